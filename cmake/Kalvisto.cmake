@@ -1,0 +1,28 @@
+# Build helpers shared by every folder.
+
+# A Qt library: automoc on, linked against the given libraries.
+function(kalvisto_qt_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${L_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
+# A GoogleTest executable registered with CTest as one test.
+# GUI tests get a main() that creates a QApplication (offscreen under CTest).
+function(kalvisto_add_test name)
+    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(T_GUI)
+        target_link_libraries(${name} PRIVATE kalvisto_gui_test_main)
+    else()
+        target_link_libraries(${name} PRIVATE kalvisto_test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALVISTO_LOCALE_DIR=${CMAKE_BINARY_DIR}/bin/locale"
+        TIMEOUT 600)
+endfunction()

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run the demo.
+set -euo pipefail
+
+PACKAGES=(
+    cmake ninja-build g++ pkg-config gettext
+    qt6-base-dev qt6-charts-dev qt6-multimedia-dev qtkeychain-qt6-dev qt6-l10n-tools
+    libgtest-dev googletest libbenchmark-dev
+    firebird-dev firebird3.0-server firebird3.0-utils
+    libproj-dev proj-data libgdal-dev gdal-bin
+    libjpeg-dev zlib1g-dev libxlsxwriter-dev libasound2-dev
+    xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
