@@ -24,6 +24,17 @@ void ExpectLevels(const TTrackPointSet &points, int tank, const std::vector<floa
         EXPECT_FLOAT_EQ(points[i].Level(tank), expected[i]) << what << ", point " << i;
 }
 
+// A backward search from point 5 of a level series.
+struct SearchCase {
+    const char *name;
+    std::vector<float> levels;
+    double stepMinutes;
+    TDateTime limit;
+    std::size_t expected;
+
+    TTrackPointSet Points() const { return Levels(levels, stepMinutes); }
+};
+
 } // namespace
 
 TEST(FuelRamp, StraightensOnlyBetweenRisingMarksOfType2) {
@@ -81,13 +92,7 @@ TEST(FuelRamp, FallingOrSimultaneousMarksChangeNothingButMoveTheMark) {
 }
 
 TEST(FuelSearch, LowBeforeStopsAtItsWindowAndAtTheLimit) {
-    struct Case {
-        const char *name;
-        std::vector<float> levels;
-        double stepMinutes;
-        TDateTime limit;
-        std::size_t expected;
-    } cases[] = {
+    const SearchCase cases[] = {
         // The first point of the vector is never chosen, even when lowest.
         {"lowest inside", {1, 20, 5, 30, 40, 100}, 1, 0, 2},
         {"ties go to the earlier point", {90, 80, 50, 50, 70, 100}, 1, 0, 2},
@@ -99,10 +104,8 @@ TEST(FuelSearch, LowBeforeStopsAtItsWindowAndAtTheLimit) {
         {"limit", {0, 1, 2, 60, 70, 100}, 1, Base + 3 * OneMinute, 3},
         {"limit after start", {0, 1, 2, 60, 70, 100}, 1, Base + 9 * OneMinute, 5},
     };
-    for (const Case &c : cases) {
-        const TTrackPointSet points = Levels(c.levels, c.stepMinutes);
-        EXPECT_EQ(FindFuelLowBefore(points, 5, 100, 0, c.limit), c.expected) << c.name;
-    }
+    for (const SearchCase &c : cases)
+        EXPECT_EQ(FindFuelLowBefore(c.Points(), 5, 100, 0, c.limit), c.expected) << c.name;
     const TTrackPointSet points = Levels({0, 1, 2, 60, 70, 100});
     EXPECT_EQ(FindFuelLowBefore(points, 0, 100, 0, 0), 0u) << "start at the first point";
     EXPECT_EQ(FindFuelLowBefore(points, 5, 4, 0, 0), 5u) << "more points before start than the count";
@@ -110,13 +113,7 @@ TEST(FuelSearch, LowBeforeStopsAtItsWindowAndAtTheLimit) {
 }
 
 TEST(FuelSearch, HighBeforeStopsWhereTheLevelFallsGoingBack) {
-    struct Case {
-        const char *name;
-        std::vector<float> levels;
-        double stepMinutes;
-        TDateTime limit;
-        std::size_t expected;
-    } cases[] = {
+    const SearchCase cases[] = {
         // Threshold 50: a fall of more than 5 going back ends the search.
         {"fall going back", {200, 150, 80, 90, 100, 40}, 1, 0, 4},
         {"small dip going back", {100, 150, 96, 98, 100, 40}, 1, 0, 1},
@@ -126,10 +123,8 @@ TEST(FuelSearch, HighBeforeStopsWhereTheLevelFallsGoingBack) {
         {"limit", {500, 400, 300, 200, 100, 40}, 1, Base + 3 * OneMinute, 3},
         {"limit at start", {500, 400, 300, 200, 100, 40}, 1, Base + 5 * OneMinute, 5},
     };
-    for (const Case &c : cases) {
-        const TTrackPointSet points = Levels(c.levels, c.stepMinutes);
-        EXPECT_EQ(FindFuelHighBefore(points, 5, 0, 50, c.limit), c.expected) << c.name;
-    }
+    for (const SearchCase &c : cases)
+        EXPECT_EQ(FindFuelHighBefore(c.Points(), 5, 0, 50, c.limit), c.expected) << c.name;
     const TTrackPointSet points = Levels({300, 40});
     EXPECT_EQ(FindFuelHighBefore(points, 0, 0, 50, 0), 0u) << "start at the first point";
     EXPECT_EQ(FindFuelHighBefore(points, 1, 0, 50, 0), 0u) << "runs down to the first point";
