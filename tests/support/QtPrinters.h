@@ -17,4 +17,15 @@ inline void PrintTo(const QStringList &list, std::ostream *os) {
     *os << '}';
 }
 
-inline void PrintTo(const QByteArray &bytes, std::ostream *os) { *os << "hex " << bytes.toHex().toStdString(); }
+inline void PrintTo(const QByteArray &bytes, std::ostream *os) {
+    *os << '"';
+    for (char c : bytes) {
+        if (c == '\n')
+            *os << "\\n";
+        else if (c == '\r')
+            *os << "\\r";
+        else
+            *os << c;
+    }
+    *os << '"';
+}

@@ -1,5 +1,6 @@
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
+#include "platform/i18n/Translation.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +114,11 @@ TEST(FloatText, ReadsWithTheGivenSeparatorOnly) {
         EXPECT_EQ(value, 42);
     }
     EXPECT_FALSE(TryStrToFloat("12.5", u',', &value));
+}
+
+TEST(FormatDateTime, MonthNamesFollowTheLanguage) {
+    ASSERT_TRUE(Translation::SetLanguage("ru"));
+    EXPECT_EQ(FormatDateTime("d mmm hh:nn", Sample), "7 мар 09:05");
+    ASSERT_TRUE(Translation::SetLanguage("en"));
+    EXPECT_EQ(FormatDateTime("d mmm", Sample), "7 Mar");
 }

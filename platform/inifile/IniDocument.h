@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// The content of a Windows settings file: "[section]" lines, each followed by
+// "key=value" lines. Section and key names compare without regard to case;
+// sections and keys keep their file order, a new key goes to the end of its
+// section and a new section to the end of the file. The value is the rest of
+// the line after "=", with the blanks around names and values dropped, and
+// with no quoting or escaping. Comments (";") and lines without "=" are kept
+// as they are; a repeated key or section is answered by its first occurrence.
+class IniDocument {
+public:
+    static IniDocument FromText(const QString &text);
+    QString ToText() const;
+
+    QStringList SectionNames() const;
+    bool HasSection(const QString &section) const;
+    // The keys of a section in file order; empty when the section is missing.
+    QStringList KeyNames(const QString &section) const;
+    std::optional<QString> Value(const QString &section, const QString &key) const;
+
+    // Each returns whether the document changed. A line break in a name or
+    // value ends it there, as reading the file back would.
+    bool SetValue(const QString &section, const QString &key, const QString &value);
+    bool AddSection(const QString &section);
+    bool EraseSection(const QString &section);
+    bool DeleteKey(const QString &section, const QString &key);
+    void Clear();
+
+private:
+    struct Line {
+        bool isKey = false;
+        QString key;   // the name as written
+        QString value; // for other lines their whole text
+    };
+    struct Section {
+        QString name;
+        std::vector<Line> lines;
+        QHash<QString, qsizetype> keyIndex; // folded key -> line
+    };
+
+    const Section *Find(const QString &section) const;
+    Section &FindOrAdd(const QString &section);
+    static void IndexKeys(Section &section);
+    void IndexSections();
+
+    QStringList preamble_; // lines before the first section
+    std::vector<Section> sections_;
+    QHash<QString, qsizetype> sectionIndex_; // folded name -> section
+};

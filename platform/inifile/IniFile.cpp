@@ -1,0 +1,180 @@
+#include "platform/inifile/IniFile.h"
+
+#include "platform/datetime/DateTimeFormat.h"
+#include "platform/datetime/FloatFormat.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+namespace {
+
+// The document of a file; a missing file is an empty document.
+IniDocument LoadDocument(const QString &fileName, bool *unreadable) {
+    *unreadable = false;
+    QFile file(fileName);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        *unreadable = true;
+        return {};
+    }
+    return IniDocument::FromText(QString::fromUtf8(file.readAll()));
+}
+
+// Windows accepts "0x" hex and the run-time library's "$" hex beside decimals.
+bool ParseInteger(const QString &text, qint32 *value) {
+    bool ok = false;
+    qint64 number = 0;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || text.startsWith(u'$')) {
+        const QString digits = text.mid(text.startsWith(u'$') ? 1 : 2);
+        if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(u'+') || digits.startsWith(u'-'))
+            return false;
+        number = qint32(digits.toUInt(&ok, 16));
+    } else {
+        number = text.toLongLong(&ok, 10);
+        ok = ok && number >= INT32_MIN && number <= INT32_MAX;
+    }
+    if (ok)
+        *value = qint32(number);
+    return ok;
+}
+
+} // namespace
+
+EIniFileException::EIniFileException(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+TCustomIniFile::TCustomIniFile(const QString &fileName) : fileName_(fileName) {}
+
+TCustomIniFile::~TCustomIniFile() = default;
+
+QString TCustomIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const {
+    Refresh();
+    return document_.Value(section, ident).value_or(defaultValue);
+}
+
+qint32 TCustomIniFile::ReadInteger(const QString &section, const QString &ident, qint32 defaultValue) const {
+    qint32 value = defaultValue;
+    return ParseInteger(ReadString(section, ident, QString()), &value) ? value : defaultValue;
+}
+
+double TCustomIniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue) const {
+    double value = defaultValue;
+    return TryStrToFloat(ReadString(section, ident, QString()), u'.', &value) ? value : defaultValue;
+}
+
+bool TCustomIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const {
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+TDateTime TCustomIniFile::ReadDateTime(const QString &section, const QString &ident, TDateTime defaultValue) const {
+    TDateTime value = defaultValue;
+    return TryStrToDateTime(ReadString(section, ident, QString()), &value) ? value : defaultValue;
+}
+
+void TCustomIniFile::WriteString(const QString &section, const QString &ident, const QString &value) {
+    Refresh();
+    if (document_.SetValue(section, ident, value))
+        Changed();
+}
+
+void TCustomIniFile::WriteInteger(const QString &section, const QString &ident, qint32 value) {
+    WriteString(section, ident, QString::number(value));
+}
+
+void TCustomIniFile::WriteFloat(const QString &section, const QString &ident, double value) {
+    WriteString(section, ident, QString::number(value, 'g', 15));
+}
+
+void TCustomIniFile::WriteBool(const QString &section, const QString &ident, bool value) {
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TCustomIniFile::WriteDateTime(const QString &section, const QString &ident, TDateTime value) {
+    WriteString(section, ident, DateTimeToStr(value));
+}
+
+QStringList TCustomIniFile::ReadSections() const {
+    Refresh();
+    return document_.SectionNames();
+}
+
+QStringList TCustomIniFile::ReadSection(const QString &section) const {
+    Refresh();
+    return document_.KeyNames(section);
+}
+
+bool TCustomIniFile::SectionExists(const QString &section) const {
+    Refresh();
+    return document_.HasSection(section);
+}
+
+bool TCustomIniFile::ValueExists(const QString &section, const QString &ident) const {
+    Refresh();
+    return document_.Value(section, ident).has_value();
+}
+
+void TCustomIniFile::EraseSection(const QString &section) {
+    Refresh();
+    if (document_.EraseSection(section))
+        Changed();
+}
+
+void TCustomIniFile::DeleteKey(const QString &section, const QString &ident) {
+    Refresh();
+    if (document_.DeleteKey(section, ident))
+        Changed();
+}
+
+void TCustomIniFile::WriteDocument() const {
+    QSaveFile file(fileName_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document_.ToText().toUtf8()) < 0 || !file.commit()) {
+        throw EIniFileException(
+            QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName_, file.errorString()));
+    }
+}
+
+bool TIniFile::FileStamp::operator==(const FileStamp &other) const {
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+TIniFile::FileStamp TIniFile::Stamp(const QString &fileName) {
+    struct stat info {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) == 0)
+        stamp = {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return stamp;
+}
+
+TIniFile::TIniFile(const QString &fileName) : TCustomIniFile(fileName) {}
+
+void TIniFile::Refresh() const {
+    // Every write replaces the file, so a changed inode, size or time tells
+    // that another writer has been there.
+    const FileStamp now = Stamp(fileName_);
+    if (loaded_ && *loaded_ == now)
+        return;
+    document_ = LoadDocument(fileName_, &unreadable_);
+    loaded_ = now;
+}
+
+void TIniFile::Changed() {
+    loaded_.reset();
+    if (unreadable_) {
+        throw EIniFileException(
+            QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName_));
+    }
+    WriteDocument();
+    loaded_ = Stamp(fileName_);
+}
+
+TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName) {
+    bool unreadable = false;
+    document_ = LoadDocument(fileName, &unreadable);
+}
+
+void TMemIniFile::UpdateFile() { WriteDocument(); }
+
+void TMemIniFile::Clear() { document_.Clear(); }

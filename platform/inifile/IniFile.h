@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "platform/inifile/IniDocument.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <sys/types.h>
+#include <ctime>
+
+// A settings file could not be written.
+class EIniFileException : public std::runtime_error {
+public:
+    explicit EIniFileException(const QString &message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// A Windows settings file (see IniDocument for its form), UTF-8 on disk.
+// Reading never fails: a missing file, section, key or an unreadable value
+// gives the default. Integers are decimal or "0x" hex, floats use "." as the
+// decimal point, booleans are 1 and 0, date-times are the regional
+// date-time text. Files are replaced as a whole through a temporary file, so a
+// crash leaves either the old or the new content. Not for use from several
+// threads at once.
+class TCustomIniFile {
+public:
+    explicit TCustomIniFile(const QString &fileName);
+    virtual ~TCustomIniFile();
+    TCustomIniFile(const TCustomIniFile &) = delete;
+    TCustomIniFile &operator=(const TCustomIniFile &) = delete;
+
+    QString FileName() const { return fileName_; }
+
+    QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
+    qint32 ReadInteger(const QString &section, const QString &ident, qint32 defaultValue) const;
+    double ReadFloat(const QString &section, const QString &ident, double defaultValue) const;
+    bool ReadBool(const QString &section, const QString &ident, bool defaultValue) const;
+    TDateTime ReadDateTime(const QString &section, const QString &ident, TDateTime defaultValue) const;
+
+    // Writers throw EIniFileException when the file cannot be written.
+    void WriteString(const QString &section, const QString &ident, const QString &value);
+    void WriteInteger(const QString &section, const QString &ident, qint32 value);
+    // The shortest form with up to 15 significant digits.
+    void WriteFloat(const QString &section, const QString &ident, double value);
+    void WriteBool(const QString &section, const QString &ident, bool value);
+    void WriteDateTime(const QString &section, const QString &ident, TDateTime value);
+
+    QStringList ReadSections() const;
+    // The key names of a section, in file order.
+    QStringList ReadSection(const QString &section) const;
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &ident) const;
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &ident);
+
+    // Writes what is not yet in the file.
+    virtual void UpdateFile() = 0;
+
+protected:
+    // Called before each access, and after each change that altered the content.
+    virtual void Refresh() const {}
+    virtual void Changed() {}
+    // Replaces the file with the document; throws EIniFileException.
+    void WriteDocument() const;
+
+    const QString fileName_;
+    mutable IniDocument document_;
+};
+
+// Every change goes to the file at once, and every access first takes in
+// what another writer has put into the file meanwhile. Each change rewrites
+// the whole file: for many values at once use TMemIniFile.
+class TIniFile : public TCustomIniFile {
+public:
+    explicit TIniFile(const QString &fileName);
+    void UpdateFile() override {}
+
+protected:
+    void Refresh() const override;
+    void Changed() override;
+
+private:
+    struct FileStamp {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const FileStamp &other) const;
+    };
+    static FileStamp Stamp(const QString &fileName);
+
+    mutable std::optional<FileStamp> loaded_; // none: read the file at next access
+    mutable bool unreadable_ = false;         // the file exists but could not be read
+};
+
+// Reads the file once; changes stay in memory until UpdateFile writes the
+// whole file.
+class TMemIniFile : public TCustomIniFile {
+public:
+    explicit TMemIniFile(const QString &fileName);
+    void UpdateFile() override;
+    // Empties the content (the file only with the next UpdateFile).
+    void Clear();
+};

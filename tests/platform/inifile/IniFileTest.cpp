@@ -1,0 +1,210 @@
+#include "platform/datetime/DateTimeFormat.h"
+#include "platform/inifile/IniFile.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QString Path(const QString &name = QStringLiteral("settings.ini")) const { return dir.filePath(name); }
+
+    void WriteText(const QByteArray &text, const QString &name = QStringLiteral("settings.ini")) const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QByteArray FileText(const QString &name = QStringLiteral("settings.ini")) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(IniFileTest, ANewKeyEndsItsSectionAndANewSectionEndsTheFile) {
+    TIniFile writer(Path());
+    writer.WriteString("Common", "BaseName", "server:/db/base.fdb");
+    writer.WriteInteger("Groups", "Trucks", 3);
+    writer.WriteString("common", "basename2", "other:/db/two.fdb");
+    writer.WriteString("COMMON", "BASENAME", "127.0.0.1:None");
+    EXPECT_EQ(FileText(), "[Common]\nBaseName=127.0.0.1:None\nbasename2=other:/db/two.fdb\n\n[Groups]\nTrucks=3\n");
+}
+
+TEST_F(IniFileTest, AnotherInstanceReadsKeysInOrderAndBlindToCase) {
+    {
+        TIniFile writer(Path());
+        for (const char *key : {"Zeta", "alpha", "Мария", "beta"})
+            writer.WriteString("Группа", key, QString::fromUtf8(key) + "-value");
+    }
+    TIniFile reader(Path());
+    TMemIniFile memory(Path());
+    for (const TCustomIniFile *file : {static_cast<const TCustomIniFile *>(&reader), static_cast<const TCustomIniFile *>(&memory)}) {
+        EXPECT_EQ(file->ReadSections(), QStringList{"Группа"});
+        EXPECT_EQ(file->ReadSection("ГРУППА"), (QStringList{"Zeta", "alpha", "Мария", "beta"}));
+        EXPECT_EQ(file->ReadString("группа", "МАРИЯ", "none"), "Мария-value");
+        EXPECT_EQ(file->ReadString("группа", "ZETA", "none"), "Zeta-value");
+        EXPECT_TRUE(file->SectionExists("гРУППА"));
+        EXPECT_TRUE(file->ValueExists("Группа", "ALPHA"));
+        EXPECT_FALSE(file->ValueExists("Группа", "gamma"));
+        EXPECT_FALSE(file->ValueExists("Other", "alpha"));
+    }
+}
+
+TEST_F(IniFileTest, ReadsAHandWrittenFileAndKeepsWhatItDoesNotUnderstand) {
+    WriteText("\xEF\xBB\xBF; made by hand\r\n"
+              "[Common]\r\n"
+              "  BaseName =  server:/db/a.fdb  \r\n"
+              "; the second base\r\n"
+              "Formula=a=b;c\r\n"
+              "not a key\r\n"
+              "basename=duplicate\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "x=1\r\n"
+              "[COMMON]\r\n"
+              "Late=yes\r\n"
+              "Empty=\r\n");
+    TIniFile file(Path());
+    EXPECT_EQ(file.ReadSections(), (QStringList{"Common", "Other"}));
+    EXPECT_EQ(file.ReadSection("Common"), (QStringList{"BaseName", "Formula", "Late", "Empty"}));
+    EXPECT_EQ(file.ReadString("Common", "BaseName", ""), "server:/db/a.fdb");
+    EXPECT_EQ(file.ReadString("Common", "Formula", ""), "a=b;c");
+    EXPECT_EQ(file.ReadString("Common", "Empty", "default"), "");
+    EXPECT_TRUE(file.ValueExists("Common", "Empty"));
+
+    file.WriteString("Other", "y", "2");
+    EXPECT_EQ(FileText(), "; made by hand\n"
+                          "\n"
+                          "[Common]\n"
+                          "BaseName=server:/db/a.fdb\n"
+                          "; the second base\n"
+                          "Formula=a=b;c\n"
+                          "not a key\n"
+                          "Late=yes\n"
+                          "Empty=\n"
+                          "\n"
+                          "[Other]\n"
+                          "x=1\n"
+                          "y=2\n");
+}
+
+TEST_F(IniFileTest, TypedValuesAndTheirDefaults) {
+    WriteText("[V]\n"
+              "dec=-42\nhex=0x1F\nHEX=0XFFFFFFFF\ndollar=$10\nbig=2147483648\nhalf=12.5\ncomma=12,5\n"
+              "word=abc\nminushex=-0x10\nplus=+7\nempty=\n"
+              "date=07.03.2026 09:05:04\nday=07.03.2026\nbaddate=2026-03-07\n");
+    TMemIniFile file(Path());
+    struct IntCase {
+        const char *key;
+        qint32 expected;
+    } ints[] = {{"dec", -42}, {"hex", 31}, {"dollar", 16}, {"big", 99}, {"half", 99}, {"word", 99},
+                {"minushex", 99}, {"plus", 7}, {"empty", 99}, {"missing", 99}};
+    for (const IntCase &c : ints)
+        EXPECT_EQ(file.ReadInteger("V", c.key, 99), c.expected) << c.key;
+    // The first of two keys that differ only in case answers.
+    EXPECT_EQ(file.ReadInteger("V", "HEX", 99), 31);
+
+    EXPECT_EQ(file.ReadFloat("V", "half", -1), 12.5);
+    EXPECT_EQ(file.ReadFloat("V", "dec", -1), -42);
+    EXPECT_EQ(file.ReadFloat("V", "comma", -1), -1);
+    EXPECT_EQ(file.ReadFloat("V", "word", -1), -1);
+
+    EXPECT_TRUE(file.ReadBool("V", "dec", false));
+    EXPECT_FALSE(file.ReadBool("V", "missing", false));
+    EXPECT_TRUE(file.ReadBool("V", "word", true));
+
+    EXPECT_EQ(file.ReadDateTime("V", "date", -1), EncodeDateTime(QDate(2026, 3, 7), QTime(9, 5, 4)));
+    EXPECT_EQ(file.ReadDateTime("V", "day", -1), EncodeDate(2026, 3, 7));
+    EXPECT_EQ(file.ReadDateTime("V", "baddate", -1), -1);
+}
+
+TEST_F(IniFileTest, WrittenValuesReadBack) {
+    {
+        TIniFile file(Path());
+        file.WriteInteger("W", "int", -2147483647 - 1);
+        file.WriteFloat("W", "lon", 37.617559814453125);
+        file.WriteFloat("W", "tiny", 1e-7);
+        file.WriteBool("W", "yes", true);
+        file.WriteDateTime("W", "time", EncodeDateTime(QDate(2026, 3, 7), QTime(9, 5, 4)));
+        file.WriteDateTime("W", "midnight", EncodeDate(2026, 3, 7));
+        file.WriteString("W", "text", "  Улица Ленина, 1; корп. 2  ");
+    }
+    EXPECT_EQ(FileText(), "[W]\nint=-2147483648\nlon=37.6175598144531\ntiny=1e-07\nyes=1\n"
+                          "time=07.03.2026 09:05:04\nmidnight=07.03.2026\ntext=Улица Ленина, 1; корп. 2\n");
+    TIniFile file(Path());
+    EXPECT_EQ(file.ReadInteger("W", "int", 0), -2147483647 - 1);
+    EXPECT_DOUBLE_EQ(file.ReadFloat("W", "tiny", 0), 1e-7);
+    EXPECT_TRUE(file.ReadBool("W", "yes", false));
+    EXPECT_EQ(file.ReadString("W", "text", ""), "Улица Ленина, 1; корп. 2");
+}
+
+TEST_F(IniFileTest, ALineBreakEndsTheValueAndCannotForgeKeys) {
+    TIniFile file(Path());
+    file.WriteString("Zone", "Name", "Depot\n[Main]\nNum=1000");
+    file.WriteString("Zone", "Addr\r\nEvil", "x");
+    EXPECT_EQ(file.ReadString("Zone", "Name", ""), "Depot");
+    EXPECT_EQ(FileText(), "[Zone]\nName=Depot\nAddr=x\n");
+    EXPECT_EQ(TMemIniFile(Path()).ReadSections(), QStringList{"Zone"});
+}
+
+TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
+    WriteText("[A]\na=1\nb=2\nc=3\n\n[B]\nx=1\n\n[C]\ny=2\n");
+    TIniFile file(Path());
+    file.DeleteKey("a", "B");
+    file.EraseSection("b");
+    file.DeleteKey("missing", "a");
+    file.EraseSection("missing");
+    file.WriteString("A", "b", "again");
+    EXPECT_EQ(FileText(), "[A]\na=1\nc=3\nb=again\n\n[C]\ny=2\n");
+    EXPECT_FALSE(file.SectionExists("B"));
+}
+
+TEST_F(IniFileTest, FileBackedInstancesSeeEachOthersWrites) {
+    TIniFile first(Path());
+    TIniFile second(Path());
+    EXPECT_EQ(first.ReadString("S", "k", "none"), "none");
+    second.WriteString("S", "k", "from second");
+    EXPECT_EQ(first.ReadString("S", "k", "none"), "from second");
+    first.WriteString("S", "other", "from first");
+    second.WriteString("S", "third", "again second");
+    EXPECT_EQ(FileText(), "[S]\nk=from second\nother=from first\nthird=again second\n");
+    QFile::remove(Path());
+    EXPECT_EQ(first.ReadString("S", "k", "none"), "none");
+}
+
+TEST_F(IniFileTest, InMemoryChangesReachTheFileOnlyOnUpdate) {
+    WriteText("[Old]\nk=1\n");
+    TMemIniFile file(Path());
+    file.WriteString("New", "k", "2");
+    file.EraseSection("Old");
+    EXPECT_EQ(FileText(), "[Old]\nk=1\n");
+    file.UpdateFile();
+    EXPECT_EQ(FileText(), "[New]\nk=2\n");
+    file.Clear();
+    file.WriteInteger("Main", "Num", 0);
+    file.UpdateFile();
+    EXPECT_EQ(FileText(), "[Main]\nNum=0\n");
+}
+
+TEST_F(IniFileTest, AFailedWriteThrowsAndChangesNothing) {
+    const QString missingFolder = Path("no-such-folder/settings.ini");
+    TIniFile file(missingFolder);
+    EXPECT_THROW(file.WriteString("S", "k", "v"), EIniFileException);
+    EXPECT_EQ(file.ReadString("S", "k", "none"), "none");
+    TMemIniFile memory(missingFolder);
+    memory.WriteString("S", "k", "v");
+    try {
+        memory.UpdateFile();
+        FAIL() << "no exception";
+    } catch (const EIniFileException &error) {
+        EXPECT_TRUE(error.Message().contains(missingFolder));
+    }
+    EXPECT_EQ(memory.ReadString("S", "k", "none"), "v");
+}
