@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gpsfeed/Clock.h"
+#include "gpsfeed/FileDescriptor.h"
+#include "gpsfeed/FixDispatcher.h"
+#include "gpsfeed/GpsFeed.h"
+#include "gpsfeed/LineCutter.h"
+
+#include <thread>
+
+namespace gpsfeed {
+
+// The reader thread: reads the open port, cuts the stream into lines, parses
+// the RMC sentences and hands fixes to the host's callback.
+class TIOUnit {
+public:
+    // The port stays owned by the caller and must outlive the reader.
+    TIOUnit(int portFd, TFixCallback callback, Clock clock);
+    ~TIOUnit();
+    TIOUnit(const TIOUnit &) = delete;
+    TIOUnit &operator=(const TIOUnit &) = delete;
+
+    void Start();
+    // Wakes the thread and waits for its end; a callback in progress is
+    // finished first. Harmless when the thread is not running.
+    void Stop();
+
+private:
+    void Execute();
+    void ConsumeBytes(std::string_view bytes);
+    // After a read error: false when the stop came during the pause.
+    bool PauseAfterError();
+
+    int port_;
+    FileDescriptor wake_;
+    LineCutter lines_;
+    FixDispatcher fixes_;
+    std::thread thread_;
+};
+
+} // namespace gpsfeed
