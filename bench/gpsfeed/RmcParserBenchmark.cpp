@@ -1,5 +1,6 @@
 #include "gpsfeed/LineCutter.h"
 #include "gpsfeed/RmcParser.h"
+#include "tests/gpsfeed/GpsFeedTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,13 +10,7 @@
 
 namespace {
 
-std::string Sentence(const std::string &body) {
-    unsigned char sum = 0;
-    for (char c : body) sum ^= static_cast<unsigned char>(c);
-    char checksum[4];
-    std::snprintf(checksum, sizeof checksum, "%02X", sum);
-    return "$" + body + "*" + checksum + "\r\n";
-}
+using gpsfeed::testing::Sentence;
 
 // What a receiver sends in one second: RMC among the other sentence kinds.
 std::vector<std::string> ReceiverSecond(int second) {
