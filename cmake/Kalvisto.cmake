@@ -27,12 +27,12 @@ function(kalvisto_add_test name)
         TIMEOUT 600)
 endfunction()
 
-# A Google Benchmark program, built into bench/ and run by
+# A Google Benchmark program, built into benchmarks/ of the build folder and run by
 # scripts/run-benchmarks.sh (never by CTest).
 function(kalvisto_add_benchmark name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
     add_dependencies(benchmarks ${name})
 endfunction()

@@ -11,8 +11,8 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=ON
 cmake --build "$BUILD_DIR" -j "$JOBS" --target benchmarks
 
-for program in "$BUILD_DIR"/bench/*; do
-    [ -x "$program" ] || continue
+for program in "$BUILD_DIR"/benchmarks/*; do
+    [ -f "$program" ] && [ -x "$program" ] || continue
     echo "== $(basename "$program")"
     "$program" "$@"
 done

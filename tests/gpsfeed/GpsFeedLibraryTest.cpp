@@ -11,9 +11,7 @@ namespace gpsfeed {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FixInbox;
-using testing::PseudoTerminal;
-using testing::Sentence;
+using FixInbox = testing::FixInbox;
 
 class GpsFeedLibraryTest : public ::testing::Test {
 protected:
@@ -46,7 +44,7 @@ TEST_F(GpsFeedLibraryTest, BadPortsGiveOne) {
 }
 
 TEST_F(GpsFeedLibraryTest, ReceivesFixesOverPseudoTerminalAtMostOncePerFiveSeconds) {
-    PseudoTerminal pty;
+    testing::PseudoTerminal pty;
     ASSERT_EQ(create_(&FixInbox::Callback, pty.SlavePath().c_str(), 4800), 0);
     const auto started = std::chrono::steady_clock::now();
     // A second call for the same port closes the first one before opening.
@@ -59,7 +57,7 @@ TEST_F(GpsFeedLibraryTest, ReceivesFixesOverPseudoTerminalAtMostOncePerFiveSecon
         std::snprintf(body, sizeof body,
                       "GNRMC,0930%02d.%02d,A,5530.125,N,03737.500,E,004.0,350.0,010326,,,A",
                       tick / 4, tick % 4 * 25);
-        pty.Write(Sentence(body));
+        pty.Write(testing::Sentence(body));
         std::this_thread::sleep_for(250ms);
     }
 
