@@ -17,7 +17,8 @@
  * is running and none will follow. Calling it without a port is harmless.
  *
  * The callback runs on the library's reader thread, never on the host's, and
- * receives the fix record by value.
+ * receives the fix record by value. Declare it as TFixCallback: on 64-bit
+ * targets a callback of five separate arguments is passed differently.
  *
  * Fix record TSendedData: 32 bytes, little-endian, no padding.
  *
