@@ -49,6 +49,18 @@ void WaitUntilEntered(const std::atomic<bool> &entered) {
     QThread::msleep(20); // from the flag to the wait inside Synchronize
 }
 
+// A worker body that hands over again and again until it is stopped; with no
+// event loop running, it sits blocked in its first hand-over.
+struct HandOverUntilStopped {
+    std::atomic<bool> entered{false};
+    std::atomic<int> handovers{0};
+    const TestWorker::Body body = [this](TestWorker &self) {
+        entered = true;
+        while (self.Synchronize([] {}))
+            ++handovers;
+    };
+};
+
 } // namespace
 
 TEST(WorkerThread, SynchronizeRunsOnTheMainThreadWhileTheWorkerWaits) {
@@ -177,19 +189,13 @@ TEST(WorkerThread, AFreeOnTerminateWorkerDeletesItselfWhenFinished) {
 }
 
 TEST(WorkerThread, DestroyingAWorkerBlockedInAHandoverStopsIt) {
-    std::atomic<bool> entered{false};
-    std::atomic<int> handovers{0};
-    const TestWorker::Body body = [&](TestWorker &self) {
-        entered = true;
-        while (self.Synchronize([] {}))
-            ++handovers;
-    };
-    auto *worker = new TestWorker(body);
+    HandOverUntilStopped loop;
+    auto *worker = new TestWorker(loop.body);
     worker->start();
-    WaitUntilEntered(entered);
+    WaitUntilEntered(loop.entered);
     delete worker; // must neither hang nor abort on a running QThread
     QCoreApplication::processEvents();
-    EXPECT_EQ(handovers, 0);
+    EXPECT_EQ(loop.handovers, 0);
 }
 
 TEST(WorkerThread, QueueFromAForeignThreadDoesNotWaitAndKeepsTheOrder) {
@@ -224,25 +230,19 @@ TEST(WorkerThreadDeathTest, ShutdownEndsWorkersBlockedInHandoversAndPauses) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            std::atomic<bool> entered{false};
-            std::atomic<int> handovers{0};
-            const TestWorker::Body handingOver = [&](TestWorker &self) {
-                entered = true;
-                while (self.Synchronize([] {}))
-                    ++handovers;
-            };
+            HandOverUntilStopped loop;
             const TestWorker::Body pausing = [](TestWorker &self) { self.Pause(600000); };
-            auto *blocked = new TestWorker(handingOver);
+            auto *blocked = new TestWorker(loop.body);
             blocked->SetFreeOnTerminate(true);
             blocked->start();
             TestWorker sleeper(pausing);
             sleeper.start();
-            WaitUntilEntered(entered);
+            WaitUntilEntered(loop.entered);
 
             const bool allEnded = TWorkerThread::Shutdown(QDeadlineTimer(kGenerousMs));
             const bool queued = TWorkerThread::Queue([] {});
             QCoreApplication::processEvents();
-            std::exit(allEnded && !queued && handovers == 0 ? 0 : 1);
+            std::exit(allEnded && !queued && loop.handovers == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
