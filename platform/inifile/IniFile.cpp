@@ -10,19 +10,6 @@
 
 namespace {
 
-// The document of a file; a missing file is an empty document.
-IniDocument LoadDocument(const QString &fileName, bool *unreadable) {
-    *unreadable = false;
-    QFile file(fileName);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        *unreadable = true;
-        return {};
-    }
-    return IniDocument::FromText(QString::fromUtf8(file.readAll()));
-}
-
 // Windows accepts "0x" hex and the run-time library's "$" hex beside decimals.
 bool ParseInteger(const QString &text, qint32 *value) {
     bool ok = false;
@@ -115,6 +102,12 @@ bool TCustomIniFile::ValueExists(const QString &section, const QString &ident) c
     return document_.Value(section, ident).has_value();
 }
 
+void TCustomIniFile::AddSection(const QString &section) {
+    Refresh();
+    if (document_.AddSection(section))
+        Changed();
+}
+
 void TCustomIniFile::EraseSection(const QString &section) {
     Refresh();
     if (document_.EraseSection(section))
@@ -127,7 +120,19 @@ void TCustomIniFile::DeleteKey(const QString &section, const QString &ident) {
         Changed();
 }
 
+void TCustomIniFile::LoadDocument() const {
+    document_.Clear();
+    QFile file(fileName_);
+    unreadable_ = file.exists() && !file.open(QIODevice::ReadOnly);
+    if (file.isOpen())
+        document_ = IniDocument::FromText(QString::fromUtf8(file.readAll()));
+}
+
 void TCustomIniFile::WriteDocument() const {
+    if (unreadable_) {
+        throw EIniFileException(
+            QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName_));
+    }
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly) || file.write(document_.ToText().toUtf8()) < 0 || !file.commit()) {
         throw EIniFileException(
@@ -156,24 +161,17 @@ void TIniFile::Refresh() const {
     const FileStamp now = Stamp(fileName_);
     if (loaded_ && *loaded_ == now)
         return;
-    document_ = LoadDocument(fileName_, &unreadable_);
+    LoadDocument();
     loaded_ = now;
 }
 
 void TIniFile::Changed() {
     loaded_.reset();
-    if (unreadable_) {
-        throw EIniFileException(
-            QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName_));
-    }
     WriteDocument();
     loaded_ = Stamp(fileName_);
 }
 
-TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName) {
-    bool unreadable = false;
-    document_ = LoadDocument(fileName, &unreadable);
-}
+TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName) { LoadDocument(); }
 
 void TMemIniFile::UpdateFile() { WriteDocument(); }
 

@@ -51,6 +51,8 @@ public:
     QStringList ReadSection(const QString &section) const;
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &ident) const;
+    // An empty section; the file keeps it until it is erased.
+    void AddSection(const QString &section);
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &ident);
 
@@ -61,11 +63,15 @@ protected:
     // Called before each access, and after each change that altered the content.
     virtual void Refresh() const {}
     virtual void Changed() {}
-    // Replaces the file with the document; throws EIniFileException.
+    // Reads the file; a missing file is an empty document.
+    void LoadDocument() const;
+    // Replaces the file with the document; throws EIniFileException, also
+    // when the file exists but could not be read, so as not to lose it.
     void WriteDocument() const;
 
     const QString fileName_;
     mutable IniDocument document_;
+    mutable bool unreadable_ = false;
 };
 
 // Every change goes to the file at once, and every access first takes in
@@ -92,7 +98,6 @@ private:
     static FileStamp Stamp(const QString &fileName);
 
     mutable std::optional<FileStamp> loaded_; // none: read the file at next access
-    mutable bool unreadable_ = false;         // the file exists but could not be read
 };
 
 // Reads the file once; changes stay in memory until UpdateFile writes the

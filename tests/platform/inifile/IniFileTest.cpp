@@ -2,7 +2,9 @@
 #include "platform/inifile/IniFile.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -154,7 +156,7 @@ TEST_F(IniFileTest, ALineBreakEndsTheValueAndCannotForgeKeys) {
     EXPECT_EQ(TMemIniFile(Path()).ReadSections(), QStringList{"Zone"});
 }
 
-TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
+TEST_F(IniFileTest, AddAndEraseSectionsDeleteKeys) {
     WriteText("[A]\na=1\nb=2\nc=3\n\n[B]\nx=1\n\n[C]\ny=2\n");
     TIniFile file(Path());
     file.DeleteKey("a", "B");
@@ -162,8 +164,11 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
     file.DeleteKey("missing", "a");
     file.EraseSection("missing");
     file.WriteString("A", "b", "again");
-    EXPECT_EQ(FileText(), "[A]\na=1\nc=3\nb=again\n\n[C]\ny=2\n");
+    file.AddSection("Empty");
+    file.AddSection("a");
+    EXPECT_EQ(FileText(), "[A]\na=1\nc=3\nb=again\n\n[C]\ny=2\n\n[Empty]\n");
     EXPECT_FALSE(file.SectionExists("B"));
+    EXPECT_TRUE(TMemIniFile(Path()).SectionExists("EMPTY"));
 }
 
 TEST_F(IniFileTest, FileBackedInstancesSeeEachOthersWrites) {
@@ -207,4 +212,13 @@ TEST_F(IniFileTest, AFailedWriteThrowsAndChangesNothing) {
         EXPECT_TRUE(error.Message().contains(missingFolder));
     }
     EXPECT_EQ(memory.ReadString("S", "k", "none"), "v");
+
+    // A file that cannot be read is not replaced by what little is known.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+    TIniFile unreadable(Path("folder.ini"));
+    EXPECT_EQ(unreadable.ReadString("S", "k", "none"), "none");
+    EXPECT_THROW(unreadable.WriteString("S", "k", "v"), EIniFileException);
+    TMemIniFile unreadableMemory(Path("folder.ini"));
+    EXPECT_THROW(unreadableMemory.UpdateFile(), EIniFileException);
+    EXPECT_TRUE(QFileInfo(Path("folder.ini")).isDir());
 }
