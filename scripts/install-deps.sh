@@ -9,6 +9,7 @@ PACKAGES=(
     firebird-dev firebird3.0-server firebird3.0-utils
     libproj-dev proj-data libgdal-dev gdal-bin
     libjpeg-dev zlib1g-dev libxlsxwriter-dev libasound2-dev
+    libgeographiclib-dev
     xvfb xauth imagemagick poppler-utils fonts-dejavu-core
 )
 

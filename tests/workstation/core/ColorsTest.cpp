@@ -1,0 +1,34 @@
+#include "workstation/core/Colors.h"
+
+#include <QColor>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// Qt knows the same web colours; without the "grey" spellings and
+// "transparent" its list is the table, in the same order.
+TEST(Colors, TableIsTheWebColoursInAlphabeticalOrder) {
+    QStringList names = QColor::colorNames();
+    names.removeIf([](const QString &name) { return name.contains(u"grey") || name == u"transparent"; });
+    ASSERT_EQ(names.size(), 140);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(KnownColorToArgb(i), QColor::fromString(names[i]).rgba())
+            << i << " " << names[i].toStdString();
+}
+
+TEST(Colors, IndexesOutsideTheTableGiveTheFirst) {
+    EXPECT_EQ(KnownColorToArgb(0), 0xFFF0F8FFu);
+    EXPECT_EQ(KnownColorToArgb(139), 0xFF9ACD32u);
+    for (int index : {-1, 140, 559, INT_MIN, INT_MAX})
+        EXPECT_EQ(KnownColorToArgb(index), 0xFFF0F8FFu) << index;
+}
+
+TEST(Colors, ContrastTurnsDarkChannelsFullAndLightOnesOff) {
+    const struct {
+        quint32 background, text;
+    } cases[] = {
+        {0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x0000FF, 0xFFFF00},   {0x7F7F7F, 0xFFFFFF},
+        {0x808080, 0x000000}, {0xFF7F80, 0x00FF00}, {0xAB000000, 0xFFFFFF}, {0xFFFFFFFF, 0x000000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ContrastColor(c.background), c.text) << std::hex << c.background;
+}

@@ -1,0 +1,55 @@
+#include "workstation/core/DurationTexts.h"
+
+#include "platform/datetime/DateTime.h"
+#include "platform/i18n/Translation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DurationCase {
+    double days;
+    const char *text;
+};
+
+} // namespace
+
+TEST(DurationTexts, DurationToText) {
+    const DurationCase cases[] = {
+        {1.5, "1 d. 12 h. 00 min. "},
+        {0.0015, "02 min. 09 sec."},
+        {0, "00 sec."},
+        {OneHour, "01 h. 00 min. "},
+        {OneHour - OneSecond, "59 min. 59 sec."},
+        {2, "2 d. 00 sec."},
+        {3 + 5 * OneMinute, "3 d. 05 min. 00 sec."},
+        {0.9999999999, "1 d. 00 sec."}, // rounds to the next day, not to "24 h."
+        {-1.25, "-1 d. 06 h. 00 min. "},
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(DurationToText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
+TEST(DurationTexts, AgoText) {
+    const DurationCase cases[] = {
+        {0.1, " (2 h. 24 min. ago)"},
+        {3 + 5 * OneMinute, " (3 d. 5 min. ago)"},
+        {2, " (2 d. ago)"},
+        {OneHour, " (1 h. 0 min. ago)"},
+        {30 * OneSecond, ""},
+        {59 * OneSecond, ""},
+        {61 * OneSecond, " (1 min. ago)"},
+        {0, ""},
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(AgoText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
+TEST(DurationTexts, UnitsFollowTheInterfaceLanguage) {
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    EXPECT_EQ(DurationToText(1.5), QStringLiteral("1 д. 12 ч. 00 мин. "));
+    EXPECT_EQ(DurationToText(0.0015), QStringLiteral("02 мин. 09 сек."));
+    EXPECT_EQ(AgoText(0.1), QStringLiteral(" (2 ч. 24 мин. назад)"));
+    Translation::SetLanguage(QStringLiteral("en"));
+    EXPECT_EQ(AgoText(2), QStringLiteral(" (2 d. ago)"));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/datetime/FloatFormat.h"
+
+#include <QString>
+
+// A longitude or latitude in degrees as the dispatcher reads it. Mode 1, for
+// reports: the hemisphere letter and seven decimals ("E37.6184567",
+// "S0.0000001"). Any other mode, for the map: at least three integer digits
+// and five decimals, signed ("037.61846", "-005.12346"). The decimal separator
+// is the desktop's unless one is given.
+QString LonToText(int mode, float longitude, QChar decimalSeparator = SystemDecimalSeparator());
+QString LatToText(int mode, float latitude, QChar decimalSeparator = SystemDecimalSeparator());

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// A duration given in days, in the interface language: "1 d. 12 h. 00 min. ",
+// "02 min. 09 sec.", "00 sec.".
+QString DurationToText(double days);
+
+// How long ago something happened, for appending to its time:
+// " (2 h. 24 min. ago)", " (3 d. 5 min. ago)"; empty under one minute.
+QString AgoText(double days);
