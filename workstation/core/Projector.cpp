@@ -25,7 +25,10 @@ QByteArray AsCoordinateSystem(const QString &definition) {
 } // namespace
 
 TProjector::TProjector(const QString &source, const QString &destination) : m_context(proj_context_create()) {
+    // Why a definition was refused goes to the debug log; points that cannot
+    // be transformed are reported by the result alone, as the map draws many.
     proj_log_func(m_context.get(), nullptr, LogProjMessage);
+    proj_log_level(m_context.get(), PJ_LOG_NONE);
     if (source.isEmpty())
         throw std::runtime_error("Not setted projection!");
     SetSource(source);
@@ -44,7 +47,9 @@ void TProjector::SetDestination(const QString &definition) {
 void TProjector::SetProjection(Handle &slot, const QString &definition) {
     slot.reset();
     m_transformation.reset();
+    proj_log_level(m_context.get(), PJ_LOG_ERROR);
     Handle created(proj_create(m_context.get(), AsCoordinateSystem(definition).constData()));
+    proj_log_level(m_context.get(), PJ_LOG_NONE);
     if (!created || !proj_is_crs(created.get()))
         throw std::runtime_error(("Cannot set projection: " + definition).toStdString());
     slot = std::move(created);

@@ -1,5 +1,9 @@
 #include "workstation/core/Projector.h"
 
+#include "platform/debuglog/DebugLog.h"
+
+#include <QStringList>
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -78,8 +82,20 @@ TEST(Projector, ADestinationCanComeLaterAndBeReplaced) {
     EXPECT_NE(projector.Forward(x, y, z), 0);
 }
 
-TEST(Projector, PointsOutsideTheProjectionFail) {
+// A refused definition leaves PROJ's reason in the debug log; a point that
+// cannot be transformed says so by its result only.
+TEST(Projector, PointsOutsideTheProjectionFailQuietly) {
+    QStringList log;
+    const DebugLogSink previous = SetDebugLogSink([&](const QString &line) { log << line; });
+    EXPECT_EQ(ErrorOf(Geographic, QStringLiteral("+proj=utm +zone=99")),
+              "Cannot set projection: +proj=utm +zone=99");
+    EXPECT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.join(u' ').contains(u"zone")) << log.join(u' ').toStdString();
+
+    log.clear();
     TProjector projector(Geographic, WebMercator);
     double x = 0.1, y = 95 * Radian, z = 0;
     EXPECT_NE(projector.Forward(x, y, z), 0);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u' ').toStdString();
+    SetDebugLogSink(previous);
 }
