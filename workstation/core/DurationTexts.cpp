@@ -6,7 +6,7 @@
 
 namespace {
 
-QString Tr(const char *text) {
+QString tr(const char *text) {
     return QCoreApplication::translate("DurationTexts", text);
 }
 
@@ -26,7 +26,7 @@ QString TwoDigits(int value) {
 }
 
 QString DaysPart(qint64 days) {
-    return days != 0 ? QString::number(days) + u' ' + Tr("d.") + u' ' : QString();
+    return days != 0 ? QString::number(days) + u' ' + tr("d.") + u' ' : QString();
 }
 
 } // namespace
@@ -36,11 +36,11 @@ QString DurationToText(double days) {
     const QTime &t = parts.time;
     QString text = DaysPart(parts.days);
     if (t.hour() != 0)
-        text += TwoDigits(t.hour()) + Tr(" h. ") + TwoDigits(t.minute()) + Tr(" min. ");
+        text += TwoDigits(t.hour()) + tr(" h. ") + TwoDigits(t.minute()) + tr(" min. ");
     else if (t.minute() != 0)
-        text += TwoDigits(t.minute()) + Tr(" min. ") + TwoDigits(t.second()) + Tr(" sec.");
+        text += TwoDigits(t.minute()) + tr(" min. ") + TwoDigits(t.second()) + tr(" sec.");
     else
-        text += TwoDigits(t.second()) + Tr(" sec.");
+        text += TwoDigits(t.second()) + tr(" sec.");
     return text;
 }
 
@@ -49,8 +49,8 @@ QString AgoText(double days) {
     const QTime &t = parts.time;
     QString text = DaysPart(parts.days);
     if (t.hour() != 0)
-        text += QString::number(t.hour()) + Tr(" h. ") + QString::number(t.minute()) + Tr(" min. ");
+        text += QString::number(t.hour()) + tr(" h. ") + QString::number(t.minute()) + tr(" min. ");
     else if (t.minute() != 0)
-        text += QString::number(t.minute()) + Tr(" min. ");
-    return text.isEmpty() ? QString() : QStringLiteral(" (") + text + Tr("ago)");
+        text += QString::number(t.minute()) + tr(" min. ");
+    return text.isEmpty() ? QString() : QStringLiteral(" (") + text + tr("ago)");
 }
