@@ -23,7 +23,7 @@ function(kalvisto_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALVISTO_LOCALE_DIR=${CMAKE_BINARY_DIR}/bin/locale"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALVISTO_LOCALE_DIR=${CMAKE_BINARY_DIR}/bin/locale;KALVISTO_DEFAULTS_FILE=${CMAKE_BINARY_DIR}/bin/kalvisto-defaults.ini"
         TIMEOUT 600)
 endfunction()
 

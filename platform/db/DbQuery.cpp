@@ -1,0 +1,425 @@
+#include "platform/db/DbQuery.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/FbClient.h"
+#include "platform/db/Win1251.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned BlobChunk = 32768;
+
+template <typename T> T Read(const unsigned char *at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T> void Write(unsigned char *at, const T &value) { std::memcpy(at, &value, sizeof value); }
+
+void SetScaled(DbValue &value, qint64 raw, int scale) {
+    if (scale == 0)
+        value.SetAsInt64(raw);
+    else
+        value.SetAsFloat(double(raw) * std::pow(10.0, scale));
+}
+
+void SetText(DbValue &value, const QByteArray &bytes, unsigned charset) {
+    if (charset == FbClient::CharsetOctets)
+        value.SetAsBytes(bytes);
+    else
+        value.SetAsString(FromWin1251(bytes));
+}
+
+} // namespace
+
+DbQuery::DbQuery(DbConnection *connection, DbTransaction *transaction, QObject *parent)
+    : DbComponent(parent), connection_(connection), transaction_(transaction) {
+    connection_->queries_.append(this);
+}
+
+DbQuery::~DbQuery() {
+    if (!connection_)
+        return;
+    Unprepare();
+    connection_->queries_.removeOne(this);
+}
+
+void DbQuery::SetSQL(const QString &sql) {
+    Unprepare();
+    sql_ = sql;
+    positional_ = RewriteNamedParams(sql);
+    QHash<QString, DbValue> params;
+    for (const QString &name : positional_.Names)
+        params.insert(name, params_.value(name));
+    params_ = params;
+}
+
+bool DbQuery::Prepare() {
+    if (Prepared())
+        return true;
+    if (!connection_ || !connection_->Connected())
+        return Fail(FbClient::LayerError(tr("The database is not connected"), sql_));
+
+    FbClient::Status status;
+    IAttachment *attachment = connection_->Handle();
+    // Preparing needs a transaction; a short read-only one serves while ours
+    // is idle, so that preparing never leaves a transaction running.
+    ITransaction *own = transaction_ && transaction_->Active() ? transaction_->Handle() : nullptr;
+    ITransaction *temporary = nullptr;
+    if (!own) {
+        static const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                                 isc_tpb_rec_version};
+        temporary = attachment->startTransaction(&status, sizeof readOnly, readOnly);
+        if (status.Failed())
+            return Fail(status.Error(sql_));
+    }
+    const QByteArray text = ToWin1251(positional_.Sql);
+    IStatement *statement = attachment->prepare(&status, own ? own : temporary, unsigned(text.size()),
+                                                text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    if (temporary) {
+        FbClient::Status ending;
+        temporary->commit(&ending);
+        if (ending.Failed())
+            temporary->release();
+    }
+    if (status.Failed())
+        return Fail(status.Error(sql_));
+
+    statement_ = statement;
+    inputMetadata_ = statement->getInputMetadata(&status);
+    outputMetadata_ = statement->getOutputMetadata(&status);
+    hasCursor_ = (statement->getFlags(&status) & IStatement::FLAG_HAS_CURSOR) != 0;
+    const unsigned count = outputMetadata_->getCount(&status);
+    for (unsigned i = 0; i < count; ++i) {
+        fieldNames_.append(QString::fromUtf8(outputMetadata_->getAlias(&status, i)));
+        columns_.push_back({outputMetadata_->getType(&status, i), outputMetadata_->getLength(&status, i),
+                            outputMetadata_->getCharSet(&status, i), outputMetadata_->getOffset(&status, i),
+                            outputMetadata_->getNullOffset(&status, i), outputMetadata_->getScale(&status, i),
+                            outputMetadata_->getSubType(&status, i)});
+    }
+    row_.assign(outputMetadata_->getMessageLength(&status), 0);
+    for (unsigned i = 0; i < count; ++i)
+        fields_.append(DbValue());
+    if (status.Failed()) {
+        const DbError error = status.Error(sql_);
+        Unprepare();
+        return Fail(error);
+    }
+    return true;
+}
+
+void DbQuery::Unprepare() {
+    Close();
+    if (statement_) {
+        FbClient::Status status;
+        statement_->free(&status);
+        if (status.Failed())
+            statement_->release();
+        statement_ = nullptr;
+    }
+    for (IMessageMetadata **metadata : {&inputMetadata_, &outputMetadata_}) {
+        if (*metadata)
+            (*metadata)->release();
+        *metadata = nullptr;
+    }
+    hasCursor_ = false;
+    columns_.clear();
+    row_.clear();
+    fieldNames_.clear();
+    fields_.clear();
+}
+
+DbValue &DbQuery::ParamByName(const QString &name) {
+    const auto found = params_.find(name.toUpper());
+    if (found != params_.end())
+        return *found;
+    return Missing(tr("The statement has no parameter %1").arg(name));
+}
+
+bool DbQuery::EnsureTransaction() {
+    if (!transaction_)
+        return Fail(FbClient::LayerError(tr("The statement has no transaction"), sql_));
+    return transaction_->Start();
+}
+
+bool DbQuery::Execute() {
+    if (!Prepare())
+        return false;
+    Close();
+    if (!EnsureTransaction())
+        return false;
+    IMessageMetadata *inputs = nullptr;
+    std::vector<unsigned char> buffer;
+    if (!BindParams(inputs, buffer))
+        return false;
+
+    FbClient::Status status;
+    ITransaction *transaction = transaction_->Handle();
+    if (hasCursor_)
+        cursor_ = statement_->openCursor(&status, transaction, inputs, buffer.data(), outputMetadata_, 0);
+    else
+        statement_->execute(&status, transaction, inputs, buffer.data(), outputMetadata_, row_.data());
+    if (inputs)
+        inputs->release();
+    if (status.Failed()) {
+        cursor_ = nullptr;
+        return Fail(status.Error(sql_));
+    }
+    rowsFetched_ = 0;
+    lastCallbackMs_ = -1;
+    sinceRun_.start();
+    if (hasCursor_)
+        return Next();
+    eof_ = columns_.empty();
+    return eof_ || ReadRow();
+}
+
+bool DbQuery::BindParams(IMessageMetadata *&metadata, std::vector<unsigned char> &buffer) {
+    metadata = nullptr;
+    FbClient::Status status;
+    const unsigned count = inputMetadata_ ? inputMetadata_->getCount(&status) : 0;
+    if (count == 0)
+        return true;
+    if (count != unsigned(positional_.Names.size()))
+        return Fail(FbClient::LayerError(tr("The statement's parameters do not match its text"), sql_));
+
+    IMetadataBuilder *builder = inputMetadata_->getBuilder(&status);
+    std::vector<QByteArray> data(count);
+    for (unsigned i = 0; i < count; ++i)
+        PutParam(builder, i, params_.value(positional_.Names[i]), data[i]);
+    metadata = builder->getMetadata(&status);
+    builder->release();
+    if (status.Failed())
+        return Fail(status.Error(sql_));
+
+    buffer.assign(metadata->getMessageLength(&status), 0);
+    for (unsigned i = 0; i < count; ++i) {
+        const DbValue &value = params_[positional_.Names[i]];
+        unsigned char *at = buffer.data() + metadata->getOffset(&status, i);
+        Write<short>(buffer.data() + metadata->getNullOffset(&status, i), value.IsNull() ? -1 : 0);
+        switch (value.Type()) {
+        case DbValue::Kind::Null: break;
+        case DbValue::Kind::Integer: Write(at, ISC_INT64(value.AsInt64())); break;
+        case DbValue::Kind::Float: Write(at, value.AsFloat()); break;
+        case DbValue::Kind::DateTime: Write(at, FbClient::ToTimestamp(value.AsDateTime())); break;
+        case DbValue::Kind::Text:
+        case DbValue::Kind::Bytes:
+            if (metadata->getType(&status, i) == SQL_BLOB) {
+                if (!WriteBlob(data[i], at)) {
+                    metadata->release();
+                    metadata = nullptr;
+                    return false;
+                }
+            } else {
+                Write(at, quint16(data[i].size()));
+                std::memcpy(at + sizeof(quint16), data[i].constData(), size_t(data[i].size()));
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+// Chooses the type a parameter travels in; the server converts it to the
+// type it described. Texts and bytes come back in `data`.
+bool DbQuery::PutParam(IMetadataBuilder *builder, unsigned index, const DbValue &value, QByteArray &data) {
+    FbClient::Status status;
+    auto setFixed = [&](unsigned type, unsigned length) {
+        builder->setType(&status, index, type);
+        builder->setLength(&status, index, length);
+        builder->setScale(&status, index, 0);
+        builder->setSubType(&status, index, 0);
+        builder->setCharSet(&status, index, FbClient::CharsetNone);
+    };
+    switch (value.Type()) {
+    case DbValue::Kind::Null: break;
+    case DbValue::Kind::Integer: setFixed(SQL_INT64, sizeof(ISC_INT64)); break;
+    case DbValue::Kind::Float: setFixed(SQL_DOUBLE, sizeof(double)); break;
+    case DbValue::Kind::DateTime: setFixed(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)); break;
+    case DbValue::Kind::Text:
+    case DbValue::Kind::Bytes:
+        data = value.AsBytes();
+        if (inputMetadata_->getType(&status, index) != SQL_BLOB) {
+            builder->setType(&status, index, SQL_VARYING);
+            builder->setLength(&status, index, unsigned(std::max<qsizetype>(data.size(), 1)));
+            builder->setCharSet(&status, index,
+                                value.Type() == DbValue::Kind::Bytes ? FbClient::CharsetOctets
+                                                                     : FbClient::CharsetWin1251);
+        }
+        break;
+    }
+    return !status.Failed();
+}
+
+bool DbQuery::WriteBlob(const QByteArray &data, unsigned char *target) {
+    FbClient::Status status;
+    ISC_QUAD id;
+    IBlob *blob = connection_->Handle()->createBlob(&status, transaction_->Handle(), &id, 0, nullptr);
+    if (status.Failed())
+        return Fail(status.Error(sql_));
+    for (qsizetype at = 0; at < data.size() && !status.Failed(); at += BlobChunk)
+        blob->putSegment(&status, unsigned(std::min<qsizetype>(BlobChunk, data.size() - at)), data.constData() + at);
+    if (!status.Failed())
+        blob->close(&status);
+    if (status.Failed()) {
+        blob->release();
+        return Fail(status.Error(sql_));
+    }
+    Write(target, id);
+    return true;
+}
+
+bool DbQuery::Next() {
+    if (!cursor_) {
+        eof_ = true;
+        return true;
+    }
+    FbClient::Status status;
+    const int result = cursor_->fetchNext(&status, row_.data());
+    if (status.Failed()) {
+        const DbError error = status.Error(sql_);
+        Close();
+        return Fail(error);
+    }
+    if (result != IStatus::RESULT_OK) {
+        eof_ = true;
+        for (DbValue &field : fields_)
+            field.Clear();
+        return true;
+    }
+    eof_ = false;
+    if (!ReadRow())
+        return false;
+    ++rowsFetched_;
+    TickCallback();
+    return true;
+}
+
+bool DbQuery::ReadRow() {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        DbValue &value = fields_[qsizetype(i)];
+        value.Clear();
+        if (Read<short>(row_.data() + columns_[i].NullOffset) == 0 && !ReadColumn(columns_[i], value))
+            return false;
+    }
+    return true;
+}
+
+bool DbQuery::ReadColumn(const Column &column, DbValue &value) {
+    const unsigned char *at = row_.data() + column.Offset;
+    switch (column.Type) {
+    case SQL_TEXT:
+        SetText(value, QByteArray(reinterpret_cast<const char *>(at), column.Length), column.Charset);
+        break;
+    case SQL_VARYING:
+        SetText(value, QByteArray(reinterpret_cast<const char *>(at) + 2, Read<quint16>(at)), column.Charset);
+        break;
+    case SQL_SHORT: SetScaled(value, Read<qint16>(at), column.Scale); break;
+    case SQL_LONG: SetScaled(value, Read<qint32>(at), column.Scale); break;
+    case SQL_INT64: SetScaled(value, Read<qint64>(at), column.Scale); break;
+    case SQL_FLOAT: value.SetAsFloat(Read<float>(at)); break;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: value.SetAsFloat(Read<double>(at)); break;
+    case SQL_BOOLEAN: value.SetAsInteger(*at != 0); break;
+    case SQL_TIMESTAMP: {
+        const auto stamp = Read<ISC_TIMESTAMP>(at);
+        value.SetAsDateTime(FbClient::FromTimestamp(stamp.timestamp_date, stamp.timestamp_time));
+        break;
+    }
+    case SQL_TYPE_DATE: value.SetAsDateTime(FbClient::FromTimestamp(Read<ISC_DATE>(at), 0)); break;
+    case SQL_TYPE_TIME: value.SetAsDateTime(Read<ISC_TIME>(at) / (MSecsPerDay * 10)); break;
+    case SQL_BLOB: {
+        QByteArray bytes;
+        if (!ReadBlob(at, bytes))
+            return false;
+        if (column.SubType == isc_blob_text)
+            value.SetAsString(FromWin1251(bytes));
+        else
+            value.SetAsBytes(bytes);
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+bool DbQuery::ReadBlob(const unsigned char *id, QByteArray &data) {
+    FbClient::Status status;
+    auto quad = Read<ISC_QUAD>(id);
+    IBlob *blob = connection_->Handle()->openBlob(&status, transaction_->Handle(), &quad, 0, nullptr);
+    if (status.Failed())
+        return Fail(status.Error(sql_));
+    char chunk[BlobChunk];
+    for (;;) {
+        unsigned got = 0;
+        const int result = blob->getSegment(&status, sizeof chunk, chunk, &got);
+        if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
+            break;
+        data.append(chunk, got);
+    }
+    if (!status.Failed())
+        blob->close(&status);
+    if (status.Failed()) {
+        blob->release();
+        return Fail(status.Error(sql_));
+    }
+    return true;
+}
+
+void DbQuery::Close() {
+    if (cursor_) {
+        FbClient::Status status;
+        cursor_->close(&status);
+        if (status.Failed())
+            cursor_->release();
+        cursor_ = nullptr;
+    }
+    eof_ = true;
+    for (DbValue &field : fields_)
+        field.Clear();
+}
+
+const DbValue &DbQuery::Field(int index) {
+    if (index >= 0 && index < fields_.size())
+        return fields_[index];
+    return Missing(tr("The statement has no field number %1").arg(index));
+}
+
+const DbValue &DbQuery::FieldByName(const QString &name) {
+    for (int i = 0; i < fieldNames_.size(); ++i)
+        if (fieldNames_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return fields_[i];
+    return Missing(tr("The statement has no field %1").arg(name));
+}
+
+// What a lookup of an unknown parameter or field gets when the error event
+// does not raise: a null value of this thread's own.
+DbValue &DbQuery::Missing(const QString &message) {
+    thread_local DbValue none;
+    Fail(FbClient::LayerError(message, sql_));
+    none.Clear();
+    return none;
+}
+
+void DbQuery::SetCallbackTiming(int firstMs, int everyMs, int rowStep) {
+    callbackFirstMs_ = firstMs;
+    callbackEveryMs_ = everyMs;
+    callbackRowStep_ = std::max(rowStep, 1);
+}
+
+void DbQuery::TickCallback() {
+    if (!OnCallback || rowsFetched_ % callbackRowStep_ != 0)
+        return;
+    const qint64 now = sinceRun_.elapsed();
+    const bool due = lastCallbackMs_ < 0 ? now >= callbackFirstMs_ : now - lastCallbackMs_ >= callbackEveryMs_;
+    if (!due)
+        return;
+    lastCallbackMs_ = now;
+    OnCallback(*this);
+}

@@ -1,0 +1,74 @@
+#include "platform/db/DbTransaction.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/FbClient.h"
+
+using namespace Firebird;
+
+DbTransaction::DbTransaction(DbConnection *connection, DbIsolation isolation, QObject *parent)
+    : DbComponent(parent), connection_(connection), isolation_(isolation) {
+    connection_->transactions_.append(this);
+}
+
+DbTransaction::~DbTransaction() {
+    if (!connection_)
+        return;
+    Drop();
+    connection_->transactions_.removeOne(this);
+}
+
+bool DbTransaction::Start() {
+    if (Active())
+        return true;
+    if (!connection_ || !connection_->Connected())
+        return Fail(FbClient::LayerError(tr("The database is not connected")));
+
+    FbClient::Status status;
+    IXpbBuilder *tpb = FbClient::Util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+    if (isolation_ == DbIsolation::ReadOnlyReadCommitted) {
+        tpb->insertTag(&status, isc_tpb_read);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+    } else {
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_concurrency);
+    }
+    tpb->insertTag(&status, isc_tpb_wait);
+    ITransaction *handle = connection_->Handle()->startTransaction(&status, tpb->getBufferLength(&status),
+                                                                   tpb->getBuffer(&status));
+    tpb->dispose();
+    if (status.Failed())
+        return Fail(status.Error());
+    handle_ = handle;
+    return true;
+}
+
+bool DbTransaction::Commit() { return End(true); }
+
+bool DbTransaction::Rollback() { return End(false); }
+
+bool DbTransaction::End(bool commit) {
+    if (!Active())
+        return true;
+    connection_->CloseCursorsOf(this);
+    FbClient::Status status;
+    if (commit)
+        handle_->commit(&status);
+    else
+        handle_->rollback(&status);
+    if (status.Failed())
+        return Fail(status.Error());
+    handle_ = nullptr;
+    return true;
+}
+
+void DbTransaction::Drop() {
+    if (!Active())
+        return;
+    connection_->CloseCursorsOf(this);
+    FbClient::Status status;
+    handle_->rollback(&status);
+    if (status.Failed())
+        handle_->release();
+    handle_ = nullptr;
+}

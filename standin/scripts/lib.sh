@@ -1,0 +1,31 @@
+# Shared by the stand-in scripts; sourced, not run.
+
+STANDIN_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+REPO_DIR=$(cd "$STANDIN_DIR/.." && pwd)
+DEFAULTS_FILE=${KALVISTO_DEFAULTS_FILE:-$REPO_DIR/config/kalvisto-defaults.ini}
+
+# The value of KEY in section [Common] of the defaults file.
+defaults_value() {
+    awk -F= -v key="$1" '
+        /^\[/ { common = (tolower($0) ~ /^\[common\][[:space:]]*$/); next }
+        common && tolower($1) == tolower(key) { sub(/^[^=]*=/, ""); gsub(/^[ \t]+|[ \t\r]+$/, ""); print; exit }
+    ' "$DEFAULTS_FILE"
+}
+
+# Doubles single quotes, for a value inside an SQL string literal.
+sql_quote() { printf "%s" "${1//\'/\'\'}"; }
+
+# Points the Firebird client and engine at the private root DIR.
+use_firebird_root() {
+    export FIREBIRD=$1 FIREBIRD_LOCK=$1/lock FIREBIRD_TMP=$1/tmp
+}
+
+# Runs isql-fb as the embedded engine's administrator; the script comes on stdin.
+isql_embedded() {
+    isql-fb -q -bail -user SYSDBA "$@"
+}
+
+# True when something accepts connections on 127.0.0.1:PORT.
+port_listening() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}

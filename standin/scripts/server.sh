@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Starts or stops the stand-in's Firebird server on 127.0.0.1:PORT, run from
+# the private root DIR (see firebird-root.sh).
+#   server.sh start DIR [PORT]  starts a server unless something already
+#                               listens on the port, which is then used as it is
+#   server.sh stop DIR          stops the server that "start DIR" started, and
+#                               nothing else
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+command=${1:?usage: server.sh start|stop DIR [PORT]}
+dir=$(realpath -m "${2:?usage: server.sh start|stop DIR [PORT]}")
+port=${3:-3050}
+pid_file=$dir/server.pid
+
+# The pid of the server this DIR started, when it still runs.
+our_server() {
+    [ -f "$pid_file" ] || return 1
+    local pid
+    pid=$(cat "$pid_file")
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(fb_config --sbindir)/firebird" ] || return 1
+    tr '\0' '\n' < "/proc/$pid/environ" | grep -qx "FIREBIRD=$dir" || return 1
+    echo "$pid"
+}
+
+case $command in
+start)
+    if port_listening "$port"; then
+        if our_server > /dev/null; then
+            echo "the stand-in server already runs on 127.0.0.1:$port"
+        else
+            echo "a Firebird server already listens on 127.0.0.1:$port; it is used as it is"
+        fi
+        exit 0
+    fi
+    "$(dirname "$0")/firebird-root.sh" "$dir" "$port"
+    use_firebird_root "$dir"
+    nohup "$(fb_config --sbindir)/firebird" < /dev/null > "$dir/server.log" 2>&1 &
+    echo $! > "$pid_file"
+    for _ in $(seq 100); do
+        port_listening "$port" && { echo "started the stand-in server on 127.0.0.1:$port"; exit 0; }
+        our_server > /dev/null || break
+        sleep 0.1
+    done
+    echo "the Firebird server did not start; its log:" >&2
+    cat "$dir/server.log" >&2
+    exit 1
+    ;;
+stop)
+    if pid=$(our_server); then
+        kill "$pid"
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
+        echo "stopped the stand-in server"
+    fi
+    rm -f "$pid_file"
+    ;;
+*)
+    echo "usage: server.sh start|stop DIR [PORT]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,116 @@
+#include "tests/support/FirebirdSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+QString ScriptPath(const QString &name) {
+    return QStringLiteral(KALVISTO_SOURCE_DIR "/standin/scripts/") + name;
+}
+
+QString Run(const QString &program, const QStringList &args, const QString &input = {}) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        throw std::runtime_error(QStringLiteral("%1 %2 failed:\n%3")
+                                     .arg(program, args.join(u' '), QString::fromUtf8(process.readAll()))
+                                     .toStdString());
+    }
+    return QString::fromUtf8(process.readAll());
+}
+
+int FreeLoopbackPort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("no free port on loopback");
+    return probe.serverPort();
+}
+
+} // namespace
+
+FirebirdSandbox &FirebirdSandbox::Instance() {
+    static FirebirdSandbox sandbox;
+    return sandbox;
+}
+
+FirebirdSandbox::FirebirdSandbox() {
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("kalvisto-fb-XXXXXX")));
+    dir.setAutoRemove(false);
+    folder_ = dir.path();
+    RunScript(QStringLiteral("firebird-root.sh"), {folder_});
+    qputenv("FIREBIRD", folder_.toUtf8());
+    qputenv("FIREBIRD_LOCK", (folder_ + QStringLiteral("/lock")).toUtf8());
+    qputenv("FIREBIRD_TMP", (folder_ + QStringLiteral("/tmp")).toUtf8());
+}
+
+// Runs at exit, when no Qt object may be left: the server is stopped by its pid.
+FirebirdSandbox::~FirebirdSandbox() {
+    QFile pidFile(folder_ + QStringLiteral("/server.pid"));
+    if (serverPort_ != 0 && pidFile.open(QIODevice::ReadOnly)) {
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+        if (pid > 0 && kill(pid, SIGTERM) == 0)
+            for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
+                usleep(100000);
+    }
+    QDir(folder_).removeRecursively();
+}
+
+QString FirebirdSandbox::NewPath(const QString &stem) {
+    return QStringLiteral("%1/%2-%3.fdb").arg(folder_, stem).arg(++counter_);
+}
+
+QString FirebirdSandbox::RunScript(const QString &script, const QStringList &args) const {
+    return Run(QStringLiteral("bash"), QStringList{ScriptPath(script)} + args);
+}
+
+QString FirebirdSandbox::RunIsql(const QStringList &args, const QString &script) const {
+    return Run(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-q"), QStringLiteral("-bail"),
+                                                      QStringLiteral("-user"), QStringLiteral("SYSDBA")} +
+                                              args,
+               script);
+}
+
+QString FirebirdSandbox::CreateDatabase(const QString &script) {
+    const QString path = NewPath(QStringLiteral("db"));
+    RunIsql({}, QStringLiteral("create database '%1' default character set WIN1251;\n%2\ncommit;\n")
+                    .arg(path, script));
+    return path;
+}
+
+QString FirebirdSandbox::StandinDatabase() {
+    if (standinTemplate_.isEmpty()) {
+        const QString path = folder_ + QStringLiteral("/standin-template.fdb");
+        RunScript(QStringLiteral("make-database.sh"), {path});
+        standinTemplate_ = path;
+    }
+    const QString copy = NewPath(QStringLiteral("standin"));
+    if (!QFile::copy(standinTemplate_, copy))
+        throw std::runtime_error("cannot copy the stand-in database");
+    return copy;
+}
+
+int FirebirdSandbox::ServerPort() {
+    if (serverPort_ == 0) {
+        const int port = FreeLoopbackPort();
+        RunScript(QStringLiteral("server.sh"), {QStringLiteral("start"), folder_, QString::number(port)});
+        serverPort_ = port;
+    }
+    return serverPort_;
+}
+
+QString FirebirdSandbox::ThroughServer(const QString &path) {
+    return QStringLiteral("127.0.0.1/%1:%2").arg(ServerPort()).arg(path);
+}
