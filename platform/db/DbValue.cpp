@@ -48,32 +48,14 @@ QByteArray DbValue::AsBytes() const {
     }
 }
 
-void DbValue::SetAsString(const QString &value) {
+DbValue &DbValue::Reset(Kind kind) {
     Clear();
-    kind_ = Kind::Text;
-    text_ = value;
+    kind_ = kind;
+    return *this;
 }
 
-void DbValue::SetAsInt64(qint64 value) {
-    Clear();
-    kind_ = Kind::Integer;
-    integer_ = value;
-}
-
-void DbValue::SetAsFloat(double value) {
-    Clear();
-    kind_ = Kind::Float;
-    float_ = value;
-}
-
-void DbValue::SetAsDateTime(TDateTime value) {
-    Clear();
-    kind_ = Kind::DateTime;
-    float_ = value;
-}
-
-void DbValue::SetAsBytes(const QByteArray &value) {
-    Clear();
-    kind_ = Kind::Bytes;
-    bytes_ = value;
-}
+void DbValue::SetAsString(const QString &value) { Reset(Kind::Text).text_ = value; }
+void DbValue::SetAsInt64(qint64 value) { Reset(Kind::Integer).integer_ = value; }
+void DbValue::SetAsFloat(double value) { Reset(Kind::Float).float_ = value; }
+void DbValue::SetAsDateTime(TDateTime value) { Reset(Kind::DateTime).float_ = value; }
+void DbValue::SetAsBytes(const QByteArray &value) { Reset(Kind::Bytes).bytes_ = value; }

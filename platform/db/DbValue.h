@@ -31,6 +31,8 @@ public:
     void SetAsBytes(const QByteArray &value);
 
 private:
+    DbValue &Reset(Kind kind);
+
     Kind kind_ = Kind::Null;
     qint64 integer_ = 0;
     double float_ = 0;   // also the date-time
