@@ -1,30 +1,19 @@
 #include "platform/db/ServiceSettings.h"
 
+#include "platform/inifile/IniFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QTextStream>
 
 namespace {
 
-// The keys of section [Common], as a Windows settings file holds them:
-// sections and keys in any case, the value the rest of the line.
 void ReadCommonSection(const QString &path, QHash<QString, QString> &values) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (path.isEmpty())
         return;
-    QTextStream in(&file);
-    bool inCommon = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inCommon = line.compare(QStringLiteral("[Common]"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (inCommon && equals > 0 && !line.startsWith(u';'))
-            values.insert(line.left(equals).trimmed().toLower(), line.mid(equals + 1).trimmed());
-    }
+    const TMemIniFile file(path);
+    const QString common = QStringLiteral("Common");
+    for (const QString &key : file.ReadSection(common))
+        values.insert(key.toLower(), file.ReadString(common, key, {}).trimmed());
 }
 
 } // namespace
