@@ -1,0 +1,78 @@
+#include "dbchooser/ChooserTexts.h"
+#include "dbchooser/ConnectionCheck.h"
+#include "dbchooser/ServerAddress.h"
+#include "tests/dbchooser/FakeLogin.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+TEST(ServerAddressTest, DropsLeadingZerosOfDottedQuadsOnly) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"192.168.001.010", "192.168.1.10"},
+        {"010.0.00.1", "10.0.0.1"},
+        {"10..0.1", "10.0.0.1"},
+        {"000.000.000.000", "0.0.0.0"},
+        {"10. .0.1", "10.0.0.1"},
+        {"127.0.0.1", "127.0.0.1"},
+        // Text that is no address keeps everything from its first non-zero character.
+        {"srv.fleet.example.ru", "srv.fleet.example.ru"},
+        {"01a.b.c.d", "1a.b.c.d"},
+        {"192.168.1.010/3050", "192.168.1.10/3050"},
+        // Any other number of dots: untouched.
+        {"192.168.001", "192.168.001"},
+        {"010.010.010.010.010", "010.010.010.010.010"},
+        {"server", "server"},
+        {"", ""},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(NormaliseServerAddress(text), expected) << text;
+}
+
+TEST(ChooserTextsTest, EachLoginErrorCodeHasItsMessage) {
+    const QString server = "db.fleet", database = "/srv/quorva.fdb";
+    EXPECT_EQ(ChooserTexts::LoginFailed(335544344, "I/O error", server, database),
+              "На сервере 'db.fleet' не удалось найти базу '/srv/quorva.fdb'.\nПроверьте правильность написания пути.");
+    EXPECT_EQ(ChooserTexts::LoginFailed(335544472, "login", server, database),
+              "База на сервере доступна для подключения, но для нее не определен\nслужебный пользователь. "
+              "Возможно, это не база Kalvisto или база данных\nнеправильно настроена!");
+    EXPECT_EQ(ChooserTexts::LoginFailed(335544721, "network", server, database),
+              "Не удалось подключиться к серверу 'db.fleet'!\nПроверьте:\n1) Правильность написания сетевого имени "
+              "(IP адреса) сервера;\n2) Наличие сетевого подключения на данном компьютере;\n3) Включен ли сервер "
+              "и доступен ли он по сети.");
+    EXPECT_EQ(ChooserTexts::LoginFailed(335544375, "unavailable database\nsecond line", server, database),
+              "Ошибка:\nunavailable database\nsecond line");
+    EXPECT_EQ(ChooserTexts::LoginFailed(0, "client library missing", server, database),
+              "Ошибка:\nclient library missing");
+}
+
+TEST(ConnectionCheckTest, ALoginFailureStopsBeforeThePortTest) {
+    QTcpServer live;
+    auto login = std::make_shared<FakeLogin>(LoginOutcome{false, 335544344, "I/O error"});
+    ConnectionCheck check(login, ListeningPort(live));
+    EXPECT_EQ(check.Run("127.0.0.1", "/srv/none.fdb"),
+              ChooserTexts::LoginFailed(335544344, "I/O error", "127.0.0.1", "/srv/none.fdb"));
+    EXPECT_EQ(login->Asked(), QStringList{"127.0.0.1:/srv/none.fdb"});
+}
+
+TEST(ConnectionCheckTest, AfterTheLoginTheLivePortOfTheSameHostDecides) {
+    QTcpServer live;
+    const quint16 open = ListeningPort(live);
+    const quint16 closed = ClosedPort();
+    auto login = std::make_shared<FakeLogin>();
+    // The database server's own port is no part of the live-data host.
+    for (const char *server : {"127.0.0.1", "127.0.0.1/3051", "localhost"}) {
+        SCOPED_TRACE(server);
+        EXPECT_EQ(ConnectionCheck(login, open).Run(server, "c:\\base.fdb"), ChooserTexts::TestPassed);
+        EXPECT_EQ(ConnectionCheck(login, closed).Run(server, "c:\\base.fdb"), ChooserTexts::LivePortFailed);
+    }
+    EXPECT_EQ(ConnectionCheck(login, open).Run("no-such-host.invalid", "base"), ChooserTexts::LivePortFailed);
+}
+
+TEST(ConnectionCheckTest, StartRunsOnAWorkerThread) {
+    QTcpServer live;
+    const quint16 port = ListeningPort(live);
+    auto login = std::make_shared<FakeLogin>();
+    QFuture<QString> result = ConnectionCheck(login, port).Start("127.0.0.1", "base");
+    EXPECT_EQ(result.result(), ChooserTexts::TestPassed);
+    EXPECT_NE(login->LastThread(), QThread::currentThread());
+}
