@@ -4,12 +4,12 @@
 #include "dbchooser/ConnectionFields.h"
 #include "dbchooser/PresetServer.h"
 #include "dbchooser/ServerAddress.h"
+#include "platform/folders/DataFolders.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/settingsfile/ConnectionText.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,7 +29,7 @@ TForm1::TForm1(const QString &commandLine, const QString &settingsPath, std::sha
       showMessage_(std::move(showMessage)) {
     CreateControls();
     RadioButton1->setChecked(true);
-    openDialogFolder_ = QCoreApplication::applicationDirPath();
+    openDialogFolder_ = ProgramFolder();
     connect(&testWatcher_, &QFutureWatcher<QString>::finished, this, &TForm1::ShowTestResult);
     FormCreate();
 }

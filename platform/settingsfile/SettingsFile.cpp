@@ -1,9 +1,9 @@
 #include "platform/settingsfile/SettingsFile.h"
 
+#include "platform/folders/DataFolders.h"
 #include "platform/inifile/IniFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 namespace {
@@ -23,7 +23,7 @@ void CheckReadable(const QString &path) {
 } // namespace
 
 QString SettingsFile::BesideProgram() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("settings.ini"));
+    return ProgramFolder() + QStringLiteral("/settings.ini");
 }
 
 QString SettingsFile::ForWorkstation(const QString &commandLine) {
