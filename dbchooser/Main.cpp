@@ -1,7 +1,6 @@
 #include "dbchooser/Main.h"
 
 #include "dbchooser/ChooserTexts.h"
-#include "dbchooser/ConnectionFields.h"
 #include "dbchooser/PresetServer.h"
 #include "dbchooser/ServerAddress.h"
 #include "platform/folders/DataFolders.h"
@@ -137,37 +136,33 @@ void TForm1::Button2Click() {
         ComboBox2->setCurrentText(file);
 }
 
-void TForm1::CloseC() {
-    switch (FindMissingField(Edit1->currentText(), ComboBox2->currentText())) {
-    case MissingField::Server:
-        showMessage_(this, ChooserTexts::EnterServer);
-        break;
-    case MissingField::Database:
-        showMessage_(this, ChooserTexts::EnterDatabase);
-        break;
-    case MissingField::None:
-        close();
-        break;
+// Shows `noServer` or `noDatabase` for the first field that is empty or only
+// blanks; true when both are filled.
+bool TForm1::FieldsFilled(const QString &noServer, const QString &noDatabase) {
+    if (Edit1->currentText().trimmed().isEmpty()) {
+        showMessage_(this, noServer);
+        return false;
     }
+    if (ComboBox2->currentText().trimmed().isEmpty()) {
+        showMessage_(this, noDatabase);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::CloseC() {
+    if (FieldsFilled(ChooserTexts::EnterServer, ChooserTexts::EnterDatabase))
+        close();
 }
 
 // A value with an empty part would leave the workstation without a database,
 // so it is never written.
 bool TForm1::Button3Click() {
     Edit1->setCurrentText(NormaliseServerAddress(Edit1->currentText()));
-    const ConnectionText connection{Edit1->currentText(), ComboBox2->currentText()};
-    switch (FindMissingField(connection.Server, connection.Database)) {
-    case MissingField::Server:
-        showMessage_(this, ChooserTexts::NotSavedNoServer);
+    if (!FieldsFilled(ChooserTexts::NotSavedNoServer, ChooserTexts::NotSavedNoDatabase))
         return false;
-    case MissingField::Database:
-        showMessage_(this, ChooserTexts::NotSavedNoDatabase);
-        return false;
-    case MissingField::None:
-        break;
-    }
     try {
-        settings_.WriteBaseName(connection.Join());
+        settings_.WriteBaseName(ConnectionText{Edit1->currentText(), ComboBox2->currentText()}.Join());
         return true;
     } catch (const EIniFileException &) {
         showMessage_(this, ChooserTexts::SaveFailed);
@@ -176,16 +171,8 @@ bool TForm1::Button3Click() {
 }
 
 void TForm1::Button1Click() {
-    switch (FindMissingField(Edit1->currentText(), ComboBox2->currentText())) {
-    case MissingField::Server:
-        showMessage_(this, ChooserTexts::TestNeedsServer);
+    if (!FieldsFilled(ChooserTexts::TestNeedsServer, ChooserTexts::EnterDatabase))
         return;
-    case MissingField::Database:
-        showMessage_(this, ChooserTexts::EnterDatabase);
-        return;
-    case MissingField::None:
-        break;
-    }
     Button3Click();
     Button1->setEnabled(false);
     setCursor(Qt::BusyCursor);

@@ -67,6 +67,7 @@ private:
     void CreateControls();
     void FormCreate();
     void ShowPreset();
+    bool FieldsFilled(const QString &noServer, const QString &noDatabase);
     void SetFields(const QString &server, const QString &database, bool editable);
     void ShowTestResult();
 

@@ -4,6 +4,7 @@
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
 #include "tests/dbchooser/FakeLogin.h"
+#include "tests/support/FileText.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QComboBox>
@@ -45,16 +46,8 @@ class ChooserWindowTest : public ::testing::Test {
 protected:
     QString SettingsPath() const { return dir.filePath(QStringLiteral("settings.ini")); }
 
-    void WriteSettings(const QByteArray &text) const {
-        QFile file(SettingsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    QByteArray SettingsText() const {
-        QFile file(SettingsPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    void WriteSettings(const QByteArray &text) const { ASSERT_TRUE(WriteFileText(SettingsPath(), text)); }
+    QByteArray SettingsText() const { return FileText(SettingsPath()); }
 
     std::unique_ptr<TForm1> Open(const QString &commandLine = {}) {
         auto form = std::make_unique<TForm1>(commandLine, SettingsPath(),
@@ -152,19 +145,24 @@ TEST_F(ChooserWindowTest, EmptyFieldsAreRefusedAndNeverWritten) {
     const QByteArray stored = SettingsText();
     auto form = Open();
 
-    Enter(*form, "   ", "/a.fdb");
-    form->Button3->click();
-    Enter(*form, "srv", " ");
-    form->Button3->click();
-    EXPECT_EQ(messages, (QStringList{ChooserTexts::EnterServer, ChooserTexts::EnterDatabase}));
-    EXPECT_TRUE(form->isVisible());
-
-    messages.clear();
-    Enter(*form, "", "/a.fdb");
-    form->Button1->click();
-    Enter(*form, "srv", "");
-    form->Button1->click();
-    EXPECT_EQ(messages, (QStringList{ChooserTexts::TestNeedsServer, ChooserTexts::EnterDatabase}));
+    const struct {
+        QPushButton *button;
+        const char *server;
+        const char *database;
+        QString message;
+    } refusals[] = {
+        {form->Button3, "   ", "/a.fdb", ChooserTexts::EnterServer},
+        {form->Button3, "srv", " ", ChooserTexts::EnterDatabase},
+        {form->Button1, "", "/a.fdb", ChooserTexts::TestNeedsServer},
+        {form->Button1, "srv", "", ChooserTexts::EnterDatabase},
+    };
+    for (const auto &refusal : refusals) {
+        messages.clear();
+        Enter(*form, refusal.server, refusal.database);
+        refusal.button->click();
+        EXPECT_EQ(messages, QStringList{refusal.message}) << refusal.server << '|' << refusal.database;
+        EXPECT_TRUE(form->isVisible());
+    }
     EXPECT_FALSE(form->TestRunning());
     EXPECT_TRUE(login->Asked().isEmpty());
 

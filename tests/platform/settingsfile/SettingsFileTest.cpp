@@ -1,6 +1,7 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
+#include "tests/support/FileText.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -26,16 +27,8 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     QString Path() const { return dir.filePath(QStringLiteral("settings.ini")); }
 
-    void WriteText(const QByteArray &text) const {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    QByteArray FileText() const {
-        QFile file(Path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    void WriteText(const QByteArray &text) const { ASSERT_TRUE(WriteFileText(Path(), text)); }
+    QByteArray Text() const { return FileText(Path()); }
 
     QTemporaryDir dir;
 };
@@ -97,7 +90,7 @@ TEST_F(SettingsFileTest, WritingBaseNameKeepsEveryOtherKey) {
         settings.WriteBaseName(value);
         EXPECT_EQ(SettingsFile(Path()).BaseName(), value);
     }
-    EXPECT_EQ(FileText(), "; chosen by the fleet office\n\n"
+    EXPECT_EQ(Text(), "; chosen by the fleet office\n\n"
                           "[Other]\nx=1\n\n"
                           "[Common]\nBaseName2=two:/b.fdb\nBaseName=srv:c:\\Base\\Quorva.fdb\nBaseName3=three:/c.fdb\n"
                           "DbUser=SOMEONE\n\n"
@@ -106,7 +99,7 @@ TEST_F(SettingsFileTest, WritingBaseNameKeepsEveryOtherKey) {
 
 TEST_F(SettingsFileTest, WritingCreatesTheFileAndItsSection) {
     SettingsFile(Path()).WriteBaseName("srv:TovrinMarob");
-    EXPECT_EQ(FileText(), "[Common]\nBaseName=srv:TovrinMarob\n");
+    EXPECT_EQ(Text(), "[Common]\nBaseName=srv:TovrinMarob\n");
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadOrWrittenIsReportedAndLeftAlone) {
