@@ -1,0 +1,105 @@
+#include "workstation/core/HourCacheFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Hours = 744; // a month of 31 days
+constexpr int RecordsPerHour = 360;
+
+// One object's month of cached hours, written once for the whole program.
+struct TMonthOfHours {
+    QTemporaryDir root;
+    QString folder = HourCacheFolder(root.path(), 4711);
+    qint64 firstHour = HourIndexOf(EncodeDate(2024, 3, 1));
+
+    TMonthOfHours() {
+        QDir().mkpath(folder);
+        std::vector<TTrackCacheRec> records(RecordsPerHour);
+        for (int h = 0; h < Hours; ++h) {
+            for (int i = 0; i < RecordsPerHour; ++i) {
+                TTrackCacheRec &r = records[i];
+                r = {};
+                r.REG_TIME = HourStartOf(firstHour + h) + i * 10 * OneSecond;
+                r.O_X = 37.5f + i * 1e-4f;
+                r.O_Y = 55.7f;
+                r.O_VEL = 40;
+                r.NavValid = 1;
+                r.O_FUEL1 = 120;
+                r.O_SWITCHS = i & 3;
+            }
+            WriteHourFile(HourFilePath(folder, firstHour + h), records);
+        }
+    }
+};
+
+TMonthOfHours &Month() {
+    static TMonthOfHours month;
+    return month;
+}
+
+// The same bytes without any conversion: open, one read, close.
+qint64 PlainRead(const QString &folder, qint64 firstHour, std::vector<char> &buffer) {
+    qint64 bytes = 0;
+    buffer.resize(RecordsPerHour * sizeof(TTrackCacheRec) + 1);
+    for (int h = 0; h < Hours; ++h) {
+        const int fd = ::open(QFile::encodeName(HourFilePath(folder, firstHour + h)).constData(), O_RDONLY);
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        ::close(fd);
+        bytes += got;
+    }
+    return bytes / qint64(sizeof(TTrackCacheRec));
+}
+
+// What a track loader does for a month whose every hour is cached.
+qint64 ReadIntoPath(const QString &folder, qint64 firstHour) {
+    TTrackSlots sensors;
+    sensors.AnalogCount = 2;
+    sensors.AnalogColumns = {tcFUEL, tcO_SWITCHS};
+    sensors.DigitalCount = 1;
+    TPathPointsBuilder path(HourStartOf(firstHour), HourStartOf(firstHour + Hours), sensors, Hours);
+    for (int h = 0; h < Hours; ++h)
+        path.ReadCachedHour(HourFilePath(folder, firstHour + h), firstHour + h);
+    const TTrackPointSet points = path.TakePoints();
+    benchmark::DoNotOptimize(points.data());
+    return qint64(points.size());
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Points per second into a path, and its ratio to a plain read of the same
+// bytes (at least 0.5 is the goal).
+void BM_MonthOfCachedHoursIntoPath(benchmark::State &state) {
+    TMonthOfHours &month = Month();
+    std::vector<char> buffer;
+    double pathSeconds = 0, plainSeconds = 0;
+    qint64 pathPoints = 0, plainPoints = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        plainPoints += PlainRead(month.folder, month.firstHour, buffer);
+        const auto t1 = std::chrono::steady_clock::now();
+        pathPoints += ReadIntoPath(month.folder, month.firstHour);
+        const auto t2 = std::chrono::steady_clock::now();
+        plainSeconds += Seconds(t1 - t0);
+        pathSeconds += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t2 - t1));
+    }
+    if (pathPoints != plainPoints) {
+        state.SkipWithError("the path did not get every cached point");
+        return;
+    }
+    state.SetItemsProcessed(pathPoints);
+    state.counters["plain_points_per_s"] = double(plainPoints) / plainSeconds;
+    state.counters["ratio_to_plain"] = (double(pathPoints) / pathSeconds) / (double(plainPoints) / plainSeconds);
+}
+BENCHMARK(BM_MonthOfCachedHoursIntoPath)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

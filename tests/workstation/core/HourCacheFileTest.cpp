@@ -1,0 +1,292 @@
+#include "workstation/core/HourCacheFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TTrackCacheRec Record(TDateTime time, float x = 37.5f) {
+    TTrackCacheRec r{};
+    r.REG_TIME = time;
+    r.O_X = x;
+    r.O_Y = 55.75f;
+    r.O_VEL = 42.5f;
+    r.O_CUR = 271;
+    r.O_POW = 13.8f;
+    r.O_POW2 = 24.1f;
+    r.O_FUEL1 = 100;
+    r.O_FUEL2 = 20;
+    r.O_FUEL1_2 = 30;
+    r.O_FUEL2_2 = 4;
+    r.Univ[UnivIn1Element] = 1.5f;
+    r.Univ[UnivIn2Element] = 2.5f;
+    r.Univ[RashElement] = 7.25f;
+    r.Univ[Rash2Element] = 8.75f;
+    r.O_SWITCHS = 0x80000005;
+    r.NavValid = 1;
+    r.O_PTYPE = -2;
+    r.O_H = 144;
+    return r;
+}
+
+std::vector<TTrackCacheRec> Hour(TDateTime start, int count) {
+    std::vector<TTrackCacheRec> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back(Record(start + i * 10 * OneSecond, float(i)));
+    return records;
+}
+
+void SetAge(const QString &path, qint64 ageMsecs) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-ageMsecs),
+                                 QFileDevice::FileModificationTime));
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+bool SameBytes(const TTrackCacheRec &a, const TTrackCacheRec &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const TDateTime March5 = EncodeDate(2024, 3, 5);
+constexpr qint64 Day = 86400000;
+
+} // namespace
+
+TEST(HourCacheRecord, StoresLittleEndianFieldsAtTheirOffsets) {
+    const TTrackCacheRec r = Record(March5);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&r);
+    EXPECT_EQ(bytes[128], 0x05);
+    EXPECT_EQ(bytes[131], 0x80);
+    EXPECT_EQ(bytes[132], 1);
+    EXPECT_EQ(bytes[133], 0);
+    EXPECT_EQ(bytes[134], 0xFE);
+    EXPECT_EQ(bytes[135], 0xFF);
+    float rash;
+    std::memcpy(&rash, bytes + 88, 4);
+    EXPECT_EQ(rash, 7.25f);
+    float height;
+    std::memcpy(&height, bytes + 136, 4);
+    EXPECT_EQ(height, 144.0f);
+}
+
+TEST(HourCacheNames, HourFilesAreNamedByTheirUtcStart) {
+    struct Case {
+        TDateTime time;
+        const char *name;
+    } cases[] = {
+        {March5 + 14 * OneHour, "05_03_24_14"},
+        {March5 + 14 * OneHour + 59 * OneMinute + 59 * OneSecond, "05_03_24_14"},
+        {March5 + 14 * OneHour - 0.0001 * OneSecond, "05_03_24_14"}, // a hair short: rounds to the ms
+        {March5, "05_03_24_00"},
+        {EncodeDate(2023, 12, 31) + 23 * OneHour + 30 * OneMinute, "31_12_23_23"},
+        {EncodeDate(2000, 1, 9) + 9 * OneHour, "09_01_00_09"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HourFileName(HourIndexOf(c.time)), c.name) << c.name;
+
+    // Summing hour after hour never drifts off the hour.
+    TDateTime t = HourStartOf(HourIndexOf(March5));
+    for (int i = 0; i < 31 * 24; ++i)
+        t += OneHour;
+    EXPECT_EQ(HourIndexOf(t), HourIndexOf(March5) + 31 * 24);
+    EXPECT_EQ(HourIndexOf(HourStartOf(HourIndexOf(March5) + 5)), HourIndexOf(March5) + 5);
+
+    EXPECT_EQ(HourFilePath(HourCacheFolder("/c/RoutesCash6/", 9007199254740993ull), HourIndexOf(March5)),
+              "/c/RoutesCash6/9007199254740993/05_03_24_00");
+}
+
+TEST(HourCacheFiles, WriteThenReadGivesTheSameRecordsAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("05_03_24_14");
+    const std::vector<TTrackCacheRec> written = Hour(March5 + 14 * OneHour, 360);
+    ASSERT_TRUE(WriteHourFile(path, written));
+    EXPECT_EQ(QFile(path).size(), 360 * 140);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"05_03_24_14"});
+
+    std::vector<TTrackCacheRec> read;
+    ASSERT_TRUE(ReadHourFile(path, read));
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        ASSERT_TRUE(SameBytes(read[i], written[i])) << i;
+
+    // A new write replaces the hour as a whole.
+    ASSERT_TRUE(WriteHourFile(path, Hour(March5 + 14 * OneHour, 3)));
+    ASSERT_TRUE(ReadHourFile(path, read));
+    EXPECT_EQ(read.size(), 3u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(HourCacheFiles, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
+    QTemporaryDir dir;
+    EXPECT_FALSE(WriteHourFile(dir.filePath("missing/05_03_24_14"), Hour(March5, 5)));
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+
+    // The target is a folder: nothing can be renamed onto it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("05_03_24_15"));
+    EXPECT_FALSE(WriteHourFile(dir.filePath("05_03_24_15"), Hour(March5, 5)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+// The one-call read gives what reading the file record by record gives.
+TEST(HourCacheFiles, ReadInOneCallEqualsRecordByRecord) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("05_03_24_10");
+    const std::vector<TTrackCacheRec> hour = Hour(March5 + 10 * OneHour, 7);
+    QByteArray bytes(reinterpret_cast<const char *>(hour.data()), int(hour.size() * sizeof(TTrackCacheRec)));
+    bytes.append("partial tail", 12); // a foreign file that is not whole records
+    WriteBytes(path, bytes);
+
+    std::vector<TTrackCacheRec> byRecord;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TTrackCacheRec r;
+    while (file.read(reinterpret_cast<char *>(&r), sizeof r) == qint64(sizeof r))
+        byRecord.push_back(r);
+
+    std::vector<TTrackCacheRec> oneCall;
+    ASSERT_TRUE(ReadHourFile(path, oneCall));
+    ASSERT_EQ(oneCall.size(), byRecord.size());
+    for (std::size_t i = 0; i < oneCall.size(); ++i)
+        EXPECT_TRUE(SameBytes(oneCall[i], byRecord[i])) << i;
+}
+
+TEST(HourCacheFiles, TrustRules) {
+    QTemporaryDir dir;
+    struct Case {
+        const char *what;
+        bool empty;
+        qint64 age;
+        bool trusted;
+    } cases[] = {
+        {"fresh empty file", true, 0, true},
+        {"empty file three days old", true, 3 * Day, true},
+        {"empty file just short of six whole days", true, 6 * Day - 60000, true},
+        {"empty file of six whole days", true, 6 * Day + 60000, false},
+        {"empty file of ten days", true, 10 * Day, false},
+        {"non-empty file of a year", false, 365 * Day, true},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(c.what);
+        ASSERT_TRUE(WriteHourFile(path, c.empty ? std::vector<TTrackCacheRec>{} : Hour(March5, 2)));
+        SetAge(path, c.age);
+        std::vector<TTrackCacheRec> records{Record(0)};
+        EXPECT_EQ(ReadHourFile(path, records), c.trusted) << c.what;
+        EXPECT_EQ(records.size(), c.empty ? 0u : 2u) << c.what;
+    }
+    std::vector<TTrackCacheRec> records;
+    EXPECT_FALSE(ReadHourFile(dir.filePath("no such hour"), records));
+    EXPECT_FALSE(ReadHourFile(dir.path(), records)) << "a folder is not an hour file";
+}
+
+TEST(HourCacheConversion, RecordToPointFillsEveryStoredField) {
+    TTrackCacheRec r = Record(March5 + 0.5);
+    TTrackPoint p;
+    p.Flags = tpStanding;
+    RecordToPoint(r, p);
+    EXPECT_EQ(p.REG_TIME, March5 + 0.5);
+    EXPECT_EQ(p.O_X, 37.5f);
+    EXPECT_EQ(p.O_Y, 55.75f);
+    EXPECT_EQ(p.O_H, 144.0f);
+    EXPECT_EQ(p.O_VEL, 42.5f);
+    EXPECT_EQ(p.O_CUR, 271.0f);
+    EXPECT_EQ(p.O_POW, 13.8f);
+    EXPECT_EQ(p.O_POW2, 24.1f);
+    EXPECT_EQ(p.O_FUEL1, 100.0f);
+    EXPECT_EQ(p.O_FUEL2, 20.0f);
+    EXPECT_EQ(p.FUEL, 120.0f);
+    EXPECT_EQ(p.O_FUEL1_2, 30.0f);
+    EXPECT_EQ(p.O_FUEL2_2, 4.0f);
+    EXPECT_EQ(p.FUEL_2, 34.0f);
+    EXPECT_EQ(p.O_RASH, 7.25f);
+    EXPECT_EQ(p.O_RASH_2, 8.75f);
+    EXPECT_EQ(p.O_PTYPE, -2);
+    EXPECT_EQ(p.Flags, tpStanding | tpNavValid);
+    EXPECT_EQ(p.Analog, (std::array<float, 8>{})) << "slots are filled only by FillSlots";
+
+    r.NavValid = 0;
+    RecordToPoint(r, p);
+    EXPECT_EQ(p.Flags, tpStanding);
+}
+
+// Every column the record stores reaches an analog slot, the switch word
+// included, so a cached hour charts like one from the server.
+TEST(HourCacheConversion, AnalogSlotsReadEveryStoredColumn) {
+    const TTrackCacheRec r = Record(March5 + 0.5);
+    const float expected[TrackColumnCount + 2] = {
+        0, float(March5 + 0.5), 37.5f, 55.75f, 42.5f, 271, 1, 13.8f, 100, 20, 120, 1.5f, 2.5f,
+        float(qint32(0x80000005)), 7.25f, 24.1f, 30, 4, 34, 8.75f, -2, 144, // 0 to 21
+    };
+    for (int column = 0; column <= TrackColumnCount + 1; ++column) {
+        TTrackSlots wanted;
+        wanted.AnalogCount = 1;
+        wanted.AnalogColumns[0] = column;
+        TTrackPoint p;
+        FillSlots(r, wanted, p);
+        EXPECT_EQ(p.Analog[0], column <= TrackColumnCount ? expected[column] : 0.0f) << "column " << column;
+    }
+}
+
+TEST(HourCacheConversion, DigitalSlotsTakeTheirSwitchBits) {
+    TTrackSlots wanted;
+    wanted.DigitalCount = 4;
+    wanted.DigitalBits = {0, 1, 31, 40};
+    TTrackPoint p;
+    FillSlots(Record(March5), wanted, p);
+    EXPECT_EQ(p.Digital, (std::array<qint16, 4>{1, 0, 1, 0}));
+}
+
+TEST(HourCacheConversion, SlotsOfAPathAreCutToWhatAPointCarries) {
+    TTrackContainer path;
+    path.AnalogCount = 9;
+    path.DigitalCount = 6;
+    path.DigitalBits = {1, 2, 3, 4, 5, 6};
+    const TTrackSlots wanted = TTrackSlots::Of(path);
+    EXPECT_EQ(wanted.AnalogCount, 6);
+    EXPECT_EQ(wanted.DigitalCount, 4);
+    EXPECT_EQ(wanted.DigitalBits, (std::array<int, 4>{1, 2, 3, 4}));
+}
+
+// A request from 10:20 to 10:40 keeps the records of hour 10 from 10:20 to
+// 10:40, both included, whether the hour comes from its file or the server.
+TEST(HourCachePath, HoursAreClippedToThePeriodWithBothEndsIncluded) {
+    QTemporaryDir dir;
+    const qint64 hour10 = HourIndexOf(March5 + 10 * OneHour);
+    const TDateTime from = March5 + 10 * OneHour + 20 * OneMinute;
+    const TDateTime to = March5 + 10 * OneHour + 40 * OneMinute;
+    const std::vector<TTrackCacheRec> records = {
+        Record(from - OneSecond, 1), Record(from, 2), Record(from + 10 * OneMinute, 3), Record(to, 4),
+        Record(to + OneSecond, 5),
+    };
+    const QString file = HourFilePath(dir.path(), hour10);
+    ASSERT_TRUE(WriteHourFile(file, records));
+    TTrackSlots wanted;
+    wanted.AnalogCount = 1;
+    wanted.AnalogColumns[0] = tcO_X;
+
+    TPathPointsBuilder cached(from, to, wanted, 2);
+    EXPECT_FALSE(cached.ReadCachedHour(HourFilePath(dir.path(), hour10 - 1), hour10 - 1));
+    ASSERT_TRUE(cached.ReadCachedHour(file, hour10));
+    TPathPointsBuilder fromServer(from, to, wanted, 2);
+    fromServer.AddHour(records, hour10);
+
+    for (const TTrackPointSet &points : {cached.TakePoints(), fromServer.TakePoints()}) {
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_EQ(points[0].O_X, 2.0f);
+        EXPECT_EQ(points[2].O_X, 4.0f);
+        EXPECT_EQ(points[2].Analog[0], 4.0f);
+    }
+
+    // A period over several hours still takes only each hour's own rows.
+    TPathPointsBuilder wide(March5, March5 + 1, wanted, 24);
+    wide.AddHour(records, hour10 + 1);
+    EXPECT_TRUE(wide.Points().empty());
+}

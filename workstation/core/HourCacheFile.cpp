@@ -1,0 +1,149 @@
+#include "workstation/core/HourCacheFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 MSecsPerHour = 3600000;
+constexpr qint64 MSecsPerWholeDay = 86400000;
+
+qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(const QString &path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~TFileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TFileDescriptor(const TFileDescriptor &) = delete;
+    TFileDescriptor &operator=(const TFileDescriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to `size` bytes; fewer only at the end of the file. -1 on error.
+qint64 ReadFully(int fd, char *data, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, data + done, size_t(size - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+// Appends a point for every record whose time lies within [from, to].
+void AppendTrackPoints(std::span<const TTrackCacheRec> records, TDateTime from, TDateTime to,
+                       const TTrackSlots &pathSlots, TTrackPointSet &points) {
+    for (const TTrackCacheRec &record : records) {
+        if (record.REG_TIME < from || record.REG_TIME > to)
+            continue;
+        TTrackPoint &point = points.emplace_back();
+        RecordToPoint(record, point);
+        FillSlots(record, pathSlots, point);
+    }
+}
+
+qint64 MSecsSinceEpoch(const struct timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+
+} // namespace
+
+qint64 HourIndexOf(TDateTime utc) { return FloorDiv(std::llround(utc * MSecsPerDay), MSecsPerHour); }
+
+TDateTime HourStartOf(qint64 hourIndex) { return double(hourIndex) / HoursPerDay; }
+
+QString HourFileName(qint64 hourIndex) {
+    const QDate date = DateTimeEpoch().addDays(FloorDiv(hourIndex, 24));
+    const int hour = int(hourIndex - FloorDiv(hourIndex, 24) * 24);
+    return QString::asprintf("%02d_%02d_%02d_%02d", date.day(), date.month(), date.year() % 100, hour);
+}
+
+QString HourCacheFolder(const QString &cacheRoot, quint64 objectId) {
+    return QDir(cacheRoot).filePath(QString::number(objectId));
+}
+
+QString HourFilePath(const QString &objectFolder, qint64 hourIndex) {
+    return objectFolder + QLatin1Char('/') + HourFileName(hourIndex);
+}
+
+bool EmptyHourFileTrusted(qint64 ageMsecs) { return FloorDiv(ageMsecs, MSecsPerWholeDay) < EmptyHourTrustDays; }
+
+bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
+    const TFileDescriptor file(path);
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        records.clear();
+        return false;
+    }
+    if (info.st_size == 0) {
+        records.clear();
+        return EmptyHourFileTrusted(QDateTime::currentMSecsSinceEpoch() - MSecsSinceEpoch(info.st_mtim));
+    }
+
+    // Resized, not cleared first: a reused buffer of hours of one size is
+    // not zeroed again before the read overwrites it.
+    records.resize(std::size_t(info.st_size) / sizeof(TTrackCacheRec));
+    const qint64 wanted = qint64(records.size() * sizeof(TTrackCacheRec));
+    const qint64 got = ReadFully(file.get(), reinterpret_cast<char *>(records.data()), wanted);
+    if (got < 0) {
+        records.clear();
+        return false;
+    }
+    records.resize(std::size_t(got) / sizeof(TTrackCacheRec));
+    return true;
+}
+
+bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 size = qint64(records.size_bytes());
+    if (file.write(reinterpret_cast<const char *>(records.data()), size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+TPathPointsBuilder::TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo, const TTrackSlots &pathSlots,
+                                       int hourCount)
+    : periodFrom_(periodFrom), periodTo_(periodTo), slots_(pathSlots), hourCount_(std::max(hourCount, 1)) {
+    points_.reserve(std::size_t(hourCount_) * 100);
+}
+
+bool TPathPointsBuilder::ReadCachedHour(const QString &path, qint64 hourIndex) {
+    if (!ReadHourFile(path, buffer_))
+        return false;
+    AddHour(buffer_, hourIndex);
+    return true;
+}
+
+// Rows from the file and from the server are clipped alike, so an hour looks
+// the same whichever way it came.
+void TPathPointsBuilder::AddHour(std::span<const TTrackCacheRec> records, qint64 hourIndex) {
+    const TDateTime from = std::max(periodFrom_, HourStartOf(hourIndex));
+    const TDateTime to = std::min(periodTo_, HourStartOf(hourIndex + 1));
+    ++hoursDone_;
+    const std::size_t needed = points_.size() + records.size();
+    if (needed > points_.capacity())
+        points_.reserve(std::max(needed, needed * std::size_t(hourCount_) / std::size_t(hoursDone_)));
+    AppendTrackPoints(records, from, to, slots_, points_);
+}
