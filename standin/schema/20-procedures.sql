@@ -1,0 +1,135 @@
+-- Stored procedures of the monitoring server, with the parameters and the
+-- result columns that the workstation uses.
+
+set term ^ ;
+
+-- Verifies a dispatcher and marks it online. REZ: -1 wrong password; 0 not
+-- registered, or no rights for a workplace; 5 blocked; 1 registered.
+create procedure REGISTER_159 (DISP_ID varchar(30), PSSWORD varchar(30), VERSION varchar(30))
+returns (
+    REZ integer, G_ID integer, GNAME varchar(40), DNAME varchar(40), CDATE timestamp,
+    VID1 smallint, VID2 smallint, VID3 smallint, VID4 smallint, URIGHTS smallint,
+    OSMEN1 smallint, OSMEN2 smallint, OSMEN3 smallint,
+    OSMEN1E smallint, OSMEN2E smallint, OSMEN3E smallint,
+    REACT_CHID smallint, OBJ_CHID smallint, PASS_TO_DATE timestamp)
+as
+declare stored_password varchar(30);
+declare blocked smallint;
+declare login varchar(30);
+begin
+    REZ = 0;
+    login = upper(trim(:DISP_ID));
+    select d.PSSWORD, d.BLOCKED, d.URIGHTS, d.G_ID, d.DNAME,
+           d.OSMEN1, d.OSMEN2, d.OSMEN3, d.OSMEN1E, d.OSMEN2E, d.OSMEN3E,
+           g.GNAME, g.REACT_CHID, g.OBJ_CHID, g.PASS_TO_DATE
+      from DISPATCHERS d join DISP_GROUPS g on g.G_ID = d.G_ID
+     where d.DISP_ID = :login
+      into :stored_password, :blocked, :URIGHTS, :G_ID, :DNAME,
+           :OSMEN1, :OSMEN2, :OSMEN3, :OSMEN1E, :OSMEN2E, :OSMEN3E,
+           :GNAME, :REACT_CHID, :OBJ_CHID, :PASS_TO_DATE;
+    if (row_count = 0) then
+        REZ = 0;
+    else if (blocked <> 0) then
+        REZ = 5;
+    else if (stored_password is distinct from :PSSWORD) then
+        REZ = -1;
+    else if (URIGHTS = 0) then
+        REZ = 0;
+    else
+    begin
+        REZ = 1;
+        update DISPATCHERS set ONLINE = 1, CLIENT_VERSION = :VERSION, REGISTERED_AT = current_timestamp
+         where DISP_ID = :login;
+    end
+    if (REZ <> 1) then
+    begin
+        -- A refusal tells nothing about the dispatcher.
+        G_ID = null; GNAME = null; DNAME = null; URIGHTS = null;
+        OSMEN1 = null; OSMEN2 = null; OSMEN3 = null; OSMEN1E = null; OSMEN2E = null; OSMEN3E = null;
+        REACT_CHID = null; OBJ_CHID = null; PASS_TO_DATE = null;
+    end
+    select first 1 CH_TIME, V_ID1, V_ID2, V_ID3, V_ID4 from updates order by CH_TIME desc
+      into :CDATE, :VID1, :VID2, :VID3, :VID4;
+    suspend;
+end^
+
+create procedure UNREGISTER_DISP (DISP_ID varchar(30))
+as
+begin
+    update DISPATCHERS set ONLINE = 0 where DISP_ID = upper(trim(:DISP_ID));
+end^
+
+-- The objects of the dispatcher group of the dispatcher with this display name.
+create procedure GET_OBJECTS1585 (DISP_NAME varchar(40))
+returns (
+    GROUP_ID bigint, GROUP_NAME varchar(30), DESCRIPTION varchar(60), OBJECT_TYPE smallint,
+    VIN varchar(20), REGNUM varchar(20), MODEL varchar(50), ENGINENUM varchar(15),
+    PRODYEAR smallint, CATEGORY varchar(10), CORPUSE_TYPE varchar(15), IMAGE blob sub_type binary,
+    RASH float, RASH2 float, RASH_2 float, RASH2_2 float, SIM varchar(15), OPTIONS smallint,
+    DELTAFUELPLUS smallint, DELTAFUELMINUS smallint, DELTAFUELPLUS2 smallint, DELTAFUELMINUS2 smallint,
+    DELTAFUELADD smallint, MINFUEL smallint, FUELVOL smallint, FUELVOL2 smallint,
+    VOLTAGE smallint, VOLTAGE2 smallint, SOPTIONS smallint, QUORV_ID integer,
+    FULLPROVIDER integer, FULLPROVIDER2 smallint,
+    RASHKOEFF1 float, RASHKOEFF2 float, RASHKOEFF1_2 float, RASHKOEFF2_2 float,
+    SUMMER_START smallint, ODO_COEFF float, WORK_KOEFF float, WORK_KOEFF2 float,
+    SMS_PHONE varchar(20), MIN_RUN smallint, MIN_STAY smallint, WAITTIME smallint,
+    MAPTEXTTPL varchar(35))
+as
+begin
+    for select o.GROUP_ID, o.GROUP_NAME, o.DESCRIPTION, o.OBJECT_TYPE, o.VIN, o.REGNUM, o.MODEL,
+               o.ENGINENUM, o.PRODYEAR, o.CATEGORY, o.CORPUSE_TYPE, o.IMAGE,
+               o.RASH, o.RASH2, o.RASH_2, o.RASH2_2, o.SIM, o.OPTIONS,
+               o.DELTAFUELPLUS, o.DELTAFUELMINUS, o.DELTAFUELPLUS2, o.DELTAFUELMINUS2,
+               o.DELTAFUELADD, o.MINFUEL, o.FUELVOL, o.FUELVOL2, o.VOLTAGE, o.VOLTAGE2,
+               o.SOPTIONS, o.QUORV_ID, o.FULLPROVIDER, o.FULLPROVIDER2,
+               o.RASHKOEFF1, o.RASHKOEFF2, o.RASHKOEFF1_2, o.RASHKOEFF2_2,
+               o.SUMMER_START, o.ODO_COEFF, o.WORK_KOEFF, o.WORK_KOEFF2,
+               o.SMS_PHONE, o.MIN_RUN, o.MIN_STAY, o.WAITTIME, o.MAPTEXTTPL
+          from GROUPS_TABLE o
+         where o.G_ID in (select d.G_ID from DISPATCHERS d where trim(d.DNAME) = trim(:DISP_NAME))
+          into :GROUP_ID, :GROUP_NAME, :DESCRIPTION, :OBJECT_TYPE, :VIN, :REGNUM, :MODEL,
+               :ENGINENUM, :PRODYEAR, :CATEGORY, :CORPUSE_TYPE, :IMAGE,
+               :RASH, :RASH2, :RASH_2, :RASH2_2, :SIM, :OPTIONS,
+               :DELTAFUELPLUS, :DELTAFUELMINUS, :DELTAFUELPLUS2, :DELTAFUELMINUS2,
+               :DELTAFUELADD, :MINFUEL, :FUELVOL, :FUELVOL2, :VOLTAGE, :VOLTAGE2,
+               :SOPTIONS, :QUORV_ID, :FULLPROVIDER, :FULLPROVIDER2,
+               :RASHKOEFF1, :RASHKOEFF2, :RASHKOEFF1_2, :RASHKOEFF2_2,
+               :SUMMER_START, :ODO_COEFF, :WORK_KOEFF, :WORK_KOEFF2,
+               :SMS_PHONE, :MIN_RUN, :MIN_STAY, :WAITTIME, :MAPTEXTTPL
+    do
+        suspend;
+end^
+
+-- The points of one object with FROM_TIME <= time < TO_TIME (UTC), in time order.
+create procedure GET_GROUP_TRACK1585 (OBJ_ID bigint, FROM_TIME timestamp, TO_TIME timestamp)
+returns (
+    REG_TIME timestamp, O_X double precision, O_Y double precision, O_VEL float, O_CUR float,
+    O_NAV integer, O_POW float, O_FUEL1 float, O_FUEL2 float,
+    O_UNIV_IN1 float, O_UNIV_IN2 float, O_SWITCHS integer, O_RASH float,
+    O_POW2 float, O_FUEL1_2 float, O_FUEL2_2 float, O_RASH_2 float, O_PTYPE integer, O_H float)
+as
+begin
+    for select OBJ_TIME, X, Y, VELOCITY, CURSE, NAV, POW, FUEL1, FUEL2, UNIV_IN1, UNIV_IN2,
+               SWITCHS, RASH, POW2, FUEL1_2, FUEL2_2, RASH_2, PTYPE, H
+          from GROUPTRACK
+         where GROUP_ID = :OBJ_ID and OBJ_TIME >= :FROM_TIME and OBJ_TIME < :TO_TIME
+         order by OBJ_TIME
+          into :REG_TIME, :O_X, :O_Y, :O_VEL, :O_CUR, :O_NAV, :O_POW, :O_FUEL1, :O_FUEL2,
+               :O_UNIV_IN1, :O_UNIV_IN2, :O_SWITCHS, :O_RASH, :O_POW2, :O_FUEL1_2, :O_FUEL2_2,
+               :O_RASH_2, :O_PTYPE, :O_H
+    do
+        suspend;
+end^
+
+-- Waybill shifts of an object; the stand-in keeps none yet.
+create procedure GET_SMENS (OBJECT_ID bigint, PERIOD_FROM timestamp, PERIOD_TO timestamp, GROUP_ID integer)
+returns (
+    VODITEL varchar(60), RUN double precision, WORKT double precision, FUEL double precision,
+    FROMTIME timestamp, TOTIME timestamp, OBORUD double precision)
+as
+begin
+    if (1 = 0) then
+        suspend;
+end^
+
+set term ; ^

@@ -1,0 +1,71 @@
+#pragma once
+
+// The statements the workstation sends to the monitoring server, kept in one
+// place. Parameters are ":NAME" markers that the database layer fills.
+namespace ServerSql {
+
+// Registers the dispatcher; one row.
+inline constexpr const char *RegisterDispatcher =
+    "select REZ,G_ID,GNAME,DNAME,CDATE,VID1,VID2,VID3,VID4,URIGHTS,OSMEN1,OSMEN2,OSMEN3,OSMEN1E,OSMEN2E,OSMEN3E,"
+    "REACT_CHID,OBJ_CHID,PASS_TO_DATE\n"
+    "from REGISTER_159(:DISP_ID,:PSSWORD,:VERSION)";
+
+// Stored procedure with the text parameter DISP_ID.
+inline constexpr const char *UnregisterDispatcherProc = "UNREGISTER_DISP";
+
+// The dispatcher's objects; DNAME is the dispatcher's display name. It is a
+// parameter, not text pasted into the statement, so that no name can change
+// what the statement does.
+inline constexpr const char *ObjectList =
+    "select GROUP_ID,GROUP_NAME,DESCRIPTION,OBJECT_TYPE,VIN,REGNUM,MODEL, ENGINENUM,PRODYEAR,CATEGORY,CORPUSE_TYPE,"
+    "IMAGE,RASH,RASH2, RASH_2,RASH2_2,SIM,OPTIONS,DELTAFUELPLUS,DELTAFUELMINUS,DELTAFUELPLUS2, DELTAFUELMINUS2,"
+    "DELTAFUELADD,MINFUEL,FUELVOL,FUELVOL2,VOLTAGE,VOLTAGE2, SOPTIONS,QUORV_ID,FULLPROVIDER,FULLPROVIDER2,"
+    "RASHKOEFF1,RASHKOEFF2, RASHKOEFF1_2,RASHKOEFF2_2,SUMMER_START,ODO_COEFF,WORK_KOEFF, WORK_KOEFF2,SMS_PHONE,"
+    "MIN_RUN,MIN_STAY,WAITTIME,MAPTEXTTPL from GET_OBJECTS1585(:DNAME) order by GROUP_NAME";
+
+// The sensors of one object that the workstation shows.
+inline constexpr const char *ObjectSensors =
+    "select ID,S_TYPE,NAME,UFORMAT,REACTION_0,REACTION_1,MAPPED_IN from SENSORS "
+    "where OBJ_ID=:OBJ_ID and MAPPED_IN>0 order by S_TYPE,ID";
+
+inline constexpr const char *ObjectCommands = "select ID,S_TYPE,NAME,COMMAND from commands where OBJ_ID=:OBJ_ID";
+
+inline constexpr const char *ObjectMaintenance =
+    "select NAME,DOTIME,LASTRUN,LASTHOUR,RUN_DIST,HOUR_DIST,DAYS_DIST,CONTROL from TECH_SERVICE where OBJ_ID=:GR_ID";
+
+inline constexpr const char *Reactions =
+    "select ID,DISP_MSG_TXT,DISP_MSG_F_COLOR,DISP_MSG_BG_COLOR,STATE_MSG_TXT,STATE_MSG_F_COLOR,STATE_MSG_BG_COLOR,"
+    "STATE_ICON,PLSOUND from reactions";
+
+inline constexpr const char *Drivers =
+    "select DRV_ID,CODE,USERNAME,GROUPNAME,DESCR,RROLE,PHONE,PHONE2,PHOTO from ODRIVERS\n"
+    "where GR_ID=:GR_ID";
+
+// One object's points of one period, the columns in the order the readers take them.
+#define KALVISTO_TRACK_COLUMNS                                                                                 \
+    "select REG_TIME,O_X,O_Y,O_VEL, O_CUR,O_NAV,O_POW,O_FUEL1,O_FUEL2,(O_FUEL1+O_FUEL2) as FUEL,O_UNIV_IN1, "      \
+    "O_UNIV_IN2,O_SWITCHS,O_RASH,O_POW2,O_FUEL1_2,O_FUEL2_2,(O_FUEL1_2+O_FUEL2_2) as FUEL_2,O_RASH_2,O_PTYPE,O_H "
+// The track loader thread's form.
+inline constexpr const char *TrackOfLoader = KALVISTO_TRACK_COLUMNS "from GET_GROUP_TRACK1585(:OBJID,:FROM,:TO)";
+// The data module's cursor that the reports run.
+inline constexpr const char *TrackOfReports =
+    KALVISTO_TRACK_COLUMNS "from GET_GROUP_TRACK1585(:GR_ID,:FROMTIME,:TOTIME)";
+#undef KALVISTO_TRACK_COLUMNS
+
+inline constexpr const char *Shifts = "select * from GET_SMENS(:OBJ_ID,:FROMTIME,:TOTIME,:GR_ID)";
+
+inline constexpr const char *OdometerCorrection =
+    "select max(COUNTER) as COUNTER from ODO_CORR where OBJ_ID=:GOBJ_ID and RDATE<=:GRDATE";
+
+inline constexpr const char *ProblemReport =
+    "INSERT INTO TROUBLES (OBJ_ID, GR_ID, CATEGORY, IMPORTANCE, DESCRIPTION, DISP)\n"
+    "VALUES (:OBJ_ID, :GR_ID, :CATEGORY, :IMPORTANCE, :DESCRIPTION, :DISP);";
+
+inline constexpr const char *UserMessages =
+    "select ID,DTIME,GR_ID,STATE,RTF from USER_MESSAGES where ID>:LAST_ID and (GR_ID=:GR_ID or GR_ID=0) "
+    "order by ID desc";
+
+inline constexpr const char *NewestRelease =
+    "select first(1) CH_TIME,V_ID1,V_ID2,V_ID3,V_ID4,COMMENT,DSIZE from updates order by CH_TIME  desc;";
+
+} // namespace ServerSql
