@@ -82,10 +82,13 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::FormCreate() {
+    // When the file cannot be read the window stays in preset mode, and the
+    // command line is what choosing another server brings.
     try {
         remembered_ = settings_.BaseName();
     } catch (const EIniFileException &) {
         showMessage_(this, ChooserTexts::ReadFailed);
+        return;
     }
     ShowConnection(remembered_);
 }

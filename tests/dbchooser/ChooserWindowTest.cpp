@@ -184,6 +184,8 @@ TEST_F(ChooserWindowTest, ASettingsFileThatCannotBeReadOrWrittenIsReportedAndThe
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("settings.ini")));
     auto form = Open("cmdline-server:cmdline.fdb");
     EXPECT_EQ(messages, QStringList{ChooserTexts::ReadFailed});
+    EXPECT_EQ(ShownBy(*form), Preset);
+    form->RadioButton2->click();
     EXPECT_EQ(ShownBy(*form), (Shown{false, "cmdline-server", "cmdline.fdb", true}));
     form->Button3->click();
     EXPECT_EQ(messages, (QStringList{ChooserTexts::ReadFailed, ChooserTexts::SaveFailed}));
