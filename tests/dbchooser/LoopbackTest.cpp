@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
-// The whole connection test against a real Firebird server on loopback, with
-// the service account of the defaults file and a stand-in for port 1090.
+// The whole connection test against the stand-in database on a real Firebird
+// server on loopback, with
+// the service account of the defaults file and a listener in place of port 1090.
 TEST(LoopbackConnectionTest, EachOutcomeGivesItsMessage) {
     FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
-    const QString database = sandbox.CreateDatabase({});
+    const QString database = sandbox.StandinDatabase();
     const QString missing = sandbox.NewPath(QStringLiteral("missing"));
     const QString server = QStringLiteral("127.0.0.1/%1").arg(sandbox.ServerPort());
     const QString noServer = QStringLiteral("127.0.0.1/%1").arg(ClosedPort());
