@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 // The whole connection test against the stand-in database on a real Firebird
-// server on loopback, with
-// the service account of the defaults file and a listener in place of port 1090.
+// server on loopback, with the service account of the defaults file and a
+// listener in place of port 1090.
 TEST(LoopbackConnectionTest, EachOutcomeGivesItsMessage) {
     FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
     const QString database = sandbox.StandinDatabase();
