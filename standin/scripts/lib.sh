@@ -29,3 +29,13 @@ isql_embedded() {
 port_listening() {
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
+
+# The pid of the server that "server.sh start DIR" started, when it still runs.
+standin_server() {
+    local dir=$1 pid
+    [ -f "$dir/server.pid" ] || return 1
+    pid=$(cat "$dir/server.pid")
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(fb_config --sbindir)/firebird" ] || return 1
+    tr '\0' '\n' < "/proc/$pid/environ" | grep -qx "FIREBIRD=$dir" || return 1
+    echo "$pid"
+}

@@ -5,6 +5,8 @@
 #                               listens on the port, which is then used as it is
 #   server.sh stop DIR          stops the server that "start DIR" started, and
 #                               nothing else
+# With STANDIN_OWNER_PID set, the server also stops when that process ends,
+# so that a test program that dies leaves no server behind.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -13,20 +15,10 @@ dir=$(realpath -m "${2:?usage: server.sh start|stop DIR [PORT]}")
 port=${3:-3050}
 pid_file=$dir/server.pid
 
-# The pid of the server this DIR started, when it still runs.
-our_server() {
-    [ -f "$pid_file" ] || return 1
-    local pid
-    pid=$(cat "$pid_file")
-    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(fb_config --sbindir)/firebird" ] || return 1
-    tr '\0' '\n' < "/proc/$pid/environ" | grep -qx "FIREBIRD=$dir" || return 1
-    echo "$pid"
-}
-
 case $command in
 start)
     if port_listening "$port"; then
-        if our_server > /dev/null; then
+        if standin_server "$dir" > /dev/null; then
             echo "the stand-in server already runs on 127.0.0.1:$port"
         else
             echo "a Firebird server already listens on 127.0.0.1:$port; it is used as it is"
@@ -36,10 +28,15 @@ start)
     "$(dirname "$0")/firebird-root.sh" "$dir" "$port"
     use_firebird_root "$dir"
     nohup "$(fb_config --sbindir)/firebird" < /dev/null > "$dir/server.log" 2>&1 &
-    echo $! > "$pid_file"
+    server=$!
+    echo "$server" > "$pid_file"
+    if [ -n "${STANDIN_OWNER_PID:-}" ]; then
+        nohup bash -c 'while kill -0 "$1" && kill -0 "$2"; do sleep 1; done; kill "$2"' watchdog \
+            "$STANDIN_OWNER_PID" "$server" < /dev/null > /dev/null 2>&1 &
+    fi
     for _ in $(seq 100); do
         port_listening "$port" && { echo "started the stand-in server on 127.0.0.1:$port"; exit 0; }
-        our_server > /dev/null || break
+        standin_server "$dir" > /dev/null || break
         sleep 0.1
     done
     echo "the Firebird server did not start; its log:" >&2
@@ -47,7 +44,7 @@ start)
     exit 1
     ;;
 stop)
-    if pid=$(our_server); then
+    if pid=$(standin_server "$dir"); then
         kill "$pid"
         for _ in $(seq 100); do
             kill -0 "$pid" 2>/dev/null || break

@@ -105,6 +105,7 @@ QString FirebirdSandbox::StandinDatabase() {
 int FirebirdSandbox::ServerPort() {
     if (serverPort_ == 0) {
         const int port = FreeLoopbackPort();
+        qputenv("STANDIN_OWNER_PID", QByteArray::number(getpid()));
         RunScript(QStringLiteral("server.sh"), {QStringLiteral("start"), folder_, QString::number(port)});
         serverPort_ = port;
     }
