@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a private Firebird root in DIR: its own firebird.conf (a server
-# started from it listens on 127.0.0.1:PORT only), lock and temporary
-# folders, and a security database that holds the service accounts of the
-# defaults file. Nothing outside DIR is touched.
+# started from it listens on 127.0.0.1:PORT only and keeps its accounts in
+# DIR/security3.fdb, which server.sh makes), lock and temporary folders.
+# Nothing outside DIR is touched.
 #   usage: firebird-root.sh DIR [PORT]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -25,15 +25,3 @@ RemoteServicePort = $port
 SecurityDatabase = $dir/security3.fdb
 CONF
 
-use_firebird_root "$dir"
-if [ ! -f "$dir/security3.fdb" ]; then
-    {
-        echo "create database '$dir/security3.fdb';"
-        for prefix in Db MessagesDb; do
-            user=$(defaults_value "${prefix}User")
-            password=$(defaults_value "${prefix}Password")
-            echo "create or alter user $user password '$(sql_quote "$password")';"
-        done
-        echo "commit;"
-    } | isql_embedded
-fi

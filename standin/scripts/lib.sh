@@ -12,6 +12,14 @@ defaults_value() {
     ' "$DEFAULTS_FILE"
 }
 
+# The value of KEY, which must be a plain SQL name (an account or a role).
+defaults_identifier() {
+    local value
+    value=$(defaults_value "$1")
+    [[ $value =~ ^[A-Za-z][A-Za-z0-9_\$]*$ ]] || { echo "$1 in $DEFAULTS_FILE is not a plain name: '$value'" >&2; exit 1; }
+    printf "%s" "$value"
+}
+
 # Doubles single quotes, for a value inside an SQL string literal.
 sql_quote() { printf "%s" "${1//\'/\'\'}"; }
 
@@ -38,4 +46,24 @@ standin_server() {
     [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(fb_config --sbindir)/firebird" ] || return 1
     tr '\0' '\n' < "/proc/$pid/environ" | grep -qx "FIREBIRD=$dir" || return 1
     echo "$pid"
+}
+
+# Statements that create or update the service accounts of the defaults file.
+account_statements() {
+    local prefix
+    for prefix in Db MessagesDb; do
+        echo "create or alter user $(defaults_identifier "${prefix}User") password '$(sql_quote "$(defaults_value "${prefix}Password")")';"
+    done
+}
+
+# Makes the security database of the private root DIR, holding the service
+# accounts of the defaults file, unless it exists. Only a server needs it.
+make_security_database() {
+    local dir=$1
+    [ -f "$dir/security3.fdb" ] && return
+    {
+        echo "create database '$dir/security3.fdb';"
+        account_statements
+        echo "commit;"
+    } | (use_firebird_root "$dir"; isql_embedded)
 }

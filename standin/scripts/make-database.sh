@@ -16,15 +16,9 @@ if [ -z "${FIREBIRD:-}" ]; then
     use_firebird_root "$root"
 fi
 
-identifier() {
-    local value
-    value=$(defaults_value "$1")
-    [[ $value =~ ^[A-Za-z][A-Za-z0-9_\$]*$ ]] || { echo "$1 in $DEFAULTS_FILE is not a plain name: '$value'" >&2; exit 1; }
-    printf "%s" "$value"
-}
-db_role=$(identifier DbRole)
-db_user=$(identifier DbUser)
-messages_user=$(identifier MessagesDbUser)
+db_role=$(defaults_identifier DbRole)
+db_user=$(defaults_identifier DbUser)
+messages_user=$(defaults_identifier MessagesDbUser)
 first_user=$(sql_quote "$(defaults_value FirstRunUser)")
 first_password=$(sql_quote "$(defaults_value FirstRunPassword)")
 

@@ -26,6 +26,7 @@ start)
         exit 0
     fi
     "$(dirname "$0")/firebird-root.sh" "$dir" "$port"
+    make_security_database "$dir"
     use_firebird_root "$dir"
     nohup "$(fb_config --sbindir)/firebird" < /dev/null > "$dir/server.log" 2>&1 &
     server=$!

@@ -37,9 +37,7 @@ else
         chown firebird:firebird "$database" 2>/dev/null || true
     fi
     {
-        for prefix in Db MessagesDb; do
-            echo "create or alter user $(defaults_value "${prefix}User") password '$(sql_quote "$(defaults_value "${prefix}Password")")';"
-        done
+        account_statements
         echo "commit;"
     } | isql-fb -q -bail -user "${ISC_USER:-SYSDBA}" -password "$ISC_PASSWORD" "127.0.0.1/$port:$database"
 fi

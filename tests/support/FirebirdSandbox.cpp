@@ -91,13 +91,9 @@ QString FirebirdSandbox::CreateDatabase(const QString &script) {
 }
 
 QString FirebirdSandbox::StandinDatabase() {
-    if (standinTemplate_.isEmpty()) {
-        const QString path = folder_ + QStringLiteral("/standin-template.fdb");
-        RunScript(QStringLiteral("make-database.sh"), {path});
-        standinTemplate_ = path;
-    }
     const QString copy = NewPath(QStringLiteral("standin"));
-    if (!QFile::copy(standinTemplate_, copy))
+    if (!QFile::copy(QStringLiteral(KALVISTO_STANDIN_TEMPLATE), copy) ||
+        !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
         throw std::runtime_error("cannot copy the stand-in database");
     return copy;
 }

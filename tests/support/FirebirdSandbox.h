@@ -22,8 +22,8 @@ public:
 
     // A new database made by `script`, which runs after "create database".
     QString CreateDatabase(const QString &script);
-    // A fresh copy of the stand-in database with its fixture fleet; the
-    // first call makes it with the stand-in's make-database.sh.
+    // A fresh copy of the stand-in database with its fixture fleet, which
+    // the build makes with the stand-in's make-database.sh.
     QString StandinDatabase();
 
     // The private server's port; the first call starts it.
@@ -37,7 +37,6 @@ private:
     QString RunScript(const QString &script, const QStringList &args) const;
 
     QString folder_;
-    QString standinTemplate_;
     int serverPort_ = 0;
     int counter_ = 0;
 };
