@@ -1,0 +1,38 @@
+#pragma once
+
+#include "standin/generator/FleetRecords.h"
+#include "standin/generator/RoadNetwork.h"
+
+// The small fleet tests rely on: four objects on 5 March 2024 from 06:00 to
+// 12:00 UTC, with these events at these times (all UTC).
+namespace FixtureFleet {
+
+constexpr int TruckIndex = 0;        // a delivery truck with two level probes
+constexpr int CarIndex = 1;          // a car doing a few trips
+constexpr int StationaryIndex = 2;   // reports, never moves
+constexpr int SilentIndex = 3;       // never reports
+constexpr int ObjectCount = 4;
+
+inline TDateTime At(int hour, int minute) { return EncodeDate(2024, 3, 5) + EncodeTime(hour, minute, 0); }
+inline TDateTime Start() { return At(6, 0); }
+inline TDateTime End() { return At(12, 0); }
+
+// The truck stands at its depot with the ignition off until 07:00, when the
+// ignition goes on and it leaves a minute later.
+inline TDateTime DepotDeparture() { return At(7, 0); }
+// At the fuel station the pump starts at 07:40 and puts in 150 l by 07:43.
+inline TDateTime RefuelStart() { return At(7, 40); }
+constexpr double RefuelLitres = 150;
+// It leaves the station at 08:00, unloads at a customer until 09:30.
+inline TDateTime StationDeparture() { return At(8, 0); }
+inline TDateTime CustomerDeparture() { return At(9, 30); }
+// Back at the depot, 60 l are drained from 10:30 to 10:32.
+inline TDateTime DrainStart() { return At(10, 30); }
+constexpr double DrainLitres = 60;
+// The tracker says nothing from 11:00 to 11:30.
+inline TDateTime GapStart() { return At(11, 0); }
+inline TDateTime GapEnd() { return At(11, 30); }
+
+ObjectTrack Track(int index, const FleetObject &object, const RoadNetwork &roads);
+
+} // namespace FixtureFleet

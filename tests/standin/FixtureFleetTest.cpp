@@ -1,0 +1,105 @@
+#include "FleetTestSupport.h"
+
+#include "standin/generator/FixtureFleet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FixtureFleetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        model_ = new FleetModel(FleetModel::Fixture());
+        truck_ = new ObjectTrack(model_->Track(FixtureFleet::TruckIndex));
+    }
+    static void TearDownTestSuite() {
+        delete truck_;
+        delete model_;
+    }
+    static const FleetObject &Truck() { return model_->Catalogue().Objects[FixtureFleet::TruckIndex]; }
+    static FleetModel *model_;
+    static ObjectTrack *truck_;
+};
+FleetModel *FixtureFleetTest::model_ = nullptr;
+ObjectTrack *FixtureFleetTest::truck_ = nullptr;
+
+} // namespace
+
+TEST_F(FixtureFleetTest, AnalysisFindsTheRefuelAndTheDrainAndNothingElse) {
+    // The backward searches may reach one sparse parked row beyond their
+    // window, and a change closes only on the first flat step after it.
+    const auto seen = FuelEventsSeenByAnalysis(truck_->Rows, Truck());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].Refuel);
+    EXPECT_NEAR(seen[0].Litres, FixtureFleet::RefuelLitres, 2.0);
+    EXPECT_LE(seen[0].Start, FixtureFleet::RefuelStart());
+    EXPECT_GT(seen[0].Start, FixtureFleet::RefuelStart() - 10 * OneMinute);
+    EXPECT_LT(seen[0].End, FixtureFleet::RefuelStart() + 20 * OneMinute);
+    EXPECT_FALSE(seen[1].Refuel);
+    EXPECT_NEAR(seen[1].Litres, FixtureFleet::DrainLitres, 2.0);
+    EXPECT_LE(seen[1].Start, FixtureFleet::DrainStart());
+    EXPECT_GT(seen[1].Start, FixtureFleet::DrainStart() - 10 * OneMinute);
+    EXPECT_LT(seen[1].End, FixtureFleet::DrainStart() + 20 * OneMinute);
+}
+
+TEST_F(FixtureFleetTest, ModelEventsSitAtTheAnnouncedTimes) {
+    const auto refuels = EventsOf(*truck_, FleetEventKind::Refuel);
+    ASSERT_EQ(refuels.size(), 1u);
+    EXPECT_EQ(refuels[0].Start, FixtureFleet::RefuelStart());
+    EXPECT_EQ(refuels[0].Value, FixtureFleet::RefuelLitres);
+    const auto drains = EventsOf(*truck_, FleetEventKind::Drain);
+    ASSERT_EQ(drains.size(), 1u);
+    EXPECT_EQ(drains[0].Start, FixtureFleet::DrainStart());
+    EXPECT_EQ(drains[0].Value, FixtureFleet::DrainLitres);
+
+    const auto parkings = EventsOf(*truck_, FleetEventKind::Parking);
+    ASSERT_GE(parkings.size(), 3u);
+    EXPECT_EQ(parkings[0].Start, FixtureFleet::Start());
+    EXPECT_NEAR(parkings[0].End, FixtureFleet::DepotDeparture() + OneMinute, 5 * OneSecond);
+    EXPECT_NEAR(parkings[1].End, FixtureFleet::StationDeparture() + OneMinute, 5 * OneSecond);
+    EXPECT_NEAR(parkings[2].End, FixtureFleet::CustomerDeparture() + OneMinute, 5 * OneSecond);
+    EXPECT_EQ(EventsOf(*truck_, FleetEventKind::Trip).size(), 3u);
+}
+
+TEST_F(FixtureFleetTest, DepotParkingStandsStillWithTheIgnitionOffUntilSeven) {
+    const auto rows = RowsBetween(*truck_, FixtureFleet::Start(), FixtureFleet::DepotDeparture() - OneSecond);
+    ASSERT_GE(rows.size(), 15u);
+    const GeoFrame &frame = model_->Roads().Frame();
+    const LocalPoint first = frame.ToLocal({rows[0].X, rows[0].Y});
+    for (const TrackRow &row : rows) {
+        EXPECT_EQ(row.Vel, 0);
+        EXPECT_FALSE(row.Switches & IgnitionBit);
+        EXPECT_LT(Distance(first, frame.ToLocal({row.X, row.Y})), 8.0);
+    }
+    const auto on = RowsBetween(*truck_, FixtureFleet::DepotDeparture(), FixtureFleet::DepotDeparture());
+    ASSERT_EQ(on.size(), 1u) << "the ignition change is reported at once";
+    EXPECT_TRUE(on[0].Switches & IgnitionBit);
+}
+
+TEST_F(FixtureFleetTest, GapInvalidFixesAndQuietObjects) {
+    EXPECT_TRUE(RowsBetween(*truck_, FixtureFleet::GapStart() + OneSecond, FixtureFleet::GapEnd() - OneSecond).empty());
+    EXPECT_FALSE(RowsBetween(*truck_, FixtureFleet::GapEnd(), FixtureFleet::End()).empty());
+
+    const auto invalid = EventsOf(*truck_, FleetEventKind::InvalidFixes);
+    ASSERT_EQ(invalid.size(), 1u);
+    const auto rows = RowsBetween(*truck_, invalid[0].Start - OneMinute, invalid[0].End);
+    int lost = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (!rows[i].Nav) {
+            ++lost;
+            EXPECT_EQ(rows[i].Vel, 0);
+            EXPECT_EQ(rows[i].X, rows[i - 1].X) << "a lost fix keeps the last position";
+        }
+    EXPECT_GE(lost, 2);
+
+    EXPECT_TRUE(model_->Track(FixtureFleet::SilentIndex).Rows.empty());
+    const ObjectTrack still = model_->Track(FixtureFleet::StationaryIndex);
+    EXPECT_GT(still.Rows.size(), 100u);
+    EXPECT_TRUE(EventsOf(still, FleetEventKind::Trip).empty());
+    const ObjectTrack car = model_->Track(FixtureFleet::CarIndex);
+    EXPECT_EQ(EventsOf(car, FleetEventKind::Trip).size(), 3u);
+    for (const TrackRow &row : car.Rows) {
+        EXPECT_GE(row.RegTime, FixtureFleet::Start());
+        EXPECT_LE(row.RegTime, FixtureFleet::End());
+    }
+}

@@ -1,0 +1,196 @@
+#include "FleetTestSupport.h"
+
+#include <QImage>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool SameRow(const TrackRow &a, const TrackRow &b) {
+    return a.RegTime == b.RegTime && a.X == b.X && a.Y == b.Y && a.H == b.H && a.Vel == b.Vel && a.Cur == b.Cur &&
+           a.Nav == b.Nav && a.Pow == b.Pow && a.Fuel1 == b.Fuel1 && a.Fuel2 == b.Fuel2 && a.Fuel1_2 == b.Fuel1_2 &&
+           a.UnivIn1 == b.UnivIn1 && a.Switches == b.Switches && a.Rash == b.Rash && a.Rash_2 == b.Rash_2 &&
+           a.PType == b.PType;
+}
+
+bool SameTracks(const FleetModel &a, const FleetModel &b) {
+    for (std::size_t i = 0; i < a.Catalogue().Objects.size(); ++i) {
+        const ObjectTrack ta = a.Track(i), tb = b.Track(i);
+        if (ta.Rows.size() != tb.Rows.size() || !std::equal(ta.Rows.begin(), ta.Rows.end(), tb.Rows.begin(), SameRow))
+            return false;
+    }
+    return true;
+}
+
+double DistanceToRoads(const RoadNetwork &roads, const LocalPoint &p) {
+    double best = 1e12;
+    for (const RoadEdge &edge : roads.Edges())
+        for (std::size_t i = 1; i < edge.Shape.size(); ++i) {
+            const LocalPoint a = edge.Shape[i - 1], b = edge.Shape[i];
+            const double dx = b.E - a.E, dy = b.N - a.N, len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(((p.E - a.E) * dx + (p.N - a.N) * dy) / len2, 0.0, 1.0) : 0;
+            best = std::min(best, std::hypot(p.E - a.E - t * dx, p.N - a.N - t * dy));
+        }
+    return best;
+}
+
+} // namespace
+
+TEST(FleetModel, SameSeedGivesTheSameFleetAndAnotherSeedAnother) {
+    const FleetModel first = FleetModel::Demo(SmallDemo(7));
+    const FleetModel again = FleetModel::Demo(SmallDemo(7));
+    const FleetModel other = FleetModel::Demo(SmallDemo(8));
+    EXPECT_TRUE(SameTracks(first, again));
+    EXPECT_FALSE(SameTracks(first, other));
+    ASSERT_EQ(first.Catalogue().Objects.size(), again.Catalogue().Objects.size());
+    for (std::size_t i = 0; i < first.Catalogue().Objects.size(); ++i) {
+        EXPECT_EQ(first.Catalogue().Objects[i].Id, again.Catalogue().Objects[i].Id);
+        EXPECT_EQ(first.Catalogue().Objects[i].Name, again.Catalogue().Objects[i].Name);
+    }
+    EXPECT_EQ(first.Catalogue().Drivers[0].Photo, again.Catalogue().Drivers[0].Photo);
+}
+
+TEST(FleetModel, RowsAreInTimeOrderInsideThePeriodAtTrackerCadence) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(11, 8, 3));
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        const ObjectTrack track = model.Track(i);
+        SCOPED_TRACE(model.Catalogue().Objects[i].Name.toStdString());
+        for (std::size_t r = 0; r < track.Rows.size(); ++r) {
+            const TrackRow &row = track.Rows[r];
+            ASSERT_GE(row.RegTime, model.From());
+            ASSERT_LE(row.RegTime, model.Until());
+            if (r == 0)
+                continue;
+            const qint64 step = SecondsBetween(track.Rows[r - 1].RegTime, row.RegTime);
+            ASSERT_GT(step, 0) << "row " << r;
+            bool inGap = false;
+            for (const FleetEvent &gap : EventsOf(track, FleetEventKind::Gap)) {
+                inGap = inGap || (gap.Start >= track.Rows[r - 1].RegTime && gap.Start <= row.RegTime);
+            }
+            if (!inGap) {
+                ASSERT_LE(step, 300) << "row " << r;
+            }
+        }
+        for (const FleetEvent &trip : EventsOf(track, FleetEventKind::Trip)) {
+            const auto rows = RowsBetween(track, trip.Start, trip.End);
+            for (std::size_t r = 1; r < rows.size(); ++r) {
+                const qint64 step = SecondsBetween(rows[r - 1].RegTime, rows[r].RegTime);
+                ASSERT_GE(step, 1);
+                ASSERT_LE(step, 30) << "moving cadence broken inside a trip";
+                ASSERT_TRUE(rows[r].Switches & IgnitionBit) << "a trip with the ignition off";
+            }
+        }
+    }
+}
+
+TEST(FleetModel, TripsFollowTheRoadNetwork) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(5, 4, 2));
+    const GeoFrame &frame = model.Roads().Frame();
+    int checked = 0;
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        const ObjectTrack track = model.Track(i);
+        for (std::size_t r = 0; r < track.Rows.size(); r += 7) {
+            const TrackRow &row = track.Rows[r];
+            if (!row.Nav || row.Vel < 5)
+                continue;
+            ASSERT_LT(DistanceToRoads(model.Roads(), frame.ToLocal({row.X, row.Y})), 15.0);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST(FleetModel, OneObjectNeverMovesAndOneNeverReports) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(3, 5, 2));
+    const auto &objects = model.Catalogue().Objects;
+    ASSERT_EQ(objects[3].Kind, Behaviour::Stationary);
+    ASSERT_EQ(objects[4].Kind, Behaviour::Silent);
+    EXPECT_TRUE(model.Track(4).Rows.empty());
+
+    const ObjectTrack still = model.Track(3);
+    ASSERT_GT(still.Rows.size(), 100u);
+    const GeoFrame &frame = model.Roads().Frame();
+    const LocalPoint first = frame.ToLocal({still.Rows[0].X, still.Rows[0].Y});
+    for (const TrackRow &row : still.Rows) {
+        EXPECT_EQ(row.Vel, 0);
+        EXPECT_LT(Distance(first, frame.ToLocal({row.X, row.Y})), 10.0);
+    }
+    EXPECT_TRUE(EventsOf(still, FleetEventKind::Trip).empty());
+}
+
+TEST(FleetModel, CatalogueFitsTheColumnsAndIsComplete) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(1, 25, 1));
+    const FleetCatalogue &c = model.Catalogue();
+    QSet<quint64> ids;
+    QSet<Behaviour> kinds;
+    for (const FleetObject &o : c.Objects) {
+        ids.insert(o.Id);
+        kinds.insert(o.Kind);
+        EXPECT_LT(o.Id, quint64(1) << 53) << "identifiers pass through floating-point parameters";
+        EXPECT_LE(o.Name.size(), 30);
+        EXPECT_LE(o.Description.size(), 60);
+        EXPECT_LE(o.Vin.size(), 20);
+        EXPECT_LE(o.RegNum.size(), 20);
+        EXPECT_LE(o.Model.size(), 50);
+        EXPECT_TRUE(o.Model.contains("  ")) << "make and model are split at two blanks";
+        EXPECT_LE(o.EngineNum.size(), 15);
+        EXPECT_LE(o.Category.size(), 10);
+        EXPECT_LE(o.CorpuseType.size(), 15);
+        EXPECT_LE(o.Sim.size(), 15);
+        EXPECT_LE(o.MapTextTemplate.size(), 35);
+        EXPECT_GT(o.FuelVol, 0);
+        for (const Sensor &s : o.Sensors) {
+            EXPECT_LE(s.Name.size(), 20);
+            EXPECT_LE(s.UFormat.size(), 10);
+            EXPECT_GT(s.MappedIn, 0) << "the workstation lists only mapped sensors";
+        }
+        for (const Command &cmd : o.Commands)
+            EXPECT_LE(cmd.Name.size(), 20);
+        EXPECT_FALSE(o.Maintenances.empty());
+    }
+    EXPECT_EQ(ids.size(), qsizetype(c.Objects.size()));
+    EXPECT_EQ(kinds.size(), 8);
+    for (const Reaction &r : c.Reactions) {
+        EXPECT_LE(r.DispMsgText.size(), 35);
+        EXPECT_LE(r.StateMsgText.size(), 35);
+        EXPECT_GE(r.PlaySound, 0);
+        EXPECT_LE(r.PlaySound, 15);
+    }
+    for (const Driver &d : c.Drivers) {
+        EXPECT_LE(d.Name.size(), 45);
+        EXPECT_LE(d.Phone.size(), 15);
+        EXPECT_LE(d.Role.size(), 18);
+        EXPECT_LE(d.GroupName.size(), 35);
+        EXPECT_LE(d.Description.size(), 128);
+        const QImage photo = QImage::fromData(d.Photo, "JPEG");
+        EXPECT_EQ(photo.size(), QSize(112, 144));
+        EXPECT_LT(d.Photo.size(), 8000);
+    }
+    ASSERT_FALSE(c.Dispatchers.empty());
+    EXPECT_EQ(c.Dispatchers[0].Login, "DEMO");
+    EXPECT_EQ(c.Dispatchers[0].Rights, 15);
+}
+
+TEST(FleetModel, AnalysisSeesEveryRefuelAndDrainOfTheFirstTankAndNoOther) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(21, 10, 6));
+    int checked = 0;
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        const FleetObject &object = model.Catalogue().Objects[i];
+        const ObjectTrack track = model.Track(i);
+        SCOPED_TRACE(object.Name.toStdString());
+        std::vector<FleetEvent> expected;
+        for (const FleetEvent &e : track.Events)
+            if (e.Kind == FleetEventKind::Refuel || e.Kind == FleetEventKind::Drain)
+                expected.push_back(e);
+        const auto seen = FuelEventsSeenByAnalysis(track.Rows, object);
+        ASSERT_EQ(seen.size(), expected.size());
+        for (std::size_t k = 0; k < seen.size(); ++k) {
+            EXPECT_EQ(seen[k].Refuel, expected[k].Kind == FleetEventKind::Refuel);
+            EXPECT_NEAR(seen[k].Litres, expected[k].Value, 3.0);
+            EXPECT_LE(seen[k].Start, expected[k].Start);
+            EXPECT_GT(seen[k].Start, expected[k].Start - 10 * OneMinute);
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3);
+}
