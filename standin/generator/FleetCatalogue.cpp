@@ -7,7 +7,8 @@
 namespace {
 
 enum ReactionId {
-    IgnitionOnReaction = 1, IgnitionOffReaction, DoorOpenReaction, DoorClosedReaction, PumpOnReaction,
+    // Numbered apart from the reactions of the SQL fixture fleet.
+    IgnitionOnReaction = 101, IgnitionOffReaction, DoorOpenReaction, DoorClosedReaction, PumpOnReaction,
     PumpOffReaction, AlarmReaction, NoLinkReaction, SpeedingReaction, DrainReaction, RefuelReaction,
     LowVoltageReaction, ColdChainReaction
 };
@@ -104,10 +105,11 @@ Behaviour DemoBehaviour(int index, int count) {
 std::vector<DispatcherGroup> CatalogueBuilder::DemoGroups() { return {{1, "Демо-Транс"}}; }
 
 std::vector<Dispatcher> CatalogueBuilder::DemoDispatchers() {
+    // Demo data: these passwords are documented in the README.
     Dispatcher demo{"DEMO", "demo", "Демо Диспетчер", 1, 15, false, {8, 20, 0}, {20, 8, 0}};
-    Dispatcher operatorOnly{"OPERATOR", "operator", "Оператор Смены", 1, 1 | 4, false, {8, 20, 0}, {20, 8, 0}};
-    Dispatcher reports{"REPORTS", "reports", "Отдел Отчётов", 1, 8, false, {8, 0, 0}, {17, 0, 0}};
-    Dispatcher blocked{"BLOCKED", "blocked", "Уволенный Сотрудник", 1, 15, true, {0, 0, 0}, {0, 0, 0}};
+    Dispatcher operatorOnly{"DEMO_OPERATOR", "operator", "Демо Оператор", 1, 1 | 4, false, {8, 20, 0}, {20, 8, 0}};
+    Dispatcher reports{"DEMO_REPORTS", "reports", "Демо Отчёты", 1, 8, false, {8, 0, 0}, {17, 0, 0}};
+    Dispatcher blocked{"DEMO_BLOCKED", "blocked", "Демо Уволенный", 1, 15, true, {0, 0, 0}, {0, 0, 0}};
     return {demo, operatorOnly, reports, blocked};
 }
 
@@ -237,7 +239,7 @@ void CatalogueBuilder::AddDrivers(FleetCatalogue &catalogue, int count) {
     for (int i = 0; i < count; ++i) {
         FleetRandom r = random_.Fork(0xD81BE5 + quint64(i));
         Driver d;
-        d.Id = i + 1;
+        d.Id = 101 + i;   // apart from the SQL fixture fleet's drivers
         d.Code = 1000000000ULL + quint64(r.Int(0, 999999999));
         d.Name = QString("%1 %2 %3").arg(r.Pick(std::vector<QString>(surnames.begin(), surnames.end())),
                                         r.Pick(std::vector<QString>(names.begin(), names.end())),
