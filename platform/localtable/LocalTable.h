@@ -31,7 +31,7 @@ public:
     const QList<TColumnDef> &Columns() const { return data_->Columns(); }
     // Orders the rows by these columns, the first deciding first; rows equal
     // in all of them stay in the order they were posted. An empty list
-    // orders by posting.
+    // orders by posting. The index belongs to the rows, so clones share it.
     void SetIndex(const QStringList &columnNames);
     QStringList Index() const { return data_->Index(); }
 
