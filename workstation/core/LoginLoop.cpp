@@ -28,7 +28,7 @@ TLoginOutcome TLoginLoop::Run() {
             steps_.Register();
             return TLoginOutcome::Connected;
         } catch (const EWorkstationError &error) {
-            const qint32 code = steps_.LastErrorCode();
+            const qint32 code = steps_.ErrorCode();
             DebugLog(QStringLiteral("Открываем базу: ERROR") + error.Message());
             DebugLog(QStringLiteral("Открываем базу: ERROR=%1").arg(code));
             if (code == 1 && silentRetries < SilentRetries) {
@@ -41,7 +41,7 @@ TLoginOutcome TLoginLoop::Run() {
             steps_.ResetProgress();
             if (attemptsLeft <= 0)
                 return TLoginOutcome::Refused;
-            messenger_.ShowError(AttemptMessage(steps_.DispatcherLogin(), attemptsLeft, error.Message()));
+            messenger_.ShowError(AttemptMessage(steps_.LoginName(), attemptsLeft, error.Message()));
         }
     }
 }

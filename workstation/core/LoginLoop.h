@@ -13,14 +13,14 @@ public:
     // cancelled. With `repeat` the last name and password go again unasked.
     virtual bool AskLogin(bool repeat) = 0;
     // Attaches to the database; throws EWorkstationError with the text for
-    // the dispatcher. LastErrorCode() then tells the database's error code.
+    // the dispatcher. ErrorCode() then tells the database's error code.
     virtual void Connect() = 0;
     // Registers the dispatcher; throws EWorkstationError when the server refuses.
     virtual void Register() = 0;
     virtual void Disconnect() = 0;
-    virtual qint32 LastErrorCode() const = 0;
+    virtual qint32 ErrorCode() const = 0;
     // The name typed at the last login, for the attempt message.
-    virtual QString DispatcherLogin() const = 0;
+    virtual QString LoginName() const = 0;
     // The start-up gauge of the login form.
     virtual void ResetProgress() = 0;
     virtual void AdvanceProgress() = 0;
@@ -28,9 +28,9 @@ public:
 
 // How the connect-and-register loop ended.
 enum class TLoginOutcome {
-    Connected,   // the database is open and the dispatcher registered
-    Cancelled,   // the dispatcher cancelled the login form
-    Refused,     // the server refused every attempt
+    Connected, // the database is open and the dispatcher registered
+    Cancelled, // the dispatcher cancelled the login form
+    Refused,   // the server refused every attempt
 };
 
 // Connects and registers until it succeeds, the dispatcher cancels, or the

@@ -5,7 +5,9 @@
 
 namespace {
 
-QString Caption() { return QApplication::applicationDisplayName(); }
+QString Caption() {
+    return QApplication::applicationDisplayName();
+}
 
 } // namespace
 

@@ -3,16 +3,15 @@
 #include "platform/datetime/DateTime.h"
 
 #include <QString>
-#include <array>
 
 class TMessenger;
 
 // The rights bits of a registered dispatcher.
 namespace DispatcherRights {
-constexpr int Monitoring = 1;   // the map, charts, object panel and their menus
-constexpr int Editing = 2;      // adding, changing and moving groups and objects
-constexpr int Commands = 4;     // commands to objects
-constexpr int Reports = 8;      // the reports
+constexpr int Monitoring = 1; // the map, charts, object panel and their menus
+constexpr int Editing = 2;    // adding, changing and moving groups and objects
+constexpr int Commands = 4;   // commands to objects
+constexpr int Reports = 8;    // the reports
 } // namespace DispatcherRights
 
 // The registration answer's result codes that refuse the dispatcher; every
@@ -23,22 +22,6 @@ constexpr qint32 NotRegistered = 0;
 constexpr qint32 Blocked = 5;
 } // namespace RegistrationResult
 
-// What the server's registration answered, kept for the whole run. A null
-// column reads as 0 or the empty text.
-struct TRegistration {
-    qint32 Result = RegistrationResult::NotRegistered;
-    qint32 GroupId = 0;
-    QString GroupName;
-    QString DispatcherName;          // trimmed display name
-    TDateTime ClientDate = 0;        // the newest client release the server knows
-    int Rights = 0;
-    std::array<int, 3> ShiftStarts{};
-    std::array<int, 3> ShiftEnds{};
-    int ReactChangeId = 0;
-    int ObjChangeId = 0;
-    TDateTime PassToDate = 0;
-};
-
 // Whole days (cut towards zero) by which the server's newest client release
 // is later than the program file.
 int VersionAge(TDateTime clientDate, TDateTime programFileDate);
@@ -47,3 +30,7 @@ int VersionAge(TDateTime clientDate, TDateTime programFileDate);
 // own box (if it has one) and throws EWorkstationError with the refusal.
 // `dispatcherId` is the name as it was sent.
 void CheckRegistrationResult(qint32 result, const QString &dispatcherId, TMessenger &messenger);
+
+// The message of a failed attach, by the database's error code: empty for
+// code 1, which the login retries silently.
+QString LoginFailureMessage(qint32 errorCode, const QString &server, const QString &path);

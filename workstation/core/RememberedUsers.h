@@ -11,7 +11,7 @@ struct TRememberedUsers {
     static constexpr int Slots = 30;
     static const QString Key;
 
-    QStringList Names;          // upper case, each once
+    QStringList Names; // upper case, each once
     bool StorePassword = true;
 
     // A missing key gives no names; an unreadable slot is skipped.

@@ -21,8 +21,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -56,13 +56,14 @@ QPixmap DefaultBanner() {
 TSplForm::TSplForm(TPasswordStore &passwords, TMessenger &messenger, const TFirstRunLogin &firstRun,
                    QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), passwords_(passwords), messenger_(messenger),
-      firstRun_(firstRun), Image1(new QLabel(this)), sLabelFX1(new QLabel(Image1)), sLabelFX4(new QLabel(Image1)),
-      VersionL(new QLabel(this)), ServerLabel(new QLabel(this)), Label2(new QLabel(this)),
-      Panel1(new QWidget(this)), sLabelFX2(new QLabel(Panel1)), sLabelFX3(new QLabel(Panel1)),
-      UserName(new QComboBox(Panel1)), PasswordEdit(new QLineEdit(Panel1)), KeyringLabel(new QLabel(Panel1)),
-      OKButton(new QPushButton(Panel1)), CancelButton(new QPushButton(Panel1)),
-      ProgressBar1(new QProgressBar(this)), Timer1(new QTimer(this)), PopupMenu1(new QMenu(this)),
-      N2(new QAction(this)), N1(new QAction(this)), StorePassword(new QAction(this)) {
+      firstRun_(firstRun), Image1(new QLabel(this)), sLabelFX1(new QLabel(Image1)),
+      sLabelFX4(new QLabel(Image1)), VersionL(new QLabel(this)), ServerLabel(new QLabel(this)),
+      Label2(new QLabel(this)), Panel1(new QWidget(this)), sLabelFX2(new QLabel(Panel1)),
+      sLabelFX3(new QLabel(Panel1)), UserName(new QComboBox(Panel1)), PasswordEdit(new QLineEdit(Panel1)),
+      KeyringLabel(new QLabel(Panel1)), OKButton(new QPushButton(Panel1)),
+      CancelButton(new QPushButton(Panel1)), ProgressBar1(new QProgressBar(this)), Timer1(new QTimer(this)),
+      PopupMenu1(new QMenu(this)), N2(new QAction(this)), N1(new QAction(this)),
+      StorePassword(new QAction(this)) {
     setObjectName(QStringLiteral("SplForm"));
     setFixedSize(FormWidth, FormHeight);
     setAutoFillBackground(true);
@@ -260,13 +261,21 @@ bool TSplForm::WaitForAnswer() {
     return okTag_ > 0 && cancelTag_ == 0;
 }
 
-QString TSplForm::UserNameText() const { return UserName->currentText(); }
+QString TSplForm::UserNameText() const {
+    return UserName->currentText();
+}
 
-QString TSplForm::PasswordText() const { return PasswordEdit->text(); }
+QString TSplForm::PasswordText() const {
+    return PasswordEdit->text();
+}
 
-void TSplForm::SetProgress(int value) { ProgressBar1->setValue(value); }
+void TSplForm::SetProgress(int value) {
+    ProgressBar1->setValue(value);
+}
 
-void TSplForm::AdvanceProgress() { ProgressBar1->setValue(qMin(ProgressBar1->value() + 1, ProgressMaximum)); }
+void TSplForm::AdvanceProgress() {
+    ProgressBar1->setValue(qMin(ProgressBar1->value() + 1, ProgressMaximum));
+}
 
 QString TSplForm::RememberedPwd(const QString &user) const {
     if (firstRunOffered_ && user.compare(firstRun_.User, Qt::CaseInsensitive) == 0)
@@ -276,7 +285,9 @@ QString TSplForm::RememberedPwd(const QString &user) const {
     return passwords_.Read(user.toUpper());
 }
 
-void TSplForm::UserNameClick() { PasswordEdit->setText(RememberedPwd(UserName->currentText().toUpper())); }
+void TSplForm::UserNameClick() {
+    PasswordEdit->setText(RememberedPwd(UserName->currentText().toUpper()));
+}
 
 void TSplForm::OKButtonClick() {
     ++okTag_;
@@ -314,7 +325,9 @@ void TSplForm::CancelButtonClick() {
     emit Answered();
 }
 
-void TSplForm::reject() { CancelButtonClick(); }
+void TSplForm::reject() {
+    CancelButtonClick();
+}
 
 void TSplForm::closeEvent(QCloseEvent *event) {
     CancelButtonClick();
@@ -326,4 +339,6 @@ void TSplForm::N1Click() {
         UserName->clear();
 }
 
-void TSplForm::N2Click() { QGuiApplication::clipboard()->setText(UserName->currentText()); }
+void TSplForm::N2Click() {
+    QGuiApplication::clipboard()->setText(UserName->currentText());
+}

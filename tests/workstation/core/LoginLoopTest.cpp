@@ -28,7 +28,7 @@ public:
         ++connects;
         lastErrorCode_ = 0;
         if (current_.kind == TPass::Unreachable) {
-            lastErrorCode_ = 335544721;   // the network error
+            lastErrorCode_ = 335544721; // the network error
             throw EWorkstationError("unreachable");
         }
         if (current_.kind == TPass::RetryCode) {
@@ -42,8 +42,8 @@ public:
             throw EWorkstationError("Invalid password!");
     }
     void Disconnect() override { ++disconnects; }
-    qint32 LastErrorCode() const override { return lastErrorCode_; }
-    QString DispatcherLogin() const override { return "NORTH"; }
+    qint32 ErrorCode() const override { return lastErrorCode_; }
+    QString LoginName() const override { return "NORTH"; }
     void ResetProgress() override {}
     void AdvanceProgress() override {}
 
@@ -62,7 +62,7 @@ struct TLoopCase {
     const char *name;
     std::deque<TPass> passes;
     TLoginOutcome outcome;
-    std::vector<int> attemptsShown;   // the attempts left in each box, in order
+    std::vector<int> attemptsShown; // the attempts left in each box, in order
 };
 
 TEST(LoginLoop, EndsAndCountsAttemptsAsTheServerAnswers) {
@@ -73,7 +73,8 @@ TEST(LoginLoop, EndsAndCountsAttemptsAsTheServerAnswers) {
         {"three refusals", {{P::Refused}, {P::Refused}, {P::Refused}}, TLoginOutcome::Refused, {2, 1}},
         {"unreachable costs nothing",
          {{P::Unreachable}, {P::Unreachable}, {P::Refused}, {P::Unreachable}, {P::Registers}},
-         TLoginOutcome::Connected, {3, 3, 2, 2}},
+         TLoginOutcome::Connected,
+         {3, 3, 2, 2}},
         {"cancel at once", {{P::Cancels}}, TLoginOutcome::Cancelled, {}},
         {"cancel after a refusal", {{P::Refused}, {P::Cancels}}, TLoginOutcome::Cancelled, {2}},
     };
@@ -84,8 +85,8 @@ TEST(LoginLoop, EndsAndCountsAttemptsAsTheServerAnswers) {
         EXPECT_EQ(TLoginLoop(steps, messenger).Run(), c.outcome);
         ASSERT_EQ(messenger.errors.size(), qsizetype(c.attemptsShown.size()));
         for (size_t i = 0; i < c.attemptsShown.size(); ++i) {
-            EXPECT_TRUE(messenger.errors[i].contains(
-                QStringLiteral("attempts: %1\n").arg(c.attemptsShown[i])))
+            EXPECT_TRUE(
+                messenger.errors[i].contains(QStringLiteral("attempts: %1\n").arg(c.attemptsShown[i])))
                 << messenger.errors[i].toStdString();
         }
     }

@@ -10,8 +10,8 @@ namespace {
 TEST(Registration, OnlyMinusOneZeroAndFiveRefuse) {
     const struct {
         qint32 result;
-        const char *refusal;     // null: the dispatcher may work
-        const char *ownBox;      // the part of the box shown before the refusal, null for none
+        const char *refusal; // null: the dispatcher may work
+        const char *ownBox;  // the part of the box shown before the refusal, null for none
     } cases[] = {
         {-1, "Invalid password!", nullptr},
         {0, "The user is not registered on the server!", "' has no corresponding rights"},

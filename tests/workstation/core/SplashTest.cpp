@@ -117,7 +117,7 @@ TEST_F(SplashTest, WithoutAKeyringNoPasswordIsRememberedAndTheFormSaysSo) {
 
     Password(*form)->setText("typed");
     PressOk(*form);
-    EXPECT_EQ(keyring.entries.value("NORTH"), "n-pass");   // untouched
+    EXPECT_EQ(keyring.entries.value("NORTH"), "n-pass"); // untouched
     EXPECT_EQ(Slots(), QStringList{"NORTH"});
 }
 
@@ -156,7 +156,7 @@ TEST_F(SplashTest, ThirtySlotsRotateAndTheOldestIsForgotten) {
     // A new user takes slot 0 and the last of the list drops out, with his password.
     UserName(*form)->setEditText("NEWCOMER");
     PressOk(*form);
-    QStringList listed = thirty;   // the form's list is the one it was opened with
+    QStringList listed = thirty; // the form's list is the one it was opened with
     listed.prepend("NEWCOMER");
     listed.removeLast();
     EXPECT_EQ(Slots(), listed);
@@ -194,7 +194,7 @@ TEST_F(SplashTest, EnterConfirmsEscapeAndClosingCancelForGood) {
     EXPECT_FALSE(form->WaitForAnswer());
     EXPECT_TRUE(form->isVisible());
     form->BeginLogin("127.0.0.1", "db");
-    EXPECT_FALSE(form->WaitForAnswer());   // no second wait after a cancel
+    EXPECT_FALSE(form->WaitForAnswer()); // no second wait after a cancel
 
     auto closed = Form();
     closed->show();

@@ -1,0 +1,281 @@
+#include "workstation/core/DispDM.h"
+
+#include "SessionFakes.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/ServiceSettings.h"
+#include "tests/support/FirebirdSandbox.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <deque>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using TLogin = std::optional<std::pair<QString, QString>>; // none: Cancel
+
+// The data module with the login form's answers played from a list.
+class TScriptedDM : public TDM {
+public:
+    using TDM::TDM;
+    std::deque<TLogin> logins;
+    int asked = 0;
+
+protected:
+    bool AskLogin(bool) override {
+        ++asked;
+        if (logins.empty() || !logins.front())
+            return false;
+        DispatcherLogin = logins.front()->first;
+        DispatcherPwd = logins.front()->second;
+        logins.pop_front();
+        return true;
+    }
+};
+
+// Runs a stand-in script on the sandbox's server.
+void Server(const QString &command) {
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    QStringList args{QStringLiteral(KALVISTO_SOURCE_DIR "/standin/scripts/server.sh"), command,
+                     sandbox.Folder()};
+    if (command == "start")
+        args << QString::number(sandbox.ServerPort());
+    QProcess process;
+    process.start("bash", args);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+int FreePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+class DataModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("KALVISTO_DEFAULTS_FILE", KALVISTO_SOURCE_DIR "/config/kalvisto-defaults.ini");
+    }
+
+    void SetUp() override {
+        FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+        baseName = sandbox.ThroughServer(sandbox.StandinDatabase());
+        WriteSettings(baseName);
+    }
+
+    void WriteSettings(const QString &name) {
+        QFile file(SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Common]\nBaseName=" + name.toUtf8() + "\n");
+    }
+
+    QString SettingsPath() const { return folder.filePath("settings.ini"); }
+
+    std::unique_ptr<TScriptedDM> Module(std::deque<TLogin> logins) {
+        auto module = std::make_unique<TScriptedDM>(SettingsPath(), folder.path(), messenger, keyring);
+        module->logins = std::move(logins);
+        return module;
+    }
+
+    // One value read by a connection of its own with the service account.
+    QString Value(const QString &sql) const {
+        const DbAccount account = ServiceSettings::Load().Workstation();
+        DbConnection connection;
+        connection.SetDatabaseName(baseName);
+        connection.SetUserName(account.User);
+        connection.SetPassword(account.Password);
+        connection.SetSQLRole(account.Role);
+        connection.Connect();
+        DbTransaction read(&connection, DbIsolation::ReadOnlyReadCommitted);
+        DbQuery query(&connection, &read);
+        query.SetSQL(sql);
+        return query.Open() && !query.Eof() ? query.Field(0).AsString() : QStringLiteral("<none>");
+    }
+
+    QTemporaryDir folder;
+    TScopedUserRegistry registry;
+    TRecordingMessenger messenger;
+    TMemoryPasswordStore keyring;
+    QString baseName;
+};
+
+TEST_F(DataModuleTest, TheRightLoginStartsKeepsTheAnswerAndUnregistersAtTheEnd) {
+    auto module = Module({{{" north ", "Север-1"}}});
+    ASSERT_TRUE(module->DataModuleCreate());
+    EXPECT_TRUE(messenger.errors.isEmpty()) << messenger.errors.join('|').toStdString();
+    EXPECT_TRUE(module->HesperBase->Connected());
+    EXPECT_FALSE(module->LinkLost());
+    EXPECT_EQ(module->GroupId, 166);
+    EXPECT_EQ(module->Rights, 15);
+    EXPECT_EQ(module->DispatcherName, "Диспетчер Север");
+    EXPECT_EQ(module->GroupName, "Северный парк");
+    EXPECT_EQ(module->ShiftStarts, (std::array<int, 3>{8, 20, 0}));
+    EXPECT_EQ(module->ShiftEnds, (std::array<int, 3>{20, 8, 0}));
+    EXPECT_EQ(module->ReactChangeId, 3);
+    EXPECT_EQ(module->ObjChangeId, 7);
+    EXPECT_EQ(module->PassToDate, 0);
+    EXPECT_EQ(module->LastErrorCode, 0);
+    EXPECT_EQ(module->ObjectsCachePath, folder.filePath("Objects/166.tmp"));
+    EXPECT_EQ(Value("select ONLINE from DISPATCHERS where DISP_ID = 'NORTH'"), "1");
+
+    // The object list asks for the dispatcher's objects by his display name.
+    ASSERT_TRUE(module->GetObjList->Open());
+    QStringList objects;
+    for (; !module->GetObjList->Eof(); module->GetObjList->Next())
+        objects << module->GetObjList->FieldByName("GROUP_ID").AsString();
+    module->GetObjList->Close();
+    EXPECT_EQ(objects.size(), 3) << objects.join(',').toStdString();
+    EXPECT_TRUE(objects.contains("9007199254740993"));
+
+    module.reset();
+    EXPECT_EQ(Value("select ONLINE from DISPATCHERS where DISP_ID = 'NORTH'"), "0");
+}
+
+TEST_F(DataModuleTest, EachRefusalShowsItsMessageAndUsesOneOfThreeAttempts) {
+    const struct {
+        const char *name;
+        const char *password;
+        const char *refusal;
+        bool ownBox;
+    } cases[] = {
+        {"NORTH", "wrong", "Invalid password!", false},
+        {"NOBODY", "x", "The user is not registered on the server!", true},
+        {"NORIGHTS", "norights", "The user is not registered on the server!", true},
+        {"LOCKED", "locked", "This user is blocked!", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messenger.errors.clear();
+        const TLogin login{{c.name, c.password}};
+        auto module = Module({login, login, login, login});
+        EXPECT_FALSE(module->DataModuleCreate());
+        EXPECT_EQ(module->asked, 3);
+        EXPECT_FALSE(module->HesperBase->Connected());
+        QStringList attempts, own;
+        for (const QString &box : std::as_const(messenger.errors)) {
+            if (box.startsWith("Attempt of the user: '" + QString(c.name) + "'")) {
+                EXPECT_TRUE(box.endsWith(c.refusal)) << box.toStdString();
+                attempts << box.section("attempts: ", 1, 1).left(1);
+            } else if (box.startsWith("User: '" + QString(c.name) + "'")) {
+                own << box;
+            }
+        }
+        EXPECT_EQ(attempts, (QStringList{"2", "1"}));
+        EXPECT_EQ(own.size(), c.ownBox ? 3 : 0);
+        EXPECT_TRUE(messenger.errors.last().startsWith("Unfortunately, it was not possible"));
+        EXPECT_EQ(messenger.errors.size(), 3 + own.size());
+    }
+}
+
+TEST_F(DataModuleTest, AWrongPasswordThenTheRightOneStarts) {
+    auto module = Module({{{"NORTH", "wrong"}}, {{"NORTH", "Север-1"}}});
+    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors[0].contains("attempts: 2\n"));
+    EXPECT_EQ(module->GroupId, 166);
+}
+
+TEST_F(DataModuleTest, AnUnreachableServerUsesNoAttemptAndCancelEndsQuietly) {
+    WriteSettings(QStringLiteral("127.0.0.1/%1:/nowhere/hesper.fdb").arg(FreePort()));
+    const TLogin login{{"NORTH", "Север-1"}};
+    auto module = Module({login, login, login, login, std::nullopt});
+    EXPECT_FALSE(module->DataModuleCreate());
+    EXPECT_EQ(module->asked, 5);
+    ASSERT_EQ(messenger.errors.size(), 4);
+    for (const QString &box : std::as_const(messenger.errors)) {
+        EXPECT_TRUE(box.contains("attempts: 3\n")) << box.toStdString();
+        EXPECT_TRUE(box.contains("is not currently available!")) << box.toStdString();
+    }
+}
+
+TEST_F(DataModuleTest, OfflineModeOpensNoDatabase) {
+    WriteSettings("127.0.0.1:None");
+    auto module = Module({});
+    ASSERT_TRUE(module->DataModuleCreate());
+    EXPECT_TRUE(module->Offline);
+    EXPECT_EQ(module->Rights, 1);
+    EXPECT_EQ(module->asked, 0);
+    EXPECT_FALSE(module->HesperBase->Connected());
+    EXPECT_TRUE(messenger.errors.isEmpty());
+}
+
+TEST_F(DataModuleTest, AMissingSettingsFileOrBaseNameEndsTheProgram) {
+    for (const char *content : {static_cast<const char *>(nullptr), "[Common]\nBaseName2=x:y\n"}) {
+        messenger.errors.clear();
+        QFile::remove(SettingsPath());
+        if (content) {
+            QFile file(SettingsPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        auto module = Module({});
+        EXPECT_FALSE(module->DataModuleCreate());
+        EXPECT_EQ(module->asked, 0);
+        ASSERT_EQ(messenger.errors.size(), 1);
+        EXPECT_TRUE(messenger.errors[0].contains(SettingsPath()));
+        EXPECT_TRUE(messenger.errors[0].contains("is absent or it is damaged!"));
+    }
+}
+
+TEST_F(DataModuleTest, AServerWithoutTheRegistrationSaysItIsTooOld) {
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    const DbAccount account = ServiceSettings::Load().Workstation();
+    WriteSettings(sandbox.ThroughServer(sandbox.CreateDatabase(
+        QStringLiteral("create role %1;\ngrant %1 to %2;\n").arg(account.Role, account.User))));
+    auto module = Module({{{"NORTH", "x"}}});
+    EXPECT_FALSE(module->DataModuleCreate());
+    ASSERT_FALSE(messenger.messages.isEmpty());
+    EXPECT_TRUE(messenger.messages[0].startsWith("You may be using an older version of the server"));
+}
+
+TEST_F(DataModuleTest, ALostLinkTurnsRedAndComesBackWithoutASecondRegistration) {
+    auto module = Module({{{"NORTH", "Север-1"}}});
+    ASSERT_TRUE(module->DataModuleCreate());
+    const QString registeredAt = Value("select REGISTERED_AT from DISPATCHERS where DISP_ID = 'NORTH'");
+    QSignalSpy states(module.get(), &TDM::LinkStateChanged);
+
+    Server("stop");
+    module->CheckLink();
+    EXPECT_TRUE(module->LinkLost());
+    EXPECT_FALSE(module->SendProblemReport(1, "lost", 2, 1001));
+    module->Reconnect(module->HesperBase);
+    EXPECT_TRUE(module->LinkLost());
+
+    Server("start");
+    module->Reconnect(module->HesperBase);
+    EXPECT_FALSE(module->LinkLost());
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_TRUE(states[0][0].toBool());
+    EXPECT_FALSE(states[1][0].toBool());
+    EXPECT_EQ(Value("select REGISTERED_AT from DISPATCHERS where DISP_ID = 'NORTH'"), registeredAt);
+
+    // The session goes on where it was.
+    EXPECT_TRUE(module->SendProblemReport(3, "Датчик топлива молчит", 2, 9007199254740993ULL));
+    EXPECT_EQ(Value("select OBJ_ID || '/' || GR_ID || '/' || CATEGORY || '/' || IMPORTANCE || '/' || DISP "
+                    "from TROUBLES"),
+              "9007199254740993/166/3/2/Диспетчер Север");
+}
+
+TEST_F(DataModuleTest, OdometerCorrectionLeavesTheCallersTransactionOpen) {
+    auto module = Module({{{"NORTH", "Север-1"}}});
+    ASSERT_TRUE(module->DataModuleCreate());
+    const TDateTime march2 = EncodeDate(2024, 3, 2);
+    EXPECT_EQ(module->GetOdometerCorrection(1001, march2), 12345);
+    EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 2, 1)), 0);
+    EXPECT_EQ(module->GetOdometerCorrection(4242, march2), 0);
+    EXPECT_FALSE(module->ReadTransaction->Active());
+
+    ASSERT_TRUE(module->ReadTransaction->Start());
+    EXPECT_EQ(module->GetOdometerCorrection(1001, march2), 12345);
+    EXPECT_TRUE(module->ReadTransaction->Active());
+    EXPECT_FALSE(module->LinkLost());
+}
+
+} // namespace

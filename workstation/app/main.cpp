@@ -1,0 +1,38 @@
+#include "platform/folders/DataFolders.h"
+#include "platform/i18n/Translation.h"
+#include "platform/settingsfile/SettingsFile.h"
+#include "workstation/app/SessionFrame.h"
+#include "workstation/core/DispDM.h"
+#include "workstation/core/Messenger.h"
+#include "workstation/core/PasswordStore.h"
+#include "workstation/core/Splash.h"
+#include "workstation/core/WorkstationErrors.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kalvisto50"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kalvisto"));
+    QApplication::setApplicationVersion(QStringLiteral(KALVISTO_VERSION));
+    Translation::SetLanguage(QStringLiteral("ru"));
+
+    // The settings file is the first argument, else settings.ini beside the program.
+    const QString settingsPath = SettingsFile::ForWorkstation(app.arguments().value(1));
+    TMessageBoxMessenger messenger;
+    TKeyringPasswordStore passwords;
+    try {
+        TSessionFrame frame(new TDM(settingsPath, FindDataFolders().user, messenger, passwords));
+        if (frame.Start()) {
+            frame.show();
+            QApplication::exec();
+        }
+    } catch (const EWorkstationError &error) {
+        if (!error.Message().isEmpty())
+            messenger.ShowError(error.Message());
+    } catch (const std::exception &error) {
+        messenger.ShowError(QString::fromUtf8(error.what()));
+    }
+    delete SplForm;
+    return 0;
+}

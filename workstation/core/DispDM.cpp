@@ -1,0 +1,383 @@
+#include "workstation/core/DispDM.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbStoredProc.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/ServiceSettings.h"
+#include "platform/debuglog/DebugLog.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/settingsfile/ConnectionText.h"
+#include "platform/settingsfile/SettingsFile.h"
+#include "workstation/core/Messenger.h"
+#include "workstation/core/WorkstationErrors.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A link that dies under an attachment is reported as a failed read or
+// write, a lost connection or a shut-down attachment (a server that stops
+// in order), not as the network error of a failed connect; all of them mean
+// the link is lost.
+const qint32 LinkLostCodes[] = {
+    DbErrorCodes::NetworkError,
+    335544648, // connection lost
+    335544726, // error reading data from the connection
+    335544727, // error writing data to the connection
+    335544741, // connection lost to the database
+    335544856, // connection shutdown
+};
+
+bool IsNetworkError(const DbError &error) {
+    return std::any_of(std::begin(LinkLostCodes), std::end(LinkLostCodes),
+                       [&error](qint32 code) { return error.HasCode(code); });
+}
+
+// The hourglass while the database works.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+const QString ObjectListSql = QStringLiteral(
+    "select GROUP_ID,GROUP_NAME,DESCRIPTION,OBJECT_TYPE,VIN,REGNUM,MODEL, ENGINENUM,PRODYEAR,CATEGORY,"
+    "CORPUSE_TYPE,IMAGE,RASH,RASH2, RASH_2,RASH2_2,SIM,OPTIONS,DELTAFUELPLUS,DELTAFUELMINUS,DELTAFUELPLUS2, "
+    "DELTAFUELMINUS2,DELTAFUELADD,MINFUEL,FUELVOL,FUELVOL2,VOLTAGE,VOLTAGE2, SOPTIONS,QUORV_ID,FULLPROVIDER,"
+    "FULLPROVIDER2,RASHKOEFF1,RASHKOEFF2, RASHKOEFF1_2,RASHKOEFF2_2,SUMMER_START,ODO_COEFF,WORK_KOEFF, "
+    "WORK_KOEFF2,SMS_PHONE,MIN_RUN,MIN_STAY,WAITTIME,MAPTEXTTPL from GET_OBJECTS1585(:DISP_NAME) "
+    "order by GROUP_NAME");
+
+} // namespace
+
+TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &messenger,
+         TPasswordStore &passwords, QObject *parent)
+    : QObject(parent), HesperBase(new DbConnection(this)),
+      ReadTransaction(new DbTransaction(HesperBase, DbIsolation::ReadOnlyReadCommitted, this)),
+      WriteTransaction(new DbTransaction(HesperBase, DbIsolation::ReadWriteSnapshot, this)),
+      SettingsPath(settingsPath), MapCachePath(QStringLiteral("/tmp/QuvMap.tmp")),
+      ObjectsCachePath(QStringLiteral("/tmp/OrvObjList.tmp")),
+      ReactionsCachePath(QStringLiteral("/tmp/OrvReactList.tmp")),
+      SensorsCachePath(QStringLiteral("/tmp/OrvSensors.tmp")),
+      CommandsCachePath(QStringLiteral("/tmp/OrvCommands.tmp")),
+      DriversCachePath(QStringLiteral("/tmp/OrvDrivers.tmp")), userFolder_(userFolder), messenger_(messenger),
+      passwords_(passwords) {
+    BindErrorEvent(HesperBase);
+    BindErrorEvent(ReadTransaction);
+    BindErrorEvent(WriteTransaction);
+    HesperBase->OnLoginFailure = [this](DbConnection &connection) { HesperBase4LoginFailure(connection); };
+    HesperBase->OnAfterConnect = [this](DbConnection &connection) { OnConnect(connection); };
+
+    RegisterDisp =
+        NewQuery(WriteTransaction,
+                 QStringLiteral("select REZ,G_ID,GNAME,DNAME,CDATE,VID1,VID2,VID3,VID4,URIGHTS,OSMEN1,"
+                                "OSMEN2,OSMEN3,OSMEN1E,OSMEN2E,OSMEN3E,REACT_CHID,OBJ_CHID,PASS_TO_DATE\n"
+                                "from REGISTER_159(:DISP_ID,:PSSWORD,:VERSION)"));
+    UnregisterDisp = new DbStoredProc(HesperBase, WriteTransaction, this);
+    UnregisterDisp->SetStoredProcName(QStringLiteral("UNREGISTER_DISP"));
+    BindErrorEvent(UnregisterDisp);
+    GetObjList = NewQuery(ReadTransaction, QString());
+    GetTrackQuery = NewQuery(
+        ReadTransaction,
+        QStringLiteral(
+            "select REG_TIME, O_X, O_Y, O_VEL, O_CUR, O_NAV, O_POW, O_FUEL1, O_FUEL2, "
+            "(O_FUEL1+O_FUEL2) as FUEL, O_UNIV_IN1, O_UNIV_IN2, O_SWITCHS, O_RASH, O_POW2, O_FUEL1_2, "
+            "O_FUEL2_2, (O_FUEL1_2+O_FUEL2_2) as FUEL_2, O_RASH_2, O_PTYPE, O_H "
+            "from GET_GROUP_TRACK1585(:GR_ID,:FROMTIME,:TOTIME)"));
+    GetSmensList = NewQuery(ReadTransaction,
+                            QStringLiteral("select * from GET_SMENS(:OBJ_ID,:FROMTIME,:TOTIME,:GR_ID)"));
+    GetOdo = NewQuery(ReadTransaction, QStringLiteral("select max(COUNTER) as COUNTER from ODO_CORR "
+                                                      "where OBJ_ID=:GOBJ_ID and RDATE<=:GRDATE"));
+    RegisterTrouble = NewQuery(WriteTransaction,
+                               QStringLiteral("INSERT INTO TROUBLES (OBJ_ID, GR_ID, CATEGORY, IMPORTANCE, "
+                                              "DESCRIPTION, DISP)\nVALUES (:OBJ_ID, :GR_ID, :CATEGORY, "
+                                              ":IMPORTANCE, :DESCRIPTION, :DISP);"));
+    linkProbe_ = NewQuery(ReadTransaction, QStringLiteral("select 1 from RDB$DATABASE"));
+
+    // Long fetches let the window breathe.
+    for (DbQuery *cursor : {GetTrackQuery, GetSmensList, GetOdo})
+        cursor->OnCallback = [](DbQuery &) { QCoreApplication::processEvents(); };
+}
+
+TDM::~TDM() {
+    UnregisterDispatcher();
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::BindErrorEvent(DbComponent *component) {
+    component->OnError = [this](DbComponent &sender, const DbError &error, bool &raise) {
+        HesperBase4Error(sender, error, raise);
+    };
+}
+
+DbQuery *TDM::NewQuery(DbTransaction *transaction, const QString &sql) {
+    auto *query = new DbQuery(HesperBase, transaction, this);
+    query->SetSQL(sql);
+    BindErrorEvent(query);
+    return query;
+}
+
+bool TDM::DataModuleCreate() {
+    QString baseName;
+    try {
+        baseName = SettingsFile(SettingsPath).BaseName().trimmed();
+    } catch (const std::exception &error) {
+        DebugLog(QStringLiteral("Settings: ") + QString::fromUtf8(error.what()));
+    }
+    if (baseName.isEmpty()) {
+        messenger_.ShowError(tr("Ini file:") + QStringLiteral(" \n'") + SettingsPath + QStringLiteral("'\n") +
+                             tr("is absent or it is damaged!") + u'\n' + tr("Application will be closed!"));
+        return false;
+    }
+    if (baseName == QStringView(OfflineBaseName)) {
+        Offline = true;
+        Rights = DispatcherRights::Monitoring;
+        return true;
+    }
+
+    const ServiceSettings service = ServiceSettings::Load(SettingsPath);
+    const DbAccount account = service.Workstation();
+    HesperBase->SetDatabaseName(baseName);
+    HesperBase->SetUserName(account.User);
+    HesperBase->SetPassword(account.Password);
+    HesperBase->SetSQLRole(account.Role);
+    firstRun_ = {service.FirstRunUser(), service.FirstRunPassword()};
+    return OpenDatabase();
+}
+
+bool TDM::OpenDatabase() {
+    const TLoginOutcome outcome = TLoginLoop(*this, messenger_).Run();
+    if (outcome == TLoginOutcome::Connected && HesperBase->Connected())
+        return true;
+    if (outcome != TLoginOutcome::Cancelled)
+        messenger_.ShowError(tr("Unfortunately, it was not possible to be connected to base of objects! "
+                                "The program is compelled to finish work..."));
+    return false;
+}
+
+bool TDM::AskLogin(bool repeat) {
+    if (!SplForm) {
+        SplForm = new TSplForm(passwords_, messenger_, firstRun_);
+        SplForm->show();
+    }
+    SplForm->BeginLogin(HesperBase->Server(), HesperBase->DatabaseName());
+    if (repeat)
+        return true;
+    if (!SplForm->WaitForAnswer())
+        return false;
+    DispatcherPwd = SplForm->PasswordText();
+    DispatcherLogin = SplForm->UserNameText();
+    return true;
+}
+
+void TDM::Connect() {
+    LastErrorCode = 0;
+    const TBusyCursor busy;
+    try {
+        HesperBase->Connect();
+    } catch (const EDbError &error) {
+        throw EWorkstationError(error.Error().Message());
+    }
+}
+
+void TDM::HesperBase4LoginFailure(DbConnection &connection) {
+    const QString message = LoginFailureMessage(LastErrorCode, connection.Server(), connection.Path());
+    if (!message.isEmpty())
+        throw EWorkstationError(message);
+}
+
+void TDM::Disconnect() {
+    HesperBase->Disconnect();
+}
+
+void TDM::ResetProgress() {
+    if (SplForm)
+        SplForm->SetProgress(0);
+}
+
+void TDM::AdvanceProgress() {
+    if (SplForm)
+        SplForm->AdvanceProgress();
+}
+
+void TDM::Register() {
+    qint32 result;
+    {
+        const TBusyCursor busy;
+        result = RegisterDispatcher();
+    }
+    LastErrorCode = 0;
+    CheckRegistrationResult(result, sentDispatcherId_, messenger_);
+    registered_ = true;
+
+    const QString group = QString::number(GroupId);
+    MapCachePath = userFolder_ + QStringLiteral("/QuvMap.tmp");
+    ObjectsCachePath = userFolder_ + QStringLiteral("/Objects/") + group + QStringLiteral(".tmp");
+    ReactionsCachePath = userFolder_ + QStringLiteral("/Reactions/") + group + QStringLiteral(".tmp");
+    SensorsCachePath = userFolder_ + QStringLiteral("/Sensors/") + group + QStringLiteral(".tmp");
+    CommandsCachePath = userFolder_ + QStringLiteral("/Commands/") + group + QStringLiteral(".tmp");
+    DriversCachePath = userFolder_ + QStringLiteral("/Drivers/") + group + QStringLiteral(".tmp");
+
+    GetObjList->SetSQL(ObjectListSql);
+    GetObjList->ParamByName(QStringLiteral("DISP_NAME")).SetAsString(DispatcherName);
+    if (!UnregisterDisp->Prepare()) {
+        messenger_.ShowMessage(tr("It was not possible to initialize base of objects! The program is "
+                                  "compelled to finish the work."));
+        HesperBase->Disconnect();
+    }
+    AdvanceProgress();
+}
+
+qint32 TDM::RegisterDispatcher() {
+    Rights = 0;
+    if (!HesperBase->Connected())
+        return 0;
+    sentDispatcherId_ = DispatcherLogin.toUpper().trimmed();
+    if (!WriteTransaction->Start())
+        return 0;
+    qint32 result = RegistrationResult::NotRegistered;
+    GroupId = 0;
+    if (!RegisterDisp->Prepare()) {
+        messenger_.ShowMessage(
+            tr("You may be using an older version of the server that is incompatible with "
+               "this program! Try to use the client to version 1.5.7. Inform the server."));
+    } else {
+        RegisterDisp->ParamByName(QStringLiteral("DISP_ID")).SetAsString(sentDispatcherId_);
+        RegisterDisp->ParamByName(QStringLiteral("PSSWORD")).SetAsString(DispatcherPwd);
+        RegisterDisp->ParamByName(QStringLiteral("VERSION"))
+            .SetAsString(QCoreApplication::applicationVersion());
+        if (RegisterDisp->Open() && !RegisterDisp->Eof() &&
+            !RegisterDisp->FieldByName(QStringLiteral("REZ")).IsNull()) {
+            result = RegisterDisp->FieldByName(QStringLiteral("REZ")).AsInteger();
+            KeepRegistration(*RegisterDisp);
+        }
+    }
+    RegisterDisp->Close();
+    if (WriteTransaction->Active())
+        WriteTransaction->Commit();
+    return result;
+}
+
+void TDM::KeepRegistration(DbQuery &answer) {
+    auto field = [&answer](const char *name) -> const DbValue & {
+        return answer.FieldByName(QString::fromLatin1(name));
+    };
+    GroupId = field("G_ID").AsInteger();
+    DispatcherName = field("DNAME").AsString().trimmed();
+    GroupName = field("GNAME").AsString();
+    Rights = field("URIGHTS").AsInteger();
+    const TDateTime programDate =
+        FromQDateTime(QFileInfo(QCoreApplication::applicationFilePath()).lastModified());
+    VersionAge = ::VersionAge(field("CDATE").AsDateTime(), programDate);
+    ReactChangeId = field("REACT_CHID").AsInteger();
+    ObjChangeId = field("OBJ_CHID").AsInteger();
+    ShiftStarts = {field("OSMEN1").AsInteger(), field("OSMEN2").AsInteger(), field("OSMEN3").AsInteger()};
+    ShiftEnds = {field("OSMEN1E").AsInteger(), field("OSMEN2E").AsInteger(), field("OSMEN3E").AsInteger()};
+    PassToDate = field("PASS_TO_DATE").AsDateTime();
+}
+
+void TDM::UnregisterDispatcher() {
+    if (!registered_ || !HesperBase->Connected())
+        return;
+    WriteTransaction->Start();
+    if (!UnregisterDisp->Prepared())
+        UnregisterDisp->Prepare();
+    UnregisterDisp->ParamByName(QStringLiteral("DISP_ID")).SetAsString(sentDispatcherId_);
+    UnregisterDisp->Execute();
+    if (WriteTransaction->Active())
+        WriteTransaction->Commit();
+}
+
+void TDM::HesperBase4Error(DbComponent &sender, const DbError &error, bool &raise) {
+    raise = false;
+    DebugLog(QStringLiteral("Ошибка:") + error.Message());
+    LastErrorCode = error.ErrorCode;
+    if (!IsNetworkError(error))
+        return;
+    if (!linkLost_)
+        SetLinkLost();
+    if (&sender == HesperBase)
+        Reconnect(HesperBase);
+}
+
+void TDM::SetLinkLost() {
+    if (linkLost_)
+        return;
+    linkLost_ = true;
+    emit LinkStateChanged(true);
+}
+
+void TDM::OnConnect(DbConnection &) {
+    linkLost_ = false;
+    emit LinkStateChanged(false);
+}
+
+void TDM::Reconnect(DbConnection *connection) {
+    if (Offline || !registered_ || reconnecting_)
+        return;
+    reconnecting_ = true;
+    const auto done = qScopeGuard([this] { reconnecting_ = false; });
+    DebugLog(QStringLiteral("Восстанавливаем подключение"));
+    for (DbTransaction *transaction : connection->Transactions()) {
+        if (transaction->Active() && !transaction->Rollback())
+            break;
+    }
+    DebugLog(QStringLiteral("Восстанавливаем..."));
+    for (int attempt = 0; attempt < 3 && connection->Connected(); ++attempt)
+        connection->Disconnect();
+    connection->SetLoginPrompt(false);
+    try {
+        connection->Connect();
+    } catch (const std::exception &) {
+        return; // still lost; the heartbeat tries again
+    }
+    DebugLog(QStringLiteral("Восстановили!"));
+}
+
+void TDM::CheckLink() {
+    if (Offline || !registered_ || linkLost_ || ReadTransaction->Active())
+        return;
+    linkProbe_->Open();
+    linkProbe_->Close();
+    if (ReadTransaction->Active())
+        ReadTransaction->Commit();
+}
+
+qint64 TDM::GetOdometerCorrection(quint64 objectId, TDateTime date) {
+    const bool started = !ReadTransaction->Active();
+    qint64 result = 0;
+    GetOdo->ParamByName(QStringLiteral("GOBJ_ID")).SetAsInt64(qint64(objectId));
+    GetOdo->ParamByName(QStringLiteral("GRDATE")).SetAsDateTime(date);
+    if (ReadTransaction->Start() && GetOdo->Open())
+        result =
+            GetOdo->Eof() ? 0 : qint64(std::trunc(GetOdo->FieldByName(QStringLiteral("COUNTER")).AsFloat()));
+    else
+        SetLinkLost();
+    GetOdo->Close();
+    if (started && ReadTransaction->Active())
+        ReadTransaction->Commit();
+    return result;
+}
+
+bool TDM::SendProblemReport(int category, const QString &description, int importance, quint64 objectId) {
+    RegisterTrouble->ParamByName(QStringLiteral("OBJ_ID")).SetAsInt64(qint64(objectId));
+    RegisterTrouble->ParamByName(QStringLiteral("GR_ID")).SetAsInteger(GroupId);
+    RegisterTrouble->ParamByName(QStringLiteral("CATEGORY")).SetAsInteger(category);
+    RegisterTrouble->ParamByName(QStringLiteral("IMPORTANCE")).SetAsInteger(importance);
+    RegisterTrouble->ParamByName(QStringLiteral("DESCRIPTION")).SetAsString(description);
+    RegisterTrouble->ParamByName(QStringLiteral("DISP")).SetAsString(DispatcherName);
+    const bool stored = WriteTransaction->Start() && RegisterTrouble->Execute() && WriteTransaction->Commit();
+    if (!stored) {
+        SetLinkLost();
+        if (WriteTransaction->Active())
+            WriteTransaction->Rollback();
+    }
+    RegisterTrouble->Close();
+    return stored;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "platform/db/DbComponent.h"
+#include "workstation/core/LoginLoop.h"
+#include "workstation/core/Registration.h"
+#include "workstation/core/Splash.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class DbConnection;
+class DbQuery;
+class DbStoredProc;
+class DbTransaction;
+class TMessenger;
+class TPasswordStore;
+
+// The data module: the workstation's one database session, used on the main
+// thread only. It reads the database name from the settings file, logs the
+// dispatcher in (login form, connect, registration), keeps what the
+// registration answered, turns network errors into the link-lost state and
+// re-opens the link silently, and unregisters the dispatcher at the end.
+class TDM : public QObject, protected TLoginSteps {
+    Q_OBJECT
+
+public:
+    TDM(const QString &settingsPath, const QString &userFolder, TMessenger &messenger,
+        TPasswordStore &passwords, QObject *parent = nullptr);
+    ~TDM() override;
+
+    // Opens the database, or enters offline mode. False when the program has
+    // to end: the reason has been shown, except after a cancelled login.
+    bool DataModuleCreate();
+
+    DbConnection *HesperBase;
+    DbTransaction *ReadTransaction;
+    DbTransaction *WriteTransaction;
+    DbQuery *RegisterDisp;
+    DbStoredProc *UnregisterDisp;
+    DbQuery *GetObjList;    // the dispatcher's objects, set up by the registration
+    DbQuery *GetTrackQuery; // one object's points: GR_ID, FROMTIME, TOTIME (UTC)
+    DbQuery *GetSmensList;  // shifts: OBJ_ID, FROMTIME, TOTIME, GR_ID
+    DbQuery *GetOdo;
+    DbQuery *RegisterTrouble;
+
+    QString SettingsPath;
+    bool Offline = false;
+    QString DispatcherLogin; // as typed at the last login
+    QString DispatcherPwd;
+    qint32 LastErrorCode = 0;
+    float FuelSensitivity = 1.0f;
+    QString MapCachePath;
+    QString ObjectsCachePath;
+    QString ReactionsCachePath;
+    QString SensorsCachePath;
+    QString CommandsCachePath;
+    QString DriversCachePath;
+
+    // Kept from the registration for the whole run.
+    qint32 GroupId = 0;
+    int Rights = 0;
+    QString GroupName;
+    QString DispatcherName; // the display name, trimmed
+    int VersionAge = 0;
+    std::array<int, 3> ShiftStarts{};
+    std::array<int, 3> ShiftEnds{};
+    int ReactChangeId = 0;
+    int ObjChangeId = 0;
+    TDateTime PassToDate = 0;
+
+    // Registers the dispatcher with REGISTER_159 and keeps the answer;
+    // returns its result code (0 when the call failed).
+    qint32 RegisterDispatcher();
+    void UnregisterDispatcher();
+
+    // Red in the main window: the link to the database is lost.
+    bool LinkLost() const { return linkLost_; }
+    void SetLinkLost();
+    // Re-opens the connection without the login form and without a second
+    // registration. Does nothing offline, before the first registration and
+    // while a re-open is under way.
+    void Reconnect(DbConnection *connection);
+    // Asks the server for nothing but an answer, so that a link that died
+    // while the program was idle is noticed. Leaves a running read alone.
+    void CheckLink();
+
+    // The largest odometer correction of the object up to `date`; 0 when
+    // there is none or the query failed (then the link counts as lost).
+    qint64 GetOdometerCorrection(quint64 objectId, TDateTime date);
+    // Stores one problem report; false when it could not be stored.
+    bool SendProblemReport(int category, const QString &description, int importance, quint64 objectId);
+
+    // The error event of every database component of the main thread.
+    void HesperBase4Error(DbComponent &sender, const DbError &error, bool &raise);
+
+signals:
+    // The link-lost state changed (ConnLabel red or lime).
+    void LinkStateChanged(bool lost);
+
+protected:
+    // The steps of the login loop.
+    bool AskLogin(bool repeat) override;
+    void Connect() override;
+    void Register() override;
+    void Disconnect() override;
+    qint32 ErrorCode() const override { return LastErrorCode; }
+    QString LoginName() const override { return DispatcherLogin; }
+    void ResetProgress() override;
+    void AdvanceProgress() override;
+
+private:
+    bool OpenDatabase();
+    void HesperBase4LoginFailure(DbConnection &connection);
+    void OnConnect(DbConnection &connection);
+    void SetUpSessionQueries();
+    void KeepRegistration(DbQuery &answer);
+    DbQuery *NewQuery(DbTransaction *transaction, const QString &sql);
+    void BindErrorEvent(DbComponent *component);
+
+    QString userFolder_;
+    TMessenger &messenger_;
+    TPasswordStore &passwords_;
+    TFirstRunLogin firstRun_;
+    QString sentDispatcherId_;
+    bool registered_ = false;
+    bool linkLost_ = false;
+    bool reconnecting_ = false;
+    DbQuery *linkProbe_;
+};
+
+// The one data module; null when there is none.
+inline TDM *DM = nullptr;
