@@ -12,9 +12,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QThread>
 #include <deque>
 #include <gtest/gtest.h>
 #include <optional>
+#include <signal.h>
 
 namespace {
 
@@ -39,15 +41,22 @@ protected:
     }
 };
 
-// Runs a stand-in script on the sandbox's server.
-void Server(const QString &command) {
+// The sandbox's server dies as a crashed host would, and comes back.
+void KillServer() {
+    QFile pidFile(FirebirdSandbox::Instance().Folder() + "/server.pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
+        QThread::msleep(50);
+}
+
+void StartServer() {
     FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
-    QStringList args{QStringLiteral(KALVISTO_SOURCE_DIR "/standin/scripts/server.sh"), command,
-                     sandbox.Folder()};
-    if (command == "start")
-        args << QString::number(sandbox.ServerPort());
     QProcess process;
-    process.start("bash", args);
+    process.start("bash", {KALVISTO_SOURCE_DIR "/standin/scripts/server.sh", "start", sandbox.Folder(),
+                           QString::number(sandbox.ServerPort())});
     ASSERT_TRUE(process.waitForFinished(30000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
@@ -241,14 +250,14 @@ TEST_F(DataModuleTest, ALostLinkTurnsRedAndComesBackWithoutASecondRegistration) 
     const QString registeredAt = Value("select REGISTERED_AT from DISPATCHERS where DISP_ID = 'NORTH'");
     QSignalSpy states(module.get(), &TDM::LinkStateChanged);
 
-    Server("stop");
+    KillServer();
     module->CheckLink();
     EXPECT_TRUE(module->LinkLost());
     EXPECT_FALSE(module->SendProblemReport(1, "lost", 2, 1001));
     module->Reconnect(module->HesperBase);
     EXPECT_TRUE(module->LinkLost());
 
-    Server("start");
+    StartServer();
     module->Reconnect(module->HesperBase);
     EXPECT_FALSE(module->LinkLost());
     ASSERT_EQ(states.size(), 2);

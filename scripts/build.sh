@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing and builds into $BUILD_DIR (build) with $JOBS
+# jobs; further arguments go to the build, e.g. --target Kalvisto50.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+BUILD_DIR=${BUILD_DIR:-build}
+JOBS=${JOBS:-$(nproc)}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD_DIR" -j "$JOBS" "$@"
