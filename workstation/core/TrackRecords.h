@@ -106,6 +106,9 @@ struct TTrackContainer {
 
     std::atomic<TTrackLoadState> LoadState{TTrackLoadState::NotLoaded};
     std::atomic<int> Percent{0}; // loading progress 0 to 100
+    // The last load gave up after its last attempt: the points are what it
+    // got before. Written on the main thread.
+    bool LoadFailed = false;
 
     // True when the points, events and summary may be read by a thread other
     // than the loader.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "workstation/core/TrackCacheRecord.h"
+#include "workstation/core/TrackRecords.h"
+
+#include <QString>
+
+class DbQuery;
+
+// The track query of one object over one period (UTC), with the parameters
+// OBJID, FROM and TO; its 21 columns are numbered as TTrackColumn.
+QString TrackQuerySql();
+
+// The current row of a cursor over the 21 track columns, as a zero-filled
+// cache record.
+TTrackCacheRec TrackRowRecord(DbQuery &cursor);
+
+// The current row as a record and as the point fields the record stores; the
+// point comes in zeroed and gets no sensor slot.
+void ReadTrackRow(DbQuery &cursor, TTrackCacheRec &record, TTrackPoint &point);
