@@ -134,7 +134,7 @@ void TSessionFrame::Retranslate() {
     reportsRight_->setText(tr("Reports"));
     managerPanel_->setText(tr(" Manager:") + u' ' + dm_->DispatcherName);
     groupPanel_->setText(tr(" Group:") + u' ' + dm_->GroupName);
-    ConnLabel->setText(tr("Database"));
+    ConnLabel->setText(dm_->Offline ? tr("Offline") : tr("Database"));
     if (dm_->Offline)
         ConnLabel->setToolTip(tr("Offline: no database is opened."));
     else
