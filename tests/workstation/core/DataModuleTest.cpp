@@ -8,7 +8,13 @@
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -285,6 +291,67 @@ TEST_F(DataModuleTest, OdometerCorrectionLeavesTheCallersTransactionOpen) {
     EXPECT_EQ(module->GetOdometerCorrection(1001, march2), 12345);
     EXPECT_TRUE(module->ReadTransaction->Active());
     EXPECT_FALSE(module->LinkLost());
+}
+
+TEST_F(DataModuleTest, TheTrackAndShiftCursorsRunForOtherParts) {
+    auto module = Module({{{"NORTH", "Север-1"}}});
+    ASSERT_TRUE(module->DataModuleCreate());
+    DbQuery &track = *module->GetTrackQuery;
+    track.ParamByName("GR_ID").SetAsInt64(1001);
+    track.ParamByName("FROMTIME").SetAsDateTime(EncodeDateTime(QDate(2024, 3, 5), QTime(11, 0)));
+    track.ParamByName("TOTIME").SetAsDateTime(EncodeDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    ASSERT_TRUE(track.Open());
+    ASSERT_EQ(track.FieldCount(), 21);
+    EXPECT_EQ(track.FieldName(9), "FUEL");
+    EXPECT_EQ(track.FieldName(17), "FUEL_2");
+    EXPECT_EQ(track.FieldName(20), "O_H");
+    int rows = 0;
+    for (; !track.Eof(); track.Next())
+        ++rows;
+    EXPECT_EQ(rows, 60);
+    track.Close();
+
+    DbQuery &shifts = *module->GetSmensList;
+    shifts.ParamByName("OBJ_ID").SetAsInt64(1001);
+    shifts.ParamByName("FROMTIME").SetAsDateTime(EncodeDate(2024, 3, 5));
+    shifts.ParamByName("TOTIME").SetAsDateTime(EncodeDate(2024, 3, 6));
+    shifts.ParamByName("GR_ID").SetAsInteger(module->GroupId);
+    EXPECT_TRUE(shifts.Open());
+    shifts.Close();
+    module->ReadTransaction->Commit();
+    EXPECT_EQ(module->LastErrorCode, 0);
+}
+
+// The data module with the real login form, answered as a dispatcher would.
+TEST_F(DataModuleTest, TheLoginFormAsksAndRemembersTheDispatcher) {
+    TDM module(SettingsPath(), folder.path(), messenger, keyring);
+    QStringList servers;
+    int answered = 0;
+    QTimer dispatcher;
+    QObject::connect(&dispatcher, &QTimer::timeout, [&] {
+        if (!SplForm || !SplForm->findChild<QWidget *>("Panel1")->isEnabled())
+            return;
+        servers << SplForm->findChild<QLabel *>("ServerLabel")->text();
+        auto *name = SplForm->findChild<QComboBox *>("UserName");
+        auto *password = SplForm->findChild<QLineEdit *>("PasswordEdit");
+        name->setEditText(answered == 0 ? "north" : "NORTH");
+        password->setText(answered == 0 ? "wrong" : "Север-1");
+        ++answered;
+        QTest::mouseClick(SplForm->findChild<QPushButton *>("OKButton"), Qt::LeftButton);
+    });
+    dispatcher.start(20);
+    ASSERT_TRUE(module.DataModuleCreate());
+    dispatcher.stop();
+    EXPECT_EQ(answered, 2);
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors[0].startsWith("Attempt of the user: 'NORTH'"));
+    EXPECT_EQ(servers.value(0), "Server: " + FirebirdSandbox::Instance().ThroughServer("").chopped(1));
+    EXPECT_EQ(module.GroupId, 166);
+    ASSERT_NE(SplForm, nullptr);
+    delete SplForm;
+    EXPECT_EQ(SplForm, nullptr);
+    EXPECT_EQ(TRememberedUsers::Load().Names, (QStringList{"NORTH", "KROW7"}));   // KROW7 was offered
+    EXPECT_EQ(keyring.entries.value("NORTH"), "Север-1");
 }
 
 } // namespace
