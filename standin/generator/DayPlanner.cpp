@@ -19,7 +19,7 @@ ObjectTrack DayPlanner::Generate(FleetClock from, FleetClock until) {
         case Behaviour::DeliveryTruck:
         case Behaviour::Refrigerated:
             if (day.Weekday < 5 || (day.Weekday == 5 && r.Chance(0.4)))
-                Deliveries(sim, day, r, day.Weekday < 5 ? r.Int(3, 5) : 2);
+                Deliveries(sim, day, r, day.Weekday < 5 ? r.Int(4, 7) : 2);
             break;
         case Behaviour::Van:
             if (day.Weekday < 6)
@@ -103,7 +103,7 @@ void DayPlanner::Deliveries(VehicleSimulator &sim, const Day &day, FleetRandom &
         if (object_.Kind == Behaviour::Van)
             StopAt(sim, r, customer, 8, 30);
         else
-            StopAt(sim, r, customer, 15, 50);
+            StopAt(sim, r, customer, 20, 55);
         if (!lunch && sim.Now() > day.At(12.5)) {
             sim.ParkFor(r.Int(30, 50) * 60);
             lunch = true;

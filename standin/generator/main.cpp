@@ -1,0 +1,144 @@
+// standin-fleet: fills the stand-in database with the demo fleet (or the
+// fixture fleet) and writes the road network as a shapefile.
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ServiceSettings.h"
+#include "standin/generator/FleetModel.h"
+#include "standin/generator/FleetWriter.h"
+#include "standin/generator/RoadShapefile.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <cstdio>
+#include <future>
+
+namespace {
+
+QString DefaultDatabase() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return "127.0.0.1:" + data + "/Kalvisto/standin/standin.fdb";
+}
+
+// The file path of a database name "server:path" or "server/port:path".
+QString DatabaseFile(const QString &name) {
+    const int colon = name.indexOf(':');
+    return colon > 1 ? name.mid(colon + 1) : name;
+}
+
+[[noreturn]] void Fail(const QString &message, int code) {
+    std::fprintf(stderr, "standin-fleet: %s\n", qPrintable(message));
+    std::exit(code);
+}
+
+int IntOption(const QCommandLineParser &parser, const QString &name, int low, int high) {
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < low || value > high)
+        Fail(QString("--%1 must be a whole number from %2 to %3").arg(name).arg(low).arg(high), 2);
+    return value;
+}
+
+FleetOptions ReadOptions(const QCommandLineParser &parser) {
+    FleetOptions options;
+    options.Objects = IntOption(parser, "objects", 1, 1000);
+    options.Days = IntOption(parser, "days", 1, 366);
+    bool ok = false;
+    options.Seed = parser.value("seed").toULongLong(&ok);
+    if (!ok)
+        Fail("--seed must be a whole number", 2);
+    const QStringList centre = parser.value("centre").split(',');
+    bool lonOk = false, latOk = false;
+    if (centre.size() == 2) {
+        options.Centre.Lon = centre[0].toDouble(&lonOk);
+        options.Centre.Lat = centre[1].toDouble(&latOk);
+    }
+    if (!lonOk || !latOk || std::fabs(options.Centre.Lon) > 179.5 || std::fabs(options.Centre.Lat) > 80)
+        Fail("--centre must be LONGITUDE,LATITUDE in degrees, as 37.6173,55.7558", 2);
+    return options;
+}
+
+void Progress(std::size_t object, std::size_t objects, qint64 rows) {
+    std::fprintf(stderr, "\rwriting object %zu of %zu, %lld track rows", object, objects, static_cast<long long>(rows));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Photos are drawn with QPainter; no window is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName("standin-fleet");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Fills the stand-in database with a deterministic synthetic fleet.");
+    parser.addHelpOption();
+    parser.addOptions({
+        {"objects", "Number of objects.", "N", "25"},
+        {"days", "Days of tracks up to now.", "N", "14"},
+        {"centre", "Centre of the road network.", "LON,LAT", "37.6173,55.7558"},
+        {"seed", "Seed of the fleet; the same seed gives the same fleet.", "N", "1"},
+        {"database", "Database name, server:path (a path alone opens it with the embedded engine).", "NAME",
+         DefaultDatabase()},
+        {"roads", "Shapefile of the road network (default: roads.shp beside the database).", "FILE"},
+        {"fixture", "Write the small fixture fleet of 5 March 2024 instead."},
+    });
+    parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        Fail("unexpected argument " + parser.positionalArguments().first(), 2);
+
+    const FleetOptions options = ReadOptions(parser);
+    QElapsedTimer generation;
+    generation.start();
+    const FleetModel model = parser.isSet("fixture") ? FleetModel::Fixture() : FleetModel::Demo(options);
+
+    const QString database = parser.value("database");
+    const QString roads = parser.isSet("roads")
+                              ? parser.value("roads")
+                              : QFileInfo(DatabaseFile(database)).dir().filePath("roads.shp");
+    const QString roadError = WriteRoadShapefile(model.Roads(), roads);
+    if (!roadError.isEmpty())
+        Fail(roadError, 1);
+
+    const DbAccount account = ServiceSettings::Load().Workstation();
+    DbConnection connection;
+    connection.SetDatabaseName(database);
+    connection.SetUserName(account.User);
+    connection.SetPassword(account.Password);
+    connection.SetSQLRole(account.Role);
+    QElapsedTimer writing;
+    qint64 rows = 0;
+    try {
+        connection.Connect();
+        FleetWriter writer(connection);
+        writer.ReplaceCatalogue(model.Catalogue());
+        writing.start();
+        // The next object's track is made on a second core while this one is written.
+        const std::size_t objects = model.Catalogue().Objects.size();
+        auto next = std::async(std::launch::async, [&] { return model.Track(0); });
+        for (std::size_t i = 0; i < objects; ++i) {
+            const ObjectTrack track = next.get();
+            if (i + 1 < objects)
+                next = std::async(std::launch::async, [&, i] { return model.Track(i + 1); });
+            Progress(i + 1, objects, rows);
+            writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
+            rows += qint64(track.Rows.size());
+            Progress(i + 1, objects, rows);
+        }
+        writer.Commit();
+    } catch (const EDbError &error) {
+        std::fprintf(stderr, "\n");
+        Fail(QString("%1: %2").arg(database, error.Error().Message()), 1);
+    }
+    const double seconds = std::max(writing.elapsed(), qint64(1)) / 1000.0;
+    std::fprintf(stderr, "\n");
+    std::printf("wrote %lld track rows of %zu objects over %d days in %.1f s: %.0f rows/s (%.1f s in all); "
+                "roads in %s\n",
+                static_cast<long long>(rows), model.Catalogue().Objects.size(), model.Options().Days, seconds,
+                double(rows) / seconds, generation.elapsed() / 1000.0, qPrintable(roads));
+    return 0;
+}
