@@ -32,6 +32,21 @@ struct Load {
             percents.push_back(s.percent);
         return percents;
     }
+    void Start(const TTrackSource &source, TSMovePoint *object, TDateTime from, TDateTime to, int retryPauseMs) {
+        auto *loader = new TSQLThread(path, object, 1, source, from, to, false);
+        loader->SetRetryPause(retryPauseMs);
+        loader->OnProgress = [this](quint32 pathId, const QString &, const QString &result, float percent,
+                                    const TTrackBox &) {
+            EXPECT_EQ(pathId, 1u);
+            steps.push_back({percent, QThread::currentThread() == QCoreApplication::instance()->thread(), result});
+        };
+        thread = loader;
+        loader->start();
+    }
+    bool WaitForEnd(int ms = 30000) {
+        return QTest::qWaitFor([this] { return thread.isNull(); }, ms);
+    }
+
     // The points that came from rows, without the gap fillers of the analysis.
     TTrackPointSet RowPoints() const {
         TTrackPointSet points;
@@ -58,20 +73,12 @@ protected:
 
     void Start(Load &load, TDateTime from, TDateTime to, int retryPauseMs = 5000) {
         load.path->ObjectId = Car;
-        auto *thread = new TSQLThread(load.path, &object, 1, Source(), from, to, false);
-        thread->SetRetryPause(retryPauseMs);
-        thread->OnProgress = [&load](quint32 pathId, const QString &, const QString &result, float percent,
-                                     const TTrackBox &) {
-            EXPECT_EQ(pathId, 1u);
-            load.steps.push_back({percent, QThread::currentThread() == qApp->thread(), result});
-        };
-        load.thread = thread;
-        thread->start();
+        load.Start(Source(), &object, from, to, retryPauseMs);
     }
 
     void Run(Load &load, TDateTime from, TDateTime to, int retryPauseMs = 5000) {
         Start(load, from, to, retryPauseMs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return load.thread.isNull(); }, 30000));
+        ASSERT_TRUE(load.WaitForEnd());
     }
 
     QStringList CachedFiles() const { return QDir(ObjectFolder(Car)).entryList(QDir::Files, QDir::Name); }
@@ -274,15 +281,9 @@ TEST_F(TrackLoader, ARetryResumesAtTheHourThatFailed) {
 TEST_F(TrackLoader, AnUnreachableServerIsTriedThirtyTimes) {
     Load load;
     load.path->ObjectId = Car;
-    auto *thread = new TSQLThread(load.path, nullptr, 1,
-                                  {QStringLiteral("127.0.0.1/1:/nowhere.fdb"), {"SYSDBA", {}, {}}, cache.path()},
-                                  At(10, 0), At(12, 0), false);
-    thread->SetRetryPause(0);
-    thread->OnProgress = [&load](quint32, const QString &, const QString &result, float percent,
-                                 const TTrackBox &) { load.steps.push_back({percent, true, result}); };
-    load.thread = thread;
-    thread->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return load.thread.isNull(); }, 60000));
+    load.Start({QStringLiteral("127.0.0.1/1:/nowhere.fdb"), {"SYSDBA", {}, {}}, cache.path()}, nullptr, At(10, 0),
+               At(12, 0), 0);
+    ASSERT_TRUE(load.WaitForEnd(60000));
     EXPECT_EQ(LogCount("Error2="), TSQLThread::MaxAttempts);
     EXPECT_EQ(load.Percents(), (std::vector<float>{0, 101, 102}));
     EXPECT_TRUE(load.path->LoadFailed);
@@ -326,4 +327,47 @@ TEST_F(TrackLoader, HourCountCoversTheHourAfterTheEnd) {
         TSQLThread thread(path, nullptr, 1, Source(), c.from, c.to, false);
         EXPECT_EQ(thread.HourCount(), c.hours);
     }
+}
+
+// The stand-in database through its server on loopback, with the service
+// account: the fixture fleet's car 1001 drives from 10:00 to 13:00 UTC on
+// 5 March 2024, standing and refuelling from 11:00 to 11:30.
+class TrackLoaderOnStandin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+        source = {sandbox.ThroughServer(sandbox.StandinDatabase()), ServiceSettings::Load().Workstation(),
+                  cache.path()};
+    }
+
+    QTemporaryDir cache;
+    TTrackSource source;
+};
+
+TEST_F(TrackLoaderOnStandin, LoadsAndAnalysesTheFixtureFleet) {
+    TSMovePoint object;
+    object.Sensors[1001] = TSensorInfo(); // the fuel level sensor
+    object.DeltaFuelPlus = 2; // litres per point: the fixture fills 4 a minute
+    Load car;
+    car.path->ObjectId = 1001;
+    car.Start(source, &object, At(10, 0), At(13, 0), 5000);
+    ASSERT_TRUE(car.WaitForEnd());
+    EXPECT_EQ(car.steps.back().result, "!");
+    EXPECT_FALSE(car.path->LoadFailed);
+    EXPECT_EQ(car.RowPoints().size(), 181u);
+    const auto events = [&car](TInterestKind kind) {
+        return std::count_if(car.path->Events.begin(), car.path->Events.end(),
+                             [kind](const TInterestPoint &e) { return e.Kind == kind; });
+    };
+    EXPECT_EQ(events(ikRefuelling), 1);
+    EXPECT_GE(events(ikParking), 1);
+    EXPECT_NEAR(object.LastTime, UTCToLocal(At(13, 0)), Millisecond);
+    EXPECT_GT(car.path->DistanceKm, 0.0f);
+
+    // An identifier above 2^53 reaches the server intact.
+    Load boat;
+    boat.path->ObjectId = 9007199254740993ull;
+    boat.Start(source, nullptr, At(10, 0), At(10, 30), 5000);
+    ASSERT_TRUE(boat.WaitForEnd());
+    EXPECT_EQ(boat.RowPoints().size(), 1u);
 }

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the tests of the worker threads that share files and paths with the
+# main thread with AddressSanitizer and UndefinedBehaviorSanitizer, in a build
+# folder of their own, and runs them. (ThreadSanitizer is not used: Qt and the
+# Firebird client are not built with it, so it cannot see their locks and
+# reports their hand-overs as races.)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
+JOBS=${JOBS:-$(nproc)}
+TESTS=(test_core_hourcache test_core_trackload)
+FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=OFF \
+    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS"
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}"
+
+# The Firebird engine keeps its caches until the process ends.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$BUILD_DIR" --output-on-failure -R "^($(IFS='|'; echo "${TESTS[*]}"))\$"
