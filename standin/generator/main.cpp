@@ -11,7 +11,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <cstdio>
 #include <future>
@@ -69,9 +69,7 @@ void Progress(std::size_t object, std::size_t objects, qint64 rows) {
 } // namespace
 
 int main(int argc, char **argv) {
-    // Photos are drawn with QPainter; no window is ever shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("standin-fleet");
 
     QCommandLineParser parser;

@@ -194,3 +194,31 @@ TEST(FleetModel, AnalysisSeesEveryRefuelAndDrainOfTheFirstTankAndNoOther) {
     }
     EXPECT_GE(checked, 3);
 }
+
+TEST(FleetModel, EveryPlaceOfTheFleetIsReachableFromEveryDepot) {
+    const RoadNetwork roads = RoadNetwork::Build(FleetOptions().Centre, 99);
+    std::vector<int> places = roads.Customers();
+    places.insert(places.end(), roads.FuelStations().begin(), roads.FuelStations().end());
+    places.insert(places.end(), roads.BusLoop().begin(), roads.BusLoop().end());
+    for (int depot : roads.Depots())
+        for (int place : places) {
+            if (place != depot) {
+                EXPECT_FALSE(roads.QuickestRoute(depot, place).Empty()) << depot << " to " << place;
+            }
+        }
+}
+
+TEST(FleetModel, WorkingDaysRunOnTheLocalClockOfTheCentre) {
+    // The default centre lies three hours east of Greenwich: nobody but the
+    // buses sets off between midnight and five in the morning, local time.
+    const FleetModel model = FleetModel::Demo(SmallDemo(13, 12, 4));
+    ASSERT_EQ(model.UtcOffsetSeconds(), 3 * 3600);
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        if (model.Catalogue().Objects[i].Kind == Behaviour::Bus)
+            continue;
+        for (const FleetEvent &trip : EventsOf(model.Track(i), FleetEventKind::Trip)) {
+            const double localHour = std::fmod(trip.Start + 3 * OneHour, 1.0) * 24;
+            EXPECT_GE(localHour, 5.0) << model.Catalogue().Objects[i].Name.toStdString();
+        }
+    }
+}
