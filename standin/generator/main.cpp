@@ -56,7 +56,7 @@ FleetOptions ReadOptions(const QCommandLineParser &parser) {
         options.Centre.Lon = centre[0].toDouble(&lonOk);
         options.Centre.Lat = centre[1].toDouble(&latOk);
     }
-    if (!lonOk || !latOk || std::fabs(options.Centre.Lon) > 179.5 || std::fabs(options.Centre.Lat) > 80)
+    if (!lonOk || !latOk || std::fabs(options.Centre.Lon) > 179 || std::fabs(options.Centre.Lat) > 80)
         Fail("--centre must be LONGITUDE,LATITUDE in degrees, as 37.6173,55.7558", 2);
     return options;
 }
