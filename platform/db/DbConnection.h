@@ -23,6 +23,9 @@ public:
     std::function<void(DbConnection &connection, bool &abort)> OnLogin;
     std::function<void(DbConnection &connection)> OnLoginFailure;
     std::function<void(DbConnection &connection)> OnAfterConnect;
+    // Called with the text of every statement just before it runs: a trace
+    // of what the program asks the server.
+    std::function<void(const QString &sql)> OnStatement;
 
     explicit DbConnection(QObject *parent = nullptr);
     ~DbConnection() override;

@@ -158,6 +158,8 @@ bool DbQuery::Execute() {
     std::vector<unsigned char> buffer;
     if (!BindParams(inputs, buffer))
         return false;
+    if (connection_->OnStatement)
+        connection_->OnStatement(sql_);
 
     FbClient::Status status;
     ITransaction *transaction = transaction_->Handle();

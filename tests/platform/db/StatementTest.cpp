@@ -97,6 +97,19 @@ TEST_F(StatementTest, StoredProcedureTakesNamedInputsAndGivesOutputs) {
     EXPECT_TRUE(write.Commit());
 }
 
+TEST_F(StatementTest, EveryRunIsTracedButPreparingIsNot) {
+    QStringList trace;
+    connection.OnStatement = [&trace](const QString &sql) { trace << sql; };
+    DbQuery query(&connection, &read);
+    query.SetSQL("select count(*) from SEQUENCE(:N)");
+    ASSERT_TRUE(query.Prepare());
+    EXPECT_TRUE(trace.isEmpty());
+    query.ParamByName("N").SetAsInteger(3);
+    ASSERT_TRUE(query.Open());
+    ASSERT_TRUE(query.Open());
+    EXPECT_EQ(trace, QStringList({query.SQL(), query.SQL()}));
+}
+
 TEST_F(StatementTest, PreparingLeavesTheTransactionIdleAndEndingItClosesCursors) {
     DbQuery query(&connection, &read);
     query.SetSQL("select I from SEQUENCE(5)");
