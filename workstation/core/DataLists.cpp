@@ -29,6 +29,13 @@ void Log(const QString &what, const std::exception &error) {
 
 QString ObjectName(quint64 id) { return QString::number(id); }
 
+// Starts a row of one of the tables that hold the rows of all objects.
+void AppendObjectRow(TLocalTable &table, const TNamedRow &serverRow, quint64 id) {
+    table.Append();
+    table.AssignByName(serverRow);
+    table.SetValue(QStringLiteral("OBJ_ID"), qlonglong(id));
+}
+
 } // namespace
 
 TDataLists::TDataLists(DbConnection *connection, DbTransaction *readTransaction,
@@ -144,9 +151,7 @@ void TDataLists::LoadSensorsOfObject(TSMovePoint &object, quint64 id) {
         const TDbRowReader serverRow(getSensors_);
         for (; !getSensors_.Eof(); Next(getSensors_)) {
             TLocalTable &row = Tables.SensorsNms;
-            row.Append();
-            row.AssignByName(serverRow);
-            row.SetValue(QStringLiteral("OBJ_ID"), qlonglong(id));
+            AppendObjectRow(row, serverRow, id);
             row.SetValue(QStringLiteral("UFORMAT"), SensorFormat(serverRow));
             row.Post();
             MergeSensorRow(object.Sensors, row);
@@ -168,9 +173,7 @@ void TDataLists::LoadCommandsOfObject(TSMovePoint &object, quint64 id, int &next
         const TDbRowReader serverRow(loadCommands_);
         for (; !loadCommands_.Eof(); Next(loadCommands_)) {
             TLocalTable &row = Tables.Commands;
-            row.Append();
-            row.AssignByName(serverRow);
-            row.SetValue(QStringLiteral("OBJ_ID"), qlonglong(id));
+            AppendObjectRow(row, serverRow, id);
             row.Post();
             object.Commands[unsigned(nextKey++)] = CommandFromRow(row);
         }
