@@ -21,13 +21,14 @@ class Job;
 
 // The desktop keyring (Secret Service or KWallet, through QtKeychain), one
 // entry per dispatcher name. Never falls back to a file in the clear. A
-// keyring that does not answer in time, or has no backend, counts as absent
-// for the rest of the run.
+// keyring that does not answer in time (the time leaves room for typing the
+// keyring's own unlock password), or has no backend, counts as absent for
+// the rest of the run.
 class TKeyringPasswordStore : public TPasswordStore {
 public:
     static const QString Service;
 
-    explicit TKeyringPasswordStore(int timeoutMs = 5000) : timeoutMs_(timeoutMs) {}
+    explicit TKeyringPasswordStore(int timeoutMs = 30000) : timeoutMs_(timeoutMs) {}
 
     bool Available() override;
     QString Read(const QString &user) override;

@@ -17,7 +17,12 @@ TRememberedUsers TRememberedUsers::Load() {
     if (!registry.OpenKeyReadOnly(Key))
         return users;
     for (int slot = 0; slot < Slots; ++slot) {
-        const QString name = registry.ReadString(QString::number(slot)).toUpper();
+        QString name;
+        try {
+            name = registry.ReadString(QString::number(slot)).toUpper();
+        } catch (const ERegistryException &) {
+            continue;   // a damaged slot costs only itself
+        }
         if (!name.isEmpty() && !users.Names.contains(name))
             users.Names << name;
     }

@@ -74,6 +74,22 @@ TEST_F(SplashTest, FirstRunOffersTheFirstRunLoginAndRemembersIt) {
     EXPECT_EQ(keyring.entries.value("KROW7"), "KROW7");
 }
 
+TEST_F(SplashTest, ADamagedSlotCostsOnlyItselfAndNamesComeInUpperCase) {
+    Remember({"NORTH", "SOUTH", "EAST"});
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(TRememberedUsers::Key, false));
+        registry.WriteInteger("1", 7);
+        registry.WriteString("2", "east");
+        registry.WriteString("3", "North");
+    }
+    auto form = Form();
+    QStringList listed;
+    for (int i = 0; i < UserName(*form)->count(); ++i)
+        listed << UserName(*form)->itemText(i);
+    EXPECT_EQ(listed, (QStringList{"NORTH", "EAST"}));
+}
+
 TEST_F(SplashTest, TypedNamesAppearInUpperCase) {
     auto form = Form();
     QLineEdit *edit = UserName(*form)->lineEdit();
