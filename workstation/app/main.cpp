@@ -1,6 +1,7 @@
 #include "platform/folders/DataFolders.h"
 #include "platform/i18n/Translation.h"
 #include "platform/settingsfile/SettingsFile.h"
+#include "workstation/app/QuitOnSignals.h"
 #include "workstation/app/SessionFrame.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Kalvisto"));
     QApplication::setApplicationVersion(QStringLiteral(KALVISTO_VERSION));
     Translation::SetLanguage(QStringLiteral("ru"));
+    TQuitOnSignals quitOnSignals;
 
     // The settings file is the first argument, else settings.ini beside the program.
     const QString settingsPath = SettingsFile::ForWorkstation(app.arguments().value(1));
@@ -24,6 +26,7 @@ int main(int argc, char *argv[]) {
     try {
         TSessionFrame frame(new TDM(settingsPath, FindDataFolders().user, messenger, passwords));
         if (frame.Start()) {
+            quitOnSignals.Arm();
             frame.show();
             QApplication::exec();
         }

@@ -21,7 +21,7 @@ TRememberedUsers TRememberedUsers::Load() {
         try {
             name = registry.ReadString(QString::number(slot)).toUpper();
         } catch (const ERegistryException &) {
-            continue;   // a damaged slot costs only itself
+            continue; // a damaged slot costs only itself
         }
         if (!name.isEmpty() && !users.Names.contains(name))
             users.Names << name;
