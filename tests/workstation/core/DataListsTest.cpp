@@ -2,7 +2,10 @@
 // five cache files and the start rule by change counters.
 
 #include "platform/inifile/IniFile.h"
+#include "standin/generator/FleetModel.h"
+#include "standin/generator/FleetWriter.h"
 #include "tests/standin/StandinDatabase.h"
+#include "tests/support/QtPrinters.h"
 #include "workstation/core/DataLists.h"
 #include "workstation/core/ServerSql.h"
 
@@ -291,6 +294,65 @@ TEST_F(DataListsTest, ServerLoadsFollowTheGroupsFileAndItsReplacement) {
     EXPECT_EQ(objects.at(1001).Name, QString::fromUtf8("Газель А123ВС"));
     EXPECT_EQ(objects.at(1001).MapTextTemplate, "%Name% %RegNum%");
     EXPECT_EQ(objects.at(1001).MapText, QString::fromUtf8("Газель А123ВС А123ВС 77"));
+}
+
+TEST_F(DataListsTest, DemoFleetArrivesCompleteFromTheServerAndFromTheCaches) {
+    FleetOptions options;
+    options.Objects = 12;
+    options.Days = 1;
+    options.Until = EncodeDate(2024, 3, 6);
+    const FleetCatalogue catalogue = FleetModel::Demo(options).Catalogue();
+    FleetWriter writer(*session);
+    writer.ReplaceCatalogue(catalogue);
+    writer.Commit();
+
+    for (bool fromCache : {false, true}) {
+        SCOPED_TRACE(fromCache ? "from the caches" : "from the server");
+        auto lists = NewRun();
+        lists->DispatcherName = catalogue.Dispatchers.front().DisplayName;
+        lists->GroupId = catalogue.Dispatchers.front().GroupId;
+        lists->CachePaths = TCachePaths::ForGroup(userFolder.path(), lists->GroupId);
+        const TChangeCounters counters{1, 1};
+        lists->LoadAtStart(false, fromCache ? counters : TChangeCounters{}, counters);
+        EXPECT_EQ(ListQueriesSent(), !fromCache);
+
+        ASSERT_EQ(objects.size(), catalogue.Objects.size());
+        for (const FleetObject &expected : catalogue.Objects) {
+            SCOPED_TRACE(expected.Name.toStdString());
+            ASSERT_TRUE(objects.count(expected.Id));
+            const TSMovePoint &object = objects.at(expected.Id);
+            EXPECT_EQ(object.Name, expected.Name.trimmed());
+            EXPECT_EQ(object.RegNum, expected.RegNum);
+            EXPECT_EQ(object.FuelVol, expected.FuelVol);
+            EXPECT_EQ(object.Options, expected.Options);
+            std::size_t shownSensors = 0;
+            for (const Sensor &sensor : expected.Sensors) {
+                if (sensor.MappedIn <= 0)
+                    continue;
+                ++shownSensors;
+                ASSERT_TRUE(object.Sensors.count(unsigned(sensor.Id))) << sensor.Id;
+                EXPECT_EQ(object.Sensors.at(unsigned(sensor.Id)).Name, sensor.Name);
+                EXPECT_EQ(object.Sensors.at(unsigned(sensor.Id)).MappedIn, sensor.MappedIn - 1);
+            }
+            EXPECT_EQ(object.Sensors.size(), shownSensors);
+            QStringList commands, expectedCommands;
+            for (const auto &[key, command] : object.Commands)
+                commands << command.Name;
+            for (const Command &command : expected.Commands)
+                expectedCommands << command.Name;
+            EXPECT_EQ(commands, expectedCommands);
+            // Maintenance entries are not cached.
+            EXPECT_EQ(object.Maintenance.size(), fromCache ? 0 : expected.Maintenances.size());
+        }
+        for (const Reaction &reaction : catalogue.Reactions)
+            EXPECT_TRUE(lists->ReactionMap.count(unsigned(reaction.Id))) << reaction.Id;
+        ASSERT_EQ(lists->DriverMap.size(), catalogue.Drivers.size());
+        for (const Driver &driver : catalogue.Drivers) {
+            ASSERT_TRUE(lists->DriverMap.count(unsigned(driver.Id)));
+            EXPECT_EQ(lists->DriverMap.at(unsigned(driver.Id)).Code, driver.Code);
+            EXPECT_EQ(lists->DriverMap.at(unsigned(driver.Id)).Photo.isNull(), driver.Photo.isEmpty());
+        }
+    }
 }
 
 TEST_F(DataListsTest, ReactionDeletedOnTheServerDisappearsOnReload) {

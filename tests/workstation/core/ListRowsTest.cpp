@@ -3,6 +3,7 @@
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/ListRows.h"
 #include "workstation/core/LocalCaches.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
