@@ -45,14 +45,6 @@ public:
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-const QString ObjectListSql = QStringLiteral(
-    "select GROUP_ID,GROUP_NAME,DESCRIPTION,OBJECT_TYPE,VIN,REGNUM,MODEL, ENGINENUM,PRODYEAR,CATEGORY,"
-    "CORPUSE_TYPE,IMAGE,RASH,RASH2, RASH_2,RASH2_2,SIM,OPTIONS,DELTAFUELPLUS,DELTAFUELMINUS,DELTAFUELPLUS2, "
-    "DELTAFUELMINUS2,DELTAFUELADD,MINFUEL,FUELVOL,FUELVOL2,VOLTAGE,VOLTAGE2, SOPTIONS,QUORV_ID,FULLPROVIDER,"
-    "FULLPROVIDER2,RASHKOEFF1,RASHKOEFF2, RASHKOEFF1_2,RASHKOEFF2_2,SUMMER_START,ODO_COEFF,WORK_KOEFF, "
-    "WORK_KOEFF2,SMS_PHONE,MIN_RUN,MIN_STAY,WAITTIME,MAPTEXTTPL from GET_OBJECTS1585(:DISP_NAME) "
-    "order by GROUP_NAME");
-
 } // namespace
 
 TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &messenger,
@@ -60,12 +52,12 @@ TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &mes
     : QObject(parent), HesperBase(new DbConnection(this)),
       ReadTransaction(new DbTransaction(HesperBase, DbIsolation::ReadOnlyReadCommitted, this)),
       WriteTransaction(new DbTransaction(HesperBase, DbIsolation::ReadWriteSnapshot, this)),
-      SettingsPath(settingsPath), MapCachePath(QStringLiteral("/tmp/QuvMap.tmp")),
-      ObjectsCachePath(QStringLiteral("/tmp/OrvObjList.tmp")),
-      ReactionsCachePath(QStringLiteral("/tmp/OrvReactList.tmp")),
-      SensorsCachePath(QStringLiteral("/tmp/OrvSensors.tmp")),
-      CommandsCachePath(QStringLiteral("/tmp/OrvCommands.tmp")),
-      DriversCachePath(QStringLiteral("/tmp/OrvDrivers.tmp")), userFolder_(userFolder), messenger_(messenger),
+      Lists(std::make_unique<TDataLists>(HesperBase, ReadTransaction,
+                                         [this](DbComponent &sender, const DbError &error, bool &raise) {
+                                             HesperBase4Error(sender, error, raise);
+                                         })),
+      SettingsPath(settingsPath), MapCachePath(QStringLiteral("/tmp/QuvMap.tmp")), userFolder_(userFolder),
+      messenger_(messenger),
       passwords_(passwords) {
     BindErrorEvent(HesperBase);
     BindErrorEvent(ReadTransaction);
@@ -81,7 +73,8 @@ TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &mes
     UnregisterDisp = new DbStoredProc(HesperBase, WriteTransaction, this);
     UnregisterDisp->SetStoredProcName(QStringLiteral("UNREGISTER_DISP"));
     BindErrorEvent(UnregisterDisp);
-    GetObjList = NewQuery(ReadTransaction, QString());
+    Lists->OnObjectsLoaded = [this] { emit ObjectsLoaded(); };
+    Lists->OnLoadFailed = [this](const QString &) { SetLinkLost(); };
     GetTrackQuery = NewQuery(
         ReadTransaction,
         QStringLiteral(
@@ -216,22 +209,23 @@ void TDM::Register() {
     CheckRegistrationResult(result, sentDispatcherId_, messenger_);
     registered_ = true;
 
-    const QString group = QString::number(GroupId);
     MapCachePath = userFolder_ + QStringLiteral("/QuvMap.tmp");
-    ObjectsCachePath = userFolder_ + QStringLiteral("/Objects/") + group + QStringLiteral(".tmp");
-    ReactionsCachePath = userFolder_ + QStringLiteral("/Reactions/") + group + QStringLiteral(".tmp");
-    SensorsCachePath = userFolder_ + QStringLiteral("/Sensors/") + group + QStringLiteral(".tmp");
-    CommandsCachePath = userFolder_ + QStringLiteral("/Commands/") + group + QStringLiteral(".tmp");
-    DriversCachePath = userFolder_ + QStringLiteral("/Drivers/") + group + QStringLiteral(".tmp");
-
-    GetObjList->SetSQL(ObjectListSql);
-    GetObjList->ParamByName(QStringLiteral("DISP_NAME")).SetAsString(DispatcherName);
+    Lists->CachePaths = TCachePaths::ForGroup(userFolder_, GroupId);
+    Lists->GroupsFile = GroupsFilePath(userFolder_, DispatcherName);
+    Lists->DispatcherName = DispatcherName;
+    Lists->GroupId = GroupId;
     if (!UnregisterDisp->Prepare()) {
         messenger_.ShowMessage(tr("It was not possible to initialize base of objects! The program is "
                                   "compelled to finish the work."));
         HesperBase->Disconnect();
     }
     AdvanceProgress();
+}
+
+TChangeCounters TDM::LoadListsAtStart(bool reloadAtEveryStart, TChangeCounters stored) {
+    if (Offline)
+        return stored;
+    return Lists->LoadAtStart(reloadAtEveryStart, stored, {ReactChangeId, ObjChangeId});
 }
 
 qint32 TDM::RegisterDispatcher() {

@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTime.h"
 #include "platform/db/DbComponent.h"
+#include "workstation/core/DataLists.h"
 #include "workstation/core/LoginLoop.h"
 #include "workstation/core/Registration.h"
 #include "workstation/core/Splash.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <memory>
 
 class DbConnection;
 class DbQuery;
@@ -39,24 +41,20 @@ public:
     DbTransaction *WriteTransaction;
     DbQuery *RegisterDisp;
     DbStoredProc *UnregisterDisp;
-    DbQuery *GetObjList;    // the dispatcher's objects, set up by the registration
     DbQuery *GetTrackQuery; // one object's points: GR_ID, FROMTIME, TOTIME (UTC)
     DbQuery *GetSmensList;  // shifts: OBJ_ID, FROMTIME, TOTIME, GR_ID
     DbQuery *GetOdo;
     DbQuery *RegisterTrouble;
+    // The object list, sensors, commands, maintenance, reactions and drivers
+    // with their caches; the registration points them at the dispatcher's.
+    const std::unique_ptr<TDataLists> Lists;
 
     QString SettingsPath;
     bool Offline = false;
     QString DispatcherLogin; // as typed at the last login
     QString DispatcherPwd;
     qint32 LastErrorCode = 0;
-    float FuelSensitivity = 1.0f;
     QString MapCachePath;
-    QString ObjectsCachePath;
-    QString ReactionsCachePath;
-    QString SensorsCachePath;
-    QString CommandsCachePath;
-    QString DriversCachePath;
 
     // Kept from the registration for the whole run.
     qint32 GroupId = 0;
@@ -69,6 +67,10 @@ public:
     int ReactChangeId = 0;
     int ObjChangeId = 0;
     TDateTime PassToDate = 0;
+
+    // The lists at start, by the change counters the options keep (nothing
+    // offline); returns the counters to keep.
+    TChangeCounters LoadListsAtStart(bool reloadAtEveryStart, TChangeCounters stored);
 
     // Registers the dispatcher with REGISTER_159 and keeps the answer;
     // returns its result code (0 when the call failed).
@@ -98,6 +100,8 @@ public:
 signals:
     // The link-lost state changed (ConnLabel red or lime).
     void LinkStateChanged(bool lost);
+    // An object list arrived, from the server or from the caches.
+    void ObjectsLoaded();
 
 protected:
     // The steps of the login loop.

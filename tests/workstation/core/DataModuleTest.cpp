@@ -7,8 +7,10 @@
 #include "platform/db/ServiceSettings.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/QtPrinters.h"
+#include "workstation/core/ServerSql.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,20 +139,43 @@ TEST_F(DataModuleTest, TheRightLoginStartsKeepsTheAnswerAndUnregistersAtTheEnd) 
     EXPECT_EQ(module->ObjChangeId, 7);
     EXPECT_EQ(module->PassToDate, 0);
     EXPECT_EQ(module->LastErrorCode, 0);
-    EXPECT_EQ(module->ObjectsCachePath, folder.filePath("Objects/166.tmp"));
+    EXPECT_EQ(module->Lists->CachePaths.Objects, folder.filePath("Objects/166.tmp"));
+    EXPECT_EQ(module->Lists->GroupsFile, folder.filePath("Groups/Диспетчер Север.ini"));
     EXPECT_EQ(Value("select ONLINE from DISPATCHERS where DISP_ID = 'NORTH'"), "1");
 
     // The object list asks for the dispatcher's objects by his display name.
-    ASSERT_TRUE(module->GetObjList->Open());
-    QStringList objects;
-    for (; !module->GetObjList->Eof(); module->GetObjList->Next())
-        objects << module->GetObjList->FieldByName("GROUP_ID").AsString();
-    module->GetObjList->Close();
-    EXPECT_EQ(objects.size(), 3) << objects.join(',').toStdString();
-    EXPECT_TRUE(objects.contains("9007199254740993"));
+    TSMovePointSet objects;
+    module->Lists->MovePoints = &objects;
+    ASSERT_TRUE(module->Lists->LoadObjects(false));
+    EXPECT_EQ(objects.size(), 3u);
+    EXPECT_TRUE(objects.count(9007199254740993ull));
 
     module.reset();
     EXPECT_EQ(Value("select ONLINE from DISPATCHERS where DISP_ID = 'NORTH'"), "0");
+}
+
+TEST_F(DataModuleTest, ListsComeFromTheCachesOnTheNextStartWithUnchangedCounters) {
+    for (const char *sub : {"Objects", "Sensors", "Commands", "Reactions", "Drivers"})
+        ASSERT_TRUE(QDir(folder.path()).mkpath(sub));
+    const TChangeCounters server{3, 7};
+    TChangeCounters stored{0, 0};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto module = Module({{{"north", "Север-1"}}});
+        ASSERT_TRUE(module->DataModuleCreate());
+        TSMovePointSet objects;
+        module->Lists->MovePoints = &objects;
+        QStringList statements;
+        module->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
+        QSignalSpy loaded(module.get(), &TDM::ObjectsLoaded);
+        stored = module->LoadListsAtStart(false, stored);
+        EXPECT_EQ(stored, server);
+        EXPECT_EQ(loaded.count(), 1);
+        EXPECT_EQ(objects.size(), 3u);
+        EXPECT_EQ(module->Lists->ReactionMap.size(), 3u);
+        EXPECT_EQ(statements.contains(ServerSql::ObjectList), run == 0);
+        EXPECT_EQ(statements.contains(ServerSql::Reactions), run == 0);
+    }
 }
 
 TEST_F(DataModuleTest, EachRefusalShowsItsMessageAndUsesOneOfThreeAttempts) {
@@ -219,6 +244,11 @@ TEST_F(DataModuleTest, OfflineModeOpensNoDatabase) {
     EXPECT_EQ(module->asked, 0);
     EXPECT_FALSE(module->HesperBase->Connected());
     EXPECT_TRUE(messenger.errors.isEmpty());
+    // No cache and no server list is read.
+    TSMovePointSet objects;
+    module->Lists->MovePoints = &objects;
+    EXPECT_EQ(module->LoadListsAtStart(false, {1, 2}), (TChangeCounters{1, 2}));
+    EXPECT_TRUE(objects.empty());
 }
 
 TEST_F(DataModuleTest, AMissingSettingsFileOrBaseNameEndsTheProgram) {
