@@ -35,11 +35,15 @@ start)
         nohup bash -c 'while kill -0 "$1" && kill -0 "$2"; do sleep 1; done; kill "$2"' watchdog \
             "$STANDIN_OWNER_PID" "$server" < /dev/null > /dev/null 2>&1 &
     fi
-    for _ in $(seq 100); do
+    # A busy machine can take many seconds to bring the engine up.
+    for _ in $(seq 600); do
         port_listening "$port" && { echo "started the stand-in server on 127.0.0.1:$port"; exit 0; }
         standin_server "$dir" > /dev/null || break
         sleep 0.1
     done
+    # Leave nothing running behind a failed start.
+    kill "$server" 2>/dev/null || true
+    rm -f "$pid_file"
     echo "the Firebird server did not start; its log:" >&2
     cat "$dir/server.log" >&2
     exit 1
