@@ -161,11 +161,12 @@ TEST_F(DataModuleTest, ListsComeFromTheCachesOnTheNextStartWithUnchangedCounters
     TChangeCounters stored{0, 0};
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
+        // Made before the module, which still runs a statement as it ends.
+        TSMovePointSet objects;
+        QStringList statements;
         auto module = Module({{{"north", "Север-1"}}});
         ASSERT_TRUE(module->DataModuleCreate());
-        TSMovePointSet objects;
         module->Lists->MovePoints = &objects;
-        QStringList statements;
         module->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
         QSignalSpy loaded(module.get(), &TDM::ObjectsLoaded);
         stored = module->LoadListsAtStart(false, stored);
