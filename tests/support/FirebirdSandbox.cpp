@@ -111,3 +111,16 @@ int FirebirdSandbox::ServerPort() {
 QString FirebirdSandbox::ThroughServer(const QString &path) {
     return QStringLiteral("127.0.0.1/%1:%2").arg(ServerPort()).arg(path);
 }
+
+void FirebirdSandbox::KillServer() {
+    QFile pidFile(folder_ + QStringLiteral("/server.pid"));
+    const pid_t pid = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toInt()) : 0;
+    if (pid <= 0 || kill(pid, SIGKILL) != 0)
+        throw std::runtime_error("the private server is not running");
+    for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
+        usleep(50000);
+}
+
+void FirebirdSandbox::RestartServer() {
+    RunScript(QStringLiteral("server.sh"), {QStringLiteral("start"), folder_, QString::number(ServerPort())});
+}

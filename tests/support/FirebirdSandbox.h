@@ -30,6 +30,10 @@ public:
     int ServerPort();
     // "127.0.0.1/port:path", the database name of `path` through the server.
     QString ThroughServer(const QString &path);
+    // The private server dies as a crashed host would (SIGKILL), and comes
+    // back on the same port.
+    void KillServer();
+    void RestartServer();
 
 private:
     FirebirdSandbox();

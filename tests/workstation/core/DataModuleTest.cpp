@@ -17,14 +17,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QThread>
 #include <deque>
 #include <gtest/gtest.h>
 #include <optional>
-#include <signal.h>
 
 namespace {
 
@@ -48,26 +45,6 @@ protected:
         return true;
     }
 };
-
-// The sandbox's server dies as a crashed host would, and comes back.
-void KillServer() {
-    QFile pidFile(FirebirdSandbox::Instance().Folder() + "/server.pid");
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
-        QThread::msleep(50);
-}
-
-void StartServer() {
-    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
-    QProcess process;
-    process.start("bash", {KALVISTO_SOURCE_DIR "/standin/scripts/server.sh", "start", sandbox.Folder(),
-                           QString::number(sandbox.ServerPort())});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-}
 
 int FreePort() {
     QTcpServer probe;
@@ -287,14 +264,14 @@ TEST_F(DataModuleTest, ALostLinkTurnsRedAndComesBackWithoutASecondRegistration) 
     const QString registeredAt = Value("select REGISTERED_AT from DISPATCHERS where DISP_ID = 'NORTH'");
     QSignalSpy states(module.get(), &TDM::LinkStateChanged);
 
-    KillServer();
+    FirebirdSandbox::Instance().KillServer();
     module->CheckLink();
     EXPECT_TRUE(module->LinkLost());
     EXPECT_FALSE(module->SendProblemReport(1, "lost", 2, 1001));
     module->Reconnect(module->HesperBase);
     EXPECT_TRUE(module->LinkLost());
 
-    StartServer();
+    FirebirdSandbox::Instance().RestartServer();
     module->Reconnect(module->HesperBase);
     EXPECT_FALSE(module->LinkLost());
     ASSERT_EQ(states.size(), 2);

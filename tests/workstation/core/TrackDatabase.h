@@ -17,9 +17,34 @@
 
 #include <mutex>
 
+// The debug lines of the loaders, for tests that count what they did.
+class LoaderLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDebugLogSink([this](const QString &line) {
+            std::lock_guard lock(logMutex);
+            log << line;
+        });
+    }
+
+    void TearDown() override { SetDebugLogSink({}); }
+
+    int LogCount(const QString &text) {
+        std::lock_guard lock(logMutex);
+        int n = 0;
+        for (const QString &line : log)
+            n += line.contains(text);
+        return n;
+    }
+
+private:
+    std::mutex logMutex;
+    QStringList log;
+};
+
 // A database with the server's track procedure over a table the tests fill,
-// a cache folder of their own, and the debug lines of the loaders.
-class TrackDatabase : public ::testing::Test {
+// and a cache folder of their own.
+class TrackDatabase : public LoaderLog {
 protected:
     // Rows of PTYPE 99 break the fetch, as a server that goes away; rows of
     // PTYPE 98 take long to deliver; a set SERVER_DOWN fails every query.
@@ -51,7 +76,7 @@ protected:
                               "   :O_RASH_2, :O_PTYPE, :O_H do\n"
                               "  begin\n"
                               "    if (O_PTYPE = 99) then exception TRACK_LOST;\n"
-                              "    if (O_PTYPE = 98) then begin I = 0; while (I < 400000) do I = I + 1; end\n"
+                              "    if (O_PTYPE = 98) then begin I = 0; while (I < 500000) do I = I + 1; end\n"
                               "    suspend;\n"
                               "  end\n"
                               "end^\n"
@@ -67,14 +92,8 @@ protected:
         Execute(QStringLiteral("delete from GROUPTRACK"));
         SetServerDown(false);
         SetLocalTimeZone(QTimeZone(3 * 3600));
-        DebugLogSink previous = SetDebugLogSink([this](const QString &line) {
-            std::lock_guard lock(logMutex);
-            log << line;
-        });
-        Q_UNUSED(previous);
+        LoaderLog::SetUp();
     }
-
-    void TearDown() override { SetDebugLogSink({}); }
 
     void Execute(const QString &sql) {
         DbQuery query(&connection, &write);
@@ -108,18 +127,8 @@ protected:
     TTrackSource Source() const { return {database, {QStringLiteral("SYSDBA"), {}, {}}, cache.path()}; }
     QString ObjectFolder(quint64 objectId) const { return HourCacheFolder(cache.path(), objectId); }
 
-    int LogCount(const QString &text) {
-        std::lock_guard lock(logMutex);
-        int n = 0;
-        for (const QString &line : log)
-            n += line.contains(text);
-        return n;
-    }
-
     QString database;
     QTemporaryDir cache;
     DbConnection connection;
     DbTransaction write{&connection, DbIsolation::ReadWriteSnapshot};
-    std::mutex logMutex;
-    QStringList log;
 };

@@ -24,6 +24,7 @@ struct Step {
 struct Load {
     std::shared_ptr<TTrackContainer> path = std::make_shared<TTrackContainer>();
     std::vector<Step> steps;
+    std::function<void(float percent)> onStep; // what the main window would do besides
     QPointer<TSQLThread> thread;
 
     std::vector<float> Percents() const {
@@ -39,6 +40,8 @@ struct Load {
                                     const TTrackBox &) {
             EXPECT_EQ(pathId, 1u);
             steps.push_back({percent, QThread::currentThread() == QCoreApplication::instance()->thread(), result});
+            if (onStep)
+                onStep(percent);
         };
         thread = loader;
         loader->start();
@@ -294,7 +297,7 @@ TEST_F(TrackLoader, AnUnreachableServerIsTriedThirtyTimes) {
 // of hour 11, the path left as it was, and the thread ends on its own.
 TEST_F(TrackLoader, DetachHalfWayLeavesNoPartialHour) {
     InsertDay();
-    for (int second = 0; second < 40; ++second)
+    for (int second = 0; second < 20; ++second)
         Insert(Car, At(11, 50) + second * OneSecond, 20 + second, 98);
     Load load;
     Start(load, At(10, 15), At(11, 59));
@@ -332,9 +335,10 @@ TEST_F(TrackLoader, HourCountCoversTheHourAfterTheEnd) {
 // The stand-in database through its server on loopback, with the service
 // account: the fixture fleet's car 1001 drives from 10:00 to 13:00 UTC on
 // 5 March 2024, standing and refuelling from 11:00 to 11:30.
-class TrackLoaderOnStandin : public ::testing::Test {
+class TrackLoaderOnStandin : public LoaderLog {
 protected:
     void SetUp() override {
+        LoaderLog::SetUp();
         FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
         source = {sandbox.ThroughServer(sandbox.StandinDatabase()), ServiceSettings::Load().Workstation(),
                   cache.path()};
@@ -370,4 +374,28 @@ TEST_F(TrackLoaderOnStandin, LoadsAndAnalysesTheFixtureFleet) {
     boat.Start(source, nullptr, At(10, 0), At(10, 30), 5000);
     ASSERT_TRUE(boat.WaitForEnd());
     EXPECT_EQ(boat.RowPoints().size(), 1u);
+}
+
+// The server dies once the first hour is in, and comes back: no partial hour
+// is stored meanwhile, and the retries go on at the hour that failed.
+TEST_F(TrackLoaderOnStandin, AServerThatDiesHalfWayLeavesNoPartialHour) {
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    const QString folder = HourCacheFolder(cache.path(), 1001);
+    Load car;
+    car.path->ObjectId = 1001;
+    car.onStep = [&](float percent) {
+        if (percent > 0 && percent < 101 && LogCount("Error") == 0 && !QFile::exists(folder + "/05_03_24_11"))
+            sandbox.KillServer();
+    };
+    car.Start(source, nullptr, At(10, 0), At(13, 0), 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Error1=") > 0; }, 20000));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"05_03_24_10"});
+    sandbox.RestartServer();
+    ASSERT_TRUE(car.WaitForEnd());
+
+    EXPECT_FALSE(car.path->LoadFailed);
+    EXPECT_EQ(car.steps.back().result, "!");
+    EXPECT_EQ(car.RowPoints().size(), 181u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 5) << "hours 10 to 14";
+    EXPECT_EQ(QFileInfo(folder + "/05_03_24_11").size(), 60 * 140);
 }
