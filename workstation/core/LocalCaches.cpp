@@ -47,8 +47,9 @@ TCacheTables::TCacheTables() {
     Objects.CreateTable(ObjectColumns);
     Objects.SetIndex({QStringLiteral("GROUP_ID")});
     SensorsNms.CreateTable(SensorColumns);
+    // In the order of the server load, whose command keys a start from the
+    // cache gives again.
     Commands.CreateTable(CommandColumns);
-    Commands.SetIndex({QStringLiteral("OBJ_ID")});
     ReactionsList.CreateTable(ReactionColumns);
     Drivers.CreateTable(DriverColumns);
 }

@@ -12,7 +12,7 @@ struct TCacheTables {
 
     TLocalTable Objects;    // indexed by GROUP_ID
     TLocalTable SensorsNms;
-    TLocalTable Commands;   // indexed by OBJ_ID
+    TLocalTable Commands;
     TLocalTable ReactionsList;
     TLocalTable Drivers;
 };

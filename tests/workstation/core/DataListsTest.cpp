@@ -306,6 +306,7 @@ TEST_F(DataListsTest, DemoFleetArrivesCompleteFromTheServerAndFromTheCaches) {
     writer.ReplaceCatalogue(catalogue);
     writer.Commit();
 
+    std::map<unsigned, QString> serverCommandKeys;
     for (bool fromCache : {false, true}) {
         SCOPED_TRACE(fromCache ? "from the caches" : "from the server");
         auto lists = NewRun();
@@ -344,6 +345,14 @@ TEST_F(DataListsTest, DemoFleetArrivesCompleteFromTheServerAndFromTheCaches) {
             // Maintenance entries are not cached.
             EXPECT_EQ(object.Maintenance.size(), fromCache ? 0 : expected.Maintenances.size());
         }
+        // The command keys of a start from the cache are those of the server load.
+        std::map<unsigned, QString> commandKeys;
+        for (const auto &[id, object] : objects)
+            for (const auto &[key, command] : object.Commands)
+                commandKeys[key] = command.Name;
+        if (fromCache)
+            EXPECT_EQ(commandKeys, serverCommandKeys);
+        serverCommandKeys = commandKeys;
         for (const Reaction &reaction : catalogue.Reactions)
             EXPECT_TRUE(lists->ReactionMap.count(unsigned(reaction.Id))) << reaction.Id;
         ASSERT_EQ(lists->DriverMap.size(), catalogue.Drivers.size());
