@@ -350,8 +350,9 @@ TEST_F(DataListsTest, DemoFleetArrivesCompleteFromTheServerAndFromTheCaches) {
         for (const auto &[id, object] : objects)
             for (const auto &[key, command] : object.Commands)
                 commandKeys[key] = command.Name;
-        if (fromCache)
+        if (fromCache) {
             EXPECT_EQ(commandKeys, serverCommandKeys);
+        }
         serverCommandKeys = commandKeys;
         for (const Reaction &reaction : catalogue.Reactions)
             EXPECT_TRUE(lists->ReactionMap.count(unsigned(reaction.Id))) << reaction.Id;
