@@ -32,7 +32,10 @@ start)
     server=$!
     echo "$server" > "$pid_file"
     if [ -n "${STANDIN_OWNER_PID:-}" ]; then
-        nohup bash -c 'while kill -0 "$1" && kill -0 "$2"; do sleep 1; done; kill "$2"' watchdog \
+        nohup bash -c 'while kill -0 "$1" && kill -0 "$2"; do sleep 1; done
+            kill "$2" || exit 0
+            for _ in 1 2 3 4 5 6 7 8 9 10; do sleep 1; kill -0 "$2" || exit 0; done
+            kill -9 "$2"' watchdog \
             "$STANDIN_OWNER_PID" "$server" < /dev/null > /dev/null 2>&1 &
     fi
     # A busy machine can take many seconds to bring the engine up.

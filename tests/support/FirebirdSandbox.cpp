@@ -61,9 +61,13 @@ FirebirdSandbox::~FirebirdSandbox() {
     QFile pidFile(folder_ + QStringLiteral("/server.pid"));
     if (serverPort_ != 0 && pidFile.open(QIODevice::ReadOnly)) {
         const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
-        if (pid > 0 && kill(pid, SIGTERM) == 0)
+        if (pid > 0 && kill(pid, SIGTERM) == 0) {
             for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
                 usleep(100000);
+            // A server still busy with this program's attachments may not
+            // heed the request; it must not outlive its deleted folder.
+            kill(pid, SIGKILL);
+        }
     }
     QDir(folder_).removeRecursively();
 }
