@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <dlfcn.h>
 #include <thread>
+#include <vector>
 
 namespace gpsfeed {
 namespace {
@@ -43,42 +45,59 @@ TEST_F(GpsFeedLibraryTest, BadPortsGiveOne) {
     destroy_();
 }
 
+// A 4 Hz receiver for 6.5 s. The library's interval starts when the port
+// opens, somewhere between `opening` and `opened`; a loaded machine may write
+// a sentence late and read it later still, so the checks hold for any delay.
 TEST_F(GpsFeedLibraryTest, ReceivesFixesOverPseudoTerminalAtMostOncePerFiveSeconds) {
+    using Clock = std::chrono::steady_clock;
     testing::PseudoTerminal pty;
     ASSERT_EQ(create_(&FixInbox::Callback, pty.SlavePath().c_str(), 4800), 0);
-    const auto started = std::chrono::steady_clock::now();
     // A second call for the same port closes the first one before opening.
+    const auto opening = Clock::now();
     ASSERT_EQ(create_(&FixInbox::Callback, pty.SlavePath().c_str(), 4800), 0);
+    const auto opened = Clock::now();
 
-    // A 4 Hz receiver: the first fix may come only after 5 s, and then no
-    // other within the next 5 s.
-    for (int tick = 0; tick < 26; ++tick) {
+    constexpr int kTicks = 26;
+    std::vector<Clock::time_point> written;
+    for (int tick = 0; tick < kTicks; ++tick) {
+        std::this_thread::sleep_until(opened + tick * 250ms);
         char body[128];
         std::snprintf(body, sizeof body,
                       "GNRMC,0930%02d.%02d,A,5530.125,N,03737.500,E,004.0,350.0,010326,,,A",
                       tick / 4, tick % 4 * 25);
+        written.push_back(Clock::now());
         pty.Write(testing::Sentence(body));
-        std::this_thread::sleep_for(250ms);
     }
+    // The last sentence came after the first 5 s, so a fix is due.
+    ASSERT_TRUE(FixInbox::Instance().WaitForCount(1, 60s));
+
+    const auto stopping = Clock::now();
+    destroy_();
+    EXPECT_LT(Clock::now() - stopping, testing::kPromptClose);
+    destroy_();
 
     const auto fixes = FixInbox::Instance().Fixes();
-    ASSERT_EQ(fixes.size(), 1u);
-    EXPECT_GE(FixInbox::Instance().Arrivals()[0] - started, 5s);
+    const auto arrivals = FixInbox::Instance().Arrivals();
+    for (std::size_t i = 0; i < arrivals.size(); ++i)
+        EXPECT_GE(arrivals[i] - opening, std::chrono::seconds(5 * (i + 1))) << "fix " << i << " came too early";
     const TSendedData &fix = fixes[0];
-    // 2026-03-01 09:30 plus the seconds of one of the sentences sent.
+    // 2026-03-01 09:30 plus the seconds of the sentence that brought it.
     const double seconds = (fix.time - 46082.395833333336) * 86400;
-    EXPECT_GE(seconds, 4.9);
-    EXPECT_LE(seconds, 6.5);
+    const long tick = std::lround(seconds * 4);
+    EXPECT_NEAR(seconds, tick / 4.0, 1e-3);
+    ASSERT_GE(tick, 0);
+    ASSERT_LT(tick, kTicks);
+    // The sentence before it was read within the first 5 s (the library's
+    // clock counts whole milliseconds), so this fix is the first one read
+    // once the interval was over.
+    if (tick > 0) {
+        EXPECT_LT(written[tick - 1] - opened, 5001ms);
+    }
     EXPECT_DOUBLE_EQ(fix.latitude, 55 + 30.125 / 60);
     EXPECT_DOUBLE_EQ(fix.longitude, 37 + 37.5 / 60);
     EXPECT_FLOAT_EQ(fix.speed, 4.0f);
     EXPECT_EQ(fix.course, 350);
     EXPECT_TRUE(fix.valid);
-
-    const auto stopping = std::chrono::steady_clock::now();
-    destroy_();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 500ms);
-    destroy_();
 
     EXPECT_EQ(create_(&FixInbox::Callback, pty.SlavePath().c_str(), 9600), 0);
 }

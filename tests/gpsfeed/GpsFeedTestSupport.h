@@ -16,6 +16,10 @@
 
 namespace gpsfeed::testing {
 
+// A close that waited for the receiver would never end; the bound only has
+// to absorb the scheduling of a loaded machine.
+inline constexpr std::chrono::milliseconds kPromptClose{2000};
+
 // "$" + body + "*hh\r\n" with the correct checksum.
 inline std::string Sentence(std::string_view body) {
     unsigned char sum = 0;

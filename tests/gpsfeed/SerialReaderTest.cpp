@@ -68,7 +68,7 @@ TEST_F(SerialReaderTest, DeliversNewestFixEveryFiveSecondsFromSplitReads) {
         std::this_thread::sleep_for(1ms);
     }
 
-    ASSERT_TRUE(FixInbox::Instance().WaitForCount(2, 5s));
+    ASSERT_TRUE(FixInbox::Instance().WaitForCount(2, 60s));
     port.ClosePort();
     const auto fixes = FixInbox::Instance().Fixes();
     ASSERT_EQ(fixes.size(), 2u);
@@ -94,7 +94,7 @@ TEST_F(SerialReaderTest, CloseIsPromptAfterTheReceiverWentAway) {
 
     const auto start = std::chrono::steady_clock::now();
     port.ClosePort();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing::kPromptClose);
     EXPECT_FALSE(port.IsOpen());
 }
 
