@@ -33,7 +33,7 @@ void TRouteLoader::Execute() {
         }))
         return;
 
-    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(LocalTimeZone()).date();
+    const QDate today = DateOf(UTCToLocal(nowUtc_()));
     const auto [firstHour, endHour] = PreloadHours(today, loadDepth_);
     TTrackHourQuery query(source_.DatabaseName, source_.Account);
     try {

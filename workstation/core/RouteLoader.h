@@ -32,6 +32,8 @@ public:
     // object identifiers as decimal texts. Set before Start().
     std::function<void(QStringList &objectIds)> OnFillObjects;
     void SetPauses(const TRouteLoaderPauses &pauses) { pauses_ = pauses; }
+    // Tells today's local date; set before Start().
+    void SetClock(TUtcClock nowUtc) { nowUtc_ = std::move(nowUtc); }
 
     void Start() { start(QThread::IdlePriority); }
 
@@ -48,5 +50,6 @@ private:
     const TTrackSource source_;
     const int loadDepth_;
     TRouteLoaderPauses pauses_;
+    TUtcClock nowUtc_ = NowUTC;
     std::vector<TTrackCacheRec> records_;
 };

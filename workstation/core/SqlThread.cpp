@@ -104,7 +104,7 @@ bool TSQLThread::LoadHours() {
 // A failed pass leaves hourIndex_ at the hour that failed, whose rows were
 // not kept: the next pass starts there, so no hour is loaded twice or missed.
 bool TSQLThread::LoadRemainingHours(TTrackHourQuery &query) {
-    const TDateTime storeLimit = NowUTC() - OneHour;
+    const TDateTime storeLimit = nowUtc_() - OneHour;
     try {
         for (; hourIndex_ < hourCount_; ++hourIndex_) {
             if (Terminated())

@@ -19,6 +19,9 @@ struct TTrackSource {
     QString CacheRoot; // <user folder>/RoutesCash6
 };
 
+// The loaders' "now", UTC. Tests pin it.
+using TUtcClock = std::function<TDateTime()>;
+
 // A load's progress as the main window gets it, always on the main thread:
 // percent 0 at the start, 1 to 100 as whole tenths of the hours are reached,
 // 101 when the points and events are in the path, 102 at the end. The box is
@@ -49,6 +52,8 @@ public:
     TTrackProgressEvent OnProgress;
     // The wait after a failed attempt: 5 s unless changed before the start.
     void SetRetryPause(int ms) { retryPause_ = ms; }
+    // Tells which hours have ended and may be stored; set before the start.
+    void SetClock(TUtcClock nowUtc) { nowUtc_ = std::move(nowUtc); }
 
     // Main thread: from now on no callback runs and the path is not touched;
     // the thread stops at its next row or hour and ends on its own.
@@ -92,6 +97,7 @@ private:
     const int hourCount_;
     const QString folder_;
     int retryPause_ = 5000;
+    TUtcClock nowUtc_ = NowUTC;
 
     // The loader's own state; the main thread reads it only while the loader
     // waits in a hand-over.

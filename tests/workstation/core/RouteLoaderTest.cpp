@@ -4,11 +4,21 @@
 #include <QPointer>
 #include <QTest>
 
+namespace {
+
+// Every pass runs at 21:30 UTC on 5 March 2024: already 6 March in the
+// fixture's local zone, UTC+3.
+const TDateTime PassTime = EncodeDate(2024, 3, 5) + 21 * OneHour + 30 * OneMinute;
+const QDate LocalToday(2024, 3, 6);
+
+} // namespace
+
 class RouteLoader : public TrackDatabase {
 protected:
     QPointer<TRouteLoader> Start(int days, const QStringList &objects, const TRouteLoaderPauses &pauses) {
         auto *loader = new TRouteLoader(Source(), days);
         loader->SetPauses(pauses);
+        loader->SetClock([] { return PassTime; });
         loader->OnFillObjects = [objects](QStringList &ids) { ids = objects; };
         loader->Start();
         return loader;
@@ -43,8 +53,7 @@ TEST_F(RouteLoader, PreloadsTheUtcHoursOfWholeLocalDays) {
 }
 
 TEST_F(RouteLoader, WritesEveryMissingHourOfTheLastDaysOnly) {
-    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(LocalTimeZone()).date();
-    const auto [first, end] = TRouteLoader::PreloadHours(today, 1);
+    const auto [first, end] = TRouteLoader::PreloadHours(LocalToday, 1);
     Insert(7, HourStartOf(first + 5) + 12 * OneMinute, 1);
     Insert(7, HourStartOf(first + 5) + 13 * OneMinute, 2);
     Insert(7, HourStartOf(end) + OneMinute, 3); // today: not pre-loaded

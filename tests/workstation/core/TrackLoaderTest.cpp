@@ -25,6 +25,7 @@ struct Load {
     std::shared_ptr<TTrackContainer> path = std::make_shared<TTrackContainer>();
     std::vector<Step> steps;
     std::function<void(float percent)> onStep; // what the main window would do besides
+    TUtcClock now;                             // the loader's own clock when empty
     QPointer<TSQLThread> thread;
 
     std::vector<float> Percents() const {
@@ -36,6 +37,8 @@ struct Load {
     void Start(const TTrackSource &source, TSMovePoint *object, TDateTime from, TDateTime to, int retryPauseMs) {
         auto *loader = new TSQLThread(path, object, 1, source, from, to, false);
         loader->SetRetryPause(retryPauseMs);
+        if (now)
+            loader->SetClock(now);
         loader->OnProgress = [this](quint32 pathId, const QString &, const QString &result, float percent,
                                     const TTrackBox &) {
             EXPECT_EQ(pathId, 1u);
@@ -187,19 +190,22 @@ TEST_F(TrackLoader, SecondLoadOfEndedHoursReadsOnlyFiles) {
     EXPECT_EQ(second.path->DistanceKm, first.path->DistanceKm);
 }
 
+// Both loads run at 11:40: hour 11 is still running.
 TEST_F(TrackLoader, AnHourStillRunningIsFetchedAgainNextTime) {
-    const qint64 now = HourIndexOf(NowUTC());
-    Insert(Car, HourStartOf(now - 1) + 10 * OneMinute, 1);
-    Insert(Car, HourStartOf(now), 2);
+    const auto at1140 = [] { return At(11, 40); };
+    Insert(Car, At(10, 10), 1);
+    Insert(Car, At(11, 0), 2);
     Load first;
-    Run(first, HourStartOf(now - 1), NowUTC());
+    first.now = at1140;
+    Run(first, At(10, 0), at1140());
     EXPECT_EQ(first.RowPoints().size(), 2u);
-    EXPECT_EQ(CachedFiles(), QStringList{HourFileName(now - 1)}) << "only the hour that has ended";
+    EXPECT_EQ(CachedFiles(), QStringList{"05_03_24_10"}) << "only the hour that has ended";
 
-    Insert(Car, HourStartOf(now), 3);
+    Insert(Car, At(11, 0), 3);
     const int queries = LogCount("Cursor->Execute");
     Load second;
-    Run(second, HourStartOf(now - 1), NowUTC());
+    second.now = at1140;
+    Run(second, At(10, 0), at1140());
     EXPECT_EQ(second.RowPoints().size(), 3u) << "the running hour's new row";
     EXPECT_EQ(LogCount("Cursor->Execute") - queries, 2) << "the running hour and the one after, not the ended one";
 }
