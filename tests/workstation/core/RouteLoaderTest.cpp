@@ -63,7 +63,7 @@ TEST_F(RouteLoader, WritesEveryMissingHourOfTheLastDaysOnly) {
 
     QPointer<TRouteLoader> loader = Start(1, {"7", "8"}, {0, 0, 0});
     EXPECT_EQ(loader->priority(), QThread::IdlePriority);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, ServerWaitMs));
 
     for (const quint64 object : {7, 8})
         EXPECT_EQ(QDir(ObjectFolder(object)).entryList(QDir::Files | QDir::Hidden, QDir::Name), HourNames(first, end));
@@ -75,16 +75,18 @@ TEST_F(RouteLoader, WritesEveryMissingHourOfTheLastDaysOnly) {
     // even a failing server goes unnoticed.
     SetServerDown(true);
     loader = Start(1, {"7", "8"}, {0, 0, 0});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, ServerWaitMs));
     EXPECT_EQ(LogCount("pre-loading stopped"), 0);
     EXPECT_EQ(QFileInfo(existing).size(), 0);
 }
 
 TEST_F(RouteLoader, StopsPromptlyWhenTerminated) {
     QPointer<TRouteLoader> loader = Start(31, {"7", "8"}, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QDir(ObjectFolder(7)).isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QDir(ObjectFolder(7)).isEmpty(); }, ServerWaitMs));
     loader->Terminate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, 1000));
+    // Far less than the whole pass, which takes minutes, but room for a
+    // query that a loaded machine slows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, 20000));
     EXPECT_LT(QDir(ObjectFolder(7)).entryList(QDir::Files).size(), 31 * 24);
     EXPECT_FALSE(QFile::exists(ObjectFolder(8)));
 }

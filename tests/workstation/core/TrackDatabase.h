@@ -15,19 +15,47 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
+
+// Bounds a wait for a loader or the server, which a loaded machine slows:
+// it only keeps a broken test from hanging.
+constexpr int ServerWaitMs = 120000;
 
 // The debug lines of the loaders, for tests that count what they did.
 class LoaderLog : public ::testing::Test {
 protected:
     void SetUp() override {
         SetDebugLogSink([this](const QString &line) {
-            std::lock_guard lock(logMutex);
+            std::unique_lock lock(logMutex);
             log << line;
+            if (!holdAt.isEmpty() && line.contains(holdAt)) {
+                holdAt.clear();
+                released.wait(lock, [this] { return !holding; });
+            }
         });
     }
 
-    void TearDown() override { SetDebugLogSink({}); }
+    void TearDown() override {
+        Release();
+        SetDebugLogSink({});
+    }
+
+    // The thread that logs the next line containing `text` waits there until
+    // Release(), so a test acts at that point of a load however slow the
+    // machine. All logging waits meanwhile: the main thread must not log.
+    void HoldAt(const QString &text) {
+        std::lock_guard lock(logMutex);
+        holdAt = text;
+        holding = true;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(logMutex);
+            holding = false;
+        }
+        released.notify_all();
+    }
 
     int LogCount(const QString &text) {
         std::lock_guard lock(logMutex);
@@ -39,15 +67,18 @@ protected:
 
 private:
     std::mutex logMutex;
+    std::condition_variable released;
     QStringList log;
+    QString holdAt;
+    bool holding = false;
 };
 
 // A database with the server's track procedure over a table the tests fill,
 // and a cache folder of their own.
 class TrackDatabase : public LoaderLog {
 protected:
-    // Rows of PTYPE 99 break the fetch, as a server that goes away; rows of
-    // PTYPE 98 take long to deliver; a set SERVER_DOWN fails every query.
+    // Rows of PTYPE 99 break the fetch, as a server that goes away; a set
+    // SERVER_DOWN fails every query.
     static QString Schema() {
         return QStringLiteral("create exception TRACK_LOST 'track lost';\n"
                               "create table SERVER_DOWN (DOWN integer);\n"
@@ -64,7 +95,6 @@ protected:
                               " O_VEL float, O_CUR float, O_NAV integer, O_POW float, O_FUEL1 float, O_FUEL2 float,"
                               " O_UNIV_IN1 float, O_UNIV_IN2 float, O_SWITCHS integer, O_RASH float, O_POW2 float,"
                               " O_FUEL1_2 float, O_FUEL2_2 float, O_RASH_2 float, O_PTYPE integer, O_H float) as\n"
-                              " declare variable I integer;\n"
                               "begin\n"
                               "  if (exists(select 1 from SERVER_DOWN where DOWN = 1)) then exception TRACK_LOST;\n"
                               "  for select OBJ_TIME, X, Y, VELOCITY, CURSE, NAV, POW, FUEL1, FUEL2, UNIV_IN1,"
@@ -76,7 +106,6 @@ protected:
                               "   :O_RASH_2, :O_PTYPE, :O_H do\n"
                               "  begin\n"
                               "    if (O_PTYPE = 99) then exception TRACK_LOST;\n"
-                              "    if (O_PTYPE = 98) then begin I = 0; while (I < 500000) do I = I + 1; end\n"
                               "    suspend;\n"
                               "  end\n"
                               "end^\n"

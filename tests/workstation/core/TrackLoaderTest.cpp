@@ -49,8 +49,8 @@ struct Load {
         thread = loader;
         loader->start();
     }
-    bool WaitForEnd(int ms = 30000) {
-        return QTest::qWaitFor([this] { return thread.isNull(); }, ms);
+    bool WaitForEnd() {
+        return QTest::qWaitFor([this] { return thread.isNull(); }, ServerWaitMs);
     }
 
     // The points that came from rows, without the gap fillers of the analysis.
@@ -271,10 +271,12 @@ TEST_F(TrackLoader, ARetryResumesAtTheHourThatFailed) {
     InsertDay();
     Insert(Car, At(11, 50), 9, 99);
     Load load;
-    Start(load, At(10, 15), At(11, 40), 1500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Error1=") == 1; }, 10000));
+    HoldAt("Error1=");
+    Start(load, At(10, 15), At(11, 40), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Error1=") == 1; }, ServerWaitMs));
     Execute("delete from GROUPTRACK where PTYPE = 99");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return load.thread.isNull(); }, 10000));
+    Release();
+    ASSERT_TRUE(load.WaitForEnd());
 
     EXPECT_EQ(LogCount("Error1="), 1);
     EXPECT_EQ(LogCount("Cursor->Execute"), 4) << "hours 10, 11 (failed), 11 and 12";
@@ -292,26 +294,26 @@ TEST_F(TrackLoader, AnUnreachableServerIsTriedThirtyTimes) {
     load.path->ObjectId = Car;
     load.Start({QStringLiteral("127.0.0.1/1:/nowhere.fdb"), {"SYSDBA", {}, {}}, cache.path()}, nullptr, At(10, 0),
                At(12, 0), 0);
-    ASSERT_TRUE(load.WaitForEnd(60000));
+    ASSERT_TRUE(load.WaitForEnd());
     EXPECT_EQ(LogCount("Error2="), TSQLThread::MaxAttempts);
     EXPECT_EQ(load.Percents(), (std::vector<float>{0, 101, 102}));
     EXPECT_TRUE(load.path->LoadFailed);
     EXPECT_TRUE(load.path->Points.empty());
 }
 
-// Detached while hour 11 is being fetched: no callback after that, no file
-// of hour 11, the path left as it was, and the thread ends on its own.
+// Detached as hour 11 is being fetched: no callback after that, no file of
+// hour 11, the path left as it was, and the thread ends on its own.
 TEST_F(TrackLoader, DetachHalfWayLeavesNoPartialHour) {
     InsertDay();
-    for (int second = 0; second < 20; ++second)
-        Insert(Car, At(11, 50) + second * OneSecond, 20 + second, 98);
     Load load;
+    HoldAt("Текущий Час: 2");
     Start(load, At(10, 15), At(11, 59));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Cursor->Execute") == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Текущий Час: 2") == 1; }, ServerWaitMs));
     const std::size_t stepsBefore = load.steps.size();
     const int percentBefore = load.path->Percent;
     load.thread->Detach();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return load.thread.isNull(); }, 10000));
+    Release();
+    ASSERT_TRUE(load.WaitForEnd());
 
     EXPECT_EQ(load.steps.size(), stepsBefore);
     EXPECT_EQ(load.path->Percent, percentBefore);
@@ -382,8 +384,9 @@ TEST_F(TrackLoaderOnStandin, LoadsAndAnalysesTheFixtureFleet) {
     EXPECT_EQ(boat.RowPoints().size(), 1u);
 }
 
-// The server dies once the first hour is in, and comes back: no partial hour
-// is stored meanwhile, and the retries go on at the hour that failed.
+// The server dies once the first hour is in, and comes back before the first
+// retry, however long its start takes: no partial hour is stored meanwhile,
+// and the retry goes on at the hour that failed.
 TEST_F(TrackLoaderOnStandin, AServerThatDiesHalfWayLeavesNoPartialHour) {
     FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
     const QString folder = HourCacheFolder(cache.path(), 1001);
@@ -393,10 +396,12 @@ TEST_F(TrackLoaderOnStandin, AServerThatDiesHalfWayLeavesNoPartialHour) {
         if (percent > 0 && percent < 101 && LogCount("Error") == 0 && !QFile::exists(folder + "/05_03_24_11"))
             sandbox.KillServer();
     };
+    HoldAt("Error1=");
     car.Start(source, nullptr, At(10, 0), At(13, 0), 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Error1=") > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Error1=") > 0; }, ServerWaitMs));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"05_03_24_10"});
     sandbox.RestartServer();
+    Release();
     ASSERT_TRUE(car.WaitForEnd());
 
     EXPECT_FALSE(car.path->LoadFailed);
