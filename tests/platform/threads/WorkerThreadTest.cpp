@@ -164,9 +164,11 @@ TEST(WorkerThread, WaitingOnTheMainThreadRunsTheHandoversInOrder) {
 
 TEST(WorkerThread, WaitForGivesUpAtItsDeadlineAndPauseEndsAtTerminate) {
     std::atomic<bool> shortPause{false};
+    std::atomic<bool> longPauseEntered{false};
     std::atomic<bool> longPause{true};
     const TestWorker::Body body = [&](TestWorker &self) {
         shortPause = self.Pause(1);
+        longPauseEntered = true;
         longPause = self.Pause(600000);
     };
     TestWorker worker(body);
@@ -174,6 +176,9 @@ TEST(WorkerThread, WaitForGivesUpAtItsDeadlineAndPauseEndsAtTerminate) {
     EXPECT_FALSE(worker.WaitFor(QDeadlineTimer(50)));
     EXPECT_TRUE(worker.isRunning());
 
+    // A loaded machine may start the worker late: the stop must not come
+    // before the short pause has ended.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return longPauseEntered.load(); }));
     worker.Terminate();
     ASSERT_TRUE(worker.WaitFor(QDeadlineTimer(kGenerousMs)));
     EXPECT_TRUE(shortPause);
