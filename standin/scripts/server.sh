@@ -38,8 +38,10 @@ start)
             kill -9 "$2"' watchdog \
             "$STANDIN_OWNER_PID" "$server" < /dev/null > /dev/null 2>&1 &
     fi
-    # A busy machine can take many seconds to bring the engine up.
-    for _ in $(seq 600); do
+    # A busy machine can take many seconds to bring the engine up; the wait
+    # is measured in time, since each try forks and is slow there too.
+    deadline=$((SECONDS + 60))
+    while ((SECONDS < deadline)); do
         port_listening "$port" && { echo "started the stand-in server on 127.0.0.1:$port"; exit 0; }
         standin_server "$dir" > /dev/null || break
         sleep 0.1

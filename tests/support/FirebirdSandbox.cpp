@@ -22,7 +22,9 @@ QString Run(const QString &program, const QStringList &args, const QString &inpu
     process.start(program, args);
     process.write(input.toUtf8());
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+    // The tools bound their own waits (a server start gives up after 60 s);
+    // this only keeps a hung tool from using up the test's whole time.
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         process.kill();
         throw std::runtime_error(QStringLiteral("%1 %2 failed:\n%3")
@@ -121,7 +123,9 @@ void FirebirdSandbox::KillServer() {
     const pid_t pid = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toInt()) : 0;
     if (pid <= 0 || kill(pid, SIGKILL) != 0)
         throw std::runtime_error("the private server is not running");
-    for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
+    // Its port is free only once it has gone, which a loaded machine may
+    // delay; a restart before that would find the dying server listening.
+    for (int i = 0; i < 1200 && kill(pid, 0) == 0; ++i)
         usleep(50000);
 }
 
