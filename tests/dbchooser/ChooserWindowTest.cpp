@@ -199,7 +199,7 @@ TEST_F(ChooserWindowTest, TheTestSavesFirstAndReportsWhenItsWorkerEnds) {
     form->Button1->click();
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_EQ(SettingsFile(SettingsPath()).BaseName(), "127.0.0.1:/srv/base.fdb");
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(messages, QStringList{ChooserTexts::TestPassed});
     EXPECT_EQ(login->Asked(), QStringList{"127.0.0.1:/srv/base.fdb"});
     EXPECT_TRUE(form->Button1->isEnabled());

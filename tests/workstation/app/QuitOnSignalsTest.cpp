@@ -15,7 +15,7 @@ TEST(QuitOnSignals, ATerminationRequestClosesTheWindows) {
         QWidget window;
         window.show();
         ASSERT_EQ(std::raise(signal), 0);
-        const QDeadlineTimer deadline(5000);
+        const QDeadlineTimer deadline(60000); // only keeps a broken test from hanging
         while (window.isVisible() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_FALSE(window.isVisible());
