@@ -119,7 +119,7 @@ bool TDataLists::LoadObjects(bool replaceLocal) {
 void TDataLists::RemoveStaleObjects() {
     for (auto it = MovePoints->begin(); it != MovePoints->end();) {
         // Object 0 is the navigator, which never comes from the server.
-        const bool keep = !it->second.Stale || it->first == 0 || (ObjectInUse && ObjectInUse(it->first));
+        const bool keep = !it->second.Stale || it->first == 0;
         it = keep ? std::next(it) : MovePoints->erase(it);
     }
 }

@@ -38,10 +38,6 @@ public:
 
     // The map window's object map; nothing is loaded while it is null.
     TSMovePointSet *MovePoints = nullptr;
-    // Whether a running path load still reads the object's record: a server
-    // load leaves such a record in place even when the server no longer
-    // lists it, until a later load.
-    std::function<bool(quint64 objectId)> ObjectInUse;
     // After every object-list load that succeeded.
     std::function<void()> OnObjectsLoaded;
     // A server load of the object list failed (the data module marks the link lost).

@@ -16,16 +16,25 @@ int HourCountOf(TDateTime from, TDateTime to) {
     return int(std::max<qint64>(0, HourIndexOf(to) + 1 - HourIndexOf(from) + 1));
 }
 
+// Looks the record up without creating one.
+TSMovePoint *ObjectIn(TSMovePointSet *objects, quint64 id) {
+    if (!objects)
+        return nullptr;
+    const auto found = objects->find(id);
+    return found != objects->end() ? &found->second : nullptr;
+}
+
 } // namespace
 
-TSQLThread::TSQLThread(std::shared_ptr<TTrackContainer> path, TSMovePoint *object, quint32 pathId,
+TSQLThread::TSQLThread(std::shared_ptr<TTrackContainer> path, TSMovePointSet *objects, quint32 pathId,
                        const TTrackSource &source, TDateTime periodFrom, TDateTime periodTo, bool heightOption,
                        QObject *parent)
-    : TWorkerThread(parent), path_(std::move(path)), object_(object), pathId_(pathId), source_(source),
+    : TWorkerThread(parent), path_(std::move(path)), objects_(objects), pathId_(pathId), source_(source),
       objectId_(path_->ObjectId), periodFrom_(periodFrom), periodTo_(periodTo), refreshCache_(path_->RefreshCache),
       firstHour_(HourIndexOf(periodFrom)), hourCount_(HourCountOf(periodFrom, periodTo)),
       folder_(HourCacheFolder(source.CacheRoot, objectId_)),
-      builder_(periodFrom, periodTo, TTrackSlots::Of(*path_), hourCount_), analysis_(object, heightOption) {
+      builder_(periodFrom, periodTo, TTrackSlots::Of(*path_), hourCount_),
+      analysis_(ObjectIn(objects, objectId_), heightOption) {
     work_.ObjectId = path_->ObjectId;
     work_.CheckVoltage = path_->CheckVoltage;
     work_.AnalogCount = path_->AnalogCount;
@@ -47,7 +56,7 @@ TSQLThread::~TSQLThread() {
 void TSQLThread::Detach() {
     detached_ = true;
     path_.reset();
-    object_ = nullptr;
+    objects_ = nullptr;
     OnProgress = nullptr;
     Terminate();
 }
@@ -195,8 +204,9 @@ void TSQLThread::HandOverToPath(bool complete) {
     path.MaxSpeed = work_.MaxSpeed;
     path.LastFuel = work_.LastFuel;
     path.LoadFailed = !complete;
-    if (object_ && !path.Points.empty())
-        object_->LastTime = std::max(object_->LastTime, UTCToLocal(path.Points.back().REG_TIME));
+    TSMovePoint *object = ObjectIn(objects_, objectId_);
+    if (object && !path.Points.empty())
+        object->LastTime = std::max(object->LastTime, UTCToLocal(path.Points.back().REG_TIME));
     path.Percent = 100;
     path.LoadState = TTrackLoadState::Ready;
     Notify(101);

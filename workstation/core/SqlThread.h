@@ -42,8 +42,11 @@ public:
     static constexpr int MaxAttempts = 30;
 
     // Built on the main thread; reads the path's request fields and the
-    // object's settings here. The period is UTC.
-    TSQLThread(std::shared_ptr<TTrackContainer> path, TSMovePoint *object, quint32 pathId,
+    // settings of the path's object here. objects is the map window's object
+    // map (not owned): the loader keeps only the identifier and looks the
+    // record up again on the main thread, so a reload of the object list may
+    // remove it meanwhile. The period is UTC.
+    TSQLThread(std::shared_ptr<TTrackContainer> path, TSMovePointSet *objects, quint32 pathId,
                const TTrackSource &source, TDateTime periodFrom, TDateTime periodTo, bool heightOption,
                QObject *parent = nullptr);
     ~TSQLThread() override;
@@ -55,8 +58,9 @@ public:
     // Tells which hours have ended and may be stored; set before the start.
     void SetClock(TUtcClock nowUtc) { nowUtc_ = std::move(nowUtc); }
 
-    // Main thread: from now on no callback runs and the path is not touched;
-    // the thread stops at its next row or hour and ends on its own.
+    // Main thread: from now on no callback runs and neither the path nor the
+    // object map is touched; the thread stops at its next row or hour and
+    // ends on its own.
     void Detach();
 
     int HourCount() const { return hourCount_; }
@@ -83,7 +87,7 @@ private:
 
     // Touched on the main thread only.
     std::shared_ptr<TTrackContainer> path_;
-    TSMovePoint *object_;
+    TSMovePointSet *objects_;
     bool detached_ = false;
 
     // Fixed at construction.

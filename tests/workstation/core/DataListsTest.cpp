@@ -204,21 +204,16 @@ TEST_F(DataListsTest, RaisedObjectCounterReloadsTheObjectsOnly) {
     EXPECT_EQ(lists->ReactionMap.at(200).DispMsgText, QString::fromUtf8("Тревога!"));
 }
 
-TEST_F(DataListsTest, ObjectRemovedOnTheServerDisappearsUnlessAPathStillReadsIt) {
+TEST_F(DataListsTest, ObjectRemovedOnTheServerDisappears) {
     auto lists = NewRun();
     Start(*lists, ServerCounters);
     objects[0].Name = "*Navigator";
     OnServer("delete from GROUPS_TABLE where GROUP_ID = 1002");
     OnServer("delete from SENSORS where OBJ_ID = 1001 and ID = 6");
 
-    lists->ObjectInUse = [](quint64 id) { return id == 1002; };
-    ASSERT_TRUE(lists->LoadObjects(false));
-    EXPECT_TRUE(objects.count(1002));
-    EXPECT_FALSE(objects.at(1001).Sensors.count(6));
-
-    lists->ObjectInUse = nullptr;
     ASSERT_TRUE(lists->LoadObjects(false));
     EXPECT_FALSE(objects.count(1002));
+    EXPECT_FALSE(objects.at(1001).Sensors.count(6));
     EXPECT_TRUE(objects.count(0)); // the navigator never comes from the server
 
     // The caches were rewritten without it.

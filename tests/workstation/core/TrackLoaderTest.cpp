@@ -34,8 +34,8 @@ struct Load {
             percents.push_back(s.percent);
         return percents;
     }
-    void Start(const TTrackSource &source, TSMovePoint *object, TDateTime from, TDateTime to, int retryPauseMs) {
-        auto *loader = new TSQLThread(path, object, 1, source, from, to, false);
+    void Start(const TTrackSource &source, TSMovePointSet *objects, TDateTime from, TDateTime to, int retryPauseMs) {
+        auto *loader = new TSQLThread(path, objects, 1, source, from, to, false);
         loader->SetRetryPause(retryPauseMs);
         if (now)
             loader->SetClock(now);
@@ -79,7 +79,7 @@ protected:
 
     void Start(Load &load, TDateTime from, TDateTime to, int retryPauseMs = 5000) {
         load.path->ObjectId = Car;
-        load.Start(Source(), &object, from, to, retryPauseMs);
+        load.Start(Source(), &objects, from, to, retryPauseMs);
     }
 
     void Run(Load &load, TDateTime from, TDateTime to, int retryPauseMs = 5000) {
@@ -92,7 +92,7 @@ protected:
         return QFileInfo(HourFilePath(ObjectFolder(Car), HourIndexOf(At(hour, 0)))).size() / 140;
     }
 
-    TSMovePoint object;
+    TSMovePointSet objects{{Car, TSMovePoint()}};
 };
 
 TEST_F(TrackLoader, TrackRowBecomesARecordAndAPoint) {
@@ -159,7 +159,7 @@ TEST_F(TrackLoader, SecondLoadOfEndedHoursReadsOnlyFiles) {
     EXPECT_EQ(FileRecords(10), 4) << "the whole hour is stored, not only the period";
     EXPECT_EQ(FileRecords(11), 3);
     EXPECT_EQ(FileRecords(12), 0);
-    EXPECT_NEAR(object.LastTime, UTCToLocal(At(11, 30)), Millisecond);
+    EXPECT_NEAR(objects.at(Car).LastTime, UTCToLocal(At(11, 30)), Millisecond);
 
     const TTrackPointSet points = first.RowPoints();
     ASSERT_EQ(points.size(), 5u);
@@ -322,6 +322,30 @@ TEST_F(TrackLoader, DetachHalfWayLeavesNoPartialHour) {
     EXPECT_EQ(QDir(ObjectFolder(Car)).entryList(QDir::Files | QDir::Hidden), QStringList{"05_03_24_10"});
 }
 
+// A reload of the object list removes the object while its path loads, and
+// may list it again as a new record: the hand-over touches only a record that
+// is in the map then and never creates one.
+TEST_F(TrackLoader, AnObjectRemovedDuringTheLoadIsNotTouched) {
+    InsertDay();
+    for (const bool listedAgain : {false, true}) {
+        SCOPED_TRACE(listedAgain ? "listed again" : "removed");
+        objects[Car].LastTime = 0;
+        Load load;
+        load.onStep = [&](float percent) {
+            if (percent == 100.0f / 3)
+                objects.erase(Car);
+            else if (percent == 200.0f / 3 && listedAgain)
+                objects[Car] = TSMovePoint();
+        };
+        Run(load, At(10, 15), At(11, 40));
+        EXPECT_EQ(load.RowPoints().size(), 5u);
+        ASSERT_EQ(objects.count(Car), listedAgain ? 1u : 0u);
+        if (listedAgain) {
+            EXPECT_NEAR(objects.at(Car).LastTime, UTCToLocal(At(11, 30)), Millisecond);
+        }
+    }
+}
+
 TEST_F(TrackLoader, HourCountCoversTheHourAfterTheEnd) {
     struct Case {
         TDateTime from, to;
@@ -357,12 +381,13 @@ protected:
 };
 
 TEST_F(TrackLoaderOnStandin, LoadsAndAnalysesTheFixtureFleet) {
-    TSMovePoint object;
+    TSMovePointSet objects;
+    TSMovePoint &object = objects[1001];
     object.Sensors[1001] = TSensorInfo(); // the fuel level sensor
     object.DeltaFuelPlus = 2; // litres per point: the fixture fills 4 a minute
     Load car;
     car.path->ObjectId = 1001;
-    car.Start(source, &object, At(10, 0), At(13, 0), 5000);
+    car.Start(source, &objects, At(10, 0), At(13, 0), 5000);
     ASSERT_TRUE(car.WaitForEnd());
     EXPECT_EQ(car.steps.back().result, "!");
     EXPECT_FALSE(car.path->LoadFailed);
