@@ -25,21 +25,36 @@ ObjectTrack *FixtureFleetTest::truck_ = nullptr;
 
 } // namespace
 
-TEST_F(FixtureFleetTest, AnalysisFindsTheRefuelAndTheDrainAndNothingElse) {
-    // The backward searches may reach one sparse parked row beyond their
-    // window, and a change closes only on the first flat step after it.
-    const auto seen = FuelEventsSeenByAnalysis(truck_->Rows, Truck());
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_TRUE(seen[0].Refuel);
-    EXPECT_NEAR(seen[0].Litres, FixtureFleet::RefuelLitres, 2.0);
-    EXPECT_LE(seen[0].Start, FixtureFleet::RefuelStart());
-    EXPECT_GT(seen[0].Start, FixtureFleet::RefuelStart() - 10 * OneMinute);
-    EXPECT_LT(seen[0].End, FixtureFleet::RefuelStart() + 20 * OneMinute);
-    EXPECT_FALSE(seen[1].Refuel);
-    EXPECT_NEAR(seen[1].Litres, FixtureFleet::DrainLitres, 2.0);
-    EXPECT_LE(seen[1].Start, FixtureFleet::DrainStart());
-    EXPECT_GT(seen[1].Start, FixtureFleet::DrainStart() - 10 * OneMinute);
-    EXPECT_LT(seen[1].End, FixtureFleet::DrainStart() + 20 * OneMinute);
+// The path analysis over the truck's day finds the refuel and the drain where
+// the model put them and no other fill or loss, and the depot parking. A
+// fill's start is searched back 6.5 minutes and a drain's 8 minutes from the
+// row that showed the change; the search may take one sparse parked row
+// beyond that, and a change closes only on the first flat step after it.
+TEST_F(FixtureFleetTest, AnalysisFindsTheRefuelTheDrainAndTheDepotParking) {
+    const TInterestPointList events = PathEvents(truck_->Rows, Truck(), FixtureFleet::Start(), FixtureFleet::End());
+    const struct {
+        TInterestKind kind;
+        TDateTime start;
+        double litres;
+    } expected[] = {
+        {ikRefuelling, FixtureFleet::RefuelStart(), FixtureFleet::RefuelLitres},
+        {ikLossOfFuel, FixtureFleet::DrainStart(), FixtureFleet::DrainLitres},
+    };
+    const auto fuel = OfKinds(events, {ikRefuelling, ikLossOfFuel});
+    ASSERT_EQ(fuel.size(), std::size(expected));
+    for (std::size_t i = 0; i < fuel.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fuel[i].Kind, expected[i].kind);
+        EXPECT_NEAR(fuel[i].Value, expected[i].litres, 2.0);
+        EXPECT_LE(fuel[i].StartTime, expected[i].start);
+        EXPECT_GT(fuel[i].StartTime, expected[i].start - 10 * OneMinute);
+        EXPECT_LT(fuel[i].EndTime, expected[i].start + 20 * OneMinute);
+    }
+
+    const auto parkings = OfKinds(events, {ikParking});
+    ASSERT_FALSE(parkings.empty());
+    EXPECT_EQ(parkings[0].StartTime, FixtureFleet::Start());
+    EXPECT_NEAR(parkings[0].EndTime, FixtureFleet::DepotDeparture(), 2 * OneMinute);
 }
 
 TEST_F(FixtureFleetTest, ModelEventsSitAtTheAnnouncedTimes) {

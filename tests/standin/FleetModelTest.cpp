@@ -182,13 +182,14 @@ TEST(FleetModel, AnalysisSeesEveryRefuelAndDrainOfTheFirstTankAndNoOther) {
         for (const FleetEvent &e : track.Events)
             if (e.Kind == FleetEventKind::Refuel || e.Kind == FleetEventKind::Drain)
                 expected.push_back(e);
-        const auto seen = FuelEventsSeenByAnalysis(track.Rows, object);
+        const TInterestPointList events = PathEvents(track.Rows, object, model.From(), model.Until());
+        const auto seen = OfKinds(events, {ikRefuelling, ikLossOfFuel});
         ASSERT_EQ(seen.size(), expected.size());
         for (std::size_t k = 0; k < seen.size(); ++k) {
-            EXPECT_EQ(seen[k].Refuel, expected[k].Kind == FleetEventKind::Refuel);
-            EXPECT_NEAR(seen[k].Litres, expected[k].Value, 3.0);
-            EXPECT_LE(seen[k].Start, expected[k].Start);
-            EXPECT_GT(seen[k].Start, expected[k].Start - 10 * OneMinute);
+            EXPECT_EQ(seen[k].Kind == ikRefuelling, expected[k].Kind == FleetEventKind::Refuel);
+            EXPECT_NEAR(seen[k].Value, expected[k].Value, 3.0);
+            EXPECT_LE(seen[k].StartTime, expected[k].Start);
+            EXPECT_GT(seen[k].StartTime, expected[k].Start - 10 * OneMinute);
             ++checked;
         }
     }

@@ -45,12 +45,24 @@ protected:
             row.RegTime = query->FieldByName("REG_TIME").AsDateTime();
             row.X = query->FieldByName("O_X").AsFloat();
             row.Y = query->FieldByName("O_Y").AsFloat();
-            row.Vel = float(query->FieldByName("O_VEL").AsFloat());
+            const auto number = [&query](const char *column) { return float(query->FieldByName(column).AsFloat()); };
+            row.H = number("O_H");
+            row.Vel = number("O_VEL");
+            row.Cur = number("O_CUR");
             row.Nav = query->FieldByName("O_NAV").AsInteger();
-            row.Fuel1 = float(query->FieldByName("O_FUEL1").AsFloat());
-            row.Fuel2 = float(query->FieldByName("O_FUEL2").AsFloat());
-            EXPECT_FLOAT_EQ(float(query->FieldByName("FUEL").AsFloat()), row.Fuel1 + row.Fuel2);
+            row.Pow = number("O_POW");
+            row.Pow2 = number("O_POW2");
+            row.Fuel1 = number("O_FUEL1");
+            row.Fuel2 = number("O_FUEL2");
+            EXPECT_FLOAT_EQ(number("FUEL"), row.Fuel1 + row.Fuel2);
+            row.Fuel1_2 = number("O_FUEL1_2");
+            row.Fuel2_2 = number("O_FUEL2_2");
+            row.UnivIn1 = number("O_UNIV_IN1");
+            row.UnivIn2 = number("O_UNIV_IN2");
             row.Switches = query->FieldByName("O_SWITCHS").AsInteger();
+            row.Rash = number("O_RASH");
+            row.Rash_2 = number("O_RASH_2");
+            row.PType = qint16(query->FieldByName("O_PTYPE").AsInteger());
             rows.push_back(row);
         }
         read->Commit();
@@ -86,14 +98,15 @@ TEST_F(FleetWriterTest, FixtureRefuelAndDepotParkingComeBackThroughTheTrackQuery
 
     const auto rows = TrackRows(truck.Id, FixtureFleet::Start(), FixtureFleet::End());
     ASSERT_EQ(rows.size(), model.Track(FixtureFleet::TruckIndex).Rows.size());
-    const auto seen = FuelEventsSeenByAnalysis(rows, truck);
+    const TInterestPointList events = PathEvents(rows, truck, FixtureFleet::Start(), FixtureFleet::End());
+    const auto seen = OfKinds(events, {ikRefuelling, ikLossOfFuel});
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_TRUE(seen[0].Refuel);
-    EXPECT_NEAR(seen[0].Litres, FixtureFleet::RefuelLitres, 2.0);
-    EXPECT_LE(seen[0].Start, FixtureFleet::RefuelStart());
-    EXPECT_GT(seen[0].Start, FixtureFleet::RefuelStart() - 10 * OneMinute);
-    EXPECT_FALSE(seen[1].Refuel);
-    EXPECT_NEAR(seen[1].Litres, FixtureFleet::DrainLitres, 2.0);
+    EXPECT_EQ(seen[0].Kind, ikRefuelling);
+    EXPECT_NEAR(seen[0].Value, FixtureFleet::RefuelLitres, 2.0);
+    EXPECT_LE(seen[0].StartTime, FixtureFleet::RefuelStart());
+    EXPECT_GT(seen[0].StartTime, FixtureFleet::RefuelStart() - 10 * OneMinute);
+    EXPECT_EQ(seen[1].Kind, ikLossOfFuel);
+    EXPECT_NEAR(seen[1].Value, FixtureFleet::DrainLitres, 2.0);
 
     // The depot parking: standing with the ignition off from 06:00, the
     // ignition on at 07:00 and the first moving row a minute later.
