@@ -41,7 +41,8 @@ inline constexpr const char *Drivers =
     "select DRV_ID,CODE,USERNAME,GROUPNAME,DESCR,RROLE,PHONE,PHONE2,PHOTO from ODRIVERS\n"
     "where GR_ID=:GR_ID";
 
-// One object's points of one period, the columns in the order the readers take them.
+// One object's points of one period (UTC); the readers take the 21 columns
+// by their position, numbered as TTrackColumn.
 #define KALVISTO_TRACK_COLUMNS                                                                                 \
     "select REG_TIME,O_X,O_Y,O_VEL, O_CUR,O_NAV,O_POW,O_FUEL1,O_FUEL2,(O_FUEL1+O_FUEL2) as FUEL,O_UNIV_IN1, "      \
     "O_UNIV_IN2,O_SWITCHS,O_RASH,O_POW2,O_FUEL1_2,O_FUEL2_2,(O_FUEL1_2+O_FUEL2_2) as FUEL_2,O_RASH_2,O_PTYPE,O_H "

@@ -1,6 +1,7 @@
 #include "workstation/core/TrackHourQuery.h"
 
 #include "workstation/core/HourCacheFile.h"
+#include "workstation/core/ServerSql.h"
 #include "workstation/core/TrackRow.h"
 
 TTrackHourQuery::TTrackHourQuery(const QString &databaseName, const DbAccount &account) {
@@ -8,7 +9,7 @@ TTrackHourQuery::TTrackHourQuery(const QString &databaseName, const DbAccount &a
     connection_.SetUserName(account.User);
     connection_.SetPassword(account.Password);
     connection_.SetLoginPrompt(false);
-    cursor_.SetSQL(TrackQuerySql());
+    cursor_.SetSQL(QString::fromLatin1(ServerSql::TrackOfLoader));
 }
 
 void TTrackHourQuery::Open() {

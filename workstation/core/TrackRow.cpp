@@ -2,13 +2,6 @@
 
 #include "platform/db/DbQuery.h"
 
-QString TrackQuerySql() {
-    return QStringLiteral(
-        "select REG_TIME,O_X,O_Y,O_VEL, O_CUR,O_NAV,O_POW,O_FUEL1,O_FUEL2,(O_FUEL1+O_FUEL2) as FUEL,O_UNIV_IN1, "
-        "O_UNIV_IN2,O_SWITCHS,O_RASH,O_POW2,O_FUEL1_2,O_FUEL2_2,(O_FUEL1_2+O_FUEL2_2) as FUEL_2,O_RASH_2,O_PTYPE,"
-        "O_H from GET_GROUP_TRACK1585(:OBJID,:FROM,:TO)");
-}
-
 TTrackCacheRec TrackRowRecord(DbQuery &cursor) {
     const auto value = [&cursor](TTrackColumn column) -> const DbValue & { return cursor.Field(column - 1); };
     const auto number = [&value](TTrackColumn column) { return float(value(column).AsFloat()); };

@@ -7,10 +7,6 @@
 
 class DbQuery;
 
-// The track query of one object over one period (UTC), with the parameters
-// OBJID, FROM and TO; its 21 columns are numbered as TTrackColumn.
-QString TrackQuerySql();
-
 // The current row of a cursor over the 21 track columns, as a zero-filled
 // cache record.
 TTrackCacheRec TrackRowRecord(DbQuery &cursor);

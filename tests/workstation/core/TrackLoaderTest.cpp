@@ -1,5 +1,6 @@
 #include "tests/workstation/core/TrackDatabase.h"
 #include "workstation/core/TrackHourQuery.h"
+#include "workstation/core/ServerSql.h"
 #include "workstation/core/TrackRow.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,7 @@ TEST_F(TrackLoader, TrackRowBecomesARecordAndAPoint) {
     // ReadTrackRow on any cursor over the track columns.
     DbTransaction read(&connection, DbIsolation::ReadOnlyReadCommitted);
     DbQuery cursor(&connection, &read);
-    cursor.SetSQL(TrackQuerySql());
+    cursor.SetSQL(QString::fromLatin1(ServerSql::TrackOfLoader));
     cursor.ParamByName("OBJID").SetAsInt64(Car);
     cursor.ParamByName("FROM").SetAsDateTime(At(11, 0));
     cursor.ParamByName("TO").SetAsDateTime(At(12, 0));
