@@ -43,7 +43,9 @@ start)
     deadline=$((SECONDS + 60))
     while ((SECONDS < deadline)); do
         port_listening "$port" && { echo "started the stand-in server on 127.0.0.1:$port"; exit 0; }
-        standin_server "$dir" > /dev/null || break
+        # Our own child: until it has exec'd, it is not yet recognisable as
+        # the server, so only ask whether it is still alive.
+        kill -0 "$server" 2>/dev/null || break
         sleep 0.1
     done
     # Leave nothing running behind a failed start.
