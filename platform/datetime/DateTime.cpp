@@ -42,9 +42,9 @@ QDate DateOf(TDateTime value) { return DateTimeEpoch().addDays(Split(value).day)
 
 QTime TimeOf(TDateTime value) { return QTime::fromMSecsSinceStartOfDay(int(Split(value).msec)); }
 
-QDateTime ToQDateTime(TDateTime value, Qt::TimeSpec spec) {
+QDateTime ToQDateTime(TDateTime value, Qt::TimeSpec timeSpec) {
     const DayAndMsec parts = Split(value);
-    return QDateTime(DateTimeEpoch().addDays(parts.day), QTime::fromMSecsSinceStartOfDay(int(parts.msec)), spec);
+    return QDateTime(DateTimeEpoch().addDays(parts.day), QTime::fromMSecsSinceStartOfDay(int(parts.msec)), timeSpec);
 }
 
 TDateTime FromQDateTime(const QDateTime &value) { return EncodeDateTime(value.date(), value.time()); }

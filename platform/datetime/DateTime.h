@@ -28,9 +28,9 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec = 0);
 QDate DateOf(TDateTime value);
 QTime TimeOf(TDateTime value);
 
-// The wall-clock reading of `value` as a QDateTime in the given spec (no zone
+// The wall-clock reading of `value` as a QDateTime of the given Qt::TimeSpec (no zone
 // conversion happens: a TDateTime carries no zone of its own).
-QDateTime ToQDateTime(TDateTime value, Qt::TimeSpec spec = Qt::UTC);
+QDateTime ToQDateTime(TDateTime value, Qt::TimeSpec timeSpec = Qt::UTC);
 TDateTime FromQDateTime(const QDateTime &value);
 
 // Now on the local clock and on UTC.

@@ -137,13 +137,13 @@ std::vector<Reaction> CatalogueBuilder::DemoReactions() {
 
 FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     FleetRandom r = random_.Fork(0x0B1EC7 + quint64(index));
-    const VehicleSpec spec = SpecOf(kind);
+    const VehicleSpec kindTraits = SpecOf(kind);
     FleetObject o;
     o.Id = 356938000000000ULL + quint64(index) * 100000ULL + quint64(r.Int(0, 99999));
     o.DispatcherGroupId = 1;
     o.Kind = kind;
-    o.ObjectType = spec.ObjectType;
-    o.Model = r.Pick(std::vector<QString>(spec.Models.begin(), spec.Models.end()));
+    o.ObjectType = kindTraits.ObjectType;
+    o.Model = r.Pick(std::vector<QString>(kindTraits.Models.begin(), kindTraits.Models.end()));
     o.RegNum = Plate(r);
     const QString make = o.Model.section("  ", 0, 0), type = o.Model.section("  ", 1);
     o.Name = kind == Behaviour::Stationary ? QString("ДЭС-%1 объект %2").arg(index + 1).arg(r.Int(10, 99))
@@ -151,24 +151,24 @@ FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     o.Vin = Vin(r);
     o.EngineNum = QString("%1%2").arg(QChar('A' + r.Int(0, 7))).arg(r.Int(0, 9999999), 7, 10, QChar('0'));
     o.ProdYear = r.Int(2008, 2023);
-    o.Category = spec.Category;
-    o.CorpuseType = spec.Body;
+    o.Category = kindTraits.Category;
+    o.CorpuseType = kindTraits.Body;
     o.Sim = Phone(r);
     o.SmsPhone = o.Sim;
     o.MapTextTemplate = r.Pick(std::vector<QString>{"%Name%", "%RegNum%", "%Marka% %RegNum%"});
     o.Description = QString("%1 %2, %3 г.\nСтоянка: %4").arg(make, type).arg(o.ProdYear)
                         .arg(index % 3 == 2 ? "филиал" : "база").left(60);
-    o.FuelVol = spec.FuelVol;
-    o.TwoLevelSensors = spec.FuelVol >= 400;
-    o.Voltage = spec.Voltage;
-    o.Rash = spec.Rash;
-    o.Rash2 = spec.Rash2;
-    o.DeltaFuelPlus = o.DeltaFuelMinus = spec.DeltaFuel;
-    o.WorkKoeff = spec.WorkKoeff;
-    o.MinStay = spec.MinStay;
+    o.FuelVol = kindTraits.FuelVol;
+    o.TwoLevelSensors = kindTraits.FuelVol >= 400;
+    o.Voltage = kindTraits.Voltage;
+    o.Rash = kindTraits.Rash;
+    o.Rash2 = kindTraits.Rash2;
+    o.DeltaFuelPlus = o.DeltaFuelMinus = kindTraits.DeltaFuel;
+    o.WorkKoeff = kindTraits.WorkKoeff;
+    o.MinStay = kindTraits.MinStay;
     o.MinRun = 60;
-    o.ReportIntervalS = spec.ReportIntervalS;
-    o.MinFuel = spec.FuelVol / 10;
+    o.ReportIntervalS = kindTraits.ReportIntervalS;
+    o.MinFuel = kindTraits.FuelVol / 10;
     o.QuorvId = index + 1;
     o.WaitTime = kind == Behaviour::Stationary ? 30 : 10;
     o.OdoCoeff = index % 5 == 3 ? 1.03f : 1.0f;
