@@ -38,6 +38,7 @@ QString LoginFailureMessage(qint32 errorCode, const QString &server, const QStri
     case 1:
         return QString();
     case DbErrorCodes::UnavailableDatabase:
+    case DbErrorCodes::IoError: // how Firebird 3 reports a database file it cannot find
         return QCoreApplication::translate("TDM", "On the server could not find the database: ") + path;
     case DbErrorCodes::NetworkError:
         return QCoreApplication::translate("TDM", "\nServer: '") + server +

@@ -1,6 +1,7 @@
 #include "workstation/core/Registration.h"
 
 #include "SessionFakes.h"
+#include "platform/db/DbError.h"
 #include "workstation/core/WorkstationErrors.h"
 
 #include <gtest/gtest.h>
@@ -54,3 +55,12 @@ TEST(Registration, VersionAgeCountsWholeDaysTowardsZero) {
 }
 
 } // namespace
+
+TEST(Registration, MissingDatabaseIsNamedWhicheverCodeTheServerUses) {
+    for (const qint32 code : {DbErrorCodes::UnavailableDatabase, DbErrorCodes::IoError})
+        EXPECT_EQ(LoginFailureMessage(code, QStringLiteral("srv"), QStringLiteral("/db/base.fdb")),
+                  QStringLiteral("On the server could not find the database: /db/base.fdb"))
+            << code;
+    EXPECT_EQ(LoginFailureMessage(335544472, QStringLiteral("srv"), QStringLiteral("/db/base.fdb")),
+              QStringLiteral("It was not possible to be registered!"));
+}
