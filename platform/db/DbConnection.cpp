@@ -1,4 +1,5 @@
 #include "platform/db/DbConnection.h"
+#include "platform/db/ServiceSettings.h"
 
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -90,4 +91,10 @@ void DbConnection::CloseCursorsOf(const DbTransaction *transaction) {
     for (DbQuery *query : queries_)
         if (query->Transaction() == transaction)
             query->Close();
+}
+
+void DbConnection::SetAccount(const DbAccount &account) {
+    user_ = account.User;
+    password_ = account.Password;
+    role_ = account.Role;
 }

@@ -10,6 +10,7 @@ class IAttachment;
 }
 class DbTransaction;
 class DbQuery;
+struct DbAccount;
 
 // One attachment to a Firebird database, always with the character set
 // WIN1251 and SQL dialect 3. The database name is "server:path"; a name
@@ -41,6 +42,8 @@ public:
     QString Password() const { return password_; }
     void SetSQLRole(const QString &role) { role_ = role; }
     QString SQLRole() const { return role_; }
+    // User, password and role of a service account, in one step.
+    void SetAccount(const DbAccount &account);
     void SetLoginPrompt(bool on) { loginPrompt_ = on; }
     bool LoginPrompt() const { return loginPrompt_; }
 

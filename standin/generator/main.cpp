@@ -105,9 +105,7 @@ int main(int argc, char **argv) {
     const DbAccount account = ServiceSettings::Load().Workstation();
     DbConnection connection;
     connection.SetDatabaseName(database);
-    connection.SetUserName(account.User);
-    connection.SetPassword(account.Password);
-    connection.SetSQLRole(account.Role);
+    connection.SetAccount(account);
     QElapsedTimer writing;
     qint64 rows = 0;
     try {

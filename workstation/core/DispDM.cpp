@@ -137,9 +137,7 @@ bool TDM::DataModuleCreate() {
     const ServiceSettings service = ServiceSettings::Load(SettingsPath);
     const DbAccount account = service.Workstation();
     HesperBase->SetDatabaseName(baseName);
-    HesperBase->SetUserName(account.User);
-    HesperBase->SetPassword(account.Password);
-    HesperBase->SetSQLRole(account.Role);
+    HesperBase->SetAccount(account);
     firstRun_ = {service.FirstRunUser(), service.FirstRunPassword()};
     return OpenDatabase();
 }

@@ -83,9 +83,7 @@ protected:
         const DbAccount account = ServiceSettings::Load().Workstation();
         DbConnection connection;
         connection.SetDatabaseName(baseName);
-        connection.SetUserName(account.User);
-        connection.SetPassword(account.Password);
-        connection.SetSQLRole(account.Role);
+        connection.SetAccount(account);
         connection.Connect();
         DbTransaction read(&connection, DbIsolation::ReadOnlyReadCommitted);
         DbQuery query(&connection, &read);
