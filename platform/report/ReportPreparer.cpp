@@ -159,9 +159,13 @@ QList<TReportView> TReportPreparer::FillViews(const TReportBand &band, double *h
 
 void TReportPreparer::FillText(TReportView &view, const QStringList &memo) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    const QString expanded = ReportExpression::Expand(memo.join('\n'), view.DisplayFormat,
-                                                      [this](const QString &name) { return Resolve(name); });
-    const QStringList paragraphs = expanded.isEmpty() && memo.isEmpty() ? QStringList() : expanded.split(lineBreak);
+    const QString expanded = ReportExpression::Expand(
+        memo.join('\n'), view.DisplayFormat,
+        [this, &view](const QString &name) { return Resolve(name, view.DisplayFormat); });
+    QStringList paragraphs;
+    if (!expanded.isEmpty() || !memo.isEmpty())
+        paragraphs = expanded.contains('\n') || expanded.contains('\r') ? expanded.split(lineBreak)
+                                                                        : QStringList{expanded};
     view.Memo = layout_.BreakLines(paragraphs, view.Font, view.Width, view.WordWrap);
     if (view.Stretch)
         view.Height = std::max(view.Height, layout_.TextHeight(view.Font, int(view.Memo.size())));
@@ -178,15 +182,19 @@ void TReportPreparer::LoadPicture(TReportView &view) const {
     }
 }
 
-TReportValue TReportPreparer::Resolve(const QString &name) const {
+// The date and time of the preparation print in the regional forms unless
+// the memo gives a display format.
+TReportValue TReportPreparer::Resolve(const QString &name, const QString &displayFormat) const {
     if (name == QLatin1String("PAGE#"))
         return TReportValue::Integer(result_.Pages.size() + 1);
     if (name == QLatin1String("LINE#"))
         return TReportValue::Integer(!running_.empty() && running_.back() ? running_.back()->RecNo() : 1);
-    if (name == QLatin1String("DATE"))
-        return TReportValue::Text(FormatDateTime(ShortDateFormat(), started_));
-    if (name == QLatin1String("TIME"))
-        return TReportValue::Text(FormatDateTime(LongTimeFormat(), started_));
+    if (name == QLatin1String("DATE") || name == QLatin1String("TIME")) {
+        if (!displayFormat.isEmpty())
+            return TReportValue::DateTime(started_);
+        return TReportValue::Text(FormatDateTime(name == QLatin1String("DATE") ? ShortDateFormat() : LongTimeFormat(),
+                                                 started_));
+    }
     QString datasetName, field;
     if (ReportExpression::SplitFieldReference(name, &datasetName, &field)) {
         const TReportDataset *dataset = report_.FindDataset(datasetName);

@@ -34,7 +34,7 @@ private:
     QList<TReportView> FillViews(const TReportBand &band, double *height, QList<QStringList> *texts);
     void FillText(TReportView &view, const QStringList &memo);
     void LoadPicture(TReportView &view) const;
-    TReportValue Resolve(const QString &name) const;
+    TReportValue Resolve(const QString &name, const QString &displayFormat) const;
 
     void OpenPage(bool withHeader);
     void ClosePage();

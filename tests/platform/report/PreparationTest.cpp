@@ -1,6 +1,8 @@
 #include "platform/localtable/LocalTable.h"
 #include "tests/platform/report/ReportFixtures.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,4 +247,30 @@ TEST(PreparationTest, ABandNamingAnUnknownDatasetEndsPreparationWithNoPages) {
     report.Template.Pages << Page({Band(TType::MasterData, "M", 10, "Missing")});
     EXPECT_THROW(report.PrepareReport(), EReportError);
     EXPECT_EQ(report.PreparedPageCount(), 0);
+}
+
+TEST(PreparationTest, DateTimeAndPicturesFromFilesArePrinted) {
+    QTemporaryDir dir;
+    QImage green(7, 3, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(dir.filePath("car.png")));
+    TReport report;
+    TReportView year = Memo("Year", 0, 0, 100, 20, "[DATE]");
+    year.DisplayFormat = "yyyy";
+    TReportView picture = Memo("Picture1", 0, 20, 50, 50, {});
+    picture.Kind = TReportView::TKind::Picture;
+    picture.PictureFile = dir.filePath("car.png");
+    TReportView missing = picture;
+    missing.Name = "Picture2";
+    missing.PictureFile = dir.filePath("none.png");
+    report.Template.Pages << Page({Band(TType::ReportTitle, "T", 80, {},
+                                       {Memo("Now", 0, 0, 200, 20, "[DATE] [TIME]"), year, picture, missing})});
+    report.PrepareReport();
+    const QList<TReportView> &views = report.Prepared().Pages[0].Views;
+    ASSERT_EQ(views.size(), 4);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\x01$").match(views[0].Memo.join(QString())).hasMatch())
+        << views[0].Memo.join(QString()).toStdString();
+    EXPECT_EQ(views[1].Memo.join(QString()).remove(ParagraphEnd), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(views[2].Picture, green);
+    EXPECT_TRUE(views[3].Picture.isNull()) << "a missing file leaves the picture empty";
 }
