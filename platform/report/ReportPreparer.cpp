@@ -4,9 +4,8 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportExpression.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -93,10 +92,11 @@ void TReportPreparer::RunSection(const TBandSection &section) {
 void TReportPreparer::PrintBand(int index) {
     if (index < 0)
         return;
-    QSet<const TReportBand *> printed; // a chain that comes back to a band ends there
+    // A chain that comes back to a band it passed ends there. Chains are short.
+    std::vector<const TReportBand *> printed;
     TReportBand *band = &page_->Bands[index];
-    while (band && !printed.contains(band)) {
-        printed.insert(band);
+    while (band && std::find(printed.begin(), printed.end(), band) == printed.end()) {
+        printed.push_back(band);
         PrintOneBand(*band);
         TReportBand *child = band->ChildBand.isEmpty() ? nullptr : page_->FindBand(band->ChildBand);
         band = child && child->Type == TReportBand::TType::Child ? child : nullptr;

@@ -1,8 +1,8 @@
 #include "platform/report/TemplateXml.h"
 
 #include <QFile>
-#include <QHash>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace {
 
