@@ -154,6 +154,11 @@ QList<TReportView> TReportPreparer::FillViews(const TReportBand &band, double *h
         views << std::move(view);
         *texts << memo;
     }
+    // The stretching views of a grown band reach down to its new bottom, so a row's frames line up.
+    if (band.Stretch && *height > band.Height)
+        for (TReportView &view : views)
+            if (view.Stretch)
+                view.Height = std::max(view.Height, *height - view.Y);
     return views;
 }
 

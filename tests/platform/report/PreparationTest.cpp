@@ -123,7 +123,9 @@ TEST(PreparationTest, AStretchingMemoGrowsItsBandAndEndsParagraphsWithTheMark) {
     TReport report;
     TReportView memo = Memo("Long", 10, 5, 120, 18, "[TEXT]\nвторой абзац");
     memo.Stretch = true;
-    TReportBand band = Band(TType::MasterData, "B", 30, {}, {memo, Memo("Side", 200, 0, 50, 30, "x")});
+    TReportView cell = Memo("Cell", 140, 0, 50, 30, "x");
+    cell.Stretch = true;
+    TReportBand band = Band(TType::MasterData, "B", 30, {}, {memo, Memo("Side", 200, 0, 50, 30, "x"), cell});
     band.Stretch = true;
     report.Template.Pages << Page({band, Band(TType::ReportSummary, "S", 20, {}, {Memo("After", 0, 0, 50, 20, "y")})});
     report.OnGetValue = [](const QString &name, TReportValue &value) {
@@ -133,7 +135,7 @@ TEST(PreparationTest, AStretchingMemoGrowsItsBandAndEndsParagraphsWithTheMark) {
     report.PrepareReport();
 
     const QList<TReportView> &views = report.Prepared().Pages[0].Views;
-    ASSERT_EQ(views.size(), 3);
+    ASSERT_EQ(views.size(), 4);
     const TReportView &grown = views[0];
     ASSERT_GT(grown.Memo.size(), 3);
     EXPECT_GT(grown.Height, 18);
@@ -142,7 +144,8 @@ TEST(PreparationTest, AStretchingMemoGrowsItsBandAndEndsParagraphsWithTheMark) {
         EXPECT_EQ(grown.Memo[i].endsWith(ParagraphEnd), paragraphEnds) << i;
     }
     EXPECT_DOUBLE_EQ(views[1].Height, 30) << "a view that does not stretch keeps its height";
-    EXPECT_DOUBLE_EQ(views[2].Y, grown.Y - 5 + 5 + grown.Height) << "the next band follows the grown one";
+    EXPECT_DOUBLE_EQ(views[2].Height, grown.Y + grown.Height - views[2].Y) << "a stretching cell reaches the band's bottom";
+    EXPECT_DOUBLE_EQ(views[3].Y, grown.Y + grown.Height) << "the next band follows the grown one";
 }
 
 TEST(PreparationTest, ChildBandsFollowTheirChainAsTheHookSwitchesAndHidesThem) {
