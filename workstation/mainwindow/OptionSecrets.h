@@ -10,6 +10,9 @@ class TPasswordStore;
 // value name. Without a keyring they are kept for this run only.
 class TOptionSecrets {
 public:
+    // The keyring service of the options' entries.
+    static inline const QString KeyringService = QStringLiteral("Kalvisto Dispatcher Options");
+
     explicit TOptionSecrets(TPasswordStore &keyring) : keyring_(keyring) {}
 
     // Whether the keyring answers; without it nothing outlives the run.
