@@ -37,6 +37,7 @@ QWidget *Row(std::initializer_list<QWidget *> widgets) {
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget *widget : widgets)
         layout->addWidget(widget, widget->inherits("QLineEdit") || widget->inherits("QSlider") ? 1 : 0);
+    layout->addStretch();
     return row;
 }
 
@@ -75,6 +76,8 @@ QLabel *TOptions::Caption(const char *text) { return Texted(new QLabel, text); }
 
 void TOptions::BuildControls() {
     Pages = new QTabWidget;
+    // Every tab in sight: the dialog widens to the titles of the language.
+    Pages->setUsesScrollButtons(false);
     Pages->addTab(BuildConnectionPage(), {});
     Pages->addTab(BuildGeocodingPage(), {});
     Pages->addTab(BuildNavigatorPage(), {});
@@ -288,6 +291,7 @@ void TOptions::Retranslate() {
     OKButton->setText(tr("OK"));
     CancelButton->setText(tr("Cancel"));
     RetranslateLists();
+    UpdateFormatPreview();
 }
 
 void TOptions::RetranslateLists() {

@@ -177,6 +177,13 @@ TEST_F(OptionsModelTest, MissingAndOddValuesTakeTheirRules) {
     }
 }
 
+TEST_F(OptionsModelTest, ProgramFolderIsRecordedUnderTheBaseKey) {
+    model.WriteProgramDir();
+    TRegistry registry(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(OptionsBaseKey));
+    EXPECT_EQ(registry.ReadString("ProgramDir"), "/opt/kalvisto");
+}
+
 TEST_F(OptionsModelTest, AccessorsConvertTexts) {
     model.Values().IPGatePort = "x";
     EXPECT_EQ(model.GatewayPort(), 8080);
