@@ -2,6 +2,7 @@
 
 #include "platform/registry/Registry.h"
 #include "workstation/mainwindow/OptionValues.h"
+#include "workstation/mainwindow/QuietWriter.h"
 
 namespace {
 
@@ -51,21 +52,17 @@ void SaveInterfaceSettings(const TInterfaceSettings &settings) {
     TRegistry registry(HKEY_CURRENT_USER);
     if (!registry.OpenKey(InterfaceKey, true))
         return;
-    const auto put = [](auto write) {
-        try {
-            write();
-        } catch (const ERegistryException &) {
-        }
-    };
-    put([&] { registry.WriteString(QStringLiteral("Language"), settings.Language); });
-    put([&] { registry.WriteBool(QStringLiteral("HoldInView"), settings.HoldInView); });
-    put([&] { registry.WriteBool(QStringLiteral("RefreshCash"), settings.RefreshCash); });
-    put([&] { registry.WriteBool(QStringLiteral("ViewMessagesWin"), settings.ViewMessagesWin); });
-    put([&] { registry.WriteInteger(QStringLiteral("WinPanel"), settings.WinPanel); });
-    put([&] { registry.WriteInteger(QStringLiteral("ObjectsTreeH"), settings.ObjectsTreeH); });
-    put([&] { registry.WriteInteger(QStringLiteral("MessagesPanelH"), settings.MessagesPanelH); });
-    put([&] { registry.WriteInteger(QStringLiteral("TripsPanelH"), settings.TripsPanelH); });
-    put([&] { registry.WriteInteger(QStringLiteral("SelPage"), settings.SelPage); });
+    TQuietWriter write(registry);
+    write.Text(QStringLiteral("Language"), settings.Language);
+    write.Integer(QStringLiteral("HoldInView"), settings.HoldInView);
+    write.Integer(QStringLiteral("RefreshCash"), settings.RefreshCash);
+    write.Integer(QStringLiteral("ViewMessagesWin"), settings.ViewMessagesWin);
+    write.Integer(QStringLiteral("WinPanel"), settings.WinPanel);
+    write.Integer(QStringLiteral("ObjectsTreeH"), settings.ObjectsTreeH);
+    write.Integer(QStringLiteral("MessagesPanelH"), settings.MessagesPanelH);
+    write.Integer(QStringLiteral("TripsPanelH"), settings.TripsPanelH);
+    write.Integer(QStringLiteral("SelPage"), settings.SelPage);
+    // The header widths stop at the first that cannot be written.
     try {
         for (std::size_t i = 0; i < settings.HeadWidths.size(); ++i)
             registry.WriteInteger(HeadName(i), settings.HeadWidths[i]);

@@ -2,6 +2,7 @@
 
 #include "platform/registry/Registry.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/mainwindow/QuietWriter.h"
 #include "workstation/mainwindow/SerialPorts.h"
 
 #include <QCoreApplication>
@@ -23,14 +24,6 @@ int NumberOr(const QString &text, int fallback) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : fallback;
-}
-
-// Writes one value; one that cannot be written is left out.
-template <typename Write> void Put(Write write) {
-    try {
-        write();
-    } catch (const ERegistryException &) {
-    }
 }
 
 } // namespace
@@ -205,7 +198,7 @@ void TOptionsModel::ReadNavigatorPort(Reading &reading) {
         messenger_.ShowMessage(
             QCoreApplication::translate("TOptions", "The serial port specified in the settings could not be found!\n") +
             QCoreApplication::translate("TOptions", "To communicate with the navigator will be used Port:") +
-            values_.GPSCOMPort);
+            QLatin1Char(' ') + values_.GPSCOMPort);
         reading.WriteBack = true;
     }
 }
@@ -258,82 +251,71 @@ void TOptionsModel::ReadInterface(Reading &reading) {
 void TOptionsModel::Apply() {
     const TOptionValues &v = values_;
     TRegistry registry(HKEY_CURRENT_USER);
+    TQuietWriter write(registry);
     const auto open = [&](const char *subkey) {
         return registry.OpenKey(OptionsBaseKey + QLatin1String(subkey), true);
     };
-    const auto integer = [&](const char *name, int value) {
-        Put([&] { registry.WriteInteger(QLatin1String(name), value); });
-    };
-    const auto text = [&](const char *name, const QString &value) {
-        Put([&] { registry.WriteString(QLatin1String(name), value); });
-    };
     if (open("\\Update"))
-        integer("ObjList", v.ObjList);
+        write.Integer("ObjList", v.ObjList);
     registry.CloseKey();
     if (open("\\Skype")) {
-        integer("UseSkype", v.UseSkype);
-        integer("StartSkypeOnStart", v.StartSkypeOnStart);
-        integer("CloseSkypeOnExit", v.CloseSkypeOnExit);
-        integer("HideSkype", v.HideSkype);
-        integer("ShowStatus", v.ShowStatus);
+        write.Integer("UseSkype", v.UseSkype);
+        write.Integer("StartSkypeOnStart", v.StartSkypeOnStart);
+        write.Integer("CloseSkypeOnExit", v.CloseSkypeOnExit);
+        write.Integer("HideSkype", v.HideSkype);
+        write.Integer("ShowStatus", v.ShowStatus);
     }
     registry.CloseKey();
     if (open("\\Link"))
-        WriteLink(registry);
+        WriteLink(write);
     registry.CloseKey();
     if (open("\\Sharing"))
-        integer("ShareToVCOM", v.ShareToVCOM);
+        write.Integer("ShareToVCOM", v.ShareToVCOM);
     registry.CloseKey();
     if (open("\\Upgrading")) {
-        integer("CheckUpdates", v.CheckUpdates);
-        text("Server", v.Server);
+        write.Integer("CheckUpdates", v.CheckUpdates);
+        write.Text("Server", v.Server);
     }
     registry.CloseKey();
     if (open("\\Interface")) {
-        integer("Skin", v.Skin);
-        integer("Sounder", v.Sounder);
-        integer("ViewIconScale", v.ViewIconScale);
-        integer("ViewIconTextScale", v.ViewIconTextScale);
-        integer("LimitCoeff", v.LimitCoeff);
-        integer("ToFillZonesCP", v.ToFillZonesCP);
-        integer("UseHeight", v.UseHeight);
-        integer("ShowNotMoveState", v.ShowNotMoveState);
+        write.Integer("Skin", v.Skin);
+        write.Integer("Sounder", v.Sounder);
+        write.Integer("ViewIconScale", v.ViewIconScale);
+        write.Integer("ViewIconTextScale", v.ViewIconTextScale);
+        write.Integer("LimitCoeff", v.LimitCoeff);
+        write.Integer("ToFillZonesCP", v.ToFillZonesCP);
+        write.Integer("UseHeight", v.UseHeight);
+        write.Integer("ShowNotMoveState", v.ShowNotMoveState);
     }
     registry.CloseKey();
 }
 
-void TOptionsModel::WriteLink(TRegistry &registry) {
+void TOptionsModel::WriteLink(TQuietWriter &write) {
     const TOptionValues &v = values_;
-    const auto integer = [&](const char *name, int value) {
-        Put([&] { registry.WriteInteger(QLatin1String(name), value); });
-    };
-    const auto text = [&](const char *name, const QString &value) {
-        Put([&] { registry.WriteString(QLatin1String(name), value); });
-    };
-    integer("IPGatePort", NumberOr(v.IPGatePort, 8080));
-    integer("LinkPort", LinkPortNumber());
-    integer("LoadDepth", v.LoadDepth);
-    integer("UseHTTPProxy", v.UseHTTPProxy);
-    text("HTTPProxy", v.HTTPProxy);
-    integer("HTTPProxyPort", NumberOr(v.HTTPProxyPort, 8080));
-    text("HTTPUser", v.HTTPUser);
+    write.Integer("IPGatePort", NumberOr(v.IPGatePort, 8080));
+    write.Integer("LinkPort", LinkPortNumber());
+    write.Integer("LoadDepth", v.LoadDepth);
+    write.Integer("UseHTTPProxy", v.UseHTTPProxy);
+    write.Text("HTTPProxy", v.HTTPProxy);
+    write.Integer("HTTPProxyPort", NumberOr(v.HTTPProxyPort, 8080));
+    write.Text("HTTPUser", v.HTTPUser);
     secrets_.Write(QStringLiteral("HTTPPass"), v.HTTPPass);
-    integer("UseHTTPAutoring", v.UseHTTPAutoring);
+    write.Integer("UseHTTPAutoring", v.UseHTTPAutoring);
     const QString secretValues[] = {v.SearchKey, v.SearchKey2, v.BingMapsAPIkey, v.HereMapsApiCode};
     for (int i = 0; i < SecretKeyNames.size(); ++i)
         secrets_.Write(SecretKeyNames[i], secretValues[i]);
-    text("HereMapsApiID", v.HereMapsApiID);
-    integer("UseNavigator", v.UseNavigator);
-    text("GPSCOMPort", v.GPSCOMPort);
-    integer("NavigatorPortVel", v.NavigatorPortVel);
-    text("RevGecoderBase", v.RevGecoderBase);
-    text("GeonamesUser", v.GeonamesUser);
-    text("GeonamesServer", v.GeonamesServer);
-    text("NominatimEmail", v.NominatimEmail);
-    text("RevGecoderInet", v.RevGecoderInet);
-    integer("REACT_CH_ID", v.REACT_CH_ID);
-    integer("OBJ_CH_ID", v.OBJ_CH_ID);
-    text("AddrFormat", v.AddrFormat);
+    write.Text("HereMapsApiID", v.HereMapsApiID);
+    write.Integer("UseNavigator", v.UseNavigator);
+    write.Text("GPSCOMPort", v.GPSCOMPort);
+    write.Integer("NavigatorPortVel", v.NavigatorPortVel);
+    write.Text("RevGecoderBase", v.RevGecoderBase);
+    write.Text("GeonamesUser", v.GeonamesUser);
+    write.Text("GeonamesServer", v.GeonamesServer);
+    write.Text("NominatimEmail", v.NominatimEmail);
+    write.Text("RevGecoderInet", v.RevGecoderInet);
+    write.Integer("REACT_CH_ID", v.REACT_CH_ID);
+    write.Integer("OBJ_CH_ID", v.OBJ_CH_ID);
+    write.Text("AddrFormat", v.AddrFormat);
 }
 
 void TOptionsModel::SetDefaults() {
@@ -350,7 +332,7 @@ void TOptionsModel::SetDefaults() {
 void TOptionsModel::WriteProgramDir() {
     TRegistry registry(HKEY_CURRENT_USER);
     if (registry.OpenKey(OptionsBaseKey, true))
-        Put([&] { registry.WriteString(QStringLiteral("ProgramDir"), QDir::cleanPath(deployment_.ProgramFolder)); });
+        TQuietWriter(registry).Text(QStringLiteral("ProgramDir"), QDir::cleanPath(deployment_.ProgramFolder));
 }
 
 int TOptionsModel::GatewayPort() const { return NumberOr(values_.IPGatePort, 8080); }

@@ -6,7 +6,7 @@
 
 class TMessenger;
 class TPasswordStore;
-class TRegistry;
+class TQuietWriter;
 class TSerialPortSource;
 
 // The options of the workstation: their values, how they are read from and
@@ -59,7 +59,7 @@ private:
     void ReadUpgrading(Reading &reading);
     void ReadSkype(Reading &reading);
     void ReadInterface(Reading &reading);
-    void WriteLink(TRegistry &registry);
+    void WriteLink(TQuietWriter &write);
     QString FirstUpdateServer() const;
 
     TOptionDeployment deployment_;
