@@ -89,6 +89,3 @@ inline constexpr int SoundEntries = 3;
 inline constexpr int LoadDepthMax = 31;
 inline constexpr int LimitCoeffMin = 10;
 inline constexpr int LimitCoeffMax = 100;
-
-// The address-format preview: the format with its placeholders filled with a sample place.
-QString FormatPreview(const QString &format);

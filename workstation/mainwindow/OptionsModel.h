@@ -69,3 +69,6 @@ private:
     TOptionValues values_;
     QStringList comPorts_;
 };
+
+// The address-format preview: the format with its placeholders filled with a sample place.
+QString FormatPreview(const QString &format);
