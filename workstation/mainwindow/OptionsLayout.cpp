@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,6 +111,7 @@ QWidget *TOptions::BuildConnectionPage() {
     form->addRow(Caption(QT_TRANSLATE_NOOP("TOptions", "Base:")), BaseEdit);
     form->addRow(Caption(QT_TRANSLATE_NOOP("TOptions", "IP:")), Row({MyIPAddr, Caption(QT_TRANSLATE_NOOP("TOptions", "Port:")), IPPort}));
     LinkPort = new QLineEdit;
+    LinkPort->setValidator(new QIntValidator(0, 65535, LinkPort));
     form->addRow(Caption(QT_TRANSLATE_NOOP("TOptions", "Port of the server link:")), LinkPort);
     ObjListUpdateCombo = new QComboBox;
     ObjListUpdateCombo->addItems({QString(), QString()});
@@ -128,6 +130,7 @@ QWidget *TOptions::BuildConnectionPage() {
     HTTPProxyEdit = new QLineEdit;
     ProxyPortLabel = Caption(QT_TRANSLATE_NOOP("TOptions", "Port:"));
     HTTPPortEdit = new QLineEdit;
+    HTTPPortEdit->setValidator(new QIntValidator(0, 65535, HTTPPortEdit));
     HTTPPortEdit->setMaximumWidth(80);
     proxy->addRow(ProxyLabel, Row({HTTPProxyEdit, ProxyPortLabel, HTTPPortEdit}));
     UseAutoring = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Autorisation need"));

@@ -221,6 +221,29 @@ TEST_F(OptionsDialogTest, OkWithANewPortSaysGoodbyeAndReconnects) {
     EXPECT_EQ(host.calls, (QStringList{"close", "port 0", "connect", "navigator"}));
 }
 
+TEST_F(OptionsDialogTest, CheckNowStoresTheValuesThenStartsTheUpdate) {
+    QStringList events;
+    options->OnStartUpdate = [&] { events << (UserValueExists("\\Upgrading", "CheckUpdates") ? "stored" : "not stored"); };
+    TRegistry registry(HKEY_CURRENT_USER);
+    registry.DeleteKey(OptionsBaseKey + "\\Upgrading");
+    RunOptions([&] {
+        options->UpdatingCheckBox->setChecked(true);
+        options->Button1->click();
+    });
+    EXPECT_EQ(events, QStringList{"stored"});
+    EXPECT_TRUE(model.Values().CheckUpdates);
+    EXPECT_EQ(host.calls.last(), "navigator");
+}
+
+TEST_F(OptionsDialogTest, PortFieldsTakeOnlyPortNumbers) {
+    options->show();
+    options->LinkPort->clear();
+    QTest::keyClicks(options->LinkPort, "12a3");
+    EXPECT_EQ(options->LinkPort->text(), "123");
+    QTest::keyClicks(options->LinkPort, "456");
+    EXPECT_EQ(options->LinkPort->text().toInt(), 12345);
+}
+
 TEST_F(OptionsDialogTest, LanguageSwitchRetranslatesAnOpenFormAndIsStoredOnlyOnSave) {
     options->show();
     TInterfaceSettings settings;
