@@ -36,7 +36,8 @@ void WriteDateParts(QXmlStreamWriter &xml, const QString &code) {
             continue;
         }
         flushText();
-        const bool isLong = letters.size() > 1;
+        // Two letters of a year are its short form; of anything else, the long one.
+        const bool isLong = letters.size() > (letters[0] == u'y' ? 2 : 1);
         QString element;
         switch (letters[0].unicode()) {
         case u'y': element = QStringLiteral("year"); break;

@@ -32,7 +32,7 @@ def xlsx(path):
                     entry["border"] = cell.border.left.color.rgb[-6:]
                 a = cell.alignment
                 entry["align"] = [{"left": 1, "center": 2, "right": 3}.get(a.horizontal, 0),
-                                  {"top": 1, "center": 2, "bottom": 3}.get(a.vertical, 0)]
+                                  {"top": 1, "center": 2, "bottom": 3, None: 3}[a.vertical]]  # bottom is the default
                 entry["wrap"] = bool(a.wrap_text)
             if cell.hyperlink is not None:
                 out["links"][cell.coordinate] = {"address": cell.hyperlink.target, "tip": cell.hyperlink.tooltip}
@@ -60,7 +60,10 @@ def ods(path):
     doc = load(path)
 
     def attr(element, name):
-        value = element.getAttribute(name)
+        try:
+            value = element.getAttribute(name)
+        except ValueError:  # an attribute the element cannot have
+            return None
         return value if value not in (None, "") else None
 
     def mm(length):
