@@ -4,6 +4,7 @@
 #include "platform/sheet/OdsPackage.h"
 #include "platform/sheet/OdsStyles.h"
 #include "platform/sheet/SheetFile.h"
+#include "platform/sheet/XmlText.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -39,8 +40,8 @@ void StartDocument(QXmlStreamWriter &xml, const QString &root) {
 
 qint64 Key(int row, int column) { return qint64(row) << 20 | column; }
 
-// Characters XML cannot carry are left out; runs of blanks, blanks at the
-// start and tabs are marked so that readers keep them.
+// Runs of blanks, blanks at the start and tabs are marked so that readers
+// keep them.
 void WriteLine(QXmlStreamWriter &xml, QStringView line) {
     QString chunk;
     int blanks = 0;
@@ -65,9 +66,7 @@ void WriteLine(QXmlStreamWriter &xml, QStringView line) {
             xml.writeCharacters(chunk);
             chunk.clear();
             xml.writeEmptyElement(Text, QStringLiteral("tab"));
-        } else if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF &&
-                   (!c.isSurrogate() || (c.isHighSurrogate() && at + 1 < line.size() && line[at + 1].isLowSurrogate()) ||
-                    (c.isLowSurrogate() && at > 0 && line[at - 1].isHighSurrogate()))) {
+        } else if (c != u'\r') {
             chunk += c;
         }
     }
@@ -109,7 +108,7 @@ public:
         xml.writeStartElement(Office, QStringLiteral("body"));
         xml.writeStartElement(Office, QStringLiteral("spreadsheet"));
         xml.writeStartElement(Table, QStringLiteral("table"));
-        xml.writeAttribute(Table, QStringLiteral("name"), document_.SheetName);
+        xml.writeAttribute(Table, QStringLiteral("name"), XmlSafeText(document_.SheetName));
         xml.writeAttribute(Table, QStringLiteral("style-name"), QStringLiteral("ta1"));
         const int columns = std::max(1, document_.UsedColumns());
         WriteColumns(xml, columns);
@@ -300,7 +299,7 @@ QByteArray MetaXml(const QString &title) {
     QXmlStreamWriter xml(&bytes);
     StartDocument(xml, QStringLiteral("document-meta"));
     xml.writeStartElement(Office, QStringLiteral("meta"));
-    xml.writeTextElement(Dc, QStringLiteral("title"), title);
+    xml.writeTextElement(Dc, QStringLiteral("title"), XmlSafeText(title));
     xml.writeTextElement(Meta, QStringLiteral("creation-date"),
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     xml.writeEndDocument();

@@ -1,5 +1,7 @@
 #include "platform/sheet/SheetDocument.h"
 
+#include "platform/sheet/XmlText.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
@@ -18,7 +20,7 @@ TSheetCell &TSheetDocument::Touch(int row, int column) {
 void TSheetDocument::SetText(int row, int column, const QString &text) {
     TSheetCell &cell = Touch(row, column);
     cell.Kind = TSheetCell::TKind::Text;
-    cell.Text = text;
+    cell.Text = XmlSafeText(text);
     cell.Number = 0;
 }
 
@@ -114,7 +116,7 @@ void TSheetDocument::SetHyperlink(int row, int column, const QString &address, c
                                   const QString &text) {
     SetText(row, column, text);
     std::erase_if(hyperlinks_, [&](const TSheetHyperlink &link) { return link.Row == row && link.Column == column; });
-    hyperlinks_.push_back({row, column, address, tip});
+    hyperlinks_.push_back({row, column, XmlSafeText(address), XmlSafeText(tip)});
 }
 
 int TSheetDocument::UsedRows() const {

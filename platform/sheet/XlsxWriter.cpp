@@ -1,6 +1,7 @@
 #include "platform/sheet/XlsxWriter.h"
 
 #include "platform/sheet/SheetFile.h"
+#include "platform/sheet/XmlText.h"
 
 #include <QFile>
 #include <cmath>
@@ -51,7 +52,7 @@ public:
     lxw_error Write() {
         if (!book_)
             return LXW_ERROR_MEMORY_MALLOC_FAILED;
-        const QByteArray name = document_.SheetName.toUtf8();
+        const QByteArray name = XmlSafeText(document_.SheetName).toUtf8();
         sheet_ = workbook_add_worksheet(book_, name.isEmpty() ? nullptr : name.constData());
         if (!sheet_)
             sheet_ = workbook_add_worksheet(book_, nullptr);
@@ -114,7 +115,7 @@ private:
     }
 
     void WriteProperties() {
-        const QByteArray title = document_.Title.toUtf8();
+        const QByteArray title = XmlSafeText(document_.Title).toUtf8();
         lxw_doc_properties properties = {};
         properties.title = const_cast<char *>(title.constData());
         workbook_set_properties(book_, &properties);
