@@ -93,6 +93,7 @@ public:
 
     QByteArray Write() {
         QByteArray bytes;
+        bytes.reserve(qsizetype(document_.UsedRows()) * document_.UsedColumns() * 64);
         QXmlStreamWriter xml(&bytes);
         StartDocument(xml, QStringLiteral("document-content"));
         xml.writeStartElement(Office, QStringLiteral("automatic-styles"));

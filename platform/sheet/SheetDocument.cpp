@@ -52,20 +52,21 @@ int TSheetDocument::Intern(const TSheetStyle &style) {
 }
 
 void TSheetDocument::UpdateStyle(const TCellRange &range, const std::function<void(TSheetStyle &)> &change) {
-    // A range mostly holds a few styles: change each once.
-    QHash<int, int> changed;
+    // A range mostly holds one or a few styles: change each once.
+    std::vector<std::pair<int, int>> changed; // old index, new index
     for (int row = range.FirstRow; row <= range.LastRow; ++row)
         for (int column = range.FirstColumn; column <= range.LastColumn; ++column) {
             TSheetCell &cell = Touch(row, column);
-            const auto done = changed.constFind(cell.Style);
-            if (done != changed.constEnd()) {
-                cell.Style = done.value();
+            const auto done = std::find_if(changed.begin(), changed.end(),
+                                           [&](const auto &pair) { return pair.first == cell.Style; });
+            if (done != changed.end()) {
+                cell.Style = done->second;
                 continue;
             }
             TSheetStyle style = styles_[cell.Style];
             change(style);
             const int index = Intern(style);
-            changed.insert(cell.Style, index);
+            changed.emplace_back(cell.Style, index);
             cell.Style = index;
         }
 }
