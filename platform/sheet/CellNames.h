@@ -12,9 +12,6 @@ struct TCellRange {
     int LastColumn = 0;
 
     bool IsSingleCell() const { return FirstRow == LastRow && FirstColumn == LastColumn; }
-    bool Contains(int row, int column) const {
-        return row >= FirstRow && row <= LastRow && column >= FirstColumn && column <= LastColumn;
-    }
     bool Overlaps(const TCellRange &other) const {
         return FirstRow <= other.LastRow && other.FirstRow <= LastRow && FirstColumn <= other.LastColumn &&
                other.FirstColumn <= LastColumn;

@@ -98,7 +98,7 @@ bool TSheetDocument::AddPicture(int row, int column, const QByteArray &bytes) {
     const auto millimetres = [](int pixels, int dotsPerMetre) {
         return dotsPerMetre > 0 ? pixels * 1000.0 / dotsPerMetre : pixels * 25.4 / 96;
     };
-    pictures_.push_back({row, column, bytes, format, image.size(), millimetres(image.width(), image.dotsPerMeterX()),
+    pictures_.push_back({row, column, bytes, format, millimetres(image.width(), image.dotsPerMeterX()),
                          millimetres(image.height(), image.dotsPerMeterY())});
     return true;
 }

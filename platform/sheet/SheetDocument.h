@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
-#include <QSize>
 #include <QString>
 #include <functional>
 #include <map>
@@ -27,7 +26,6 @@ struct TSheetPicture {
     int Column = 0;
     QByteArray Data;
     QByteArray Format; // "png" or "jpeg"
-    QSize PixelSize;
     double WidthMm = 0;
     double HeightMm = 0;
 };
