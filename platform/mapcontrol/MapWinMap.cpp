@@ -1,5 +1,6 @@
 #include "platform/mapcontrol/MapWinMap.h"
 
+#include "platform/debuglog/DebugLog.h"
 #include "platform/mapcontrol/MapDecorations.h"
 #include "platform/mapcontrol/MapFrameStage.h"
 #include "platform/mapcontrol/MapNavigator.h"
@@ -15,6 +16,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 static void InitResources() { Q_INIT_RESOURCE(mapcontrol); }
 
@@ -330,7 +332,12 @@ void TMapWinMap::RenderFrame(QPainter &painter, bool animated) {
     painter.setTransform(ToTransform(view, shown));
     if (const std::function<void(QPainter &)> handler = OnDrawBackBuffer) {
         painter.save();
-        handler(painter);
+        // An exception must not cross Qt's event loop: the frame goes on without the rest of the overlay.
+        try {
+            handler(painter);
+        } catch (const std::exception &error) {
+            DebugLog(QStringLiteral("map overlay failed: ") + QString::fromUtf8(error.what()));
+        }
         painter.restore();
     }
     std::optional<TMeasuring::Point> pointer;

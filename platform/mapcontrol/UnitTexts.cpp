@@ -15,13 +15,13 @@ QString WithUnit(const QString &pattern, double value, int unit) {
 QString LengthText(double metres) {
     if (metres < 1000)
         return WithUnit(QStringLiteral("0"), metres, TMapGlobalSettings::Metres);
-    return WithUnit(QStringLiteral("0.00"), metres / 1000, TMapGlobalSettings::Kilometres);
+    return WithUnit(QStringLiteral("0.##"), metres / 1000, TMapGlobalSettings::Kilometres);
 }
 
 QString AreaText(double squareMetres) {
     if (squareMetres < 1e4)
         return WithUnit(QStringLiteral("0"), squareMetres, TMapGlobalSettings::SquareMetres);
     if (squareMetres < 1e6)
-        return WithUnit(QStringLiteral("0.00"), squareMetres / 1e4, TMapGlobalSettings::Hectares);
+        return WithUnit(QStringLiteral("0.##"), squareMetres / 1e4, TMapGlobalSettings::Hectares);
     return WithUnit(QStringLiteral("0.000"), squareMetres / 1e6, TMapGlobalSettings::SquareKilometres);
 }

@@ -1,3 +1,4 @@
+#include "platform/mapcontrol/GlobalSettings.h"
 #include "platform/mapcontrol/MapDecorations.h"
 #include "platform/mapcontrol/MapView.h"
 #include "platform/mapcontrol/MercatorProjection.h"
@@ -196,6 +197,15 @@ TEST(UnitTexts, SwitchUnitsAtAKilometreAndAHectare) {
     EXPECT_EQ(LengthText(999.4), "999 m");
     EXPECT_EQ(LengthText(1234.5), "1" + dot + "23 km");
     EXPECT_EQ(AreaText(9999), "9999 sq. m");
-    EXPECT_EQ(AreaText(25000), "2" + dot + "50 ha");
+    EXPECT_EQ(LengthText(5000), "5 km");
+    EXPECT_EQ(AreaText(25000), "2" + dot + "5 ha");
     EXPECT_EQ(AreaText(12345678), "12" + dot + "346 sq. km");
+
+    // The owner's unit texts, set through any settings object, replace the defaults.
+    TMapGlobalSettings().SetLocalizedString(TMapGlobalSettings::Kilometres, "KM");
+    TMapGlobalSettings().SetLocalizedString(TMapGlobalSettings::SquareMetres, "M2");
+    EXPECT_EQ(LengthText(5000), "5 KM");
+    EXPECT_EQ(AreaText(1), "1 M2");
+    TMapGlobalSettings::Reset();
+    EXPECT_EQ(LengthText(5000), "5 km");
 }

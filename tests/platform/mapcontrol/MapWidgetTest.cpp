@@ -1,5 +1,6 @@
 #include "MapWidgetEvents.h"
 
+#include "platform/debuglog/DebugLog.h"
 #include "platform/mapcontrol/GlobalSettings.h"
 #include "platform/mapcontrol/MapFrameStage.h"
 #include "platform/mapcontrol/MapWinMap.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <stdexcept>
 #include <proj.h>
 #include <vector>
 
@@ -266,6 +268,23 @@ TEST_F(MapFixture, TheOverlayComesOncePerPaintAfterTheStages) {
     EXPECT_EQ(log, (std::vector<QString>{"tiles", "layers", "overlay"}));
     map.SetTileStage(nullptr);
     map.SetLayerStage(nullptr);
+}
+
+// An overlay that fails leaves a frame with its decorations and one debug line.
+TEST_F(MapFixture, AFailingOverlayDoesNotTakeTheFrameDown) {
+    QStringList lines;
+    const DebugLogSink previous = SetDebugLogSink([&](const QString &line) { lines << line; });
+    const QImage plain = map.PaintFrame();
+    map.OnDrawBackBuffer = [](QPainter &painter) {
+        painter.fillRect(QRect(300, 200, 10, 10), Qt::black);
+        throw std::runtime_error("no zones");
+    };
+    const QImage painted = map.PaintFrame();
+    SetDebugLogSink(previous);
+    EXPECT_EQ(painted.pixel(305, 205), qRgb(0, 0, 0));
+    EXPECT_EQ(painted.pixel(20, 20), plain.pixel(20, 20)); // the zoom bar is there
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("no zones"));
 }
 
 TEST_F(MapFixture, ExtentsChangedOncePerChangeAndNeverWhileDetached) {
