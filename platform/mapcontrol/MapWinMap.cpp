@@ -299,7 +299,8 @@ void TMapWinMap::SetLayerStage(TMapFrameStage *stage) {
 
 void TMapWinMap::RenderBase() {
     const TMapView view = View();
-    m_base = QImage(view.Width(), view.Height(), QImage::Format_RGB32);
+    if (m_base.width() != view.Width() || m_base.height() != view.Height())
+        m_base = QImage(view.Width(), view.Height(), QImage::Format_RGB32);
     m_base.fill(Background);
     QPainter painter(&m_base);
     for (TMapFrameStage *stage : {m_tileStage, m_layerStage}) {
