@@ -85,7 +85,9 @@ void TMapNavigator::Release(QMouseEvent *event) {
             TExtents box;
             m_map.PixelToProj(m_pressAt.x(), m_pressAt.y(), box.xMin, box.yMax);
             m_map.PixelToProj(at.x(), at.y(), box.xMax, box.yMin);
-            m_map.SetExtents(box);
+            // A box flat in one direction has no area: it zooms like a click at its middle.
+            if (!m_map.SetExtents(box))
+                m_map.ZoomAbout((m_pressAt + at) / 2, level + 1, true);
         } else {
             m_map.ZoomAbout(at, level + 1, true);
         }

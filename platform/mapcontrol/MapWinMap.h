@@ -48,7 +48,8 @@ public:
     enum { cmZoomIn = 0, cmZoomOut = 1, cmPan = 2, cmSelection = 3, cmMeasure = 5 };
     // Map cursors: 0 the mode's own cursor, 14 the owner's (UDCursorHandle).
     enum { crsrMapDefault = 0, crsrUserDefined = 14 };
-    // States of the zoom animation and the panning inertia.
+    // States of the zoom animation and the panning inertia; the automatic
+    // state animates and coasts while frames paint in under 50 ms.
     enum { asAuto = 0, asOn = 1, asOff = 2 };
 
     explicit TMapWinMap(QWidget *parent = nullptr);
@@ -84,6 +85,7 @@ public:
     bool SetProjection(int projection) { return projection == 2; }
 
     // ---- navigation and measuring
+    // Other modes than those above navigate as the selection mode does (not at all).
     int CursorMode() const { return m_cursorMode; }
     void SetCursorMode(int mode); // leaving mode 5 ends and clears the measurement
     int MapCursor() const { return m_mapCursor; }

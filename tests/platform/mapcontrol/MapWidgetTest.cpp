@@ -147,6 +147,20 @@ TEST_F(MapFixture, ADragPansByTheDraggedPixels) {
     EXPECT_FALSE(map.IsCoasting());
 }
 
+// Child widgets stay where their owner puts them, whatever the view does, and lie over the map.
+TEST_F(MapFixture, ChildWidgetsStayPut) {
+    QWidget marker(&map);
+    marker.setGeometry(50, 60, 15, 15);
+    marker.setAutoFillBackground(true);
+    marker.setPalette(QPalette(Qt::magenta));
+    Show();
+    Drag(&map, {300, 300}, {200, 250});
+    Wheel(&map, {100, 100}, 120);
+    map.Resize(600, 450);
+    EXPECT_EQ(marker.geometry(), QRect(50, 60, 15, 15));
+    EXPECT_EQ(map.grab().toImage().pixel(57, 67), QColor(Qt::magenta).rgb());
+}
+
 TEST_F(MapFixture, TheWheelZoomsAboutThePointer) {
     for (QPointF at : {QPointF(320, 240), QPointF(17, 400), QPointF(600, 33)}) {
         const QPointF geo = GeoAt(at);
@@ -182,6 +196,13 @@ TEST_F(MapFixture, ZoomInAndOutModes) {
     EXPECT_GE(shown.xMax, box.xMax);
     EXPECT_NEAR((shown.xMin + shown.xMax) / 2, (box.xMin + box.xMax) / 2, 1e-6);
     EXPECT_NEAR((shown.yMin + shown.yMax) / 2, (box.yMin + box.yMax) / 2, 1e-6);
+
+    // A box without height zooms in one level about its middle.
+    const QPointF middle = GeoAt({200, 100});
+    Drag(&map, {100, 100}, {300, 100});
+    EXPECT_EQ(map.CurrentZoom(), 14);
+    EXPECT_NEAR(PixelOf(middle).x(), 200, 1);
+    map.SetCurrentZoom(13);
 
     const QPointF geo = GeoAt({200, 300});
     Click(&map, {200, 300});
