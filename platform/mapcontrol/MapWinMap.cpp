@@ -18,7 +18,12 @@
 #include <cmath>
 #include <exception>
 
+// The cursor images live in the static library's resources, registered once.
 static void InitResources() { Q_INIT_RESOURCE(mapcontrol); }
+static void InitResourcesOnce() {
+    static const bool done = (InitResources(), true);
+    Q_UNUSED(done);
+}
 
 namespace {
 
@@ -54,7 +59,7 @@ void Report(const TMapWinMap::MouseHandler &handler, int button, QMouseEvent *ev
 TMapWinMap::TMapWinMap(QWidget *parent)
     : QWidget(parent), m_animation(std::make_unique<TViewAnimation>()), m_inertia(std::make_unique<TPanInertia>()),
       m_navigator(std::make_unique<TMapNavigator>(*this)) {
-    InitResources();
+    InitResourcesOnce();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_view.SetSize(width(), height());
