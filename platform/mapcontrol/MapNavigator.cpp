@@ -35,7 +35,7 @@ void TMapNavigator::Press(QMouseEvent *event) {
     switch (m_map.CursorMode()) {
     case TMapWinMap::cmPan:
         m_gesture = Gesture::Pan;
-        m_map.m_inertia->Begin(at);
+        m_map.m_inertia->Begin(at, event->timestamp());
         break;
     case TMapWinMap::cmZoomIn:
         m_gesture = Gesture::ZoomBox;
@@ -57,11 +57,11 @@ void TMapNavigator::Move(QMouseEvent *event) {
     m_moved = m_moved || Dragged(at);
     if (m_gesture == Gesture::Click && m_moved && m_map.CursorMode() == TMapWinMap::cmMeasure) {
         m_gesture = Gesture::Pan; // measuring pans too
-        m_map.m_inertia->Begin(m_last);
+        m_map.m_inertia->Begin(m_last, event->timestamp());
     }
     if (m_gesture == Gesture::Pan) {
         m_map.PanByPixels(at - m_last);
-        m_map.m_inertia->Track(at);
+        m_map.m_inertia->Track(at, event->timestamp());
     }
     m_last = at;
     if (m_gesture == Gesture::ZoomBox)
@@ -78,7 +78,7 @@ void TMapNavigator::Release(QMouseEvent *event) {
     switch (gesture) {
     case Gesture::Pan:
         if (m_map.InertiaWanted())
-            m_map.m_inertia->Release();
+            m_map.m_inertia->Release(event->timestamp());
         break;
     case Gesture::ZoomBox:
         if (m_moved) {

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr qint64 SampleWindowMs = 100;  // the part of a drag whose speed carries on
-constexpr qint64 ShortestSpanMs = 10;   // events closer than this are taken as this far apart
+constexpr quint64 SampleWindowMs = 100; // the part of a drag whose speed carries on
+constexpr quint64 ShortestSpanMs = 10;  // events closer than this are taken as this far apart
 constexpr double MaxSpeed = 3000;       // pixels per second
 constexpr double MinSpeed = 30;         // slower than this the map stops
 constexpr double DecaySeconds = 0.25;   // time for the speed to fall to 1/e
@@ -20,22 +20,21 @@ TPanInertia::TPanInertia(QObject *parent) : QObject(parent) {
     connect(&m_timer, &QTimer::timeout, this, &TPanInertia::Tick);
 }
 
-void TPanInertia::Begin(QPointF position) {
+void TPanInertia::Begin(QPointF position, quint64 ms) {
     Stop();
     m_samples.clear();
-    Track(position);
+    Track(position, ms);
 }
 
-void TPanInertia::Track(QPointF position) {
-    const qint64 now = m_clock.elapsed();
-    m_samples.push_back({position, now});
-    while (m_samples.size() > 2 && now - m_samples.front().ms > SampleWindowMs)
+void TPanInertia::Track(QPointF position, quint64 ms) {
+    m_samples.push_back({position, ms});
+    while (m_samples.size() > 2 && ms - m_samples.front().ms > SampleWindowMs)
         m_samples.pop_front();
 }
 
-void TPanInertia::Release() {
-    const qint64 now = m_clock.elapsed();
-    if (m_samples.size() < 2 || now - m_samples.back().ms > SampleWindowMs)
+void TPanInertia::Release(quint64 ms) {
+    // A pause before letting go stops the map where it is.
+    if (m_samples.size() < 2 || ms - m_samples.back().ms > SampleWindowMs)
         return;
     const Sample &first = m_samples.front(), &last = m_samples.back();
     const double seconds = double(std::max(last.ms - first.ms, ShortestSpanMs)) / 1000;
@@ -45,7 +44,7 @@ void TPanInertia::Release() {
         m_velocity *= MaxSpeed / speed;
     if (speed < MinSpeed)
         return;
-    m_lastTick = now;
+    m_lastTick = m_clock.elapsed();
     m_timer.start();
 }
 

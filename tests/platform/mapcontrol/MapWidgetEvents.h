@@ -6,12 +6,23 @@
 #include <QWidget>
 
 // Mouse events delivered to a widget as the window system would, with the
-// buttons held and the modifiers stated.
+// buttons held and the modifiers stated, 10 ms apart by their time stamps.
 namespace MapEvents {
+
+inline quint64 &Stamp() {
+    static quint64 ms = 1000;
+    return ms;
+}
+
+inline quint64 NextTimestamp() { return Stamp() += 10; }
+
+// The user holds still for a while.
+inline void Pause(quint64 ms) { Stamp() += ms; }
 
 inline void Send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, modifiers);
+    event.setTimestamp(NextTimestamp());
     QApplication::sendEvent(widget, &event);
 }
 
@@ -49,6 +60,7 @@ inline void Drag(QWidget *w, QPointF from, QPointF to, int steps = 3) {
 inline void Wheel(QWidget *w, QPointF at, int angle) {
     QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
+    event.setTimestamp(NextTimestamp());
     QApplication::sendEvent(w, &event);
 }
 

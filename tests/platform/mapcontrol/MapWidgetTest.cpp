@@ -360,6 +360,13 @@ TEST_F(MapFixture, InertiaStates) {
             EXPECT_NEAR(map.Extents().yMin, before.yMin, 1e-6);
         }
     }
+    // Held still before letting go, the map stays.
+    map.SetInertiaOnPanning(TMapWinMap::asOn);
+    Press(&map, {300, 200});
+    Move(&map, {400, 200});
+    Pause(300);
+    Release(&map, {400, 200});
+    EXPECT_FALSE(map.IsCoasting());
 }
 
 TEST_F(MapFixture, AnimationStates) {
