@@ -41,13 +41,15 @@ QRect TZoomBar::Rect() const { return PlusButton().united(MinusButton()); }
 int TZoomBar::StepY(int level) const { return Track().top() + (TMapView::MaxLevel - level) * StepHeight; }
 
 int TZoomBar::LevelAt(QPoint point, int currentLevel) const {
+    if (!Rect().contains(point))
+        return -1;
     if (PlusButton().contains(point))
         return std::min(currentLevel + 1, int(TMapView::MaxLevel));
     if (MinusButton().contains(point))
         return std::max(currentLevel - 1, int(TMapView::MinLevel));
-    const QRect track = Track().adjusted(-6, 0, 6, 0);
-    if (!track.contains(point))
-        return -1;
+    const QRect track = Track();
+    if (point.y() < track.top() || point.y() > track.bottom())
+        return -1; // between a button and the track
     return TMapView::MaxLevel - (point.y() - track.top()) / StepHeight;
 }
 

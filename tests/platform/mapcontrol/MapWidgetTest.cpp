@@ -2,6 +2,7 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/mapcontrol/GlobalSettings.h"
+#include "platform/mapcontrol/MapDecorations.h"
 #include "platform/mapcontrol/MapFrameStage.h"
 #include "platform/mapcontrol/MapWinMap.h"
 
@@ -384,7 +385,7 @@ TEST_F(MapFixture, AnimationStates) {
 
 TEST_F(MapFixture, ZoomBarAndScaleBarShowInThePicture) {
     const QRgb background = map.PaintFrame().pixel(320, 240);
-    const QRect zoomBar(10, 10, 22, 150);
+    const QRect zoomBar = TZoomBar().Rect();
     const QRect scaleBar(10, 440, 100, 30);
     map.SetShowZoomBar(false);
     map.SetScalebarVisible(false);
@@ -397,10 +398,16 @@ TEST_F(MapFixture, ZoomBarAndScaleBarShowInThePicture) {
     EXPECT_FALSE(AllPixels(decorated, zoomBar, background));
     EXPECT_FALSE(AllPixels(decorated, scaleBar, background));
     EXPECT_TRUE(AllPixels(decorated, QRect(200, 100, 300, 200), background));
-    // Its "+" button zooms in about the centre.
+    // Its "+" button zooms in about the centre, its track goes to a level, its "-" out.
     Click(&map, {21, 21});
     EXPECT_EQ(map.CurrentZoom(), 13);
     EXPECT_NEAR(map.Latitude(), 55.75, 1e-9);
+    const int top = TZoomBar().Rect().top() + 22 + 5; // below the "+" button
+    Click(&map, QPointF(21, top + (TMapView::MaxLevel - 7) * 6 + 3));
+    EXPECT_EQ(map.CurrentZoom(), 7);
+    Click(&map, QPointF(21, TZoomBar().Rect().bottom() - 5));
+    EXPECT_EQ(map.CurrentZoom(), 6);
+    EXPECT_EQ(extentsChanges, 3);
 }
 
 TEST_F(MapFixture, MeasuringAlongClicks) {
