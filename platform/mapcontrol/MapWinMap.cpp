@@ -302,10 +302,14 @@ void TMapWinMap::SetLayerStage(TMapFrameStage *stage) {
     Redraw();
 }
 
-void TMapWinMap::RenderBase() {
+void TMapWinMap::RenderBase(qreal pixelRatio) {
     const TMapView view = View();
-    if (m_base.width() != view.Width() || m_base.height() != view.Height())
-        m_base = QImage(view.Width(), view.Height(), QImage::Format_RGB32);
+    // On a high-density screen the stages paint at the screen's own pixels.
+    const QSize pixels = QSize(view.Width(), view.Height()) * pixelRatio;
+    if (m_base.size() != pixels || m_base.devicePixelRatio() != pixelRatio) {
+        m_base = QImage(pixels, QImage::Format_RGB32);
+        m_base.setDevicePixelRatio(pixelRatio);
+    }
     m_base.fill(Background);
     QPainter painter(&m_base);
     for (TMapFrameStage *stage : {m_tileStage, m_layerStage}) {
@@ -326,8 +330,9 @@ void TMapWinMap::RenderFrame(QPainter &painter, bool animated) {
     const bool animating = animated && m_animation->IsRunning();
     const TMapView shown = animating ? m_animation->DisplayView() : view;
     // While the view glides the last frame is stretched; the new one is painted at the end.
-    if (!m_baseValid || (!animating && !(m_baseView == view)))
-        RenderBase();
+    const qreal pixelRatio = painter.device()->devicePixelRatioF();
+    if (!m_baseValid || (!animating && (!(m_baseView == view) || m_base.devicePixelRatio() != pixelRatio)))
+        RenderBase(pixelRatio);
     painter.fillRect(QRect(0, 0, view.Width(), view.Height()), Background);
     painter.save();
     painter.setTransform(ToTransform(m_baseView, shown));

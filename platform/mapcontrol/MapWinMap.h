@@ -170,7 +170,7 @@ private:
     void UpdateCursor();
     // `animated`: the zoom animation's frame, else the final view.
     void RenderFrame(QPainter &painter, bool animated);
-    void RenderBase();
+    void RenderBase(qreal pixelRatio);
 
     TMercatorProjection m_projection;
     TMapView m_view;
