@@ -59,7 +59,8 @@ protected:
 };
 
 // Credentials go to the proxy exactly while the client has them, also after
-// they were taken away from a client that had used them.
+// they were taken away from a client that had used them; refused ones end the
+// request instead of being offered again and again.
 TEST_F(HttpProxyTest, AManualProxyGetsCredentialsExactlyWhenTheyAreSet) {
     TSwinHttp client;
     client.Proxy.Http = {ppHttp, "127.0.0.1", proxy.Port()};
@@ -71,6 +72,7 @@ TEST_F(HttpProxyTest, AManualProxyGetsCredentialsExactlyWhenTheyAreSet) {
     } steps[] = {
         {"dispatcher", "secret", 200, "Basic " + QByteArray("dispatcher:secret").toBase64()},
         {"", "", 407, ""},
+        {"dispatcher", "wrong", 407, "Basic " + QByteArray("dispatcher:wrong").toBase64()},
         {"dispatcher", "secret", 200, "Basic " + QByteArray("dispatcher:secret").toBase64()},
     };
     int originRequests = 0;
