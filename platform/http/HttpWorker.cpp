@@ -17,11 +17,6 @@ QString NoAnswerText(QNetworkReply *reply, int timeoutMs) {
 }
 } // namespace
 
-THttpWorker::THttpWorker() = default;
-
-// Replies are children of the manager and go with it, unreported.
-THttpWorker::~THttpWorker() = default;
-
 QNetworkAccessManager *THttpWorker::Manager() {
     if (!m_manager) {
         m_manager = new QNetworkAccessManager(this);
@@ -68,12 +63,13 @@ void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const TH
 }
 
 void THttpWorker::Abort(const std::shared_ptr<THttpExchange> &exchange) {
-    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
-        if (it.value().Exchange == exchange) {
-            it.key()->abort();
-            return;
-        }
+    QNetworkReply *reply = nullptr;
+    for (auto it = m_running.cbegin(); it != m_running.cend() && !reply; ++it) {
+        if (it.value().Exchange == exchange)
+            reply = it.key();
     }
+    if (reply)
+        reply->abort(); // finishes at once, unreported
 }
 
 // The answer begins once the headers of the answer that is not followed

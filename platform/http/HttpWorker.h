@@ -18,9 +18,6 @@ class THttpWorker : public QObject {
     Q_OBJECT
 
 public:
-    THttpWorker();
-    ~THttpWorker() override;
-
     void Start(const std::shared_ptr<THttpExchange> &exchange, const THttpRequest &request);
     // Stops the request of the exchange; the exchange is cancelled already, so nothing more is reported.
     void Abort(const std::shared_ptr<THttpExchange> &exchange);
@@ -41,7 +38,7 @@ private:
         QByteArray Body;
     };
 
-    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkAccessManager *m_manager = nullptr; // its replies go with it, unreported
     THttpProxyFactory *m_proxyFactory = nullptr; // owned by the manager
     THttpProxyOptions m_proxy;
     QHash<QNetworkReply *, Running> m_running;
