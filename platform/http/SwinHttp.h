@@ -18,7 +18,8 @@ class THttpWorker;
 // once; the events run later, in order, on the thread that owns the client.
 // Without it Get() waits in the calling thread, which runs the events, for at
 // most TimeoutMs. Every user sets its handlers before its request; the
-// handlers set when an event runs are the ones called.
+// handlers set when an event runs are the ones called. A client serves one
+// thread at a time.
 class TSwinHttp : public QObject {
     Q_OBJECT
 
