@@ -2,6 +2,7 @@
 #include "tests/platform/report/OutputFixtures.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -96,6 +97,19 @@ TEST_F(PrintTest, PagesTheReportDoesNotHavePrintNothing) {
         EXPECT_THROW(sample.report.PrintPreparedReport(pages, 1, false), EReportError) << pages;
         EXPECT_FALSE(QFile::exists(file)) << pages;
     }
+}
+
+TEST(PrintingTest, TheDialogOffersAFileThePagesOfTheReportCopiesAndCollation) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    ReportPrinting::PrepareDialog(dialog, 7);
+    for (const auto option : {QAbstractPrintDialog::PrintToFile, QAbstractPrintDialog::PrintPageRange,
+                              QAbstractPrintDialog::PrintCollateCopies})
+        EXPECT_TRUE(dialog.testOption(option));
+    EXPECT_EQ(dialog.minPage(), 1);
+    EXPECT_EQ(dialog.maxPage(), 7);
+    EXPECT_EQ(dialog.fromPage(), 1);
+    EXPECT_EQ(dialog.toPage(), 7);
 }
 
 TEST(PrintingTest, TheDialogChoiceBecomesTheRangeText) {
