@@ -19,11 +19,7 @@ public:
     virtual void OnBeginDoc() {}
     virtual void OnBeginPage() {}
     // A view as it prints: x and y are its place on the page in template pixels.
-    virtual void OnData(double x, double y, const TReportView &view) {
-        Q_UNUSED(x);
-        Q_UNUSED(y);
-        Q_UNUSED(view);
-    }
+    virtual void OnData(double /*x*/, double /*y*/, const TReportView & /*view*/) {}
     virtual void OnEndPage() {}
     virtual void OnEndDoc() {}
 };
