@@ -3,6 +3,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ServiceSettings.h"
 #include "platform/folders/DataFolders.h"
+#include "platform/http/SwinHttp.h"
 #include "platform/i18n/Translation.h"
 #include "platform/theme/Theme.h"
 #include "workstation/core/DispDM.h"
@@ -17,6 +18,7 @@
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/OptionsModel.h"
 #include "workstation/mainwindow/OptionsSequence.h"
+#include "workstation/mainwindow/ProxySetup.h"
 #include "workstation/mainwindow/ServerAddress.h"
 #include "workstation/mainwindow/StartFolders.h"
 #include "workstation/mainwindow/TrackProgress.h"
@@ -49,6 +51,8 @@ namespace {
 constexpr int HeartbeatMs = 3000;
 constexpr int PanelTimerMs = 1000;
 constexpr int ToolButtonWidth = 36;
+// The agent the command gateway has always been asked with.
+const QString BrowserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 5.1; rv:43.0) Gecko/20100101 Firefox/43.0");
 
 QString ErrorText(const std::exception &error) {
     if (const auto *workstation = dynamic_cast<const EWorkstationError *>(&error))
@@ -133,6 +137,19 @@ void TMainFrm::StartSession() {
         throw EAbort();
     ApplyRights(RightsTable(), dm_->Rights);
     GatewayUrl = ServerAddress::GatewayUrl(ServerParameter(), optionsModel_->GatewayPort());
+    CreateHttpClient();
+}
+
+void TMainFrm::CreateHttpClient() {
+    HttpClient = new TSwinHttp(this);
+    HttpClient->Silent = false;
+    HttpClient->InThread = true;
+    // The network layer asks for compressed answers and decodes them itself.
+    HttpClient->RequestHeaders = {QStringLiteral("Accept-Language: ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3"),
+                                  QStringLiteral("Accept-Charset: windows-1251,utf-8;q=0.7,*;q=0.7"),
+                                  QStringLiteral("User-Agent: ") + BrowserAgent};
+    HttpClient->Agent = BrowserAgent;
+    SetupHttpProxy(*HttpClient);
 }
 
 void TMainFrm::CreateDataModule() {
@@ -188,7 +205,7 @@ void TMainFrm::StartWindows() {
     MapWindow->LoadViewOptions();
     MapWindow->BuildMapsMenu(MapMenuN42, 0);
     MapWindow->DumpTileProviders(Language);
-    SetupHttpProxy(THttpClientRole::Map, optionsModel_->Proxy());
+    SetupHttpProxy(*MapWindow->AsyncClient);
     AdvanceGauge();
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);
@@ -401,7 +418,17 @@ void TMainFrm::ApplySkinClick() {
     StateList->viewport()->update();
 }
 
-void TMainFrm::SetupHttpProxy(THttpClientRole, const TProxyOptions &) {}
+void TMainFrm::SetupHttpProxy(THttpClientRole client, const TProxyOptions &proxy) {
+    ApplyProxy(client == THttpClientRole::Command ? *HttpClient : *MapWindow->AsyncClient, proxy);
+}
+
+void TMainFrm::SetupHttpProxy(TSwinHttp &client) { ApplyProxy(client, optionsModel_->Proxy()); }
+
+void TMainFrm::ApplyProxy(TSwinHttp &client, const TProxyOptions &proxy) {
+    client.Proxy = HttpProxyFor(proxy);
+    if (MapWindow)
+        ApplyTilesProxy(*MapWindow, proxy);
+}
 
 void TMainFrm::ApplyMapViewOptions(const TMapViewOptions &options) {
     MapWindow->SetAddressBaseFolder(options.AddressBaseFolder);

@@ -37,6 +37,7 @@ class TPathsList;
 class TReportForm;
 class TRouteLoader;
 class TSerialPortSource;
+class TSwinHttp;
 class TThemeManager;
 class TTrackProgress;
 struct TTrackBox;
@@ -79,6 +80,7 @@ public:
     bool IsWindowsNT = true;
     bool ShowMessagesWindow = true;
     QUrl GatewayUrl;
+    TSwinHttp *HttpClient = nullptr; // the commands' client
     TIMapShowForm *MapWindow = nullptr;
     TReportForm *ReportForm = nullptr;
     TEventSoundTable SoundFiles;
@@ -201,6 +203,8 @@ public:
     void ConnectServerLink() override {}
     void ApplySkinClick() override;
     void SetupHttpProxy(THttpClientRole client, const TProxyOptions &proxy) override;
+    // The stored proxy options to a client, and to the map's tile loader.
+    void SetupHttpProxy(TSwinHttp &client);
     bool MapWindowExists() const override { return MapWindow != nullptr; }
     void ApplyMapViewOptions(const TMapViewOptions &options) override;
     void SetMapUseHeight(bool use) override;
@@ -233,6 +237,8 @@ private:
     void FailStart(const QString &message);
     void FailWindows(const QString &message);
     void CreateDataModule();
+    void CreateHttpClient();
+    void ApplyProxy(TSwinHttp &client, const TProxyOptions &proxy);
     void ShowOfflineSession();
     void ShowSession();
     void BindMapWindow();

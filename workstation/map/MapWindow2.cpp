@@ -1,5 +1,7 @@
 #include "workstation/map/MapWindow2.h"
 
+#include "platform/http/SwinHttp.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
@@ -18,7 +20,7 @@ QString Flag(bool value) { return value ? QStringLiteral("true") : QStringLitera
 } // namespace
 
 TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
-    : QWidget(owner), FindButton(new QPushButton(this)), TownEdit(new QLineEdit(this)),
+    : QWidget(owner), AsyncClient(new TSwinHttp(this)), FindButton(new QPushButton(this)), TownEdit(new QLineEdit(this)),
       Timer1(new QTimer(this)), ActionSelect(NewAction("ActionSelect", false)),
       ActionShowTail(NewAction("ActionShowTail", true)), ActionShowZones(NewAction("ActionShowZones", true)),
       ActionShowVector(NewAction("ActionShowVector", true)), ActionShowIcons(NewAction("ActionShowIcons", true)),

@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
+class TSwinHttp;
 
 // The map window as the main window sees it while the real map is not built
 // yet: it owns the live object map and the path map, offers the operations
@@ -31,6 +32,8 @@ public:
     // Every operation called, in order: its name and its arguments.
     QStringList Calls;
 
+    // The map's own HTTP client, which gets the program's proxy.
+    TSwinHttp *AsyncClient;
     QPushButton *FindButton;
     QLineEdit *TownEdit;
     QTimer *Timer1;
