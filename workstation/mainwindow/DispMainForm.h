@@ -254,6 +254,7 @@ private:
     std::unique_ptr<TTrackProgress> trackProgress_;
     TDM *dm_ = nullptr;
     TInterfaceSettings interface_;
+    QLabel *eventLogNote_ = nullptr;
     int linkPort_ = 0;
     bool started_ = false;
     bool linkLostShown_ = false;

@@ -77,7 +77,8 @@ void TMainFrm::BuildLayout() {
     MessagesArea = Named(new QSplitter(Qt::Vertical, this), "MessagesArea");
     MessagesArea->addWidget(top);
     MSGPanel = Named(new QWidget(MessagesArea), "MSGPanel");
-    Column(MSGPanel);
+    eventLogNote_ = new QLabel(MSGPanel);
+    Column(MSGPanel, 4)->addWidget(eventLogNote_);
     MessagesArea->addWidget(MSGPanel);
     MessagesArea->setStretchFactor(0, 1);
     MessagesArea->setChildrenCollapsible(false);
@@ -244,10 +245,11 @@ void TMainFrm::Retranslate() {
     ReportsItem->setText(tr("Reports"));
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
-    UpdateNotifyPanel->setText(tr("Есть обновление программы, для обновления нажмите кнопку"));
+    UpdateNotifyPanel->setText(tr("There is an update of the program; press the button to update"));
+    eventLogNote_->setText(tr("The event log will be here."));
     sPanel3->setText(tr("Mobile objects"));
     sPanel2->setText(tr("Trips"));
-    ObjectsTree->setHeaderLabels({tr("Наименование"), tr("Марка"), tr("Модель"), tr("Номер")});
+    ObjectsTree->setHeaderLabels({tr("Name"), tr("Make"), tr("Model"), tr("Number")});
     PageControl1->setTabText(0, tr("Map"));
     PageControl1->setTabText(1, tr("Charts"));
     SaveDialog1->setNameFilters(
