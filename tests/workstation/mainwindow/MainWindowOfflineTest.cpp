@@ -133,6 +133,23 @@ TEST_F(MainWindowOffline, CollectsTheObjectNodesInTreeOrderAsSignedDecimals) {
     EXPECT_EQ(ids, (QStringList{"1001", "9007199254740993", "-2"}));
 }
 
+TEST_F(MainWindowOffline, TheLanguageMenuRetranslatesTheWindowAndKeepsTheChoiceForSaving) {
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    window->FormCreate();
+    window->N3->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(window->windowTitle(), "Manager workstation");
+    EXPECT_EQ(window->Groups1->title(), "Objects");
+    EXPECT_EQ(window->StatusPanel1->text(), "Offline mode");
+    EXPECT_EQ(window->Interface().Language, "en");
+    EXPECT_EQ(window->MapWindow->Calls.last(), "DumpTileProviders en");
+    window->N2->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(window->Groups1->title(), "Объекты");
+    EXPECT_EQ(window->PanelSettings().Language, "ru");
+}
+
 TEST_F(MainWindowOffline, TheMessagesPanelComesBackAtLeastUsableHigh) {
     auto window = Start({});
     ASSERT_TRUE(window->Started());

@@ -10,6 +10,11 @@
 #include "workstation/mainwindow/TrackProgress.h"
 #include "workstation/mainwindow/WorkstationId.h"
 #include "workstation/paths/PathsList.h"
+#include "workstation/reports/framework/ReportViewer.h"
+#include "platform/theme/Theme.h"
+
+#include <QListWidget>
+#include <QMenu>
 
 #include <QDir>
 #include <QLabel>
@@ -175,6 +180,24 @@ TEST(StartFolders, ADispatchersNameNeverLeadsOutOfItsFolder) {
     EXPECT_EQ(QDir(user.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"CarImages", "Commands", "Drivers", "Groups", "Messages", "Objects", "QuorvReports",
                            "Reactions", "RoutesCash6", "Sensors", "Zones"}));
+}
+
+TEST(ReportWindow, ListsTheReportsOfTheMenuAndNeedsASkinManager) {
+    QMenu reports;
+    reports.addAction("Trips and parkings")->setData(3);
+    reports.addSeparator();
+    reports.addAction("Fuel")->setData(8);
+    TThemeManager skins;
+    TReportForm form(nullptr, "%ADDR%", "/u", nullptr, &skins);
+    form.AddReportsMenu(&reports);
+    ASSERT_EQ(form.ReportList->count(), 2);
+    ASSERT_EQ(form.ReportsPopupMenu->actions().size(), 2);
+    EXPECT_EQ(form.ReportsPopupMenu->actions()[1]->text(), "Fuel");
+    EXPECT_EQ(form.ReportsPopupMenu->actions()[1]->data(), 8);
+    form.OpenReport(1, 1001);
+    EXPECT_EQ(form.ReportList->currentRow(), 1);
+    EXPECT_EQ(form.Calls, QStringList{"OpenReport 1 1001"});
+    EXPECT_THROW(TReportForm(nullptr, "", "", nullptr, nullptr), EWorkstationError);
 }
 
 TEST(WorkstationId, AddsTheAddressesLastByteToTheMachineNumber) {
