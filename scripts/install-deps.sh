@@ -11,6 +11,7 @@ PACKAGES=(
     libjpeg-dev zlib1g-dev libxlsxwriter-dev libasound2-dev
     libgeographiclib-dev
     xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
