@@ -108,6 +108,7 @@ TLinkReadResult TLiveUpdates::ParseServerData(QByteArray &buffer) {
 }
 
 void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result) {
+    now_ = clock_();
     const auto *data = reinterpret_cast<const std::uint8_t *>(buffer.constData());
     TScanResult scan;
     try {
@@ -158,14 +159,14 @@ void TLiveUpdates::ApplyFrame(const std::uint8_t *data, const TFrameRef &frame, 
         if (!Decoded(DecodePositionExt(data, frame, position), name, id))
             return;
         ApplyPositionExt(id, position, frame.Type == dtPositionExt2);
-        result.LastReception = clock_();
+        result.LastReception = now_;
         return;
     }
     case dtPositionExt3:
         if (!Decoded(DecodePositionExt3(data, frame, ext3_), name, id))
             return;
         ApplyPositionExt3(id, ext3_);
-        result.LastReception = clock_();
+        result.LastReception = now_;
         return;
     default:
         return;
@@ -190,7 +191,7 @@ void TLiveUpdates::ApplyPosition(quint64 id, const TPositionFrame &frame, TLinkR
     const TDateTime time = UTCToLocal(frame.Fix.Time);
     if (time > object->LastTime)
         object->LastTime = time;
-    result.LastReception = clock_();
+    result.LastReception = now_;
     object->Satellites = frame.Fix.Satellites();
     UpdateTail(*object, frame.Fix);
     if (const auto sensor = object->Sensors.find(1); sensor != object->Sensors.end())
@@ -251,7 +252,7 @@ void TLiveUpdates::ApplyPositionExt(quint64 id, const TPositionExtFrame &frame, 
     object->NavValid = frame.Fix.NavValid();
     const TDateTime time = UTCToLocal(frame.Fix.Time);
     refreshWanted_ = true;
-    if (time <= object->LastTime || (!noUpperLimit && time >= clock_() + kFutureLimit))
+    if (time <= object->LastTime || (!noUpperLimit && time >= now_ + kFutureLimit))
         return;
     object->LastTime = time;
     object->X = frame.Fix.X;
@@ -333,7 +334,7 @@ void TLiveUpdates::UpdateTail(TSMovePoint &object, const TFixFields &fix) {
 }
 
 void TLiveUpdates::AppendTailPoint(TSMovePoint &object, double x, double y) {
-    object.Tail.push_back({clock_(), x, y});
+    object.Tail.push_back({now_, x, y});
     if (object.Tail.size() > kTailPoints)
         object.Tail.erase(object.Tail.begin(), object.Tail.end() - kTailPoints);
 }
@@ -356,7 +357,7 @@ void TLiveUpdates::UpdateTreeIcon(TSMovePoint &object) {
     // heartbeat sets every other icon.
     if (object.TreeNode == nullptr || sink_.NodeStateImage(object.TreeNode) != kIconTimedOutShown)
         return;
-    if (clock_() - object.LastTime >= double(object.WaitTime) / MinutesPerDay)
+    if (now_ - object.LastTime >= double(object.WaitTime) / MinutesPerDay)
         return;
     const bool valid = object.NavValid != 0;
     const int image = valid ? (object.ShowOnMap ? 2 : 1) : (object.ShowOnMap ? 6 : 5);

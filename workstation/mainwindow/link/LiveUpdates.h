@@ -38,11 +38,10 @@ public:
     // them with the garbage before them.
     TLinkReadResult ParseServerData(QByteArray &buffer);
 
+private:
     void AppendTailPoint(TSMovePoint &object, double x, double y);
     void DropTailPoint(TSMovePoint &object);
     void SetIdleStateFlag(TSMovePoint &object, bool idle);
-
-private:
     void Parse(QByteArray &buffer, TLinkReadResult &result);
     void ApplyFrame(const std::uint8_t *data, const TFrameRef &frame, TLinkReadResult &result);
     void ApplyPosition(quint64 id, const TPositionFrame &frame, TLinkReadResult &result);
@@ -62,6 +61,9 @@ private:
     const TReactionInfoMap &reactions_;
     TLiveUpdatesSink &sink_;
     TClock clock_;
+    // The clock, read once per scan: a scan takes far less than a clock tick
+    // the records could show.
+    TDateTime now_ = 0;
     bool busy_ = false;
     bool refreshWanted_ = false;
     bool driverChangedOnShow_ = false;
