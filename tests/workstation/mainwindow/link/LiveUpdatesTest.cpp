@@ -287,6 +287,18 @@ const Case kCases[] = {
          EXPECT_TRUE(Logged(rig, QStringLiteral("time not usable")));
          EXPECT_TRUE(Logged(rig, QStringLiteral("sensor items beyond the payload")));
      }},
+    {"the earliest and latest usable times pass the time conversion",
+     [](Rig &rig) {
+         Fix latest = At(0, 40, true, 38);
+         latest.Time = kLatestFrameTime - OneMinute;
+         Fix earliest = At(0, 40, true, 39);
+         earliest.Time = kEarliestFrameTime;
+         rig.Receive(PositionExt2(kCarA, latest) + Position(kCarB, earliest));
+         EXPECT_EQ(rig.A().X, 38);
+         EXPECT_GT(rig.A().LastTime, kLatestFrameTime - 1);
+         EXPECT_EQ(rig.B().X, 39);
+         EXPECT_EQ(rig.B().LastTime, 0);
+     }},
     {"the reception time moves only on position frames",
      [](Rig &rig) {
          EXPECT_FALSE(rig.Receive(Event(kCarA, kNowUtc, kLogAndState, 2)).LastReception);
