@@ -43,7 +43,8 @@ void Decode(const std::uint8_t *data, const TFrameRef &frame) {
 }
 
 // The bytes of every frame, as a receive buffer fed in pieces yields them.
-std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size, const std::vector<std::size_t> &reads) {
+std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
+                                const std::vector<std::size_t> &reads) {
     std::vector<std::string> frames;
     // A heap copy of exactly what is held, so a read past it is caught.
     std::vector<std::uint8_t> buffer;

@@ -160,7 +160,8 @@ public:
             if (name == "Baseline")
                 continue;
             const double framesPerSecond = Stream().frames / seconds;
-            std::printf("%-20s %12.0f frames/s, %6.1f times the baseline's time, %8.0f times 10,000 objects every 10 s\n",
+            std::printf("%-20s %12.0f frames/s, %6.1f times the baseline's time, %8.0f times 10,000 objects "
+                        "every 10 s\n",
                         name.c_str(), framesPerSecond, seconds / baseline->second,
                         framesPerSecond / kNeededFramesPerSecond);
         }

@@ -13,8 +13,7 @@ constexpr double kCourseStep = 1.41176470588235;
 class TFrameBytes {
 public:
     TFrameBytes(const std::uint8_t *data, const TFrameRef &frame) : at_(data + frame.Offset) {}
-    template <typename T>
-    T Get(std::size_t offset) const { return ReadLinkValue<T>(at_ + offset); }
+    template <typename T> T Get(std::size_t offset) const { return ReadLinkValue<T>(at_ + offset); }
     float Float(std::size_t offset) const { return Get<float>(offset); }
     std::uint8_t Byte(std::size_t offset) const { return at_[offset]; }
 
@@ -86,7 +85,8 @@ TDecodeStatus DecodePositionExt(const std::uint8_t *data, const TFrameRef &frame
     const TFrameBytes bytes(data, frame);
     out.Fix = PlaceOf(bytes);
     out.Systems[0] = {bytes.Float(30), bytes.Float(levels), bytes.Float(levels + 4)};
-    out.Systems[1] = second ? TFuelSystemValues{bytes.Float(34), bytes.Float(46), bytes.Float(50)} : TFuelSystemValues{};
+    out.Systems[1] =
+        second ? TFuelSystemValues{bytes.Float(34), bytes.Float(46), bytes.Float(50)} : TFuelSystemValues{};
     for (std::size_t input = 0; input < 4; ++input)
         out.Analog[input] = bytes.Float(analog + 4 * input);
     out.Digital = bytes.Byte(digital);

@@ -9,8 +9,7 @@
 // their place in a byte stream needs no alignment.
 static_assert(std::endian::native == std::endian::little, "the link's byte order is the machine's");
 
-template <typename T>
-T ReadLinkValue(const std::uint8_t *at) {
+template <typename T> T ReadLinkValue(const std::uint8_t *at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;

@@ -115,7 +115,8 @@ void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result) {
         scan = ScanServerData(data, std::size_t(buffer.size()));
     } catch (const std::exception &error) {
         // Bytes that cannot be scanned must not stall the link.
-        DebugLog(QStringLiteral("ParseServerData: %1; %2 bytes dropped").arg(error.what()).arg(buffer.size()));
+        DebugLog(
+            QStringLiteral("ParseServerData: %1; %2 bytes dropped").arg(error.what()).arg(buffer.size()));
         buffer.clear();
         return;
     }
@@ -225,7 +226,8 @@ void TLiveUpdates::ApplyEvent(quint64 id, const TEventFrame &frame) {
     }
 }
 
-void TLiveUpdates::ApplyEventState(TSMovePoint &object, const TEventFrame &frame, const TReactionInfo &reaction) {
+void TLiveUpdates::ApplyEventState(TSMovePoint &object, const TEventFrame &frame,
+                                   const TReactionInfo &reaction) {
     if (EventChangesSensor(frame.Code)) {
         const auto sensor = object.Sensors.find(unsigned(frame.Code) + 1);
         if (sensor != object.Sensors.end()) {
@@ -271,7 +273,8 @@ void TLiveUpdates::ApplyExtSensors(TSMovePoint &object, const TPositionExtFrame 
         const bool secondSystem = key >= 2000 && key <= 2003;
         if (firstSystem || secondSystem) {
             const TFuelSystemValues &values = frame.Systems[secondSystem ? 1 : 0];
-            const float byKey[] = {values.Voltage, values.Level1 + values.Level2, values.Level1, values.Level2};
+            const float byKey[] = {values.Voltage, values.Level1 + values.Level2, values.Level1,
+                                   values.Level2};
             sensor.Value = byKey[key % 1000];
         } else if (sensor.SType == 2) {
             const bool onByte = sensor.MappedIn >= 0 && sensor.MappedIn < 8;

@@ -5,8 +5,7 @@
 
 namespace {
 
-template <std::size_t N>
-void CopyField(char (&field)[N], std::string_view text) {
+template <std::size_t N> void CopyField(char (&field)[N], std::string_view text) {
     const std::size_t length = std::min(text.size(), N - 1);
     std::copy_n(text.data(), length, field);
 }

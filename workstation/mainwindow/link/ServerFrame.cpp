@@ -27,7 +27,8 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size) {
             ++at;
             continue;
         }
-        result.Frames.push_back({at, ReadLinkValue<std::uint16_t>(data + at + offsetof(TServerFrame, Type)), length,
+        result.Frames.push_back({at, ReadLinkValue<std::uint16_t>(data + at + offsetof(TServerFrame, Type)),
+                                 length,
                                  ReadLinkValue<std::uint64_t>(data + at + offsetof(TServerFrame, ObjectId))});
         at += frameSize;
     }

@@ -33,7 +33,8 @@ QByteArray MixedStream() {
     for (int step = 0; step < 10; ++step) {
         stream += PositionExt(kCarB, At(step - 20, 30, step % 3 != 0, float(step)), values);
         stream += PositionExt2(kMan, At(step - 20, 10, true, float(step)), values);
-        stream += PositionExt3(kCarA, At(step - 20, 50, true, float(step)), {step % 2 == 0, 3, quint32(step / 4), {{1002, float(step)}, {22, 1}}});
+        stream += PositionExt3(kCarA, At(step - 20, 50, true, float(step)),
+                               {step % 2 == 0, 3, quint32(step / 4), {{1002, float(step)}, {22, 1}}});
         stream += ConnAlive();
         stream += QByteArray(step, '<');
     }
@@ -63,10 +64,13 @@ QString LiveFields(const Rig &rig) {
             text += QStringLiteral(" %1,%2").arg(point.X).arg(point.Y);
         for (const auto &[key, sensor] : o.Sensors)
             text += QStringLiteral(" %1=%2%3").arg(key).arg(sensor.Value).arg(sensor.StatusText);
-        text += QStringLiteral(" out=%1%2\n").arg(o.Outputs.begin()->second.State).arg(o.Outputs.begin()->second.Name);
+        text += QStringLiteral(" out=%1%2\n")
+                    .arg(o.Outputs.begin()->second.State)
+                    .arg(o.Outputs.begin()->second.Name);
     }
     for (const TEventLogRec &event : rig.Sink.Events)
-        text += QStringLiteral("event %1 %2 %3\n").arg(event.ObjectId).arg(event.EventCode).arg(event.ReactionId);
+        text +=
+            QStringLiteral("event %1 %2 %3\n").arg(event.ObjectId).arg(event.EventCode).arg(event.ReactionId);
     return text;
 }
 

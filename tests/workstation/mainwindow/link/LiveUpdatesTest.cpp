@@ -49,7 +49,8 @@ const Case kCases[] = {
      }},
     {"stray bytes and a frame go in one call",
      [](Rig &rig) {
-         const TLinkReadResult result = rig.Receive("\x01\x02\x03" + PositionExt(kCarA, At(-1, 40, true, 38)));
+         const TLinkReadResult result =
+             rig.Receive("\x01\x02\x03" + PositionExt(kCarA, At(-1, 40, true, 38)));
          EXPECT_TRUE(rig.ReceiveBuffer.isEmpty());
          EXPECT_EQ(rig.A().X, 38);
          EXPECT_DOUBLE_EQ(rig.A().LastTime, LocalAt(-1));
@@ -165,7 +166,8 @@ const Case kCases[] = {
      }},
     {"events with reaction 0 or an unknown reaction leave no trace",
      [](Rig &rig) {
-         const TLinkReadResult result = rig.Receive(Event(kCarA, kNowUtc, 0, 2) + Event(kCarA, kNowUtc, 99, 2));
+         const TLinkReadResult result =
+             rig.Receive(Event(kCarA, kNowUtc, 0, 2) + Event(kCarA, kNowUtc, 99, 2));
          EXPECT_TRUE(rig.Sink.Events.empty());
          EXPECT_EQ(rig.Sink.Sounds, 0);
          EXPECT_TRUE(rig.Sink.Refreshes.empty());
@@ -185,8 +187,8 @@ const Case kCases[] = {
      }},
     {"event codes 2, 999 and 2005 and their log records",
      [](Rig &rig) {
-         rig.Receive(Event(kCarA, 46000.5, kLogAndState, 2, 1.25f, 2.75f) + Event(kCarA, 46000.5, kLogAndState, 999) +
-                     Event(kCarA, 46000.5, kLogAndState, 2005));
+         rig.Receive(Event(kCarA, 46000.5, kLogAndState, 2, 1.25f, 2.75f) +
+                     Event(kCarA, 46000.5, kLogAndState, 999) + Event(kCarA, 46000.5, kLogAndState, 2005));
          EXPECT_EQ(rig.A().Sensors[3].StatusText, QStringLiteral("Alarm state"));
          EXPECT_EQ(rig.A().Sensors[1000].StatusText, QStringLiteral("Alarm state"));
          int changed = 0;

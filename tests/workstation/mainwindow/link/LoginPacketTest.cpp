@@ -1,5 +1,5 @@
-#include "workstation/mainwindow/link/LinkLogin.h"
 #include "workstation/mainwindow/link/LoginPacket.h"
+#include "workstation/mainwindow/link/LinkLogin.h"
 
 #include "platform/db/ServiceSettings.h"
 
@@ -15,8 +15,7 @@ std::string Bytes(const TLoginPacket &packet) {
     return std::string(reinterpret_cast<const char *>(&packet), sizeof packet);
 }
 
-template <typename T>
-T At(const std::string &bytes, std::size_t offset) {
+template <typename T> T At(const std::string &bytes, std::size_t offset) {
     T value;
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
@@ -83,7 +82,8 @@ TEST(LinkLogin, TakesTheLinkAccountOfTheDefaultsFile) {
     const ServiceSettings settings = ServiceSettings::Load();
     ASSERT_FALSE(settings.Value(QStringLiteral("LinkUser")).isEmpty()) << "no defaults file";
     const qint32 workstation = 500000;
-    const std::string bytes = Bytes(LinkLoginPacket(settings, workstation, 70000, QStringLiteral("5.0.12.345")));
+    const std::string bytes =
+        Bytes(LinkLoginPacket(settings, workstation, 70000, QStringLiteral("5.0.12.345")));
     EXPECT_EQ(bytes.substr(2, 5), std::string("USER\0", 5));
     EXPECT_EQ(bytes.substr(34, 9), std::string("Gravitol\0", 9));
     const std::int32_t connection = At<std::int32_t>(bytes, 58);

@@ -1,5 +1,5 @@
-#include "workstation/mainwindow/link/FrameDecoders.h"
 #include "workstation/mainwindow/link/ServerFrame.h"
+#include "workstation/mainwindow/link/FrameDecoders.h"
 
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
@@ -13,7 +13,8 @@ namespace {
 using namespace TestFrames;
 
 TScanResult Scan(const QByteArray &bytes) {
-    return ScanServerData(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    return ScanServerData(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                          std::size_t(bytes.size()));
 }
 
 const std::uint8_t *Data(const QByteArray &bytes) {
@@ -43,8 +44,10 @@ TEST(FrameScanner, KeepsOrDropsByThePlaceOfTheStartMarker) {
         {"stray bytes and a frame go in one scan", "xyz" + frame, std::size_t(3 + frame.size()), 1},
         {"a frame and the head of the next", frame + next.left(20), std::size_t(frame.size()), 1},
         {"a header waits for its payload", frame.left(frame.size() - 1), 0, 0},
-        {"a wrong end marker is skipped", wrongEnd + frame + flush, std::size_t(wrongEnd.size() + frame.size() + flush.size()), 1},
-        {"the next start inside a skipped frame is tried", hidden + flush, std::size_t(hidden.size() + flush.size()), 1},
+        {"a wrong end marker is skipped", wrongEnd + frame + flush,
+         std::size_t(wrongEnd.size() + frame.size() + flush.size()), 1},
+        {"the next start inside a skipped frame is tried", hidden + flush,
+         std::size_t(hidden.size() + flush.size()), 1},
         {"an empty payload is a frame", ConnAlive(), 16, 1},
     };
     for (const Case &c : cases) {

@@ -16,8 +16,7 @@ namespace TestFrames {
 class Payload {
 public:
     explicit Payload(int length) : bytes_(length, '\0') {}
-    template <typename T>
-    Payload &Put(int frameOffset, T value) {
+    template <typename T> Payload &Put(int frameOffset, T value) {
         std::memcpy(bytes_.data() + frameOffset - 14, &value, sizeof value);
         return *this;
     }
@@ -56,13 +55,19 @@ inline Payload PlaceOf(int length, const Fix &fix) {
     return payload;
 }
 
-inline QByteArray Position(quint64 id, const Fix &fix, float sensor1 = 0, float sensor2 = 0, int length = 41) {
+inline QByteArray Position(quint64 id, const Fix &fix, float sensor1 = 0, float sensor2 = 0,
+                           int length = 41) {
     Payload payload = PlaceOf(length, fix);
-    payload.Put(30, sensor1).Put(34, sensor2).Put(50, fix.Speed).Put(52, fix.Course).Put(54, fix.SatellitesByte());
+    payload.Put(30, sensor1)
+        .Put(34, sensor2)
+        .Put(50, fix.Speed)
+        .Put(52, fix.Course)
+        .Put(54, fix.SatellitesByte());
     return Frame(0, id, payload.Bytes());
 }
 
-inline QByteArray Event(quint64 id, double time, qint32 reaction, quint16 code, float x = 30.25f, float y = 59.9f) {
+inline QByteArray Event(quint64 id, double time, qint32 reaction, quint16 code, float x = 30.25f,
+                        float y = 59.9f) {
     Payload payload(26);
     payload.Put(14, time).Put(22, reaction).Put(28, code).Put(32, x).Put(36, y);
     return Frame(1, id, payload.Bytes());
@@ -105,7 +110,8 @@ struct Ext3Values {
 };
 
 // `declaredItems` below 0 declares as many items as are written.
-inline QByteArray PositionExt3(quint64 id, const Fix &fix, const Ext3Values &values = {}, int declaredItems = -1) {
+inline QByteArray PositionExt3(quint64 id, const Fix &fix, const Ext3Values &values = {},
+                               int declaredItems = -1) {
     const int count = int(values.Items.size());
     Payload payload = PlaceOf(27 + 12 * count, fix);
     payload.Put(30, fix.Speed).Put(32, fix.Course).Put(33, fix.SatellitesByte());
