@@ -12,6 +12,7 @@ PACKAGES=(
     xdg-utils shared-mime-info python3-openpyxl python3-pil python3-odf libreoffice-calc-nogui
     libgeographiclib-dev
     xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
