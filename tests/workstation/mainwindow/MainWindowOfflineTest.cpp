@@ -27,13 +27,14 @@ TEST_F(MainWindowOffline, StartsWithTheNavigatorAloneAndNoPreloader) {
     auto window = Start({});
     ASSERT_TRUE(window->Started());
     window->FormCreate();
+    window->show();
     EXPECT_TRUE(messenger.errors.isEmpty() && messenger.messages.isEmpty());
     EXPECT_EQ(dm->Rights, 1);
-    EXPECT_TRUE(window->TripsPanel->isHidden());
-    EXPECT_FALSE(window->PageControl1->isHidden());
-    EXPECT_FALSE(window->Panel4->isHidden());
-    EXPECT_TRUE(window->ToolButton36->isHidden());
-    EXPECT_TRUE(window->ToolButton39->isHidden());
+    EXPECT_FALSE(window->TripsPanel->isVisible());
+    EXPECT_TRUE(window->PageControl1->isVisible());
+    EXPECT_TRUE(window->Panel4->isVisible());
+    EXPECT_FALSE(window->ToolButton36->isVisible());
+    EXPECT_FALSE(window->ToolButton39->isVisible());
     EXPECT_EQ(window->StatusPanel0->text(), TMainFrm::tr(" Manager:") + " " + TMainFrm::tr("Navigator"));
     EXPECT_EQ(window->StatusPanel1->text(), TMainFrm::tr("Offline mode"));
     EXPECT_FALSE(window->N15->isEnabled());
@@ -84,12 +85,13 @@ TEST_F(MainWindowOffline, RightsShowAndHideTheirParts) {
     auto window = Start({});
     ASSERT_TRUE(window->Started());
     TMainFrm &w = *window;
+    window->show();
     const auto shown = [](QObject *element) {
         if (auto *menu = qobject_cast<QMenu *>(element))
             return menu->menuAction()->isVisible();
         if (auto *action = qobject_cast<QAction *>(element))
             return action->isVisible();
-        return !qobject_cast<QWidget *>(element)->isHidden();
+        return qobject_cast<QWidget *>(element)->isVisible();
     };
     QObject *const elements[] = {w.PageControl1, w.Panel4,  w.Groups1,      w.MapMenuN42,
                                  w.ToolButton36, w.Add1,    w.ActionAddGroup, w.ControloftheobjectMenu,
@@ -106,6 +108,7 @@ TEST_F(MainWindowOffline, RightsShowAndHideTheirParts) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rights);
         ApplyRights(w.RightsTable(), c.rights);
+        QCoreApplication::processEvents(); // the tool bar lays its buttons out
         for (std::size_t i = 0; i < std::size(elements); ++i)
             EXPECT_EQ(shown(elements[i]), c.shown[i]) << elements[i]->objectName().toStdString();
     }

@@ -44,7 +44,9 @@ TEST_F(MainWindowSession, TheDispatcherLogsInWithEveryFolderAndTheListsAndTheirC
     EXPECT_EQ(window->StatusPanel1->text(), TMainFrm::tr(" Group:") + " Северный парк");
     EXPECT_TRUE(Lime(*window->ConnLabel));
     EXPECT_TRUE(window->Timer3->isActive());
-    EXPECT_FALSE(window->ToolButton39->isHidden());
+    window->show();
+    EXPECT_TRUE(window->ToolButton39->isVisible());
+    EXPECT_TRUE(window->TripsPanel->isVisible());
     EXPECT_TRUE(window->RouteLoader.isNull()); // nothing to pre-load at the first run
     EXPECT_EQ(window->GatewayUrl.toString(), "http://127.0.0.1:8080/");
     for (const char *folder : {"QuorvReports", "Groups", "Objects", "CarImages", "Commands", "Reactions", "Zones",
