@@ -375,6 +375,7 @@ void TMainFrm::CollectObjectIds(QStringList &ids) const {
 
 void TMainFrm::ShowMessagesPanel(bool show) {
     MSGPanel->setVisible(show);
+    ActionViewMessagesWin->setChecked(show);
     const int height = show ? MessagesPanelShownHeight(interface_.MessagesPanelH, statusBar()->height())
                             : statusBar()->height();
     if (show)

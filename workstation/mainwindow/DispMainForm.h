@@ -103,6 +103,7 @@ public:
     QAction *ActionExit;
     QAction *ActionHold;
     QAction *ActionViewMessagesWin;
+    QAction *ActionViewAddInfo;
     QAction *ActionAddGroup;
     QAction *ActionAddObject;
     QAction *ActionEditGroup;

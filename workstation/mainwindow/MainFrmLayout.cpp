@@ -111,6 +111,8 @@ void TMainFrm::BuildMenus() {
     ActionHold->setCheckable(true);
     ActionViewMessagesWin = Named(ViewItem->addAction(QString()), "ActionViewMessagesWin");
     ActionViewMessagesWin->setCheckable(true);
+    ActionViewAddInfo = Named(ViewItem->addAction(QString()), "ActionViewAddInfo");
+    ActionViewAddInfo->setCheckable(true);
     ViewItem->addSeparator();
     Reports1 = Named(menuBar()->addMenu(QString()), "Reports1");
     Additional1 = Named(menuBar()->addMenu(QString()), "Additional1");
@@ -233,6 +235,7 @@ void TMainFrm::Retranslate() {
     ActionExit->setText(tr("Exit"));
     ActionHold->setText(tr("Hold in view"));
     ActionViewMessagesWin->setText(tr("Messages window"));
+    ActionViewAddInfo->setText(tr("The information on a status"));
     ActionAddGroup->setText(tr("Add group"));
     ActionAddObject->setText(tr("Add object"));
     ActionEditGroup->setText(tr("Edit group"));

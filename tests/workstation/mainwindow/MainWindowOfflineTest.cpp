@@ -157,11 +157,15 @@ TEST_F(MainWindowOffline, TheMessagesPanelComesBackAtLeastUsableHigh) {
     auto window = Start({});
     ASSERT_TRUE(window->Started());
     window->show();
-    window->ShowMessagesPanel(false);
+    window->FormCreate();
+    window->ActionViewMessagesWin->trigger();
     EXPECT_TRUE(window->MSGPanel->isHidden());
+    EXPECT_FALSE(window->ActionViewMessagesWin->isChecked());
+    EXPECT_FALSE(window->ShowMessagesWindow);
     EXPECT_EQ(window->PanelSettings().MessagesPanelH, window->statusBar()->height());
-    window->ShowMessagesPanel(true);
+    window->ActionViewMessagesWin->trigger();
     EXPECT_FALSE(window->MSGPanel->isHidden());
+    EXPECT_TRUE(window->ActionViewMessagesWin->isChecked());
     EXPECT_EQ(window->MessagesArea->sizes().value(1), window->Interface().MessagesPanelH);
 }
 
