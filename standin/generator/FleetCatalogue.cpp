@@ -17,7 +17,7 @@ enum ReactionId {
 constexpr quint32 White = 0x00FFFFFF, Black = 0, Green = 0x00008000, Grey = 0x00C0C0C0, Yellow = 0x0000FFFF,
                   Red = 0x000000FF, Blue = 0x00FF0000, Orange = 0x0000A5FF;
 
-struct VehicleSpec {
+struct VehicleTraits {
     int ObjectType;
     QStringList Models;   // make and model separated by two blanks
     QString Category, Body;
@@ -28,7 +28,7 @@ struct VehicleSpec {
     int MinStay, ReportIntervalS;
 };
 
-VehicleSpec SpecOf(Behaviour kind) {
+VehicleTraits TraitsOf(Behaviour kind) {
     switch (kind) {
     case Behaviour::DeliveryTruck:
         return {1, {"МАЗ  5340", "КАМАЗ  65117", "ГАЗ  3309", "ISUZU  NQR90"}, "C", "Бортовой", 400, 24, 31, 28, 20,
@@ -137,7 +137,7 @@ std::vector<Reaction> CatalogueBuilder::DemoReactions() {
 
 FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     FleetRandom r = random_.Fork(0x0B1EC7 + quint64(index));
-    const VehicleSpec kindTraits = SpecOf(kind);
+    const VehicleTraits kindTraits = TraitsOf(kind);
     FleetObject o;
     o.Id = 356938000000000ULL + quint64(index) * 100000ULL + quint64(r.Int(0, 99999));
     o.DispatcherGroupId = 1;
