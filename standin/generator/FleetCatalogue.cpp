@@ -6,13 +6,6 @@
 
 namespace {
 
-enum ReactionId {
-    // Numbered apart from the reactions of the SQL fixture fleet.
-    IgnitionOnReaction = 101, IgnitionOffReaction, DoorOpenReaction, DoorClosedReaction, PumpOnReaction,
-    PumpOffReaction, AlarmReaction, NoLinkReaction, SpeedingReaction, DrainReaction, RefuelReaction,
-    LowVoltageReaction, ColdChainReaction
-};
-
 // Colours are stored with red in the low byte.
 constexpr quint32 White = 0x00FFFFFF, Black = 0, Green = 0x00008000, Grey = 0x00C0C0C0, Yellow = 0x0000FFFF,
                   Red = 0x000000FF, Blue = 0x00FF0000, Orange = 0x0000A5FF;
@@ -132,6 +125,8 @@ std::vector<Reaction> CatalogueBuilder::DemoReactions() {
         make(RefuelReaction, "Заправка", Green, White, "Заправка", Green, White, 11, 6),
         make(LowVoltageReaction, "Низкое напряжение питания", Yellow, Red, "Низкое питание", Yellow, Red, 12, 7),
         make(ColdChainReaction, "Нарушение температуры", Red, Yellow, "Тепло", Red, Yellow, 13, 8),
+        make(IdleStartReaction, "Простой с работающим двигателем", Yellow, Black, "Простой", White, Black, 14, 0),
+        make(IdleEndReaction, "Простой окончен", White, Black, "Работа", Red, Yellow, 15, 0),
     };
 }
 

@@ -7,27 +7,16 @@
 #include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
 #include "standin/generator/RoadShapefile.h"
+#include "standin/generator/StandinLocation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QCoreApplication>
-#include <QStandardPaths>
 #include <cstdio>
 #include <future>
 
 namespace {
-
-QString DefaultDatabase() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return "127.0.0.1:" + data + "/Kalvisto/standin/standin.fdb";
-}
-
-// The file path of a database name "server:path" or "server/port:path".
-QString DatabaseFile(const QString &name) {
-    const int colon = name.indexOf(':');
-    return colon > 1 ? name.mid(colon + 1) : name;
-}
 
 [[noreturn]] void Fail(const QString &message, int code) {
     std::fprintf(stderr, "standin-fleet: %s\n", qPrintable(message));
@@ -81,7 +70,7 @@ int main(int argc, char **argv) {
         {"centre", "Centre of the road network.", "LON,LAT", "37.6173,55.7558"},
         {"seed", "Seed of the fleet; the same seed gives the same fleet.", "N", "1"},
         {"database", "Database name, server:path (a path alone opens it with the embedded engine).", "NAME",
-         DefaultDatabase()},
+         StandinLocation::DefaultDatabase()},
         {"roads", "Shapefile of the road network (default: roads.shp beside the database).", "FILE"},
         {"fixture", "Write the small fixture fleet of 5 March 2024 instead."},
     });
@@ -97,7 +86,7 @@ int main(int argc, char **argv) {
     const QString database = parser.value("database");
     const QString roads = parser.isSet("roads")
                               ? parser.value("roads")
-                              : QFileInfo(DatabaseFile(database)).dir().filePath("roads.shp");
+                              : StandinLocation::BesideDatabase(database, "roads.shp");
     const QString roadError = WriteRoadShapefile(model.Roads(), roads);
     if (!roadError.isEmpty())
         Fail(roadError, 1);
@@ -112,6 +101,8 @@ int main(int argc, char **argv) {
         connection.Connect();
         FleetWriter writer(connection);
         writer.ReplaceCatalogue(model.Catalogue());
+        if (!parser.isSet("fixture"))
+            writer.RecordFleet(model);
         writing.start();
         // The next object's track is made on a second core while this one is written.
         const std::size_t objects = model.Catalogue().Objects.size();
