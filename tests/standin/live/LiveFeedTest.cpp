@@ -17,13 +17,13 @@
 
 namespace {
 
-// A clock that runs 120 times faster than the wall's, so that rows minutes
+// A clock that runs 600 times faster than the wall's, so that rows minutes
 // apart come within a second.
 class FastClock {
 public:
     FastClock() : start_(DateTimeToClock(NowUTC())) { wall_.start(); }
     FleetClock Start() const { return start_; }
-    FleetClock operator()() const { return start_ + wall_.elapsed() * 120 / 1000; }
+    FleetClock operator()() const { return start_ + wall_.elapsed() * 600 / 1000; }
 
 private:
     FleetClock start_;
@@ -99,8 +99,11 @@ TEST_F(LiveFeedTest, CatchesUpSendsAtLoginThenAsTimeGoesOnAndStoresWhatItSent) {
     std::vector<WireFrame> later;
     QElapsedTimer waited;
     waited.start();
-    while (later.size() < 8 && waited.elapsed() < 60000) {
+    std::set<quint16> unknownTypes;
+    while ((later.size() < 8 || unknownTypes.empty()) && waited.elapsed() < 60000) {
         for (const WireFrame &f : client.Frames()) {
+            if (f.Type() == 2 || f.Type() == 5 || f.Type() == 9)
+                unknownTypes.insert(f.Type());
             if (!QList<quint16>{dtPosition, dtPositionExt, dtPositionExt2, dtPositionExt3}.contains(f.Type()))
                 continue;   // events, and frames of unknown types
             EXPECT_GE(f.F64(14), last[f.Object()]) << "time rises per object";
@@ -112,6 +115,7 @@ TEST_F(LiveFeedTest, CatchesUpSendsAtLoginThenAsTimeGoesOnAndStoresWhatItSent) {
         client.ReadAtLeast(int(client.received.size()) + 16);
     }
     ASSERT_GE(later.size(), 8u);
+    EXPECT_FALSE(unknownTypes.empty()) << "now and then a frame the workstation must skip";
     EXPECT_EQ(objects.size(), reporting);
 
     // What was sent was stored: the track query returns the live rows.
