@@ -120,7 +120,7 @@ TEST_F(LiveFeedTest, CatchesUpSendsAtLoginThenAsTimeGoesOnAndStoresWhatItSent) {
 
     // What was sent was stored: the track query returns the live rows.
     for (const WireFrame &f : later) {
-        const auto rows = Stored(f.Object(), f.F64(14) - 1.0 / 86400, f.F64(14) + 1.0 / 86400);
+        const auto rows = Stored(f.Object(), f.F64(14) - 0.4 / 86400, f.F64(14) + 0.4 / 86400);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_FLOAT_EQ(float(rows[0].X), f.F32(22));
         EXPECT_FLOAT_EQ(float(rows[0].Y), f.F32(26));
