@@ -8,7 +8,7 @@ PACKAGES=(
     libgtest-dev googletest libbenchmark-dev
     firebird-dev firebird3.0-server firebird3.0-utils
     libproj-dev proj-data libgdal-dev gdal-bin
-    libjpeg-dev zlib1g-dev libxlsxwriter-dev libasound2-dev qt6-httpserver-dev qt6-websockets-dev
+    libjpeg-dev zlib1g-dev libxlsxwriter-dev libzip-dev libasound2-dev qt6-httpserver-dev qt6-websockets-dev
     libgeographiclib-dev
     xvfb xauth imagemagick poppler-utils fonts-dejavu-core
 )
