@@ -1,5 +1,6 @@
 #include "standin/live/CommandGateway.h"
 
+#include "platform/db/DbError.h"
 #include "standin/live/CommandText.h"
 
 #include <QDir>
@@ -39,7 +40,13 @@ QHttpServerResponse CommandGateway::DoCommand(const QHttpServerRequest &request)
         log_(QString("DoCommand: not a command: %1").arg(text));
         return Refusal("not a command", QHttpServerResponse::StatusCode::BadRequest);
     }
-    const std::optional<int> kind = lookup_(command->ObjectId, command->CommandId);
+    std::optional<int> kind;
+    try {
+        kind = lookup_(command->ObjectId, command->CommandId);
+    } catch (const EDbError &error) {
+        log_(QString("DoCommand: %1: database: %2").arg(command->Plain, error.Error().Message()));
+        return Refusal("the database cannot be read", QHttpServerResponse::StatusCode::ServiceUnavailable);
+    }
     if (!kind || CommandText::KindOf(*kind) != command->Kind) {
         log_(QString("DoCommand: %1: unknown object or command").arg(command->Plain));
         return Refusal("unknown object or command", QHttpServerResponse::StatusCode::NotFound);

@@ -4,6 +4,8 @@
 #include "standin/live/LinkServer.h"
 #include "standin/live/LiveStore.h"
 
+#include "platform/db/DbError.h"
+
 #include <QElapsedTimer>
 
 LiveFeed::LiveFeed(LiveStore &store, LinkServer &link, const FleetOptions &options, Clock clock, LogSink log,
@@ -52,6 +54,17 @@ void LiveFeed::Tick() {
     const FleetClock now = clock_();
     if (now <= sentUntil_)
         return;
+    try {
+        SendDue(now);
+    } catch (const EDbError &error) {
+        // Rows the link sent but could not store would be missing from later paths.
+        timer_.stop();
+        log_("database: " + error.Error().Message() + "; the live feed stops");
+        emit Stopped(error.Error().Message());
+    }
+}
+
+void LiveFeed::SendDue(FleetClock now) {
     if (now > fleet_->Horizon() - RemakeBeforeS) {
         fleet_ = std::make_unique<LiveFleet>(options_, now + HorizonS);
         log_(QString("fleet made again up to %1 h past now").arg(HorizonS / 3600));

@@ -36,8 +36,13 @@ public:
     // One frame of an unknown type per this many ticks that sent anything.
     static constexpr int JunkEvery = 40;
 
+signals:
+    // The database failed; the feed has stopped.
+    void Stopped(const QString &reason);
+
 private:
     void Tick();
+    void SendDue(FleetClock now);
     void CatchUp(FleetClock now);
     QByteArray JunkFrame();
 

@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -50,6 +52,25 @@ LinkScript ReadScript(const QString &path) {
 }
 
 FleetClock UtcClock() { return DateTimeToClock(NowUTC()); }
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+// The Firebird client takes SIGTERM and SIGINT at its first attachment and
+// then takes its time to shut the attachment down; the link takes them back
+// and ends at its next look, closing the database itself.
+void StopOnSignals(QCoreApplication &app) {
+    struct sigaction action = {};
+    action.sa_handler = [](int) { stopRequested = 1; };
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    auto *look = new QTimer(&app);
+    QObject::connect(look, &QTimer::timeout, &app, [] {
+        if (stopRequested)
+            QCoreApplication::quit();
+    });
+    look->start(100);
+}
 
 } // namespace
 
@@ -98,9 +119,11 @@ int main(int argc, char **argv) {
     std::vector<std::unique_ptr<LiveFeed>> feeds;
     try {
         connection.Connect();
+        StopOnSignals(app);
         store = std::make_unique<LiveStore>(connection);
         for (const FleetOptions &options : store->RecordedFleets()) {
             feeds.push_back(std::make_unique<LiveFeed>(*store, link, options, UtcClock, Log));
+            QObject::connect(feeds.back().get(), &LiveFeed::Stopped, &app, [] { QCoreApplication::exit(1); });
             feeds.back()->Start();
         }
     } catch (const EDbError &error) {
