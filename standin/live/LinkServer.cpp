@@ -28,7 +28,7 @@ void LinkServer::Accept() {
 
 void LinkServer::Send(int group, const QByteArray &bytes) {
     for (const auto &session : std::as_const(sessions_))
-        if (session && session->LoggedIn() && session->Login().Group == group)
+        if (session && session->LoggedIn() && session->Login().Group == qint16(group))
             session->Send(bytes);
 }
 

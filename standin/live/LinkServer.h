@@ -33,6 +33,8 @@ public:
     // The frames a session of the group gets right after its login.
     void SetFirstFrames(std::function<QByteArray(int group)> firstFrames) { firstFrames_ = std::move(firstFrames); }
 
+    // To the sessions of a dispatcher group (G_ID), which logged in with its
+    // low 16 bits.
     void Send(int group, const QByteArray &bytes);
     int Sessions() const;
 

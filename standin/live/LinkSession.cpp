@@ -25,8 +25,14 @@ QString LinkSession::Name() const {
 }
 
 void LinkSession::Send(const QByteArray &bytes) {
-    if (loggedIn_ && !silent_ && !closed_)
-        socket_->write(bytes);
+    if (!loggedIn_ || silent_ || closed_)
+        return;
+    if (socket_->bytesToWrite() > MaxUnsentBytes) {
+        log_(QString("closed %1: it does not read").arg(Name()));
+        Close();
+        return;
+    }
+    socket_->write(bytes);
 }
 
 void LinkSession::Close() {

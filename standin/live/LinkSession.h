@@ -20,6 +20,9 @@ public:
     LinkSession(QTcpSocket *socket, const LinkAccount &account, int loginTimeoutMs, const LinkScript &script,
                 LogSink log, QObject *parent = nullptr);
 
+    // A workstation that stops reading is closed once this much waits for it.
+    static constexpr qint64 MaxUnsentBytes = qint64(8) << 20;
+
     bool LoggedIn() const { return loggedIn_; }
     const LinkLogin &Login() const { return login_; }
     // Bytes go out only after the login and while the session is not silent.

@@ -79,7 +79,7 @@ QByteArray LiveFleet::NewestFrames(int group, FleetClock now) const {
     QByteArray frames;
     for (std::size_t i = 0; i < Size(); ++i) {
         const std::size_t next = FirstRowAfter(i, now);
-        if (Object(i).DispatcherGroupId == group && next > 0)
+        if (qint16(Object(i).DispatcherGroupId) == qint16(group) && next > 0)
             frames += PositionFrame(i, next - 1);
     }
     return frames;

@@ -28,7 +28,8 @@ public:
     // The frames of the rows and events of each object's group that fall in
     // (after, upTo], in time order per object.
     QHash<int, QByteArray> FramesBetween(FleetClock after, FleetClock upTo) const;
-    // Each object's newest position up to `now`, for a group.
+    // Each object's newest position up to `now`, for a group as a login
+    // names it (the low 16 bits of G_ID).
     QByteArray NewestFrames(int group, FleetClock now) const;
 
     QByteArray PositionFrame(std::size_t i, std::size_t row) const;

@@ -64,6 +64,18 @@ public:
         }
     }
 
+    void Speeding(const std::vector<TrackRow> &rows) {
+        bool alarmed = false;
+        for (const TrackRow &row : rows) {
+            if (!alarmed && row.Vel > LiveTimeline::AlarmSpeed) {
+                Add(row.RegTime, LiveTimeline::AlarmCode, SpeedingReaction, row.X, row.Y);
+                alarmed = true;
+            } else if (alarmed && row.Vel < LiveTimeline::AlarmRearmSpeed) {
+                alarmed = false;
+            }
+        }
+    }
+
     void ModelEvents(const std::vector<FleetEvent> &events) {
         for (const FleetEvent &e : events) {
             switch (e.Kind) {
@@ -90,6 +102,7 @@ LiveTimeline LiveTimeline::Of(const FleetObject &object, const ObjectTrack &trac
     for (std::size_t i = 1; i < track.Rows.size(); ++i)
         builder.InputChanges(track.Rows[i - 1], track.Rows[i]);
     builder.Idling(track.Rows);
+    builder.Speeding(track.Rows);
     builder.ModelEvents(track.Events);
     std::stable_sort(timeline.Events.begin(), timeline.Events.end(),
                      [](const LinkEvent &a, const LinkEvent &b) { return a.Time < b.Time; });

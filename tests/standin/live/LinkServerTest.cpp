@@ -53,10 +53,10 @@ TEST_F(LinkServerTest, ACorrectLoginGetsTheGroupsObjectsAndKeepAlivesAreAnswered
 
     server.Send(166, LinkFrames::Event(166000, {}));
     server.Send(7, LinkFrames::Event(7000, {}));
-    server.Send(166, LinkFrames::ConnAlive());
+    server.Send(65536 + 166, LinkFrames::ConnAlive());
     ASSERT_TRUE(client.ReadAtLeast(42 + 16));
     const auto later = client.Frames();
-    ASSERT_EQ(later.size(), 2u) << "nothing of another group";
+    ASSERT_EQ(later.size(), 2u) << "nothing of another group; a group by the low 16 bits of its number";
     EXPECT_EQ(later[0].Type(), dtEvent);
 
     client.Write(QByteArray(1, char(0xFF)));
@@ -80,6 +80,20 @@ TEST_F(LinkServerTest, BadOrLateLoginsAreClosedWithoutAByte) {
         EXPECT_TRUE(client.received.isEmpty() && client.socket.readAll().isEmpty());
         EXPECT_TRUE(Logged(c.logged));
     }
+}
+
+TEST_F(LinkServerTest, AWorkstationThatStopsReadingIsClosed) {
+    LinkClient client(server.Port());
+    client.socket.setReadBufferSize(64 * 1024);   // Qt reads no more for it than this
+    client.Write(LinkClient::Login(1));
+    ASSERT_TRUE(Logged("login: group 1"));
+    const QByteArray chunk(1 << 20, 'x');
+    for (int i = 0; i < 200 && !log.join('\n').contains("does not read"); ++i) {
+        server.Send(1, chunk);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(Logged("closed connection 734: it does not read"));
+    EXPECT_EQ(server.Sessions(), 0);
 }
 
 TEST_F(LinkServerTest, AScriptSendsExactlyItsBytesInOrderWithItsPauses) {

@@ -59,7 +59,7 @@ TEST(LiveFleet, EventsCarryTheCodesAndReactionsTheWorkstationReactsTo) {
     const std::pair<int, int> expected[] = {
         {0, IgnitionOnReaction}, {0, IgnitionOffReaction}, {1, DoorOpenReaction}, {1, DoorClosedReaction},
         {2, PumpOnReaction},     {2, PumpOffReaction},     {1000, RefuelReaction}, {100, NoLinkReaction},
-        {550, IdleStartReaction}, {550, IdleEndReaction}};
+        {550, IdleStartReaction}, {550, IdleEndReaction}, {200, SpeedingReaction}};
     for (const auto &e : expected)
         EXPECT_GT(seen[e], 0) << "code " << e.first << " reaction " << e.second;
     EXPECT_LE(std::abs(seen[{550, IdleStartReaction}] - seen[{550, IdleEndReaction}]), int(fleet.Size()))
