@@ -121,4 +121,61 @@ TEST(LiveRows, DigitalSensorsGiveTheirBitsValueAndLevelsTheirColumns) {
     EXPECT_EQ(LiveRows::SensorValue({1000, 3, "", "", 0, 0, 1}, row), 24.5f);
 }
 
+TEST(LiveRows, AKnownRowLandsAtTheWireOffsetsOfEveryKind) {
+    TrackRow row;
+    row.RegTime = EncodeDate(2024, 3, 5) + EncodeTime(9, 30, 15);
+    row.X = 37.61;
+    row.Y = 55.75;
+    row.Vel = 47.6f;
+    row.Cur = 123;
+    row.Nav = 1;
+    row.Pow = 27.5f;
+    row.Pow2 = 26.5f;
+    row.Fuel1 = 110;
+    row.Fuel2 = 90;
+    row.Fuel1_2 = 5000;
+    row.UnivIn1 = -16.5f;
+    row.Switches = IgnitionBit | DoorBit;
+    FleetObject object;
+    object.Id = 77;
+    object.Sensors = {{1, 2, "", "", 0, 0, 1}, {2, 2, "", "", 0, 0, 2}, {10, 1, "", "", 0, 0, 1},
+                      {1000, 3, "", "", 0, 0, 1}, {1002, 3, "", "", 0, 0, 1}};
+    const LinkPosition position = LiveRows::PositionOf(object, row, true, 4242);
+    const auto frame = [&](quint16 type) { return WireFrame{LinkFrames::Position(type, object.Id, position)}; };
+    for (quint16 type : {dtPosition, dtPositionExt, dtPositionExt2, dtPositionExt3}) {
+        const WireFrame f = frame(type);
+        EXPECT_EQ(f.Object(), 77u);
+        EXPECT_DOUBLE_EQ(f.F64(14), row.RegTime) << type;
+        EXPECT_FLOAT_EQ(f.F32(22), 37.61f);
+        EXPECT_FLOAT_EQ(f.F32(26), 55.75f);
+    }
+    const WireFrame older = frame(dtPosition);
+    EXPECT_FLOAT_EQ(older.F32(30), 1) << "ignition's bit";
+    EXPECT_FLOAT_EQ(older.F32(34), 2) << "door's bit";
+    EXPECT_EQ(older.U16(50), 48);
+    EXPECT_EQ(older.U8(52), 123);
+    EXPECT_GE(older.U8(54), 0x80);
+    const WireFrame ext = frame(dtPositionExt);
+    EXPECT_FLOAT_EQ(ext.F32(30), 27.5f);
+    EXPECT_FLOAT_EQ(ext.F32(34), 110);
+    EXPECT_FLOAT_EQ(ext.F32(38), 90);
+    EXPECT_FLOAT_EQ(ext.F32(42), -16.5f);
+    EXPECT_EQ(ext.U8(58), IgnitionBit | DoorBit);
+    EXPECT_EQ(ext.U16(59), 48);
+    EXPECT_NEAR(ext.U8(61) * 1.41176470588235 + 0.5, 123, 1.42);
+    const WireFrame two = frame(dtPositionExt2);
+    EXPECT_FLOAT_EQ(two.F32(34), 26.5f);
+    EXPECT_FLOAT_EQ(two.F32(46), 5000);
+    EXPECT_EQ(two.U8(70), IgnitionBit | DoorBit);
+    const WireFrame items = frame(dtPositionExt3);
+    EXPECT_EQ(items.U8(34), 0x80) << "idle, output off";
+    EXPECT_EQ(items.U32(35), 4242u);
+    ASSERT_EQ(items.U16(39), 5);
+    const std::pair<qint32, float> expected[] = {{1, 1}, {2, 2}, {10, -16.5f}, {1000, 27.5f}, {1002, 110}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(items.I32(41 + 12 * i), expected[i].first);
+        EXPECT_FLOAT_EQ(items.F32(49 + 12 * i), expected[i].second);
+    }
+}
+
 } // namespace
