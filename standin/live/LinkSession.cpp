@@ -60,6 +60,7 @@ void LinkSession::ReadLogin() {
     QString refusal;
     const auto login = CheckLogin(pending_.left(LinkLogin::Size), account_, &refusal);
     if (!login) {
+        // The workstation is told nothing of a refusal: the stand-in's own choice.
         log_(QString("refused %1: %2").arg(Name(), refusal));
         Close();
         return;
@@ -82,6 +83,7 @@ void LinkSession::ReadLive(const QByteArray &bytes) {
             return;
         if (byte == '1') {
             log_(QString("keep-alive: %1").arg(Name()));
+            // Answering every keep-alive at once is the stand-in's own choice.
             if (script_.Empty())
                 Send(LinkFrames::ConnAlive());
         } else if (quint8(byte) == 0xFF) {
