@@ -26,6 +26,7 @@ public:
 
     // Generates the fleet, catches the database up and starts the ticks.
     void Start(int tickMs = 250);
+    // Valid until the fleet is made again near the end of its tracks.
     const LiveFleet &Fleet() const { return *fleet_; }
     // Each object's newest position, for a session that just logged in.
     QByteArray NewestFrames(int group) const;

@@ -12,6 +12,7 @@
 #include "standin/live/LiveFeed.h"
 #include "standin/live/LiveStore.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <set>
 
@@ -23,10 +24,12 @@ class FastClock {
 public:
     FastClock() : start_(DateTimeToClock(NowUTC())) { wall_.start(); }
     FleetClock Start() const { return start_; }
-    FleetClock operator()() const { return start_ + wall_.elapsed() * 600 / 1000; }
+    FleetClock operator()() const { return start_ + skipped_ + wall_.elapsed() * 600 / 1000; }
+    void Skip(qint64 seconds) { skipped_ += seconds; }
 
 private:
     FleetClock start_;
+    qint64 skipped_ = 0;
     QElapsedTimer wall_;
 };
 
@@ -126,6 +129,22 @@ TEST_F(LiveFeedTest, CatchesUpSendsAtLoginThenAsTimeGoesOnAndStoresWhatItSent) {
         EXPECT_FLOAT_EQ(float(rows[0].Y), f.F32(26));
     }
     EXPECT_TRUE(log.join('\n').contains("caught up:")) << log.join('\n').toStdString();
+
+    // Near the end of the made tracks the fleet is made again and goes on.
+    clock.Skip(LiveFeed::HorizonS - LiveFeed::RemakeBeforeS);
+    const FleetClock skippedTo = clock();
+    waited.restart();
+    while (!log.join('\n').contains("fleet made again") && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(log.join('\n').contains("fleet made again"));
+    EXPECT_GT(feed.Fleet().Horizon(), skippedTo + LiveFeed::HorizonS - 60);
+    LiveStore reader(*session);
+    const LiveFleet &remade = feed.Fleet();
+    for (std::size_t i = 0; i < remade.Size(); ++i) {
+        if (remade.Object(i).Kind == Behaviour::Silent || remade.Object(i).Kind == Behaviour::Stationary)
+            continue;
+        EXPECT_GT(reader.LastStored(remade.Object(i).Id), skippedTo - 3 * 3600) << "rows stored on, object " << i;
+    }
 }
 
 } // namespace
