@@ -117,11 +117,14 @@ bool DbQuery::Prepare() {
 void DbQuery::Unprepare() {
     Close();
     if (statement_) {
-        FbClient::Status status;
-        statement_->free(&status);
-        if (status.Failed())
-            statement_->release();
+        IStatement *statement = statement_;
         statement_ = nullptr;
+        Dispose([statement] {
+            FbClient::Status status;
+            statement->free(&status);
+            if (status.Failed())
+                statement->release();
+        });
     }
     for (IMessageMetadata **metadata : {&inputMetadata_, &outputMetadata_}) {
         if (*metadata)
@@ -374,13 +377,23 @@ bool DbQuery::ReadBlob(const unsigned char *id, QByteArray &data) {
     return true;
 }
 
+void DbQuery::Dispose(std::function<void()> release) {
+    if (connection_)
+        connection_->Dispose(std::move(release));
+    else
+        release();
+}
+
 void DbQuery::Close() {
     if (cursor_) {
-        FbClient::Status status;
-        cursor_->close(&status);
-        if (status.Failed())
-            cursor_->release();
+        IResultSet *cursor = cursor_;
         cursor_ = nullptr;
+        Dispose([cursor] {
+            FbClient::Status status;
+            cursor->close(&status);
+            if (status.Failed())
+                cursor->release();
+        });
     }
     eof_ = true;
     for (DbValue &field : fields_)

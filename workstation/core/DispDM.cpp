@@ -14,7 +14,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QScopeGuard>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -57,13 +58,16 @@ TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &mes
                                              HesperBase4Error(sender, error, raise);
                                          })),
       SettingsPath(settingsPath), MapCachePath(QStringLiteral("/tmp/QuvMap.tmp")), userFolder_(userFolder),
-      messenger_(messenger),
-      passwords_(passwords) {
+      messenger_(messenger), passwords_(passwords), probeWatch_(new QTimer(this)) {
     BindErrorEvent(HesperBase);
     BindErrorEvent(ReadTransaction);
     BindErrorEvent(WriteTransaction);
     HesperBase->OnLoginFailure = [this](DbConnection &connection) { HesperBase4LoginFailure(connection); };
     HesperBase->OnAfterConnect = [this](DbConnection &connection) { OnConnect(connection); };
+    connect(HesperBase, &DbConnection::ConnectFinished, this, &TDM::ReconnectFinished);
+    connect(HesperBase, &DbConnection::PingFinished, probeWatch_, &QTimer::stop);
+    probeWatch_->setSingleShot(true);
+    connect(probeWatch_, &QTimer::timeout, this, &TDM::ProbeUnanswered);
 
     RegisterDisp =
         NewQuery(WriteTransaction,
@@ -90,7 +94,6 @@ TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &mes
                                QStringLiteral("INSERT INTO TROUBLES (OBJ_ID, GR_ID, CATEGORY, IMPORTANCE, "
                                               "DESCRIPTION, DISP)\nVALUES (:OBJ_ID, :GR_ID, :CATEGORY, "
                                               ":IMPORTANCE, :DESCRIPTION, :DISP);"));
-    linkProbe_ = NewQuery(ReadTransaction, QStringLiteral("select 1 from RDB$DATABASE"));
 
     // Long fetches let the window breathe.
     for (DbQuery *cursor : {GetTrackQuery, GetSmensList, GetOdo})
@@ -138,6 +141,8 @@ bool TDM::DataModuleCreate() {
     const DbAccount account = service.Workstation();
     HesperBase->SetDatabaseName(baseName);
     HesperBase->SetAccount(account);
+    HesperBase->SetConnectTimeout(service.ConnectTimeout());
+    probeWatch_->setInterval(service.ConnectTimeout() * 1000);
     firstRun_ = {service.FirstRunUser(), service.FirstRunPassword()};
     return OpenDatabase();
 }
@@ -167,13 +172,26 @@ bool TDM::AskLogin(bool repeat) {
     return true;
 }
 
+// The attach runs beside the window: it keeps painting, and Cancel on the
+// login form stops the wait.
 void TDM::Connect() {
     LastErrorCode = 0;
     const TBusyCursor busy;
-    try {
-        HesperBase->Connect();
-    } catch (const EDbError &error) {
-        throw EWorkstationError(error.Error().Message());
+    HesperBase->BeginConnect();
+    if (HesperBase->Connecting()) {
+        QEventLoop wait;
+        connect(HesperBase, &DbConnection::ConnectFinished, &wait, &QEventLoop::quit);
+        if (SplForm)
+            connect(SplForm, &TSplForm::Answered, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (HesperBase->Connecting()) {
+        HesperBase->CancelConnect();
+        throw ELoginCancelled();
+    }
+    if (!HesperBase->Connected()) {
+        HesperBase4LoginFailure(*HesperBase);
+        throw EWorkstationError(HesperBase->LastConnectError().Message());
     }
 }
 
@@ -206,6 +224,8 @@ void TDM::Register() {
     LastErrorCode = 0;
     CheckRegistrationResult(result, sentDispatcherId_, messenger_);
     registered_ = true;
+    if (SplForm)
+        SplForm->RememberLogin();
 
     MapCachePath = userFolder_ + QStringLiteral("/QuvMap.tmp");
     Lists->CachePaths = TCachePaths::ForGroup(userFolder_, GroupId);
@@ -310,35 +330,42 @@ void TDM::OnConnect(DbConnection &) {
     emit LinkStateChanged(false);
 }
 
+// Nothing here waits for the network: the old attachment, which may hang,
+// is let go in the background, and the new one is made there too.
 void TDM::Reconnect(DbConnection *connection) {
-    if (Offline || !registered_ || reconnecting_)
+    if (Offline || !registered_ || reopening_)
         return;
-    reconnecting_ = true;
-    const auto done = qScopeGuard([this] { reconnecting_ = false; });
+    reopening_ = true;
     DebugLog(QStringLiteral("Восстанавливаем подключение"));
-    for (DbTransaction *transaction : connection->Transactions()) {
-        if (transaction->Active() && !transaction->Rollback())
-            break;
-    }
+    probeWatch_->stop();
+    connection->Abandon();
     DebugLog(QStringLiteral("Восстанавливаем..."));
-    for (int attempt = 0; attempt < 3 && connection->Connected(); ++attempt)
-        connection->Disconnect();
     connection->SetLoginPrompt(false);
-    try {
-        connection->Connect();
-    } catch (const std::exception &) {
-        return; // still lost; the heartbeat tries again
-    }
-    DebugLog(QStringLiteral("Восстановили!"));
+    connection->BeginConnect();
+}
+
+// A failed re-open leaves the link lost; the heartbeat tries again.
+void TDM::ReconnectFinished(bool connected) {
+    if (!reopening_)
+        return;
+    reopening_ = false;
+    if (connected)
+        DebugLog(QStringLiteral("Восстановили!"));
 }
 
 void TDM::CheckLink() {
-    if (Offline || !registered_ || linkLost_ || ReadTransaction->Active())
+    if (Offline || !registered_ || linkLost_ || reopening_ || HesperBase->Pinging())
         return;
-    linkProbe_->Open();
-    linkProbe_->Close();
-    if (ReadTransaction->Active())
-        ReadTransaction->Commit();
+    HesperBase->BeginPing();
+    probeWatch_->start();
+}
+
+// A server that takes this long to answer a ping is as good as gone.
+void TDM::ProbeUnanswered() {
+    if (!HesperBase->Pinging())
+        return;
+    DebugLog(QStringLiteral("Сервер не отвечает"));
+    SetLinkLost();
 }
 
 qint64 TDM::GetOdometerCorrection(quint64 objectId, TDateTime date) {

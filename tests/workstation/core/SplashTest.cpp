@@ -50,9 +50,12 @@ protected:
         emit box->activated(box->currentIndex());
     }
 
-    static void PressOk(TSplForm &form) {
+    // OK, and the server accepts (or refuses) the login.
+    static void PressOk(TSplForm &form, bool accepted = true) {
         form.BeginLogin("127.0.0.1", "127.0.0.1:/db/hesper.fdb");
         QTest::mouseClick(form.findChild<QPushButton *>("OKButton"), Qt::LeftButton);
+        if (accepted)
+            form.RememberLogin();
     }
 
     TScopedUserRegistry registry;
