@@ -10,6 +10,7 @@
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/core/ServerSql.h"
 #include "workstation/core/WorkstationErrors.h"
 
 #include <QApplication>
@@ -69,31 +70,16 @@ TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &mes
     probeWatch_->setSingleShot(true);
     connect(probeWatch_, &QTimer::timeout, this, &TDM::ProbeUnanswered);
 
-    RegisterDisp =
-        NewQuery(WriteTransaction,
-                 QStringLiteral("select REZ,G_ID,GNAME,DNAME,CDATE,VID1,VID2,VID3,VID4,URIGHTS,OSMEN1,"
-                                "OSMEN2,OSMEN3,OSMEN1E,OSMEN2E,OSMEN3E,REACT_CHID,OBJ_CHID,PASS_TO_DATE\n"
-                                "from REGISTER_159(:DISP_ID,:PSSWORD,:VERSION)"));
+    RegisterDisp = NewQuery(WriteTransaction, ServerSql::RegisterDispatcher);
     UnregisterDisp = new DbStoredProc(HesperBase, WriteTransaction, this);
-    UnregisterDisp->SetStoredProcName(QStringLiteral("UNREGISTER_DISP"));
+    UnregisterDisp->SetStoredProcName(QString::fromLatin1(ServerSql::UnregisterDispatcherProc));
     BindErrorEvent(UnregisterDisp);
     Lists->OnObjectsLoaded = [this] { emit ObjectsLoaded(); };
     Lists->OnLoadFailed = [this](const QString &) { SetLinkLost(); };
-    GetTrackQuery = NewQuery(
-        ReadTransaction,
-        QStringLiteral(
-            "select REG_TIME, O_X, O_Y, O_VEL, O_CUR, O_NAV, O_POW, O_FUEL1, O_FUEL2, "
-            "(O_FUEL1+O_FUEL2) as FUEL, O_UNIV_IN1, O_UNIV_IN2, O_SWITCHS, O_RASH, O_POW2, O_FUEL1_2, "
-            "O_FUEL2_2, (O_FUEL1_2+O_FUEL2_2) as FUEL_2, O_RASH_2, O_PTYPE, O_H "
-            "from GET_GROUP_TRACK1585(:GR_ID,:FROMTIME,:TOTIME)"));
-    GetSmensList = NewQuery(ReadTransaction,
-                            QStringLiteral("select * from GET_SMENS(:OBJ_ID,:FROMTIME,:TOTIME,:GR_ID)"));
-    GetOdo = NewQuery(ReadTransaction, QStringLiteral("select max(COUNTER) as COUNTER from ODO_CORR "
-                                                      "where OBJ_ID=:GOBJ_ID and RDATE<=:GRDATE"));
-    RegisterTrouble = NewQuery(WriteTransaction,
-                               QStringLiteral("INSERT INTO TROUBLES (OBJ_ID, GR_ID, CATEGORY, IMPORTANCE, "
-                                              "DESCRIPTION, DISP)\nVALUES (:OBJ_ID, :GR_ID, :CATEGORY, "
-                                              ":IMPORTANCE, :DESCRIPTION, :DISP);"));
+    GetTrackQuery = NewQuery(ReadTransaction, ServerSql::TrackOfReports);
+    GetSmensList = NewQuery(ReadTransaction, ServerSql::Shifts);
+    GetOdo = NewQuery(ReadTransaction, ServerSql::OdometerCorrection);
+    RegisterTrouble = NewQuery(WriteTransaction, ServerSql::ProblemReport);
 
     // Long fetches let the window breathe.
     for (DbQuery *cursor : {GetTrackQuery, GetSmensList, GetOdo})
@@ -112,9 +98,9 @@ void TDM::BindErrorEvent(DbComponent *component) {
     };
 }
 
-DbQuery *TDM::NewQuery(DbTransaction *transaction, const QString &sql) {
+DbQuery *TDM::NewQuery(DbTransaction *transaction, const char *sql) {
     auto *query = new DbQuery(HesperBase, transaction, this);
-    query->SetSQL(sql);
+    query->SetSQL(QString::fromUtf8(sql));
     BindErrorEvent(query);
     return query;
 }

@@ -124,7 +124,7 @@ private:
     void OnConnect(DbConnection &connection);
     void SetUpSessionQueries();
     void KeepRegistration(DbQuery &answer);
-    DbQuery *NewQuery(DbTransaction *transaction, const QString &sql);
+    DbQuery *NewQuery(DbTransaction *transaction, const char *sql);
     void BindErrorEvent(DbComponent *component);
     void ReconnectFinished(bool connected);
     void ProbeUnanswered();

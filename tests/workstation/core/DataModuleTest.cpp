@@ -466,6 +466,38 @@ TEST_F(DataModuleTest, TheTrackAndShiftCursorsRunForOtherParts) {
     EXPECT_EQ(module->LastErrorCode, 0);
 }
 
+// The texts the server tests check are the texts the session sends.
+TEST_F(DataModuleTest, TheSessionSendsTheStatementsOfTheOneStatementHeader) {
+    QStringList statements;
+    {
+        auto module = Module({{{"NORTH", "Север-1"}}});
+        module->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
+        ASSERT_TRUE(module->DataModuleCreate());
+        DbQuery &track = *module->GetTrackQuery;
+        track.ParamByName("GR_ID").SetAsInt64(1001);
+        track.ParamByName("FROMTIME").SetAsDateTime(EncodeDate(2024, 3, 5));
+        track.ParamByName("TOTIME").SetAsDateTime(EncodeDate(2024, 3, 6));
+        EXPECT_TRUE(track.Open());
+        track.Close();
+        DbQuery &shifts = *module->GetSmensList;
+        shifts.ParamByName("OBJ_ID").SetAsInt64(1001);
+        shifts.ParamByName("FROMTIME").SetAsDateTime(EncodeDate(2024, 3, 5));
+        shifts.ParamByName("TOTIME").SetAsDateTime(EncodeDate(2024, 3, 6));
+        shifts.ParamByName("GR_ID").SetAsInteger(module->GroupId);
+        EXPECT_TRUE(shifts.Open());
+        shifts.Close();
+        module->ReadTransaction->Commit();
+        EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 3, 2)), 12345);
+        EXPECT_TRUE(module->SendProblemReport(1, "trace", 2, 1001));
+    }
+    for (const char *sql : {ServerSql::RegisterDispatcher, ServerSql::TrackOfReports, ServerSql::Shifts,
+                            ServerSql::OdometerCorrection, ServerSql::ProblemReport})
+        EXPECT_TRUE(statements.contains(QString::fromUtf8(sql))) << sql;
+    EXPECT_TRUE(statements.last().startsWith(QStringLiteral("execute procedure ") +
+                                             ServerSql::UnregisterDispatcherProc + u'('))
+        << statements.last().toStdString();
+}
+
 // The data module with the real login form, answered as a dispatcher would.
 TEST_F(DataModuleTest, TheLoginFormAsksAndRemembersTheDispatcher) {
     TDM module(SettingsPath(), folder.path(), messenger, keyring);
