@@ -354,9 +354,9 @@ void TDM::ProbeUnanswered() {
     SetLinkLost();
 }
 
-qint64 TDM::GetOdometerCorrection(quint64 objectId, TDateTime date) {
+std::optional<qint64> TDM::GetOdometerCorrection(quint64 objectId, TDateTime date) {
     const bool started = !ReadTransaction->Active();
-    qint64 result = 0;
+    std::optional<qint64> result;
     GetOdo->ParamByName(QStringLiteral("GOBJ_ID")).SetAsInt64(qint64(objectId));
     GetOdo->ParamByName(QStringLiteral("GRDATE")).SetAsDateTime(date);
     if (ReadTransaction->Start() && GetOdo->Open())

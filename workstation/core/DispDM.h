@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class DbConnection;
 class DbQuery;
@@ -93,8 +94,9 @@ public:
     void CheckLink();
 
     // The largest odometer correction of the object up to `date`; 0 when
-    // there is none or the query failed (then the link counts as lost).
-    qint64 GetOdometerCorrection(quint64 objectId, TDateTime date);
+    // there is none, nothing when the query failed (then the link counts as
+    // lost).
+    std::optional<qint64> GetOdometerCorrection(quint64 objectId, TDateTime date);
     // Stores one problem report; false when it could not be stored.
     bool SendProblemReport(int category, const QString &description, int importance, quint64 objectId);
 

@@ -435,6 +435,11 @@ TEST_F(DataModuleTest, OdometerCorrectionLeavesTheCallersTransactionOpen) {
     EXPECT_EQ(module->GetOdometerCorrection(1001, march2), 12345);
     EXPECT_TRUE(module->ReadTransaction->Active());
     EXPECT_FALSE(module->LinkLost());
+
+    // A failure is not "no correction".
+    module->HesperBase->Disconnect();
+    EXPECT_EQ(module->GetOdometerCorrection(1001, march2), std::nullopt);
+    EXPECT_TRUE(module->LinkLost());
 }
 
 TEST_F(DataModuleTest, TheTrackAndShiftCursorsRunForOtherParts) {
