@@ -74,6 +74,7 @@ private:
     bool BindParams(Firebird::IMessageMetadata *&metadata, std::vector<unsigned char> &buffer);
     bool PutParam(Firebird::IMetadataBuilder *builder, unsigned index, const DbValue &value,
                   QByteArray &blobData);
+    bool FitsTextParam(unsigned index, qsizetype bytes);
     bool WriteBlob(const QByteArray &data, unsigned char *target);
     bool ReadRow();
     bool ReadBlob(const unsigned char *id, QByteArray &data);
