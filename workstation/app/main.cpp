@@ -3,7 +3,7 @@
 #include "platform/i18n/Translation.h"
 #include "platform/settingsfile/SettingsFile.h"
 #include "platform/threads/WorkerThread.h"
-#include "workstation/app/QuitOnSignals.h"
+#include "platform/signals/QuitOnSignals.h"
 #include "workstation/app/SessionFrame.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
