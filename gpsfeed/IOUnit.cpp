@@ -84,6 +84,7 @@ void TIOUnit::ConsumeBytes(std::string_view bytes) {
 }
 
 bool TIOUnit::PauseAfterError() {
+    ++readErrors_;
     pollfd wake{wake_.Get(), POLLIN, 0};
     return poll(&wake, 1, kErrorPauseMs) == 0;
 }

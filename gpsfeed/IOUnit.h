@@ -6,6 +6,7 @@
 #include "gpsfeed/GpsFeed.h"
 #include "gpsfeed/LineCutter.h"
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -27,6 +28,9 @@ public:
     void Stop();
     bool OnReaderThread() const { return std::this_thread::get_id() == thread_.get_id(); }
     static bool OnAnyReaderThread();
+    // How often reading the port failed since the start; a receiver that
+    // went away keeps failing, at the pace of the pause after each failure.
+    int ReadErrors() const { return readErrors_; }
     // Stop() for the reader thread itself (a callback asked for the stop),
     // which cannot wait for its own end: no fix is delivered any more, and
     // once the callback has returned the thread lets itself go and calls
@@ -45,6 +49,7 @@ private:
     LineCutter lines_;
     FixDispatcher fixes_;
     std::thread thread_;
+    std::atomic<int> readErrors_{0};
     // Touched on the reader thread only.
     bool stopping_ = false;
     std::function<void()> afterEnd_;
