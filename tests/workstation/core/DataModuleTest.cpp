@@ -342,7 +342,7 @@ private:
 };
 
 TEST_F(DataModuleTest, ALostLinkTurnsRedAndComesBackWithoutASecondRegistration) {
-    WriteSettings(baseName, "ConnectTimeout=2\n");
+    WriteSettings(baseName, "ConnectTimeout=1\n");
     auto module = Module({{{"NORTH", "Север-1"}}});
     ASSERT_TRUE(module->DataModuleCreate());
     const QString registeredAt = Value("select REGISTERED_AT from DISPATCHERS where DISP_ID = 'NORTH'");
@@ -380,7 +380,7 @@ TEST_F(DataModuleTest, ALostLinkTurnsRedAndComesBackWithoutASecondRegistration) 
 }
 
 TEST_F(DataModuleTest, AServerThatStopsAnsweringIsNoticedWhileTheWindowGoesOn) {
-    WriteSettings(baseName, "ConnectTimeout=2\n");
+    WriteSettings(baseName, "ConnectTimeout=1\n");
     auto module = Module({{{"NORTH", "Север-1"}}});
     ASSERT_TRUE(module->DataModuleCreate());
     FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
