@@ -87,7 +87,6 @@ public:
     // OnConnect turns the link state back. Does nothing offline, before the
     // first registration and while a re-open is under way.
     void Reconnect(DbConnection *connection);
-    bool Reopening() const { return reopening_; }
     // Asks the server for nothing but an answer, in the background, so that
     // a link that died while the program was idle is noticed: a failure, or
     // no answer within the connect time-out, marks the link lost.
