@@ -6,6 +6,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/FbClient.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -65,7 +66,13 @@ void ForgetWaiter(std::shared_ptr<DbConnection::Waiter> &waiter) {
 
 } // namespace
 
-DbConnection::DbConnection(QObject *parent) : DbComponent(parent) {}
+namespace {
+std::atomic<int> defaultConnectTimeout{ServiceSettings::DefaultConnectTimeout};
+} // namespace
+
+DbConnection::DbConnection(QObject *parent) : DbComponent(parent), connectTimeout_(defaultConnectTimeout) {}
+
+void DbConnection::SetDefaultConnectTimeout(int seconds) { defaultConnectTimeout = seconds; }
 
 DbConnection::~DbConnection() {
     ForgetWaiter(attaching_);

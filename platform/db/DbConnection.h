@@ -52,9 +52,12 @@ public:
     bool LoginPrompt() const { return loginPrompt_; }
     // Bounds, in seconds, how long an attach waits for the server's answer
     // (0: the client's own, about three minutes) and how long an attached
-    // link may stay quiet before the client checks it.
+    // link may stay quiet before the client checks it. A new connection
+    // takes the process-wide default, which the program sets from its
+    // settings once (ServiceSettings::ConnectTimeout).
     void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
     int ConnectTimeout() const { return connectTimeout_; }
+    static void SetDefaultConnectTimeout(int seconds);
 
     // Throws EDbError when the login is cancelled or the attach fails.
     void Connect();
@@ -116,7 +119,7 @@ private:
     QString password_;
     QString role_;
     bool loginPrompt_ = false;
-    int connectTimeout_ = 0;
+    int connectTimeout_;
     Firebird::IAttachment *attachment_ = nullptr;
     std::shared_ptr<Waiter> attaching_;
     std::shared_ptr<Waiter> pinging_;

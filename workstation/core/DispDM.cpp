@@ -127,6 +127,8 @@ bool TDM::DataModuleCreate() {
     const DbAccount account = service.Workstation();
     HesperBase->SetDatabaseName(baseName);
     HesperBase->SetAccount(account);
+    // The track loaders' own connections are bounded alike.
+    DbConnection::SetDefaultConnectTimeout(service.ConnectTimeout());
     HesperBase->SetConnectTimeout(service.ConnectTimeout());
     probeWatch_->setInterval(service.ConnectTimeout() * 1000);
     firstRun_ = {service.FirstRunUser(), service.FirstRunPassword()};
