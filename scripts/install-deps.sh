@@ -4,13 +4,15 @@ set -euo pipefail
 
 PACKAGES=(
     cmake ninja-build g++ pkg-config gettext
-    qt6-base-dev qt6-charts-dev qt6-multimedia-dev qtkeychain-qt6-dev qt6-l10n-tools
+    qt6-base-dev qt6-charts-dev qt6-multimedia-dev qtkeychain-qt6-dev qt6-l10n-tools qt6-serialport-dev
     libgtest-dev googletest libbenchmark-dev
     firebird-dev firebird3.0-server firebird3.0-utils
     libproj-dev proj-data libgdal-dev gdal-bin
-    libjpeg-dev zlib1g-dev libxlsxwriter-dev libasound2-dev
+    libjpeg-dev zlib1g-dev libxlsxwriter-dev libzip-dev libasound2-dev
+    xdg-utils shared-mime-info python3-openpyxl python3-pil python3-odf libreoffice-calc-nogui
     libgeographiclib-dev
     xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

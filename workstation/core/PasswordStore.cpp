@@ -56,7 +56,7 @@ std::optional<QString> TKeyringPasswordStore::Run(QKeychain::Job *job) {
 
 bool TKeyringPasswordStore::Available() {
     if (!available_.has_value()) {
-        auto *probe = new QKeychain::ReadPasswordJob(Service);
+        auto *probe = new QKeychain::ReadPasswordJob(service_);
         probe->setKey(QStringLiteral("-"));
         Run(probe);
     }
@@ -66,7 +66,7 @@ bool TKeyringPasswordStore::Available() {
 QString TKeyringPasswordStore::Read(const QString &user) {
     if (!Available())
         return QString();
-    auto *job = new QKeychain::ReadPasswordJob(Service);
+    auto *job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(user);
     return Run(job).value_or(QString());
 }
@@ -74,7 +74,7 @@ QString TKeyringPasswordStore::Read(const QString &user) {
 void TKeyringPasswordStore::Write(const QString &user, const QString &password) {
     if (!Available())
         return;
-    auto *job = new QKeychain::WritePasswordJob(Service);
+    auto *job = new QKeychain::WritePasswordJob(service_);
     job->setKey(user);
     job->setTextData(password);
     Run(job);
@@ -83,7 +83,7 @@ void TKeyringPasswordStore::Write(const QString &user, const QString &password) 
 void TKeyringPasswordStore::Remove(const QString &user) {
     if (!Available())
         return;
-    auto *job = new QKeychain::DeletePasswordJob(Service);
+    auto *job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(user);
     Run(job);
 }

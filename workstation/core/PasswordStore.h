@@ -20,7 +20,8 @@ class Job;
 }
 
 // The desktop keyring (Secret Service or KWallet, through QtKeychain), one
-// entry per dispatcher name. Never falls back to a file in the clear. A
+// entry per name under a service: the login's under Service, one entry per
+// dispatcher name. Never falls back to a file in the clear. A
 // keyring that does not answer in time (the time leaves room for typing the
 // keyring's own unlock password), or has no backend, counts as absent for
 // the rest of the run.
@@ -28,7 +29,8 @@ class TKeyringPasswordStore : public TPasswordStore {
 public:
     static const QString Service;
 
-    explicit TKeyringPasswordStore(int timeoutMs = 30000) : timeoutMs_(timeoutMs) {}
+    explicit TKeyringPasswordStore(int timeoutMs = 30000, QString service = Service)
+        : timeoutMs_(timeoutMs), service_(std::move(service)) {}
 
     bool Available() override;
     QString Read(const QString &user) override;
@@ -41,5 +43,6 @@ private:
     std::optional<QString> Run(QKeychain::Job *job);
 
     int timeoutMs_;
+    QString service_;
     std::optional<bool> available_;
 };

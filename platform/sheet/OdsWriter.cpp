@@ -1,0 +1,335 @@
+#include "platform/sheet/OdsWriter.h"
+
+#include "platform/datetime/DateTime.h"
+#include "platform/sheet/OdsPackage.h"
+#include "platform/sheet/OdsStyles.h"
+#include "platform/sheet/SheetFile.h"
+#include "platform/sheet/XmlText.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString Office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString Style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString Text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString Table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString Draw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+const QString Fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+const QString XLink = QStringLiteral("http://www.w3.org/1999/xlink");
+const QString Dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
+const QString Meta = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0");
+const QString NumberNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
+const QString Svg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+const QString SpreadsheetType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
+
+void StartDocument(QXmlStreamWriter &xml, const QString &root) {
+    xml.writeStartDocument();
+    const std::pair<QString, QString> namespaces[] = {
+        {Office, QStringLiteral("office")}, {Style, QStringLiteral("style")},    {Text, QStringLiteral("text")},
+        {Table, QStringLiteral("table")},   {Draw, QStringLiteral("draw")},      {Fo, QStringLiteral("fo")},
+        {XLink, QStringLiteral("xlink")},   {Dc, QStringLiteral("dc")},          {Meta, QStringLiteral("meta")},
+        {NumberNs, QStringLiteral("number")}, {Svg, QStringLiteral("svg")}};
+    for (const auto &[uri, prefix] : namespaces)
+        xml.writeNamespace(uri, prefix);
+    xml.writeStartElement(Office, root);
+    xml.writeAttribute(Office, QStringLiteral("version"), QStringLiteral("1.2"));
+}
+
+qint64 Key(int row, int column) { return qint64(row) << 20 | column; }
+
+// Runs of blanks, blanks at the start and tabs are marked so that readers
+// keep them.
+void WriteLine(QXmlStreamWriter &xml, QStringView line) {
+    QString chunk;
+    int blanks = 0;
+    const auto flushBlanks = [&] {
+        if (blanks == 0)
+            return;
+        xml.writeCharacters(chunk);
+        chunk.clear();
+        xml.writeEmptyElement(Text, QStringLiteral("s"));
+        if (blanks > 1)
+            xml.writeAttribute(Text, QStringLiteral("c"), QString::number(blanks));
+        blanks = 0;
+    };
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        const QChar c = line[at];
+        if (c == u' ' && (at == 0 || line[at - 1] == u' ')) {
+            ++blanks;
+            continue;
+        }
+        flushBlanks();
+        if (c == u'\t') {
+            xml.writeCharacters(chunk);
+            chunk.clear();
+            xml.writeEmptyElement(Text, QStringLiteral("tab"));
+        } else if (c != u'\r') {
+            chunk += c;
+        }
+    }
+    flushBlanks();
+    xml.writeCharacters(chunk);
+}
+
+class TContentWriter {
+public:
+    explicit TContentWriter(const TSheetDocument &document) : document_(document), styles_(document) {
+        for (const TCellRange &merge : document.Merges())
+            for (int row = merge.FirstRow; row <= merge.LastRow; ++row)
+                for (int column = merge.FirstColumn; column <= merge.LastColumn; ++column)
+                    covered_.insert(Key(row, column), row == merge.FirstRow && column == merge.FirstColumn
+                                                          ? &merge
+                                                          : nullptr);
+        for (const TSheetHyperlink &link : document.Hyperlinks())
+            links_.insert(Key(link.Row, link.Column), &link);
+        for (int index = 0; index < int(document.Pictures().size()); ++index) {
+            const TSheetPicture &picture = document.Pictures()[index];
+            pictures_.insert(Key(picture.Row, picture.Column), index);
+        }
+    }
+
+    QByteArray Write() {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(document_.UsedRows()) * document_.UsedColumns() * 64);
+        QXmlStreamWriter xml(&bytes);
+        StartDocument(xml, QStringLiteral("document-content"));
+        xml.writeStartElement(Office, QStringLiteral("automatic-styles"));
+        xml.writeStartElement(Style, QStringLiteral("style"));
+        xml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("ta1"));
+        xml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table"));
+        xml.writeAttribute(Style, QStringLiteral("master-page-name"), QStringLiteral("Default"));
+        xml.writeEmptyElement(Style, QStringLiteral("table-properties"));
+        xml.writeAttribute(Table, QStringLiteral("display"), QStringLiteral("true"));
+        xml.writeEndElement();
+        styles_.Write(xml);
+        xml.writeEndElement();
+        xml.writeStartElement(Office, QStringLiteral("body"));
+        xml.writeStartElement(Office, QStringLiteral("spreadsheet"));
+        xml.writeStartElement(Table, QStringLiteral("table"));
+        xml.writeAttribute(Table, QStringLiteral("name"), XmlSafeText(document_.SheetName));
+        xml.writeAttribute(Table, QStringLiteral("style-name"), QStringLiteral("ta1"));
+        const int columns = std::max(1, document_.UsedColumns());
+        WriteColumns(xml, columns);
+        for (int row = 0; row < std::max(1, document_.UsedRows()); ++row)
+            WriteRow(xml, row, columns);
+        xml.writeEndDocument();
+        return bytes;
+    }
+
+private:
+    void WriteColumns(QXmlStreamWriter &xml, int columns) {
+        for (int column = 0; column < columns; ++column) {
+            xml.writeEmptyElement(Table, QStringLiteral("table-column"));
+            const QString style = styles_.ColumnStyleName(column);
+            if (!style.isEmpty())
+                xml.writeAttribute(Table, QStringLiteral("style-name"), style);
+            const auto setting = document_.Columns().find(column);
+            if (setting != document_.Columns().end() && setting->second.Hidden)
+                xml.writeAttribute(Table, QStringLiteral("visibility"), QStringLiteral("collapse"));
+            xml.writeAttribute(Table, QStringLiteral("default-cell-style-name"), QStringLiteral("Default"));
+        }
+    }
+
+    bool IsBlank(int row, int column) const {
+        const TSheetCell *cell = document_.Cell(row, column);
+        const qint64 key = Key(row, column);
+        return (!cell || (cell->Kind == TSheetCell::TKind::Empty && cell->Style == 0)) && !covered_.contains(key) &&
+               !pictures_.contains(key);
+    }
+
+    void WriteRow(QXmlStreamWriter &xml, int row, int columns) {
+        xml.writeStartElement(Table, QStringLiteral("table-row"));
+        const QString style = styles_.RowStyleName(row);
+        if (!style.isEmpty())
+            xml.writeAttribute(Table, QStringLiteral("style-name"), style);
+        for (int column = 0; column < columns;) {
+            int blanks = 0;
+            while (column + blanks < columns && IsBlank(row, column + blanks))
+                ++blanks;
+            if (blanks > 0) {
+                xml.writeEmptyElement(Table, QStringLiteral("table-cell"));
+                if (blanks > 1)
+                    xml.writeAttribute(Table, QStringLiteral("number-columns-repeated"), QString::number(blanks));
+                column += blanks;
+                continue;
+            }
+            WriteCell(xml, row, column++);
+        }
+        xml.writeEndElement();
+    }
+
+    void WriteCell(QXmlStreamWriter &xml, int row, int column) {
+        const qint64 key = Key(row, column);
+        const auto merge = covered_.constFind(key);
+        const bool isCovered = merge != covered_.constEnd() && !merge.value();
+        xml.writeStartElement(Table, isCovered ? QStringLiteral("covered-table-cell") : QStringLiteral("table-cell"));
+        if (merge != covered_.constEnd() && merge.value()) {
+            const TCellRange &range = *merge.value();
+            xml.writeAttribute(Table, QStringLiteral("number-columns-spanned"),
+                               QString::number(range.LastColumn - range.FirstColumn + 1));
+            xml.writeAttribute(Table, QStringLiteral("number-rows-spanned"),
+                               QString::number(range.LastRow - range.FirstRow + 1));
+        }
+        const TSheetCell *cell = document_.Cell(row, column);
+        if (cell && cell->Style != 0)
+            xml.writeAttribute(Table, QStringLiteral("style-name"), TOdsStyles::CellStyleName(cell->Style));
+        if (cell)
+            WriteValue(xml, *cell);
+        const auto picture = pictures_.constFind(key);
+        for (auto it = picture; it != pictures_.constEnd() && it.key() == key; ++it)
+            WritePicture(xml, it.value());
+        if (cell && cell->Kind == TSheetCell::TKind::Text)
+            WriteText(xml, cell->Text, links_.value(key));
+        xml.writeEndElement();
+    }
+
+    void WriteValue(QXmlStreamWriter &xml, const TSheetCell &cell) {
+        switch (cell.Kind) {
+        case TSheetCell::TKind::Empty:
+            return;
+        case TSheetCell::TKind::Text:
+            xml.writeAttribute(Office, QStringLiteral("value-type"), QStringLiteral("string"));
+            return;
+        case TSheetCell::TKind::Number:
+        case TSheetCell::TKind::DateTime:
+            break;
+        }
+        if (IsDateTimeFormat(document_.Styles()[cell.Style].NumberFormat)) {
+            const QDateTime moment = ToQDateTime(cell.Number);
+            QString text = moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            if (moment.time().msec() != 0)
+                text += moment.toString(QStringLiteral(".zzz"));
+            xml.writeAttribute(Office, QStringLiteral("value-type"), QStringLiteral("date"));
+            xml.writeAttribute(Office, QStringLiteral("date-value"), text);
+        } else {
+            xml.writeAttribute(Office, QStringLiteral("value-type"), QStringLiteral("float"));
+            xml.writeAttribute(Office, QStringLiteral("value"), QString::number(cell.Number, 'g', QLocale::FloatingPointShortest));
+        }
+    }
+
+    void WriteText(QXmlStreamWriter &xml, const QString &text, const TSheetHyperlink *link) {
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            xml.writeStartElement(Text, QStringLiteral("p"));
+            if (link) {
+                xml.writeStartElement(Text, QStringLiteral("a"));
+                xml.writeAttribute(XLink, QStringLiteral("href"), link->Address);
+                xml.writeAttribute(XLink, QStringLiteral("type"), QStringLiteral("simple"));
+                if (!link->Tip.isEmpty())
+                    xml.writeAttribute(Office, QStringLiteral("title"), link->Tip);
+            }
+            WriteLine(xml, line);
+            if (link)
+                xml.writeEndElement();
+            xml.writeEndElement();
+        }
+    }
+
+    void WritePicture(QXmlStreamWriter &xml, int index) {
+        const TSheetPicture &picture = document_.Pictures()[index];
+        xml.writeStartElement(Draw, QStringLiteral("frame"));
+        xml.writeAttribute(Draw, QStringLiteral("z-index"), QString::number(index));
+        xml.writeAttribute(Draw, QStringLiteral("name"), QStringLiteral("Picture %1").arg(index + 1));
+        xml.writeAttribute(Svg, QStringLiteral("width"), OdsLength(picture.WidthMm));
+        xml.writeAttribute(Svg, QStringLiteral("height"), OdsLength(picture.HeightMm));
+        xml.writeAttribute(Svg, QStringLiteral("x"), QStringLiteral("0mm"));
+        xml.writeAttribute(Svg, QStringLiteral("y"), QStringLiteral("0mm"));
+        xml.writeStartElement(Draw, QStringLiteral("image"));
+        xml.writeAttribute(XLink, QStringLiteral("href"), PicturePath(index));
+        xml.writeAttribute(XLink, QStringLiteral("type"), QStringLiteral("simple"));
+        xml.writeAttribute(XLink, QStringLiteral("show"), QStringLiteral("embed"));
+        xml.writeAttribute(XLink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+
+public:
+    QString PicturePath(int index) const {
+        const TSheetPicture &picture = document_.Pictures()[index];
+        return QStringLiteral("Pictures/picture%1.%2")
+            .arg(index + 1)
+            .arg(picture.Format == "jpeg" ? QStringLiteral("jpg") : QStringLiteral("png"));
+    }
+
+private:
+    const TSheetDocument &document_;
+    TOdsStyles styles_;
+    QHash<qint64, const TCellRange *> covered_; // the merge at its first cell, nullptr elsewhere
+    QHash<qint64, const TSheetHyperlink *> links_;
+    QMultiHash<qint64, int> pictures_;
+};
+
+QByteArray StylesXml(const TPageSetup &page) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    StartDocument(xml, QStringLiteral("document-styles"));
+    xml.writeStartElement(Office, QStringLiteral("styles"));
+    xml.writeEmptyElement(Style, QStringLiteral("style"));
+    xml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Default"));
+    xml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table-cell"));
+    xml.writeEndElement();
+    xml.writeStartElement(Office, QStringLiteral("automatic-styles"));
+    xml.writeStartElement(Style, QStringLiteral("page-layout"));
+    xml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("pm1"));
+    xml.writeEmptyElement(Style, QStringLiteral("page-layout-properties"));
+    xml.writeAttribute(Fo, QStringLiteral("page-width"), page.Landscape ? QStringLiteral("297mm") : QStringLiteral("210mm"));
+    xml.writeAttribute(Fo, QStringLiteral("page-height"), page.Landscape ? QStringLiteral("210mm") : QStringLiteral("297mm"));
+    xml.writeAttribute(Style, QStringLiteral("print-orientation"),
+                       page.Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    if (const auto &m = page.Margins) {
+        xml.writeAttribute(Fo, QStringLiteral("margin-left"), OdsLength(m->Left));
+        xml.writeAttribute(Fo, QStringLiteral("margin-top"), OdsLength(m->Top));
+        xml.writeAttribute(Fo, QStringLiteral("margin-right"), OdsLength(m->Right));
+        xml.writeAttribute(Fo, QStringLiteral("margin-bottom"), OdsLength(m->Bottom));
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(Office, QStringLiteral("master-styles"));
+    // No header or footer: the master page has none.
+    xml.writeEmptyElement(Style, QStringLiteral("master-page"));
+    xml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Default"));
+    xml.writeAttribute(Style, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray MetaXml(const QString &title) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    StartDocument(xml, QStringLiteral("document-meta"));
+    xml.writeStartElement(Office, QStringLiteral("meta"));
+    xml.writeTextElement(Dc, QStringLiteral("title"), XmlSafeText(title));
+    xml.writeTextElement(Meta, QStringLiteral("creation-date"),
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    xml.writeEndDocument();
+    return bytes;
+}
+
+} // namespace
+
+bool WriteOds(const TSheetDocument &document, const QString &path, QString *error) {
+    TContentWriter content(document);
+    TOdsPackage package(SpreadsheetType);
+    package.Add(QStringLiteral("content.xml"), QStringLiteral("text/xml"), content.Write());
+    package.Add(QStringLiteral("styles.xml"), QStringLiteral("text/xml"), StylesXml(document.Page));
+    package.Add(QStringLiteral("meta.xml"), QStringLiteral("text/xml"), MetaXml(document.Title));
+    for (int index = 0; index < int(document.Pictures().size()); ++index) {
+        const TSheetPicture &picture = document.Pictures()[index];
+        package.Add(content.PicturePath(index), QStringLiteral("image/") + QString::fromLatin1(picture.Format),
+                    picture.Data);
+    }
+    TReplacingFile file(path);
+    if (file.TemporaryPath().isEmpty()) {
+        *error = file.Error();
+        return false;
+    }
+    if (!package.Write(file.TemporaryPath(), error))
+        return false;
+    if (!file.Commit()) {
+        *error = file.Error();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,89 @@
+#include "tests/platform/report/ReportFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using TType = TReportBand::TType;
+
+QByteArray ReadAll(const QString &path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void WriteAll(const QString &path, const QByteArray &data) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(data);
+}
+
+// Two pages of memos with wrapped lines, tags, colours and a picture.
+void PrepareSample(TReport &report, TUserDataset &rows) {
+    TReportView memo = Memo("Memo9", 0, 0, 80, 20, "[LINE#] Иванов Пётр Сергеевич, водитель");
+    memo.Stretch = true;
+    memo.Tag = "tag";
+    memo.FillColor = clSilver;
+    TReportView picture = Memo("Picture1", 100, 0, 20, 20, {});
+    picture.Kind = TReportView::TKind::Picture;
+    picture.Picture = QImage(5, 3, QImage::Format_ARGB32);
+    picture.Picture.fill(QColor(10, 200, 30, 128));
+    TReportBand band = Band(TType::MasterData, "D", 30, "Rows", {memo, picture});
+    band.Stretch = true;
+    report.AddDataset(&rows);
+    report.Template.Pages << Page({band}) << Page({Band(TType::ReportSummary, "S", 20, {}, {Memo("End", 0, 0, 90, 20, "конец")})}, true);
+    report.PrepareReport();
+}
+
+} // namespace
+
+TEST(PreparedFileTest, SavedAndLoadedPagesAreTheSameDisplayList) {
+    QTemporaryDir dir;
+    TReport report;
+    TUserDataset rows("Rows", 40);
+    PrepareSample(report, rows);
+    ASSERT_GE(report.PreparedPageCount(), 3);
+    const QString path = dir.filePath("r5.tmp");
+    report.SavePreparedReport(path);
+
+    TReport loaded;
+    ASSERT_TRUE(loaded.LoadPreparedReport(path));
+    EXPECT_TRUE(loaded.Prepared() == report.Prepared());
+    EXPECT_TRUE(loaded.Prepared().Pages.last().Landscape);
+    const TReportView &first = loaded.Prepared().Pages[0].Views[0];
+    EXPECT_TRUE(first.Memo.last().endsWith(ParagraphEnd));
+    EXPECT_EQ(first.Tag, "tag");
+    EXPECT_EQ(loaded.Prepared().Pages[0].Views[1].Picture, report.Prepared().Pages[0].Views[1].Picture);
+}
+
+TEST(PreparedFileTest, AnyFlippedByteACutFileOrAForeignOneLoadsNothing) {
+    QTemporaryDir dir;
+    TReport report;
+    TUserDataset rows("Rows", 1);
+    PrepareSample(report, rows);
+    const QString path = dir.filePath("r1.tmp");
+    report.SavePreparedReport(path);
+    const QByteArray good = ReadAll(path);
+    ASSERT_LT(good.size(), 4000) << "keep the sample small: every byte is tried";
+
+    TReport other;
+    const QString damaged = dir.filePath("bad.tmp");
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        QByteArray bytes = good;
+        bytes[i] = char(bytes[i] ^ 0x5A);
+        WriteAll(damaged, bytes);
+        ASSERT_FALSE(other.LoadPreparedReport(damaged)) << "byte " << i;
+    }
+    for (qsizetype size : {qsizetype(0), qsizetype(3), good.size() / 2, good.size() - 1}) {
+        WriteAll(damaged, good.left(size));
+        EXPECT_FALSE(other.LoadPreparedReport(damaged)) << size;
+    }
+    WriteAll(damaged, "<report-template version=\"1\"/>");
+    EXPECT_FALSE(other.LoadPreparedReport(damaged));
+    EXPECT_FALSE(other.LoadPreparedReport(dir.filePath("missing.tmp")));
+    EXPECT_EQ(other.PreparedPageCount(), 0);
+    ASSERT_TRUE(other.LoadPreparedReport(path));
+    EXPECT_TRUE(other.Prepared() == report.Prepared());
+}

@@ -1,0 +1,93 @@
+#include "platform/sheet/CellNames.h"
+#include "platform/sheet/OdsWriter.h"
+#include "platform/sheet/SheetDocument.h"
+#include "platform/sheet/SheetFile.h"
+#include "platform/sheet/XlsxWriter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CellNames, ColumnLettersAndRangeNames) {
+    const std::pair<int, const char *> letters[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {28, "AB"}, {53, "BA"},
+                                                    {16384, "XFD"}, {0, ""}, {16385, ""}};
+    for (const auto &[column, name] : letters)
+        EXPECT_EQ(ColumnLetters(column), name) << column;
+
+    EXPECT_EQ(ParseRangeName("B7"), (TCellRange{6, 1, 6, 1}));
+    EXPECT_EQ(ParseRangeName("a3:f3"), (TCellRange{2, 0, 2, 5}));
+    EXPECT_EQ(ParseRangeName("F5:$A$1"), (TCellRange{0, 0, 4, 5}));
+    EXPECT_EQ(ParseRangeName("XFD1048576"), (TCellRange{1048575, 16383, 1048575, 16383}));
+    for (const char *bad : {"", "A", "7", "A0", "1A", "A1:", "A1:B2:C3", "XFE1", "A1048577", "A 1", "Я1"})
+        EXPECT_FALSE(ParseRangeName(bad)) << bad;
+}
+
+TEST(SheetDocument, MergesReplaceWhatTheyOverlapAndStylesAreShared) {
+    TSheetDocument sheet;
+    sheet.Merge({0, 0, 0, 3});
+    sheet.Merge({0, 0, 0, 0}); // a single cell is no merge
+    sheet.Merge({1, 0, 1, 1});
+    sheet.Merge({0, 2, 1, 2}); // overlaps the first
+    EXPECT_EQ(sheet.Merges(), (std::vector<TCellRange>{{1, 0, 1, 1}, {0, 2, 1, 2}}));
+
+    sheet.UpdateStyle({0, 0, 9, 9}, [](TSheetStyle &style) { style.Wrap = true; });
+    sheet.UpdateStyle({5, 5, 5, 5}, [](TSheetStyle &style) { style.Wrap = true; });
+    EXPECT_EQ(sheet.Styles().size(), 2u);
+    EXPECT_EQ(sheet.Cell(9, 9)->Style, sheet.Cell(5, 5)->Style);
+}
+
+TEST(SheetFiles, AnOpenSpreadsheetIsNotTheNameToWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r1.ods");
+    EXPECT_EQ(FreeSpreadsheetName(path), path);
+    QFile(dir.filePath(".~lock.r1.ods#")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(FreeSpreadsheetName(path), dir.filePath("r1_2.ods"));
+    QFile(dir.filePath(".~lock.r1_2.ods#")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(FreeSpreadsheetName(path), dir.filePath("r1_3.ods"));
+}
+
+TEST(SheetFiles, AFailedWriteLeavesTheOldFileAndSaysWhy) {
+    QTemporaryDir dir;
+    TSheetDocument sheet;
+    sheet.SetText(0, 0, "x");
+    for (const auto write : {WriteXlsx, WriteOds}) {
+        QString error;
+        EXPECT_FALSE(write(sheet, dir.filePath("missing/r1.xlsx"), &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // A folder in the way of the final name: the write fails at the rename and nothing is left behind.
+    QDir(dir.path()).mkdir("r2.ods");
+    QString error;
+    EXPECT_FALSE(WriteOds(sheet, dir.filePath("r2.ods"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"r2.ods"});
+}
+
+TEST(SheetFiles, TextsThatXmlCannotCarryStillGiveAReadableFile) {
+    QTemporaryDir dir;
+    TSheetDocument sheet;
+    sheet.SetText(0, 0, QString("a\x01") + QChar(0xFFFF) + "b  c\td\ne");
+    QString error;
+    ASSERT_TRUE(WriteOds(sheet, dir.filePath("t.ods"), &error)) << error.toStdString();
+    ASSERT_TRUE(WriteXlsx(sheet, dir.filePath("t.xlsx"), &error)) << error.toStdString();
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, openpyxl\n"
+                  "from odf.opendocument import load\nfrom odf import table, teletype\n"
+                  "cell = load(sys.argv[1]).spreadsheet.getElementsByType(table.TableCell)[0]\n"
+                  "print(repr('\\n'.join(teletype.extractText(p) for p in cell.childNodes)))\n"
+                  "print(repr(openpyxl.load_workbook(sys.argv[2]).active['A1'].value))\n",
+                  dir.filePath("t.ods"), dir.filePath("t.xlsx")});
+    reader.waitForFinished(-1);
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n');
+    EXPECT_EQ(lines.value(0), "'ab  c\\td\\ne'");
+    EXPECT_EQ(lines.value(1), "'ab  c\\td\\ne'");
+}
+
+} // namespace

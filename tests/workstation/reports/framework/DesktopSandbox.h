@@ -1,0 +1,30 @@
+#pragma once
+
+#include "workstation/core/Messenger.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+// XDG folders of the test's own: the system's MIME database and, when asked,
+// one application registered for both spreadsheet types that only records
+// the files it is asked to open.
+class TDesktopSandbox {
+public:
+    explicit TDesktopSandbox(bool withRecorder);
+    ~TDesktopSandbox();
+
+    QString Folder() const { return dir_.path(); }
+    QStringList Opened() const;
+
+private:
+    QTemporaryDir dir_;
+    QList<std::pair<QByteArray, QByteArray>> saved_;
+};
+
+class TRecordingMessenger : public TMessenger {
+public:
+    void ShowError(const QString &text) override { Errors << text; }
+    void ShowMessage(const QString &text) override { Errors << text; }
+    bool Ask(const QString &) override { return false; }
+    QStringList Errors;
+};

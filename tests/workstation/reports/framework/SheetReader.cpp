@@ -1,0 +1,33 @@
+#include "SheetReader.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+QJsonObject ReadSheetBack(const QString &path) {
+    QProcess reader;
+    reader.start("/usr/bin/python3", {READ_SHEET_SCRIPT, path});
+    reader.waitForFinished(-1);
+    const QByteArray output = reader.readAllStandardOutput();
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    return QJsonDocument::fromJson(output).object();
+}
+
+QStringList ConvertToCsv(const QStringList &paths, const QString &folder) {
+    QProcess office;
+    QStringList arguments = {"-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/profile").toString(),
+                             "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1",
+                             "--outdir", folder};
+    office.start("soffice", arguments + paths);
+    office.waitForFinished(-1);
+    EXPECT_EQ(office.exitCode(), 0) << office.readAllStandardError().constData();
+    QStringList texts;
+    for (const QString &path : paths) {
+        QFile csv(folder + "/" + QFileInfo(path).completeBaseName() + ".csv");
+        EXPECT_TRUE(csv.open(QIODevice::ReadOnly)) << csv.fileName().toStdString();
+        texts << QString::fromUtf8(csv.readAll());
+    }
+    return texts;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The kinds of mobile object; an object's type is an index into them.
+namespace ObjectTypes {
+
+inline constexpr int Count = 33;
+// The translated names, index i being type i.
+QStringList Names();
+// The name of a type; "-" outside the list.
+QString ObjectTypeName(int index);
+
+} // namespace ObjectTypes

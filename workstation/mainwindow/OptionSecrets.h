@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class TPasswordStore;
+
+// Where the options keep what must not lie in the settings store: the proxy
+// password and the service keys, in the desktop keyring under an entry per
+// value name. Without a keyring they are kept for this run only.
+class TOptionSecrets {
+public:
+    // The keyring service of the options' entries.
+    static inline const QString KeyringService = QStringLiteral("Kalvisto Dispatcher Options");
+
+    explicit TOptionSecrets(TPasswordStore &keyring) : keyring_(keyring) {}
+
+    // Whether the keyring answers; without it nothing outlives the run.
+    bool Persistent();
+    QString Read(const QString &name);
+    // An empty value removes the entry.
+    void Write(const QString &name, const QString &value);
+
+private:
+    TPasswordStore &keyring_;
+    QHash<QString, QString> runOnly_;
+};
