@@ -73,6 +73,10 @@ public:
     bool ObjectsTreeDragOver(QPoint pos) const;
     void ObjectsTreeDragDrop(QPoint pos, const QObject *source);
     void ActionDeleteGroupExecute();
+    TIMapShowForm *MapWindow() const { return parts_.MapWindow(); }
+    QTreeWidget &Tree() const { return tree_; }
+    TMessenger &Messenger() const { return *parts_.Messenger; }
+
     // Whether the node's state icon lies under the point of the viewport.
     bool OnStateIcon(const QTreeWidgetItem *node, QPoint pos) const;
 

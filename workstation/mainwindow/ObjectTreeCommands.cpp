@@ -2,6 +2,7 @@
 
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/DispMainForm.h"
+#include "workstation/mainwindow/GroupCommands.h"
 #include "workstation/mainwindow/ObjectTree.h"
 
 #include <QAction>
@@ -22,6 +23,13 @@ void UpdateActions(TMainFrm &window) {
 void Bind(TMainFrm &window) {
     TObjectTree *tree = window.ObjectTreeOps;
     QObject::connect(window.ActionDeleteGroup, &QAction::triggered, tree, [tree] { tree->ActionDeleteGroupExecute(); });
+    QObject::connect(window.ActionAddGroup, &QAction::triggered, tree,
+                     [tree, &window] { GroupCommands::ActionAddGroupExecute(*tree, &window); });
+    QObject::connect(window.ActionAddObject, &QAction::triggered, tree,
+                     [tree, &window] { GroupCommands::ActionAddObjectExecute(*tree, &window); });
+    QObject::connect(window.ActionEditGroup, &QAction::triggered, tree, [tree, &window] {
+        GroupCommands::ActionEditGroupExecute(*tree, &window, *window.TypeBox, window.GroupsFilePath());
+    });
     QObject::connect(window.ObjectsTree, &QTreeWidget::currentItemChanged, &window,
                      [&window] { UpdateActions(window); });
     auto *addMenu = new QMenu(&window);
