@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -55,6 +56,30 @@ std::vector<QIcon> MakeStateImages() {
     return images;
 }
 
+// Draws each node's state image as its decoration, whoever set the image.
+class TStateImageDelegate : public QStyledItemDelegate {
+public:
+    TStateImageDelegate(QTreeWidget &tree, std::vector<QIcon> images)
+        : QStyledItemDelegate(&tree), tree_(tree), images_(std::move(images)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QTreeWidgetItem *node = tree_.itemFromIndex(index);
+        if (index.column() != 0 || !node)
+            return;
+        const int image = StateImage(*node);
+        if (image <= 0 || image >= int(images_.size()))
+            return;
+        option->icon = images_[image];
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+
+private:
+    QTreeWidget &tree_;
+    const std::vector<QIcon> images_; // its own: the tree may outlive the object tree
+};
+
 bool IsGroup(const QTreeWidgetItem *node) { return node && Kind(*node) == TNodeKind::Group; }
 bool IsObject(const QTreeWidgetItem *node) { return node && Kind(*node) == TNodeKind::Object; }
 
@@ -81,6 +106,7 @@ TObjectTree::TObjectTree(TObjectTreeParts parts, QObject *parent)
     tree_.setDragEnabled(true);
     tree_.setAcceptDrops(true);
     tree_.setDragDropMode(QAbstractItemView::DragDrop);
+    tree_.setItemDelegateForColumn(0, new TStateImageDelegate(tree_, StateImageList));
     tree_.viewport()->setAcceptDrops(true);
     tree_.viewport()->installEventFilter(this);
     tree_.installEventFilter(this);
@@ -111,7 +137,6 @@ bool TObjectTree::IsNodeShown(const QTreeWidgetItem *node) {
 
 void TObjectTree::SetObjectShown(QTreeWidgetItem *node, int stateImage, bool redraw) {
     SetStateImage(*node, stateImage);
-    node->setIcon(0, StateImageList.at(qBound(0, stateImage, int(StateImageList.size()) - 1)));
     if (TSMovePoint *object = FindObjectOfNode(node)) {
         object->ShowOnMap = NodeStateImage::IsShown(stateImage);
         if (redraw)
@@ -122,7 +147,6 @@ void TObjectTree::SetObjectShown(QTreeWidgetItem *node, int stateImage, bool red
 QTreeWidgetItem *TObjectTree::AddGroupNode(const QString &name, int number, bool shown) {
     auto *node = new TSortedNode(&tree_, {name});
     SetGroupNode(*node, number, shown);
-    node->setIcon(0, StateImageList.at(shown ? 2 : 1));
     return node;
 }
 
@@ -130,7 +154,6 @@ QTreeWidgetItem *TObjectTree::AddObjectNode(QTreeWidgetItem *group, const QStrin
                                             int stateImage) {
     auto *node = new TSortedNode(group, {text});
     SetObjectNode(*node, id, stateImage);
-    node->setIcon(0, StateImageList.at(qBound(0, stateImage, int(StateImageList.size()) - 1)));
     return node;
 }
 
@@ -206,7 +229,10 @@ bool TObjectTree::OnStateIcon(const QTreeWidgetItem *node, QPoint pos) const {
     option.initFrom(tree_.viewport());
     option.rect = tree_.visualItemRect(node);
     option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
-    option.icon = node->icon(0);
+    const int image = StateImage(*node);
+    if (image <= 0 || image >= int(StateImageList.size()))
+        return false;
+    option.icon = StateImageList[image];
     option.text = node->text(0);
     option.decorationPosition = QStyleOptionViewItem::Left;
     const int extent = tree_.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree_);
@@ -233,7 +259,6 @@ void TObjectTree::ObjectsTreeMouseUp(QPoint pos) {
 void TObjectTree::ClickGroupIcon(QTreeWidgetItem *group) {
     const bool shown = StateImage(*group) == 1;
     SetStateImage(*group, shown ? 2 : 1);
-    group->setIcon(0, StateImageList.at(shown ? 2 : 1));
     for (int i = 0; i < group->childCount(); ++i) {
         QTreeWidgetItem *node = group->child(i);
         SetObjectShown(node, NodeStateImage::WithShown(StateImage(*node), shown), false);
