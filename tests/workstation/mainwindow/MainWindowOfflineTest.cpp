@@ -44,6 +44,17 @@ TEST_F(MainWindowOffline, StartsWithTheNavigatorAloneAndNoPreloader) {
     EXPECT_TRUE(window->RouteLoader.isNull());
     EXPECT_EQ(window->OptionsModel().Values().LoadDepth, 3);
     EXPECT_EQ(SplForm, nullptr);
+    EXPECT_EQ(window->ConnLabel->palette().color(QPalette::WindowText), QColor(Qt::gray));
+}
+
+TEST_F(MainWindowOffline, WithoutItsSettingsFileTheStartEndsAfterOneBox) {
+    QFile::remove(folder.filePath("settings.ini"));
+    auto window = Start({});
+    EXPECT_FALSE(window->Started());
+    EXPECT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.messages.isEmpty());
+    EXPECT_EQ(SplForm, nullptr);
+    EXPECT_FALSE(window->Timer3->isActive());
 }
 
 TEST_F(MainWindowOffline, BuildsTheMapPathsAndPlaybackInTheirPlaces) {

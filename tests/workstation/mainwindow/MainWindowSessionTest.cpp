@@ -43,6 +43,11 @@ TEST_F(MainWindowSession, TheDispatcherLogsInWithEveryFolderAndTheListsAndTheirC
     EXPECT_EQ(window->StatusPanel0->text(), TMainFrm::tr(" Manager:") + " Диспетчер Север");
     EXPECT_EQ(window->StatusPanel1->text(), TMainFrm::tr(" Group:") + " Северный парк");
     EXPECT_TRUE(Lime(*window->ConnLabel));
+    emit dm->LinkStateChanged(true);
+    EXPECT_EQ(window->ConnLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(window->ConnLabel->toolTip(), TMainFrm::tr("Connection with base is absent!"));
+    emit dm->LinkStateChanged(false);
+    EXPECT_TRUE(Lime(*window->ConnLabel));
     EXPECT_TRUE(window->Timer3->isActive());
     window->show();
     EXPECT_TRUE(window->ToolButton39->isVisible());
