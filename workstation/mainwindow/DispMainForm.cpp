@@ -8,7 +8,6 @@
 #include "platform/theme/Theme.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/FuelHelpers.h"
-#include "workstation/core/LocalCaches.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/Registration.h"
@@ -17,7 +16,6 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/ObjectTree.h"
-#include "workstation/mainwindow/ObjectTreeCommands.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/OptionsModel.h"
 #include "workstation/mainwindow/OptionsSequence.h"
@@ -299,48 +297,6 @@ void TMainFrm::FormCreate() {
     connect(N2, &QAction::triggered, this, [this] { SwitchLanguage(QStringLiteral("ru"), interface_, *this); });
     connect(N3, &QAction::triggered, this, [this] { SwitchLanguage(QStringLiteral("en"), interface_, *this); });
 }
-
-void TMainFrm::CreateObjectTree() {
-    TObjectTreeParts parts;
-    parts.Tree = ObjectsTree;
-    parts.StateList = StateList;
-    parts.DrvPanel = DrvPanel;
-    parts.ShowPanel = ShowPanel;
-    parts.ActionHold = ActionHold;
-    parts.Messenger = &messenger_;
-    parts.MapWindow = [this] { return MapWindow; };
-    parts.Lists = [this] { return dm_ ? dm_->Lists.get() : nullptr; };
-    parts.ShowObjectState = [this](TSMovePoint *object, quint64 id) { ShowObjectState(object, id); };
-    parts.ShowGroupSummary = [this](QTreeWidgetItem *group) { ShowGroupSummary(group); };
-    parts.UpdateStateIcons = [this](bool lock) { UpdateStateIcons(lock); };
-    parts.ShowOnMap = [this] { ActionFindGroupByIDFromObjectList(); };
-    ObjectTreeOps = new TObjectTree(std::move(parts), this);
-    ObjectTreeCommands::Bind(*this);
-}
-
-quint64 TMainFrm::SelectedObjectId() const { return ObjectTreeOps->SelectedObjectId(); }
-
-QString TMainFrm::GroupsFilePath() const { return ::GroupsFilePath(UserFolder, DispatcherName->text()); }
-
-QString TMainFrm::ObjectStateFilePath() const {
-    return UserFolder + QStringLiteral("/Objects/") + QString::number(dm_ ? dm_->GroupId : 0) + QStringLiteral(".st");
-}
-
-void TMainFrm::RebuildObjectTree() {
-    ObjectTreeOps->RebuildObjectTree(ObjectStateFilePath(), false);
-}
-
-bool TMainFrm::SaveGroups(const QString &path) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    statusBar()->showMessage(tr("Save group file..."));
-    statusBar()->repaint();
-    const bool saved = ObjectTreeOps->SaveGroups(path);
-    statusBar()->clearMessage();
-    QApplication::restoreOverrideCursor();
-    return saved;
-}
-
-bool TMainFrm::SaveObjectStates() { return ObjectTreeOps->SaveObjectStates(ObjectStateFilePath()); }
 
 void TMainFrm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);

@@ -41,7 +41,9 @@ class TSwinHttp;
 class TThemeManager;
 class TTrackProgress;
 class QTreeWidgetItem;
+struct TDriverInfo;
 struct TSMovePoint;
+struct TSensorInfo;
 struct TTrackBox;
 
 // What the main window is given for its start, so that tests can play the
@@ -193,6 +195,13 @@ public:
     QString ObjectStateFilePath() const;
     bool SaveGroups(const QString &path);
     bool SaveObjectStates();
+    TSMovePoint *FindObjectOfNode(const QTreeWidgetItem *node) const;
+    bool IsNodeShown(const QTreeWidgetItem *node) const;
+    void SetObjectShown(QTreeWidgetItem *node, int stateImage, bool redraw);
+    void MoveSelectedToGroup(QTreeWidgetItem *group);
+    const TDriverInfo *FindDriverOfObject(const TSMovePoint &object) const;
+    void FillSensorStateText(TSensorInfo &sensor) const;
+    void ShowDriverPhoto(const TSMovePoint &object);
     // Filled by the state list and the map commands.
     void ShowObjectState(TSMovePoint *, quint64) {}
     void ShowGroupSummary(QTreeWidgetItem *) {}
