@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QString>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -55,5 +56,5 @@ private:
     std::map<quint64, TTileKey> m_order; // turn -> tile, oldest first
     quint64 m_nextTurn = 1;
     qint64 m_bytes = 0;
-    qint64 m_limit = 0;
+    qint64 m_limit = std::numeric_limits<qint64>::max(); // until one is set
 };

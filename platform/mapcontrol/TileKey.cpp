@@ -14,9 +14,12 @@ TTileRange RangeOfBox(double xMin, double yMin, double xMax, double yMax, int zo
     const auto column = [&](double x) { return std::clamp(int(std::floor((x + HalfWorld) / span)), 0, last); };
     const auto row = [&](double y) { return std::clamp(int(std::floor((HalfWorld - y) / span)), 0, last); };
     range.xMin = column(xMin);
-    range.xMax = column(std::nextafter(xMax, xMin)); // a box ending on a tile edge stops before it
-    range.yMin = row(std::nextafter(yMax, yMin));
-    range.yMax = row(yMin);
+    // A box ending on a tile's edge in the east or south (within a millimetre)
+    // stops before that tile.
+    constexpr double edge = 1e-3;
+    range.xMax = column(std::max(xMin, xMax - edge));
+    range.yMin = row(yMax);
+    range.yMax = row(std::min(yMax, yMin + edge));
     return range;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <limits>
 #include <list>
 
 // Decoded tiles, least recently used first out, bounded in bytes. Used on
@@ -28,6 +29,6 @@ private:
 
     std::list<Entry> m_order; // most recent first
     QHash<TTileKey, std::list<Entry>::iterator> m_index;
-    qint64 m_limit = 0;
+    qint64 m_limit = std::numeric_limits<qint64>::max(); // until one is set
     qint64 m_bytes = 0;
 };
