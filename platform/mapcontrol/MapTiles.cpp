@@ -113,7 +113,9 @@ void TMapTiles::SetUseServer(bool use) {
 
 void TMapTiles::SourcesChanged() {
     m_stage->Reset();
-    m_redraw.start();
+    m_redraw.stop();
+    if (const std::function<void()> redraw = OnRedrawNeeded)
+        redraw();
 }
 
 // ---------------------------------------------------------------- network
