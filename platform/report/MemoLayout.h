@@ -26,9 +26,10 @@ public:
     QStringList BreakLines(const QStringList &paragraphs, const TReportFont &font, double width, bool wordWrap);
     // The height of `lineCount` lines, padding included.
     double TextHeight(const TReportFont &font, int lineCount);
+    // The font's metrics in template pixels.
+    const QFontMetricsF &Metrics(const TReportFont &font);
 
 private:
-    const QFontMetricsF &Metrics(const TReportFont &font);
     void BreakParagraph(const QString &text, const QFontMetricsF &metrics, double width, QStringList &lines) const;
 
     std::vector<std::pair<TReportFont, std::unique_ptr<QFontMetricsF>>> metrics_;

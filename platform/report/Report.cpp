@@ -3,6 +3,8 @@
 #include "platform/report/ReportPreparer.h"
 #include "platform/report/TemplateXml.h"
 
+#include <QPrinter>
+
 TReport::TReport() = default;
 TReport::~TReport() = default;
 

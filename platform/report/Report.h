@@ -4,10 +4,19 @@
 #include "platform/report/ReportDatasets.h"
 #include "platform/report/ReportTemplate.h"
 
-#include <QHash>
-#include <functional>
+#include "platform/report/ReportPrinting.h"
 
+#include <QHash>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+class TReportExportFilter;
 class TReportPreparer;
+class TReportPreview;
 
 // The report: a template, the datasets its bands name, the events through
 // which the program fills it, and the prepared pages.
@@ -61,8 +70,30 @@ public:
     // False, keeping the pages there are, when the file is missing, foreign or damaged.
     bool LoadPreparedReport(const QString &fileName);
 
+    // Output of the prepared pages; OnProgress tells each page's number.
+    // The preview the report shows its pages in.
+    QPointer<TReportPreview> Preview;
+    void ShowPreparedReport();
+    // Throws EReportError when the file cannot be written or there are no pages.
+    void ExportPdf(const QString &fileName);
+    // ShowModal, the empty target file, OnBeginDoc, per page OnBeginPage,
+    // OnData for each view and OnEndPage, then OnEndDoc. Throws
+    // EReportError when the target cannot be created.
+    void ExportTo(TReportExportFilter &filter, const QString &fileName);
+
+    static bool HasPrinter() { return ReportPrinting::HasPrinter(); }
+    // The printer the print dialog sets up and the report prints on.
+    QPrinter &Printer();
+    // The print dialog over Printer(); none when the dispatcher cancels.
+    std::optional<TPrintChoice> ShowPrintDialog(QWidget *parent);
+    // Prints `pages` ("a-b", empty for all) in `copies`, laid out collated or
+    // not by the report itself. Throws EReportError for pages the report does
+    // not have and when the printer cannot start.
+    void PrintPreparedReport(const QString &pages, int copies, bool collate);
+
 private:
     QHash<QString, TReportDataset *> datasets_;
     TPreparedReport prepared_;
     TReportPreparer *preparer_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
 };

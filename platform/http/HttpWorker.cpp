@@ -1,0 +1,117 @@
+#include "platform/http/HttpWorker.h"
+
+#include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+bool IsRedirectToFollow(QNetworkReply *reply, int status) {
+    return status >= 300 && status < 400 && reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
+}
+
+QString NoAnswerText(QNetworkReply *reply, int timeoutMs) {
+    const auto error = reply->error();
+    if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
+        return NoAnswerWithinText(reply->url(), timeoutMs);
+    return THttpText::tr("No answer from %1: %2").arg(reply->url().host(), reply->errorString());
+}
+} // namespace
+
+QNetworkAccessManager *THttpWorker::Manager() {
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        m_proxyFactory = new THttpProxyFactory;
+        m_manager->setProxyFactory(m_proxyFactory);
+        m_proxyFactory->SetOptions(m_proxy);
+        connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+                &THttpWorker::GiveProxyCredentials);
+    }
+    return m_manager;
+}
+
+void THttpWorker::UseProxy(const THttpProxyOptions &proxy) {
+    if (proxy == m_proxy)
+        return;
+    m_proxy = proxy;
+    m_proxyFactory->SetOptions(proxy);
+    // Credentials the manager remembered would otherwise still be sent.
+    m_manager->clearAccessCache();
+}
+
+void THttpWorker::GiveProxyCredentials(const QNetworkProxy &, QAuthenticator *authenticator) {
+    if (m_proxy.User.isEmpty())
+        return;
+    authenticator->setUser(m_proxy.User);
+    authenticator->setPassword(m_proxy.Password);
+}
+
+void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const THttpRequest &request) {
+    if (exchange->Cancelled())
+        return;
+    QNetworkAccessManager *manager = Manager();
+    UseProxy(request.Proxy);
+    QNetworkReply *reply = manager->get(request.ToNetworkRequest());
+    Running running;
+    running.Exchange = exchange;
+    running.TimeoutMs = request.TimeoutMs;
+    m_running.insert(reply, running);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { ReportBegin(reply, false); });
+    // Data is taken as it comes: the reply's own progress signal is held back
+    // for a while after each report and would leave a stalled download silent.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { TakeData(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { Finish(reply); });
+}
+
+void THttpWorker::Abort(const std::shared_ptr<THttpExchange> &exchange) {
+    QNetworkReply *reply = nullptr;
+    for (auto it = m_running.cbegin(); it != m_running.cend() && !reply; ++it) {
+        if (it.value().Exchange == exchange)
+            reply = it.key();
+    }
+    if (reply)
+        reply->abort(); // finishes at once, unreported
+}
+
+// The answer begins once the headers of the answer that is not followed
+// elsewhere have come; a final call reports it at the latest.
+void THttpWorker::ReportBegin(QNetworkReply *reply, bool final) {
+    auto running = m_running.find(reply);
+    if (running == m_running.end() || running->Begun)
+        return;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || (!final && IsRedirectToFollow(reply, status.toInt())))
+        return;
+    running->Begun = true;
+    // The length of a compressed answer counts other bytes than the caller gets.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && !reply->hasRawHeader("Content-Encoding"))
+        running->Total = length.toLongLong();
+    running->Exchange->Push(THttpEvent{THttpEvent::Kind::Begin, 0, running->Total, {}});
+}
+
+void THttpWorker::TakeData(QNetworkReply *reply) {
+    ReportBegin(reply, false);
+    auto running = m_running.find(reply);
+    if (running == m_running.end() || !running->Begun || !reply->isOpen())
+        return;
+    const QByteArray data = reply->readAll();
+    if (data.isEmpty())
+        return;
+    running->Body += data;
+    running->Exchange->Push(THttpEvent{THttpEvent::Kind::Progress, running->Body.size(), running->Total, {}});
+}
+
+void THttpWorker::Finish(QNetworkReply *reply) {
+    ReportBegin(reply, true);
+    TakeData(reply);
+    Running running = m_running.take(reply);
+    reply->deleteLater();
+    if (!running.Exchange || running.Exchange->Cancelled())
+        return;
+    THttpResult result;
+    result.StatusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.Content = std::move(running.Body);
+    if (!result.Answered())
+        result.ErrorText = NoAnswerText(reply, running.TimeoutMs);
+    running.Exchange->Push(THttpEvent{THttpEvent::Kind::End, result.Content.size(), result.Content.size(), result});
+}

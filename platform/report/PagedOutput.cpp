@@ -1,0 +1,46 @@
+#include "platform/report/PagedOutput.h"
+
+#include "platform/report/ReportRenderer.h"
+
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace {
+
+void SetSheet(QPagedPaintDevice &device, const TPreparedPage &page) {
+    // Template pixels are 96 to the inch, points 72.
+    const double shortSide = std::min(page.Width, page.Height) * 0.75;
+    const double longSide = std::max(page.Width, page.Height) * 0.75;
+    device.setPageSize(QPageSize(QSizeF(shortSide, longSide), QPageSize::Point));
+    device.setPageOrientation(page.Width > page.Height ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // A printer may keep its own least margins; it then prints from the paper's corner all the same.
+    device.setPageMargins(QMarginsF());
+}
+
+} // namespace
+
+bool PagedOutput::Paint(QPagedPaintDevice &device, const TPreparedReport &report, const QList<int> &order,
+                        const std::function<void(int page)> &onProgress) {
+    if (order.isEmpty())
+        return true;
+    SetSheet(device, report.Pages[order.first()]);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    TReportRenderer renderer;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const TPreparedPage &page = report.Pages[order[i]];
+        if (i > 0) {
+            SetSheet(device, page);
+            device.newPage();
+        }
+        painter.save();
+        painter.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
+        renderer.DrawPage(painter, page);
+        painter.restore();
+        if (onProgress)
+            onProgress(order[i] + 1);
+    }
+    return painter.end();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+#include <QList>
+#include <functional>
+
+class QPagedPaintDevice;
+
+// Prepared pages onto a printer or a PDF writer, each on a sheet of its own
+// size and orientation.
+namespace PagedOutput {
+
+// Paints the pages of `order` (indexes into the report's pages) in that
+// order, telling each page's number to `onProgress`. False when the device
+// cannot start, e.g. a file that cannot be written.
+bool Paint(QPagedPaintDevice &device, const TPreparedReport &report, const QList<int> &order,
+           const std::function<void(int page)> &onProgress);
+
+} // namespace PagedOutput

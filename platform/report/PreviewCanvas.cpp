@@ -1,0 +1,85 @@
+#include "platform/report/PreviewCanvas.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+TPreviewCanvas::TPreviewCanvas(const TPreparedReport &report, const TPreviewLayout &layout, QWidget *parent)
+    : QWidget(parent), report_(report), layout_(layout) {
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(colours);
+}
+
+void TPreviewCanvas::Refresh(double scale, QSize size) {
+    scale_ = scale;
+    hovered_ = nullptr;
+    resize(size);
+    update();
+}
+
+void TPreviewCanvas::SetText(const QString &text) {
+    text_ = text;
+    update();
+}
+
+void TPreviewCanvas::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    if (layout_.PageCount() == 0) {
+        PaintText(painter);
+        return;
+    }
+    for (int i = 0; i < layout_.PageCount(); ++i) {
+        const QRect rect = layout_.PageRect(i);
+        if (!rect.adjusted(0, 0, 3, 3).intersects(event->rect()))
+            continue;
+        painter.fillRect(rect.translated(3, 3), QColor(64, 64, 64));
+        painter.fillRect(rect, Qt::white);
+        painter.save();
+        painter.setClipRect(rect);
+        painter.translate(rect.topLeft());
+        painter.scale(scale_, scale_);
+        renderer_.DrawPage(painter, report_.Pages[i]);
+        painter.restore();
+    }
+}
+
+void TPreviewCanvas::PaintText(QPainter &painter) {
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(rect().adjusted(TPreviewLayout::Gap, TPreviewLayout::Gap, -TPreviewLayout::Gap, -TPreviewLayout::Gap),
+                     Qt::AlignCenter | Qt::TextWordWrap, text_);
+}
+
+// The view drawn last under the point is the one on top.
+const TReportView *TPreviewCanvas::ViewAt(QPoint point) const {
+    const int page = layout_.PageAt(point);
+    if (page < 0 || page >= report_.Pages.size())
+        return nullptr;
+    const QPointF at = QPointF(point - layout_.PageRect(page).topLeft()) / scale_;
+    const QList<TReportView> &views = report_.Pages[page].Views;
+    for (qsizetype i = views.size() - 1; i >= 0; --i)
+        if (QRectF(views[i].X, views[i].Y, views[i].Width, views[i].Height).contains(at))
+            return &views[i];
+    return nullptr;
+}
+
+void TPreviewCanvas::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    if (const TReportView *view = ViewAt(event->position().toPoint()))
+        emit ViewClicked(view->Name, view->Tag);
+}
+
+void TPreviewCanvas::mouseMoveEvent(QMouseEvent *event) {
+    const TReportView *view = ViewAt(event->position().toPoint());
+    if (view && view != hovered_)
+        emit ViewHovered(view->Name, view->Tag);
+    hovered_ = view;
+    QWidget::mouseMoveEvent(event);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+#include "platform/report/PreviewLayout.h"
+#include "platform/report/ReportRenderer.h"
+
+#include <QWidget>
+
+// The surface inside the preview's scroll area: draws the pages that are in
+// sight (or the empty-state text) and finds the view under the mouse.
+class TPreviewCanvas : public QWidget {
+    Q_OBJECT
+public:
+    TPreviewCanvas(const TPreparedReport &report, const TPreviewLayout &layout, QWidget *parent);
+
+    // After the pages or their layout changed.
+    void Refresh(double scale, QSize size);
+    void SetText(const QString &text);
+
+signals:
+    void ViewClicked(const QString &name, const QString &tag);
+    void ViewHovered(const QString &name, const QString &tag);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    const TReportView *ViewAt(QPoint point) const;
+    void PaintText(QPainter &painter);
+
+    const TPreparedReport &report_;
+    const TPreviewLayout &layout_;
+    double scale_ = 1;
+    QString text_;
+    const TReportView *hovered_ = nullptr;
+    TReportRenderer renderer_;
+};

@@ -1,0 +1,24 @@
+#include "platform/report/ReportExportFilter.h"
+
+#include <QFile>
+
+void ReportExport::Run(const TPreparedReport &report, TReportExportFilter &filter, const QString &fileName,
+                       const std::function<void(int page)> &onProgress) {
+    filter.FileName = fileName;
+    if (filter.ShowModal() != 1)
+        return;
+    QFile target(fileName);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EReportError(TReportText::tr("The export file %1 cannot be created: %2").arg(fileName, target.errorString()));
+    target.close();
+    filter.OnBeginDoc();
+    for (qsizetype p = 0; p < report.Pages.size(); ++p) {
+        filter.OnBeginPage();
+        for (const TReportView &view : report.Pages[p].Views)
+            filter.OnData(view.X, view.Y, view);
+        filter.OnEndPage();
+        if (onProgress)
+            onProgress(int(p) + 1);
+    }
+    filter.OnEndDoc();
+}

@@ -1,0 +1,70 @@
+// The output half of TReport: preview, PDF, printing and export filters.
+#include "platform/report/Report.h"
+
+#include "platform/report/PagedOutput.h"
+#include "platform/report/ReportExportFilter.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace {
+
+void RequirePages(const TPreparedReport &report) {
+    if (report.Pages.isEmpty())
+        throw EReportError(TReportText::tr("The report has no prepared pages"));
+}
+
+} // namespace
+
+void TReport::ShowPreparedReport() {
+    if (Preview)
+        Preview->ShowReport(prepared_);
+}
+
+void TReport::ExportPdf(const QString &fileName) {
+    RequirePages(prepared_);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EReportError(TReportText::tr("The PDF file %1 cannot be written: %2").arg(fileName, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QCoreApplication::applicationName());
+        QList<int> all;
+        for (int i = 0; i < prepared_.Pages.size(); ++i)
+            all << i;
+        if (!PagedOutput::Paint(writer, prepared_, all, OnProgress))
+            file.cancelWriting();
+    }
+    if (!file.commit())
+        throw EReportError(TReportText::tr("The PDF file %1 cannot be written: %2").arg(fileName, file.errorString()));
+}
+
+void TReport::ExportTo(TReportExportFilter &filter, const QString &fileName) {
+    ReportExport::Run(prepared_, filter, fileName, OnProgress);
+}
+
+QPrinter &TReport::Printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+std::optional<TPrintChoice> TReport::ShowPrintDialog(QWidget *parent) {
+    QPrintDialog dialog(&Printer(), parent);
+    ReportPrinting::PrepareDialog(dialog, PreparedPageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ReportPrinting::ChoiceOf(Printer());
+}
+
+void TReport::PrintPreparedReport(const QString &pages, int copies, bool collate) {
+    RequirePages(prepared_);
+    const QList<int> order = ReportPrinting::PrintOrder(PreparedPageCount(), pages, copies, collate);
+    QPrinter &printer = Printer();
+    ReportPrinting::PrintSheetsAsTheyCome(printer);
+    if (!PagedOutput::Paint(printer, prepared_, order, OnProgress))
+        throw EReportError(TReportText::tr("The printer %1 cannot print").arg(printer.printerName()));
+}

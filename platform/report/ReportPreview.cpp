@@ -1,0 +1,105 @@
+#include "platform/report/ReportPreview.h"
+
+#include "platform/report/PreviewCanvas.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr double FixedZooms[] = {2.0, 1.5, 1.0, 0.75, 0.5, 0.25, 0.1};
+
+} // namespace
+
+TReportPreview::TReportPreview(QWidget *parent)
+    : QScrollArea(parent), canvas_(new TPreviewCanvas(report_, layout_, this)) {
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWidget(canvas_);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TReportPreview::FollowScroll);
+    connect(canvas_, &TPreviewCanvas::ViewClicked, this, &TReportPreview::ViewClicked);
+    connect(canvas_, &TPreviewCanvas::ViewHovered, this, &TReportPreview::ViewHovered);
+    Relayout();
+}
+
+void TReportPreview::ShowReport(const TPreparedReport &report) {
+    report_ = report;
+    page_ = 0;
+    Relayout();
+    GoToPage(1);
+}
+
+void TReportPreview::Clear() {
+    report_ = {};
+    Relayout();
+    SetPage(0);
+}
+
+void TReportPreview::SetText(const QString &text) {
+    text_ = text;
+    canvas_->SetText(text);
+}
+
+void TReportPreview::SetZoomMode(TZoomMode mode) {
+    mode_ = mode;
+    Relayout();
+    GoToPage(page_);
+}
+
+void TReportPreview::GoToPage(int page) {
+    if (PageCount() == 0)
+        return;
+    page = std::clamp(page, 1, PageCount());
+    SetPage(page);
+    const QSignalBlocker following(verticalScrollBar());
+    verticalScrollBar()->setValue(layout_.PageRect(page - 1).top() - TPreviewLayout::Gap);
+}
+
+void TReportPreview::SetPage(int page) {
+    if (page == page_)
+        return;
+    page_ = page;
+    emit PageChanged(page_);
+}
+
+// Scrolling makes the row at the top the current one, unless the current
+// page is already in it.
+void TReportPreview::FollowScroll(int y) {
+    const int first = layout_.PageAtHeight(y + TPreviewLayout::Gap);
+    if (first < 0 || (page_ - 1) / layout_.Columns() == first / layout_.Columns())
+        return;
+    SetPage(first + 1);
+}
+
+void TReportPreview::Relayout() {
+    QList<QSizeF> sizes;
+    sizes.reserve(report_.Pages.size());
+    for (const TPreparedPage &page : report_.Pages)
+        sizes << QSizeF(page.Width, page.Height);
+    const int columns = mode_ == TZoomMode::TwoPages ? 2 : 1;
+    const QSize room = viewport()->size();
+    switch (mode_) {
+    case TZoomMode::PageWidth:
+        scale_ = TPreviewLayout::FitScale(sizes, 1, room, false);
+        break;
+    case TZoomMode::WholePage:
+    case TZoomMode::TwoPages:
+        scale_ = TPreviewLayout::FitScale(sizes, columns, room, true);
+        break;
+    default:
+        scale_ = FixedZooms[int(mode_)];
+    }
+    layout_.Arrange(sizes, scale_, columns, room.width());
+    canvas_->Refresh(scale_, sizes.isEmpty() ? room : layout_.Size().expandedTo(room));
+}
+
+void TReportPreview::resizeEvent(QResizeEvent *event) {
+    QScrollArea::resizeEvent(event);
+    const int page = page_;
+    Relayout();
+    GoToPage(page);
+}
+
+void TReportPreview::wheelEvent(QWheelEvent *event) { event->ignore(); }

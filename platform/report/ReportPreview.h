@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+#include "platform/report/PreviewLayout.h"
+
+#include <QScrollArea>
+
+class TPreviewCanvas;
+
+// The preview a report window shows prepared reports in: pages one below
+// the other (two side by side at "two pages"), paging, zoom, and the name
+// and Tag of a view that is clicked or pointed at. Mouse-wheel events are
+// left to the parent.
+class TReportPreview : public QScrollArea {
+    Q_OBJECT
+public:
+    // The zoom menu's choices, in its order.
+    enum class TZoomMode {
+        Percent200, Percent150, Percent100, Percent75, Percent50, Percent25, Percent10,
+        PageWidth, WholePage, TwoPages
+    };
+
+    explicit TReportPreview(QWidget *parent = nullptr);
+
+    void ShowReport(const TPreparedReport &report);
+    // Drops the pages; the text shows again.
+    void Clear();
+    // The text shown while there are no pages.
+    void SetText(const QString &text);
+    QString Text() const { return text_; }
+
+    // Pages count from 1; 0 without pages.
+    int Page() const { return page_; }
+    int PageCount() const { return int(report_.Pages.size()); }
+    void First() { GoToPage(1); }
+    void Prior() { GoToPage(page_ - 1); }
+    void Next() { GoToPage(page_ + 1); }
+    void Last() { GoToPage(PageCount()); }
+    void GoToPage(int page);
+
+    void SetZoomMode(TZoomMode mode);
+    TZoomMode ZoomMode() const { return mode_; }
+    // The zoom in per cent; 0 while there are no pages.
+    double Zoom() const { return PageCount() ? scale_ * 100 : 0; }
+
+signals:
+    void PageChanged(int page);
+    void ViewClicked(const QString &name, const QString &tag);
+    void ViewHovered(const QString &name, const QString &tag);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void Relayout();
+    void FollowScroll(int y);
+    void SetPage(int page);
+
+    TPreparedReport report_;
+    TPreviewLayout layout_;
+    TPreviewCanvas *canvas_;
+    QString text_;
+    TZoomMode mode_ = TZoomMode::Percent100;
+    double scale_ = 1;
+    int page_ = 0;
+};

@@ -1,0 +1,125 @@
+#include "platform/report/ReportRenderer.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+QColor ColorOf(TColor color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }
+
+namespace {
+
+QPen PenOf(const TReportFrame &frame) {
+    QPen pen(ColorOf(frame.Color), frame.Width > 0 ? frame.Width : 1);
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+} // namespace
+
+void TReportRenderer::DrawPage(QPainter &painter, const TPreparedPage &page) {
+    for (const TReportView &view : page.Views)
+        DrawView(painter, view);
+}
+
+void TReportRenderer::DrawView(QPainter &painter, const TReportView &view) {
+    const QRectF box(view.X, view.Y, view.Width, view.Height);
+    painter.save();
+    switch (view.Kind) {
+    case TReportView::TKind::Memo:
+        if (view.FillColor != clNone)
+            painter.fillRect(box, ColorOf(view.FillColor));
+        DrawText(painter, view, box);
+        DrawFrame(painter, view, box);
+        break;
+    case TReportView::TKind::Picture:
+        if (view.FillColor != clNone)
+            painter.fillRect(box, ColorOf(view.FillColor));
+        DrawPicture(painter, view, box);
+        DrawFrame(painter, view, box);
+        break;
+    case TReportView::TKind::Line:
+    case TReportView::TKind::Rectangle:
+    case TReportView::TKind::RoundRectangle:
+        DrawShape(painter, view, box);
+        DrawText(painter, view, box);
+        break;
+    }
+    painter.restore();
+}
+
+// Lines print as they were broken: at the template's line spacing, aligned
+// with the template's metrics, and clipped to the view as on paper.
+void TReportRenderer::DrawText(QPainter &painter, const TReportView &view, const QRectF &box) {
+    if (view.Memo.isEmpty())
+        return;
+    const QFontMetricsF &metrics = layout_.Metrics(view.Font);
+    QFont font = TMemoLayout::FontOf(view.Font);
+    // Points resolve against the device's resolution, which the transform already covers.
+    font.setPointSizeF(font.pointSizeF() * 96.0 / painter.device()->logicalDpiY());
+    painter.setFont(font);
+    painter.setPen(ColorOf(view.Font.Color));
+    painter.setClipRect(box, Qt::IntersectClip);
+
+    const double block = view.Memo.size() * metrics.lineSpacing();
+    double y = box.top() + TMemoLayout::PaddingY;
+    if (view.VAlign == TVAlign::Center)
+        y = box.top() + (box.height() - block) / 2;
+    else if (view.VAlign == TVAlign::Bottom)
+        y = box.bottom() - TMemoLayout::PaddingY - block;
+    for (QString line : view.Memo) {
+        if (line.endsWith(ParagraphEnd))
+            line.chop(1);
+        const double width = metrics.horizontalAdvance(line);
+        double x = box.left() + TMemoLayout::PaddingX;
+        if (view.HAlign == THAlign::Center)
+            x = box.left() + (box.width() - width) / 2;
+        else if (view.HAlign == THAlign::Right)
+            x = box.right() - TMemoLayout::PaddingX - width;
+        painter.drawText(QPointF(x, y + metrics.ascent()), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+void TReportRenderer::DrawFrame(QPainter &painter, const TReportView &view, const QRectF &box) {
+    const int lines = view.Frame.Lines;
+    if (!lines)
+        return;
+    painter.setPen(PenOf(view.Frame));
+    if (lines & TReportFrame::Left)
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+    if (lines & TReportFrame::Top)
+        painter.drawLine(box.topLeft(), box.topRight());
+    if (lines & TReportFrame::Right)
+        painter.drawLine(box.topRight(), box.bottomRight());
+    if (lines & TReportFrame::Bottom)
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+}
+
+// A picture keeps its proportions, centred in the view.
+void TReportRenderer::DrawPicture(QPainter &painter, const TReportView &view, const QRectF &box) {
+    if (view.Picture.isNull() || box.isEmpty())
+        return;
+    QSizeF size = QSizeF(view.Picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.left() + (box.width() - size.width()) / 2,
+                        box.top() + (box.height() - size.height()) / 2, size.width(), size.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, view.Picture);
+}
+
+void TReportRenderer::DrawShape(QPainter &painter, const TReportView &view, const QRectF &box) {
+    painter.setPen(PenOf(view.Frame));
+    painter.setBrush(view.FillColor == clNone ? QBrush(Qt::NoBrush) : QBrush(ColorOf(view.FillColor)));
+    switch (view.Kind) {
+    case TReportView::TKind::Line:
+        painter.drawLine(box.topLeft(), box.bottomRight());
+        break;
+    case TReportView::TKind::Rectangle:
+        painter.drawRect(box);
+        break;
+    default: {
+        const double radius = std::min(box.width(), box.height()) / 4;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawRoundedRect(box, radius, radius);
+        break;
+    }
+    }
+}

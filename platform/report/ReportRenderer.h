@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/report/MemoLayout.h"
+#include "platform/report/PreparedReport.h"
+
+#include <QColor>
+
+class QPainter;
+
+QColor ColorOf(TColor color);
+
+// Draws prepared pages onto a painter in template pixels (96 dpi); the
+// caller's transform maps them to the device, so the preview, the printer
+// and PDF show the same page.
+class TReportRenderer {
+public:
+    void DrawPage(QPainter &painter, const TPreparedPage &page);
+    void DrawView(QPainter &painter, const TReportView &view);
+
+private:
+    void DrawText(QPainter &painter, const TReportView &view, const QRectF &box);
+    static void DrawFrame(QPainter &painter, const TReportView &view, const QRectF &box);
+    static void DrawPicture(QPainter &painter, const TReportView &view, const QRectF &box);
+    static void DrawShape(QPainter &painter, const TReportView &view, const QRectF &box);
+
+    TMemoLayout layout_;
+};

@@ -1,0 +1,223 @@
+#include "platform/http/SwinHttp.h"
+#include "tests/platform/http/HttpEventLog.h"
+#include "tests/platform/http/TestHttpServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+class SwinHttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The system proxy of the machine running the tests must not take loopback requests elsewhere.
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            qunsetenv(name);
+        server.SetAnswer("/ok", TAnswer{200, "OK"});
+    }
+
+    TTestHttpServer server;
+};
+
+QString ClosedPortUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/ok").arg(port);
+}
+
+TEST_F(SwinHttpTest, SendsTheHeaderLinesAndTheAgent) {
+    TSwinHttp client;
+    client.RequestHeaders = {"Accept-Language: ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3",
+                             "Accept-Charset: windows-1251,utf-8;q=0.7,*;q=0.7",
+                             "User-Agent: From a header line",
+                             "X-Split: a\r\nInjected: b",
+                             "a line without a name"};
+    client.Agent = "Mozilla/5.0 (Windows NT 5.1; rv:43.0) Gecko/20100101 Firefox/43.0";
+    THttpEventLog log;
+    log.Attach(client);
+    client.Get(server.Url("/ok?cmd=A_1_KLOB_1_"));
+    ASSERT_TRUE(log.WaitForEnds(1));
+
+    ASSERT_EQ(server.Requests().size(), 1);
+    const TRecordedRequest request = server.Requests().first();
+    EXPECT_EQ(request.Method, "GET");
+    EXPECT_EQ(request.Target, "/ok?cmd=A_1_KLOB_1_");
+    EXPECT_EQ(request.Headers.value("accept-language"), "ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3");
+    EXPECT_EQ(request.Headers.value("accept-charset"), "windows-1251,utf-8;q=0.7,*;q=0.7");
+    EXPECT_EQ(request.Headers.value("user-agent"), client.Agent.toLatin1());
+    EXPECT_FALSE(request.Headers.contains("x-split"));
+    EXPECT_FALSE(request.Headers.contains("injected"));
+    EXPECT_EQ(log.Result.StatusCode, 200);
+}
+
+TEST_F(SwinHttpTest, EventsRunInOrderOnTheOwnersThread) {
+    const QByteArray body(1 << 20, 'x');
+    server.SetAnswer("/big", TAnswer{200, body});
+    TSwinHttp client;
+    THttpEventLog log;
+    log.Attach(client);
+    client.Get(server.Url("/big"));
+    ASSERT_TRUE(log.WaitForEnds(1));
+
+    ASSERT_GE(log.Events.size(), 3);
+    EXPECT_EQ(log.Events.first(), "begin");
+    EXPECT_EQ(log.Events.last(), "end");
+    EXPECT_EQ(log.Events.count("begin"), 1);
+    EXPECT_EQ(log.Events.count("work"), log.Events.size() - 2);
+    EXPECT_EQ(log.BeginTotal, body.size());
+    EXPECT_TRUE(std::is_sorted(log.Received.begin(), log.Received.end()));
+    EXPECT_EQ(log.Received.last(), body.size());
+    for (QThread *thread : log.Threads)
+        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(log.Result.StatusCode, 200);
+    EXPECT_EQ(client.ContentSize(), body.size());
+    EXPECT_EQ(client.Content(), body);
+}
+
+// The gateway's success is an answer of exactly two bytes: a compressed answer
+// must reach the caller decoded, even when the caller asks for deflate itself.
+TEST_F(SwinHttpTest, ATwoByteAnswerStaysTwoBytes) {
+    server.SetAnswer("/DoCommand", TAnswer{200, "OK", TAnswer::Send::Whole, true});
+    TSwinHttp client;
+    client.RequestHeaders = {"Accept-Encoding: deflate"};
+    THttpEventLog log;
+    log.Attach(client);
+    client.Get(server.Url("/DoCommand?cmd=x"));
+    ASSERT_TRUE(log.WaitForEnds(1));
+
+    EXPECT_EQ(server.CompressedAnswers(), 1);
+    EXPECT_NE(server.Requests().first().Headers.value("accept-encoding"), "deflate");
+    EXPECT_EQ(log.Result.Content, "OK");
+    EXPECT_EQ(client.ContentSize(), 2);
+}
+
+TEST_F(SwinHttpTest, StatusAndBodyOfAnErrorAnswerArrive) {
+    TSwinHttp client;
+    THttpEventLog log;
+    log.Attach(client);
+    client.Get(server.Url("/missing"));
+    ASSERT_TRUE(log.WaitForEnds(1));
+    EXPECT_EQ(log.Result.StatusCode, 404);
+    EXPECT_EQ(log.Result.Content, "not here");
+    EXPECT_TRUE(log.Result.ErrorText.isEmpty());
+}
+
+TEST_F(SwinHttpTest, AResetRequestNeverEnds) {
+    server.SetAnswer("/held", TAnswer{200, "late", TAnswer::Send::Nothing});
+    TSwinHttp client;
+    THttpEventLog log;
+    log.Attach(client);
+    client.Get(server.Url("/held"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 20000));
+    client.Reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Disconnections() == 1; }, 20000));
+
+    client.Get(server.Url("/ok"));
+    ASSERT_TRUE(log.WaitForEnds(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.Ends(), 1);
+    EXPECT_EQ(log.Result.Content, "OK");
+}
+
+// A dialog closed during a download resets the client from a progress handler.
+TEST_F(SwinHttpTest, AResetFromAProgressHandlerStopsTheDownload) {
+    server.SetAnswer("/installer", TAnswer{200, QByteArray(1 << 20, 'i'), TAnswer::Send::Part});
+    TSwinHttp client;
+    THttpEventLog log;
+    log.Attach(client);
+    client.OnWork = [&log](TSwinHttp *sender, qint64, qint64) {
+        log.Events << "work";
+        sender->Reset();
+    };
+    client.Get(server.Url("/installer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Disconnections() == 1; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.Events, QStringList({"begin", "work"}));
+}
+
+TEST_F(SwinHttpTest, AClientDestroyedDuringARequestReportsNothing) {
+    server.SetAnswer("/held", TAnswer{200, "late", TAnswer::Send::Nothing});
+    THttpEventLog log;
+    {
+        TSwinHttp client;
+        log.Attach(client);
+        client.Get(server.Url("/held"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 20000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Disconnections() == 1; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.Events.isEmpty());
+}
+
+// Requests that get no answer end without a status and say why; only web
+// addresses are fetched.
+TEST_F(SwinHttpTest, ARequestWithoutAnswerEndsWithItsReason) {
+    for (const QString &address : {ClosedPortUrl(), QStringLiteral("file:///etc/hostname"),
+                                   QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("not an address")}) {
+        SCOPED_TRACE(address.toStdString());
+        TSwinHttp client;
+        THttpEventLog log;
+        log.Attach(client);
+        client.Get(address);
+        ASSERT_TRUE(log.WaitForEnds(1));
+        EXPECT_EQ(log.Events, QStringList({"end"}));
+        EXPECT_EQ(log.Result.StatusCode, 0);
+        EXPECT_TRUE(log.Result.Content.isEmpty());
+        EXPECT_FALSE(log.Result.ErrorText.isEmpty());
+    }
+}
+
+TEST_F(SwinHttpTest, BlockingGetReturnsTheAnswerInTheCallingThread) {
+    server.SetAnswer("/reverse", TAnswer{200, "<reversegeocode/>"});
+    auto fetch = [this](QThread *&handlerThread) {
+        TSwinHttp client;
+        client.InThread = false;
+        client.OnWorkEnd = [&handlerThread](TSwinHttp *) { handlerThread = QThread::currentThread(); };
+        client.Get(server.Url("/reverse?lat=55.100000"));
+        return client.Result();
+    };
+
+    QThread *handlerThread = nullptr;
+    THttpResult result = fetch(handlerThread);
+    EXPECT_EQ(result.Content, "<reversegeocode/>");
+    EXPECT_EQ(handlerThread, QThread::currentThread());
+
+    QThread *callingThread = nullptr;
+    std::thread([&] {
+        callingThread = QThread::currentThread();
+        result = fetch(handlerThread);
+    }).join();
+    EXPECT_EQ(result.Content, "<reversegeocode/>");
+    EXPECT_EQ(result.StatusCode, 200);
+    EXPECT_EQ(handlerThread, callingThread);
+}
+
+TEST_F(SwinHttpTest, BlockingGetGivesUpAtItsTimeOut) {
+    server.SetAnswer("/slow", TAnswer{200, "too late", TAnswer::Send::Nothing});
+    TSwinHttp client;
+    client.InThread = false;
+    client.TimeoutMs = 300;
+    THttpEventLog log;
+    log.Attach(client);
+
+    client.Silent = true;
+    QElapsedTimer clock;
+    clock.start();
+    client.Get(server.Url("/slow"));
+    EXPECT_GE(clock.elapsed(), 250); // the network layer's timers may fire a little early
+    EXPECT_EQ(log.Events, QStringList({"end"}));
+    EXPECT_EQ(client.StatusCode(), 0);
+    EXPECT_FALSE(client.ErrorText().isEmpty());
+
+    client.Silent = false;
+    EXPECT_THROW(client.Get(server.Url("/slow")), EHttpError);
+    EXPECT_EQ(log.Ends(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Disconnections() == 2; }, 20000));
+}
+
+} // namespace

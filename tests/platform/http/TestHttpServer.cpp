@@ -1,0 +1,74 @@
+#include "tests/platform/http/TestHttpServer.h"
+
+#include <QTcpSocket>
+
+namespace {
+// HTTP's deflate coding is the zlib stream, qCompress's output without its length prefix.
+QByteArray Deflated(const QByteArray &body) {
+    return qCompress(body).mid(4);
+}
+} // namespace
+
+TTestHttpServer::TTestHttpServer()
+    : m_listener([this](QTcpSocket *connection, const TRecordedRequest &request) { Answer(connection, request); }) {}
+
+void TTestHttpServer::SetAnswer(const QByteArray &path, const TAnswer &answer) {
+    QMutexLocker locker(&m_lock);
+    m_answers.insert(path, answer);
+}
+
+QString TTestHttpServer::Url(const QString &pathAndQuery) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(pathAndQuery);
+}
+
+QList<TRecordedRequest> TTestHttpServer::Requests() const {
+    QMutexLocker locker(&m_lock);
+    return m_requests;
+}
+
+int TTestHttpServer::CompressedAnswers() const {
+    QMutexLocker locker(&m_lock);
+    return m_compressed;
+}
+
+int TTestHttpServer::Disconnections() const {
+    QMutexLocker locker(&m_lock);
+    return m_ended;
+}
+
+void TTestHttpServer::Answer(QTcpSocket *connection, const TRecordedRequest &request) {
+    QMutexLocker locker(&m_lock);
+    m_requests.append(request);
+    if (!connection->property("watched").toBool()) {
+        connection->setProperty("watched", true);
+        QObject::connect(connection, &QTcpSocket::disconnected, connection, [this] {
+            QMutexLocker endedLocker(&m_lock);
+            ++m_ended;
+        });
+    }
+    TAnswer answer = m_answers.value(request.Path(), TAnswer{404, "not here", TAnswer::Send::Whole, false});
+    locker.unlock();
+
+    QByteArray extra;
+    if (answer.Deflate && request.Headers.value("accept-encoding").contains("deflate")) {
+        answer.Body = Deflated(answer.Body);
+        extra += "Content-Encoding: deflate\r\n";
+        QMutexLocker countLocker(&m_lock);
+        ++m_compressed;
+    }
+    const bool closing = request.Headers.value("connection").compare("close", Qt::CaseInsensitive) == 0;
+    if (closing)
+        extra += "Connection: close\r\n";
+    switch (answer.How) {
+    case TAnswer::Send::Nothing:
+        return;
+    case TAnswer::Send::Part:
+        connection->write(AnswerHead(answer.Status, answer.Body.size(), extra) + answer.Body.left(answer.Body.size() / 2));
+        return;
+    case TAnswer::Send::Whole:
+        connection->write(AnswerHead(answer.Status, answer.Body.size(), extra) + answer.Body);
+        if (closing)
+            connection->disconnectFromHost();
+        return;
+    }
+}

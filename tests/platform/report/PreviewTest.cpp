@@ -1,0 +1,142 @@
+#include "platform/report/ReportPreview.h"
+#include "tests/platform/report/OutputFixtures.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+using TZoomMode = TReportPreview::TZoomMode;
+
+class PreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(700, 600);
+        preview = new TReportPreview(&window);
+        preview->resize(700, 600);
+        window.show();
+        sample.report.Preview = preview;
+    }
+
+    QString PageText() const { return QString("%1/%2").arg(preview->Page()).arg(preview->PageCount()); }
+    // The place on the canvas of a template point of page 1 at 100 %.
+    QPoint OnFirstPage(QPointF point) const {
+        const int left = (preview->widget()->width() - 794) / 2;
+        return QPoint(left + int(point.x()), TPreviewLayout::Gap + int(point.y()));
+    }
+
+    QWidget window;
+    TReportPreview *preview = nullptr;
+    TMasterDetailReport sample;
+};
+
+TEST_F(PreviewTest, PagingMovesThroughThePagesAndTellsEachChange) {
+    QSignalSpy changed(preview, &TReportPreview::PageChanged);
+    EXPECT_EQ(PageText(), "0/0");
+    sample.report.ShowPreparedReport();
+    EXPECT_EQ(PageText(), "1/3");
+    preview->Next();
+    EXPECT_EQ(PageText(), "2/3");
+    preview->Last();
+    EXPECT_EQ(PageText(), "3/3");
+    preview->Next();
+    EXPECT_EQ(PageText(), "3/3");
+    preview->Prior();
+    EXPECT_EQ(PageText(), "2/3");
+    preview->First();
+    EXPECT_EQ(PageText(), "1/3");
+    preview->Prior();
+    EXPECT_EQ(PageText(), "1/3");
+    QList<int> pages;
+    for (const QList<QVariant> &signal : changed)
+        pages << signal[0].toInt();
+    EXPECT_EQ(pages, QList<int>({1, 2, 3, 2, 1}));
+    preview->Last();
+    EXPECT_GT(preview->verticalScrollBar()->value(), 2 * 1123) << "the last page is scrolled into sight";
+}
+
+TEST_F(PreviewTest, EachZoomModeReadsBackAsAPerCent) {
+    EXPECT_EQ(preview->Zoom(), 0) << "no zoom while there are no pages";
+    sample.report.ShowPreparedReport();
+    const QList<std::pair<TZoomMode, double>> fixed = {
+        {TZoomMode::Percent200, 200}, {TZoomMode::Percent150, 150}, {TZoomMode::Percent100, 100},
+        {TZoomMode::Percent75, 75},   {TZoomMode::Percent50, 50},   {TZoomMode::Percent25, 25},
+        {TZoomMode::Percent10, 10}};
+    for (const auto &[mode, percent] : fixed) {
+        preview->SetZoomMode(mode);
+        EXPECT_DOUBLE_EQ(preview->Zoom(), percent);
+    }
+    const QSize room = preview->viewport()->size();
+    preview->SetZoomMode(TZoomMode::PageWidth);
+    EXPECT_NEAR(preview->Zoom(), 100.0 * (room.width() - 2 * TPreviewLayout::Gap) / 794, 0.01);
+    preview->SetZoomMode(TZoomMode::WholePage);
+    EXPECT_NEAR(preview->Zoom(), 100.0 * (room.height() - 2 * TPreviewLayout::Gap) / 1123, 0.01);
+    preview->SetZoomMode(TZoomMode::TwoPages);
+    const double twoPages = preview->Zoom();
+    EXPECT_NEAR(twoPages, 100.0 * std::min((room.width() - 3.0 * TPreviewLayout::Gap) / (2 * 794),
+                                           (room.height() - 2.0 * TPreviewLayout::Gap) / 1123), 0.01);
+    preview->Next();
+    EXPECT_EQ(PageText(), "2/3") << "paging goes page by page at two pages too";
+    preview->resize(1400, 600);
+    EXPECT_GT(preview->Zoom(), twoPages) << "a fitting zoom follows the size";
+}
+
+TEST_F(PreviewTest, ClearShowsTheTextAgain) {
+    preview->SetText("Wait a minute...");
+    sample.report.ShowPreparedReport();
+    QSignalSpy changed(preview, &TReportPreview::PageChanged);
+    preview->Clear();
+    EXPECT_EQ(PageText(), "0/0");
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(preview->Zoom(), 0);
+    EXPECT_EQ(preview->Text(), "Wait a minute...");
+    EXPECT_TRUE(preview->font().bold());
+    // The text is drawn in the middle of the empty preview.
+    const QImage shot = preview->viewport()->grab().toImage();
+    const QRect middle(shot.width() / 4, shot.height() / 2 - 10, shot.width() / 2, 20);
+    bool inked = false;
+    for (int x = middle.left(); x < middle.right() && !inked; ++x)
+        for (int y = middle.top(); y < middle.bottom() && !inked; ++y)
+            inked = shot.pixelColor(x, y).lightness() < 100;
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(PreviewTest, WheelEventsAreLeftToTheParent) {
+    sample.report.ShowPreparedReport();
+    const int before = preview->verticalScrollBar()->value();
+    const QPoint at(100, 100);
+    QWheelEvent wheel(at, preview->widget()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(preview->viewport(), &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+    EXPECT_EQ(preview->verticalScrollBar()->value(), before);
+}
+
+TEST_F(PreviewTest, AClickOrThePointerOnAViewTellsItsNameAndTag) {
+    sample.report.ShowPreparedReport();
+    QSignalSpy clicked(preview, &TReportPreview::ViewClicked);
+    QSignalSpy hovered(preview, &TReportPreview::ViewHovered);
+    const TReportView &row = sample.report.Prepared().Pages[0].Views[2];
+    ASSERT_EQ(row.Name, "Memo9");
+    const QPoint onRow = OnFirstPage({row.X + 5, row.Y + 5});
+    QMouseEvent press(QEvent::MouseButtonPress, onRow, preview->widget()->mapToGlobal(onRow), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(preview->widget(), &press);
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0][0].toString(), "Memo9");
+    EXPECT_EQ(clicked[0][1].toString(), "row");
+
+    for (const QPoint point : {onRow, onRow + QPoint(1, 0), OnFirstPage({10, 1000})}) {
+        QMouseEvent move(QEvent::MouseMove, point, preview->widget()->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(preview->widget(), &move);
+    }
+    ASSERT_EQ(hovered.size(), 1) << "once per view entered";
+    EXPECT_EQ(hovered[0][0].toString(), "Memo9");
+}
+
+} // namespace
