@@ -22,8 +22,10 @@ QImage Decode(const QByteArray &bytes) {
     QImage image;
     if (!reader.read(&image) || image.size() != size)
         return {};
-    // One pixel format for all tiles: painting needs no conversion.
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // One pixel format for all tiles: painting needs no conversion. In place
+    // where the depth allows, sparing a second picture's memory.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 
 } // namespace TileImage
