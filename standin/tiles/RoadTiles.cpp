@@ -18,7 +18,7 @@ const QColor Land(0xF2, 0xEF, 0xE9);
 
 struct Style {
     QColor casing, fill;
-    double width;  // pixels at level 15
+    double width;  // pixels at level 14
     int fromLevel; // not drawn below
 };
 
@@ -73,7 +73,7 @@ QByteArray RoadTiles::RenderPng(int zoom, int x, int y) const {
     if (zoom < 0 || zoom > 24 || x < 0 || y < 0 || x >= (1 << zoom) || y >= (1 << zoom))
         return {};
     static const Style styles[] = {
-        {QColor(0xCF, 0xCA, 0xC2), Qt::white, 3.0, 12},                      // street
+        {QColor(0xCF, 0xCA, 0xC2), Qt::white, 2.5, 12},                      // street
         {QColor(0xB8, 0xB0, 0xA4), QColor(0xFF, 0xFD, 0xF2), 5.0, 10},       // avenue
         {QColor(0xC0, 0x80, 0x50), QColor(0xF6, 0xC3, 0x7A), 6.0, 8},        // ring
         {QColor(0xB8, 0xA0, 0x40), QColor(0xF7, 0xE1, 0x7A), 5.0, 8},        // regional
@@ -82,7 +82,7 @@ QByteArray RoadTiles::RenderPng(int zoom, int x, int y) const {
     const double span = 2 * HalfWorld / std::ldexp(1.0, zoom);
     const double scale = TileSize / span; // pixels per metre
     const QRectF tile(-HalfWorld + x * span, HalfWorld - (y + 1) * span, span, span);
-    const double widthFactor = std::clamp(std::ldexp(1.0, zoom - 15), 0.35, 6.0);
+    const double widthFactor = std::clamp(std::ldexp(1.0, zoom - 14), 0.35, 6.0);
 
     QImage image(TileSize, TileSize, QImage::Format_RGB32);
     image.fill(Land);
