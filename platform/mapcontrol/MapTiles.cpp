@@ -147,6 +147,7 @@ void TMapTiles::ApplyProxy() {
 
 void TMapTiles::SetFetchLimits(const TTileFetchLimits &limits) {
     m_limits = limits;
+    m_parallel = limits.parallel;
     OnTileThread([loader = m_loader, limits] { loader->SetLimits(limits); });
 }
 
@@ -201,7 +202,7 @@ int TMapTiles::Prefetch(double minLat, double maxLat, double minLng, double maxL
         int stored = 0;
     };
     const auto progress = std::make_shared<Progress>();
-    const int parallel = std::max(m_limits.parallel, 1);
+    const int parallel = std::max(m_parallel.load(), 1);
     const auto stopped = [stop] { return stop && stop->load(); };
     for (int y = range.yMin; y <= range.yMax && !stopped(); ++y) {
         for (int x = range.xMin; x <= range.xMax && !stopped(); ++x) {

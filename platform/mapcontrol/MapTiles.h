@@ -99,6 +99,7 @@ private:
     bool m_doCaching[2] = {true, true};
     bool m_useServer = true;
     TTileFetchLimits m_limits;
+    std::atomic_int m_parallel{TTileFetchLimits().parallel}; // m_limits.parallel, for Prefetch's thread
     QNetworkProxy m_proxy{QNetworkProxy::NoProxy};
 
     QThread m_thread;

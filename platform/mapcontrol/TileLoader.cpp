@@ -151,6 +151,9 @@ void TTileLoader::Fail(const Job &job, const QString &why) {
         job.prefetchDone(false);
         return;
     }
+    // Tiles failed long ago and never asked for again are forgotten.
+    if (m_failed.size() > 4096)
+        m_failed.removeIf([](const auto &failed) { return failed.value().hasExpired(); });
     m_failed.insert(job.key, QDeadlineTimer(m_limits.retryMs));
     emit Missed(job.key, true);
 }

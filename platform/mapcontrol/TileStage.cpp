@@ -34,9 +34,10 @@ void TTileStage::PaintEmptyTile(QPainter &painter, const QRect &area) {
 
 void TTileStage::Paint(QPainter &painter, const TMapView &view) {
     const std::optional<TTileProvider> provider = m_tiles.Providers().ById(m_tiles.ProviderId());
-    if (!provider)
+    // Below the provider's first level its tiles would be too many to ask for.
+    if (!provider || view.Level() < provider->minZoom)
         return;
-    const int level = std::clamp(view.Level(), provider->minZoom, provider->maxZoom);
+    const int level = std::min(view.Level(), provider->maxZoom);
     const TExtents box = view.Extents();
     const TTileRange range = TileGeometry::RangeOfBox(box.xMin, box.yMin, box.xMax, box.yMax, level);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, level != view.Level());

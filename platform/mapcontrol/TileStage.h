@@ -13,7 +13,7 @@ class TMapTiles;
 // view, from the tiles the view already has, the memory cache, or else asked
 // of the tile thread (disk cache, then server). A tile not (yet) at hand is
 // an empty tile, a neutral pattern. Above the provider's last level its last
-// level's tiles are enlarged. Main thread only.
+// level's tiles are enlarged; below its first there are none. Main thread only.
 class TTileStage : public TMapFrameStage {
 public:
     explicit TTileStage(TMapTiles &tiles) : m_tiles(tiles) {}

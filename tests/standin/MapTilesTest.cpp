@@ -36,12 +36,20 @@ int RoadPixels(const QImage &image) {
     return roads;
 }
 
-bool AllEmptyTiles(const QImage &image) {
+bool AllPixels(const QImage &image, const std::function<bool(QColor)> &test) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (const QColor c = image.pixelColor(x, y); c != EmptyFill && c != EmptyLines)
+            if (!test(image.pixelColor(x, y)))
                 return false;
     return true;
+}
+
+bool AllPixels(const QImage &image, QColor colour) {
+    return AllPixels(image, [&](QColor c) { return c == colour; });
+}
+
+bool AllEmptyTiles(const QImage &image) {
+    return AllPixels(image, [](QColor c) { return c == EmptyFill || c == EmptyLines; });
 }
 
 // The debug lines written while it lives.
@@ -203,15 +211,15 @@ TEST_F(MapTiles, FailedTilesAreEmptyAndNothingIsCached) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const QString downPattern = QString("http://127.0.0.1:%1/tiles/{zoom}/{x}/{y}.png").arg(closed.serverPort());
     closed.close();
-    service.SetSlowDelayMs(600);
+    service.SetSlowDelayMs(400);
     const struct {
         const char *what;
         QString pattern;
     } cases[] = {
         {"server down", downPattern},
-        {"time-out", Pattern("slow")},
         {"404", Pattern("missing") + "?key={here_app_id}"},
         {"corrupt bytes", Pattern("corrupt")},
+        {"time-out", Pattern("slow")}, // last: the slow answers hold the server
     };
     TMapGlobalSettings().SetHereMapsApiKey("SECRET-ID", "SECRET-CODE");
     for (const auto &c : cases) {
@@ -220,7 +228,7 @@ TEST_F(MapTiles, FailedTilesAreEmptyAndNothingIsCached) {
         const QString folder = DiskPath(c.what);
         auto map = NewMap(c.pattern, folder);
         TTileFetchLimits limits;
-        limits.timeoutMs = 300;
+        limits.timeoutMs = 150;
         map->Tiles().SetFetchLimits(limits);
         map->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(map.get()));
@@ -299,4 +307,20 @@ TEST_F(MapTiles, RequestsGoThroughTheProxy) {
     EXPECT_TRUE(request.startsWith(QString("GET http://127.0.0.1:%1/tiles/14/").arg(server.Port()).toUtf8()))
         << request.toStdString();
     EXPECT_EQ(service.Requests(), 0);
+}
+
+TEST_F(MapTiles, AboveTheProvidersLastLevelItsTilesAreEnlarged) {
+    auto map = NewMap(Pattern("tiles"), DiskPath());
+    ASSERT_TRUE(map->Tiles().Providers().Add(StandinProvider, "Stand-in", Pattern("tiles"), 0, 10, 13, "demo"));
+    map->Redraw();
+    EXPECT_EQ(map->Tiles().MaxZoom(), 13);
+    QTRY_VERIFY_WITH_TIMEOUT(RoadPixels(map->PaintFrame()) > 1000, 20000);
+    QTRY_VERIFY(StoredTiles(DiskPath(), 13) > 0);
+    EXPECT_EQ(StoredTiles(DiskPath(), 14), 0);
+    EXPECT_EQ(StoredTiles(DiskPath()), service.Requests());
+    // Below its first level there is nothing to show and nothing is asked for.
+    const int requests = service.Requests();
+    map->SetCurrentZoom(9);
+    EXPECT_TRUE(AllPixels(map->PaintFrame(), QColor(0xE8, 0xE6, 0xE1)));
+    EXPECT_EQ(service.Requests(), requests);
 }
