@@ -18,9 +18,11 @@ QHttpServerResponse NotFound() {
 
 TileService::TileService(const RoadTiles &tiles, LoopbackHttpServer &server, QObject *parent)
     : QObject(parent), tiles_(tiles) {
-    server.Routes().route("/<arg>/<arg>/<arg>/<arg>", [this](const QString &route, int zoom, int x, const QString &y) {
-        return Answer(route, zoom, x, y);
-    });
+    // One rule per route, so that the other services of the server keep their paths.
+    for (const QString &route : Routes)
+        server.Routes().route("/" + route + "/<arg>/<arg>/<arg>", [this, route](int zoom, int x, const QString &y) {
+            return Answer(route, zoom, x, y);
+        });
     server.Routes().route("/requests", [this] { return QString::number(Requests()) + "\n"; });
 }
 
@@ -36,8 +38,6 @@ int TileService::RequestsOf(const QString &route) const {
 
 QHttpServerResponse TileService::Answer(const QString &route, int zoom, int x, const QString &yFile) {
     static const QRegularExpression pngName("^(\\d{1,8})\\.png$");
-    if (!Routes.contains(route))
-        return NotFound();
     {
         QMutexLocker locked(&countLock_);
         ++requests_;
