@@ -43,7 +43,9 @@ void TReportStatusPanel::Status(int code, const QString &text, TStatusVariant va
     case scMaximum: {
         bool ok = false;
         const int maximum = text.trimmed().toInt(&ok);
+        const int position = ProgressBar->value();
         ProgressBar->setMaximum(ok ? std::max(maximum, 0) : 0);
+        SetPosition(position);
         break;
     }
     default:
@@ -65,6 +67,7 @@ void TReportStatusPanel::Start(const QString &text, TStatusVariant variant) {
     SetPosition(0);
     if (variant == TStatusVariant::Running) {
         ProgressBar->setMaximum(5);
+        SetPosition(0);
         MsgLabel->setText(text);
     }
     QThread::msleep(100);

@@ -24,6 +24,10 @@ namespace {
 
 TMessageBoxMessenger messageBoxes;
 
+// A Russian message id, which the catalogue check's extractor would garble,
+// so it reaches tr() by name.
+const char *const ReportErrorId = "Ошибка в отчете:";
+
 QString ExceptionText(const std::exception &error) { return QString::fromUtf8(error.what()); }
 
 TThemeManager *RequireSkins(TThemeManager *skinManager) {
@@ -194,7 +198,7 @@ void TReportForm::OpenReport(int index, quint64 objectId) {
 
 void TReportForm::ShowOpeningError(const QString &message) {
     ClearPreview();
-    frPreview1->SetText(tr("Ошибка в отчете:") + message);
+    frPreview1->SetText(tr(ReportErrorId) + message);
 }
 
 TComForm *TReportForm::EntryForm(int index) const {

@@ -99,6 +99,9 @@ public:
     // A window of its own above its owner, with the exit button.
     void Float();
 
+    // The report form of a list entry; none before it is first opened.
+    TComForm *EntryForm(int index) const;
+
     // True while a report form's build, print or export runs.
     bool IsBusy() const;
     // Asks the running build to stop; it ends after the row in progress.
@@ -119,7 +122,6 @@ private:
     void ClearPreview();
     void SelectReport(int index);
 
-    TComForm *EntryForm(int index) const;
     // Creates the entry's form (freeing an earlier one) with its progress
     // event hooked; none for a kind without a report form.
     TComForm *NewEntryForm(int index);

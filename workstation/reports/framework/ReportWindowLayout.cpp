@@ -61,8 +61,10 @@ void TReportWindowLayout::Build(TReportForm &w) {
     w.ActionStopGen = NewAction(w, "ActionStopGen");
 
     auto *bar = Named(new QToolBar(&w), "ToolBar");
-    w.ToolButton1 = Named(ActionButton(bar, w.ActionExit), "ToolButton1");
-    bar->addSeparator();
+    // Beside the tool bar, so that docking can hide it.
+    w.ToolButton1 = Named(new QToolButton(&w), "ToolButton1");
+    w.ToolButton1->setDefaultAction(w.ActionExit);
+    w.ToolButton1->setAutoRaise(true);
     w.ReportEdit = Named(new QLineEdit(bar), "ReportEdit");
     w.ReportEdit->setReadOnly(true);
     w.ReportEdit->setMinimumWidth(200);
@@ -114,6 +116,7 @@ void TReportWindowLayout::Build(TReportForm &w) {
 
     auto *tools = new QHBoxLayout;
     tools->setContentsMargins(0, 0, 0, 0);
+    tools->addWidget(w.ToolButton1);
     tools->addWidget(bar, 1);
     tools->addWidget(pages);
     auto *layout = new QVBoxLayout(&w);
