@@ -245,7 +245,7 @@ void TReportForm::UpdateActions() {
     ExportButton->setEnabled(idle);
     ActionClose->setEnabled(!IsBusy());
     ActionOpenClose->setEnabled(!IsBusy());
-    ActionExit->setEnabled(!IsBusy());
+    ActionExit->setEnabled(!IsBusy() && !dockHost_);
     ReportButton->setEnabled(!IsBusy());
     ActionStopGen->setEnabled(buildRunning_);
 }
@@ -378,6 +378,7 @@ void TReportForm::Dock(QWidget *host) {
     host->installEventFilter(this);
     setGeometry(host->rect());
     ToolButton1->hide();
+    UpdateActions();
 }
 
 void TReportForm::Float() {
@@ -388,6 +389,7 @@ void TReportForm::Float() {
         setParent(owner, Qt::Window | Qt::WindowStaysOnTopHint);
     }
     ToolButton1->show();
+    UpdateActions();
 }
 
 bool TReportForm::eventFilter(QObject *watched, QEvent *event) {

@@ -1,5 +1,6 @@
 #include "ReportBench.h"
 
+#include "platform/i18n/Translation.h"
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/reports/framework/ReportStatusPanel.h"
@@ -138,6 +139,25 @@ TEST(ReportWindow, OpeningErrorsShowInThePreview) {
     bench.RegisterRecording(2);
     window.OpenReport(1, 1);
     EXPECT_EQ(window.frPreview1->PageCount(), 1);
+}
+
+TEST(ReportWindow, SpeaksTheProgramsLanguage) {
+    TReportBench bench(QList<int>{19});
+    TReportForm &window = *bench.Window;
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Отчёты"));
+    window.OpenReport(0, 1);
+    EXPECT_TRUE(window.frPreview1->Text().startsWith(QStringLiteral("Ошибка в отчете:")));
+    EXPECT_TRUE(window.frPreview1->Text().contains(QStringLiteral("19")));
+
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Reports"));
+    window.OpenReport(0, 1);
+    EXPECT_EQ(window.frPreview1->Text(), QStringLiteral("Error in report:there is no report of kind 19."))
+        << "the Russian id has its English text";
+    EXPECT_EQ(TReportForm::tr("По дням"), QStringLiteral("By days"));
 }
 
 TEST(ReportWindow, EntriesOfOneKindKeepFilesOfTheirPositions) {
@@ -343,6 +363,7 @@ TEST(ReportWindow, DocksIntoTheHostAndFloatsAboveIt) {
     EXPECT_FALSE(window.isWindow());
     EXPECT_EQ(window.parentWidget(), area);
     EXPECT_FALSE(window.ToolButton1->isVisible());
+    EXPECT_FALSE(window.ActionExit->isEnabled()) << "Alt+F4 does not hide a docked window";
     QTRY_COMPARE(window.geometry(), area->rect());
     host.resize(1000, 800);
     QTRY_COMPARE(window.geometry(), area->rect());
@@ -352,6 +373,7 @@ TEST(ReportWindow, DocksIntoTheHostAndFloatsAboveIt) {
     EXPECT_TRUE(window.isWindow());
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.ToolButton1->isVisible());
+    EXPECT_TRUE(window.ActionExit->isEnabled());
     window.setParent(nullptr); // the bench owns it
 }
 
