@@ -368,6 +368,7 @@ void TReportForm::ProgressCallback(int number, TComForm *sender) {
 
 void TReportForm::ShowPageNumber() {
     PNumPanel->setText(QStringLiteral("%1/%2").arg(frPreview1->Page()).arg(frPreview1->PageCount()));
+    ShowZoom();
 }
 
 void TReportForm::Dock(QWidget *host) {
@@ -408,9 +409,11 @@ void TReportForm::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
 }
 
+// The preview lays its pages out after the window's resize: the caption
+// follows once that is done.
 void TReportForm::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    ShowZoom();
+    QMetaObject::invokeMethod(this, &TReportForm::ShowZoom, Qt::QueuedConnection);
 }
 
 void TReportForm::changeEvent(QEvent *event) {
