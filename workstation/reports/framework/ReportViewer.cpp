@@ -159,28 +159,32 @@ TComForm *TReportForm::NewEntryForm(int index) {
     return form;
 }
 
-template <class Operation>
-void TReportForm::RunOperation(Operation &&operation) {
+// The window may go while the operation lets the message loop run; then
+// nothing here touches it any more. A build ends with its operation, also
+// when the form failed to say so.
+template <class Operation, class OnError>
+void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
     const QPointer<TReportForm> window(this);
     ++operations_;
     UpdateActions();
-    struct Leave {
-        const QPointer<TReportForm> &window;
-        ~Leave() {
-            if (!window)
-                return;
-            --window->operations_;
-            window->UpdateActions();
-        }
-    } leave{window};
-    operation();
+    try {
+        operation();
+    } catch (const std::exception &error) {
+        if (window)
+            onError(ExceptionText(error));
+    }
+    if (!window)
+        return;
+    if (--operations_ == 0)
+        buildRunning_ = false;
+    UpdateActions();
 }
 
 void TReportForm::OpenReport(int index, quint64 objectId) {
     if (IsBusy())
         return;
-    RunOperation([&] {
-        try {
+    RunOperation(
+        [&] {
             if (index < 0 || index >= ReportList->count())
                 throw EWorkstationError(tr("there is no report at position %1.").arg(index));
             ClearPreview();
@@ -191,10 +195,8 @@ void TReportForm::OpenReport(int index, quint64 objectId) {
                 throw EWorkstationError(TReportFactory::MissingReason(ReportKindAt(index)));
             CurrentReport->EarliestDate = EarliestDateValue;
             CurrentReport->InitReport(objectId);
-        } catch (const std::exception &error) {
-            ShowOpeningError(ExceptionText(error));
-        }
-    });
+        },
+        [this](const QString &message) { ShowOpeningError(message); });
 }
 
 void TReportForm::ShowOpeningError(const QString &message) {
@@ -275,8 +277,8 @@ void TReportForm::ActionOpenExecute() {
     const int index = ReportList->currentRow();
     if (IsBusy() || index < 0)
         return;
-    RunOperation([&] {
-        try {
+    RunOperation(
+        [&] {
             frPreview1->SetText(tr("Wait a minute..."));
             if (TComForm *form = EntryForm(index)) {
                 OpenedReport = form;
@@ -287,43 +289,33 @@ void TReportForm::ActionOpenExecute() {
             if (!OpenedReport)
                 throw EWorkstationError(TReportFactory::MissingReason(ReportKindAt(index)));
             OpenedReport->InitReport(0);
-        } catch (const std::exception &error) {
-            ShowOpeningError(ExceptionText(error));
-        }
-    });
+        },
+        [this](const QString &message) { ShowOpeningError(message); });
 }
 
 void TReportForm::ActionAdjustReportExecute() {
     TComForm *form = SelectedReport();
     if (!form || IsBusy())
         return;
-    RunOperation([&] {
-        repaint();
-        try {
+    RunOperation(
+        [&] {
+            repaint();
             form->EarliestDate = EarliestDateValue;
             form->EditParams();
-        } catch (const std::exception &error) {
-            Messenger->ShowError(ExceptionText(error));
-        }
-    });
-    buildRunning_ = false;
-    UpdateActions();
+        },
+        [this](const QString &message) { Messenger->ShowError(message); });
 }
 
 void TReportForm::ActionPrintExecute() {
     TComForm *form = SelectedReport();
     if (!form || IsBusy())
         return;
-    RunOperation([&] {
-        repaint();
-        try {
+    RunOperation(
+        [&] {
+            repaint();
             form->Print();
-        } catch (const std::exception &error) {
-            Messenger->ShowError(ExceptionText(error));
-        }
-    });
-    buildRunning_ = false;
-    UpdateActions();
+        },
+        [this](const QString &message) { Messenger->ShowError(message); });
 }
 
 void TReportForm::ActionStopGenExecute() { StopRunningBuild(); }

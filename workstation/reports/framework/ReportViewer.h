@@ -126,9 +126,10 @@ private:
     // event hooked; none for a kind without a report form.
     TComForm *NewEntryForm(int index);
     void ShowOpeningError(const QString &message);
-    // Runs an operation of a report form, the window busy meanwhile.
-    template <class Operation>
-    void RunOperation(Operation &&operation);
+    // Runs an operation of a report form, the window busy meanwhile; its
+    // failure goes to onError.
+    template <class Operation, class OnError>
+    void RunOperation(Operation &&operation, OnError &&onError);
     void UpdateActions();
 
     void SelectRepClick(QAction *item);
