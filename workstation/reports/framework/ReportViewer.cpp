@@ -140,20 +140,22 @@ TReportFactoryValues TReportForm::FactoryValues(const QString &fileName,
     return values;
 }
 
-TComForm *TReportForm::CreateReportForm(int kind, int index, const QString &fileName) {
-    Q_UNUSED(index);
-    return Factory.Create(kind, FactoryValues(fileName, std::make_shared<QPointer<TComForm>>()));
-}
-
-TComForm *TReportForm::NewEntryForm(int index) {
+// Each form's progress event names the form, so that a stop reaches the
+// one whose build runs.
+TComForm *TReportForm::CreateReportForm(int kind, int, const QString &fileName) {
     auto sender = std::make_shared<QPointer<TComForm>>();
-    const TReportFactoryValues values = FactoryValues(GetTempFileName(index), sender);
-    TComForm *form = Factory.Create(ReportKindAt(index), values);
+    const TReportFactoryValues values = FactoryValues(fileName, sender);
+    TComForm *form = Factory.Create(kind, values);
     *sender = form;
     if (form) {
         if (TReport *report = form->GetReport())
             report->OnProgress = values.Progress;
     }
+    return form;
+}
+
+TComForm *TReportForm::NewEntryForm(int index) {
+    TComForm *form = CreateReportForm(ReportKindAt(index), index, GetTempFileName(index));
     delete forms_[index];
     forms_[index] = form;
     return form;

@@ -86,6 +86,7 @@ public:
     // Opens the report of list entry `index` for the object; errors show in
     // the preview. While the window is busy it does nothing.
     void OpenReport(int index, quint64 objectId);
+    // The factory: the form with its progress event hooked, or none.
     TComForm *CreateReportForm(int kind, int index, const QString &fileName);
     QString GetTempFileName(int index) const;
 
@@ -122,8 +123,8 @@ private:
     void ClearPreview();
     void SelectReport(int index);
 
-    // Creates the entry's form (freeing an earlier one) with its progress
-    // event hooked; none for a kind without a report form.
+    // Creates the entry's form, freeing an earlier one; none for a kind
+    // without a report form.
     TComForm *NewEntryForm(int index);
     void ShowOpeningError(const QString &message);
     // Runs an operation of a report form, the window busy meanwhile; its
