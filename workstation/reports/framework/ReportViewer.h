@@ -80,7 +80,9 @@ public:
     QAction *ActionStopGen;
 
     void SetEarliestDate(TDateTime value);
-    // One list entry and one radio item per report entry of the menu, in order.
+    // One list entry and one radio item per report entry of the menu, in
+    // order: an entry's data() is its report kind, its "HelpContext"
+    // property its position in the report list file.
     void AddReportsMenu(QMenu *menu);
     void AddReport(const QString &caption, int kind, int position);
     // Opens the report of list entry `index` for the object; errors show in
