@@ -1,5 +1,7 @@
 #include "workstation/core/LocalCaches.h"
 
+#include "workstation/core/NameAsFileName.h"
+
 namespace {
 
 TColumnDef Large(const char *name, bool required = false) { return {name, TFieldType::LargeInt, required}; }
@@ -62,7 +64,5 @@ TCachePaths TCachePaths::ForGroup(const QString &userFolder, qint32 groupId) {
 }
 
 QString GroupsFilePath(const QString &userFolder, const QString &dispatcherName) {
-    QString name = dispatcherName;
-    name.replace(u'/', u'_').replace(u'\\', u'_').replace(QChar(0), u'_');
-    return userFolder + QStringLiteral("/Groups/") + name + QStringLiteral(".ini");
+    return userFolder + QStringLiteral("/Groups/") + NameAsFileName(dispatcherName) + QStringLiteral(".ini");
 }

@@ -30,7 +30,6 @@ struct TCachePaths {
     bool IsEmpty() const { return Objects.isEmpty(); }
 };
 
-// The dispatcher's groups file, <user folder>/Groups/<dispatcher name>.ini.
-// A path separator in the name (it comes from the server) cannot lead the
-// file out of the Groups folder.
+// The dispatcher's groups file, <user folder>/Groups/<dispatcher name>.ini,
+// the name made a file name (it comes from the server) by NameAsFileName.
 QString GroupsFilePath(const QString &userFolder, const QString &dispatcherName);

@@ -329,6 +329,17 @@ void TOptionsModel::SetDefaults() {
     values_.RevGecoderBase = QDir(deployment_.ProgramFolder).filePath(QStringLiteral("Address"));
 }
 
+void TOptionsModel::StoreChangeCounters(int reactions, int objects) {
+    values_.REACT_CH_ID = reactions;
+    values_.OBJ_CH_ID = objects;
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (!registry.OpenKey(OptionsBaseKey + QStringLiteral("\\Link"), true))
+        return;
+    TQuietWriter write(registry);
+    write.Integer(QStringLiteral("REACT_CH_ID"), reactions);
+    write.Integer(QStringLiteral("OBJ_CH_ID"), objects);
+}
+
 void TOptionsModel::WriteProgramDir() {
     TRegistry registry(HKEY_CURRENT_USER);
     if (registry.OpenKey(OptionsBaseKey, true))

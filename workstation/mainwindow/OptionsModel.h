@@ -33,6 +33,9 @@ public:
     void Apply();
     // The first-run values that differ from a never-loaded dialog.
     void SetDefaults();
+    // Keeps the change counters of the reactions and the object list, in
+    // the values and in the user's store.
+    void StoreChangeCounters(int reactions, int objects);
     // Records the program's folder under the base key.
     void WriteProgramDir();
     // Whether the secrets outlive the run.

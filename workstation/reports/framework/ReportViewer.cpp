@@ -6,6 +6,7 @@
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/framework/ReportWindowLayout.h"
 
@@ -128,6 +129,7 @@ TReportFactoryValues TReportForm::FactoryValues(const QString &fileName,
     };
     values.ObjectTree = ObjectTree;
     values.MapWindow = MapWindowForm;
+    values.UseHeight = MapWindowForm && MapWindowForm->UseHeight;
     values.UserFolder = UserFolder;
     values.Zones = ReportZones;
     if (DM) {

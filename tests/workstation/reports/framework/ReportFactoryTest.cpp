@@ -1,8 +1,10 @@
 #include "ReportBench.h"
 
 #include "platform/report/ReportPreview.h"
+#include "workstation/map/MapWindow2.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
@@ -39,13 +41,16 @@ TEST(ComForm, BaseOperationsDoNothingAndAddressFormatComesFromTheWindow) {
 TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
     TReportBench bench;
     TReportForm &window = *bench.Window;
-    window.MapWindowForm = reinterpret_cast<TIMapShowForm *>(quintptr(16)); // never used by the recorder
-    window.ReportZones = reinterpret_cast<TZonesList *>(quintptr(32));
+    QMenu mapMenu;
+    TIMapShowForm map(nullptr, &mapMenu);
+    map.UseHeight = true;
+    window.MapWindowForm = &map;
+    window.ReportZones = reinterpret_cast<TZonesList *>(quintptr(32)); // never used by the recorder
     const QString user = QFileInfo(bench.Folder.path()).fileName();
     const QStringList head{"database", "preview", "r4.tmp", "progress", "status"};
     const QStringList progressFirst{"progress", "database", "preview", "r4.tmp", "status", "tree"};
     const QStringList trips = head + QStringList{"false", "tree", "track query", "read transaction", "map", user,
-                                                 "shifts", "shifts", "false"};
+                                                 "shifts", "shifts", "true"};
     struct Case {
         int kind;
         QStringList arguments;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "OptionsFixture.h"
+#include "workstation/core/DispDM.h"
+#include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/mainwindow/DispMainForm.h"
+
+#include <QFile>
+#include <deque>
+#include <memory>
+#include <optional>
+
+using TLogin = std::optional<std::pair<QString, QString>>; // none: Cancel
+
+// The data module with the login form's answers played from a list.
+class TScriptedDM : public TDM {
+public:
+    using TDM::TDM;
+    std::deque<TLogin> logins;
+
+protected:
+    bool AskLogin(bool) override {
+        if (logins.empty() || !logins.front())
+            return false;
+        DispatcherLogin = logins.front()->first;
+        DispatcherPwd = logins.front()->second;
+        logins.pop_front();
+        return true;
+    }
+};
+
+// A main window over temporary stores and data folders, the login played
+// from a list and every box recorded.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() : savedDataHome_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    }
+    ~MainWindowTest() override { qputenv("XDG_DATA_HOME", savedDataHome_); }
+
+    void WriteSettings(const QString &baseName) {
+        QFile file(folder.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Common]\nBaseName=" + baseName.toUtf8() + "\n");
+    }
+
+    // Stored options as a dispatcher who has used the program before.
+    void StoreOptions(int loadDepth) {
+        WriteOptions(HKEY_CURRENT_USER, "\\Interface", [](TRegistry &r) { r.WriteInteger("Skin", 0); });
+        WriteOptions(HKEY_CURRENT_USER, "\\Link", [loadDepth](TRegistry &r) { r.WriteInteger("LoadDepth", loadDepth); });
+    }
+
+    std::unique_ptr<TMainFrm> Start(std::deque<TLogin> logins) {
+        TMainFrmServices services;
+        services.SettingsPath = folder.filePath("settings.ini");
+        services.Messenger = &messenger;
+        services.LoginPasswords = &loginKeyring;
+        services.OptionsKeyring = &optionsKeyring;
+        services.Ports = &ports;
+        services.NewDataModule = [this, logins](const QString &settings, const QString &user) {
+            dm = new TScriptedDM(settings, user, messenger, loginKeyring);
+            dm->logins = logins;
+            return dm;
+        };
+        services.NewMapWindow = newMapWindow;
+        return std::make_unique<TMainFrm>(services);
+    }
+
+    QString UserFolder() const { return dataHome.filePath("Kalvisto/Dispatcher"); }
+    QString CommonFolder() const { return dataHome.filePath("Kalvisto"); }
+
+    TScopedRegistries registries;
+    QTemporaryDir folder;
+    QTemporaryDir dataHome;
+    TRecordingMessenger messenger;
+    TMemoryPasswordStore loginKeyring;
+    TMemoryPasswordStore optionsKeyring;
+    TFakePorts ports;
+    std::function<TIMapShowForm *(QWidget *, QMenu *)> newMapWindow = [](QWidget *owner, QMenu *menu) {
+        return new TIMapShowForm(owner, menu);
+    };
+    TScriptedDM *dm = nullptr; // the last one made
+
+private:
+    QByteArray savedDataHome_;
+};

@@ -1,0 +1,123 @@
+#include "MainWindowFixture.h"
+#include "platform/db/DbConnection.h"
+#include "tests/support/FirebirdSandbox.h"
+#include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/RouteLoader.h"
+#include "workstation/core/Splash.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest/QSignalSpy>
+
+namespace {
+
+const TLogin North{{"north", "Север-1"}};
+
+class MainWindowSession : public MainWindowTest {
+protected:
+    MainWindowSession() : database(FirebirdSandbox::Instance().StandinDatabase()) {
+        WriteSettings(FirebirdSandbox::Instance().ThroughServer(database));
+    }
+
+    QString database;
+
+    static int StoredCounter(const char *name) {
+        TRegistry registry(HKEY_CURRENT_USER);
+        return registry.OpenKeyReadOnly(OptionsBaseKey + "\\Link") ? registry.ReadInteger(name) : -1;
+    }
+
+    static bool Lime(const QLabel &label) {
+        return label.palette().color(QPalette::WindowText) == QColor(0x00, 0xff, 0x00);
+    }
+};
+
+TEST_F(MainWindowSession, TheDispatcherLogsInWithEveryFolderAndTheListsAndTheirCounters) {
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    EXPECT_TRUE(messenger.errors.isEmpty() && messenger.messages.isEmpty());
+    EXPECT_EQ(window->DispatcherName->text(), "Диспетчер Север");
+    EXPECT_EQ(window->StatusPanel0->text(), TMainFrm::tr(" Manager:") + " Диспетчер Север");
+    EXPECT_EQ(window->StatusPanel1->text(), TMainFrm::tr(" Group:") + " Северный парк");
+    EXPECT_TRUE(Lime(*window->ConnLabel));
+    emit dm->LinkStateChanged(true);
+    EXPECT_EQ(window->ConnLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(window->ConnLabel->toolTip(), TMainFrm::tr("Connection with base is absent!"));
+    emit dm->LinkStateChanged(false);
+    EXPECT_TRUE(Lime(*window->ConnLabel));
+    EXPECT_TRUE(window->Timer3->isActive());
+    window->show();
+    EXPECT_TRUE(window->ToolButton39->isVisible());
+    EXPECT_TRUE(window->TripsPanel->isVisible());
+    EXPECT_TRUE(window->RouteLoader.isNull()); // nothing to pre-load at the first run
+    EXPECT_EQ(window->GatewayUrl.toString(), "http://127.0.0.1:8080/");
+    for (const char *folder : {"QuorvReports", "Groups", "Objects", "CarImages", "Commands", "Reactions", "Zones",
+                               "Sensors", "Drivers", "Messages", "RoutesCash6", "Zones/Диспетчер Север"})
+        EXPECT_TRUE(QFileInfo(UserFolder() + "/" + folder).isDir()) << folder;
+    EXPECT_TRUE(QFileInfo(CommonFolder() + "/Map/AdrCash").isDir());
+
+    window->FormCreate();
+    EXPECT_EQ(SplForm, nullptr);
+    EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
+    EXPECT_EQ(StoredCounter("REACT_CH_ID"), 3);
+    EXPECT_EQ(StoredCounter("OBJ_CH_ID"), 7);
+}
+
+TEST_F(MainWindowSession, ASecondStartWithUnchangedCountersTakesTheListsFromTheCaches) {
+    Start({North})->FormCreate();
+    QStringList statements; // outlives the window, whose end still runs statements
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    dm->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
+    window->FormCreate();
+    EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
+    EXPECT_TRUE(statements.filter("GET_OBJECTS1585").isEmpty()) << statements.join('\n').toStdString();
+    EXPECT_TRUE(statements.filter("reactions", Qt::CaseInsensitive).isEmpty());
+    EXPECT_FALSE(statements.filter("ODRIVERS", Qt::CaseInsensitive).isEmpty()); // always from the server
+}
+
+TEST_F(MainWindowSession, ThePreloaderLoadsTheTreesObjectsAndStopsWithTheWindow) {
+    StoreOptions(1);
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    QPointer<TRouteLoader> loader = window->RouteLoader;
+    ASSERT_FALSE(loader.isNull());
+    // The loader asks for the objects once the event loop runs.
+    auto *group = new QTreeWidgetItem(window->ObjectsTree);
+    ObjectTreeNodes::SetGroupNode(*group, 1, true);
+    for (quint64 id : {1001ull, 9007199254740993ull})
+        ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group), id, 2);
+    const QString cache = UserFolder() + "/RoutesCash6/";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(cache + "1001").exists(); }, 30000));
+    QElapsedTimer closing;
+    closing.start();
+    window.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, 5000));
+    EXPECT_LT(closing.elapsed(), 20000);
+    EXPECT_LT(QDir(cache + "1001").entryList(QDir::Files).size(), 24 + 1);
+}
+
+TEST_F(MainWindowSession, ADispatcherNamedAsAPathStaysInsideTheZonesFolder) {
+    FirebirdSandbox::Instance().RunIsql({database}, "update DISPATCHERS set DNAME = '../x' where DISP_ID = 'NORTH';\n"
+                                                    "commit;\n");
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    EXPECT_EQ(window->DispatcherName->text(), "../x");
+    EXPECT_TRUE(QFileInfo(UserFolder() + "/Zones/.._x").isDir());
+    EXPECT_FALSE(QFileInfo::exists(UserFolder() + "/x"));
+    EXPECT_EQ(dm->Lists->GroupsFile, UserFolder() + "/Groups/.._x.ini");
+}
+
+TEST_F(MainWindowSession, ACancelledLoginEndsTheStartWithoutABox) {
+    auto window = Start({std::nullopt});
+    EXPECT_FALSE(window->Started());
+    EXPECT_TRUE(messenger.errors.isEmpty());
+    EXPECT_TRUE(messenger.messages.isEmpty());
+    EXPECT_EQ(SplForm, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/mainwindow/InterfaceSettings.h"
+#include "workstation/mainwindow/MainRights.h"
+#include "workstation/mainwindow/OptionsHost.h"
+#include "workstation/mainwindow/StartTables.h"
+#include "workstation/mainwindow/TimedPanel.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QHeaderView;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QSplitterHandle;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class TDM;
+class TIMapShowForm;
+class TMessenger;
+class TOptions;
+class TOptionsModel;
+class TPasswordStore;
+class TPathsList;
+class TReportForm;
+class TRouteLoader;
+class TSerialPortSource;
+class TSwinHttp;
+class TThemeManager;
+class TTrackProgress;
+struct TTrackBox;
+
+// What the main window is given for its start, so that tests can play the
+// login and the windows it creates.
+struct TMainFrmServices {
+    QString SettingsPath;
+    TMessenger *Messenger = nullptr;
+    TPasswordStore *LoginPasswords = nullptr; // the login form's keyring
+    TPasswordStore *OptionsKeyring = nullptr; // the options' secrets
+    TSerialPortSource *Ports = nullptr;
+    // Makes the data module for the settings file and the user folder.
+    std::function<TDM *(const QString &settingsPath, const QString &userFolder)> NewDataModule;
+    // Makes the map window in the main window for its "Map" menu.
+    std::function<TIMapShowForm *(QWidget *owner, QMenu *mapMenu)> NewMapWindow;
+};
+
+// The dispatcher's main window. Its constructor builds the running
+// workstation in a fixed order (folders, layout and language, options, data
+// module with the login, rights, map window, playback form, sound tables,
+// cache pre-loader); Started() tells whether it got through. FormCreate then
+// loads the lists and closes the login form.
+class TMainFrm : public QMainWindow, public TOptionsHost, public TLanguageHost {
+    Q_OBJECT
+
+public:
+    explicit TMainFrm(TMainFrmServices services, QWidget *parent = nullptr);
+    ~TMainFrm() override;
+
+    // False when the start ended early: the reason has been shown (a
+    // cancelled login shows none), and the window must not be used.
+    bool Started() const { return started_; }
+    void FormCreate();
+
+    QString UserFolder;
+    QString CommonFolder;
+    QString Language = QStringLiteral("0");
+    quint32 WorkstationValue = 0;
+    bool IsWindowsNT = true;
+    bool ShowMessagesWindow = true;
+    QUrl GatewayUrl;
+    TSwinHttp *HttpClient = nullptr; // the commands' client
+    TIMapShowForm *MapWindow = nullptr;
+    TReportForm *ReportForm = nullptr;
+    TEventSoundTable SoundFiles;
+    TEventSoundTable BeepPatterns;
+    QPointer<TRouteLoader> RouteLoader;
+    bool ShowNotMovingState = false;
+    TDateTime LastReceptionTime = 0;
+
+    // The layout, by the names the other parts use.
+    QMenu *N8;
+    QMenu *MapMenuN42;
+    QMenu *Groups1;
+    QMenu *ViewItem;
+    QMenu *Reports1;
+    QMenu *Additional1;
+    QMenu *LanguageMenu;
+    QAction *N2; // Russian
+    QAction *N3; // English
+    QAction *ActionShowOptions;
+    QAction *ActionExit;
+    QAction *ActionHold;
+    QAction *ActionViewMessagesWin;
+    QAction *ActionViewAddInfo;
+    QAction *ActionAddGroup;
+    QAction *ActionAddObject;
+    QAction *ActionEditGroup;
+    QAction *ActionDeleteGroup;
+    QAction *N15;      // refresh the object list
+    QAction *Updating1;
+    // The menu items bound to the map window's actions.
+    QAction *Showmovetail1;
+    QAction *ShowZonesItem;
+    QAction *ShowVectorItem;
+    QAction *ShowIcons;
+    QAction *MenuCache;
+    QAction *MenuInternet;
+    QAction *MenuBoth;
+    QAction *MenuActionInertiaOnPanning;
+    QAction *MenuAnimationOnZoom;
+    QAction *MenuActionShowZoomBar;
+    QAction *MenuActionShowZoomScale;
+    QAction *StartLoggingItem;
+    QAction *StopLoggingItem;
+    // The object tree's pop-up menu.
+    QMenu *ListPopupMenu;
+    QAction *Add1;
+    QAction *MoveMenu;
+    QAction *ControloftheobjectMenu;
+    QAction *N5;
+    QAction *ReportsItem;
+
+    QToolButton *ToolButton36; // add group
+    QToolButton *ToolButton39; // reports
+    QToolButton *ShowInButton;
+    QLabel *DispatcherName;
+    QLabel *UpdateNotifyPanel;
+
+    QSplitter *Splitter1Area; // the object panel beside the pages
+    QSplitterHandle *Splitter1;
+    QWidget *Panel4;
+    QWidget *MobilePanel;
+    QLabel *sPanel3;
+    QTreeWidget *ObjectsTree;
+    QHeaderView *sHeaderControl1;
+    QTableWidget *StateList;
+    TTimedPanel *ShowPanel;
+    TTimedPanel *DrvPanel;
+    QWidget *TripsPanel;
+    QLabel *sPanel2;
+    TPathsList *PathsList;
+    QTreeWidget *RequestListView;
+
+    QTabWidget *PageControl1;
+    QWidget *MapTab;
+    QWidget *VelocityTab;
+    QLabel *Panel3; // the charts' panel; its caption tells a path's loading
+    QListWidget *InfoBox;
+
+    QSplitter *MessagesArea; // the pages above the messages panel
+    QWidget *MSGPanel;
+    QSplitterHandle *Splitter2;
+    QLabel *StatusPanel0;
+    QLabel *StatusPanel1;
+    QLabel *ConnLabel;
+    QLabel *Shape1;
+
+    QComboBox *TypeBox;
+    // The file types the path export offers ("Description (*.ext)").
+    QStringList SaveDialog1Filters;
+    QTimer *Timer2;
+    QTimer *Timer3;
+
+    TOptions *Options = nullptr;
+
+    // The path loaders' progress handlers and the pre-loader's object list.
+    void OnTrackProgress(quint32 pathId, const QString &status, const QString &result, float percent,
+                         const TTrackBox &box);
+    void OnTrackRefreshProgress(quint32 pathId, const QString &status, const QString &result, float percent,
+                                const TTrackBox &box);
+    // The identifiers of the tree's object nodes, in tree order, as signed decimal texts.
+    void CollectObjectIds(QStringList &ids) const;
+
+    void ShowMessagesPanel(bool show);
+    void CloseLoginForm();
+    void Timer3Timer();
+    TOptionsModel &OptionsModel() { return *optionsModel_; }
+    TThemeManager &Theme() { return *theme_; }
+    const TInterfaceSettings &Interface() const { return interface_; }
+    // The layout values as the panels show them now.
+    TInterfaceSettings PanelSettings() const;
+    TRightsTable RightsTable() const;
+
+    // TOptionsHost
+    QString DatabaseName() const override;
+    QString ServerParameter() const override;
+    void SetGatewayUrl(const QUrl &url) override { GatewayUrl = url; }
+    int LinkSocketPort() const override { return linkPort_; }
+    bool LinkConnected() const override { return false; }
+    void SendLinkByte(bool) override {}
+    void CloseLink() override {}
+    void SetLinkSocketPort(int port) override { linkPort_ = port; }
+    void ConnectServerLink() override {}
+    void ApplySkinClick() override;
+    void SetupHttpProxy(THttpClientRole client, const TProxyOptions &proxy) override;
+    // The stored proxy options to a client, and to the map's tile loader.
+    void SetupHttpProxy(TSwinHttp &client);
+    bool MapWindowExists() const override { return MapWindow != nullptr; }
+    void ApplyMapViewOptions(const TMapViewOptions &options) override;
+    void SetMapUseHeight(bool use) override;
+    void SetFuelSensitivity(float factor) override;
+    bool ReportWindowExists() const override { return ReportForm != nullptr; }
+    void SetReportAddressFormat(const QString &format) override;
+    void SetupNavigator() override {}
+    void SetShowNotMovingState(bool show) override { ShowNotMovingState = show; }
+
+    // TLanguageHost
+    void SetTileProviderLanguage(const QString &code) override;
+    void RefreshSelectedState() override {}
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // In MainFrmLayout.cpp.
+    void BuildLayout();
+    void BuildMenus();
+    QWidget *BuildObjectPanel();
+    QWidget *BuildPages();
+    void BuildStatusBar();
+    void Retranslate();
+    void ApplyInterfaceSettings();
+
+    void StartSession();  // steps up to the gateway address
+    void StartWindows();  // the map window and what follows it
+    void FailStart(const QString &message);
+    void FailWindows(const QString &message);
+    void CreateDataModule();
+    void CreateHttpClient();
+    void ApplyProxy(TSwinHttp &client, const TProxyOptions &proxy);
+    void ShowOfflineSession();
+    void ShowSession();
+    void BindMapWindow();
+    void StartRouteLoader();
+    void ShowLinkState(bool lost);
+    void AdvanceGauge();
+    void FormShow();
+
+    TMainFrmServices services_;
+    TMessenger &messenger_;
+    std::unique_ptr<TThemeManager> theme_;
+    std::unique_ptr<TOptionsModel> optionsModel_;
+    std::unique_ptr<TTrackProgress> trackProgress_;
+    TDM *dm_ = nullptr;
+    TInterfaceSettings interface_;
+    QLabel *eventLogNote_ = nullptr;
+    int linkPort_ = 0;
+    bool started_ = false;
+    bool linkLostShown_ = false;
+};
+
+// The one main window; null when there is none.
+inline TMainFrm *MainFrm = nullptr;

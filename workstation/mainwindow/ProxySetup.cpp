@@ -1,0 +1,30 @@
+#include "workstation/mainwindow/ProxySetup.h"
+
+#include "workstation/map/MapWindow2.h"
+
+namespace {
+
+// The tile loader wants an authentication domain; any fixed text serves.
+const QString TilesProxyDomain = QStringLiteral("KALV");
+
+} // namespace
+
+THttpProxyOptions HttpProxyFor(const TProxyOptions &proxy) {
+    THttpProxyOptions options;
+    if (proxy.Manual) {
+        options.Http = {ppHttp, proxy.Host, proxy.Port};
+        options.Https = {ppHttps, proxy.Host, proxy.Port};
+    }
+    if (proxy.NeedsAuthorisation) {
+        options.User = proxy.User;
+        options.Password = proxy.Password;
+    }
+    return options;
+}
+
+void ApplyTilesProxy(TIMapShowForm &map, const TProxyOptions &proxy) {
+    if (proxy.Manual)
+        map.SetTilesProxy(false, proxy.Host, TilesProxyDomain, proxy.Password, proxy.User, proxy.Port);
+    else
+        map.SetTilesProxy(true, QString(), QString(), QString(), QString(), 0);
+}

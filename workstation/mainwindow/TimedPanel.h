@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLabel>
+
+// A panel shown for a while: Tag holds the seconds it has left to stay
+// visible (0: no count-down); the one-second timer counts it down.
+class TTimedPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int Tag = 0;
+};
