@@ -2,14 +2,16 @@
 # Installs what is missing, builds the workstation, brings up the stand-in
 # database with the demo fleet on a Firebird server on 127.0.0.1 and starts
 # Kalvisto50 on it. The fleet is made again on the first run of each day, so
-# that its two weeks of tracks reach up to now. The server stops when the
-# program ends.
-#   KALVISTO_DEMO_DIR   where the stand-in lives (see standin/scripts/standin-up.sh)
-#   KALVISTO_DEMO_PORT  the server's port on 127.0.0.1 (3050)
+# that its two weeks of tracks reach up to now; standin-link keeps it live
+# and answers commands. The link and the server stop when the program ends.
+#   KALVISTO_DEMO_DIR      where the stand-in lives (see standin/scripts/standin-up.sh)
+#   KALVISTO_DEMO_PORT     the server's port on 127.0.0.1 (3050)
+#   KALVISTO_LINK_PORT     the live link's port on 127.0.0.1 (1090)
+#   KALVISTO_GATEWAY_PORT  the command gateway's port on 127.0.0.1 (8080)
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/build.sh --target Kalvisto50 standin-fleet
+scripts/build.sh --target Kalvisto50 standin-fleet standin-link
 BUILD_DIR=${BUILD_DIR:-build}
 
 demo_dir=$(realpath -m "${KALVISTO_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Kalvisto/standin}")
@@ -21,6 +23,17 @@ if [ "$(cat "$made_on" 2>/dev/null)" != "$(date +%F)" ]; then
     "$BUILD_DIR/bin/standin-fleet" --database "${base_name#BaseName=}"
     date +%F > "$made_on"
 fi
+
+link_log=$demo_dir/standin-link.log
+"$BUILD_DIR/bin/standin-link" --database "${base_name#BaseName=}" --port "${KALVISTO_LINK_PORT:-1090}" \
+    --http-port "${KALVISTO_GATEWAY_PORT:-8080}" > "$link_log" 2>&1 &
+link_pid=$!
+trap 'kill "$link_pid" 2>/dev/null; wait "$link_pid" 2>/dev/null; standin/scripts/server.sh stop "$demo_dir"' EXIT
+until grep -q 'ready in' "$link_log"; do
+    kill -0 "$link_pid" 2>/dev/null || { cat "$link_log" >&2; exit 1; }
+    sleep 0.2
+done
+grep 'ready in' "$link_log"
 
 settings=$BUILD_DIR/demo-settings.ini
 printf '[Common]\n%s\n' "$base_name" > "$settings"

@@ -1,5 +1,7 @@
 #include "dbchooser/Main.h"
 
+#include "platform/signals/QuitOnSignals.h"
+
 #include "dbchooser/ChooserTexts.h"
 #include "dbchooser/PresetServer.h"
 #include "dbchooser/ServerAddress.h"
@@ -183,6 +185,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::ShowTestResult() {
+    emit TestAnswered();
     unsetCursor();
     Button1->setEnabled(true);
     showMessage_(this, testWatcher_.result());
@@ -201,4 +204,8 @@ void TForm1::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void KeepQuitOnSignals(TForm1 &form, TQuitOnSignals &quit) {
+    QObject::connect(&form, &TForm1::TestAnswered, &quit, &TQuitOnSignals::Arm);
 }

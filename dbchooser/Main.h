@@ -47,6 +47,8 @@ public:
     bool TestRunning() const { return testWatcher_.isRunning(); }
 
 signals:
+    // The connection test has its answer; its message comes next.
+    void TestAnswered();
     // The connection test has shown its message.
     void TestFinished();
 
@@ -78,3 +80,9 @@ private:
     QString openDialogFolder_;
     QFutureWatcher<QString> testWatcher_;
 };
+
+class TQuitOnSignals;
+// Takes the termination signals back whenever a connection test has its
+// answer: the Firebird client claims them at its first attachment, after
+// which they would no longer end the program.
+void KeepQuitOnSignals(TForm1 &form, TQuitOnSignals &quit);

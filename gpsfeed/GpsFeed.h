@@ -15,6 +15,10 @@
  *
  * _Destroy stops the reader and closes the port. When it returns no callback
  * is running and none will follow. Calling it without a port is harmless.
+ * It may also be called from inside the callback: it then returns at once,
+ * no further fix is delivered, and the reader closes the port and ends as
+ * soon as the callback has returned. A later _CreateDLL or _Destroy from
+ * another thread waits for that end, so the same port can be opened again.
  *
  * The callback runs on the library's reader thread, never on the host's, and
  * receives the fix record by value. Declare it as TFixCallback: on 64-bit

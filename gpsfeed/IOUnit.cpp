@@ -15,6 +15,8 @@ constexpr std::size_t kReadSize = 512;
 // busy loop.
 constexpr int kErrorPauseMs = 100;
 
+thread_local bool readerThread = false;
+
 } // namespace
 
 TIOUnit::TIOUnit(int portFd, TFixCallback callback, Clock clock)
@@ -35,10 +37,28 @@ void TIOUnit::Stop() {
     thread_.join();
 }
 
+void TIOUnit::StopFromReader(std::function<void()> afterEnd) {
+    stopping_ = true;
+    afterEnd_ = std::move(afterEnd);
+}
+
+bool TIOUnit::OnAnyReaderThread() { return readerThread; }
+
 void TIOUnit::Execute() {
+    readerThread = true;
+    Read();
+    if (!afterEnd_) return;
+    // Nobody joins this thread: it ends on its own, and what it calls last
+    // may free the object it belongs to.
+    thread_.detach();
+    const std::function<void()> afterEnd = std::move(afterEnd_);
+    afterEnd();
+}
+
+void TIOUnit::Read() {
     pollfd watched[2] = {{wake_.Get(), POLLIN, 0}, {port_, POLLIN, 0}};
     char buffer[kReadSize];
-    for (;;) {
+    while (!stopping_) {
         if (poll(watched, 2, -1) < 0) {
             if (errno != EINTR && !PauseAfterError()) return;
             continue;
@@ -58,10 +78,13 @@ void TIOUnit::Execute() {
 }
 
 void TIOUnit::ConsumeBytes(std::string_view bytes) {
-    lines_.Append(bytes, [this](std::string_view line) { fixes_.Accept(ParseRmc(line)); });
+    lines_.Append(bytes, [this](std::string_view line) {
+        if (!stopping_) fixes_.Accept(ParseRmc(line));
+    });
 }
 
 bool TIOUnit::PauseAfterError() {
+    ++readErrors_;
     pollfd wake{wake_.Get(), POLLIN, 0};
     return poll(&wake, 1, kErrorPauseMs) == 0;
 }

@@ -6,6 +6,8 @@
 #include "gpsfeed/GpsFeed.h"
 #include "gpsfeed/LineCutter.h"
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace gpsfeed {
@@ -24,9 +26,20 @@ public:
     // Wakes the thread and waits for its end; a callback in progress is
     // finished first. Harmless when the thread is not running.
     void Stop();
+    bool OnReaderThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    static bool OnAnyReaderThread();
+    // How often reading the port failed since the start; a receiver that
+    // went away keeps failing, at the pace of the pause after each failure.
+    int ReadErrors() const { return readErrors_; }
+    // Stop() for the reader thread itself (a callback asked for the stop),
+    // which cannot wait for its own end: no fix is delivered any more, and
+    // once the callback has returned the thread lets itself go and calls
+    // `afterEnd` as its very last step; that may destroy this object.
+    void StopFromReader(std::function<void()> afterEnd);
 
 private:
     void Execute();
+    void Read();
     void ConsumeBytes(std::string_view bytes);
     // After a read error: false when the stop came during the pause.
     bool PauseAfterError();
@@ -36,6 +49,10 @@ private:
     LineCutter lines_;
     FixDispatcher fixes_;
     std::thread thread_;
+    std::atomic<int> readErrors_{0};
+    // Touched on the reader thread only.
+    bool stopping_ = false;
+    std::function<void()> afterEnd_;
 };
 
 } // namespace gpsfeed

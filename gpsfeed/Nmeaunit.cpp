@@ -20,6 +20,13 @@ bool TNmea::OpenPort() {
     return true;
 }
 
+void TNmea::CloseFromReader(std::function<void()> afterEnd) {
+    reader_->StopFromReader([this, afterEnd = std::move(afterEnd)] {
+        port_.Close();
+        afterEnd();
+    });
+}
+
 void TNmea::ClosePort() {
     // The reader polls the descriptor, so it ends before the descriptor does.
     reader_.reset();

@@ -5,6 +5,7 @@
 #include "gpsfeed/IOUnit.h"
 #include "gpsfeed/SerialPort.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,12 @@ public:
     // Stops the reader, then drops DTR and closes the port.
     void ClosePort();
     bool IsOpen() const { return port_.IsOpen(); }
+    bool OnReaderThread() const { return reader_ && reader_->OnReaderThread(); }
+    // See TIOUnit::ReadErrors; 0 while closed.
+    int ReadErrors() const { return reader_ ? reader_->ReadErrors() : 0; }
+    // ClosePort() asked from the fix callback: the port closes, and
+    // `afterEnd` runs, on the reader thread once the callback has returned.
+    void CloseFromReader(std::function<void()> afterEnd);
 
 private:
     std::string portName_;

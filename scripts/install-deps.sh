@@ -10,8 +10,10 @@ PACKAGES=(
     libproj-dev proj-data libgdal-dev gdal-bin
     libjpeg-dev zlib1g-dev libxlsxwriter-dev libzip-dev libasound2-dev
     xdg-utils shared-mime-info python3-openpyxl python3-pil python3-odf libreoffice-calc-nogui
+    qt6-httpserver-dev qt6-websockets-dev
     libgeographiclib-dev
     xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

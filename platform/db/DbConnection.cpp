@@ -1,15 +1,82 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ServiceSettings.h"
 
+#include "platform/db/DbBackground.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/FbClient.h"
 
+#include <atomic>
+#include <mutex>
+#include <optional>
+
 using namespace Firebird;
 
-DbConnection::DbConnection(QObject *parent) : DbComponent(parent) {}
+// The connection a background call reports to; forgotten when the
+// connection stops waiting for the call or goes.
+struct DbConnection::Waiter {
+    explicit Waiter(DbConnection *waiting) : connection(waiting) {}
+
+    // Runs `fn` on the connection's thread while it still waits; false when
+    // it no longer does.
+    bool Post(std::function<void(DbConnection &)> fn) {
+        const std::lock_guard lock(mutex);
+        if (!connection)
+            return false;
+        DbConnection *target = connection;
+        QMetaObject::invokeMethod(target, [target, fn = std::move(fn)] { fn(*target); }, Qt::QueuedConnection);
+        return true;
+    }
+    void Forget() {
+        const std::lock_guard lock(mutex);
+        connection = nullptr;
+    }
+
+    std::mutex mutex;
+    DbConnection *connection;
+};
+
+namespace {
+
+void LetGo(IAttachment *attachment) {
+    FbClient::Status status;
+    attachment->detach(&status);
+    if (status.Failed())
+        attachment->release();
+}
+
+IAttachment *AttachTo(const QByteArray &name, const QByteArray &parameters, DbError &error) {
+    FbClient::Status status;
+    IProvider *provider = FbClient::Master()->getDispatcher();
+    IAttachment *attachment =
+        provider->attachDatabase(&status, name.constData(), unsigned(parameters.size()),
+                                 reinterpret_cast<const unsigned char *>(parameters.constData()));
+    provider->release();
+    if (!status.Failed())
+        return attachment;
+    error = status.Error();
+    return nullptr;
+}
+
+void ForgetWaiter(std::shared_ptr<DbConnection::Waiter> &waiter) {
+    if (waiter)
+        waiter->Forget();
+    waiter.reset();
+}
+
+} // namespace
+
+namespace {
+std::atomic<int> defaultConnectTimeout{ServiceSettings::DefaultConnectTimeout};
+} // namespace
+
+DbConnection::DbConnection(QObject *parent) : DbComponent(parent), connectTimeout_(defaultConnectTimeout) {}
+
+void DbConnection::SetDefaultConnectTimeout(int seconds) { defaultConnectTimeout = seconds; }
 
 DbConnection::~DbConnection() {
+    ForgetWaiter(attaching_);
+    ForgetWaiter(pinging_);
     Disconnect();
     for (DbTransaction *transaction : transactions_)
         transaction->connection_ = nullptr;
@@ -39,7 +106,7 @@ void DbConnection::Connect() {
     Attach();
 }
 
-void DbConnection::Attach() {
+QByteArray DbConnection::ParameterBlock() const {
     FbClient::Status status;
     IXpbBuilder *dpb = FbClient::Util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&status, isc_dpb_user_name, user_.toUtf8().constData());
@@ -48,23 +115,32 @@ void DbConnection::Attach() {
         dpb->insertString(&status, isc_dpb_sql_role_name, role_.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_lc_ctype, "WIN1251");
     dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
-
-    IProvider *provider = FbClient::Master()->getDispatcher();
-    const QByteArray name = databaseName_.toUtf8();
-    attachment_ = provider->attachDatabase(&status, name.constData(), dpb->getBufferLength(&status),
-                                           dpb->getBuffer(&status));
-    provider->release();
+    if (connectTimeout_ > 0) {
+        dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeout_);
+        dpb->insertInt(&status, isc_dpb_dummy_packet_interval, connectTimeout_);
+    }
+    const QByteArray block(reinterpret_cast<const char *>(dpb->getBuffer(&status)),
+                           qsizetype(dpb->getBufferLength(&status)));
     dpb->dispose();
-    if (!status.Failed()) {
-        if (OnAfterConnect)
-            OnAfterConnect(*this);
+    return block;
+}
+
+void DbConnection::TakeOver(IAttachment *attachment) {
+    attachment_ = attachment;
+    if (OnAfterConnect)
+        OnAfterConnect(*this);
+}
+
+void DbConnection::Attach() {
+    CancelConnect();
+    DbError error;
+    if (IAttachment *attachment = AttachTo(databaseName_.toUtf8(), ParameterBlock(), error)) {
+        TakeOver(attachment);
         return;
     }
-    attachment_ = nullptr;
 
     // A failed login always ends in an exception, whatever the events decide:
     // the error event may log it, the login-failure event may raise its own.
-    const DbError error = status.Error();
     bool raise = true;
     if (OnError)
         OnError(*this, error, raise);
@@ -73,18 +149,108 @@ void DbConnection::Attach() {
     throw EDbError(error);
 }
 
+void DbConnection::BeginConnect() {
+    if (Connected() || Connecting())
+        return;
+    auto waiter = std::make_shared<Waiter>(this);
+    attaching_ = waiter;
+    DbBackground::Run([waiter, name = databaseName_.toUtf8(), parameters = ParameterBlock()] {
+        DbError error;
+        IAttachment *attachment = AttachTo(name, parameters, error);
+        const bool taken = waiter->Post([waiter, attachment, error](DbConnection &connection) {
+            connection.FinishConnect(waiter.get(), attachment, error);
+        });
+        if (!taken && attachment)
+            LetGo(attachment);
+    });
+}
+
+void DbConnection::FinishConnect(const Waiter *waiter, IAttachment *attachment, const DbError &error) {
+    if (attaching_.get() != waiter || Connected()) {
+        if (attachment)
+            DbBackground::Run([attachment] { LetGo(attachment); });
+        return;
+    }
+    attaching_.reset();
+    if (attachment) {
+        TakeOver(attachment);
+        emit ConnectFinished(true);
+        return;
+    }
+    lastConnectError_ = error;
+    bool raise = false;
+    if (OnError)
+        OnError(*this, error, raise);
+    emit ConnectFinished(false);
+}
+
+void DbConnection::CancelConnect() {
+    ForgetWaiter(attaching_);
+}
+
+void DbConnection::BeginPing() {
+    if (!Connected() || Pinging())
+        return;
+    auto waiter = std::make_shared<Waiter>(this);
+    pinging_ = waiter;
+    IAttachment *attachment = attachment_;
+    attachment->addRef(); // outlives an abandon while the ping waits
+    DbBackground::Run([waiter, attachment] {
+        std::optional<DbError> failure;
+        {
+            FbClient::Status status;
+            attachment->ping(&status);
+            if (status.Failed())
+                failure = status.Error();
+        }
+        attachment->release();
+        waiter->Post([waiter, failure](DbConnection &connection) { connection.FinishPing(waiter.get(), failure); });
+    });
+}
+
+void DbConnection::FinishPing(const Waiter *waiter, const std::optional<DbError> &failure) {
+    if (pinging_.get() != waiter)
+        return;
+    pinging_.reset();
+    if (failure) {
+        bool raise = false;
+        if (OnError)
+            OnError(*this, *failure, raise);
+    }
+    emit PingFinished(!failure);
+}
+
 void DbConnection::Disconnect() {
+    ForgetWaiter(pinging_);
     if (!attachment_)
         return;
     for (DbQuery *query : queries_)
         query->Unprepare();
     for (DbTransaction *transaction : transactions_)
         transaction->Drop();
-    FbClient::Status status;
-    attachment_->detach(&status);
-    if (status.Failed())
-        attachment_->release();
+    IAttachment *attachment = attachment_;
     attachment_ = nullptr;
+    Dispose([attachment] { LetGo(attachment); });
+}
+
+void DbConnection::Abandon() {
+    if (!attachment_)
+        return;
+    std::vector<std::function<void()>> releases;
+    orphans_ = &releases;
+    Disconnect();
+    orphans_ = nullptr;
+    DbBackground::Run([releases = std::move(releases)] {
+        for (const auto &release : releases)
+            release();
+    });
+}
+
+void DbConnection::Dispose(std::function<void()> release) {
+    if (orphans_)
+        orphans_->push_back(std::move(release));
+    else
+        release();
 }
 
 void DbConnection::CloseCursorsOf(const DbTransaction *transaction) {

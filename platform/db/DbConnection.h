@@ -4,6 +4,10 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace Firebird {
 class IAttachment;
@@ -46,6 +50,14 @@ public:
     void SetAccount(const DbAccount &account);
     void SetLoginPrompt(bool on) { loginPrompt_ = on; }
     bool LoginPrompt() const { return loginPrompt_; }
+    // Bounds, in seconds, how long an attach waits for the server's answer
+    // (0: the client's own, about three minutes) and how long an attached
+    // link may stay quiet before the client checks it. A new connection
+    // takes the process-wide default, which the program sets from its
+    // settings once (ServiceSettings::ConnectTimeout).
+    void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
+    int ConnectTimeout() const { return connectTimeout_; }
+    static void SetDefaultConnectTimeout(int seconds);
 
     // Throws EDbError when the login is cancelled or the attach fails.
     void Connect();
@@ -53,23 +65,66 @@ public:
     void Disconnect();
     bool Connected() const { return attachment_ != nullptr; }
 
+    // Attaches on a thread of its own, so that this thread stays free, and
+    // takes the attachment over here: OnAfterConnect, then
+    // ConnectFinished(true). A failed attach fires OnError (the raise flag
+    // is not used), then ConnectFinished(false); LastConnectError() tells
+    // why. Neither the login event nor the login-failure event fires.
+    void BeginConnect();
+    bool Connecting() const { return attaching_ != nullptr; }
+    // Stops waiting for the attach under way; an attachment that still
+    // arrives is let go without this thread waiting for it.
+    void CancelConnect();
+    const DbError &LastConnectError() const { return lastConnectError_; }
+
+    // Asks the server for an answer on a thread of its own; PingFinished
+    // tells the outcome, after OnError for a failure. While it waits, this
+    // thread stays free.
+    void BeginPing();
+    bool Pinging() const { return pinging_ != nullptr; }
+
+    // Lets go of the attachment without waiting for the server: the
+    // transactions, cursors and statements end here at once and their
+    // handles are released on a thread of their own. For a link that may be
+    // dead or hung, where Disconnect() could wait for minutes.
+    void Abandon();
+
     // The transactions of this connection, in the order they were created.
     const QList<DbTransaction *> &Transactions() const { return transactions_; }
 
     Firebird::IAttachment *Handle() const { return attachment_; }
 
+signals:
+    void ConnectFinished(bool connected);
+    void PingFinished(bool answered);
+
+public:
+    struct Waiter; // what a background call reports to
+
 private:
     friend class DbTransaction;
     friend class DbQuery;
+    QByteArray ParameterBlock() const;
     void Attach();
+    void TakeOver(Firebird::IAttachment *attachment);
+    void FinishConnect(const Waiter *waiter, Firebird::IAttachment *attachment, const DbError &error);
+    void FinishPing(const Waiter *waiter, const std::optional<DbError> &failure);
     void CloseCursorsOf(const DbTransaction *transaction);
+    // Runs a release of a client handle now, or, while the connection is
+    // being abandoned, keeps it for the background.
+    void Dispose(std::function<void()> release);
 
     QString databaseName_;
     QString user_;
     QString password_;
     QString role_;
     bool loginPrompt_ = false;
+    int connectTimeout_;
     Firebird::IAttachment *attachment_ = nullptr;
+    std::shared_ptr<Waiter> attaching_;
+    std::shared_ptr<Waiter> pinging_;
+    DbError lastConnectError_;
+    std::vector<std::function<void()>> *orphans_ = nullptr;
     QList<DbTransaction *> transactions_;
     QList<DbQuery *> queries_;
 };

@@ -5,6 +5,8 @@
 #include "platform/db/FbClient.h"
 #include "platform/db/Win1251.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +29,32 @@ void SetScaled(DbValue &value, qint64 raw, int scale) {
         value.SetAsInt64(raw);
     else
         value.SetAsFloat(double(raw) * std::pow(10.0, scale));
+}
+
+// The longest text a VARCHAR parameter can carry.
+constexpr qsizetype MaxVaryingBytes = 32765;
+
+// The column types ReadColumn turns into values.
+bool Readable(unsigned type) {
+    switch (type) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+    case SQL_BOOLEAN:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_BLOB:
+    case SQL_NULL: // always null
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SetText(DbValue &value, const QByteArray &bytes, unsigned charset) {
@@ -103,6 +131,15 @@ bool DbQuery::Prepare() {
                             outputMetadata_->getNullOffset(&status, i), outputMetadata_->getScale(&status, i),
                             outputMetadata_->getSubType(&status, i)});
     }
+    for (unsigned i = 0; i < count; ++i) {
+        if (!Readable(columns_[i].Type)) {
+            const DbError error = FbClient::LayerError(
+                tr("The column %1 has a type the program cannot read (%2)").arg(fieldNames_[i]).arg(columns_[i].Type),
+                sql_);
+            Unprepare();
+            return Fail(error);
+        }
+    }
     row_.assign(outputMetadata_->getMessageLength(&status), 0);
     for (unsigned i = 0; i < count; ++i)
         fields_.append(DbValue());
@@ -117,11 +154,14 @@ bool DbQuery::Prepare() {
 void DbQuery::Unprepare() {
     Close();
     if (statement_) {
-        FbClient::Status status;
-        statement_->free(&status);
-        if (status.Failed())
-            statement_->release();
+        IStatement *statement = statement_;
         statement_ = nullptr;
+        Dispose([statement] {
+            FbClient::Status status;
+            statement->free(&status);
+            if (status.Failed())
+                statement->release();
+        });
     }
     for (IMessageMetadata **metadata : {&inputMetadata_, &outputMetadata_}) {
         if (*metadata)
@@ -192,11 +232,15 @@ bool DbQuery::BindParams(IMessageMetadata *&metadata, std::vector<unsigned char>
         return Fail(FbClient::LayerError(tr("The statement's parameters do not match its text"), sql_));
 
     IMetadataBuilder *builder = inputMetadata_->getBuilder(&status);
+    if (status.Failed())
+        return Fail(status.Error(sql_));
+    const auto release = qScopeGuard([builder] { builder->release(); });
     std::vector<QByteArray> data(count);
-    for (unsigned i = 0; i < count; ++i)
-        PutParam(builder, i, params_.value(positional_.Names[i]), data[i]);
+    for (unsigned i = 0; i < count; ++i) {
+        if (!PutParam(builder, i, params_.value(positional_.Names[i]), data[i]))
+            return false;
+    }
     metadata = builder->getMetadata(&status);
-    builder->release();
     if (status.Failed())
         return Fail(status.Error(sql_));
 
@@ -248,6 +292,8 @@ bool DbQuery::PutParam(IMetadataBuilder *builder, unsigned index, const DbValue 
     case DbValue::Kind::Bytes:
         data = value.AsBytes();
         if (inputMetadata_->getType(&status, index) != SQL_BLOB) {
+            if (!FitsTextParam(index, data.size()))
+                return false;
             builder->setType(&status, index, SQL_VARYING);
             builder->setLength(&status, index, unsigned(std::max<qsizetype>(data.size(), 1)));
             builder->setCharSet(&status, index,
@@ -256,7 +302,26 @@ bool DbQuery::PutParam(IMetadataBuilder *builder, unsigned index, const DbValue 
         }
         break;
     }
-    return !status.Failed();
+    if (status.Failed())
+        return Fail(status.Error(sql_));
+    return true;
+}
+
+// A text is never cut to fit: the one that does not fit its column, or the
+// largest text the server takes, is refused.
+bool DbQuery::FitsTextParam(unsigned index, qsizetype bytes) {
+    FbClient::Status status;
+    const unsigned type = inputMetadata_->getType(&status, index);
+    qsizetype limit = MaxVaryingBytes;
+    if (type == SQL_TEXT || type == SQL_VARYING)
+        limit = std::min<qsizetype>(limit, inputMetadata_->getLength(&status, index));
+    if (bytes <= limit)
+        return true;
+    return Fail(FbClient::LayerError(tr("The text for parameter %1 is %2 bytes long, more than the %3 it may have")
+                                         .arg(positional_.Names.value(qsizetype(index)))
+                                         .arg(bytes)
+                                         .arg(limit),
+                                     sql_));
 }
 
 bool DbQuery::WriteBlob(const QByteArray &data, unsigned char *target) {
@@ -374,13 +439,23 @@ bool DbQuery::ReadBlob(const unsigned char *id, QByteArray &data) {
     return true;
 }
 
+void DbQuery::Dispose(std::function<void()> release) {
+    if (connection_)
+        connection_->Dispose(std::move(release));
+    else
+        release();
+}
+
 void DbQuery::Close() {
     if (cursor_) {
-        FbClient::Status status;
-        cursor_->close(&status);
-        if (status.Failed())
-            cursor_->release();
+        IResultSet *cursor = cursor_;
         cursor_ = nullptr;
+        Dispose([cursor] {
+            FbClient::Status status;
+            cursor->close(&status);
+            if (status.Failed())
+                cursor->release();
+        });
     }
     eof_ = true;
     for (DbValue &field : fields_)

@@ -69,9 +69,12 @@ private:
         int Scale, SubType;
     };
     bool EnsureTransaction();
+    // Releases a client handle through the connection (see DbConnection::Abandon).
+    void Dispose(std::function<void()> release);
     bool BindParams(Firebird::IMessageMetadata *&metadata, std::vector<unsigned char> &buffer);
     bool PutParam(Firebird::IMetadataBuilder *builder, unsigned index, const DbValue &value,
                   QByteArray &blobData);
+    bool FitsTextParam(unsigned index, qsizetype bytes);
     bool WriteBlob(const QByteArray &data, unsigned char *target);
     bool ReadRow();
     bool ReadBlob(const unsigned char *id, QByteArray &data);

@@ -66,9 +66,12 @@ void DbTransaction::Drop() {
     if (!Active())
         return;
     connection_->CloseCursorsOf(this);
-    FbClient::Status status;
-    handle_->rollback(&status);
-    if (status.Failed())
-        handle_->release();
+    ITransaction *handle = handle_;
     handle_ = nullptr;
+    connection_->Dispose([handle] {
+        FbClient::Status status;
+        handle->rollback(&status);
+        if (status.Failed())
+            handle->release();
+    });
 }

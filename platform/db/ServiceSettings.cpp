@@ -39,3 +39,9 @@ DbAccount ServiceSettings::Workstation() const {
 DbAccount ServiceSettings::Messages() const {
     return {Value(QStringLiteral("MessagesDbUser")), Value(QStringLiteral("MessagesDbPassword")), {}};
 }
+
+int ServiceSettings::ConnectTimeout() const {
+    bool ok = false;
+    const int seconds = Value(QStringLiteral("ConnectTimeout")).toInt(&ok);
+    return ok && seconds > 0 ? seconds : DefaultConnectTimeout;
+}

@@ -27,6 +27,11 @@ public:
     DbAccount Messages() const;      // MessagesDbUser, MessagesDbPassword
     QString FirstRunUser() const { return Value(QStringLiteral("FirstRunUser")); }
     QString FirstRunPassword() const { return Value(QStringLiteral("FirstRunPassword")); }
+    // ConnectTimeout: the seconds an attach may wait for the server, also the
+    // quiet time after which a link is checked; DefaultConnectTimeout when
+    // missing or not a positive number.
+    static constexpr int DefaultConnectTimeout = 15;
+    int ConnectTimeout() const;
 
 private:
     QHash<QString, QString> values_;   // keyed by lower-case key

@@ -66,6 +66,11 @@ void TWorkerThread::Terminate() {
     handoverChanged.notify_all();
 }
 
+bool TWorkerThread::WaitingForMainThread() const {
+    std::lock_guard lock(handoverMutex);
+    return m_pending && m_pending->state == Handover::State::Pending;
+}
+
 void TWorkerThread::run() {
     {
         std::lock_guard lock(handoverMutex);

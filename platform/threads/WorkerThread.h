@@ -28,6 +28,9 @@ public:
     // Sets the stop flag; Execute() is expected to end soon after.
     void Terminate();
     bool Terminated() const { return m_terminated; }
+    // True while the worker waits in Synchronize() for the main thread to
+    // run its call (any thread may ask).
+    bool WaitingForMainThread() const;
 
     // When set, the object deletes itself (on the main thread) once the
     // thread has finished. Set it before start(); never wait for such a

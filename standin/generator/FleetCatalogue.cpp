@@ -6,18 +6,11 @@
 
 namespace {
 
-enum ReactionId {
-    // Numbered apart from the reactions of the SQL fixture fleet.
-    IgnitionOnReaction = 101, IgnitionOffReaction, DoorOpenReaction, DoorClosedReaction, PumpOnReaction,
-    PumpOffReaction, AlarmReaction, NoLinkReaction, SpeedingReaction, DrainReaction, RefuelReaction,
-    LowVoltageReaction, ColdChainReaction
-};
-
 // Colours are stored with red in the low byte.
 constexpr quint32 White = 0x00FFFFFF, Black = 0, Green = 0x00008000, Grey = 0x00C0C0C0, Yellow = 0x0000FFFF,
                   Red = 0x000000FF, Blue = 0x00FF0000, Orange = 0x0000A5FF;
 
-struct VehicleSpec {
+struct VehicleTraits {
     int ObjectType;
     QStringList Models;   // make and model separated by two blanks
     QString Category, Body;
@@ -28,7 +21,7 @@ struct VehicleSpec {
     int MinStay, ReportIntervalS;
 };
 
-VehicleSpec SpecOf(Behaviour kind) {
+VehicleTraits TraitsOf(Behaviour kind) {
     switch (kind) {
     case Behaviour::DeliveryTruck:
         return {1, {"МАЗ  5340", "КАМАЗ  65117", "ГАЗ  3309", "ISUZU  NQR90"}, "C", "Бортовой", 400, 24, 31, 28, 20,
@@ -132,12 +125,14 @@ std::vector<Reaction> CatalogueBuilder::DemoReactions() {
         make(RefuelReaction, "Заправка", Green, White, "Заправка", Green, White, 11, 6),
         make(LowVoltageReaction, "Низкое напряжение питания", Yellow, Red, "Низкое питание", Yellow, Red, 12, 7),
         make(ColdChainReaction, "Нарушение температуры", Red, Yellow, "Тепло", Red, Yellow, 13, 8),
+        make(IdleStartReaction, "Простой с работающим двигателем", Yellow, Black, "Простой", White, Black, 14, 0),
+        make(IdleEndReaction, "Простой окончен", White, Black, "Работа", Red, Yellow, 15, 0),
     };
 }
 
 FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     FleetRandom r = random_.Fork(0x0B1EC7 + quint64(index));
-    const VehicleSpec kindTraits = SpecOf(kind);
+    const VehicleTraits kindTraits = TraitsOf(kind);
     FleetObject o;
     o.Id = 356938000000000ULL + quint64(index) * 100000ULL + quint64(r.Int(0, 99999));
     o.DispatcherGroupId = 1;

@@ -6,6 +6,16 @@
 
 #include <vector>
 
+// Reactions of the demo catalogue, numbered apart from the SQL fixture
+// fleet's but for the idling pair: the workstation marks an object idle
+// exactly when an idling event carries reaction 13.
+enum DemoReaction {
+    IgnitionOnReaction = 101, IgnitionOffReaction, DoorOpenReaction, DoorClosedReaction, PumpOnReaction,
+    PumpOffReaction, AlarmReaction, NoLinkReaction, SpeedingReaction, DrainReaction, RefuelReaction,
+    LowVoltageReaction, ColdChainReaction, IdleEndReaction,
+    IdleStartReaction = 13
+};
+
 // Everything but the tracks: the dispatchers and their group, reactions,
 // objects with sensors, commands and maintenance, and drivers.
 struct FleetCatalogue {

@@ -15,7 +15,7 @@ FleetModel FleetModel::Demo(const FleetOptions &options) {
         model.options_.Until = ClockToDateTime(DateTimeToClock(NowUTC()));
     // The first day begins at a local midnight.
     const FleetClock localStart = DateTimeToClock(model.options_.Until) + model.utcOffsetS_ - options.Days * 86400LL;
-    model.from_ = ClockToDateTime(localStart / 86400 * 86400 - model.utcOffsetS_);
+    model.from_ = options.From > 0 ? options.From : ClockToDateTime(localStart / 86400 * 86400 - model.utcOffsetS_);
     CatalogueBuilder builder(model.roads_, FleetRandom(options.Seed).Fork(0xCA7A), int(model.options_.Until));
     model.catalogue_ = builder.Build(options.Objects);
     return model;

@@ -11,6 +11,9 @@ struct FleetOptions {
     GeoPoint Centre{37.6173, 55.7558};
     quint64 Seed = 1;
     TDateTime Until = 0;   // UTC end of the tracks; 0 means now
+    // A local midnight in UTC where the tracks begin; 0: the one `Days`
+    // before `Until`. A fleet continued later keeps its first day.
+    TDateTime From = 0;
 };
 
 // A whole synthetic fleet without any database: the catalogue, the road

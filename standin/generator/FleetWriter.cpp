@@ -126,6 +126,7 @@ void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
         "delete from GROUPS_TABLE where G_ID = :G",
         "delete from DISPATCHERS where G_ID = :G",
         "delete from ODRIVERS where GR_ID = :G",
+        "delete from STANDIN_FLEET where G_ID = :G",
     };
     for (const DispatcherGroup &group : catalogue.Groups)
         for (const char *sql : byGroup)
@@ -324,6 +325,21 @@ void FleetWriter::WriteObject(const FleetObject &o) {
 
 // One statement inserts a block of rows: a row at a time the client and the
 // engine spend most of their time per statement, not per row.
+void FleetWriter::RecordFleet(const FleetModel &model) {
+    const FleetOptions &options = model.Options();
+    for (const DispatcherGroup &group : model.Catalogue().Groups)
+        Execute("insert into STANDIN_FLEET (G_ID, OBJECTS, SEED, CENTRE_LON, CENTRE_LAT, FIRST_DAY) "
+                "values (:G, :OBJECTS, :SEED, :LON, :LAT, :FIRST_DAY)",
+                [&](DbQuery &q) {
+                    q.ParamByName("G").SetAsInteger(group.Id);
+                    q.ParamByName("OBJECTS").SetAsInteger(options.Objects);
+                    q.ParamByName("SEED").SetAsInt64(qint64(options.Seed));
+                    q.ParamByName("LON").SetAsFloat(options.Centre.Lon);
+                    q.ParamByName("LAT").SetAsFloat(options.Centre.Lat);
+                    q.ParamByName("FIRST_DAY").SetAsDateTime(model.From());
+                });
+}
+
 void FleetWriter::WriteTrack(quint64 objectId, const std::vector<TrackRow> &rows) {
     if (!trackBlock_) {
         trackBlock_ = std::make_unique<TrackInsert>(Statement(TrackInsertSql(RowsPerBlock)), RowsPerBlock);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standin/generator/FleetCatalogue.h"
+#include "standin/generator/FleetModel.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +22,9 @@ public:
     // the catalogue's reactions), then writes the catalogue. The groups'
     // change counters move on, so workstations reload their cached lists.
     void ReplaceCatalogue(const FleetCatalogue &catalogue);
+    // Keeps what makes the demo fleet again (its options and first day),
+    // for the live link to go on with it.
+    void RecordFleet(const FleetModel &model);
     void WriteTrack(quint64 objectId, const std::vector<TrackRow> &rows);
     void Commit();
 

@@ -6,28 +6,18 @@
 #include "platform/db/ServiceSettings.h"
 #include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
+#include "standin/generator/NoticeWriter.h"
 #include "standin/generator/RoadShapefile.h"
+#include "standin/generator/StandinLocation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QCoreApplication>
-#include <QStandardPaths>
 #include <cstdio>
 #include <future>
 
 namespace {
-
-QString DefaultDatabase() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return "127.0.0.1:" + data + "/Kalvisto/standin/standin.fdb";
-}
-
-// The file path of a database name "server:path" or "server/port:path".
-QString DatabaseFile(const QString &name) {
-    const int colon = name.indexOf(':');
-    return colon > 1 ? name.mid(colon + 1) : name;
-}
 
 [[noreturn]] void Fail(const QString &message, int code) {
     std::fprintf(stderr, "standin-fleet: %s\n", qPrintable(message));
@@ -61,6 +51,21 @@ FleetOptions ReadOptions(const QCommandLineParser &parser) {
     return options;
 }
 
+// The release the demo publishes: the program's own version and date, or one
+// `days` newer.
+Release DemoRelease(int days) {
+    const QFileInfo program(QDir(QCoreApplication::applicationDirPath()).filePath("Kalvisto50"));
+    const TDateTime built = program.exists() ? FromQDateTime(program.lastModified()) : Now();
+    Release release;
+    const QStringList parts = QString(KALVISTO_VERSION).split('.');
+    for (std::size_t i = 0; i < 4; ++i)
+        release.Version[i] = parts.value(int(i)).toInt();
+    release.Version[3] += days;
+    release.Date = built + days;
+    release.Comment = days > 0 ? "Новые отчёты и исправления." : "Выпуск, с которым собран демо-стенд.";
+    return release;
+}
+
 void Progress(std::size_t object, std::size_t objects, qint64 rows) {
     std::fprintf(stderr, "\rwriting object %zu of %zu, %lld track rows", object, objects, static_cast<long long>(rows));
     std::fflush(stderr);
@@ -81,15 +86,20 @@ int main(int argc, char **argv) {
         {"centre", "Centre of the road network.", "LON,LAT", "37.6173,55.7558"},
         {"seed", "Seed of the fleet; the same seed gives the same fleet.", "N", "1"},
         {"database", "Database name, server:path (a path alone opens it with the embedded engine).", "NAME",
-         DefaultDatabase()},
+         StandinLocation::DefaultDatabase()},
         {"roads", "Shapefile of the road network (default: roads.shp beside the database).", "FILE"},
         {"fixture", "Write the small fixture fleet of 5 March 2024 instead."},
+        {"release-days", "Publish a release this many days newer than the program.", "N", "0"},
+        {"updates", "Folder of the release packages (default: updates beside the database).", "DIR"},
     });
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         Fail("unexpected argument " + parser.positionalArguments().first(), 2);
 
     const FleetOptions options = ReadOptions(parser);
+    const int releaseDays = IntOption(parser, "release-days", 0, 3650);
+    const QString updates = parser.isSet("updates") ? parser.value("updates")
+                                                    : StandinLocation::BesideDatabase(parser.value("database"), "updates");
     QElapsedTimer generation;
     generation.start();
     const FleetModel model = parser.isSet("fixture") ? FleetModel::Fixture() : FleetModel::Demo(options);
@@ -97,7 +107,7 @@ int main(int argc, char **argv) {
     const QString database = parser.value("database");
     const QString roads = parser.isSet("roads")
                               ? parser.value("roads")
-                              : QFileInfo(DatabaseFile(database)).dir().filePath("roads.shp");
+                              : StandinLocation::BesideDatabase(database, "roads.shp");
     const QString roadError = WriteRoadShapefile(model.Roads(), roads);
     if (!roadError.isEmpty())
         Fail(roadError, 1);
@@ -112,6 +122,8 @@ int main(int argc, char **argv) {
         connection.Connect();
         FleetWriter writer(connection);
         writer.ReplaceCatalogue(model.Catalogue());
+        if (!parser.isSet("fixture"))
+            writer.RecordFleet(model);
         writing.start();
         // The next object's track is made on a second core while this one is written.
         const std::size_t objects = model.Catalogue().Objects.size();
@@ -126,6 +138,14 @@ int main(int argc, char **argv) {
             Progress(i + 1, objects, rows);
         }
         writer.Commit();
+        if (!parser.isSet("fixture")) {
+            NoticeWriter notices(connection);
+            notices.WriteMessages(model.Catalogue().Groups, Now());
+            const QString releaseError = notices.WriteRelease(DemoRelease(releaseDays), updates);
+            if (!releaseError.isEmpty())
+                Fail(releaseError, 1);
+            notices.Commit();
+        }
     } catch (const EDbError &error) {
         std::fprintf(stderr, "\n");
         Fail(QString("%1: %2").arg(database, error.Error().Message()), 1);

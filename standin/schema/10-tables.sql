@@ -150,3 +150,14 @@ create table updates (
     COMMENT varchar(2000),
     DSIZE bigint
 );
+
+-- The stand-in's own: the options and first day of the demo fleet a fill
+-- wrote, so that the live link continues that same fleet.
+create table STANDIN_FLEET (
+    G_ID integer not null primary key,
+    OBJECTS integer not null,
+    SEED bigint not null,
+    CENTRE_LON double precision not null,
+    CENTRE_LAT double precision not null,
+    FIRST_DAY timestamp not null
+);

@@ -48,6 +48,40 @@ standin_server() {
     echo "$pid"
 }
 
+# Sends SIGNAL to the server that "server.sh start DIR" started, checked at
+# this very moment, so that a pid the system has given to another process
+# since is never signalled. False when that server no longer runs.
+signal_standin_server() {
+    local dir=$1 signal=$2 pid
+    pid=$(standin_server "$dir") || return 1
+    kill "-$signal" "$pid" 2>/dev/null
+}
+
+# True when PID is a child of this shell: not a process that got the pid
+# after our child had ended.
+our_child() {
+    [ "$(cut -d' ' -f4 "/proc/$1/stat" 2>/dev/null)" = "$$" ]
+}
+
+# Waits up to SECONDS for the server of DIR to end; false when it still runs.
+wait_standin_server_end() {
+    local dir=$1 deadline=$((SECONDS + $2))
+    while ((SECONDS < deadline)); do
+        standin_server "$dir" > /dev/null || return 0
+        sleep 0.1
+    done
+    ! standin_server "$dir" > /dev/null
+}
+
+# A port on 127.0.0.1 from 3051 up that nothing listens on.
+free_port() {
+    local port
+    for port in $(seq 3051 3999); do
+        port_listening "$port" || { echo "$port"; return 0; }
+    done
+    return 1
+}
+
 # Statements that create or update the service accounts of the defaults file.
 account_statements() {
     local prefix

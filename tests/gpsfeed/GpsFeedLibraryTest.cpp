@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <dlfcn.h>
 #include <thread>
@@ -35,6 +36,34 @@ protected:
     TCreateDLLFunction create_ = nullptr;
     TDestroyFunction destroy_ = nullptr;
 };
+
+// A host that ends the feed from inside its own callback.
+TDestroyFunction destroyFromCallback = nullptr;
+std::atomic<bool> callbackReturned{false};
+
+void DestroyingCallback(TSendedData fix) {
+    FixInbox::Callback(fix);
+    destroyFromCallback();
+    callbackReturned = true;
+}
+
+TEST_F(GpsFeedLibraryTest, DestroyInsideTheCallbackReturnsAndTheLibraryOpensAgain) {
+    testing::PseudoTerminal pty;
+    destroyFromCallback = destroy_;
+    ASSERT_EQ(create_(&DestroyingCallback, pty.SlavePath().c_str(), 4800), 0);
+    // A 4 Hz receiver until the first fix is delivered (5 s after the start).
+    const auto sentence = testing::Sentence("GNRMC,093000.00,A,5530.125,N,03737.500,E,004.0,350.0,010326,,,A");
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (!callbackReturned && std::chrono::steady_clock::now() < giveUp) {
+        pty.Write(sentence);
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(callbackReturned);
+    // The library, and the host with it, lives on; the same port opens again.
+    ASSERT_EQ(create_(&FixInbox::Callback, pty.SlavePath().c_str(), 4800), 0);
+    destroy_();
+    EXPECT_EQ(FixInbox::Instance().Fixes().size(), 1u);
+}
 
 TEST_F(GpsFeedLibraryTest, BadPortsGiveOne) {
     destroy_();

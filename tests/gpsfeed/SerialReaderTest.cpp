@@ -90,7 +90,11 @@ TEST_F(SerialReaderTest, CloseIsPromptAfterTheReceiverWentAway) {
     TNmea port(pty_.SlavePath(), &FixInbox::Callback, 4800);
     ASSERT_TRUE(port.OpenPort());
     pty_.CloseMaster();
-    std::this_thread::sleep_for(50ms);
+    // The reader has seen the hang-up and waits in its pause after a failure.
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (port.ReadErrors() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    ASSERT_GT(port.ReadErrors(), 0);
 
     const auto start = std::chrono::steady_clock::now();
     port.ClosePort();

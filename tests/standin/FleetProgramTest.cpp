@@ -3,12 +3,17 @@
 #include "StandinDatabase.h"
 
 #include "standin/generator/FleetModel.h"
+#include "workstation/core/ServerSql.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gdal/ogr_api.h>
 
 namespace {
+
+// Whole days by which a release is newer than the program file, as the
+// registration counts them.
+int DaysNewer(TDateTime release, TDateTime program) { return int(std::trunc(release - program)); }
 
 class FleetProgramTest : public StandinDatabase {
 protected:
@@ -72,4 +77,88 @@ TEST_F(FleetProgramTest, RefusesBadOptionsWithAClearMessage) {
     }
     EXPECT_EQ(Run({"--database", FirebirdSandbox::Instance().Folder() + "/missing/none.fdb", "--objects", "1", "--days", "1"}), 1);
     EXPECT_FALSE(errors.isEmpty());
+}
+
+TEST_F(FleetProgramTest, PublishesMessagesAndAReleaseWithItsPackage) {
+    QTemporaryDir updates;
+    ASSERT_EQ(Run({"--database", path, "--objects", "2", "--days", "1", "--release-days", "5", "--updates",
+                   updates.path()}),
+              0)
+        << errors.toStdString();
+
+    // The messages through the messages account, with the workstation's statement.
+    auto messages = Connect(settings.Messages());
+    DbTransaction read(messages.get(), DbIsolation::ReadOnlyReadCommitted);
+    DbQuery fetch(messages.get(), &read);
+    fetch.SetSQL(ServerSql::UserMessages);
+    fetch.ParamByName("LAST_ID").SetAsInteger(0);
+    fetch.ParamByName("GR_ID").SetAsInteger(1);
+    ASSERT_TRUE(fetch.Open());
+    std::vector<int> ids, groups;
+    QByteArray rtf;
+    for (; !fetch.Eof(); fetch.Next()) {
+        ids.push_back(fetch.FieldByName("ID").AsInteger());
+        groups.push_back(fetch.FieldByName("GR_ID").AsInteger());
+        if (groups.back() == 1)
+            rtf = fetch.FieldByName("RTF").AsBytes();
+    }
+    read.Commit();
+    EXPECT_EQ(std::count(groups.begin(), groups.end(), 1), 3);
+    EXPECT_GE(std::count(groups.begin(), groups.end(), 0), 2) << "the fixture's and the fill's";
+    EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\u1044?")) << "Cyrillic as Unicode escapes: " << rtf.toStdString();
+
+    // The release the registration reports, and its package.
+    auto session = Connect(settings.Workstation());
+    DbTransaction write(session.get(), DbIsolation::ReadWriteSnapshot);
+    DbQuery registration(session.get(), &write);
+    registration.SetSQL(ServerSql::RegisterDispatcher);
+    registration.ParamByName("DISP_ID").SetAsString("DEMO");
+    registration.ParamByName("PSSWORD").SetAsString("demo");
+    registration.ParamByName("VERSION").SetAsString("5.0");
+    ASSERT_TRUE(registration.Open());
+    const QFileInfo program(QFileInfo(STANDIN_FLEET_PROGRAM).dir().filePath("Kalvisto50"));
+    ASSERT_TRUE(program.exists());
+    EXPECT_EQ(DaysNewer(registration.FieldByName("CDATE").AsDateTime(), FromQDateTime(program.lastModified())), 5);
+    registration.Close();
+    DbQuery release(session.get(), &write);
+    release.SetSQL(ServerSql::NewestRelease);
+    ASSERT_TRUE(release.Open());
+    const QString version = QString("%1.%2.%3.%4").arg(release.Field(1).AsInteger()).arg(release.Field(2).AsInteger())
+                                .arg(release.Field(3).AsInteger()).arg(release.Field(4).AsInteger());
+    EXPECT_EQ(version, "5.0.0.5");
+    const QString name = QString("05_00_00_05_%1.zip")
+                             .arg(ToQDateTime(release.Field(0).AsDateTime()).toString("dd_MM_yyyy"));
+    const QFileInfo package(updates.filePath(name));
+    ASSERT_TRUE(package.exists()) << name.toStdString();
+    EXPECT_EQ(package.size(), release.FieldByName("DSIZE").AsInt64());
+    release.Close();
+    write.Commit();
+
+    QProcess check;
+    check.setWorkingDirectory(updates.path());
+    check.start("sha256sum", {"-c", name + ".sha256"});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    QProcess list;
+    list.start("unzip", {"-p", package.filePath()});
+    ASSERT_TRUE(list.waitForFinished(20000));
+    EXPECT_EQ(list.readAllStandardOutput(), "Kalvisto 5.0.0.5\n");
+
+    // Without the option the release is the program's own. The embedded
+    // engine lets one process at a time have the database.
+    messages.reset();
+    session.reset();
+    ASSERT_EQ(Run({"--database", path, "--objects", "2", "--days", "1", "--updates", updates.path()}), 0)
+        << errors.toStdString();
+    session = Connect(settings.Workstation());
+    DbTransaction again(session.get(), DbIsolation::ReadOnlyReadCommitted);
+    DbQuery newest(session.get(), &again);
+    newest.SetSQL(ServerSql::NewestRelease);
+    ASSERT_TRUE(newest.Open());
+    EXPECT_EQ(DaysNewer(newest.Field(0).AsDateTime(), FromQDateTime(program.lastModified())), 0);
+    EXPECT_EQ(QDir(updates.path()).entryList(QDir::Files).size(), 2) << "the earlier package is gone";
+    newest.Close();
+    again.Commit();
 }

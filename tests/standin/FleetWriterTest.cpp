@@ -3,6 +3,7 @@
 
 #include "FleetTestSupport.h"
 #include "StandinDatabase.h"
+#include "TrackQuery.h"
 
 #include "standin/generator/FixtureFleet.h"
 #include "standin/generator/FleetWriter.h"
@@ -32,41 +33,8 @@ protected:
         return query;
     }
 
-    // The rows of the loader's track query from `from` to `to` (UTC).
     std::vector<TrackRow> TrackRows(quint64 objectId, TDateTime from, TDateTime to) {
-        auto query = Query(ServerSql::TrackOfLoader);
-        query->ParamByName("OBJID").SetAsInt64(qint64(objectId));
-        query->ParamByName("FROM").SetAsDateTime(from);
-        query->ParamByName("TO").SetAsDateTime(to);
-        EXPECT_TRUE(query->Open());
-        std::vector<TrackRow> rows;
-        for (; !query->Eof(); query->Next()) {
-            TrackRow row;
-            row.RegTime = query->FieldByName("REG_TIME").AsDateTime();
-            row.X = query->FieldByName("O_X").AsFloat();
-            row.Y = query->FieldByName("O_Y").AsFloat();
-            const auto number = [&query](const char *column) { return float(query->FieldByName(column).AsFloat()); };
-            row.H = number("O_H");
-            row.Vel = number("O_VEL");
-            row.Cur = number("O_CUR");
-            row.Nav = query->FieldByName("O_NAV").AsInteger();
-            row.Pow = number("O_POW");
-            row.Pow2 = number("O_POW2");
-            row.Fuel1 = number("O_FUEL1");
-            row.Fuel2 = number("O_FUEL2");
-            EXPECT_FLOAT_EQ(number("FUEL"), row.Fuel1 + row.Fuel2);
-            row.Fuel1_2 = number("O_FUEL1_2");
-            row.Fuel2_2 = number("O_FUEL2_2");
-            row.UnivIn1 = number("O_UNIV_IN1");
-            row.UnivIn2 = number("O_UNIV_IN2");
-            row.Switches = query->FieldByName("O_SWITCHS").AsInteger();
-            row.Rash = number("O_RASH");
-            row.Rash_2 = number("O_RASH_2");
-            row.PType = qint16(query->FieldByName("O_PTYPE").AsInteger());
-            rows.push_back(row);
-        }
-        read->Commit();
-        return rows;
+        return LoaderTrackRows(*session, *read, objectId, from, to);
     }
 
     int Register(const QString &login, const QString &password, int *groupId = nullptr) {

@@ -90,18 +90,29 @@ TEST_F(LoopbackTest, TwoTrackLoadersRunAtOnceOnConnectionsOfTheirOwn) {
     EXPECT_EQ(second, 180);
 }
 
-// A second start on a busy port uses what listens there, and a stop stops
-// only the server that its own folder started.
-TEST_F(LoopbackTest, ServerScriptLeavesAServerItDidNotStartAlone) {
+// A server that a folder did not start is left alone: neither a start nor
+// the demo's stand-in start touches it (no signal, no account statement),
+// and the start names a free port instead.
+TEST_F(LoopbackTest, StandinScriptsLeaveAServerTheyDidNotStartAlone) {
     const int port = FirebirdSandbox::Instance().ServerPort();
     QTemporaryDir other;
-    const QString script = QStringLiteral(KALVISTO_SOURCE_DIR "/standin/scripts/server.sh");
-    for (const char *command : {"start", "stop"}) {
+    const QString scripts = QStringLiteral(KALVISTO_SOURCE_DIR "/standin/scripts/");
+    const auto run = [&](const QString &script, const QStringList &args) {
         QProcess process;
-        process.start("bash", {script, command, other.path(), QString::number(port)});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    }
+        process.start("bash", QStringList{scripts + script} + args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    };
+    const auto [startCode, startSays] = run("server.sh", {"start", other.path(), QString::number(port)});
+    EXPECT_EQ(startCode, 3);
+    EXPECT_TRUE(startSays.contains(QStringLiteral("127.0.0.1:%1 is taken").arg(port))) << startSays.toStdString();
+    EXPECT_TRUE(startSays.contains("KALVISTO_DEMO_PORT=")) << startSays.toStdString();
+
+    const auto [upCode, upSays] = run("standin-up.sh", {other.path(), QString::number(port)});
+    EXPECT_EQ(upCode, 3) << upSays.toStdString();
+    EXPECT_FALSE(QFile::exists(other.filePath("standin.fdb")));
+
+    EXPECT_EQ(run("server.sh", {"stop", other.path()}).first, 0);
     EXPECT_FALSE(QFile::exists(other.filePath("server.pid")));
     auto session = Connect(settings.Workstation(), ThroughServer());
     EXPECT_TRUE(session->Connected());

@@ -118,11 +118,20 @@ QString FirebirdSandbox::ThroughServer(const QString &path) {
     return QStringLiteral("127.0.0.1/%1:%2").arg(ServerPort()).arg(path);
 }
 
-void FirebirdSandbox::KillServer() {
+int FirebirdSandbox::Signal(int signal) const {
     QFile pidFile(folder_ + QStringLiteral("/server.pid"));
     const pid_t pid = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toInt()) : 0;
-    if (pid <= 0 || kill(pid, SIGKILL) != 0)
+    if (pid <= 0 || kill(pid, signal) != 0)
         throw std::runtime_error("the private server is not running");
+    return pid;
+}
+
+void FirebirdSandbox::FreezeServer(bool frozen) {
+    Signal(frozen ? SIGSTOP : SIGCONT);
+}
+
+void FirebirdSandbox::KillServer() {
+    const pid_t pid = Signal(SIGKILL);
     // Its port is free only once it has gone, which a loaded machine may
     // delay; a restart before that would find the dying server listening.
     for (int i = 0; i < 1200 && kill(pid, 0) == 0; ++i)

@@ -34,11 +34,16 @@ public:
     // back on the same port.
     void KillServer();
     void RestartServer();
+    // The private server hangs (SIGSTOP) as a server behind a dead link
+    // seems to, and goes on (SIGCONT).
+    void FreezeServer(bool frozen);
 
 private:
     FirebirdSandbox();
     ~FirebirdSandbox();
     QString RunScript(const QString &script, const QStringList &args) const;
+    // Sends `signal` to the private server; returns its pid.
+    int Signal(int signal) const;
 
     QString folder_;
     int serverPort_ = 0;

@@ -1,7 +1,9 @@
+#include "platform/db/DbBackground.h"
 #include "platform/folders/DataFolders.h"
 #include "platform/i18n/Translation.h"
 #include "platform/settingsfile/SettingsFile.h"
-#include "workstation/app/QuitOnSignals.h"
+#include "platform/threads/WorkerThread.h"
+#include "platform/signals/QuitOnSignals.h"
 #include "workstation/app/SessionFrame.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
@@ -10,6 +12,17 @@
 #include "workstation/core/WorkstationErrors.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+
+namespace {
+
+// How long the end of the program waits for the loader threads, and for
+// database calls still under way in the background (an attach waits at
+// most its connect time-out).
+constexpr int WorkerStopMs = 10000;
+constexpr int BackgroundCallsMs = 30000;
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -25,6 +38,9 @@ int main(int argc, char *argv[]) {
     TKeyringPasswordStore passwords;
     try {
         TSessionFrame frame(new TDM(settingsPath, FindDataFolders().user, messenger, passwords));
+        // Runs before the frame goes: no loader works on while the
+        // dispatcher is unregistered.
+        const auto stopWorkers = qScopeGuard([] { TWorkerThread::Shutdown(QDeadlineTimer(WorkerStopMs)); });
         if (frame.Start()) {
             quitOnSignals.Arm();
             frame.show();
@@ -37,5 +53,6 @@ int main(int argc, char *argv[]) {
         messenger.ShowError(QString::fromUtf8(error.what()));
     }
     delete SplForm;
+    DbBackground::WaitIdle(QDeadlineTimer(BackgroundCallsMs));
     return 0;
 }

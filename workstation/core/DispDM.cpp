@@ -10,11 +10,13 @@
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/core/ServerSql.h"
 #include "workstation/core/WorkstationErrors.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QScopeGuard>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -57,40 +59,27 @@ TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &mes
                                              HesperBase4Error(sender, error, raise);
                                          })),
       SettingsPath(settingsPath), MapCachePath(QStringLiteral("/tmp/QuvMap.tmp")), userFolder_(userFolder),
-      messenger_(messenger),
-      passwords_(passwords) {
+      messenger_(messenger), passwords_(passwords), probeWatch_(new QTimer(this)) {
     BindErrorEvent(HesperBase);
     BindErrorEvent(ReadTransaction);
     BindErrorEvent(WriteTransaction);
     HesperBase->OnLoginFailure = [this](DbConnection &connection) { HesperBase4LoginFailure(connection); };
     HesperBase->OnAfterConnect = [this](DbConnection &connection) { OnConnect(connection); };
+    connect(HesperBase, &DbConnection::ConnectFinished, this, &TDM::ReconnectFinished);
+    connect(HesperBase, &DbConnection::PingFinished, probeWatch_, &QTimer::stop);
+    probeWatch_->setSingleShot(true);
+    connect(probeWatch_, &QTimer::timeout, this, &TDM::ProbeUnanswered);
 
-    RegisterDisp =
-        NewQuery(WriteTransaction,
-                 QStringLiteral("select REZ,G_ID,GNAME,DNAME,CDATE,VID1,VID2,VID3,VID4,URIGHTS,OSMEN1,"
-                                "OSMEN2,OSMEN3,OSMEN1E,OSMEN2E,OSMEN3E,REACT_CHID,OBJ_CHID,PASS_TO_DATE\n"
-                                "from REGISTER_159(:DISP_ID,:PSSWORD,:VERSION)"));
+    RegisterDisp = NewQuery(WriteTransaction, ServerSql::RegisterDispatcher);
     UnregisterDisp = new DbStoredProc(HesperBase, WriteTransaction, this);
-    UnregisterDisp->SetStoredProcName(QStringLiteral("UNREGISTER_DISP"));
+    UnregisterDisp->SetStoredProcName(QString::fromLatin1(ServerSql::UnregisterDispatcherProc));
     BindErrorEvent(UnregisterDisp);
     Lists->OnObjectsLoaded = [this] { emit ObjectsLoaded(); };
     Lists->OnLoadFailed = [this](const QString &) { SetLinkLost(); };
-    GetTrackQuery = NewQuery(
-        ReadTransaction,
-        QStringLiteral(
-            "select REG_TIME, O_X, O_Y, O_VEL, O_CUR, O_NAV, O_POW, O_FUEL1, O_FUEL2, "
-            "(O_FUEL1+O_FUEL2) as FUEL, O_UNIV_IN1, O_UNIV_IN2, O_SWITCHS, O_RASH, O_POW2, O_FUEL1_2, "
-            "O_FUEL2_2, (O_FUEL1_2+O_FUEL2_2) as FUEL_2, O_RASH_2, O_PTYPE, O_H "
-            "from GET_GROUP_TRACK1585(:GR_ID,:FROMTIME,:TOTIME)"));
-    GetSmensList = NewQuery(ReadTransaction,
-                            QStringLiteral("select * from GET_SMENS(:OBJ_ID,:FROMTIME,:TOTIME,:GR_ID)"));
-    GetOdo = NewQuery(ReadTransaction, QStringLiteral("select max(COUNTER) as COUNTER from ODO_CORR "
-                                                      "where OBJ_ID=:GOBJ_ID and RDATE<=:GRDATE"));
-    RegisterTrouble = NewQuery(WriteTransaction,
-                               QStringLiteral("INSERT INTO TROUBLES (OBJ_ID, GR_ID, CATEGORY, IMPORTANCE, "
-                                              "DESCRIPTION, DISP)\nVALUES (:OBJ_ID, :GR_ID, :CATEGORY, "
-                                              ":IMPORTANCE, :DESCRIPTION, :DISP);"));
-    linkProbe_ = NewQuery(ReadTransaction, QStringLiteral("select 1 from RDB$DATABASE"));
+    GetTrackQuery = NewQuery(ReadTransaction, ServerSql::TrackOfReports);
+    GetSmensList = NewQuery(ReadTransaction, ServerSql::Shifts);
+    GetOdo = NewQuery(ReadTransaction, ServerSql::OdometerCorrection);
+    RegisterTrouble = NewQuery(WriteTransaction, ServerSql::ProblemReport);
 
     // Long fetches let the window breathe.
     for (DbQuery *cursor : {GetTrackQuery, GetSmensList, GetOdo})
@@ -109,9 +98,9 @@ void TDM::BindErrorEvent(DbComponent *component) {
     };
 }
 
-DbQuery *TDM::NewQuery(DbTransaction *transaction, const QString &sql) {
+DbQuery *TDM::NewQuery(DbTransaction *transaction, const char *sql) {
     auto *query = new DbQuery(HesperBase, transaction, this);
-    query->SetSQL(sql);
+    query->SetSQL(QString::fromUtf8(sql));
     BindErrorEvent(query);
     return query;
 }
@@ -138,6 +127,10 @@ bool TDM::DataModuleCreate() {
     const DbAccount account = service.Workstation();
     HesperBase->SetDatabaseName(baseName);
     HesperBase->SetAccount(account);
+    // The track loaders' own connections are bounded alike.
+    DbConnection::SetDefaultConnectTimeout(service.ConnectTimeout());
+    HesperBase->SetConnectTimeout(service.ConnectTimeout());
+    probeWatch_->setInterval(service.ConnectTimeout() * 1000);
     firstRun_ = {service.FirstRunUser(), service.FirstRunPassword()};
     return OpenDatabase();
 }
@@ -167,13 +160,26 @@ bool TDM::AskLogin(bool repeat) {
     return true;
 }
 
+// The attach runs beside the window: it keeps painting, and Cancel on the
+// login form stops the wait.
 void TDM::Connect() {
     LastErrorCode = 0;
     const TBusyCursor busy;
-    try {
-        HesperBase->Connect();
-    } catch (const EDbError &error) {
-        throw EWorkstationError(error.Error().Message());
+    HesperBase->BeginConnect();
+    if (HesperBase->Connecting()) {
+        QEventLoop wait;
+        connect(HesperBase, &DbConnection::ConnectFinished, &wait, &QEventLoop::quit);
+        if (SplForm)
+            connect(SplForm, &TSplForm::Answered, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (HesperBase->Connecting()) {
+        HesperBase->CancelConnect();
+        throw ELoginCancelled();
+    }
+    if (!HesperBase->Connected()) {
+        HesperBase4LoginFailure(*HesperBase);
+        throw EWorkstationError(HesperBase->LastConnectError().Message());
     }
 }
 
@@ -206,6 +212,8 @@ void TDM::Register() {
     LastErrorCode = 0;
     CheckRegistrationResult(result, sentDispatcherId_, messenger_);
     registered_ = true;
+    if (SplForm)
+        SplForm->RememberLogin();
 
     MapCachePath = userFolder_ + QStringLiteral("/QuvMap.tmp");
     Lists->CachePaths = TCachePaths::ForGroup(userFolder_, GroupId);
@@ -310,40 +318,47 @@ void TDM::OnConnect(DbConnection &) {
     emit LinkStateChanged(false);
 }
 
+// Nothing here waits for the network: the old attachment, which may hang,
+// is let go in the background, and the new one is made there too.
 void TDM::Reconnect(DbConnection *connection) {
-    if (Offline || !registered_ || reconnecting_)
+    if (Offline || !registered_ || reopening_)
         return;
-    reconnecting_ = true;
-    const auto done = qScopeGuard([this] { reconnecting_ = false; });
+    reopening_ = true;
     DebugLog(QStringLiteral("Восстанавливаем подключение"));
-    for (DbTransaction *transaction : connection->Transactions()) {
-        if (transaction->Active() && !transaction->Rollback())
-            break;
-    }
+    probeWatch_->stop();
+    connection->Abandon();
     DebugLog(QStringLiteral("Восстанавливаем..."));
-    for (int attempt = 0; attempt < 3 && connection->Connected(); ++attempt)
-        connection->Disconnect();
     connection->SetLoginPrompt(false);
-    try {
-        connection->Connect();
-    } catch (const std::exception &) {
-        return; // still lost; the heartbeat tries again
-    }
-    DebugLog(QStringLiteral("Восстановили!"));
+    connection->BeginConnect();
+}
+
+// A failed re-open leaves the link lost; the heartbeat tries again.
+void TDM::ReconnectFinished(bool connected) {
+    if (!reopening_)
+        return;
+    reopening_ = false;
+    if (connected)
+        DebugLog(QStringLiteral("Восстановили!"));
 }
 
 void TDM::CheckLink() {
-    if (Offline || !registered_ || linkLost_ || ReadTransaction->Active())
+    if (Offline || !registered_ || linkLost_ || reopening_ || HesperBase->Pinging())
         return;
-    linkProbe_->Open();
-    linkProbe_->Close();
-    if (ReadTransaction->Active())
-        ReadTransaction->Commit();
+    HesperBase->BeginPing();
+    probeWatch_->start();
 }
 
-qint64 TDM::GetOdometerCorrection(quint64 objectId, TDateTime date) {
+// A server that takes this long to answer a ping is as good as gone.
+void TDM::ProbeUnanswered() {
+    if (!HesperBase->Pinging())
+        return;
+    DebugLog(QStringLiteral("Сервер не отвечает"));
+    SetLinkLost();
+}
+
+std::optional<qint64> TDM::GetOdometerCorrection(quint64 objectId, TDateTime date) {
     const bool started = !ReadTransaction->Active();
-    qint64 result = 0;
+    std::optional<qint64> result;
     GetOdo->ParamByName(QStringLiteral("GOBJ_ID")).SetAsInt64(qint64(objectId));
     GetOdo->ParamByName(QStringLiteral("GRDATE")).SetAsDateTime(date);
     if (ReadTransaction->Start() && GetOdo->Open())

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class DbConnection;
 class DbQuery;
@@ -18,6 +19,7 @@ class DbStoredProc;
 class DbTransaction;
 class TMessenger;
 class TPasswordStore;
+class QTimer;
 
 // The data module: the workstation's one database session, used on the main
 // thread only. It reads the database name from the settings file, logs the
@@ -81,16 +83,19 @@ public:
     bool LinkLost() const { return linkLost_; }
     void SetLinkLost();
     // Re-opens the connection without the login form and without a second
-    // registration. Does nothing offline, before the first registration and
-    // while a re-open is under way.
+    // registration, in the background: the window never waits for it.
+    // OnConnect turns the link state back. Does nothing offline, before the
+    // first registration and while a re-open is under way.
     void Reconnect(DbConnection *connection);
-    // Asks the server for nothing but an answer, so that a link that died
-    // while the program was idle is noticed. Leaves a running read alone.
+    // Asks the server for nothing but an answer, in the background, so that
+    // a link that died while the program was idle is noticed: a failure, or
+    // no answer within the connect time-out, marks the link lost.
     void CheckLink();
 
     // The largest odometer correction of the object up to `date`; 0 when
-    // there is none or the query failed (then the link counts as lost).
-    qint64 GetOdometerCorrection(quint64 objectId, TDateTime date);
+    // there is none, nothing when the query failed (then the link counts as
+    // lost).
+    std::optional<qint64> GetOdometerCorrection(quint64 objectId, TDateTime date);
     // Stores one problem report; false when it could not be stored.
     bool SendProblemReport(int category, const QString &description, int importance, quint64 objectId);
 
@@ -120,8 +125,10 @@ private:
     void OnConnect(DbConnection &connection);
     void SetUpSessionQueries();
     void KeepRegistration(DbQuery &answer);
-    DbQuery *NewQuery(DbTransaction *transaction, const QString &sql);
+    DbQuery *NewQuery(DbTransaction *transaction, const char *sql);
     void BindErrorEvent(DbComponent *component);
+    void ReconnectFinished(bool connected);
+    void ProbeUnanswered();
 
     QString userFolder_;
     TMessenger &messenger_;
@@ -130,8 +137,8 @@ private:
     QString sentDispatcherId_;
     bool registered_ = false;
     bool linkLost_ = false;
-    bool reconnecting_ = false;
-    DbQuery *linkProbe_;
+    bool reopening_ = false;
+    QTimer *probeWatch_;
 };
 
 // The one data module; null when there is none.

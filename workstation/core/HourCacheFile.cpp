@@ -1,5 +1,7 @@
 #include "workstation/core/HourCacheFile.h"
 
+#include "platform/debuglog/DebugLog.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -121,6 +123,13 @@ bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records)
         return false;
     }
     return file.commit();
+}
+
+bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
+    if (WriteHourFile(path, records))
+        return true;
+    DebugLog(QStringLiteral(" hour file not written: ") + path);
+    return false;
 }
 
 TPathPointsBuilder::TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo, const TTrackSlots &pathSlots,

@@ -42,6 +42,8 @@ bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records);
 // no reader ever sees part of an hour. On failure no file is left, and an
 // existing file stays as it was.
 bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records);
+// WriteHourFile for the loaders: a failure gets a debug line naming the file.
+bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records);
 
 // The points of one path load, gathered hour by hour from hour files or from
 // the server's rows, clipped to the requested period (UTC, both ends

@@ -10,14 +10,16 @@ TLoginOutcome TLoginLoop::Run() {
     int attemptsLeft = Attempts;
     int silentRetries = 0;
     bool repeat = false;
+    const auto cancelled = [this] {
+        DebugLog(QStringLiteral("Выбрана отмена"));
+        steps_.Disconnect();
+        steps_.ResetProgress();
+        return TLoginOutcome::Cancelled;
+    };
     for (;;) {
         steps_.ResetProgress();
-        if (!steps_.AskLogin(repeat)) {
-            DebugLog(QStringLiteral("Выбрана отмена"));
-            steps_.Disconnect();
-            steps_.ResetProgress();
-            return TLoginOutcome::Cancelled;
-        }
+        if (!steps_.AskLogin(repeat))
+            return cancelled();
         repeat = false;
         try {
             DebugLog(QStringLiteral("Открываем базу"));
@@ -27,6 +29,8 @@ TLoginOutcome TLoginLoop::Run() {
             steps_.AdvanceProgress();
             steps_.Register();
             return TLoginOutcome::Connected;
+        } catch (const ELoginCancelled &) {
+            return cancelled();
         } catch (const EWorkstationError &error) {
             const qint32 code = steps_.ErrorCode();
             DebugLog(QStringLiteral("Открываем базу: ERROR") + error.Message());

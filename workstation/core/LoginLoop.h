@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workstation/core/WorkstationErrors.h"
+
 #include <QString>
 
 class TMessenger;
@@ -14,6 +16,7 @@ public:
     virtual bool AskLogin(bool repeat) = 0;
     // Attaches to the database; throws EWorkstationError with the text for
     // the dispatcher. ErrorCode() then tells the database's error code.
+    // ELoginCancelled when the dispatcher cancelled the wait.
     virtual void Connect() = 0;
     // Registers the dispatcher; throws EWorkstationError when the server refuses.
     virtual void Register() = 0;
@@ -25,6 +28,9 @@ public:
     virtual void ResetProgress() = 0;
     virtual void AdvanceProgress() = 0;
 };
+
+// Raised by a step when the dispatcher cancels while it waits.
+class ELoginCancelled : public EAbort {};
 
 // How the connect-and-register loop ended.
 enum class TLoginOutcome {

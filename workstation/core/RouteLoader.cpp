@@ -59,8 +59,9 @@ void TRouteLoader::LoadObject(TTrackHourQuery &query, quint64 objectId, qint64 f
     for (qint64 hour = firstHour; hour < endHour && !Terminated(); ++hour) {
         const QString file = HourFilePath(folder, hour);
         if (!QFileInfo::exists(file)) {
-            if (query.FetchHour(objectId, hour, records_, [this] { return Terminated(); }))
-                WriteHourFile(file, records_);
+            if (query.FetchHour(objectId, hour, records_, [this] { return Terminated(); }) &&
+                !StoreHourFile(file, records_))
+                ++unwrittenHours_;
             Pause(pauses_.AfterQueryMs);
         }
         Pause(pauses_.AfterHourMs);

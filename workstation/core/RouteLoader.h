@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -41,6 +42,9 @@ public:
     // local day `today`.
     static std::pair<qint64, qint64> PreloadHours(const QDate &today, int days);
 
+    // Hours fetched but not stored in the cache so far (any thread).
+    int UnwrittenHours() const { return unwrittenHours_; }
+
 protected:
     void Execute() override;
 
@@ -52,4 +56,5 @@ private:
     TRouteLoaderPauses pauses_;
     TUtcClock nowUtc_ = NowUTC;
     std::vector<TTrackCacheRec> records_;
+    std::atomic<int> unwrittenHours_{0};
 };

@@ -141,6 +141,9 @@ TSplForm::TSplForm(TPasswordStore &passwords, TMessenger &messenger, const TFirs
     KeyringLabel->setVisible(!keyringAvailable_);
     UserName->setCurrentIndex(0);
     UserNameClick();
+    // A typed name brings its own remembered password, or none: never the
+    // password of the name that stood there before.
+    connect(UserName, &QComboBox::editTextChanged, this, &TSplForm::UserNameClick);
 
     setWindowOpacity(0);
     Timer1->setInterval(50);
@@ -245,6 +248,7 @@ void TSplForm::BeginLogin(const QString &server, const QString &databaseName) {
     ServerLabel->setText(tr("Server") + QStringLiteral(": ") + server);
     Label2->setText(databaseName);
     Panel1->setEnabled(true);
+    SetLoginFieldsEnabled(true);
     okTag_ = 0;
     if (PasswordEdit->text().isEmpty())
         PasswordEdit->setFocus();
@@ -289,31 +293,41 @@ void TSplForm::UserNameClick() {
     PasswordEdit->setText(RememberedPwd(UserName->currentText().toUpper()));
 }
 
+// Cancel stays enabled, so that a wait for the server can be ended.
+void TSplForm::SetLoginFieldsEnabled(bool on) {
+    for (QWidget *field : {static_cast<QWidget *>(UserName), static_cast<QWidget *>(PasswordEdit),
+                           static_cast<QWidget *>(OKButton)})
+        field->setEnabled(on);
+}
+
 void TSplForm::OKButtonClick() {
     ++okTag_;
-    Panel1->setEnabled(false);
-    const QString user = UserName->currentText().trimmed().toUpper();
+    SetLoginFieldsEnabled(false);
+    answeredUser_ = UserName->currentText().trimmed().toUpper();
+    answeredPassword_ = PasswordEdit->text();
+    emit Answered();
+}
 
+void TSplForm::RememberLogin() {
     TRememberedUsers users;
     for (int item = 0; item < UserName->count(); ++item)
         users.Names << UserName->itemText(item);
     users.StorePassword = StorePassword->isChecked();
-    users.LogIn(user);
-    StorePasswords(user, users.Names);
+    users.LogIn(answeredUser_);
+    StorePasswords(users.Names);
     if (users.Save())
         storedNames_ = users.Names;
-    emit Answered();
 }
 
 // The current user's password is kept or forgotten by the "Remember" item;
 // the names that leave the list take their passwords with them.
-void TSplForm::StorePasswords(const QString &user, const QStringList &kept) {
-    if (!keyringAvailable_ || user.isEmpty())
+void TSplForm::StorePasswords(const QStringList &kept) {
+    if (!keyringAvailable_ || answeredUser_.isEmpty())
         return;
     if (StorePassword->isChecked())
-        passwords_.Write(user, PasswordEdit->text());
+        passwords_.Write(answeredUser_, answeredPassword_);
     else
-        passwords_.Remove(user);
+        passwords_.Remove(answeredUser_);
     for (const QString &name : std::as_const(storedNames_)) {
         if (!kept.contains(name))
             passwords_.Remove(name);

@@ -42,6 +42,11 @@ public:
     // Waits until OK or Cancel is pressed; true for OK. Once cancelled, the
     // form stays cancelled.
     bool WaitForAnswer();
+    bool Cancelled() const { return cancelTag_ > 0; }
+    // The server accepted the login of the last OK: its name goes to the
+    // front of the remembered names, and its password to the keyring when
+    // "Remember" is checked. A refused login changes nothing remembered.
+    void RememberLogin();
     QString UserNameText() const;
     QString PasswordText() const;
 
@@ -69,7 +74,8 @@ private:
     void N1Click();
     void N2Click();
     void Timer1Timer();
-    void StorePasswords(const QString &user, const QStringList &kept);
+    void StorePasswords(const QStringList &kept);
+    void SetLoginFieldsEnabled(bool on);
 
     TPasswordStore &passwords_;
     TMessenger &messenger_;
@@ -79,6 +85,9 @@ private:
     // The names that are in the registry, whose keyring entries go when they are forgotten.
     QStringList storedNames_;
     int okTag_ = 0;
+    // The name and password of the last OK.
+    QString answeredUser_;
+    QString answeredPassword_;
     int cancelTag_ = 0;
     double opacity_ = 0;
 

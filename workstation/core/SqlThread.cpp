@@ -145,8 +145,8 @@ bool TSQLThread::LoadHourFromServer(TTrackHourQuery &query, const QString &file,
         return false;
     Log(QStringLiteral("Cursor->Active=false"));
     builder_.AddHour(records_, hour);
-    if (store)
-        WriteHourFile(file, records_);
+    if (store && !StoreHourFile(file, records_))
+        ++unwrittenHours_;
     return true;
 }
 
@@ -204,6 +204,7 @@ void TSQLThread::HandOverToPath(bool complete) {
     path.MaxSpeed = work_.MaxSpeed;
     path.LastFuel = work_.LastFuel;
     path.LoadFailed = !complete;
+    path.UnwrittenHours = unwrittenHours_;
     TSMovePoint *object = ObjectIn(objects_, objectId_);
     if (object && !path.Points.empty())
         object->LastTime = std::max(object->LastTime, UTCToLocal(path.Points.back().REG_TIME));

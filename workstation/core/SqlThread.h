@@ -111,6 +111,7 @@ private:
     std::vector<TTrackCacheRec> records_;
     int hourIndex_ = 0;
     int lastTenth_ = 0;
+    int unwrittenHours_ = 0;
     QString status_;
     QString result_;
 };

@@ -109,6 +109,10 @@ struct TTrackContainer {
     // The last load gave up after its last attempt: the points are what it
     // got before. Written on the main thread.
     bool LoadFailed = false;
+    // Ended hours of the last load that came from the server but could not
+    // be stored in the hour cache (a full or read-only disk): the next load
+    // asks the server for them again. Written on the main thread.
+    int UnwrittenHours = 0;
 
     // True when the points, events and summary may be read by a thread other
     // than the loader.

@@ -19,6 +19,21 @@ TEST(ServiceSettingsTest, ShippedDefaultsHoldTheServiceAccounts) {
     EXPECT_FALSE(settings.Workstation().Role.isEmpty());
     EXPECT_FALSE(settings.Messages().User.isEmpty());
     EXPECT_FALSE(settings.FirstRunUser().isEmpty());
+    EXPECT_EQ(settings.ConnectTimeout(), 15);
+}
+
+TEST(ServiceSettingsTest, ConnectTimeoutIsAPositiveNumberOfSecondsElseTheDefault) {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    const std::pair<const char *, int> cases[] = {
+        {"ConnectTimeout=4", 4}, {"ConnectTimeout=0", 15}, {"ConnectTimeout=-3", 15},
+        {"ConnectTimeout=soon", 15}, {"", 15},
+    };
+    for (const auto &[line, seconds] : cases) {
+        SCOPED_TRACE(line);
+        WriteFile(settings, QByteArray("[Common]\n") + line + "\n");
+        EXPECT_EQ(ServiceSettings::Load(settings, dir.filePath("none.ini")).ConnectTimeout(), seconds);
+    }
 }
 
 TEST(ServiceSettingsTest, SettingsFileOverridesKeysOfItsCommonSection) {

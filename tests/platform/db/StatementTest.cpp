@@ -57,6 +57,43 @@ TEST_F(StatementTest, TypedValuesRoundTripThroughParametersAndFields) {
     write.Rollback();
 }
 
+// Nothing is cut or read as null in silence: the statement fails and says why.
+TEST_F(StatementTest, ATooLongTextOrAnUnreadableColumnFailsAndSaysWhy) {
+    QStringList errors;
+    const auto collect = [&errors](DbComponent &, const DbError &error, bool &raise) {
+        raise = false;
+        errors << error.Message();
+    };
+    DbQuery insert(&connection, &write);
+    insert.OnError = collect;
+    insert.SetSQL("insert into ITEMS (ID, NAME) values (:ID, :NAME)");
+    insert.ParamByName("ID").SetAsInt64(901);
+    insert.ParamByName("NAME").SetAsString(QString(41, u'я'));
+    EXPECT_FALSE(insert.Execute());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("NAME") && errors[0].contains("41")) << errors[0].toStdString();
+    insert.ParamByName("NAME").SetAsString(QString(40, u'я'));
+    EXPECT_TRUE(insert.Execute());
+    write.Rollback();
+
+    // Past the 16 bits of a text's length, which once wrapped around.
+    DbQuery lookup(&connection, &read);
+    lookup.OnError = collect;
+    lookup.SetSQL("select count(*) from ITEMS where cast(ID as varchar(20)) = :T");
+    lookup.ParamByName("T").SetAsString(QString(65536 + 3, u'1'));
+    EXPECT_FALSE(lookup.Execute());
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].contains("65539")) << errors[1].toStdString();
+
+    DbQuery grid(&connection, &read);
+    grid.OnError = collect;
+    grid.SetSQL("select CELLS from GRID");
+    EXPECT_FALSE(grid.Open());
+    EXPECT_FALSE(grid.Prepared());
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[2].contains("CELLS")) << errors[2].toStdString();
+}
+
 TEST_F(StatementTest, NullsReadAsEmptyAndTravelAsNull) {
     Insert(10, "ten");
     DbQuery update(&connection, &write);

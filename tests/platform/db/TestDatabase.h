@@ -14,6 +14,7 @@ protected:
         return QStringLiteral(
             "create table ITEMS (ID bigint not null primary key, NAME varchar(40), MEMO blob sub_type text,"
             " PICTURE blob sub_type binary, STAMP timestamp, SMALL smallint, RATIO float, PRICE numeric(9,2));\n"
+            "create table GRID (CELLS integer[3]);\n"
             "set term ^;\n"
             "create procedure DOUBLE_IT (X integer, LABEL varchar(20)) returns (Y integer, ECHO varchar(30)) as\n"
             "begin Y = X * 2; ECHO = LABEL || '!'; end^\n"

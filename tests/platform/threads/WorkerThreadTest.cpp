@@ -42,20 +42,18 @@ bool ProcessEventsUntil(const std::function<bool()> &condition) {
 
 // Waits, without running any event, until the worker is blocked in a
 // hand-over: the main thread is then "busy" exactly like a shutdown path.
-void WaitUntilEntered(const std::atomic<bool> &entered) {
+void WaitUntilBlockedInHandover(const TWorkerThread &worker) {
     QDeadlineTimer deadline(kGenerousMs);
-    while (!entered && !deadline.hasExpired())
-        QThread::msleep(1);
-    QThread::msleep(20); // from the flag to the wait inside Synchronize
+    while (!worker.WaitingForMainThread() && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    ASSERT_TRUE(worker.WaitingForMainThread());
 }
 
 // A worker body that hands over again and again until it is stopped; with no
 // event loop running, it sits blocked in its first hand-over.
 struct HandOverUntilStopped {
-    std::atomic<bool> entered{false};
     std::atomic<int> handovers{0};
     const TestWorker::Body body = [this](TestWorker &self) {
-        entered = true;
         while (self.Synchronize([] {}))
             ++handovers;
     };
@@ -112,16 +110,14 @@ TEST(WorkerThread, AnErrorLeavingExecuteIsLoggedAndEndsTheThread) {
 // The shutdown path: the main thread stops a worker and waits for it while
 // the worker is blocked handing over to that very main thread.
 TEST(WorkerThread, StoppingAWorkerBlockedInAHandoverDoesNotDeadlock) {
-    std::atomic<bool> entered{false};
     std::atomic<bool> handoverRan{false};
     std::atomic<bool> synchronized{true};
     const TestWorker::Body body = [&](TestWorker &self) {
-        entered = true;
         synchronized = self.Synchronize([&] { handoverRan = true; });
     };
     TestWorker worker(body);
     worker.start();
-    WaitUntilEntered(entered);
+    WaitUntilBlockedInHandover(worker);
 
     worker.Terminate();
     ASSERT_TRUE(worker.WaitFor(QDeadlineTimer(kGenerousMs)));
@@ -197,7 +193,7 @@ TEST(WorkerThread, DestroyingAWorkerBlockedInAHandoverStopsIt) {
     HandOverUntilStopped loop;
     auto *worker = new TestWorker(loop.body);
     worker->start();
-    WaitUntilEntered(loop.entered);
+    WaitUntilBlockedInHandover(*worker);
     delete worker; // must neither hang nor abort on a running QThread
     QCoreApplication::processEvents();
     EXPECT_EQ(loop.handovers, 0);
@@ -242,7 +238,7 @@ TEST(WorkerThreadDeathTest, ShutdownEndsWorkersBlockedInHandoversAndPauses) {
             blocked->start();
             TestWorker sleeper(pausing);
             sleeper.start();
-            WaitUntilEntered(loop.entered);
+            WaitUntilBlockedInHandover(*blocked);
 
             const bool allEnded = TWorkerThread::Shutdown(QDeadlineTimer(kGenerousMs));
             const bool queued = TWorkerThread::Queue([] {});

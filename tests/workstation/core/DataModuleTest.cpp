@@ -1,6 +1,7 @@
 #include "workstation/core/DispDM.h"
 
 #include "SessionFakes.h"
+#include "platform/db/DbBackground.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -10,6 +11,8 @@
 #include "workstation/core/ServerSql.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +25,11 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <optional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,11 +72,14 @@ protected:
         WriteSettings(baseName);
     }
 
-    void WriteSettings(const QString &name) {
+    void WriteSettings(const QString &name, const QByteArray &more = {}) {
         QFile file(SettingsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Common]\nBaseName=" + name.toUtf8() + "\n");
+        file.write("[Common]\nBaseName=" + name.toUtf8() + "\n" + more);
     }
+
+    // No attach may still be under way when the next test starts.
+    void TearDown() override { DbBackground::WaitIdle(QDeadlineTimer(30000)); }
 
     QString SettingsPath() const { return folder.filePath("settings.ini"); }
 
@@ -256,22 +267,106 @@ TEST_F(DataModuleTest, AServerWithoutTheRegistrationSaysItIsTooOld) {
     EXPECT_TRUE(messenger.messages[0].startsWith("You may be using an older version of the server"));
 }
 
+// The main thread's view of a session while the link is in trouble: a timer
+// ticking every 100 ms, whose longest gap tells whether anything froze the
+// window, and the heartbeat of the main window.
+class TWindowWatch {
+public:
+    explicit TWindowWatch(TDM &module) {
+        ticks_.setInterval(100);
+        QObject::connect(&ticks_, &QTimer::timeout, [this] {
+            longestGapMs = std::max(longestGapMs, sinceTick_.restart());
+        });
+        heartbeat_.setInterval(300);
+        QObject::connect(&heartbeat_, &QTimer::timeout, [&module] {
+            if (module.LinkLost())
+                module.Reconnect(module.HesperBase);
+            else
+                module.CheckLink();
+        });
+        QObject::connect(module.HesperBase, &DbConnection::ConnectFinished, [this](bool connected) {
+            if (!connected)
+                ++failedReopens;
+        });
+        sinceTick_.start();
+        ticks_.start();
+        heartbeat_.start();
+    }
+
+    // The test's own blocking steps (stopping and starting the server) are
+    // not the window's; the watch starts over after them.
+    void StartOver() {
+        worstGapMs = std::max(worstGapMs, longestGapMs);
+        longestGapMs = 0;
+        sinceTick_.restart();
+    }
+    qint64 WorstGapMs() const { return std::max(worstGapMs, longestGapMs); }
+
+    int failedReopens = 0;
+
+private:
+    qint64 longestGapMs = 0;
+    qint64 worstGapMs = 0;
+
+private:
+    QTimer ticks_;
+    QTimer heartbeat_;
+    QElapsedTimer sinceTick_;
+};
+
+// Accepts connections (the kernel does) and never answers: a hung server, a
+// half-open tunnel, a firewall that drops the answers.
+class TSilentListener {
+public:
+    // Port 0 takes a free one.
+    explicit TSilentListener(int wanted) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(wanted));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        listening = ::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                    ::listen(socket_, 64) == 0;
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~TSilentListener() { ::close(socket_); }
+    bool listening;
+    int port;
+
+private:
+    int socket_;
+};
+
 TEST_F(DataModuleTest, ALostLinkTurnsRedAndComesBackWithoutASecondRegistration) {
+    WriteSettings(baseName, "ConnectTimeout=1\n");
     auto module = Module({{{"NORTH", "Север-1"}}});
     ASSERT_TRUE(module->DataModuleCreate());
     const QString registeredAt = Value("select REGISTERED_AT from DISPATCHERS where DISP_ID = 'NORTH'");
     QSignalSpy states(module.get(), &TDM::LinkStateChanged);
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    TWindowWatch window(*module);
 
-    FirebirdSandbox::Instance().KillServer();
-    module->CheckLink();
-    EXPECT_TRUE(module->LinkLost());
-    EXPECT_FALSE(module->SendProblemReport(1, "lost", 2, 1001));
-    module->Reconnect(module->HesperBase);
-    EXPECT_TRUE(module->LinkLost());
+    // The server dies under the attachment and something silent takes its port.
+    sandbox.KillServer();
+    {
+        TSilentListener silent(sandbox.ServerPort());
+        ASSERT_TRUE(silent.listening);
+        window.StartOver();
+        QTRY_VERIFY_WITH_TIMEOUT(module->LinkLost(), 5000);
+        EXPECT_FALSE(module->SendProblemReport(1, "lost", 2, 1001));
+        // Each re-open gives up within the bound, and the next one follows.
+        QTRY_VERIFY_WITH_TIMEOUT(window.failedReopens >= 2, 15000);
+        EXPECT_TRUE(module->LinkLost());
+    }
 
-    FirebirdSandbox::Instance().RestartServer();
-    module->Reconnect(module->HesperBase);
-    EXPECT_FALSE(module->LinkLost());
+    sandbox.RestartServer();
+    window.StartOver();
+    QTRY_VERIFY_WITH_TIMEOUT(!module->LinkLost(), 15000);
+    EXPECT_LT(window.WorstGapMs(), 1000);
     ASSERT_EQ(states.size(), 2);
     EXPECT_TRUE(states[0][0].toBool());
     EXPECT_FALSE(states[1][0].toBool());
@@ -282,6 +377,49 @@ TEST_F(DataModuleTest, ALostLinkTurnsRedAndComesBackWithoutASecondRegistration) 
     EXPECT_EQ(Value("select OBJ_ID || '/' || GR_ID || '/' || CATEGORY || '/' || IMPORTANCE || '/' || DISP "
                     "from TROUBLES"),
               "9007199254740993/166/3/2/Диспетчер Север");
+}
+
+TEST_F(DataModuleTest, AServerThatStopsAnsweringIsNoticedWhileTheWindowGoesOn) {
+    WriteSettings(baseName, "ConnectTimeout=1\n");
+    auto module = Module({{{"NORTH", "Север-1"}}});
+    ASSERT_TRUE(module->DataModuleCreate());
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    TWindowWatch window(*module);
+
+    sandbox.FreezeServer(true);
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    window.StartOver();
+    QTRY_VERIFY_WITH_TIMEOUT(module->LinkLost(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.failedReopens >= 1, 15000);
+    sandbox.FreezeServer(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!module->LinkLost(), 15000);
+    EXPECT_LT(window.WorstGapMs(), 1000);
+    EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 3, 2)), 12345);
+}
+
+TEST_F(DataModuleTest, CancelEndsALoginThatWaitsForASilentServer) {
+    TSilentListener silent(0);
+    WriteSettings(QStringLiteral("127.0.0.1/%1:/nowhere/hesper.fdb").arg(silent.port), "ConnectTimeout=5\n");
+    TDM module(SettingsPath(), folder.path(), messenger, keyring);
+    QElapsedTimer sinceCancel;
+    QTimer dispatcher;
+    QObject::connect(&dispatcher, &QTimer::timeout, [&] {
+        if (!SplForm)
+            return;
+        auto *ok = SplForm->findChild<QPushButton *>("OKButton");
+        if (ok->isEnabled()) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else if (module.HesperBase->Connecting() && !sinceCancel.isValid()) {
+            sinceCancel.start();
+            QTest::mouseClick(SplForm->findChild<QPushButton *>("CancelButton"), Qt::LeftButton);
+        }
+    });
+    dispatcher.start(100);
+    EXPECT_FALSE(module.DataModuleCreate());
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_TRUE(messenger.errors.isEmpty()) << messenger.errors.join('|').toStdString();
+    delete SplForm;
 }
 
 TEST_F(DataModuleTest, OdometerCorrectionLeavesTheCallersTransactionOpen) {
@@ -297,6 +435,11 @@ TEST_F(DataModuleTest, OdometerCorrectionLeavesTheCallersTransactionOpen) {
     EXPECT_EQ(module->GetOdometerCorrection(1001, march2), 12345);
     EXPECT_TRUE(module->ReadTransaction->Active());
     EXPECT_FALSE(module->LinkLost());
+
+    // A failure is not "no correction".
+    module->HesperBase->Disconnect();
+    EXPECT_EQ(module->GetOdometerCorrection(1001, march2), std::nullopt);
+    EXPECT_TRUE(module->LinkLost());
 }
 
 TEST_F(DataModuleTest, TheTrackAndShiftCursorsRunForOtherParts) {
@@ -328,6 +471,38 @@ TEST_F(DataModuleTest, TheTrackAndShiftCursorsRunForOtherParts) {
     EXPECT_EQ(module->LastErrorCode, 0);
 }
 
+// The texts the server tests check are the texts the session sends.
+TEST_F(DataModuleTest, TheSessionSendsTheStatementsOfTheOneStatementHeader) {
+    QStringList statements;
+    {
+        auto module = Module({{{"NORTH", "Север-1"}}});
+        module->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
+        ASSERT_TRUE(module->DataModuleCreate());
+        DbQuery &track = *module->GetTrackQuery;
+        track.ParamByName("GR_ID").SetAsInt64(1001);
+        track.ParamByName("FROMTIME").SetAsDateTime(EncodeDate(2024, 3, 5));
+        track.ParamByName("TOTIME").SetAsDateTime(EncodeDate(2024, 3, 6));
+        EXPECT_TRUE(track.Open());
+        track.Close();
+        DbQuery &shifts = *module->GetSmensList;
+        shifts.ParamByName("OBJ_ID").SetAsInt64(1001);
+        shifts.ParamByName("FROMTIME").SetAsDateTime(EncodeDate(2024, 3, 5));
+        shifts.ParamByName("TOTIME").SetAsDateTime(EncodeDate(2024, 3, 6));
+        shifts.ParamByName("GR_ID").SetAsInteger(module->GroupId);
+        EXPECT_TRUE(shifts.Open());
+        shifts.Close();
+        module->ReadTransaction->Commit();
+        EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 3, 2)), 12345);
+        EXPECT_TRUE(module->SendProblemReport(1, "trace", 2, 1001));
+    }
+    for (const char *sql : {ServerSql::RegisterDispatcher, ServerSql::TrackOfReports, ServerSql::Shifts,
+                            ServerSql::OdometerCorrection, ServerSql::ProblemReport})
+        EXPECT_TRUE(statements.contains(QString::fromUtf8(sql))) << sql;
+    EXPECT_TRUE(statements.last().startsWith(QStringLiteral("execute procedure ") +
+                                             ServerSql::UnregisterDispatcherProc + u'('))
+        << statements.last().toStdString();
+}
+
 // The data module with the real login form, answered as a dispatcher would.
 TEST_F(DataModuleTest, TheLoginFormAsksAndRemembersTheDispatcher) {
     TDM module(SettingsPath(), folder.path(), messenger, keyring);
@@ -335,7 +510,7 @@ TEST_F(DataModuleTest, TheLoginFormAsksAndRemembersTheDispatcher) {
     int answered = 0;
     QTimer dispatcher;
     QObject::connect(&dispatcher, &QTimer::timeout, [&] {
-        if (!SplForm || !SplForm->findChild<QWidget *>("Panel1")->isEnabled())
+        if (!SplForm || !SplForm->findChild<QWidget *>("OKButton")->isEnabled())
             return;
         servers << SplForm->findChild<QLabel *>("ServerLabel")->text();
         auto *name = SplForm->findChild<QComboBox *>("UserName");

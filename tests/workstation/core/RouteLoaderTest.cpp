@@ -15,8 +15,11 @@ const QDate LocalToday(2024, 3, 6);
 
 class RouteLoader : public TrackDatabase {
 protected:
-    QPointer<TRouteLoader> Start(int days, const QStringList &objects, const TRouteLoaderPauses &pauses) {
+    QPointer<TRouteLoader> Start(int days, const QStringList &objects, const TRouteLoaderPauses &pauses,
+                                 const std::function<void(TRouteLoader &)> &beforeStart = {}) {
         auto *loader = new TRouteLoader(Source(), days);
+        if (beforeStart)
+            beforeStart(*loader);
         loader->SetPauses(pauses);
         loader->SetClock([] { return PassTime; });
         loader->OnFillObjects = [objects](QStringList &ids) { ids = objects; };
@@ -78,6 +81,26 @@ TEST_F(RouteLoader, WritesEveryMissingHourOfTheLastDaysOnly) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, ServerWaitMs));
     EXPECT_EQ(LogCount("pre-loading stopped"), 0);
     EXPECT_EQ(QFileInfo(existing).size(), 0);
+}
+
+// A cache it cannot write to (here: a file where the object's folder
+// belongs) leaves nothing behind, and each hour says so once.
+TEST_F(RouteLoader, AnUnwritableCacheIsLoggedOncePerHour) {
+    const auto [first, end] = TRouteLoader::PreloadHours(LocalToday, 1);
+    Insert(7, HourStartOf(first + 5) + 12 * OneMinute, 1);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ObjectFolder(7)).path()));
+    QFile blocker(ObjectFolder(7));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    std::atomic<int> unwritten = -1;
+    QPointer<TRouteLoader> loader = Start(1, {"7"}, {0, 0, 0}, [&](TRouteLoader &started) {
+        QObject::connect(&started, &QThread::finished, [&] { unwritten = started.UnwrittenHours(); });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, ServerWaitMs));
+    EXPECT_EQ(unwritten, end - first);
+    EXPECT_EQ(LogCount("hour file not written"), end - first);
+    EXPECT_EQ(QFileInfo(ObjectFolder(7)).size(), 0);
 }
 
 TEST_F(RouteLoader, StopsPromptlyWhenTerminated) {

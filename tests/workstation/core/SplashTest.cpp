@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -50,9 +51,12 @@ protected:
         emit box->activated(box->currentIndex());
     }
 
-    static void PressOk(TSplForm &form) {
+    // OK, and the server accepts (or refuses) the login.
+    static void PressOk(TSplForm &form, bool accepted = true) {
         form.BeginLogin("127.0.0.1", "127.0.0.1:/db/hesper.fdb");
         QTest::mouseClick(form.findChild<QPushButton *>("OKButton"), Qt::LeftButton);
+        if (accepted)
+            form.RememberLogin();
     }
 
     TScopedUserRegistry registry;
@@ -120,6 +124,57 @@ TEST_F(SplashTest, ARememberedUserFillsThePasswordFromTheKeyring) {
     EXPECT_EQ(Password(*form)->text(), "n-pass");
     EXPECT_EQ(form->RememberedPwd("north"), "n-pass");
     EXPECT_EQ(form->RememberedPwd("KROW7"), "");
+}
+
+// What the password field holds as the name changes, and what the
+// remembered slots hold after the server's answer.
+TEST_F(SplashTest, ThePasswordFollowsTheNameAndOnlyAnAcceptedLoginIsRemembered) {
+    const struct {
+        const char *what;
+        const char *typed;   // typed over the name, else `picked`
+        const char *picked;
+        const char *shown;   // the password field afterwards
+        const char *entered; // then typed into it, when not null
+        bool remember;
+        bool accepted;
+        QStringList remembered;
+        QMap<QString, QString> keyring;
+    } cases[] = {
+        {"typed name with a remembered password", "south", nullptr, "s-pass", nullptr, true, true,
+         {"SOUTH", "NORTH"}, {{"NORTH", "n-pass"}, {"SOUTH", "s-pass"}}},
+        {"typed name without one", "west", nullptr, "", "w-pass", true, true, {"WEST", "NORTH", "SOUTH"},
+         {{"NORTH", "n-pass"}, {"SOUTH", "s-pass"}, {"WEST", "w-pass"}}},
+        {"picked name", nullptr, "SOUTH", "s-pass", nullptr, true, true, {"SOUTH", "NORTH"},
+         {{"NORTH", "n-pass"}, {"SOUTH", "s-pass"}}},
+        {"refused login", nullptr, "SOUTH", "s-pass", "mistyped", true, false, {"NORTH", "SOUTH"},
+         {{"NORTH", "n-pass"}, {"SOUTH", "s-pass"}}},
+        {"accepted new password", nullptr, "SOUTH", "s-pass", "s-new", true, true, {"SOUTH", "NORTH"},
+         {{"NORTH", "n-pass"}, {"SOUTH", "s-new"}}},
+        {"Remember off", "south", nullptr, "s-pass", nullptr, false, true, {"SOUTH", "NORTH"},
+         {{"NORTH", "n-pass"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Remember({"NORTH", "SOUTH"});
+        keyring.entries = {{"NORTH", "n-pass"}, {"SOUTH", "s-pass"}};
+        auto form = Form();
+        ASSERT_EQ(Password(*form)->text(), "n-pass");
+        if (c.typed) {
+            QLineEdit *edit = UserName(*form)->lineEdit();
+            edit->selectAll();
+            QTest::keyClicks(edit, c.typed);
+        } else {
+            Choose(*form, c.picked);
+        }
+        EXPECT_EQ(Password(*form)->text(), c.shown);
+        if (c.entered)
+            Password(*form)->setText(c.entered);
+        if (!c.remember)
+            Action(*form, "StorePassword")->trigger();
+        PressOk(*form, c.accepted);
+        EXPECT_EQ(Slots(), c.remembered);
+        EXPECT_EQ(keyring.entries, c.keyring);
+    }
 }
 
 TEST_F(SplashTest, WithoutAKeyringNoPasswordIsRememberedAndTheFormSaysSo) {

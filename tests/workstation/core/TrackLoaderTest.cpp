@@ -191,6 +191,25 @@ TEST_F(TrackLoader, SecondLoadOfEndedHoursReadsOnlyFiles) {
     EXPECT_EQ(second.path->DistanceKm, first.path->DistanceKm);
 }
 
+// A full or read-only cache (here: a file where the object's folder belongs)
+// still gives the path from the server, and the path says what was not kept.
+TEST_F(TrackLoader, AnUnwritableCacheLoadsFromTheServerAndSaysSo) {
+    InsertDay();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ObjectFolder(Car)).path()));
+    QFile blocker(ObjectFolder(Car));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    Load load;
+    Run(load, At(10, 15), At(11, 40));
+    EXPECT_FALSE(load.path->LoadFailed);
+    EXPECT_EQ(load.steps.back().result, "!");
+    EXPECT_EQ(load.RowPoints().size(), 5u);
+    EXPECT_EQ(load.path->UnwrittenHours, 3);
+    EXPECT_EQ(LogCount("hour file not written"), 3);
+    EXPECT_EQ(QFileInfo(ObjectFolder(Car)).size(), 0);
+}
+
 // Both loads run at 11:40: hour 11 is still running.
 TEST_F(TrackLoader, AnHourStillRunningIsFetchedAgainNextTime) {
     const auto at1140 = [] { return At(11, 40); };

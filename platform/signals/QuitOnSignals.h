@@ -5,8 +5,8 @@
 class QSocketNotifier;
 
 // Turns SIGTERM, SIGINT and SIGHUP into closing every window, so that a
-// session that is ended from outside still unregisters the dispatcher. One
-// instance per program.
+// program ended from outside ends as if its windows were closed (the
+// workstation still unregisters the dispatcher). One instance per program.
 class TQuitOnSignals : public QObject {
     Q_OBJECT
 
@@ -15,8 +15,8 @@ public:
     ~TQuitOnSignals() override;
 
     // Takes the signals (again). The Firebird client claims them at its first
-    // attachment and would shut the attachments down before the dispatcher
-    // is unregistered, so this runs again once the session is open.
+    // attachment, after which they would only shut its attachments down and
+    // leave the program running; call this again after the first attach.
     void Arm();
 
 private:

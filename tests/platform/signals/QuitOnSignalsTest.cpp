@@ -1,4 +1,4 @@
-#include "workstation/app/QuitOnSignals.h"
+#include "platform/signals/QuitOnSignals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,0 +1,182 @@
+// The live link's throughput: frames of 5,000 objects (the three newer
+// position kinds, the third with 20 sensor items, garbage between some)
+// scanned and decoded, and also applied to the live records, each against a
+// baseline over the same bytes that only finds each "<" and copies each frame.
+
+#include "tests/workstation/mainwindow/link/TestFrames.h"
+#include "workstation/mainwindow/link/LiveUpdates.h"
+
+#include "platform/debuglog/DebugLog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kObjects = 5000;
+constexpr int kSensorItems = 20;
+// 10,000 objects reporting every 10 s.
+constexpr double kNeededFramesPerSecond = 10000 / 10.0;
+
+struct TStream {
+    QByteArray bytes;
+    int frames = 0;
+
+    TStream() {
+        const TDateTime time = 46000.5;
+        for (int object = 0; object < kObjects; ++object) {
+            TestFrames::Fix fix;
+            fix.Time = time + object * OneSecond;
+            fix.X = 37 + object * 1e-4f;
+            fix.Speed = quint16(object % 90);
+            fix.Course = quint8(object);
+            switch (object % 3) {
+            case 0:
+                bytes += TestFrames::PositionExt(object, fix, {});
+                break;
+            case 1:
+                bytes += TestFrames::PositionExt2(object, fix, {});
+                break;
+            default: {
+                TestFrames::Ext3Values values;
+                for (int item = 0; item < kSensorItems; ++item)
+                    values.Items.push_back({item + 1, float(item)});
+                bytes += TestFrames::PositionExt3(object, fix, values);
+            }
+            }
+            if (object % 50 == 0)
+                bytes += "\x01\x02garbage";
+        }
+        frames = kObjects;
+    }
+};
+
+const TStream &Stream() {
+    static const TStream stream;
+    return stream;
+}
+
+const std::uint8_t *Bytes(const QByteArray &bytes) {
+    return reinterpret_cast<const std::uint8_t *>(bytes.constData());
+}
+
+void Baseline(benchmark::State &state) {
+    const QByteArray &bytes = Stream().bytes;
+    char copy[1 << 16];
+    for (auto _ : state) {
+        const char *at = bytes.constData();
+        const char *end = at + bytes.size();
+        while ((at = static_cast<const char *>(std::memchr(at, '<', std::size_t(end - at)))) != nullptr) {
+            if (end - at < 16)
+                break;
+            quint16 length;
+            std::memcpy(&length, at + 4, 2);
+            std::memcpy(copy, at, length + 16u);
+            benchmark::DoNotOptimize(copy);
+            at += length + 16;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Stream().frames);
+}
+
+void ScanAndDecode(benchmark::State &state) {
+    const QByteArray &bytes = Stream().bytes;
+    TPositionExtFrame ext;
+    TPositionExt3Frame ext3;
+    for (auto _ : state) {
+        const TScanResult scan = ScanServerData(Bytes(bytes), std::size_t(bytes.size()));
+        for (const TFrameRef &frame : scan.Frames) {
+            if (frame.Type == dtPositionExt3)
+                benchmark::DoNotOptimize(DecodePositionExt3(Bytes(bytes), frame, ext3));
+            else
+                benchmark::DoNotOptimize(DecodePositionExt(Bytes(bytes), frame, ext));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Stream().frames);
+}
+
+class TNullSink : public TLiveUpdatesSink {
+public:
+    quint64 SelectedId() const override { return 7; }
+    void RefreshSelectedState(quint64) override {}
+    void ShowDriverPhoto(TSMovePoint &) override {}
+    void AddEvent(const TEventLogRec &) override {}
+    void PlayEventSound() override {}
+    int NodeStateImage(QTreeWidgetItem *) const override { return 0; }
+    void SetNodeStateImage(QTreeWidgetItem *, int) override {}
+    TColor ActiveEditColor() const override { return 0; }
+    TColor ActiveEditFontColor() const override { return 0; }
+};
+
+void ScanDecodeAndApply(benchmark::State &state) {
+    const DebugLogSink previous = SetDebugLogSink([](const QString &) {});
+    TSMovePointSet objects;
+    for (int object = 0; object < kObjects; ++object) {
+        TSMovePoint &record = objects[quint64(object)];
+        for (unsigned key = 1; key <= kSensorItems; ++key)
+            record.Sensors[key].SType = quint8(key % 3);
+        for (const unsigned key : {1000u, 1001u, 1002u, 1003u, 2000u, 2001u, 2002u, 2003u})
+            record.Sensors[key].SType = 3;
+    }
+    const TReactionInfoMap reactions;
+    TNullSink sink;
+    TLiveUpdates live(objects, reactions, sink);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto &[id, record] : objects)
+            record.LastTime = 0;
+        QByteArray buffer = Stream().bytes;
+        buffer.detach();
+        state.ResumeTiming();
+        live.ParseServerData(buffer);
+    }
+    state.SetItemsProcessed(state.iterations() * Stream().frames);
+    SetDebugLogSink(previous);
+}
+
+BENCHMARK(Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanDecodeAndApply)->Unit(benchmark::kMillisecond);
+
+// Prints each measurement's ratio to the baseline of the same run and the
+// margin over the fleet the link must keep up with.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto baseline = seconds_.find("Baseline");
+        if (baseline == seconds_.end())
+            return;
+        for (const auto &[name, seconds] : seconds_) {
+            if (name == "Baseline")
+                continue;
+            const double framesPerSecond = Stream().frames / seconds;
+            std::printf("%-20s %12.0f frames/s, %6.1f times the baseline's time, %8.0f times 10,000 objects "
+                        "every 10 s\n",
+                        name.c_str(), framesPerSecond, seconds / baseline->second,
+                        framesPerSecond / kNeededFramesPerSecond);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Feeds the link's scanner and decoders what a socket might deliver, cut into
+// reads at places the input chooses, and checks that the reads give the
+// frames of the whole and never drop more than was held.
+
+#include "workstation/mainwindow/link/FrameDecoders.h"
+#include "workstation/mainwindow/link/ServerFrame.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// Every decoder reads its frame; the sanitizers see any read outside it.
+void Decode(const std::uint8_t *data, const TFrameRef &frame) {
+    TPositionFrame position;
+    TEventFrame event;
+    TPositionExtFrame ext;
+    TPositionExt3Frame ext3;
+    switch (frame.Type) {
+    case dtPosition:
+        DecodePosition(data, frame, position);
+        break;
+    case dtEvent:
+        DecodeEvent(data, frame, event);
+        break;
+    case dtPositionExt:
+    case dtPositionExt2:
+        DecodePositionExt(data, frame, ext);
+        break;
+    case dtPositionExt3:
+        DecodePositionExt3(data, frame, ext3);
+        break;
+    default:
+        break;
+    }
+}
+
+// The bytes of every frame, as a receive buffer fed in pieces yields them.
+std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
+                                const std::vector<std::size_t> &reads) {
+    std::vector<std::string> frames;
+    // A heap copy of exactly what is held, so a read past it is caught.
+    std::vector<std::uint8_t> buffer;
+    std::size_t fed = 0;
+    const auto scan = [&] {
+        std::vector<std::uint8_t> held(buffer);
+        const TScanResult result = ScanServerData(held.data(), held.size());
+        Require(result.Consumed <= held.size());
+        for (const TFrameRef &frame : result.Frames) {
+            Require(frame.Offset + frame.Length + kFrameOverhead <= result.Consumed);
+            Decode(held.data(), frame);
+            frames.emplace_back(reinterpret_cast<const char *>(held.data() + frame.Offset),
+                                frame.Length + kFrameOverhead);
+        }
+        buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(result.Consumed));
+    };
+    for (const std::size_t read : reads) {
+        const std::size_t take = std::min(read, size - fed);
+        buffer.insert(buffer.end(), stream + fed, stream + fed + take);
+        fed += take;
+        scan();
+    }
+    buffer.insert(buffer.end(), stream + fed, stream + size);
+    scan();
+    return frames;
+}
+
+} // namespace
+
+// The first byte gives the number of cuts (up to 15), the next two bytes per
+// cut each read's length; the rest is the stream.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    const std::size_t cuts = data[0] & 0x0F;
+    if (size < 1 + 2 * cuts)
+        return 0;
+    std::vector<std::size_t> reads;
+    for (std::size_t cut = 0; cut < cuts; ++cut)
+        reads.push_back(data[1 + 2 * cut] | std::size_t(data[2 + 2 * cut]) << 8);
+    const std::uint8_t *stream = data + 1 + 2 * cuts;
+    const std::size_t streamSize = size - 1 - 2 * cuts;
+    Require(Frames(stream, streamSize, reads) == Frames(stream, streamSize, {}));
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "tests/workstation/mainwindow/link/LiveRig.h"
+#include "tests/workstation/mainwindow/link/TestFrames.h"
+
+#include "platform/i18n/Translation.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace LiveRig;
+using namespace TestFrames;
+
+Fix At(double minutes, quint16 speed, bool valid, float x) {
+    Fix fix;
+    fix.Time = kNowUtc + minutes * OneMinute;
+    fix.Speed = speed;
+    fix.Valid = valid;
+    fix.X = x;
+    fix.Course = quint8(x * 3);
+    return fix;
+}
+
+// Every kind of frame, garbage between them and a stray start marker.
+QByteArray MixedStream() {
+    ExtValues values;
+    values.Digital = 0x0F;
+    values.Analog[2] = 2.5f;
+    values.Output = 1;
+    values.Voltage1 = 12, values.Level11 = 10, values.Level12 = 20;
+    QByteArray stream = "\x11<<" + Position(kCarA, At(-30, 20, true, 1), 3, 4);
+    stream += "<\x03\x00" + Event(kCarA, kNowUtc, kLogAndState, 2) + Event(kCarB, kNowUtc, kStateOnly, 999);
+    for (int step = 0; step < 10; ++step) {
+        stream += PositionExt(kCarB, At(step - 20, 30, step % 3 != 0, float(step)), values);
+        stream += PositionExt2(kMan, At(step - 20, 10, true, float(step)), values);
+        stream += PositionExt3(kCarA, At(step - 20, 50, true, float(step)),
+                               {step % 2 == 0, 3, quint32(step / 4), {{1002, float(step)}, {22, 1}}});
+        stream += ConnAlive();
+        stream += QByteArray(step, '<');
+    }
+    stream += Frame(3, kCarA, QByteArray(10, '\0')) + Event(kCarB, kNowUtc, kLogOnly, 100);
+    return stream;
+}
+
+// Bytes without a "<", enough to complete any misread header.
+QByteArray Flush() {
+    return QByteArray(kMaxFramePayload + kFrameOverhead, 'z');
+}
+
+QString LiveFields(const Rig &rig) {
+    QString text;
+    for (const auto &[id, o] : rig.Objects) {
+        text += QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 |")
+                    .arg(id)
+                    .arg(o.X)
+                    .arg(o.Y)
+                    .arg(o.Speed)
+                    .arg(o.Course)
+                    .arg(o.LastTime, 0, 'f', 9)
+                    .arg(o.Satellites)
+                    .arg(o.NavValid)
+                    .arg(o.DriverCode);
+        for (const TCoordPoint &point : o.Tail)
+            text += QStringLiteral(" %1,%2").arg(point.X).arg(point.Y);
+        for (const auto &[key, sensor] : o.Sensors)
+            text += QStringLiteral(" %1=%2%3").arg(key).arg(sensor.Value).arg(sensor.StatusText);
+        text += QStringLiteral(" out=%1%2\n")
+                    .arg(o.Outputs.begin()->second.State)
+                    .arg(o.Outputs.begin()->second.Name);
+    }
+    for (const TEventLogRec &event : rig.Sink.Events)
+        text +=
+            QStringLiteral("event %1 %2 %3\n").arg(event.ObjectId).arg(event.EventCode).arg(event.ReactionId);
+    return text;
+}
+
+TEST(LiveStream, TheSameStreamCutAtEveryByteGivesTheSameRecords) {
+    const QByteArray frames = MixedStream();
+    const QByteArray stream = frames + Flush();
+    Rig whole;
+    whole.Receive(stream);
+    const QString expected = LiveFields(whole);
+    ASSERT_EQ(whole.Sink.Events.size(), 2u);
+    ASSERT_NE(whole.Objects[kMan].LastTime, 0);
+    for (int cut = 1; cut < frames.size() + 20; ++cut) {
+        Rig pieces;
+        pieces.Receive(stream.left(cut));
+        pieces.Receive(stream.mid(cut));
+        ASSERT_EQ(LiveFields(pieces), expected) << "cut at " << cut;
+        ASSERT_EQ(pieces.ReceiveBuffer, whole.ReceiveBuffer) << "cut at " << cut;
+    }
+    Rig bytes;
+    for (const char byte : frames)
+        bytes.Receive(QByteArray(1, byte));
+    bytes.Receive(Flush());
+    EXPECT_EQ(LiveFields(bytes), expected) << "one byte at a time";
+}
+
+// A socket's buffer that tells how much each read took.
+class CountingBuffer : public QBuffer {
+public:
+    std::vector<qint64> Reads;
+
+protected:
+    qint64 readData(char *data, qint64 size) override {
+        const qint64 read = QBuffer::readData(data, size);
+        Reads.push_back(read);
+        return read;
+    }
+};
+
+TEST(LiveStream, ABurstIsReadInBlocksOf4000WithAScanAfterEach) {
+    QByteArray burst;
+    for (int step = 0; burst.size() < 10000; ++step)
+        burst += PositionExt3(kCarA, At(step - 500, 30, true, float(step)), {false, 0, 0, {}});
+    burst.truncate(10000);
+    CountingBuffer socket;
+    socket.setData(burst);
+    socket.open(QIODevice::ReadOnly);
+    Rig rig;
+    const TLinkReadResult result = rig.Live.ReadAvailable(socket, rig.ReceiveBuffer);
+    EXPECT_EQ(socket.Reads, (std::vector<qint64>{4000, 4000, 2000}));
+    EXPECT_EQ(rig.Sink.Refreshes.size(), 3u) << "one scan after each block";
+    EXPECT_EQ(result.LastReception, rig.Clock);
+    const int frameSize = 43;
+    EXPECT_EQ(rig.ReceiveBuffer.size(), 10000 % frameSize) << "only the cut-off last frame waits";
+    EXPECT_EQ(rig.A().X, float(10000 / frameSize - 1));
+}
+
+TEST(LiveStream, FiveBytesWaitForMoreBeforeAScan) {
+    const QByteArray frame = PositionExt3(kCarA, At(-1, 30, true, 5), {});
+    QBuffer socket;
+    socket.setData(frame);
+    socket.open(QIODevice::ReadOnly);
+    Rig rig;
+    rig.ReceiveBuffer = QByteArray(5, 'x');
+    rig.Live.ReadAvailable(socket, rig.ReceiveBuffer);
+    EXPECT_EQ(rig.A().X, 5);
+    EXPECT_TRUE(rig.ReceiveBuffer.isEmpty());
+}
+
+TEST(LiveStream, OutputNamesAreTranslated) {
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    Rig rig;
+    rig.Receive(PositionExt3(kCarA, At(-2, 30, true, 5), {false, 1, 0, {}}));
+    EXPECT_EQ(rig.A().Outputs[0].Name, QStringLiteral("Включен"));
+    rig.Receive(PositionExt3(kCarA, At(-1, 30, true, 5), {false, 0, 0, {}}));
+    EXPECT_EQ(rig.A().Outputs[0].Name, QStringLiteral("Выключен"));
+    Translation::SetLanguage(QStringLiteral("en"));
+}
+
+} // namespace

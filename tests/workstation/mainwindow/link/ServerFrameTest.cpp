@@ -1,0 +1,232 @@
+#include "workstation/mainwindow/link/ServerFrame.h"
+#include "workstation/mainwindow/link/FrameDecoders.h"
+
+#include "tests/workstation/mainwindow/link/TestFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using namespace TestFrames;
+
+TScanResult Scan(const QByteArray &bytes) {
+    return ScanServerData(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                          std::size_t(bytes.size()));
+}
+
+const std::uint8_t *Data(const QByteArray &bytes) {
+    return reinterpret_cast<const std::uint8_t *>(bytes.constData());
+}
+
+TEST(FrameScanner, KeepsOrDropsByThePlaceOfTheStartMarker) {
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::size_t consumed;
+        std::size_t frames;
+    };
+    const QByteArray frame = PositionExt(5, {});
+    const QByteArray next = PositionExt(6, {});
+    // The second "<" of a frame whose end marker is wrong is tried next, and
+    // its misread header may ask for up to the largest payload: later bytes
+    // without a "<" let the scan go on.
+    const QByteArray flush(kMaxFramePayload + kFrameOverhead, '\0');
+    const QByteArray wrongEnd = Frame(3, 9, QByteArray(50, 'x'), '#');
+    // A whole frame hidden in the payload of a frame with a wrong end marker.
+    const QByteArray hidden = Frame(3, 9, QByteArray(10, 'x') + frame + QByteArray(10, 'x'), '#');
+    const Case cases[] = {
+        {"15 bytes are kept", QByteArray(15, 'a'), 0, 0},
+        {"16 bytes without a start are dropped", QByteArray(16, 'a'), 16, 0},
+        {"a start within the last 15 bytes waits", QByteArray(20, 'a') + "<" + QByteArray(14, 'a'), 20, 0},
+        {"stray bytes and a frame go in one scan", "xyz" + frame, std::size_t(3 + frame.size()), 1},
+        {"a frame and the head of the next", frame + next.left(20), std::size_t(frame.size()), 1},
+        {"a header waits for its payload", frame.left(frame.size() - 1), 0, 0},
+        {"a wrong end marker is skipped", wrongEnd + frame + flush,
+         std::size_t(wrongEnd.size() + frame.size() + flush.size()), 1},
+        {"the next start inside a skipped frame is tried", hidden + flush,
+         std::size_t(hidden.size() + flush.size()), 1},
+        {"an empty payload is a frame", ConnAlive(), 16, 1},
+    };
+    for (const Case &c : cases) {
+        const TScanResult scan = Scan(c.bytes);
+        EXPECT_EQ(scan.Consumed, c.consumed) << c.name;
+        EXPECT_EQ(scan.Frames.size(), c.frames) << c.name;
+    }
+}
+
+TEST(FrameScanner, ReportsTheFramesHeaders) {
+    const QByteArray bytes = "ab" + PositionExt2(0xFEDCBA9876543210ull, {}) + Event(7, 1, 1, 1);
+    const TScanResult scan = Scan(bytes);
+    ASSERT_EQ(scan.Frames.size(), 2u);
+    EXPECT_EQ(scan.Frames[0].Offset, 2u);
+    EXPECT_EQ(scan.Frames[0].Type, dtPositionExt2);
+    EXPECT_EQ(scan.Frames[0].Length, 62);
+    EXPECT_EQ(scan.Frames[0].ObjectId, 0xFEDCBA9876543210ull);
+    EXPECT_EQ(scan.Frames[1].Offset, 2u + 78u);
+    EXPECT_EQ(scan.Frames[1].Type, dtEvent);
+}
+
+TEST(FrameScanner, AStrayStartAnnouncingTooMuchDoesNotHoldTheLink) {
+    QByteArray stray("<x");
+    const quint16 type = 3, length = kMaxFramePayload + 1;
+    stray.append(reinterpret_cast<const char *>(&type), 2).append(reinterpret_cast<const char *>(&length), 2);
+    stray.append(QByteArray(8, '\0'));
+    const QByteArray frame = PositionExt(5, {});
+    const TScanResult scan = Scan(stray + frame);
+    EXPECT_EQ(scan.OversizedHeaders, std::vector<std::size_t>{0});
+    ASSERT_EQ(scan.Frames.size(), 1u);
+    EXPECT_EQ(scan.Frames[0].ObjectId, 5u);
+    EXPECT_EQ(scan.Consumed, std::size_t(stray.size() + frame.size()));
+}
+
+TEST(FrameScanner, AStreamCutAnywhereGivesTheFramesOfTheWhole) {
+    const QByteArray frames = "<<<" + Position(1, {}) + "garbage<" + Event(2, 3, 4, 5) + QByteArray(30, '<') +
+                              PositionExt3(3, {}, {false, 1, 2, {{1, 2.5f}}}) + "<<\x03" + PositionExt(4, {});
+    // Misread headers of stray "<" wait for at most the largest payload.
+    const QByteArray stream = frames + QByteArray(kMaxFramePayload + kFrameOverhead, 'z');
+    const auto framesOf = [](const QByteArray &bytes, std::size_t base, std::vector<std::uint64_t> &ids) {
+        const TScanResult scan = Scan(bytes);
+        for (const TFrameRef &frame : scan.Frames)
+            ids.push_back(frame.ObjectId * 1000 + base + frame.Offset);
+        return scan.Consumed;
+    };
+    std::vector<std::uint64_t> whole;
+    framesOf(stream, 0, whole);
+    ASSERT_EQ(whole.size(), 4u);
+    for (int cut = 0; cut <= frames.size() + 20; ++cut) {
+        std::vector<std::uint64_t> pieces;
+        const std::size_t consumed = framesOf(stream.left(cut), 0, pieces);
+        framesOf(stream.mid(qsizetype(consumed)), consumed, pieces);
+        EXPECT_EQ(pieces, whole) << "cut at " << cut;
+    }
+}
+
+TEST(FrameDecoders, ReadEveryFieldAtItsOffset) {
+    Fix fix;
+    fix.Time = 46000.5;
+    fix.X = 37.25f;
+    fix.Y = -55.5f;
+    fix.Speed = 300;
+    fix.Course = 200;
+    fix.Satellites = 11;
+
+    const QByteArray position = Position(1, fix, 1.5f, 2.5f);
+    TPositionFrame p;
+    ASSERT_EQ(DecodePosition(Data(position), Scan(position).Frames.at(0), p), TDecodeStatus::Ok);
+    EXPECT_EQ(p.Fix.Time, 46000.5);
+    EXPECT_EQ(p.Fix.X, 37.25f);
+    EXPECT_EQ(p.Fix.Y, -55.5f);
+    EXPECT_EQ(p.Fix.Speed, 300);
+    EXPECT_EQ(p.Fix.CourseByte, 200);
+    EXPECT_EQ(p.Fix.Satellites(), 11);
+    EXPECT_TRUE(p.Fix.NavValid());
+    EXPECT_EQ(p.Sensor1, 1.5f);
+    EXPECT_EQ(p.Sensor2, 2.5f);
+
+    const QByteArray event = Event(2, 46000.25, -7, 2004, 1.25f, 2.75f);
+    TEventFrame e;
+    ASSERT_EQ(DecodeEvent(Data(event), Scan(event).Frames.at(0), e), TDecodeStatus::Ok);
+    EXPECT_EQ(e.Time, 46000.25);
+    EXPECT_EQ(e.ReactionId, -7);
+    EXPECT_EQ(e.Code, 2004);
+    EXPECT_EQ(e.X, 1.25f);
+    EXPECT_EQ(e.Y, 2.75f);
+
+    ExtValues values;
+    values.Digital = 0xA5;
+    values.Analog[0] = 0.5f, values.Analog[3] = 3.5f;
+    values.Output = 7;
+    values.Voltage1 = 12.5f, values.Level11 = 100, values.Level12 = 50;
+    values.Voltage2 = 24.5f, values.Level21 = 30, values.Level22 = 20;
+    fix.Valid = false;
+    for (const QByteArray &frame : {PositionExt(3, fix, values), PositionExt2(4, fix, values)}) {
+        TPositionExtFrame x;
+        const TFrameRef ref = Scan(frame).Frames.at(0);
+        ASSERT_EQ(DecodePositionExt(Data(frame), ref, x), TDecodeStatus::Ok);
+        const bool second = ref.Type == dtPositionExt2;
+        EXPECT_EQ(x.Fix.Time, 46000.5);
+        EXPECT_EQ(x.Fix.Speed, 300);
+        EXPECT_EQ(x.Fix.CourseByte, 200);
+        EXPECT_FALSE(x.Fix.NavValid());
+        EXPECT_EQ(x.Fix.Satellites(), 11);
+        EXPECT_EQ(x.Digital, 0xA5);
+        EXPECT_EQ(x.Analog[0], 0.5f);
+        EXPECT_EQ(x.Analog[3], 3.5f);
+        EXPECT_EQ(x.Output, 7);
+        EXPECT_EQ(x.Systems[0].Voltage, 12.5f);
+        EXPECT_EQ(x.Systems[0].Level1, 100);
+        EXPECT_EQ(x.Systems[0].Level2, 50);
+        EXPECT_EQ(x.Systems[1].Voltage, second ? 24.5f : 0);
+        EXPECT_EQ(x.Systems[1].Level1, second ? 30 : 0);
+        EXPECT_EQ(x.Systems[1].Level2, second ? 20 : 0);
+    }
+
+    const QByteArray ext3 = PositionExt3(5, fix, {true, 0x7F, 0xDEADBEEF, {{1002, 7.5f}, {-3, 1.0f}}});
+    TPositionExt3Frame s;
+    ASSERT_EQ(DecodePositionExt3(Data(ext3), Scan(ext3).Frames.at(0), s), TDecodeStatus::Ok);
+    EXPECT_EQ(s.Fix.Speed, 300);
+    EXPECT_EQ(s.Fix.CourseByte, 200);
+    EXPECT_TRUE(s.Idle());
+    EXPECT_EQ(s.Output(), 0x7F);
+    EXPECT_EQ(s.DriverCode, 0xDEADBEEF);
+    ASSERT_EQ(s.Items.size(), 2u);
+    EXPECT_EQ(s.Items[0].Id, 1002);
+    EXPECT_EQ(s.Items[0].Value, 7.5f);
+    EXPECT_EQ(s.Items[1].Id, -3);
+}
+
+TEST(FrameDecoders, ScaleTheCourseByteOfTheNewerKinds) {
+    TFixFields fix;
+    fix.CourseByte = 0;
+    EXPECT_FLOAT_EQ(fix.ScaledCourse(), 0.5f);
+    fix.CourseByte = 255;
+    EXPECT_NEAR(fix.ScaledCourse(), 360.5, 1e-4);
+}
+
+TEST(FrameDecoders, RefuseFramesThatCannotHoldTheirLayout) {
+    struct Case {
+        const char *name;
+        QByteArray frame;
+        TDecodeStatus status;
+    };
+    Fix nanTime;
+    nanTime.Time = std::numeric_limits<double>::quiet_NaN();
+    Fix farTime;
+    farTime.Time = 1e300;
+    Fix badPlace;
+    badPlace.X = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"position short by one", Frame(0, 1, Position(1, {}).mid(14, 40)), TDecodeStatus::ShortPayload},
+        {"event short by one", Frame(1, 1, QByteArray(25, '\0')), TDecodeStatus::ShortPayload},
+        {"ext short by one", Frame(3, 1, QByteArray(49, '\0')), TDecodeStatus::ShortPayload},
+        {"ext2 with the ext's length", Frame(4, 1, QByteArray(50, '\0')), TDecodeStatus::ShortPayload},
+        {"ext3 without its count", Frame(7, 1, QByteArray(26, '\0')), TDecodeStatus::ShortPayload},
+        {"ext3 announcing more items than it holds", PositionExt3(1, {}, {false, 0, 0, {{1, 1}}}, 2),
+         TDecodeStatus::ItemsOverrun},
+        {"position with a NaN time", Position(1, nanTime), TDecodeStatus::BadTime},
+        {"ext beyond the year 9999", PositionExt(1, farTime), TDecodeStatus::BadTime},
+        {"event with a NaN time", Event(1, std::nan(""), 1, 1), TDecodeStatus::BadTime},
+        {"ext3 with an infinite longitude", PositionExt3(1, badPlace), TDecodeStatus::BadPlace},
+        {"event at a NaN place", Event(1, 1, 1, 1, nan, 0), TDecodeStatus::BadPlace},
+        {"ext with extra payload", PositionExt(1, {}, {}, 9), TDecodeStatus::Ok},
+    };
+    for (const Case &c : cases) {
+        const TFrameRef ref = Scan(c.frame).Frames.at(0);
+        const std::uint8_t *data = Data(c.frame);
+        TPositionFrame p;
+        TEventFrame e;
+        TPositionExtFrame x;
+        TPositionExt3Frame s;
+        const TDecodeStatus status = ref.Type == 0   ? DecodePosition(data, ref, p)
+                                     : ref.Type == 1 ? DecodeEvent(data, ref, e)
+                                     : ref.Type == 7 ? DecodePositionExt3(data, ref, s)
+                                                     : DecodePositionExt(data, ref, x);
+        EXPECT_EQ(status, c.status) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/core/DescriptionRecords.h"
+#include "workstation/core/ObjectRecord.h"
+#include "workstation/mainwindow/link/FrameDecoders.h"
+#include "workstation/mainwindow/link/LiveUpdatesSink.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+struct TLinkReadResult {
+    // The clock at the last position frame, when one arrived.
+    std::optional<TDateTime> LastReception;
+};
+
+// Applies the frames of the live link to the live object records. The state
+// list of the object on show is refreshed once per scan, after its frames.
+class TLiveUpdates {
+public:
+    using TClock = std::function<TDateTime()>;
+
+    TLiveUpdates(TSMovePointSet &objects, const TReactionInfoMap &reactions, TLiveUpdatesSink &sink,
+                 TClock clock = Now);
+
+    // The options' "show the idle state" flag.
+    bool ShowNotMovingState = false;
+
+    // Reads what the device holds, in blocks of at most 4000 bytes, into the
+    // buffer and scans it after each block. A call made while a read or scan
+    // is under way returns at once: the outer read takes its bytes.
+    TLinkReadResult ReadAvailable(QIODevice &device, QByteArray &buffer);
+    // Applies the complete frames at the front of the buffer and removes
+    // them with the garbage before them.
+    TLinkReadResult ParseServerData(QByteArray &buffer);
+
+private:
+    void AppendTailPoint(TSMovePoint &object, double x, double y);
+    void DropTailPoint(TSMovePoint &object);
+    void SetIdleStateFlag(TSMovePoint &object, bool idle);
+    void Parse(QByteArray &buffer, TLinkReadResult &result);
+    void ApplyFrame(const std::uint8_t *data, const TFrameRef &frame, TLinkReadResult &result);
+    void ApplyPosition(quint64 id, const TPositionFrame &frame, TLinkReadResult &result);
+    void ApplyEvent(quint64 id, const TEventFrame &frame);
+    void ApplyEventState(TSMovePoint &object, const TEventFrame &frame, const TReactionInfo &reaction);
+    void ApplyPositionExt(quint64 id, const TPositionExtFrame &frame, bool noUpperLimit);
+    void ApplyPositionExt3(quint64 id, const TPositionExt3Frame &frame);
+    void FinishScan();
+
+    TSMovePoint *Find(quint64 id);
+    void UpdateTail(TSMovePoint &object, const TFixFields &fix);
+    void UpdateTreeIcon(TSMovePoint &object);
+    void SetOutput(TSMovePoint &object, std::uint8_t state);
+    void ApplyExtSensors(TSMovePoint &object, const TPositionExtFrame &frame);
+
+    TSMovePointSet &objects_;
+    const TReactionInfoMap &reactions_;
+    TLiveUpdatesSink &sink_;
+    TClock clock_;
+    // The clock, read once per scan: a scan takes far less than a clock tick
+    // the records could show.
+    TDateTime now_ = 0;
+    bool busy_ = false;
+    bool refreshWanted_ = false;
+    bool driverChangedOnShow_ = false;
+    // Decoded frames, kept to reuse their storage.
+    TPositionExt3Frame ext3_;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A frame of the live link: this header, the payload, then ">>". Only the
+// first "<" and the first ">" are checked.
+#pragma pack(push, 1)
+struct TServerFrame {
+    char Start[2];
+    std::uint16_t Type;
+    std::uint16_t Length; // payload bytes
+    std::uint64_t ObjectId;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TServerFrame) == 14);
+static_assert(offsetof(TServerFrame, Type) == 2);
+static_assert(offsetof(TServerFrame, Length) == 4);
+static_assert(offsetof(TServerFrame, ObjectId) == 6);
+
+constexpr std::size_t kFrameOverhead = sizeof(TServerFrame) + 2;
+constexpr std::size_t kFramePayloadOffset = sizeof(TServerFrame);
+// Far above any real frame (the largest carries a few dozen sensor items):
+// a header announcing more is a stray "<" and must not hold the link while
+// up to 64 KiB of later data arrives.
+constexpr std::uint16_t kMaxFramePayload = 16 * 1024;
+
+enum TFrameType : std::uint16_t {
+    dtPosition = 0,
+    dtEvent = 1,
+    dtPositionExt = 3,
+    dtPositionExt2 = 4,
+    dtConnAlive = 6,
+    dtPositionExt3 = 7,
+};
+
+// One complete frame inside the scanned bytes.
+struct TFrameRef {
+    std::size_t Offset = 0; // of its "<"
+    std::uint16_t Type = 0;
+    std::uint16_t Length = 0;
+    std::uint64_t ObjectId = 0;
+};
+
+struct TScanResult {
+    std::vector<TFrameRef> Frames;
+    // Bytes at the front that are done with: frames and skipped garbage. A
+    // frame or header cut off by the end of the data is not among them.
+    std::size_t Consumed = 0;
+    // Headers that announced more than kMaxFramePayload, by offset.
+    std::vector<std::size_t> OversizedHeaders;
+};
+
+// Cuts the complete frames out of received bytes. Every decision at a
+// position waits for the bytes it needs, so a stream scanned in pieces,
+// dropping what each scan consumed, yields the frames of the whole.
+TScanResult ScanServerData(const std::uint8_t *data, std::size_t size);
