@@ -88,7 +88,8 @@ void TReportForm::AddReportsMenu(QMenu *menu) {
     for (QAction *entry : menu->actions()) {
         if (entry->isSeparator() || entry->menu())
             continue;
-        QAction *item = ReportsPopupMenu->addAction(entry->text());
+        // Captions show as they are written: an "&" is no mnemonic.
+        QAction *item = ReportsPopupMenu->addAction(QString(entry->text()).replace(u'&', QStringLiteral("&&")));
         item->setCheckable(true);
         item->setData(entry->data());
         item->setProperty("HelpContext", entry->property("HelpContext"));
@@ -234,7 +235,7 @@ void TReportForm::SelectReport(int index) {
     const QList<QAction *> items = ReportsPopupMenu->actions();
     if (index >= 0 && index < items.size()) {
         items[index]->setChecked(true);
-        ReportEdit->setText(items[index]->text());
+        ReportEdit->setText(ReportList->item(index)->text());
     }
 }
 
@@ -368,6 +369,7 @@ void TReportForm::ProgressCallback(int number, TComForm *sender) {
 
 void TReportForm::ShowPageNumber() {
     PNumPanel->setText(QStringLiteral("%1/%2").arg(frPreview1->Page()).arg(frPreview1->PageCount()));
+    ShowZoom();
 }
 
 void TReportForm::Dock(QWidget *host) {
@@ -408,9 +410,11 @@ void TReportForm::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
 }
 
+// The preview lays its pages out after the window's resize: the caption
+// follows once that is done.
 void TReportForm::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    ShowZoom();
+    QMetaObject::invokeMethod(this, &TReportForm::ShowZoom, Qt::QueuedConnection);
 }
 
 void TReportForm::changeEvent(QEvent *event) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,12 +33,17 @@ QAction *NewAction(TReportForm &w, const char *name, const QKeySequence &shortcu
     return action;
 }
 
-QToolButton *ActionButton(QToolBar *bar, QAction *action) {
+QToolButton *ActionButton(QToolBar *bar, QAction *action, Qt::ToolButtonStyle style) {
     auto *button = new QToolButton(bar);
     button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setToolButtonStyle(style);
+    button->setAutoRaise(true);
     bar->addWidget(button);
     return button;
+}
+
+QIcon Icon(const QWidget &w, const char *themeName, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QLatin1String(themeName), w.style()->standardIcon(fallback));
 }
 
 } // namespace
@@ -59,29 +65,43 @@ void TReportWindowLayout::Build(TReportForm &w) {
     w.ActionOpenClose = NewAction(w, "ActionOpenClose");
     w.ActionExit = NewAction(w, "ActionExit", QKeySequence(Qt::ALT | Qt::Key_F4));
     w.ActionStopGen = NewAction(w, "ActionStopGen");
+    w.ActionToFirst->setIcon(Icon(w, "go-first", QStyle::SP_MediaSkipBackward));
+    w.ActionPriorPage->setIcon(Icon(w, "go-previous", QStyle::SP_ArrowLeft));
+    w.ActionNextPage->setIcon(Icon(w, "go-next", QStyle::SP_ArrowRight));
+    w.ActionToLastPage->setIcon(Icon(w, "go-last", QStyle::SP_MediaSkipForward));
+    w.ActionPrint->setIcon(Icon(w, "document-print", QStyle::SP_FileIcon));
+    w.ActionAdjustReport->setIcon(Icon(w, "document-properties", QStyle::SP_FileDialogDetailedView));
+    w.ActionExit->setIcon(Icon(w, "window-close", QStyle::SP_DialogCloseButton));
+    w.ActionStopGen->setIcon(Icon(w, "process-stop", QStyle::SP_BrowserStop));
 
     auto *bar = Named(new QToolBar(&w), "ToolBar");
     // Beside the tool bar, so that docking can hide it.
     w.ToolButton1 = Named(new QToolButton(&w), "ToolButton1");
     w.ToolButton1->setDefaultAction(w.ActionExit);
     w.ToolButton1->setAutoRaise(true);
+    w.ToolButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     w.ReportEdit = Named(new QLineEdit(bar), "ReportEdit");
     w.ReportEdit->setReadOnly(true);
-    w.ReportEdit->setMinimumWidth(200);
+    w.ReportEdit->setMinimumWidth(180);
+    w.ReportEdit->setMaximumWidth(320);
     bar->addWidget(w.ReportEdit);
     w.ReportButton = Named(new QToolButton(bar), "ReportButton");
     w.ReportButton->setArrowType(Qt::DownArrow);
     bar->addWidget(w.ReportButton);
     bar->addSeparator();
-    ActionButton(bar, w.ActionAdjustReport);
-    ActionButton(bar, w.ActionPrint);
+    ActionButton(bar, w.ActionAdjustReport, Qt::ToolButtonTextBesideIcon);
+    ActionButton(bar, w.ActionPrint, Qt::ToolButtonTextBesideIcon);
     w.ExportButton = Named(new QToolButton(bar), "ExportButton");
+    w.ExportButton->setIcon(Icon(w, "document-save-as", QStyle::SP_DialogSaveButton));
+    w.ExportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    w.ExportButton->setAutoRaise(true);
     bar->addWidget(w.ExportButton);
-    ActionButton(bar, w.ActionStopGen);
+    bar->addSeparator();
+    ActionButton(bar, w.ActionStopGen, Qt::ToolButtonIconOnly);
 
     auto *pages = Named(new QToolBar(&w), "PageBar");
     for (QAction *action : {w.ActionToFirst, w.ActionPriorPage, w.ActionNextPage, w.ActionToLastPage})
-        pages->addAction(action);
+        ActionButton(pages, action, Qt::ToolButtonIconOnly);
     w.PNumPanel = Named(new QLabel(QStringLiteral("0/0"), pages), "PNumPanel");
     w.PNumPanel->setMinimumWidth(60);
     w.PNumPanel->setAlignment(Qt::AlignCenter);
@@ -90,6 +110,7 @@ void TReportWindowLayout::Build(TReportForm &w) {
     pages->addSeparator();
     w.ZoomButton = Named(new QToolButton(pages), "ZoomButton");
     w.ZoomButton->setMinimumWidth(60);
+    w.ZoomButton->setAutoRaise(true);
     pages->addWidget(w.ZoomButton);
 
     w.ZoomPopupMenu = Named(new QMenu(&w), "ZoomPopupMenu");
@@ -114,16 +135,16 @@ void TReportWindowLayout::Build(TReportForm &w) {
     w.Timer1->setInterval(500);
     w.Timer1->setSingleShot(true);
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(w.ToolButton1);
-    tools->addWidget(bar, 1);
-    tools->addWidget(pages);
+    auto *upper = new QHBoxLayout;
+    upper->setContentsMargins(0, 0, 0, 0);
+    upper->addWidget(w.ToolButton1);
+    upper->addWidget(bar, 1);
     auto *layout = new QVBoxLayout(&w);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(tools);
+    layout->addLayout(upper);
     layout->addWidget(w.frPreview1, 1);
+    layout->addWidget(pages);
 }
 
 void TReportWindowLayout::Translate(TReportForm &w) {
