@@ -140,47 +140,53 @@ TReportFactoryValues TReportForm::FactoryValues(const QString &fileName,
     return values;
 }
 
-TComForm *TReportForm::CreateReportForm(int kind, int index, const QString &fileName) {
-    Q_UNUSED(index);
-    return Factory.Create(kind, FactoryValues(fileName, std::make_shared<QPointer<TComForm>>()));
-}
-
-TComForm *TReportForm::NewEntryForm(int index) {
+// Each form's progress event names the form, so that a stop reaches the
+// one whose build runs.
+TComForm *TReportForm::CreateReportForm(int kind, int, const QString &fileName) {
     auto sender = std::make_shared<QPointer<TComForm>>();
-    const TReportFactoryValues values = FactoryValues(GetTempFileName(index), sender);
-    TComForm *form = Factory.Create(ReportKindAt(index), values);
+    const TReportFactoryValues values = FactoryValues(fileName, sender);
+    TComForm *form = Factory.Create(kind, values);
     *sender = form;
     if (form) {
         if (TReport *report = form->GetReport())
             report->OnProgress = values.Progress;
     }
+    return form;
+}
+
+TComForm *TReportForm::NewEntryForm(int index) {
+    TComForm *form = CreateReportForm(ReportKindAt(index), index, GetTempFileName(index));
     delete forms_[index];
     forms_[index] = form;
     return form;
 }
 
-template <class Operation>
-void TReportForm::RunOperation(Operation &&operation) {
+// The window may go while the operation lets the message loop run; then
+// nothing here touches it any more. A build ends with its operation, also
+// when the form failed to say so.
+template <class Operation, class OnError>
+void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
     const QPointer<TReportForm> window(this);
     ++operations_;
     UpdateActions();
-    struct Leave {
-        const QPointer<TReportForm> &window;
-        ~Leave() {
-            if (!window)
-                return;
-            --window->operations_;
-            window->UpdateActions();
-        }
-    } leave{window};
-    operation();
+    try {
+        operation();
+    } catch (const std::exception &error) {
+        if (window)
+            onError(ExceptionText(error));
+    }
+    if (!window)
+        return;
+    if (--operations_ == 0)
+        buildRunning_ = false;
+    UpdateActions();
 }
 
 void TReportForm::OpenReport(int index, quint64 objectId) {
     if (IsBusy())
         return;
-    RunOperation([&] {
-        try {
+    RunOperation(
+        [&] {
             if (index < 0 || index >= ReportList->count())
                 throw EWorkstationError(tr("there is no report at position %1.").arg(index));
             ClearPreview();
@@ -191,10 +197,8 @@ void TReportForm::OpenReport(int index, quint64 objectId) {
                 throw EWorkstationError(TReportFactory::MissingReason(ReportKindAt(index)));
             CurrentReport->EarliestDate = EarliestDateValue;
             CurrentReport->InitReport(objectId);
-        } catch (const std::exception &error) {
-            ShowOpeningError(ExceptionText(error));
-        }
-    });
+        },
+        [this](const QString &message) { ShowOpeningError(message); });
 }
 
 void TReportForm::ShowOpeningError(const QString &message) {
@@ -275,8 +279,8 @@ void TReportForm::ActionOpenExecute() {
     const int index = ReportList->currentRow();
     if (IsBusy() || index < 0)
         return;
-    RunOperation([&] {
-        try {
+    RunOperation(
+        [&] {
             frPreview1->SetText(tr("Wait a minute..."));
             if (TComForm *form = EntryForm(index)) {
                 OpenedReport = form;
@@ -287,43 +291,33 @@ void TReportForm::ActionOpenExecute() {
             if (!OpenedReport)
                 throw EWorkstationError(TReportFactory::MissingReason(ReportKindAt(index)));
             OpenedReport->InitReport(0);
-        } catch (const std::exception &error) {
-            ShowOpeningError(ExceptionText(error));
-        }
-    });
+        },
+        [this](const QString &message) { ShowOpeningError(message); });
 }
 
 void TReportForm::ActionAdjustReportExecute() {
     TComForm *form = SelectedReport();
     if (!form || IsBusy())
         return;
-    RunOperation([&] {
-        repaint();
-        try {
+    RunOperation(
+        [&] {
+            repaint();
             form->EarliestDate = EarliestDateValue;
             form->EditParams();
-        } catch (const std::exception &error) {
-            Messenger->ShowError(ExceptionText(error));
-        }
-    });
-    buildRunning_ = false;
-    UpdateActions();
+        },
+        [this](const QString &message) { Messenger->ShowError(message); });
 }
 
 void TReportForm::ActionPrintExecute() {
     TComForm *form = SelectedReport();
     if (!form || IsBusy())
         return;
-    RunOperation([&] {
-        repaint();
-        try {
+    RunOperation(
+        [&] {
+            repaint();
             form->Print();
-        } catch (const std::exception &error) {
-            Messenger->ShowError(ExceptionText(error));
-        }
-    });
-    buildRunning_ = false;
-    UpdateActions();
+        },
+        [this](const QString &message) { Messenger->ShowError(message); });
 }
 
 void TReportForm::ActionStopGenExecute() { StopRunningBuild(); }

@@ -80,12 +80,15 @@ public:
     QAction *ActionStopGen;
 
     void SetEarliestDate(TDateTime value);
-    // One list entry and one radio item per report entry of the menu, in order.
+    // One list entry and one radio item per report entry of the menu, in
+    // order: an entry's data() is its report kind, its "HelpContext"
+    // property its position in the report list file.
     void AddReportsMenu(QMenu *menu);
     void AddReport(const QString &caption, int kind, int position);
     // Opens the report of list entry `index` for the object; errors show in
     // the preview. While the window is busy it does nothing.
     void OpenReport(int index, quint64 objectId);
+    // The factory: the form with its progress event hooked, or none.
     TComForm *CreateReportForm(int kind, int index, const QString &fileName);
     QString GetTempFileName(int index) const;
 
@@ -122,13 +125,14 @@ private:
     void ClearPreview();
     void SelectReport(int index);
 
-    // Creates the entry's form (freeing an earlier one) with its progress
-    // event hooked; none for a kind without a report form.
+    // Creates the entry's form, freeing an earlier one; none for a kind
+    // without a report form.
     TComForm *NewEntryForm(int index);
     void ShowOpeningError(const QString &message);
-    // Runs an operation of a report form, the window busy meanwhile.
-    template <class Operation>
-    void RunOperation(Operation &&operation);
+    // Runs an operation of a report form, the window busy meanwhile; its
+    // failure goes to onError.
+    template <class Operation, class OnError>
+    void RunOperation(Operation &&operation, OnError &&onError);
     void UpdateActions();
 
     void SelectRepClick(QAction *item);

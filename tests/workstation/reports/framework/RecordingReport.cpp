@@ -86,7 +86,11 @@ void TRecordingReport::EditParams() {
     ShowBuilt(report_.Preview, progress_);
 }
 
-void TRecordingReport::Print() { Record(QStringLiteral("Print")); }
+void TRecordingReport::Print() {
+    Record(QStringLiteral("Print"));
+    if (ThrowOnPrint)
+        throw EReportError(QStringLiteral("the printer is gone"));
+}
 void TRecordingReport::Export() { Record(QStringLiteral("Export")); }
 
 void TRecordingReport::StopGeneration() {

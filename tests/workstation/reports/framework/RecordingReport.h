@@ -19,6 +19,7 @@ public:
     // After each row, with its number.
     std::function<void(int row)> OnRow;
     bool ThrowOnInit = false;
+    bool ThrowOnPrint = false;
     // Rows in the last prepared report.
     int RowsPrepared() const;
     TStatusCallback Status;

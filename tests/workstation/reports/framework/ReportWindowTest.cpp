@@ -1,3 +1,4 @@
+#include "DesktopSandbox.h"
 #include "ReportBench.h"
 
 #include "platform/i18n/Translation.h"
@@ -347,6 +348,38 @@ TEST(ReportWindow, NothingElseStartsWhileABuildRuns) {
     window.OpenReport(2, 5);
     EXPECT_TRUE(bench.Log.contains("r2 InitReport 5 earliest 0"));
     EXPECT_TRUE(window.close());
+}
+
+TEST(ReportWindow, AFailedPrintIsReportedAndTheWindowStaysUsable) {
+    TReportBench bench;
+    TRecordingMessenger messenger;
+    TReportForm &window = *bench.Window;
+    window.Messenger = &messenger;
+    window.OpenReport(2, 1);
+    bench.Form(2)->ThrowOnPrint = true;
+    window.ActionPrint->trigger();
+    EXPECT_EQ(messenger.Errors, QStringList{"the printer is gone"});
+    EXPECT_FALSE(window.IsBusy());
+    EXPECT_TRUE(window.ActionPrint->isEnabled());
+    EXPECT_FALSE(window.ActionStopGen->isEnabled());
+}
+
+TEST(ReportWindow, GoingDuringABuildLeavesTheBuildToFinishAlone) {
+    TReportBench bench;
+    bench.Prepare = [&bench](TRecordingReport &form) {
+        form.Rows = 400;
+        form.OnRow = [&bench](int row) {
+            if (row == 5)
+                bench.Window.reset();
+        };
+    };
+    TReportForm *window = bench.Window.get();
+    window->OpenReport(2, 1);
+    EXPECT_EQ(bench.Window, nullptr);
+    EXPECT_TRUE(bench.Log.contains("r2 StopGeneration"));
+    EXPECT_FALSE(bench.Log.contains("r2 freed")) << "not while it builds";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bench.Log.contains("r2 freed"));
 }
 
 TEST(ReportWindow, DocksIntoTheHostAndFloatsAboveIt) {
