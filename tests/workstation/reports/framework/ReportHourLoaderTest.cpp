@@ -101,6 +101,31 @@ TEST_F(ReportHourLoaderTest, HoursAreAskedAndStoredByTheirDistanceFromNow) {
     ExpectSamePoints(refreshed.result.Points, first.result.Points);
 }
 
+TEST_F(ReportHourLoaderTest, TheHourAfterTheRunningOneIsAskedUnlessNowIsOnTheHour) {
+    const quint64 truck = Truck().Id;
+    const struct Case {
+        TDateTime now;
+        int asked;
+        std::vector<int> stored;
+    } cases[] = {
+        {At(10, 30), 4, {8, 9}},
+        {At(10, 0), 3, {8}},
+        {At(12, 0, 1), 6, {8, 9, 10, 11}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.now);
+        QDir(HourCacheFolder(cache.path(), truck)).removeRecursively();
+        Options options;
+        options.now = c.now;
+        EXPECT_EQ(Load(truck, At(8, 0), At(13, 59), options).trackStatements, c.asked);
+        std::vector<int> stored;
+        for (int hour = 8; hour <= 13; ++hour)
+            if (QFile::exists(HourFile(truck, At(hour, 0))))
+                stored.push_back(hour);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
 TEST_F(ReportHourLoaderTest, AnEmptyHourFileIsTrustedForFiveWholeDays) {
     const quint64 truck = Truck().Id;
     const QString file = HourFile(truck, At(7, 0));
