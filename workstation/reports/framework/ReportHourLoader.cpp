@@ -18,8 +18,8 @@ int TReportHourLoader::HourCount(TDateTime from, TDateTime to) {
 TReportHourResult TReportHourLoader::Load(const TReportHourRequest &request) {
     const int hours = HourCount(request.From, request.To);
     TPathPointsBuilder builder(request.From, request.To, TTrackSlots{}, hours);
-    const QString objectText = tr("Loading of data of object:") + QStringLiteral(" '") + request.MapLabel +
-                               QLatin1Char('\'');
+    const QString objectText =
+        tr("Loading of data of object:") + QStringLiteral(" '") + request.MapLabel + QLatin1Char('\'');
     TReportHourResult result;
     try {
         source_.BeginObject(request.ObjectId);
@@ -50,7 +50,8 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     const TDateTime now = NowUtc();
     const TDateTime askBefore = now + OneHour;
     const TDateTime storeBefore = now - OneHour;
-    const QString hourText = texts_ == THourStatusTexts::Trips ? tr("Preparation of the report...") : objectText;
+    const QString hourText =
+        texts_ == THourStatusTexts::Trips ? tr("Preparation of the report...") : objectText;
     std::vector<TTrackCacheRec> records;
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;

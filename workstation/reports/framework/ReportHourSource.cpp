@@ -9,19 +9,24 @@
 
 TDbReportHourSource::TErrorWatch::TErrorWatch(DbComponent &component, DbError &last)
     : component_(component), previous_(component.OnError) {
-    component_.OnError = [previous = previous_, &last](DbComponent &sender, const DbError &error, bool &raise) {
+    component_.OnError = [previous = previous_, &last](DbComponent &sender, const DbError &error,
+                                                       bool &raise) {
         if (previous)
             previous(sender, error, raise);
         last = error;
     };
 }
 
-TDbReportHourSource::TErrorWatch::~TErrorWatch() { component_.OnError = previous_; }
+TDbReportHourSource::TErrorWatch::~TErrorWatch() {
+    component_.OnError = previous_;
+}
 
 TDbReportHourSource::TDbReportHourSource(DbQuery &trackQuery, DbTransaction &transaction)
     : query_(trackQuery), transaction_(transaction) {}
 
-TDbReportHourSource::~TDbReportHourSource() { StopWatching(); }
+TDbReportHourSource::~TDbReportHourSource() {
+    StopWatching();
+}
 
 void TDbReportHourSource::BeginObject(quint64 objectId) {
     StopWatching();
@@ -69,6 +74,6 @@ void TDbReportHourSource::Check(bool ok) {
 void TDbReportHourSource::Throw(DbError error) {
     if (error.ErrorMessage.isEmpty())
         error.ErrorMessage << QCoreApplication::translate("TDbReportHourSource",
-                                                         "The server did not give the track of the object.");
+                                                          "The server did not give the track of the object.");
     throw EDbError(error);
 }

@@ -13,10 +13,10 @@
 namespace {
 
 constexpr int FirstTank = 0;
-constexpr float SettledChange = 0.0001f;          // litres: a running fill or drain stays open beyond it
-constexpr TDateTime QuickDrain = 1.0 / 48;        // 30 minutes
+constexpr float SettledChange = 0.0001f;   // litres: a running fill or drain stays open beyond it
+constexpr TDateTime QuickDrain = 1.0 / 48; // 30 minutes
 constexpr double NearDrainMetres = 5000;
-constexpr TDateTime EngineStepCap = 0.002777778;  // 4 minutes
+constexpr TDateTime EngineStepCap = 0.002777778;       // 4 minutes
 constexpr TDateTime SearchReach = 0.00555555555555556; // the longest start search, 8 minutes
 constexpr unsigned FuelLevelSensor = 1001;
 
@@ -33,7 +33,8 @@ public:
     TFuelWalk(std::span<const TTrackPoint> points, const TSMovePoint &object, bool useHeight)
         : points_(points), object_(object), useHeight_(useHeight),
           powerReference_(TMotionRule::ForObject(object).VoltageThreshold),
-          hasSensor_(object.Sensors.count(FuelLevelSensor) != 0), upper_(StartUpper()), lower_(StartLower()) {}
+          hasSensor_(object.Sensors.count(FuelLevelSensor) != 0), upper_(StartUpper()), lower_(StartLower()) {
+    }
 
     // Walks from the point at `first`; returns the index of the interval's
     // last point, if it has one.
@@ -105,7 +106,8 @@ private:
         lower_ = StartLower();
         const std::size_t start =
             rise ? FindFuelLowBefore(points_, eventStart_, int(points_.size()), FirstTank, lastEventEnd_)
-                 : FindFuelHighBefore(points_, eventStart_, FirstTank, float(object_.DeltaFuelPlus), lastEventEnd_);
+                 : FindFuelHighBefore(points_, eventStart_, FirstTank, float(object_.DeltaFuelPlus),
+                                      lastEventEnd_);
         const TTrackPoint &p = points_[i];
         const TTrackPoint &s = points_[start];
         lastEventEnd_ = p.REG_TIME;
@@ -168,8 +170,8 @@ struct TSmoothedCopy {
 
 } // namespace
 
-TFuelBySensor FuelBySensor(std::span<const TTrackPoint> points, const TSMovePoint &object, TFuelIntervalKind kind,
-                           TDateTime from, TDateTime to, bool useHeight) {
+TFuelBySensor FuelBySensor(std::span<const TTrackPoint> points, const TSMovePoint &object,
+                           TFuelIntervalKind kind, TDateTime from, TDateTime to, bool useHeight) {
     TFuelBySensor result;
     if (points.size() <= 1)
         return result;

@@ -9,10 +9,10 @@
 // What a trip or parking row, or a whole period, gets from the object's level
 // sensors on the first tank.
 struct TFuelBySensor {
-    float Fills = 0;       // litres
-    float Drains = 0;      // litres
-    float Spent = 0;       // litres, never negative
-    double EngineOn = 0;   // days
+    float Fills = 0;     // litres
+    float Drains = 0;    // litres
+    float Spent = 0;     // litres, never negative
+    double EngineOn = 0; // days
 };
 
 // A trip's fills and drains are dropped: its fuel is its plain level drop.
@@ -27,5 +27,5 @@ enum TFuelIntervalKind { fkParkingOrPeriod = 0, fkTrip = 1 };
 // objects with the fuel level sensor 1001. With the object's level smoothing
 // the levels are smoothed on a copy, so the list never changes and calls do
 // not depend on each other.
-TFuelBySensor FuelBySensor(std::span<const TTrackPoint> points, const TSMovePoint &object, TFuelIntervalKind kind,
-                           TDateTime from, TDateTime to, bool useHeight);
+TFuelBySensor FuelBySensor(std::span<const TTrackPoint> points, const TSMovePoint &object,
+                           TFuelIntervalKind kind, TDateTime from, TDateTime to, bool useHeight);

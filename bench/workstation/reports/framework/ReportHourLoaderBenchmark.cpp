@@ -55,8 +55,9 @@ qint64 ThroughLoader(const TCachedMonth &cached, TNoServer &server) {
     loader.NowUtc = [&cached] { return cached.month.To + 1; };
     loader.Pump = [] {};
     loader.Status = [](int, const QString &) {};
-    const TReportHourResult result = loader.Load(
-        {cached.month.ObjectId, QStringLiteral("Demo"), cached.month.From, cached.month.To, false, cached.root.path()});
+    const TReportHourResult result =
+        loader.Load({cached.month.ObjectId, QStringLiteral("Demo"), cached.month.From, cached.month.To, false,
+                     cached.root.path()});
     benchmark::DoNotOptimize(result.Points.data());
     return qint64(result.Points.size());
 }
@@ -71,7 +72,9 @@ qint64 Direct(const TCachedMonth &cached) {
     return qint64(points.size());
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // Points per second of a report's hour loop over a month of cached hours,
 // and its ratio to reading the same files straight into a point list (the

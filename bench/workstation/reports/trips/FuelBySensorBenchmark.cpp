@@ -21,7 +21,9 @@ const TTrackPointSet &Points() {
     return points;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // A report's rows: parkings and trips in turn, each over its own stretch of
 // the list, against one walk over every point.
@@ -39,7 +41,8 @@ void BM_FuelBySensorPerRow(benchmark::State &state) {
         for (int r = 0; r < Rows; ++r) {
             const TDateTime from = points[r * step].REG_TIME;
             const TDateTime to = points[std::min(points.size(), (r + 1) * step) - 1].REG_TIME;
-            benchmark::DoNotOptimize(FuelBySensor(points, object, r % 2 ? fkTrip : fkParkingOrPeriod, from, to, false));
+            benchmark::DoNotOptimize(
+                FuelBySensor(points, object, r % 2 ? fkTrip : fkParkingOrPeriod, from, to, false));
         }
         const auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(FuelBySensor(points, object, fkParkingOrPeriod, points.front().REG_TIME,
@@ -54,6 +57,11 @@ void BM_FuelBySensorPerRow(benchmark::State &state) {
     state.counters["points"] = double(points.size());
     state.counters["rows_time_to_one_walk"] = rowSeconds / walkSeconds;
 }
-BENCHMARK(BM_FuelBySensorPerRow)->Arg(0)->Arg(1)->ArgName("smoothing")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FuelBySensorPerRow)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("smoothing")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,8 +8,8 @@
 #include "workstation/reports/framework/ReportHourSource.h"
 
 std::vector<TrackRow> TMarkRows::Rows() {
-    const int times[][3] = {{10, 15, 0}, {10, 20, 0}, {10, 40, 0}, {10, 55, 0}, {11, 10, 0},
-                            {11, 59, 30}, {12, 0, 0}, {12, 0, 30}, {12, 30, 0}};
+    const int times[][3] = {{10, 15, 0},  {10, 20, 0}, {10, 40, 0}, {10, 55, 0}, {11, 10, 0},
+                            {11, 59, 30}, {12, 0, 0},  {12, 0, 30}, {12, 30, 0}};
     std::vector<TrackRow> rows;
     for (const auto &t : times) {
         TrackRow row;
@@ -50,7 +50,9 @@ const FleetModel &FixtureTrack::Model() {
     return model;
 }
 
-const FleetObject &FixtureTrack::Truck() { return Model().Catalogue().Objects[FixtureFleet::TruckIndex]; }
+const FleetObject &FixtureTrack::Truck() {
+    return Model().Catalogue().Objects[FixtureFleet::TruckIndex];
+}
 
 QString FixtureTrack::SharedDatabase() {
     static const QString path = WriteFixtureDatabase();
@@ -80,7 +82,8 @@ FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime
     loader.Pump = [&pumps] { ++pumps; };
     loader.Stopped = [&pumps, &options] { return pumps == options.stopAtPump; };
     const int before = trackStatements;
-    run.result = loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path()});
+    run.result =
+        loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path()});
     run.trackStatements = trackStatements - before;
     EXPECT_FALSE(read->Active()) << "committed after the object";
     return run;

@@ -12,7 +12,9 @@
 
 namespace {
 
-TDateTime At(int hour, int minute, int second = 0) { return EncodeDate(2024, 3, 5) + EncodeTime(hour, minute, second); }
+TDateTime At(int hour, int minute, int second = 0) {
+    return EncodeDate(2024, 3, 5) + EncodeTime(hour, minute, second);
+}
 
 std::vector<TDateTime> Times(const TTrackPointSet &points) {
     std::vector<TDateTime> times;
@@ -24,10 +26,13 @@ std::vector<TDateTime> Times(const TTrackPointSet &points) {
 void SetAge(const QString &path, qint64 msecs) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-msecs), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-msecs),
+                                 QFileDevice::FileModificationTime));
 }
 
-qint64 Size(const QString &path) { return QFileInfo(path).size(); }
+qint64 Size(const QString &path) {
+    return QFileInfo(path).size();
+}
 
 } // namespace
 
@@ -89,7 +94,8 @@ TEST_F(ReportHourLoaderTest, HoursAreAskedAndStoredByTheirDistanceFromNow) {
     const QDateTime written = QFileInfo(HourFile(truck, At(8, 0))).lastModified();
     const Run second = Load(truck, At(8, 0), At(13, 59), options);
     EXPECT_EQ(second.trackStatements, 2) << "hours 10 and 11";
-    EXPECT_EQ(QFileInfo(HourFile(truck, At(8, 0))).lastModified(), written) << "an ended hour is written once";
+    EXPECT_EQ(QFileInfo(HourFile(truck, At(8, 0))).lastModified(), written)
+        << "an ended hour is written once";
     ExpectSamePoints(second.result.Points, first.result.Points);
 
     QFile::resize(HourFile(truck, At(8, 0)), 0);
@@ -201,16 +207,23 @@ protected:
             "grant usage on exception TRACK_LOST to procedure GET_GROUP_TRACK1585;\n"
             "set term ^;\n"
             "alter procedure GET_GROUP_TRACK1585 (OBJ_ID bigint, FROM_TIME timestamp, TO_TIME timestamp)\n"
-            "returns (REG_TIME timestamp, O_X double precision, O_Y double precision, O_VEL float, O_CUR float,\n"
-            "    O_NAV integer, O_POW float, O_FUEL1 float, O_FUEL2 float, O_UNIV_IN1 float, O_UNIV_IN2 float,\n"
-            "    O_SWITCHS integer, O_RASH float, O_POW2 float, O_FUEL1_2 float, O_FUEL2_2 float, O_RASH_2 float,\n"
+            "returns (REG_TIME timestamp, O_X double precision, O_Y double precision, O_VEL float, O_CUR "
+            "float,\n"
+            "    O_NAV integer, O_POW float, O_FUEL1 float, O_FUEL2 float, O_UNIV_IN1 float, O_UNIV_IN2 "
+            "float,\n"
+            "    O_SWITCHS integer, O_RASH float, O_POW2 float, O_FUEL1_2 float, O_FUEL2_2 float, O_RASH_2 "
+            "float,\n"
             "    O_PTYPE integer, O_H float)\n"
             "as begin\n"
-            "  for select OBJ_TIME, X, Y, VELOCITY, CURSE, NAV, POW, FUEL1, FUEL2, UNIV_IN1, UNIV_IN2, SWITCHS,\n"
+            "  for select OBJ_TIME, X, Y, VELOCITY, CURSE, NAV, POW, FUEL1, FUEL2, UNIV_IN1, UNIV_IN2, "
+            "SWITCHS,\n"
             "      RASH, POW2, FUEL1_2, FUEL2_2, RASH_2, PTYPE, H from GROUPTRACK\n"
-            "    where GROUP_ID = :OBJ_ID and OBJ_TIME >= :FROM_TIME and OBJ_TIME < :TO_TIME order by OBJ_TIME\n"
-            "    into :REG_TIME, :O_X, :O_Y, :O_VEL, :O_CUR, :O_NAV, :O_POW, :O_FUEL1, :O_FUEL2, :O_UNIV_IN1,\n"
-            "      :O_UNIV_IN2, :O_SWITCHS, :O_RASH, :O_POW2, :O_FUEL1_2, :O_FUEL2_2, :O_RASH_2, :O_PTYPE, :O_H do\n"
+            "    where GROUP_ID = :OBJ_ID and OBJ_TIME >= :FROM_TIME and OBJ_TIME < :TO_TIME order by "
+            "OBJ_TIME\n"
+            "    into :REG_TIME, :O_X, :O_Y, :O_VEL, :O_CUR, :O_NAV, :O_POW, :O_FUEL1, :O_FUEL2, "
+            ":O_UNIV_IN1,\n"
+            "      :O_UNIV_IN2, :O_SWITCHS, :O_RASH, :O_POW2, :O_FUEL1_2, :O_FUEL2_2, :O_RASH_2, :O_PTYPE, "
+            ":O_H do\n"
             "  begin\n"
             "    if (REG_TIME = '2024-03-05 11:59:30') then exception TRACK_LOST;\n"
             "    suspend;\n"
@@ -235,10 +248,12 @@ TEST_F(ReportHourLoaderFailure, ACursorErrorMidHourLeavesNoFileAndReachesTheBuil
             Load(marks, At(10, 0), At(11, 59, 59));
             ADD_FAILURE() << "no error";
         } catch (const EDbError &error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("track lost"))) << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("track lost")))
+                << error.what();
         }
-        EXPECT_EQ(QDir(HourCacheFolder(cache.path(), marks)).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("05_03_24_10")});
+        EXPECT_EQ(
+            QDir(HourCacheFolder(cache.path(), marks)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("05_03_24_10")});
         EXPECT_EQ(Load(marks, At(10, 0), At(10, 59)).result.Points.size(), 4u);
     }
 }

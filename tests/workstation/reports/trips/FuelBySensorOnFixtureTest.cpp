@@ -23,12 +23,14 @@ TEST_F(FuelBySensorOnFixture, StationFillDepotDrainAndThePeriodsSpent) {
     };
 
     const FleetEvent station = parkingAt(FixtureFleet::RefuelStart());
-    const TFuelBySensor atStation = FuelBySensor(points, truck, fkParkingOrPeriod, station.Start, station.End, false);
+    const TFuelBySensor atStation =
+        FuelBySensor(points, truck, fkParkingOrPeriod, station.Start, station.End, false);
     EXPECT_NEAR(atStation.Fills, FixtureFleet::RefuelLitres, 2.0);
     EXPECT_EQ(atStation.Drains, 0);
 
     const FleetEvent depot = parkingAt(FixtureFleet::DrainStart());
-    const TFuelBySensor atDepot = FuelBySensor(points, truck, fkParkingOrPeriod, depot.Start, depot.End, false);
+    const TFuelBySensor atDepot =
+        FuelBySensor(points, truck, fkParkingOrPeriod, depot.Start, depot.End, false);
     EXPECT_NEAR(atDepot.Drains, FixtureFleet::DrainLitres, 2.0);
     EXPECT_EQ(atDepot.Fills, 0);
 

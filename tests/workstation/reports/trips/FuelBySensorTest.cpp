@@ -12,7 +12,9 @@ constexpr double Away = 37.70; // about 6.3 km east at this latitude
 constexpr float Running = 13.0f;
 const float Reference = 0.8f * 12.0f; // of a 12 V object
 
-TDateTime Minute(double m) { return T0 + m * OneMinute; }
+TDateTime Minute(double m) {
+    return T0 + m * OneMinute;
+}
 
 struct P {
     double minute;
@@ -58,7 +60,8 @@ std::vector<P> Event(float jump, double settleAt, double lon, int steps = 4) {
     return ps;
 }
 
-TFuelBySensor Over(const TTrackPointSet &points, const TSMovePoint &object, TFuelIntervalKind kind = fkParkingOrPeriod) {
+TFuelBySensor Over(const TTrackPointSet &points, const TSMovePoint &object,
+                   TFuelIntervalKind kind = fkParkingOrPeriod) {
     return FuelBySensor(points, object, kind, points.front().REG_TIME, points.back().REG_TIME, false);
 }
 
@@ -72,17 +75,25 @@ TEST(FuelBySensor, FillsDrainsAndSpentByTheRules) {
         TFuelIntervalKind kind;
         float fills, drains, spent;
     } cases[] = {
-        {"a jump then a flat level leaves the fill open", {{0, 100}, {1, 160}, {2, 160}, {3, 160}, {9, 160}},
-         true, fkParkingOrPeriod, 0, 0, 0},
+        {"a jump then a flat level leaves the fill open",
+         {{0, 100}, {1, 160}, {2, 160}, {3, 160}, {9, 160}},
+         true,
+         fkParkingOrPeriod,
+         0,
+         0,
+         0},
         {"a settled fill counts", Event(+60, 2, Here), true, fkParkingOrPeriod, 59.6f, 0, 0},
-        {"a slow fill over a long way still counts", Event(+60, 40, Away), true, fkParkingOrPeriod, 59.6f, 0, 0},
+        {"a slow fill over a long way still counts", Event(+60, 40, Away), true, fkParkingOrPeriod, 59.6f, 0,
+         0},
         {"a quick drain counts", Event(-60, 2, Here), true, fkParkingOrPeriod, 0, 59.9f, 0},
         {"a slow drain in one place counts", Event(-60, 40, Here), true, fkParkingOrPeriod, 0, 59.9f, 0},
         {"a quick drain on the move counts", Event(-60, 2, Away), true, fkParkingOrPeriod, 0, 59.9f, 0},
-        {"a fall of 30 minutes and 5 km is burnt fuel", Event(-60, 40, Away), true, fkParkingOrPeriod, 0, 0, 59.6f},
-        {"without sensor 1001 a parking spends its level drop", Event(-60, 2, Here), false, fkParkingOrPeriod, 0, 0,
+        {"a fall of 30 minutes and 5 km is burnt fuel", Event(-60, 40, Away), true, fkParkingOrPeriod, 0, 0,
          59.6f},
-        {"without sensor 1001 a rising level spends nothing", Event(+60, 2, Here), false, fkParkingOrPeriod, 0, 0, 0},
+        {"without sensor 1001 a parking spends its level drop", Event(-60, 2, Here), false, fkParkingOrPeriod,
+         0, 0, 59.6f},
+        {"without sensor 1001 a rising level spends nothing", Event(+60, 2, Here), false, fkParkingOrPeriod,
+         0, 0, 0},
         {"a trip rising overall spends nothing", Event(+60, 2, Here), true, fkTrip, 0, 0, 0},
         {"a trip spends its plain level drop", Event(-60, 2, Here), true, fkTrip, 0, 0, 59.6f},
     };
@@ -105,7 +116,8 @@ TEST(FuelBySensor, ExactlyUnchangedLevelsNeitherOpenNorCloseAnEvent) {
     }
     const TFuelBySensor r = Over(Track(flat), Object());
     EXPECT_NEAR(r.Fills, 59.6f, 0.01);
-    const TFuelBySensor open = Over(Track({{0, 150}, {1, 210}, {2, 210}, {3, 210}, {4, 210.0f - 0.1f}}), Object());
+    const TFuelBySensor open =
+        Over(Track({{0, 150}, {1, 210}, {2, 210}, {3, 210}, {4, 210.0f - 0.1f}}), Object());
     EXPECT_EQ(open.Fills, 0) << "one settling step is not enough";
 }
 
@@ -122,8 +134,10 @@ TEST(FuelBySensor, EngineTimeCountsStepsWithTheEngineOnAtEitherEnd) {
         EXPECT_NEAR(Over(points, Object()).EngineOn / OneMinute, c.minutes, 1e-4);
     }
     const TTrackPointSet points = Track({{0, 100, Here, Running}, {1, 100, Here, Running}});
-    const TFuelBySensor fromEarlier = FuelBySensor(points, Object(), fkParkingOrPeriod, Minute(-2), Minute(1), false);
-    EXPECT_NEAR(fromEarlier.EngineOn / OneMinute, 3, 1e-4) << "the interval's start to its first point counts too";
+    const TFuelBySensor fromEarlier =
+        FuelBySensor(points, Object(), fkParkingOrPeriod, Minute(-2), Minute(1), false);
+    EXPECT_NEAR(fromEarlier.EngineOn / OneMinute, 3, 1e-4)
+        << "the interval's start to its first point counts too";
 }
 
 TEST(FuelBySensor, OnePointInTheListGivesNothing) {
@@ -141,8 +155,12 @@ TEST(FuelBySensor, SmoothedLevelsDoNotDependOnTheOrderOfTheCalls) {
     const TTrackPointSet points = Track(ps);
     const TTrackPointSet before = points;
     const TSMovePoint object = Object(true, ooLevelSmoothing);
-    const auto first = [&] { return FuelBySensor(points, object, fkParkingOrPeriod, Minute(0), Minute(10), false); };
-    const auto second = [&] { return FuelBySensor(points, object, fkParkingOrPeriod, Minute(18), Minute(40), false); };
+    const auto first = [&] {
+        return FuelBySensor(points, object, fkParkingOrPeriod, Minute(0), Minute(10), false);
+    };
+    const auto second = [&] {
+        return FuelBySensor(points, object, fkParkingOrPeriod, Minute(18), Minute(40), false);
+    };
     const TFuelBySensor a1 = first(), b1 = second();
     const TFuelBySensor b2 = second(), a2 = first();
     EXPECT_EQ(a1.Fills, a2.Fills);
@@ -165,8 +183,10 @@ TEST(FuelBySensor, SmoothedStartSearchReachesBeforeTheInterval) {
     for (int m = -300; m < -6; ++m)
         longList.push_back({double(m), 150});
     longList.insert(longList.end(), shortList.begin(), shortList.end());
-    const TFuelBySensor fromShort = FuelBySensor(Track(shortList), object, fkParkingOrPeriod, Minute(0), Minute(12), false);
-    const TFuelBySensor fromLong = FuelBySensor(Track(longList), object, fkParkingOrPeriod, Minute(0), Minute(12), false);
+    const TFuelBySensor fromShort =
+        FuelBySensor(Track(shortList), object, fkParkingOrPeriod, Minute(0), Minute(12), false);
+    const TFuelBySensor fromLong =
+        FuelBySensor(Track(longList), object, fkParkingOrPeriod, Minute(0), Minute(12), false);
     EXPECT_GT(fromShort.Fills, 60.0f) << "measured from the low before the interval";
     EXPECT_EQ(fromLong.Fills, fromShort.Fills);
     EXPECT_EQ(fromLong.Spent, fromShort.Spent);
