@@ -452,7 +452,7 @@ void TMainFrm::SetFuelSensitivity(float factor) {
         dm_->Lists->FuelSensitivity = factor;
 }
 
-void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddressFormat = format; }
+void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddrFormatText = format; }
 
 void TMainFrm::SetTileProviderLanguage(const QString &code) { MapWindow->DumpTileProviders(code); }
 
