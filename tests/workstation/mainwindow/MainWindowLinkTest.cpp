@@ -85,11 +85,23 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(script.toLatin1());
         file.close();
-        link.start(STANDIN_LINK_PROGRAM, {"--script", file.fileName(), "--port", "0"});
-        static const QRegularExpression ready("on 127\\.0\\.0\\.1:(\\d+), ready in");
+        return StartLink({"--script", file.fileName()});
+    }
+
+    int StartLink(const QStringList &arguments) {
+        link.start(STANDIN_LINK_PROGRAM, arguments + QStringList{"--port", "0", "--http-port", "0"});
+        static const QRegularExpression ready("link on 127\\.0\\.0\\.1:(\\d+)");
         if (!Printed("ready in"))
             return 0;
         return ready.match(output).captured(1).toInt();
+    }
+
+    // Opens the window's link to the program's port.
+    void OpenLink(TMainFrm &window, int port) {
+        window.OptionsModel().Values().LinkPort = QString::number(port);
+        window.SetLinkSocketPort(port);
+        window.show();
+        window.ConnectServerLink();
     }
 
     bool Printed(const QString &text) {
@@ -123,12 +135,9 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
 
     const int port = StartLink(Script());
     ASSERT_NE(port, 0) << output.toStdString();
-    window->OptionsModel().Values().LinkPort = QString::number(port);
-    window->SetLinkSocketPort(port);
     window->LastReceptionTime = 0;
     EXPECT_FALSE(window->Shape1->isVisible());
-    window->show();
-    window->ConnectServerLink();
+    OpenLink(*window, port);
 
     ASSERT_TRUE(Printed("keep-alive: connection ")) << output.toStdString();
     const QString login = output.section("login: ", 1).section('\n', 0, 0);
@@ -168,6 +177,32 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
 
     window.reset();
     EXPECT_TRUE(Printed("goodbye: connection ")) << output.toStdString();
+}
+
+TEST_F(MainWindowLink, EveryObjectOfTheLiveFleetHasItsPositionAtOnce) {
+    QProcess fill;
+    fill.start(STANDIN_FLEET_PROGRAM, {"--database", database, "--objects", "3", "--days", "1"});
+    ASSERT_TRUE(fill.waitForFinished(120000));
+    ASSERT_EQ(fill.exitCode(), 0) << fill.readAllStandardError().toStdString();
+    auto window = Start({TLogin{{"DEMO", "demo"}}});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    TSMovePointSet &objects = window->MapWindow->Objects;
+    ASSERT_EQ(objects.size(), 3u);
+
+    const int port = StartLink({"--database", FirebirdSandbox::Instance().ThroughServer(database)});
+    ASSERT_NE(port, 0) << output.toStdString();
+    window->LastReceptionTime = 0;
+    OpenLink(*window, port);
+    ASSERT_TRUE(Printed("login: group 1, connection ")) << output.toStdString();
+    const auto placed = [&] {
+        return std::all_of(objects.begin(), objects.end(), [](const auto &entry) {
+            return entry.second.LastTime > 0 && entry.second.X != 0 && entry.second.Y != 0;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(placed, kWaitMs));
+    EXPECT_GT(window->LastReceptionTime, 0);
+    EXPECT_TRUE(window->Shape1->isVisible());
 }
 
 } // namespace
