@@ -5,12 +5,15 @@
 #include "MainWindowFixture.h"
 #include "standin/live/LinkFrames.h"
 #include "tests/support/FirebirdSandbox.h"
+#include "platform/theme/Theme.h"
+#include "workstation/core/ObjectTreeNodes.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -132,6 +135,17 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
         receptionAtEvent = window->LastReceptionTime;
     };
     window->LiveEffects.PlayEventSound = [&] { ++sounds; };
+    std::vector<const TSMovePoint *> photos;
+    window->LiveEffects.ShowDriverPhoto = [&](TSMovePoint &object) { photos.push_back(&object); };
+    // The tractor is on show, its node timed out.
+    auto *group = new QTreeWidgetItem(window->ObjectsTree);
+    ObjectTreeNodes::SetGroupNode(*group, 1, true);
+    auto *tractorNode = new QTreeWidgetItem(group);
+    ObjectTreeNodes::SetObjectNode(*tractorNode, kTractor, 4);
+    window->ObjectsTree->setCurrentItem(tractorNode);
+    objects[kTractor].TreeNode = tractorNode;
+    objects[kTractor].ShowOnMap = true;
+    objects[kTractor].WaitTime = 60;
 
     const int port = StartLink(Script());
     ASSERT_NE(port, 0) << output.toStdString();
@@ -164,7 +178,12 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     EXPECT_EQ(objects[kTruck].X, 31.0f);
     EXPECT_TRUE(objects[kTruck].Tail.empty()) << "standing";
     EXPECT_EQ(objects[kTractor].DriverCode, 4000000001u);
-    EXPECT_EQ(objects[kTractor].Outputs.begin()->second.Name, QCoreApplication::translate("LiveUpdates", "It is off"));
+    const TOutputInfo &off = objects[kTractor].Outputs.begin()->second;
+    EXPECT_EQ(off.Name, QCoreApplication::translate("LiveUpdates", "It is off"));
+    const QColor edit = window->Theme().GetActiveEditColor();
+    EXPECT_EQ(off.Color, TColor(edit.red() | edit.green() << 8 | edit.blue() << 16));
+    EXPECT_EQ(ObjectTreeNodes::StateImage(*tractorNode), 2) << "valid, shown, within its waiting time";
+    EXPECT_EQ(photos, std::vector<const TSMovePoint *>{&objects[kTractor]}) << "the new driver of the object on show";
 
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(sounds, 1);
