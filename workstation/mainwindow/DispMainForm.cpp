@@ -21,6 +21,7 @@
 #include "workstation/mainwindow/OptionsSequence.h"
 #include "workstation/mainwindow/ProxySetup.h"
 #include "workstation/mainwindow/ServerAddress.h"
+#include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/StartFolders.h"
 #include "workstation/mainwindow/TrackProgress.h"
 #include "workstation/mainwindow/WorkstationId.h"
@@ -93,6 +94,10 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
 }
 
 TMainFrm::~TMainFrm() {
+    if (ServerLink && ServerLink->Connected())
+        ServerLink->SendLinkByte(true);
+    // The link's updates write the map window's records: it goes first.
+    delete ServerLink;
     Timer2->stop();
     Timer3->stop();
     if (RouteLoader) {
@@ -212,6 +217,7 @@ void TMainFrm::StartWindows() {
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);
 
+    StartServerLink();
     SimForm = new TSimForm(this);
     ShowMessagesPanel(ShowMessagesWindow);
     SoundFiles = SoundFilesFor(CommonFolder);
