@@ -1,15 +1,17 @@
 #include "platform/db/DbBackground.h"
-#include "platform/folders/DataFolders.h"
 #include "platform/i18n/Translation.h"
 #include "platform/settingsfile/SettingsFile.h"
-#include "platform/threads/WorkerThread.h"
 #include "platform/signals/QuitOnSignals.h"
-#include "workstation/app/SessionFrame.h"
+#include "platform/threads/WorkerThread.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/PasswordStore.h"
 #include "workstation/core/Splash.h"
 #include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/mainwindow/DispMainForm.h"
+#include "workstation/mainwindow/OptionSecrets.h"
+#include "workstation/mainwindow/SerialPorts.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -32,18 +34,31 @@ int main(int argc, char *argv[]) {
     Translation::SetLanguage(QStringLiteral("ru"));
     TQuitOnSignals quitOnSignals;
 
-    // The settings file is the first argument, else settings.ini beside the program.
-    const QString settingsPath = SettingsFile::ForWorkstation(app.arguments().value(1));
     TMessageBoxMessenger messenger;
-    TKeyringPasswordStore passwords;
+    TKeyringPasswordStore loginPasswords;
+    TKeyringPasswordStore optionsKeyring(30000, TOptionSecrets::KeyringService);
+    TSystemSerialPorts ports;
+    TMainFrmServices services;
+    // The settings file is the first argument, else settings.ini beside the program.
+    services.SettingsPath = SettingsFile::ForWorkstation(app.arguments().value(1));
+    services.Messenger = &messenger;
+    services.LoginPasswords = &loginPasswords;
+    services.OptionsKeyring = &optionsKeyring;
+    services.Ports = &ports;
+    services.NewDataModule = [&](const QString &settingsPath, const QString &userFolder) {
+        return new TDM(settingsPath, userFolder, messenger, loginPasswords);
+    };
+    services.NewMapWindow = [](QWidget *owner, QMenu *mapMenu) { return new TIMapShowForm(owner, mapMenu); };
     try {
-        TSessionFrame frame(new TDM(settingsPath, FindDataFolders().user, messenger, passwords));
-        // Runs before the frame goes: no loader works on while the
+        // A start that ended early has shown why; the window is then never shown.
+        TMainFrm window(services);
+        // Runs before the window goes: no loader works on while the
         // dispatcher is unregistered.
         const auto stopWorkers = qScopeGuard([] { TWorkerThread::Shutdown(QDeadlineTimer(WorkerStopMs)); });
-        if (frame.Start()) {
+        if (window.Started()) {
+            window.FormCreate();
             quitOnSignals.Arm();
-            frame.show();
+            window.show();
             QApplication::exec();
         }
     } catch (const EWorkstationError &error) {

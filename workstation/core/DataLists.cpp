@@ -68,7 +68,7 @@ void TDataLists::EndRead(bool startedHere) {
 }
 
 bool TDataLists::LoadObjects(bool replaceLocal) {
-    if (!MovePoints)
+    if (!Objects)
         return false;
     const TMemIniFile groups(GroupsFile);
     LoadingObjects = true;
@@ -83,7 +83,7 @@ bool TDataLists::LoadObjects(bool replaceLocal) {
         getObjList_.ParamByName(QStringLiteral("DNAME")).SetAsString(DispatcherName);
         Run(getObjList_);
         Tables.Objects.EmptyTable();
-        for (auto &[id, object] : *MovePoints)
+        for (auto &[id, object] : *Objects)
             object.Stale = true;
         const TDbRowReader serverRow(getObjList_);
         const TObjectRowSource source =
@@ -94,7 +94,7 @@ bool TDataLists::LoadObjects(bool replaceLocal) {
             Tables.Objects.AssignByName(serverRow);
             Tables.Objects.Post();
             const quint64 id = quint64(Tables.Objects.AsLargeInt(QStringLiteral("GROUP_ID")));
-            TSMovePoint &object = (*MovePoints)[id];
+            TSMovePoint &object = (*Objects)[id];
             object.Stale = false;
             FillObjectFromRow(object, Tables.Objects, groups, source, FuelSensitivity);
             LoadSensorsOfObject(object, id);
@@ -117,10 +117,10 @@ bool TDataLists::LoadObjects(bool replaceLocal) {
 }
 
 void TDataLists::RemoveStaleObjects() {
-    for (auto it = MovePoints->begin(); it != MovePoints->end();) {
+    for (auto it = Objects->begin(); it != Objects->end();) {
         // Object 0 is the navigator, which never comes from the server.
         const bool keep = !it->second.Stale || it->first == 0;
-        it = keep ? std::next(it) : MovePoints->erase(it);
+        it = keep ? std::next(it) : Objects->erase(it);
     }
 }
 
@@ -211,7 +211,7 @@ bool TDataLists::ReadCache(TLocalTable &table, const QString &fileName) {
 }
 
 bool TDataLists::LoadObjectsFromCache() {
-    if (!MovePoints)
+    if (!Objects)
         return false;
     try {
         // A sensors or commands file that is missing or damaged needs the
@@ -230,7 +230,7 @@ bool TDataLists::LoadObjectsFromCache() {
 bool TDataLists::FillObjectsFromCache(const TCustomIniFile &groups) {
     TLocalTable &row = Tables.Objects;
     for (row.First(); !row.Eof(); row.Next()) {
-        TSMovePoint &object = (*MovePoints)[quint64(row.AsLargeInt(QStringLiteral("GROUP_ID")))];
+        TSMovePoint &object = (*Objects)[quint64(row.AsLargeInt(QStringLiteral("GROUP_ID")))];
         object.Stale = false;
         FillObjectFromRow(object, row, groups, TObjectRowSource::Cache, FuelSensitivity);
     }
@@ -243,8 +243,8 @@ bool TDataLists::LoadSensorNames() {
         return false;
     TLocalTable &row = Tables.SensorsNms;
     for (row.First(); !row.Eof(); row.Next()) {
-        const auto object = MovePoints->find(quint64(row.AsLargeInt(QStringLiteral("OBJ_ID"))));
-        if (object != MovePoints->end())
+        const auto object = Objects->find(quint64(row.AsLargeInt(QStringLiteral("OBJ_ID"))));
+        if (object != Objects->end())
             MergeSensorRow(object->second.Sensors, row);
     }
     return true;
@@ -255,13 +255,13 @@ bool TDataLists::LoadSensorNames() {
 bool TDataLists::LoadCommandsFromCache() {
     if (!ReadCache(Tables.Commands, CachePaths.Commands))
         return false;
-    for (auto &[id, object] : *MovePoints)
+    for (auto &[id, object] : *Objects)
         object.Commands.clear();
     TLocalTable &row = Tables.Commands;
     unsigned key = 0;
     for (row.First(); !row.Eof(); row.Next(), ++key) {
-        const auto object = MovePoints->find(quint64(row.AsLargeInt(QStringLiteral("OBJ_ID"))));
-        if (object != MovePoints->end())
+        const auto object = Objects->find(quint64(row.AsLargeInt(QStringLiteral("OBJ_ID"))));
+        if (object != Objects->end())
             object->second.Commands[key] = CommandFromRow(row);
     }
     return true;

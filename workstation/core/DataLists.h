@@ -37,7 +37,7 @@ public:
     float FuelSensitivity = 1.0f;
 
     // The map window's object map; nothing is loaded while it is null.
-    TSMovePointSet *MovePoints = nullptr;
+    TSMovePointSet *Objects = nullptr;
     // After every object-list load that succeeded.
     std::function<void()> OnObjectsLoaded;
     // A server load of the object list failed (the data module marks the link lost).

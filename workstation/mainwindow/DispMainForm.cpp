@@ -193,7 +193,7 @@ void TMainFrm::StartWindows() {
     MapWindow->SetTracksLayerVisible(true);
     MapWindow->EventLabelZoom = optionsModel_->IconZoom();
     MapWindow->EventTextZoom = optionsModel_->LabelZoom();
-    dm_->Lists->MovePoints = &MapWindow->Objects;
+    dm_->Lists->Objects = &MapWindow->Objects;
     BindMapWindow();
     MapWindow->UseHeight = optionsModel_->Values().UseHeight;
     MapWindow->HatchZones = optionsModel_->Values().ToFillZonesCP;

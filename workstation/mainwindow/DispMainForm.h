@@ -15,7 +15,6 @@
 
 class QAction;
 class QComboBox;
-class QFileDialog;
 class QHeaderView;
 class QLabel;
 class QListWidget;
@@ -168,7 +167,8 @@ public:
     QLabel *Shape1;
 
     QComboBox *TypeBox;
-    QFileDialog *SaveDialog1;
+    // The file types the path export offers ("Description (*.ext)").
+    QStringList SaveDialog1Filters;
     QTimer *Timer2;
     QTimer *Timer3;
 

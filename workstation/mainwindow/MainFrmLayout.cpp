@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenuBar>
@@ -88,8 +87,6 @@ void TMainFrm::BuildLayout() {
     BuildStatusBar();
     TypeBox = Named(new QComboBox(this), "TypeBox");
     TypeBox->hide();
-    SaveDialog1 = Named(new QFileDialog(this), "SaveDialog1");
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     resize(1100, 720);
 }
 
@@ -255,12 +252,12 @@ void TMainFrm::Retranslate() {
     ObjectsTree->setHeaderLabels({tr("Name"), tr("Make"), tr("Model"), tr("Number")});
     PageControl1->setTabText(0, tr("Map"));
     PageControl1->setTabText(1, tr("Charts"));
-    SaveDialog1->setNameFilters(
+    SaveDialog1Filters =
         tr("'Polish map' files (*.mp)|*.mp|Ingit notes files (*.notes)|*.notes|Interbase script files "
            "(*.sql)|*.sql|Google Earth kml files (*.kml)|*.kml|GPS eXchange Format (*.gpx)|*.gpx|Simulator "
            "files (*.dat)|*.dat")
             .split(u'|')
-            .filter(QStringLiteral("(")));
+            .filter(QStringLiteral("("));
     const int type = TypeBox->currentIndex();
     TypeBox->clear();
     for (int i = 0; i < ObjectTypes::Count; ++i)

@@ -41,7 +41,7 @@ protected:
         lists->GroupsFile = GroupsFilePath(userFolder.path(), Dispatcher);
         lists->DispatcherName = Dispatcher;
         lists->GroupId = 166;
-        lists->MovePoints = &objects;
+        lists->Objects = &objects;
         lists->OnObjectsLoaded = [this] { ++objectsLoaded; };
         return lists;
     }

@@ -131,7 +131,7 @@ TEST_F(DataModuleTest, TheRightLoginStartsKeepsTheAnswerAndUnregistersAtTheEnd) 
 
     // The object list asks for the dispatcher's objects by his display name.
     TSMovePointSet objects;
-    module->Lists->MovePoints = &objects;
+    module->Lists->Objects = &objects;
     ASSERT_TRUE(module->Lists->LoadObjects(false));
     EXPECT_EQ(objects.size(), 3u);
     EXPECT_TRUE(objects.count(9007199254740993ull));
@@ -152,7 +152,7 @@ TEST_F(DataModuleTest, ListsComeFromTheCachesOnTheNextStartWithUnchangedCounters
         QStringList statements;
         auto module = Module({{{"north", "Север-1"}}});
         ASSERT_TRUE(module->DataModuleCreate());
-        module->Lists->MovePoints = &objects;
+        module->Lists->Objects = &objects;
         module->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
         QSignalSpy loaded(module.get(), &TDM::ObjectsLoaded);
         stored = module->LoadListsAtStart(false, stored);
@@ -233,7 +233,7 @@ TEST_F(DataModuleTest, OfflineModeOpensNoDatabase) {
     EXPECT_TRUE(messenger.errors.isEmpty());
     // No cache and no server list is read.
     TSMovePointSet objects;
-    module->Lists->MovePoints = &objects;
+    module->Lists->Objects = &objects;
     EXPECT_EQ(module->LoadListsAtStart(false, {1, 2}), (TChangeCounters{1, 2}));
     EXPECT_TRUE(objects.empty());
 }

@@ -45,6 +45,17 @@ TEST_F(MainWindowOffline, StartsWithTheNavigatorAloneAndNoPreloader) {
     EXPECT_TRUE(window->RouteLoader.isNull());
     EXPECT_EQ(window->OptionsModel().Values().LoadDepth, 3);
     EXPECT_EQ(SplForm, nullptr);
+    EXPECT_EQ(window->ConnLabel->palette().color(QPalette::WindowText), QColor(Qt::gray));
+}
+
+TEST_F(MainWindowOffline, WithoutItsSettingsFileTheStartEndsAfterOneBox) {
+    QFile::remove(folder.filePath("settings.ini"));
+    auto window = Start({});
+    EXPECT_FALSE(window->Started());
+    EXPECT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.messages.isEmpty());
+    EXPECT_EQ(SplForm, nullptr);
+    EXPECT_FALSE(window->Timer3->isActive());
 }
 
 TEST_F(MainWindowOffline, BuildsTheMapPathsAndPlaybackInTheirPlaces) {
@@ -68,6 +79,7 @@ TEST_F(MainWindowOffline, BuildsTheMapPathsAndPlaybackInTheirPlaces) {
     EXPECT_NE(SimForm, nullptr);
     EXPECT_EQ(window->RequestListView, window->PathsList->RequestListView);
     EXPECT_EQ(window->TypeBox->count(), 33);
+    EXPECT_EQ(window->SaveDialog1Filters.size(), 6);
     EXPECT_EQ(window->SoundFiles[15], CommonFolder() + "/Sounds/15.wav");
     EXPECT_TRUE(window->SoundFiles[0].isEmpty() && window->SoundFiles[16].isEmpty());
     EXPECT_EQ(window->BeepPatterns[15], "1500,100;500,100;2500,100;");

@@ -20,10 +20,11 @@ const TLogin North{{"north", "Север-1"}};
 
 class MainWindowSession : public MainWindowTest {
 protected:
-    MainWindowSession() {
-        FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
-        WriteSettings(sandbox.ThroughServer(sandbox.StandinDatabase()));
+    MainWindowSession() : database(FirebirdSandbox::Instance().StandinDatabase()) {
+        WriteSettings(FirebirdSandbox::Instance().ThroughServer(database));
     }
+
+    QString database;
 
     static int StoredCounter(const char *name) {
         TRegistry registry(HKEY_CURRENT_USER);
@@ -42,6 +43,11 @@ TEST_F(MainWindowSession, TheDispatcherLogsInWithEveryFolderAndTheListsAndTheirC
     EXPECT_EQ(window->DispatcherName->text(), "Диспетчер Север");
     EXPECT_EQ(window->StatusPanel0->text(), TMainFrm::tr(" Manager:") + " Диспетчер Север");
     EXPECT_EQ(window->StatusPanel1->text(), TMainFrm::tr(" Group:") + " Северный парк");
+    EXPECT_TRUE(Lime(*window->ConnLabel));
+    emit dm->LinkStateChanged(true);
+    EXPECT_EQ(window->ConnLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(window->ConnLabel->toolTip(), TMainFrm::tr("Connection with base is absent!"));
+    emit dm->LinkStateChanged(false);
     EXPECT_TRUE(Lime(*window->ConnLabel));
     EXPECT_TRUE(window->Timer3->isActive());
     window->show();
@@ -63,9 +69,9 @@ TEST_F(MainWindowSession, TheDispatcherLogsInWithEveryFolderAndTheListsAndTheirC
 
 TEST_F(MainWindowSession, ASecondStartWithUnchangedCountersTakesTheListsFromTheCaches) {
     Start({North})->FormCreate();
+    QStringList statements; // outlives the window, whose end still runs statements
     auto window = Start({North});
     ASSERT_TRUE(window->Started());
-    QStringList statements;
     dm->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
     window->FormCreate();
     EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
@@ -93,6 +99,17 @@ TEST_F(MainWindowSession, ThePreloaderLoadsTheTreesObjectsAndStopsWithTheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, 5000));
     EXPECT_LT(closing.elapsed(), 20000);
     EXPECT_LT(QDir(cache + "1001").entryList(QDir::Files).size(), 24 + 1);
+}
+
+TEST_F(MainWindowSession, ADispatcherNamedAsAPathStaysInsideTheZonesFolder) {
+    FirebirdSandbox::Instance().RunIsql({database}, "update DISPATCHERS set DNAME = '../x' where DISP_ID = 'NORTH';\n"
+                                                    "commit;\n");
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    EXPECT_EQ(window->DispatcherName->text(), "../x");
+    EXPECT_TRUE(QFileInfo(UserFolder() + "/Zones/.._x").isDir());
+    EXPECT_FALSE(QFileInfo::exists(UserFolder() + "/x"));
+    EXPECT_EQ(dm->Lists->GroupsFile, UserFolder() + "/Groups/.._x.ini");
 }
 
 TEST_F(MainWindowSession, ACancelledLoginEndsTheStartWithoutABox) {
