@@ -21,8 +21,6 @@ void Set(int slot, const QCursor &cursor) { Table().insert(slot, cursor); }
 
 QCursor Get(int slot) { return Table().value(slot, QCursor(Qt::ArrowCursor)); }
 
-bool Has(int slot) { return Table().contains(slot); }
-
 void LoadMapCursors() {
     InitResources();
     const struct {

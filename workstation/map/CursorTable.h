@@ -10,7 +10,6 @@ enum Slot { RuleCursor = 5, MoveCursor = 6, ZoomCursor = 7, AddPointCursor = 8 }
 void Set(int slot, const QCursor &cursor);
 // The arrow for a slot that holds no cursor.
 QCursor Get(int slot);
-bool Has(int slot);
 
 // The map's four cursors into slots 5 to 8.
 void LoadMapCursors();

@@ -183,6 +183,13 @@ void TIMapShowForm::ConfigureMapControl() {
     settings.SetBingApiKey(ServiceKeys.Bing);
     settings.SetHereMapsApiKey(ServiceKeys.HereAppId, ServiceKeys.HereAppCode);
     settings.SetReprojectLayersOnAdding(true);
+    SetUnitTexts();
+    MapWindow->setToolTip(tr("Map"));
+}
+
+// The measuring's and the scale bar's unit words, in the language shown.
+void TIMapShowForm::SetUnitTexts() {
+    TMapGlobalSettings settings;
     settings.SetLocalizedString(TMapGlobalSettings::Hectares, QStringLiteral("гект"));
     settings.SetLocalizedString(TMapGlobalSettings::Metres, tr("m"));
     settings.SetLocalizedString(TMapGlobalSettings::Kilometres, tr("km"));
@@ -192,8 +199,6 @@ void TIMapShowForm::ConfigureMapControl() {
     settings.SetLocalizedString(TMapGlobalSettings::Feet, tr("Feet"));
     settings.SetLocalizedString(TMapGlobalSettings::LatitudeText, tr("Latitude"));
     settings.SetLocalizedString(TMapGlobalSettings::LongitudeText, tr("Longitude"));
-
-    MapWindow->setToolTip(tr("Map"));
 }
 
 void TIMapShowForm::CreateProjector() {
@@ -251,8 +256,10 @@ void TIMapShowForm::changeEvent(QEvent *event) {
 
 void TIMapShowForm::Retranslate() {
     FindButton->setText(tr("Find"));
-    if (MapWindow)
+    if (MapWindow) {
         MapWindow->setToolTip(tr("Map"));
+        SetUnitTexts();
+    }
     ActionSelect->setText(tr("Select"));
     ActionShowTail->setText(tr("Plume of movement"));
     ActionShowZones->setText(tr("To show zones"));

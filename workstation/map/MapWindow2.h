@@ -168,6 +168,7 @@ private:
     void OpenErrorLog();
     void CreateHttpClients();
     void ConfigureMapControl();
+    void SetUnitTexts();
     void CreateProjector();
     void Retranslate();
     bool MapInUse() const { return MapKind == 2 && MapWindow; }

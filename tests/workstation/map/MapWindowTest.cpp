@@ -1,7 +1,9 @@
 #include "workstation/map/MapWindow2.h"
 
 #include "platform/http/SwinHttp.h"
+#include "platform/mapcontrol/GlobalSettings.h"
 #include "platform/mapcontrol/MapWinMap.h"
+#include "workstation/map/CursorTable.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -111,6 +113,12 @@ TEST_F(MapWindowTest, InitMapSetsUpTheControlAndTheProjector) {
     EXPECT_TRUE(Map().TrapRMouseDown());
     EXPECT_TRUE(Map().SendMouseDown() && Map().SendMouseUp() && Map().SendMouseMove());
     EXPECT_EQ(Map().CursorMode(), TMapWinMap::cmPan);
+    TMapGlobalSettings settings;
+    EXPECT_EQ(settings.BingApiKey(), "bing");
+    EXPECT_EQ(settings.HereMapsAppCode(), "here-code");
+    EXPECT_EQ(settings.LocalizedString(TMapGlobalSettings::Hectares), QString::fromUtf8("гект"));
+    for (int slot = CursorTable::RuleCursor; slot <= CursorTable::AddPointCursor; ++slot)
+        EXPECT_FALSE(CursorTable::Get(slot).pixmap().isNull()) << slot;
     ASSERT_NE(window->Projector, nullptr);
     // Degrees through the window's projector land where the control puts them.
     double x = 0, y = 0;
