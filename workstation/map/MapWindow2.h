@@ -153,6 +153,12 @@ public:
     void StartMarkTimer();
     void HideMarker();
 
+    // ---- geometry over the window's state (see MapGeometry)
+    double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;
+    QString FirstZoneNameAtPoint(float lat, float lon) const;
+    // False, also before InitMap(2), when the point does not project.
+    bool DegreesToProj(double &lon, double &lat) const;
+
     // The tile cache file: the first of the candidates (program, user and
     // common folder) that the open call accepts and that then exists. An
     // empty result when none does: the map works without a disk cache.

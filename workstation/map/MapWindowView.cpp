@@ -6,6 +6,7 @@
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/Projector.h"
+#include "workstation/map/MapGeometry.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -191,4 +192,17 @@ void TIMapShowForm::HideMarker() {
     Timer1->setInterval(10000);
     Marker.Shown = false;
     RedrawMap();
+}
+
+double TIMapShowForm::Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2,
+                               double lon2) const {
+    return MapGeometry::Distance(UseHeight, scale, h1, h2, lat1, lon1, lat2, lon2);
+}
+
+QString TIMapShowForm::FirstZoneNameAtPoint(float lat, float lon) const {
+    return MapGeometry::FirstZoneNameAtPoint(Zones, lat, lon);
+}
+
+bool TIMapShowForm::DegreesToProj(double &lon, double &lat) const {
+    return Projector && MapGeometry::DegreesToProj(*Projector, lon, lat);
 }

@@ -287,3 +287,24 @@ TEST_F(MapWindowTest, SaveMapPictureWritesTheBitmapThatPaintMapToGives) {
 
     EXPECT_FALSE(window->SaveMapPicture(dataHome.filePath("missing/map.bmp")));
 }
+
+TEST_F(MapWindowTest, GeometryOverTheWindowsStateTakesItsHeightSwitchZonesAndProjector) {
+    EXPECT_EQ(window->Distance(1, 0, 400, 55.75, 37.6, 55.75, 37.6), 0);
+    window->UseHeight = true;
+    EXPECT_EQ(window->Distance(2, 0, 400, 55.75, 37.6, 55.75, 37.6), 800);
+    TZone &depot = window->Zones[4];
+    depot.Name = "Depot";
+    depot.Active = depot.Visible = false;
+    depot.Points = {{55.75, 37.6, 0}};
+    depot.Radius = 500;
+    EXPECT_EQ(window->FirstZoneNameAtPoint(55.75f, 37.6f), "Depot");
+    double lon = 37.6, lat = 55.75;
+    EXPECT_FALSE(window->DegreesToProj(lon, lat));
+    Init();
+    lon = 37.6, lat = 89;
+    ASSERT_TRUE(window->DegreesToProj(lon, lat));
+    double x, y;
+    Map().Projector().Forward(37.6, 85, x, y);
+    EXPECT_NEAR(lon, x, 1e-3);
+    EXPECT_NEAR(lat, y, 1e-3);
+}
