@@ -240,12 +240,8 @@ void TIMapShowForm::showEvent(QShowEvent *event) {
 }
 
 void TIMapShowForm::closeEvent(QCloseEvent *event) {
-    if (OnCloseQuery && !OnCloseQuery()) {
-        event->ignore();
-        return;
-    }
     MapMode = 0;
-    hide();
+    QWidget::closeEvent(event); // hides the window
 }
 
 void TIMapShowForm::changeEvent(QEvent *event) {

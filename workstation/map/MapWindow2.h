@@ -81,8 +81,6 @@ public:
     std::function<void(QObject *sender)> OnZoneAdded;
     // Where the window's boxes go; message boxes unless the owner sets one.
     TMessenger *Messenger;
-    // Asked before the window closes; true lets it close.
-    std::function<bool()> OnCloseQuery;
 
     // ---- components
     TMapWinMap *MapWindow = nullptr; // made by InitMap(2)

@@ -308,3 +308,12 @@ TEST_F(MapWindowTest, GeometryOverTheWindowsStateTakesItsHeightSwitchZonesAndPro
     EXPECT_NEAR(lon, x, 1e-3);
     EXPECT_NEAR(lat, y, 1e-3);
 }
+
+TEST_F(MapWindowTest, ClosingHidesTheWindowInTheMovingMode) {
+    Init();
+    window->show();
+    window->MapMode = 3;
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->MapMode, 0);
+}
