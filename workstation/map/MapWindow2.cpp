@@ -3,6 +3,7 @@
 #include "platform/folders/DataFolders.h"
 #include "platform/http/SwinHttp.h"
 #include "platform/mapcontrol/GlobalSettings.h"
+#include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/Projector.h"
@@ -62,6 +63,8 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       ActionSaveMapPicture(NewAction(this, "ActionSaveMapPicture", false)),
       ownMessenger_(std::make_unique<TMessageBoxMessenger>()) {
     Messenger = ownMessenger_.get();
+    const DataFolders folders = FindDataFolders();
+    TileCacheFolders = {ProgramFolder(), folders.user, folders.common};
     setObjectName(QStringLiteral("MapWindow2"));
     sPanel1->setObjectName(QStringLiteral("sPanel1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -162,6 +165,7 @@ void TIMapShowForm::InitMap(int kind) {
         static_cast<QBoxLayout *>(layout())->addWidget(MapWindow, 1);
     }
     ConfigureMapControl();
+    SetUpTiles();
     CreateProjector();
     MapWindow->SetCursorMode(TMapWinMap::cmPan);
     MapWindow->SetSendMouseMove(true);
@@ -199,6 +203,19 @@ void TIMapShowForm::SetUnitTexts() {
     settings.SetLocalizedString(TMapGlobalSettings::Feet, tr("Feet"));
     settings.SetLocalizedString(TMapGlobalSettings::LatitudeText, tr("Latitude"));
     settings.SetLocalizedString(TMapGlobalSettings::LongitudeText, tr("Longitude"));
+}
+
+void TIMapShowForm::SetUpTiles() {
+    TMapTiles &tiles = MapWindow->Tiles();
+    const QString file = ChooseTileCacheFile(
+        TileCacheFolders, [&tiles](const QString &path) { return tiles.SetDiskCacheFilename(path); });
+    if (file.isEmpty() && !TileCacheFolders.isEmpty())
+        Messenger->ShowMessage(tr("Could not create the map cache file: '%1'! Disk caching is off.")
+                                   .arg(QDir::toNativeSeparators(
+                                       QDir(TileCacheFolders.last()).filePath(QStringLiteral("mwtiles.db3")))));
+    tiles.SetCacheSize(TMapTiles::tctRamCache, 150);
+    tiles.SetCacheSize(TMapTiles::tctDiskCache, 1024);
+    tiles.AutodetectProxy();
 }
 
 void TIMapShowForm::CreateProjector() {

@@ -157,9 +157,13 @@ public:
     // False, also before InitMap(2), when the point does not project.
     bool DegreesToProj(double &lon, double &lat) const;
 
-    // The tile cache file: the first of the candidates (program, user and
-    // common folder) that the open call accepts and that then exists. An
-    // empty result when none does: the map works without a disk cache.
+    // Where InitMap looks for the tile cache file, in this order: the
+    // program's, the user's and the common folder.
+    QStringList TileCacheFolders;
+
+    // The tile cache file: the first of the candidates that the open call
+    // accepts and that then exists. An empty result when none does: the map
+    // works without a disk cache.
     static QString ChooseTileCacheFile(const QStringList &folders, const std::function<bool(const QString &)> &open);
 
 protected:
@@ -174,6 +178,7 @@ private:
     void ConfigureMapControl();
     void SetUnitTexts();
     void CreateProjector();
+    void SetUpTiles();
     void Retranslate();
     bool MapInUse() const { return MapKind == 2 && MapWindow; }
     bool ShowArea(double size, double lat, double lon);

@@ -2,7 +2,9 @@
 
 #include "platform/http/SwinHttp.h"
 #include "platform/mapcontrol/GlobalSettings.h"
+#include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
+#include "workstation/core/Messenger.h"
 #include "workstation/map/CursorTable.h"
 
 #include <QFileInfo>
@@ -24,12 +26,27 @@ bool SameView(const TExtents &a, const TExtents &b) {
     return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
 }
 
-// A map window over a temporary data folder, its control 800 x 600.
+class TRecordingBoxes : public TMessenger {
+public:
+    QStringList boxes;
+    void ShowError(const QString &text) override { boxes << text; }
+    void ShowMessage(const QString &text) override { boxes << text; }
+    bool Ask(const QString &text) override {
+        boxes << text;
+        return false;
+    }
+};
+
+// A map window over a temporary data folder, its control 800 x 600, the
+// tile cache in the temporary folder and its boxes recorded.
 class MapWindowTest : public ::testing::Test {
 protected:
     MapWindowTest() : savedDataHome_(qgetenv("XDG_DATA_HOME")) {
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
+        window->Messenger = &messenger;
+        window->TileCacheFolders = {dataHome.filePath("program"), dataHome.filePath("user"),
+                                    dataHome.filePath("common")};
     }
     ~MapWindowTest() override {
         window.reset();
@@ -71,6 +88,7 @@ protected:
     }
 
     QTemporaryDir dataHome;
+    TRecordingBoxes messenger;
     std::unique_ptr<TIMapShowForm> window;
 
 private:
@@ -253,6 +271,31 @@ TEST_F(MapWindowTest, ASecondMarkTimerKeepsTheMarkerTenSecondsFromThen) {
     QTRY_VERIFY(!window->Marker.Shown);
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_NE(window->LastRedrawTick, 0u);
+}
+
+TEST_F(MapWindowTest, InitMapPutsTheTileCacheInTheFirstFolderThatCanHoldIt) {
+    const QString blocked = dataHome.filePath("file");
+    ASSERT_TRUE(QFile(blocked).open(QIODevice::WriteOnly)); // a file where a folder would be
+    window->TileCacheFolders = {blocked, dataHome.filePath("user"), dataHome.filePath("common")};
+    Init();
+    TMapTiles &tiles = Map().Tiles();
+    EXPECT_EQ(tiles.DiskCacheFilename(), dataHome.filePath("user/mwtiles.db3"));
+    EXPECT_EQ(tiles.CacheSize(TMapTiles::tctRamCache), 150);
+    EXPECT_EQ(tiles.CacheSize(TMapTiles::tctDiskCache), 1024);
+    EXPECT_TRUE(messenger.boxes.isEmpty());
+}
+
+TEST_F(MapWindowTest, WithoutAUsableTileCacheFolderTheMessageNamesTheCommonFolder) {
+    const QString blocked = dataHome.filePath("file");
+    ASSERT_TRUE(QFile(blocked).open(QIODevice::WriteOnly));
+    window->TileCacheFolders = {blocked, blocked + "/user", blocked + "/common"};
+    Init();
+    EXPECT_EQ(messenger.boxes, QStringList{TIMapShowForm::tr("Could not create the map cache file: '%1'! Disk "
+                                                             "caching is off.")
+                                               .arg(QDir::toNativeSeparators(blocked + "/common/mwtiles.db3"))});
+    EXPECT_EQ(window->MapKind, 2); // the map goes on without a disk cache
+    window->ViewSelected(55.75, 37.6);
+    EXPECT_NEAR(Map().Latitude(), 55.75, 1e-6);
 }
 
 TEST_F(MapWindowTest, TheTileCacheFileIsTheFirstThatCanBeMade) {
