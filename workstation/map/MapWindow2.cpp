@@ -167,7 +167,11 @@ void TIMapShowForm::InitMap(int kind) {
     ConfigureMapControl();
     SetUpTiles();
     CreateProjector();
+    // The map starts in the moving mode with its own cursor.
+    MapMode = 0;
     MapWindow->SetCursorMode(TMapWinMap::cmPan);
+    MapWindow->SetUDCursorHandle(CursorTable::Get(CursorTable::MoveCursor));
+    MapWindow->SetMapCursor(TMapWinMap::crsrUserDefined);
     MapWindow->SetSendMouseMove(true);
     MapWindow->SetSendMouseDown(true);
     MapWindow->SetSendMouseUp(true);

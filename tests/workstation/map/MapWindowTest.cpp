@@ -131,6 +131,9 @@ TEST_F(MapWindowTest, InitMapSetsUpTheControlAndTheProjector) {
     EXPECT_TRUE(Map().TrapRMouseDown());
     EXPECT_TRUE(Map().SendMouseDown() && Map().SendMouseUp() && Map().SendMouseMove());
     EXPECT_EQ(Map().CursorMode(), TMapWinMap::cmPan);
+    EXPECT_EQ(Map().MapCursor(), TMapWinMap::crsrUserDefined);
+    EXPECT_EQ(Map().UDCursorHandle().pixmap().cacheKey(),
+              CursorTable::Get(CursorTable::MoveCursor).pixmap().cacheKey());
     TMapGlobalSettings settings;
     EXPECT_EQ(settings.BingApiKey(), "bing");
     EXPECT_EQ(settings.HereMapsAppCode(), "here-code");
