@@ -54,9 +54,14 @@ void TIMapShowForm::ViewSelectedArea(double size, double lat, double lon) { Show
 bool TIMapShowForm::ShowArea(double size, double lat, double lon) {
     if (!MapInUse())
         return false;
-    const double a = 0.7 * size;
+    // The box is held to the one copy of the world the map shows: past 180°
+    // a longitude would wrap to the other edge and turn the box inside out.
+    const double a = 0.7 * size, maxLat = TMercatorProjection::MaxLatitude;
+    const auto clampLat = [maxLat](double value) { return std::clamp(value, -maxLat, maxLat); };
+    const auto clampLon = [](double value) { return std::clamp(value, -180.0, 180.0); };
     double x0, y0, x1, y1;
-    if (!ProjectDegrees(lat - a, lon - a, x0, y0) || !ProjectDegrees(lat + a, lon + a, x1, y1))
+    if (!ProjectDegrees(clampLat(lat - a), clampLon(lon - a), x0, y0) ||
+        !ProjectDegrees(clampLat(lat + a), clampLon(lon + a), x1, y1))
         return false;
     TExtents box;
     box.SetBounds(x0, y0, 0, x1, y1, 0);

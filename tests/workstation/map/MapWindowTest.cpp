@@ -196,6 +196,13 @@ TEST_F(MapWindowTest, ZoomToBox) {
     // ... at the largest level that holds it.
     EXPECT_GT(view.xMax - view.xMin, 0.28);
     EXPECT_LT(view.xMax - view.xMin, 4 * 0.28);
+
+    // A box at the edge of the world is shown at its place, not turned inside out.
+    window->ZoomToBox(false, 65.1f, 64.9f, 179.95f, 179.8f);
+    EXPECT_GT(Map().Longitude(), 179);
+    EXPECT_GT(Map().CurrentZoom(), 5);
+    window->ZoomToBox(false, 84.9f, 80, 20.5f, 20);
+    EXPECT_GT(Map().Latitude(), 75);
 }
 
 TEST_F(MapWindowTest, IsPointInViewIncludesTheBounds) {
