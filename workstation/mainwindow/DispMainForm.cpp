@@ -15,6 +15,7 @@
 #include "workstation/core/Splash.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/OptionsModel.h"
 #include "workstation/mainwindow/OptionsSequence.h"
@@ -68,6 +69,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     MainFrm = this;
     SplForm = nullptr;
     BuildLayout();
+    CreateObjectTree();
     Timer2 = new QTimer(this);
     Timer2->setInterval(PanelTimerMs);
     Timer3 = new QTimer(this);
@@ -271,6 +273,8 @@ void TMainFrm::FailWindows(const QString &message) {
 
 void TMainFrm::FormCreate() {
     FuelDeltaSmoothing = true;
+    ObjectTreeOps->LoadGroups(GroupsFilePath(), tr("My cars"));
+    connect(dm_, &TDM::ObjectsLoaded, this, &TMainFrm::RebuildObjectTree);
     AdvanceGauge();
     AdvanceGauge();
     if (!dm_->Offline) {
@@ -451,7 +455,7 @@ void TMainFrm::SetFuelSensitivity(float factor) {
         dm_->Lists->FuelSensitivity = factor;
 }
 
-void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddressFormat = format; }
+void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddrFormatText = format; }
 
 void TMainFrm::SetTileProviderLanguage(const QString &code) { MapWindow->DumpTileProviders(code); }
 

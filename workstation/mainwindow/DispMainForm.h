@@ -29,6 +29,7 @@ class QTreeWidget;
 class TDM;
 class TIMapShowForm;
 class TMessenger;
+class TObjectTree;
 class TOptions;
 class TOptionsModel;
 class TPasswordStore;
@@ -39,6 +40,10 @@ class TSerialPortSource;
 class TSwinHttp;
 class TThemeManager;
 class TTrackProgress;
+class QTreeWidgetItem;
+struct TDriverInfo;
+struct TSMovePoint;
+struct TSensorInfo;
 struct TTrackBox;
 
 // What the main window is given for its start, so that tests can play the
@@ -182,6 +187,27 @@ public:
     // The identifiers of the tree's object nodes, in tree order, as signed decimal texts.
     void CollectObjectIds(QStringList &ids) const;
 
+    // The object tree and its groups; the members below are its face.
+    TObjectTree *ObjectTreeOps = nullptr;
+    quint64 SelectedObjectId() const;
+    void RebuildObjectTree();
+    QString GroupsFilePath() const;
+    QString ObjectStateFilePath() const;
+    bool SaveGroups(const QString &path);
+    bool SaveObjectStates();
+    TSMovePoint *FindObjectOfNode(const QTreeWidgetItem *node) const;
+    bool IsNodeShown(const QTreeWidgetItem *node) const;
+    void SetObjectShown(QTreeWidgetItem *node, int stateImage, bool redraw);
+    void MoveSelectedToGroup(QTreeWidgetItem *group);
+    const TDriverInfo *FindDriverOfObject(const TSMovePoint &object) const;
+    void FillSensorStateText(TSensorInfo &sensor) const;
+    void ShowDriverPhoto(const TSMovePoint &object);
+    // Filled by the state list and the map commands.
+    void ShowObjectState(TSMovePoint *, quint64) {}
+    void ShowGroupSummary(QTreeWidgetItem *) {}
+    void UpdateStateIcons(bool) {}
+    void ActionFindGroupByIDFromObjectList() {}
+
     void ShowMessagesPanel(bool show);
     void CloseLoginForm();
     void Timer3Timer();
@@ -247,6 +273,7 @@ private:
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();
+    void CreateObjectTree();
 
     TMainFrmServices services_;
     TMessenger &messenger_;

@@ -322,3 +322,6 @@ void TIMapShowForm::SaveViewOptions() {}
 void TIMapShowForm::BuildMapsMenu(QMenu *, int) {}
 void TIMapShowForm::DumpTileProviders(const QString &, const QString &) {}
 void TIMapShowForm::SetTilesProxy(bool, const QString &, const QString &, const QString &, const QString &, int) {}
+
+// Storing the pictures for the next start belongs to the view settings.
+void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) { VehicklesImage = pictures; }

@@ -6,6 +6,8 @@
 #include "workstation/map/Zones.h"
 
 #include <QFile>
+#include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -54,6 +56,8 @@ public:
     int CtrlPointPackCount = 0;
     TSMovePoint Marker;    // the marked place of reports and address searches
     TSMovePoint PlayPoint; // the playback position of a path
+    // The pictures of objects on the map (24 x 24); every picture index points into it.
+    QList<QImage> VehicklesImage;
     std::unique_ptr<TProjector> Projector; // degrees (as radians) <-> the map's metres
     // The view shown by view-all, in the map's metres; none until stored.
     std::optional<TExtents> DefaultBorders;
@@ -124,6 +128,7 @@ public:
     void ClearZones();
     void CancelLastPoint();
     void Timer1Timer() {}
+    void SetCarImages(const QList<QImage> &pictures);
 
     // ---- layer switches
     void SetObjectsLayerVisible(bool show);
@@ -140,7 +145,7 @@ public:
     void FollowObject(quint64 objectId);
     bool IsPointInView(double lat, double lon) const;
     void ZoomBy(int delta);
-    void RedrawMap();
+    virtual void RedrawMap();
     void PaintMapTo(QImage &bitmap);
     // False when the map is not in use or the file cannot be written.
     bool SaveMapPicture(const QString &fileName);

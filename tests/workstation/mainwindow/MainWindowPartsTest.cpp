@@ -1,4 +1,5 @@
 #include "OptionsFixture.h"
+#include "tests/support/ScopedDataHome.h"
 #include "platform/http/SwinHttp.h"
 #include "tests/platform/http/TestHttpServer.h"
 #include "tests/platform/http/TestProxy.h"
@@ -36,17 +37,6 @@ public:
         if (fail)
             throw EWorkstationError("The charts cannot be built");
     }
-};
-
-// The data folders below a temporary data home while it lives.
-class TScopedDataHome {
-public:
-    TScopedDataHome() : saved_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", folder_.path().toUtf8()); }
-    ~TScopedDataHome() { qputenv("XDG_DATA_HOME", saved_); }
-
-private:
-    QTemporaryDir folder_;
-    QByteArray saved_;
 };
 
 class TrackProgressTest : public ::testing::Test {
@@ -215,7 +205,7 @@ TEST(ReportWindow, ListsTheReportsOfTheMenuAndNeedsASkinManager) {
     reports.addSeparator();
     reports.addAction("Fuel")->setData(8);
     TThemeManager skins;
-    TReportForm form(nullptr, "%ADDR%", "/u", nullptr, &skins);
+    TReportForm form(nullptr, &skins, nullptr, "/u", "%ADDR%");
     form.AddReportsMenu(&reports);
     ASSERT_EQ(form.ReportList->count(), 2);
     ASSERT_EQ(form.ReportsPopupMenu->actions().size(), 2);
@@ -223,8 +213,8 @@ TEST(ReportWindow, ListsTheReportsOfTheMenuAndNeedsASkinManager) {
     EXPECT_EQ(form.ReportsPopupMenu->actions()[1]->data(), 8);
     form.OpenReport(1, 1001);
     EXPECT_EQ(form.ReportList->currentRow(), 1);
-    EXPECT_EQ(form.Calls, QStringList{"OpenReport 1 1001"});
-    EXPECT_THROW(TReportForm(nullptr, "", "", nullptr, nullptr), EWorkstationError);
+    EXPECT_EQ(form.EntryForm(1), nullptr) << "no report family is registered";
+    EXPECT_THROW(TReportForm(nullptr, nullptr, nullptr, "", ""), EWorkstationError);
 }
 
 TEST(WorkstationId, AddsTheAddressesLastByteToTheMachineNumber) {

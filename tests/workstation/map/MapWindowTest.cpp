@@ -1,5 +1,7 @@
 #include "workstation/map/MapWindow2.h"
 
+#include "tests/support/ScopedDataHome.h"
+
 #include "platform/http/SwinHttp.h"
 #include "platform/mapcontrol/GlobalSettings.h"
 #include "platform/mapcontrol/MapTiles.h"
@@ -41,16 +43,11 @@ public:
 // tile cache in the temporary folder and its boxes recorded.
 class MapWindowTest : public ::testing::Test {
 protected:
-    MapWindowTest() : savedDataHome_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    MapWindowTest() {
         window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
         window->Messenger = &messenger;
-        window->TileCacheFolders = {dataHome.filePath("program"), dataHome.filePath("user"),
-                                    dataHome.filePath("common")};
-    }
-    ~MapWindowTest() override {
-        window.reset();
-        qputenv("XDG_DATA_HOME", savedDataHome_);
+        window->TileCacheFolders = {dataHome.FilePath("program"), dataHome.FilePath("user"),
+                                    dataHome.FilePath("common")};
     }
 
     void Init() {
@@ -79,20 +76,17 @@ protected:
         QImage picture;
         window->PaintMapTo(picture);
         EXPECT_TRUE(picture.isNull());
-        EXPECT_FALSE(window->SaveMapPicture(dataHome.filePath("map.bmp")));
-        EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("map.bmp")));
+        EXPECT_FALSE(window->SaveMapPicture(dataHome.FilePath("map.bmp")));
+        EXPECT_FALSE(QFileInfo::exists(dataHome.FilePath("map.bmp")));
         double x = -1, y = -1;
         EXPECT_FALSE(window->LatLonToPixel(0, 0, x, y));
         EXPECT_EQ(x, -1);
         EXPECT_FALSE(window->IsPointInView(0, 0));
     }
 
-    QTemporaryDir dataHome;
+    TScopedDataHome dataHome;
     TRecordingBoxes messenger;
     std::unique_ptr<TIMapShowForm> window;
-
-private:
-    QByteArray savedDataHome_;
 };
 
 } // namespace
@@ -112,7 +106,7 @@ TEST_F(MapWindowTest, ViewOperationsDoNothingBeforeInitMapAndAfterAnotherKind) {
 }
 
 TEST_F(MapWindowTest, TheWindowStartsItsStateAndErrorLogAndEndsBeforeInitMap) {
-    const QString log = dataHome.filePath("Kalvisto/Dispatcher/Errors/WmapErr.log");
+    const QString log = dataHome.FilePath("Kalvisto/Dispatcher/Errors/WmapErr.log");
     EXPECT_TRUE(QFileInfo(log).isFile());
     EXPECT_EQ(QFileInfo(log).size(), 0);
     EXPECT_FALSE(window->Marker.Shown);
@@ -284,19 +278,19 @@ TEST_F(MapWindowTest, ASecondMarkTimerKeepsTheMarkerTenSecondsFromThen) {
 }
 
 TEST_F(MapWindowTest, InitMapPutsTheTileCacheInTheFirstFolderThatCanHoldIt) {
-    const QString blocked = dataHome.filePath("file");
+    const QString blocked = dataHome.FilePath("file");
     ASSERT_TRUE(QFile(blocked).open(QIODevice::WriteOnly)); // a file where a folder would be
-    window->TileCacheFolders = {blocked, dataHome.filePath("user"), dataHome.filePath("common")};
+    window->TileCacheFolders = {blocked, dataHome.FilePath("user"), dataHome.FilePath("common")};
     Init();
     TMapTiles &tiles = Map().Tiles();
-    EXPECT_EQ(tiles.DiskCacheFilename(), dataHome.filePath("user/mwtiles.db3"));
+    EXPECT_EQ(tiles.DiskCacheFilename(), dataHome.FilePath("user/mwtiles.db3"));
     EXPECT_EQ(tiles.CacheSize(TMapTiles::tctRamCache), 150);
     EXPECT_EQ(tiles.CacheSize(TMapTiles::tctDiskCache), 1024);
     EXPECT_TRUE(messenger.boxes.isEmpty());
 }
 
 TEST_F(MapWindowTest, WithoutAUsableTileCacheFolderTheMessageNamesTheCommonFolder) {
-    const QString blocked = dataHome.filePath("file");
+    const QString blocked = dataHome.FilePath("file");
     ASSERT_TRUE(QFile(blocked).open(QIODevice::WriteOnly));
     window->TileCacheFolders = {blocked, blocked + "/user", blocked + "/common"};
     Init();
@@ -327,7 +321,7 @@ TEST_F(MapWindowTest, SaveMapPictureWritesTheBitmapThatPaintMapToGives) {
     QImage painted;
     window->PaintMapTo(painted);
     ASSERT_EQ(painted.size(), QSize(800, 600));
-    const QString file = dataHome.filePath("map.bmp");
+    const QString file = dataHome.FilePath("map.bmp");
     ASSERT_TRUE(window->SaveMapPicture(file));
 
     QProcess gdalinfo;
@@ -338,7 +332,7 @@ TEST_F(MapWindowTest, SaveMapPictureWritesTheBitmapThatPaintMapToGives) {
     EXPECT_TRUE(info.contains("Size is 800, 600")) << info.toStdString();
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), painted.convertToFormat(QImage::Format_RGB32));
 
-    EXPECT_FALSE(window->SaveMapPicture(dataHome.filePath("missing/map.bmp")));
+    EXPECT_FALSE(window->SaveMapPicture(dataHome.FilePath("missing/map.bmp")));
 }
 
 TEST_F(MapWindowTest, GeometryOverTheWindowsStateTakesItsHeightSwitchZonesAndProjector) {
