@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-// The console report, then one line per measurement with its seconds per
-// iteration and its ratio to the "Baseline" measurement of the same run.
-class TRatioReporter : public benchmark::ConsoleReporter {
+// The console report, then `finish` with every measurement's seconds per
+// iteration by name, for lines that compare them.
+class TTimedReporter : public benchmark::ConsoleReporter {
 public:
-    using TLine = std::function<void(const std::string &name, double seconds, double ratio)>;
-    explicit TRatioReporter(TLine line) : line_(std::move(line)) {}
+    using TSeconds = std::map<std::string, double>;
+    using TFinish = std::function<void(const TSeconds &seconds)>;
+    explicit TTimedReporter(TFinish finish) : finish_(std::move(finish)) {}
 
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
@@ -22,15 +23,22 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto baseline = seconds_.find("Baseline");
-        if (baseline == seconds_.end())
-            return;
-        for (const auto &[name, seconds] : seconds_)
-            if (name != "Baseline")
-                line_(name, seconds, seconds / baseline->second);
+        finish_(seconds_);
     }
 
 private:
-    TLine line_;
-    std::map<std::string, double> seconds_;
+    TFinish finish_;
+    TSeconds seconds_;
 };
+
+// Each measurement but the baseline with its seconds and its ratio to the
+// baseline's; nothing when the baseline did not run.
+inline void EachAgainst(const TTimedReporter::TSeconds &seconds, const std::string &baseline,
+                        const std::function<void(const std::string &name, double seconds, double ratio)> &line) {
+    const auto base = seconds.find(baseline);
+    if (base == seconds.end())
+        return;
+    for (const auto &[name, value] : seconds)
+        if (name != baseline)
+            line(name, value, value / base->second);
+}

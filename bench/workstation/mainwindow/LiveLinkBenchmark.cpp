@@ -147,11 +147,13 @@ BENCHMARK(ScanDecodeAndApply)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter([](const std::string &name, double seconds, double ratio) {
-        const double framesPerSecond = Stream().frames / seconds;
-        std::printf("%-20s %12.0f frames/s, %6.1f times the baseline's time, %8.0f times 10,000 objects "
-                    "every 10 s\n",
-                    name.c_str(), framesPerSecond, ratio, framesPerSecond / kNeededFramesPerSecond);
+    TTimedReporter reporter([](const TTimedReporter::TSeconds &seconds) {
+        EachAgainst(seconds, "Baseline", [](const std::string &name, double time, double ratio) {
+            const double framesPerSecond = Stream().frames / time;
+            std::printf("%-20s %12.0f frames/s, %6.1f times the baseline's time, %8.0f times 10,000 objects "
+                        "every 10 s\n",
+                        name.c_str(), framesPerSecond, ratio, framesPerSecond / kNeededFramesPerSecond);
+        });
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -81,9 +81,11 @@ BENCHMARK(Distance)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter([](const std::string &name, double seconds, double ratio) {
-        std::printf("%-16s %14.0f points/s, %6.1f times the baseline's time\n", name.c_str(), kPoints / seconds,
-                    ratio);
+    TTimedReporter reporter([](const TTimedReporter::TSeconds &seconds) {
+        EachAgainst(seconds, "Baseline", [](const std::string &name, double time, double ratio) {
+            std::printf("%-16s %14.0f points/s, %6.1f times the baseline's time\n", name.c_str(), kPoints / time,
+                        ratio);
+        });
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
