@@ -71,6 +71,7 @@ TEST_F(MainWindowOffline, BuildsTheMapPathsAndPlaybackInTheirPlaces) {
     EXPECT_EQ(map->HatchZones, window->OptionsModel().Values().ToFillZonesCP);
     EXPECT_EQ(map->EventLabelZoom, window->OptionsModel().IconZoom());
     EXPECT_EQ(map->Messenger, &messenger);
+    EXPECT_TRUE(QFileInfo(CommonFolder() + "/mwtiles.db3").isDir());
     EXPECT_FALSE(map->ActionSelect->isVisible());
     EXPECT_EQ(window->Showmovetail1, map->ActionShowTail);
     EXPECT_EQ(window->StopLoggingItem, map->ActionStopHTTPLog);

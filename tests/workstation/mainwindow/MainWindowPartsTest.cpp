@@ -42,6 +42,7 @@ public:
 class TrackProgressTest : public ::testing::Test {
 protected:
     TrackProgressTest() {
+        map.TileCacheFolders = {dataHome.FilePath("common")};
         map.InitMap(2);
         map.MapWindow->Resize(800, 600);
         map.MapWindow->ZoomToTileLevel(8);
