@@ -1,3 +1,4 @@
+#include "tests/support/Eventually.h"
 #include "workstation/map/MapWindow2.h"
 
 #include "tests/support/ScopedDataHome.h"
@@ -265,14 +266,14 @@ TEST_F(MapWindowTest, ASecondMarkTimerKeepsTheMarkerTenSecondsFromThen) {
     window->StartMarkTimer();
     EXPECT_TRUE(window->Marker.Shown);
     ASSERT_TRUE(window->Timer1->isActive());
-    QTRY_VERIFY(window->Timer1->remainingTime() < 9980);
+    ASSERT_EVENTUALLY(window->Timer1->remainingTime() < 9980);
     const int before = window->Timer1->remainingTime();
     window->StartMarkTimer();
     EXPECT_GT(window->Timer1->remainingTime(), before);
     EXPECT_EQ(window->Timer1->interval(), 10000);
     // Its tick hides the marker and redraws; the timer then rests.
     window->Timer1->setInterval(1);
-    QTRY_VERIFY(!window->Marker.Shown);
+    ASSERT_EVENTUALLY(!window->Marker.Shown);
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_NE(window->LastRedrawTick, 0u);
 }
