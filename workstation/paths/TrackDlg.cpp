@@ -67,7 +67,9 @@ TTrackParamsFrm::TTrackParamsFrm(TSMovePointSet &objects, QWidget *owner, TPerio
     ConnectPeriodEvents();
     search_ = std::make_unique<TObjectTreeSearch>(*ObjectsTree, *ProgressBar);
     search_->Reset();
-    connect(ObjectsTree, &QTreeWidget::itemClicked, this, &TTrackParamsFrm::MobileObjListClick);
+    // The sensor list follows the selection however it moves (click, keys or
+    // search), so OK never stores one object's choice in another's record.
+    connect(ObjectsTree, &QTreeWidget::itemSelectionChanged, this, &TTrackParamsFrm::MobileObjListClick);
     connect(SearchBut, &QToolButton::clicked, this, &TTrackParamsFrm::SearchButClick);
     connect(SelectColorTypeCombo, &QComboBox::activated, this, &TTrackParamsFrm::SelectColorTypeComboClick);
     connect(Button1, &QPushButton::clicked, this, &TTrackParamsFrm::Button1Click);
