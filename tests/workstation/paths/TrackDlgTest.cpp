@@ -3,6 +3,7 @@
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/TrackRecords.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -243,11 +244,21 @@ TEST_F(TrackDlgFixture, SearchMovesThroughTheMatchesAndStartsOver) {
     EXPECT_EQ(dialog.SelectedObjectId(), TruckId);
 }
 
-TEST_F(TrackDlgFixture, EnterInTheSearchEditPressesOk) {
+TEST_F(TrackDlgFixture, EnterInTheFieldsPressesOk) {
     Click("Truck 7");
     QSignalSpy accepted(&dialog, &QDialog::accepted);
-    QTest::keyClick(dialog.SearchEdit, Qt::Key_Return);
-    EXPECT_EQ(accepted.count(), 1);
+    for (QWidget *field : std::initializer_list<QWidget *>{dialog.SearchEdit, dialog.TimeFrom1, dialog.DateFrom1d,
+                                                           dialog.LastSelectCombo, dialog.VminEdit, dialog.SensorsList}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(accepted.count(), 1);
+        accepted.clear();
+    }
 }
 
 TEST_F(TrackDlgFixture, PeriodPagesPresetsAndShifts) {
