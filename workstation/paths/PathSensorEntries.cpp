@@ -32,14 +32,13 @@ QString EntryText(unsigned id, const TSensorInfo &sensor) {
 namespace PathSensorEntries {
 
 std::vector<TPathSensorEntry> Build(const TSMovePoint &object) {
-    std::vector<TPathSensorEntry> entries{{Translated("Speed diagram"), nullptr},
-                                          {Translated("Sending of the data"), nullptr}};
+    std::vector<TPathSensorEntry> entries{{Translated("Speed diagram")}, {Translated("Sending of the data")}};
     for (const auto &[id, sensor] : object.Sensors) {
         if (entries.size() == FixedEntries + MaxSensors)
             break;
         const QString text = EntryText(id, sensor);
         if (!text.isEmpty())
-            entries.push_back({text, &sensor});
+            entries.push_back({text, true, id, sensor.SType});
     }
     return entries;
 }
@@ -58,9 +57,9 @@ bool FitsPath(const std::vector<TPathSensorEntry> &entries, const std::vector<bo
     int analog = 0;
     int digital = 0;
     for (size_t i = 0; i < entries.size() && i < checked.size(); ++i) {
-        if (!checked[i] || !entries[i].Sensor)
+        if (!checked[i] || !entries[i].HasSensor)
             continue;
-        ++(entries[i].Sensor->SType == SensorDigital ? digital : analog);
+        ++(entries[i].Kind == SensorDigital ? digital : analog);
     }
     return analog <= TTrackContainer::MaxAnalogSlots && digital <= TTrackContainer::MaxDigitalSlots;
 }

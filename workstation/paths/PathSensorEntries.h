@@ -7,10 +7,13 @@
 #include <vector>
 
 // One entry of the path dialog's sensor list: the two fixed charts (speed and
-// sending) carry no sensor.
+// sending) carry no sensor. The sensor is named by its identifier, not held:
+// the object's sensors may be reloaded while the list is shown.
 struct TPathSensorEntry {
     QString Text;
-    const TSensorInfo *Sensor = nullptr; // into the object's record
+    bool HasSensor = false;
+    unsigned SensorId = 0;
+    quint8 Kind = 0; // the sensor's SType
 };
 
 namespace PathSensorEntries {

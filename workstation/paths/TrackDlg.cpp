@@ -83,8 +83,8 @@ TTrackParamsFrm::TTrackParamsFrm(TSMovePointSet &objects, QWidget *owner, TPerio
     Retranslate();
     LastSelectCombo->setCurrentIndex(0);
     SelectColorTypeComboClick();
-    adjustSize();
-    setFixedSize(sizeHint());
+    // A fixed size that follows the texts of the language shown.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TTrackParamsFrm::~TTrackParamsFrm() = default;
@@ -347,8 +347,10 @@ void TTrackParamsFrm::Retranslate() {
 }
 
 void TTrackParamsFrm::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         Retranslate();
+        RetranslateLists();
+    }
     QDialog::changeEvent(event);
 }
 
@@ -360,7 +362,7 @@ void TTrackParamsFrm::showEvent(QShowEvent *event) {
 void TTrackParamsFrm::PressOkOnEnter(QWidget *field) { field->installEventFilter(this); }
 
 bool TTrackParamsFrm::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == SearchEdit && event->type() == QEvent::FocusIn && SearchEdit->text() == tr("...Search by name..."))
+    if (watched == SearchEdit && event->type() == QEvent::FocusIn && SearchEdit->text() == searchHint_)
         SearchEdit->clear();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

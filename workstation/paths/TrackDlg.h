@@ -135,11 +135,15 @@ private:
     QString CheckRequest() const;
     void StoreObjectSettings(TSMovePoint &object) const;
     std::vector<bool> CheckStates() const;
+    void ShowSearchHint();
+    void RetranslateLists();
 
     TSMovePointSet &objects_;
     TPeriodPresets presets_;
     std::unique_ptr<TObjectTreeSearch> search_;
     std::vector<TPathSensorEntry> sensorEntries_;
+    quint64 listedObject_ = 0; // whose sensors the list shows
+    QString searchHint_;       // the hint as shown, in the language it was shown in
     QLabel *colorLabel_;
     QLabel *vminLabel_;
     QLabel *vmaxLabel_;

@@ -46,6 +46,7 @@ void TTrackParamsFrm::MobileObjListClick() {
     const TSMovePoint &object = found->second;
     const quint32 mask = EditedTrack ? EditedTrack->SensorItemMask : quint32(object.PathSensors);
     sensorEntries_ = PathSensorEntries::Build(object);
+    listedObject_ = id;
     SensorsList->clear();
     for (size_t i = 0; i < sensorEntries_.size(); ++i) {
         auto *entry = new QListWidgetItem(sensorEntries_[i].Text, SensorsList);
@@ -56,6 +57,24 @@ void TTrackParamsFrm::MobileObjListClick() {
     SelectColorTypeComboClick();
     VminEdit->setText(QString::number(object.MinVel));
     VmaxEdit->setText(QString::number(object.MaxVel));
+}
+
+void TTrackParamsFrm::ShowSearchHint() {
+    searchHint_ = tr("...Search by name...");
+    SearchEdit->setText(searchHint_);
+}
+
+// The texts the dialog put into its lists and the search edit, in the new
+// language; check states and what the dispatcher typed stay.
+void TTrackParamsFrm::RetranslateLists() {
+    if (SearchEdit->text() == searchHint_)
+        ShowSearchHint();
+    const auto found = objects_.find(listedObject_);
+    if (found == objects_.end())
+        return;
+    sensorEntries_ = PathSensorEntries::Build(found->second);
+    for (int i = 0; i < SensorsList->count() && i < int(sensorEntries_.size()); ++i)
+        SensorsList->item(i)->setText(sensorEntries_[size_t(i)].Text);
 }
 
 void TTrackParamsFrm::SelectColorTypeComboClick() {

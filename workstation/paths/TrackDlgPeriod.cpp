@@ -48,7 +48,7 @@ void TTrackParamsFrm::EnableShifts() {
 }
 
 void TTrackParamsFrm::FormShow() {
-    SearchEdit->setText(tr("...Search by name..."));
+    ShowSearchHint();
     EnableShifts();
     SetLatestDate(DateOf(presets_.Today()));
     LastSelectCombo->setCurrentIndex(0);
