@@ -69,6 +69,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     MainFrm = this;
     SplForm = nullptr;
     BuildLayout();
+    CreateObjectTree();
     Timer2 = new QTimer(this);
     Timer2->setInterval(PanelTimerMs);
     Timer3 = new QTimer(this);
@@ -266,7 +267,6 @@ void TMainFrm::FailWindows(const QString &message) {
 }
 
 void TMainFrm::FormCreate() {
-    CreateObjectTree();
     FuelDeltaSmoothing = true;
     ObjectTreeOps->LoadGroups(GroupsFilePath(), tr("My cars"));
     connect(dm_, &TDM::ObjectsLoaded, this, &TMainFrm::RebuildObjectTree);
@@ -450,7 +450,7 @@ void TMainFrm::SetFuelSensitivity(float factor) {
         dm_->Lists->FuelSensitivity = factor;
 }
 
-void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddressFormat = format; }
+void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddrFormatText = format; }
 
 void TMainFrm::SetTileProviderLanguage(const QString &code) { MapWindow->DumpTileProviders(code); }
 

@@ -88,7 +88,7 @@ void TEdObjForm::Retranslate() {
     items[0]->setText(tr("Name"));
     items[1]->setText(tr("Marka"));
     items[2]->setText(tr("Model"));
-    items[3]->setText(QStringLiteral("Номер"));
+    items[3]->setText(tr("Номер"));
     Button1->setText(tr("OK"));
     Button2->setText(tr("Cancel"));
 }

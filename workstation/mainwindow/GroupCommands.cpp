@@ -93,6 +93,7 @@ void EditGroup(TObjectTree &tree, QWidget *owner, const QString &groupsFile) {
         return;
     HandPicturesToMap(tree, form.Symbols->ImageList);
     node->setText(0, form.GroupName());
+    tree.SortTree();
     group.Color = form.Color();
     group.MapSymbol = form.Symbols->ChosenPicture();
     group.IconType = form.Symbols->ImageTypeComboBox->currentIndex();
@@ -140,8 +141,11 @@ void EditObject(TObjectTree &tree, QWidget *owner, const QComboBox &types, const
         return;
     HandPicturesToMap(tree, form.Symbols->ImageList);
     object.Name = form.NameEdit->text();
-    if (object.TreeNode)
+    if (object.TreeNode) {
         object.TreeNode->setText(0, object.Name);
+        if (object.TreeNode->parent())
+            tree.SortChildren(object.TreeNode->parent());
+    }
     object.MapTextTemplate = form.MapTextTemplate->text();
     object.MapSymbol = form.Symbols->ChosenPicture();
     object.Description = form.DescriptionText();

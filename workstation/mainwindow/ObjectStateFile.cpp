@@ -3,7 +3,8 @@
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/ObjectRecord.h"
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 
 namespace ObjectStateFile {
 
@@ -38,19 +39,24 @@ void LoadSensor(const TCustomIniFile &file, const QString &section, unsigned sen
 
 } // namespace
 
+// Dates and times are taken apart here, never as a local date-time, which
+// would consult the time zone for every object.
 QString TimeText(TDateTime time) {
-    return QDateTime(DateOf(time), TimeOf(time)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return DateOf(time).toString(QStringLiteral("yyyy-MM-dd")) + u'T' + TimeOf(time).toString(QStringLiteral("HH:mm:ss.zzz"));
 }
 
 TDateTime ParseTime(const QString &text) {
     const QString trimmed = text.trimmed();
-    QDateTime value = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-    for (const QString &form : {QStringLiteral("d.M.yyyy H:m:s"), QStringLiteral("d.M.yyyy")}) {
-        if (value.isValid())
-            break;
-        value = QDateTime::fromString(trimmed, form);
+    const qsizetype t = trimmed.indexOf(u'T');
+    if (t > 0) {
+        const QDate date = QDate::fromString(trimmed.left(t), Qt::ISODate);
+        const QTime time = QTime::fromString(trimmed.mid(t + 1), Qt::ISODateWithMs);
+        return date.isValid() && time.isValid() ? EncodeDateTime(date, time) : 0;
     }
-    return value.isValid() ? EncodeDateTime(value.date(), value.time()) : 0;
+    const qsizetype blank = trimmed.indexOf(u' ');
+    const QDate date = QDate::fromString(blank < 0 ? trimmed : trimmed.left(blank), QStringLiteral("d.M.yyyy"));
+    const QTime time = blank < 0 ? QTime(0, 0) : QTime::fromString(trimmed.mid(blank + 1), QStringLiteral("H:m:s"));
+    return date.isValid() && time.isValid() ? EncodeDateTime(date, time) : 0;
 }
 
 void Write(TCustomIniFile &file, qint64 id, const TSMovePoint &object) {
