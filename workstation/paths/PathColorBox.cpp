@@ -1,39 +1,16 @@
 #include "workstation/paths/PathColorBox.h"
 
-#include <QColorDialog>
-#include <QPainter>
-
 #include "workstation/core/Colors.h"
+#include "workstation/core/StandardColors.h"
+
+#include <QColorDialog>
 
 namespace {
-
-struct TStandardColor {
-    const char *name;
-    TColor color;
-};
-
-const TStandardColor StandardColors[] = {
-    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Black"), 0x000000},   {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Maroon"), 0x000080},
-    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Green"), 0x008000},   {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Olive"), 0x008080},
-    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Navy"), 0x800000},    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Purple"), 0x800080},
-    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Teal"), 0x808000},    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Gray"), 0x808080},
-    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Silver"), 0xC0C0C0},  {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Red"), 0x0000FF},
-    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Lime"), 0x00FF00},    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Yellow"), 0x00FFFF},
-    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Blue"), 0xFF0000},    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Fuchsia"), 0xFF00FF},
-    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "Aqua"), 0xFFFF00},    {QT_TRANSLATE_NOOP("TTrackParamsFrm", "White"), 0xFFFFFF},
-};
 
 QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 TColor FromQColor(const QColor &color) {
     return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
-}
-
-QIcon Swatch(TColor color) {
-    QPixmap swatch(16, 12);
-    swatch.fill(ToQColor(color));
-    QPainter(&swatch).drawRect(0, 0, 15, 11);
-    return QIcon(swatch);
 }
 
 // The web colour names in the order of KnownColorToArgb: Qt's list without
@@ -47,13 +24,13 @@ QStringList WebColorNames() {
 } // namespace
 
 TPathColorBox::TPathColorBox(QWidget *parent) : QComboBox(parent) {
-    addItem(Swatch(0xFF0000), QString(), TColor(0xFF0000));
+    addItem(ColorSwatch(0xFF0000), QString(), TColor(0xFF0000));
     for (const TStandardColor &named : StandardColors)
-        addItem(Swatch(named.color), QString(), named.color);
+        addItem(ColorSwatch(named.Color), QString(), named.Color);
     const QStringList webNames = WebColorNames();
     for (int i = 0; i < webNames.size(); ++i) {
         const TColor color = FromQColor(QColor::fromRgb(KnownColorToArgb(i)));
-        addItem(Swatch(color), webNames[i], color);
+        addItem(ColorSwatch(color), webNames[i], color);
     }
     setCurrentIndex(BlueEntry);
     connect(this, &QComboBox::activated, this, &TPathColorBox::AskUserColor);
@@ -74,8 +51,8 @@ void TPathColorBox::Select(TColor color) {
 
 void TPathColorBox::Retranslate() {
     setItemText(UserEntry, tr("User"));
-    for (int i = 0; i < int(std::size(StandardColors)); ++i)
-        setItemText(i + 1, tr(StandardColors[i].name));
+    for (int i = 0; i < int(StandardColors.size()); ++i)
+        setItemText(i + 1, tr(StandardColors[size_t(i)].Name));
 }
 
 void TPathColorBox::AskUserColor(int entry) {
@@ -88,5 +65,5 @@ void TPathColorBox::AskUserColor(int entry) {
 
 void TPathColorBox::SetUserColor(TColor color) {
     setItemData(UserEntry, color, Qt::UserRole);
-    setItemIcon(UserEntry, Swatch(color));
+    setItemIcon(UserEntry, ColorSwatch(color));
 }

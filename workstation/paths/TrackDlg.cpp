@@ -26,6 +26,13 @@
 
 namespace {
 
+template <class TWidget>
+TWidget *Named(QWidget *parent, const char *name) {
+    auto *widget = new TWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 QDateEdit *NewDateEdit(QWidget *parent, const char *name) {
     auto *edit = new QDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -90,16 +97,13 @@ TTrackParamsFrm::TTrackParamsFrm(TSMovePointSet &objects, QWidget *owner, TPerio
 TTrackParamsFrm::~TTrackParamsFrm() = default;
 
 void TTrackParamsFrm::BuildControls() {
-    sPageControl1 = new QTabWidget(this);
-    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    sPageControl1 = Named<QTabWidget>(this, "sPageControl1");
     sPageControl1->addTab(BuildPeriodPage(), QString());
     sPageControl1->addTab(BuildDaysPage(), QString());
     sPageControl1->addTab(BuildLastPage(), QString());
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = Named<QPushButton>(this, "Button1");
     Button1->setAutoDefault(false);
-    Button2 = new QPushButton(this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2 = Named<QPushButton>(this, "Button2");
     Button2->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -164,8 +168,7 @@ QWidget *TTrackParamsFrm::BuildDaysPage() {
 
 QWidget *TTrackParamsFrm::BuildLastPage() {
     auto *page = new QWidget;
-    LastSelectCombo = new QComboBox(page);
-    LastSelectCombo->setObjectName(QStringLiteral("LastSelectCombo"));
+    LastSelectCombo = Named<QComboBox>(page, "LastSelectCombo");
     for (int i = 0; i < int(TPeriodPresets::LastMinutes.size()); ++i)
         LastSelectCombo->addItem(QString());
     lastLabel_ = new QLabel(page);
@@ -179,18 +182,15 @@ QWidget *TTrackParamsFrm::BuildLastPage() {
 QWidget *TTrackParamsFrm::BuildObjectPanel() {
     auto *panel = new QWidget(this);
     objectLabel_ = new QLabel(panel);
-    ObjectsTree = new QTreeWidget(panel);
-    ObjectsTree->setObjectName(QStringLiteral("ObjectsTree"));
+    ObjectsTree = Named<QTreeWidget>(panel, "ObjectsTree");
     ObjectsTree->setHeaderHidden(true);
     ObjectsTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ObjectsTree->setSelectionBehavior(QAbstractItemView::SelectRows);
     ObjectsTree->setMinimumSize(260, 260);
     ObjectsTree->setContextMenuPolicy(Qt::PreventContextMenu);
-    SearchEdit = new QLineEdit(panel);
-    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    SearchEdit = Named<QLineEdit>(panel, "SearchEdit");
     SearchBut = NewButton(panel, "SearchBut", QStringLiteral("..."));
-    ProgressBar = new QProgressBar(panel);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar = Named<QProgressBar>(panel, "ProgressBar");
     ProgressBar->setTextVisible(false);
     ProgressBar->setFixedHeight(4);
     auto *search = new QHBoxLayout;
@@ -208,29 +208,22 @@ QWidget *TTrackParamsFrm::BuildObjectPanel() {
 QWidget *TTrackParamsFrm::BuildChartPanel() {
     auto *panel = new QWidget(this);
     sensorsLabel_ = new QLabel(panel);
-    SensorsList = new QListWidget(panel);
-    SensorsList->setObjectName(QStringLiteral("SensorsList"));
+    SensorsList = Named<QListWidget>(panel, "SensorsList");
     colorTypeLabel_ = new QLabel(panel);
-    SelectColorTypeCombo = new QComboBox(panel);
-    SelectColorTypeCombo->setObjectName(QStringLiteral("SelectColorTypeCombo"));
+    SelectColorTypeCombo = Named<QComboBox>(panel, "SelectColorTypeCombo");
     SelectColorTypeCombo->addItem(QString());
     SelectColorTypeCombo->addItem(QString());
     colorLabel_ = new QLabel(panel);
-    ColorBox = new TPathColorBox(panel);
-    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    ColorBox = Named<TPathColorBox>(panel, "ColorBox");
     vminLabel_ = new QLabel(panel);
     vmaxLabel_ = new QLabel(panel);
-    VminEdit = new QLineEdit(panel);
-    VminEdit->setObjectName(QStringLiteral("VminEdit"));
-    VmaxEdit = new QLineEdit(panel);
-    VmaxEdit->setObjectName(QStringLiteral("VmaxEdit"));
+    VminEdit = Named<QLineEdit>(panel, "VminEdit");
+    VmaxEdit = Named<QLineEdit>(panel, "VmaxEdit");
     Panel1 = Sample(panel, "Panel1", "lime");
     Panel2 = Sample(panel, "Panel2", "red");
-    ShowOnMap = new QCheckBox(panel);
-    ShowOnMap->setObjectName(QStringLiteral("ShowOnMap"));
+    ShowOnMap = Named<QCheckBox>(panel, "ShowOnMap");
     ShowOnMap->setChecked(true);
-    UseCach = new QCheckBox(panel);
-    UseCach->setObjectName(QStringLiteral("UseCach"));
+    UseCach = Named<QCheckBox>(panel, "UseCach");
     UseCach->setChecked(true);
     StayShowFlag = NewButton(panel, "StayShowFlag", QStringLiteral("P"));
     StayShowFlag->setCheckable(true);
@@ -265,10 +258,8 @@ QWidget *TTrackParamsFrm::BuildChartPanel() {
 }
 
 void TTrackParamsFrm::BuildMenus() {
-    PerPopupMenu = new QMenu(this);
-    PerPopupMenu->setObjectName(QStringLiteral("PerPopupMenu"));
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PerPopupMenu = Named<QMenu>(this, "PerPopupMenu");
+    PopupMenu1 = Named<QMenu>(this, "PopupMenu1");
     auto addDays = [this](QMenu *menu, std::function<TPeriod()> preset) {
         connect(menu->addAction(QString()), &QAction::triggered, this, [this, preset] { ApplyDays(preset()); });
     };
