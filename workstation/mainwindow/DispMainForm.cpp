@@ -21,6 +21,7 @@
 #include "workstation/mainwindow/OptionsSequence.h"
 #include "workstation/mainwindow/ProxySetup.h"
 #include "workstation/mainwindow/ServerAddress.h"
+#include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/StartFolders.h"
 #include "workstation/mainwindow/TrackProgress.h"
 #include "workstation/mainwindow/WorkstationId.h"
@@ -93,6 +94,10 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
 }
 
 TMainFrm::~TMainFrm() {
+    if (ServerLink && ServerLink->Connected())
+        ServerLink->SendLinkByte(true);
+    // The link's updates write the map window's records: it goes first.
+    delete ServerLink;
     Timer2->stop();
     Timer3->stop();
     if (RouteLoader) {
@@ -198,6 +203,10 @@ void TMainFrm::StartWindows() {
     dm_->Lists->Objects = &MapWindow->Objects;
     BindMapWindow();
     MapWindow->UseHeight = optionsModel_->Values().UseHeight;
+    MapWindow->HatchZones = optionsModel_->Values().ToFillZonesCP;
+    MapWindow->Messenger = &messenger_;
+    MapWindow->ServiceKeys = {optionsModel_->Values().BingMapsAPIkey, optionsModel_->Values().HereMapsApiID,
+                              optionsModel_->Values().HereMapsApiCode};
     ShowNotMovingState = optionsModel_->Values().ShowNotMoveState;
 
     StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
@@ -208,10 +217,12 @@ void TMainFrm::StartWindows() {
     MapWindow->BuildMapsMenu(MapMenuN42, 0);
     MapWindow->DumpTileProviders(Language);
     SetupHttpProxy(*MapWindow->AsyncClient);
+    SetupHttpProxy(*MapWindow->SyncClient);
     AdvanceGauge();
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);
 
+    StartServerLink();
     SimForm = new TSimForm(this);
     ShowMessagesPanel(ShowMessagesWindow);
     SoundFiles = SoundFilesFor(CommonFolder);
