@@ -12,6 +12,7 @@
 #include "workstation/mainwindow/DispMainForm.h"
 #include "workstation/mainwindow/OptionSecrets.h"
 #include "workstation/mainwindow/SerialPorts.h"
+#include "workstation/paths/TrackDlg.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -56,6 +57,8 @@ int main(int argc, char *argv[]) {
         // dispatcher is unregistered.
         const auto stopWorkers = qScopeGuard([] { TWorkerThread::Shutdown(QDeadlineTimer(WorkerStopMs)); });
         if (window.Started()) {
+            // Made once and reused by every path request.
+            TTrackParamsFrm trackParamsFrm(window.MapWindow->Objects, &window);
             window.FormCreate();
             quitOnSignals.Arm();
             window.show();

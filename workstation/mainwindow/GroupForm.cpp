@@ -1,6 +1,7 @@
 #include "workstation/mainwindow/GroupForm.h"
 
 #include "workstation/core/Messenger.h"
+#include "workstation/core/StandardColors.h"
 #include "workstation/mainwindow/SymbolChooser.h"
 
 #include <QComboBox>
@@ -9,36 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
-
-namespace {
-
-struct TNamedColor {
-    const char *name;
-    TColor color; // 0x00BBGGRR
-};
-
-const TNamedColor StandardColors[] = {
-    {QT_TRANSLATE_NOOP("TGroupForm", "Black"), 0x000000},   {QT_TRANSLATE_NOOP("TGroupForm", "Maroon"), 0x000080},
-    {QT_TRANSLATE_NOOP("TGroupForm", "Green"), 0x008000},   {QT_TRANSLATE_NOOP("TGroupForm", "Olive"), 0x008080},
-    {QT_TRANSLATE_NOOP("TGroupForm", "Navy"), 0x800000},    {QT_TRANSLATE_NOOP("TGroupForm", "Purple"), 0x800080},
-    {QT_TRANSLATE_NOOP("TGroupForm", "Teal"), 0x808000},    {QT_TRANSLATE_NOOP("TGroupForm", "Gray"), 0x808080},
-    {QT_TRANSLATE_NOOP("TGroupForm", "Silver"), 0xC0C0C0},  {QT_TRANSLATE_NOOP("TGroupForm", "Red"), 0x0000FF},
-    {QT_TRANSLATE_NOOP("TGroupForm", "Lime"), 0x00FF00},    {QT_TRANSLATE_NOOP("TGroupForm", "Yellow"), 0x00FFFF},
-    {QT_TRANSLATE_NOOP("TGroupForm", "Blue"), 0xFF0000},    {QT_TRANSLATE_NOOP("TGroupForm", "Fuchsia"), 0xFF00FF},
-    {QT_TRANSLATE_NOOP("TGroupForm", "Aqua"), 0xFFFF00},    {QT_TRANSLATE_NOOP("TGroupForm", "White"), 0xFFFFFF},
-};
-
-QIcon Swatch(TColor color) {
-    QPixmap swatch(16, 12);
-    swatch.fill(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-    QPainter(&swatch).drawRect(0, 0, 15, 11);
-    return QIcon(swatch);
-}
-
-} // namespace
 
 TGroupForm::TGroupForm(TMessenger &messenger, const QTreeWidget &tree, QWidget *owner)
     : QDialog(owner), NameEdit(new QLineEdit(this)), ColorBox(new QComboBox(this)),
@@ -48,8 +21,8 @@ TGroupForm::TGroupForm(TMessenger &messenger, const QTreeWidget &tree, QWidget *
     setObjectName(QStringLiteral("GroupForm"));
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     ColorBox->setObjectName(QStringLiteral("ColorBox"));
-    for (const TNamedColor &named : StandardColors)
-        ColorBox->addItem(Swatch(named.color), QString(), named.color);
+    for (const TStandardColor &named : StandardColors)
+        ColorBox->addItem(ColorSwatch(named.Color), QString(), named.Color);
     SetColor(0x00FFFFFF);
     MapTextTemplate->hide();
     auto *form = new QFormLayout;
@@ -80,7 +53,7 @@ TColor TGroupForm::Color() const { return ColorBox->currentData().toUInt(); }
 void TGroupForm::SetColor(TColor color) {
     int index = ColorBox->findData(color & 0x00FFFFFF);
     if (index < 0) {
-        ColorBox->addItem(Swatch(color), QStringLiteral("#%1").arg(color & 0x00FFFFFF, 6, 16, QChar(u'0')), color);
+        ColorBox->addItem(ColorSwatch(color), QStringLiteral("#%1").arg(color & 0x00FFFFFF, 6, 16, QChar(u'0')), color);
         index = ColorBox->count() - 1;
     }
     ColorBox->setCurrentIndex(index);
@@ -126,8 +99,8 @@ void TGroupForm::Button1Click() {
 void TGroupForm::Retranslate() {
     nameLabel_->setText(tr("Group name"));
     colorLabel_->setText(tr("Label color"));
-    for (int i = 0; i < int(std::size(StandardColors)); ++i)
-        ColorBox->setItemText(i, tr(StandardColors[i].name));
+    for (int i = 0; i < int(StandardColors.size()); ++i)
+        ColorBox->setItemText(i, tr(StandardColors[size_t(i)].Name));
     Button1->setText(tr("OK"));
     Button2->setText(tr("Cancel"));
 }
