@@ -318,7 +318,7 @@ TEST_F(MapTiles, AboveTheProvidersLastLevelItsTilesAreEnlarged) {
     ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 1000, 20000);
     ASSERT_EVENTUALLY(StoredTiles(DiskPath(), 13) > 0);
     EXPECT_EQ(StoredTiles(DiskPath(), 14), 0);
-    EXPECT_EQ(StoredTiles(DiskPath()), service.Requests());
+    ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), service.Requests());
     // Below its first level there is nothing to show and nothing is asked for.
     const int requests = service.Requests();
     map->SetCurrentZoom(9);
