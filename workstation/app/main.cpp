@@ -56,6 +56,14 @@ int main(int argc, char *argv[]) {
         // dispatcher is unregistered.
         const auto stopWorkers = qScopeGuard([] { TWorkerThread::Shutdown(QDeadlineTimer(WorkerStopMs)); });
         if (window.Started()) {
+            // Ended from outside (a signal, the desktop logging out): the
+            // window closes without asking and the dispatcher is unregistered.
+            const auto closeBySystem = [&window] {
+                window.Tag = TMainFrm::SystemCloseTag;
+                window.close();
+            };
+            QObject::connect(&quitOnSignals, &TQuitOnSignals::QuitRequested, &window, closeBySystem);
+            QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, closeBySystem);
             window.FormCreate();
             quitOnSignals.Arm();
             window.show();

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QHeaderView;
 class QLabel;
@@ -27,6 +28,8 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class TDM;
+class THeartbeat;
+class THeartbeatHost;
 class TIMapShowForm;
 class TMessenger;
 class TOptions;
@@ -87,6 +90,11 @@ public:
     QPointer<TRouteLoader> RouteLoader;
     bool ShowNotMovingState = false;
     TDateTime LastReceptionTime = 0;
+    // Not 0: closing asks nothing and leaves the layout unsaved (the program
+    // update, or a close the system asked for).
+    int Tag = 0;
+    static constexpr int SystemCloseTag = 2;
+    bool UpdateWanted = false; // set by the heartbeat's update offer
 
     // The layout, by the names the other parts use.
     QMenu *N8;
@@ -184,7 +192,13 @@ public:
 
     void ShowMessagesPanel(bool show);
     void CloseLoginForm();
+    // In MainFrmHeartbeat.cpp.
     void Timer3Timer();
+    void Timer2Timer();
+    // In MainFrmShutdown.cpp.
+    void FormClose(QCloseEvent *event);
+    void FormDestroy();
+    static void RemoveFolderTree(const QString &folder);
     TOptionsModel &OptionsModel() { return *optionsModel_; }
     TThemeManager &Theme() { return *theme_; }
     const TInterfaceSettings &Interface() const { return interface_; }
@@ -222,8 +236,11 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override { FormClose(event); }
 
 private:
+    class HeartbeatHost;
+    class ShutdownHost;
     // In MainFrmLayout.cpp.
     void BuildLayout();
     void BuildMenus();
@@ -233,6 +250,7 @@ private:
     void Retranslate();
     void ApplyInterfaceSettings();
 
+    void CreateTimers(); // in MainFrmHeartbeat.cpp
     void StartSession();  // steps up to the gateway address
     void StartWindows();  // the map window and what follows it
     void FailStart(const QString &message);
@@ -253,6 +271,8 @@ private:
     std::unique_ptr<TThemeManager> theme_;
     std::unique_ptr<TOptionsModel> optionsModel_;
     std::unique_ptr<TTrackProgress> trackProgress_;
+    std::unique_ptr<THeartbeatHost> heartbeatHost_;
+    std::unique_ptr<THeartbeat> heartbeat_;
     TDM *dm_ = nullptr;
     TInterfaceSettings interface_;
     QLabel *eventLogNote_ = nullptr;

@@ -12,7 +12,7 @@ namespace {
 constexpr int AskFromDays = 10;
 constexpr int AskUpToDays = 30;
 // A redraw needs this much time since the map's last one.
-constexpr quint64 RedrawGapMs = 300;
+constexpr quint32 RedrawGapMs = 300;
 constexpr TDateTime Minute = 1.0 / (24 * 60);
 constexpr TDateTime SilenceLimit = 10 * Minute;
 
@@ -67,7 +67,7 @@ void THeartbeat::HoldInView() {
     if (!host_.HoldInView())
         return;
     if (followCount_++ <= 3) {
-        if (clock_.TickMs() - host_.MapRedrawStamp() > RedrawGapMs)
+        if (quint32(clock_.TickMs() - host_.MapRedrawStamp()) > RedrawGapMs)
             host_.RedrawMap();
         return;
     }

@@ -20,7 +20,7 @@ public:
 
     // Hold in view.
     virtual bool HoldInView() const = 0; // the map window exists and the action is checked
-    virtual quint64 MapRedrawStamp() const = 0; // tick of the map's last redraw, ms
+    virtual quint32 MapRedrawStamp() const = 0; // tick of the map's last redraw, ms (wraps)
     virtual void RedrawMap() = 0;
     // The object to centre on: a selected object node while the playback
     // form is not on show; false when there is none.
@@ -58,7 +58,7 @@ public:
 // The clocks the heartbeat reads: local time and a millisecond tick.
 struct THeartbeatClock {
     std::function<TDateTime()> Now;
-    std::function<quint64()> TickMs;
+    std::function<quint32()> TickMs; // a wrapping millisecond count
 };
 
 // The periodic work of the live workstation: the 3-second heartbeat and the

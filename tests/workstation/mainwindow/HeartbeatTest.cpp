@@ -17,7 +17,7 @@ public:
     int age = 0;
     bool answer = false;
     bool hold = false;
-    quint64 redrawStamp = 0;
+    quint32 redrawStamp = 0;
     bool hasTarget = false;
     bool dbLost = false;
     bool kml = false;
@@ -39,7 +39,7 @@ public:
     }
     void RunUpdate() override { calls << QStringLiteral("update"); }
     bool HoldInView() const override { return hold; }
-    quint64 MapRedrawStamp() const override { return redrawStamp; }
+    quint32 MapRedrawStamp() const override { return redrawStamp; }
     void RedrawMap() override {
         calls << QStringLiteral("redraw");
         if (onRedraw)
@@ -94,7 +94,7 @@ protected:
 
     FakeHost host;
     TDateTime now;
-    quint64 tickMs = 100000;
+    quint32 tickMs = 100000;
     THeartbeat heartbeat{host, {[this] { return now; }, [this] { return tickMs; }}};
 };
 
