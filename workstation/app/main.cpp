@@ -56,14 +56,8 @@ int main(int argc, char *argv[]) {
         // dispatcher is unregistered.
         const auto stopWorkers = qScopeGuard([] { TWorkerThread::Shutdown(QDeadlineTimer(WorkerStopMs)); });
         if (window.Started()) {
-            // Ended from outside (a signal, the desktop logging out): the
-            // window closes without asking and the dispatcher is unregistered.
-            const auto closeBySystem = [&window] {
-                window.Tag = TMainFrm::SystemCloseTag;
-                window.close();
-            };
-            QObject::connect(&quitOnSignals, &TQuitOnSignals::QuitRequested, &window, closeBySystem);
-            QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, closeBySystem);
+            // Ended from outside, the window closes without asking.
+            window.CloseOnSystemRequests(quitOnSignals);
             window.FormCreate();
             quitOnSignals.Arm();
             window.show();

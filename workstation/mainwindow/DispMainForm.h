@@ -36,6 +36,7 @@ class TOptions;
 class TOptionsModel;
 class TPasswordStore;
 class TPathsList;
+class TQuitOnSignals;
 class TReportForm;
 class TRouteLoader;
 class TSerialPortSource;
@@ -198,6 +199,8 @@ public:
     // In MainFrmShutdown.cpp.
     void FormClose(QCloseEvent *event);
     void FormDestroy();
+    // Closes with SystemCloseTag on a quit signal or the desktop logging out.
+    void CloseOnSystemRequests(TQuitOnSignals &quitOnSignals);
     static void RemoveFolderTree(const QString &folder);
     TOptionsModel &OptionsModel() { return *optionsModel_; }
     TThemeManager &Theme() { return *theme_; }

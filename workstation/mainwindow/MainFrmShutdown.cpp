@@ -3,6 +3,7 @@
 
 #include "platform/folders/FolderTree.h"
 #include "platform/http/SwinHttp.h"
+#include "platform/signals/QuitOnSignals.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/RouteLoader.h"
@@ -13,6 +14,7 @@
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QTimer>
 
 class TMainFrm::ShutdownHost : public TShutdownHost {
@@ -82,6 +84,15 @@ void TMainFrm::FormClose(QCloseEvent *event) {
             SaveInterfaceSettings(PanelSettings());
     }
     event->accept();
+}
+
+void TMainFrm::CloseOnSystemRequests(TQuitOnSignals &quitOnSignals) {
+    const auto closeBySystem = [this] {
+        Tag = SystemCloseTag;
+        close();
+    };
+    connect(&quitOnSignals, &TQuitOnSignals::QuitRequested, this, closeBySystem);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, closeBySystem);
 }
 
 void TMainFrm::FormDestroy() {

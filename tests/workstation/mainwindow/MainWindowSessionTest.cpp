@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "platform/db/DbConnection.h"
+#include "platform/signals/QuitOnSignals.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/RouteLoader.h"
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QSignalSpy>
+#include <csignal>
 
 namespace {
 
@@ -121,3 +123,20 @@ TEST_F(MainWindowSession, ACancelledLoginEndsTheStartWithoutABox) {
 }
 
 } // namespace
+
+TEST_F(MainWindowSession, ATerminateSignalClosesWithoutAskingAndUnregisters) {
+    TQuitOnSignals quitOnSignals;
+    QStringList statements; // outlives the window, whose end runs the unregistration
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    window->FormCreate();
+    window->CloseOnSystemRequests(quitOnSignals);
+    quitOnSignals.Arm(); // the database client took the signals at its attachment
+    window->show();
+    dm->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
+    ::raise(SIGTERM);
+    QTRY_VERIFY(!window->isVisible());
+    EXPECT_TRUE(messenger.questions.isEmpty());
+    window.reset();
+    EXPECT_FALSE(statements.filter("UNREGISTER_DISP").isEmpty()) << statements.join('\n').toStdString();
+}
