@@ -149,16 +149,22 @@ TEST_F(HeartbeatTest, HoldInViewRedrawsFourTimesPastTheGapThenCentres) {
     host.redrawStamp = tickMs - 300; // not yet past the gap
     heartbeat.Timer3Timer();
     EXPECT_FALSE(host.calls.contains(QStringLiteral("redraw")));
+    // The tick count wraps: the gap is the unsigned difference.
+    tickMs = 45; // 301 ms past the stamp
+    host.redrawStamp = 0xFFFFFF00u;
+    host.calls.clear();
+    heartbeat.Timer3Timer();
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("redraw")));
     host.redrawStamp = tickMs - 301;
     QStringList follow;
-    for (int tick = 2; tick <= 10; ++tick) {
+    for (int tick = 3; tick <= 11; ++tick) {
         host.calls.clear();
         heartbeat.Timer3Timer();
         follow << host.calls.filter(QStringLiteral("redraw")).join(QString()) +
                       host.calls.filter(QStringLiteral("follow")).join(QString());
     }
-    EXPECT_EQ(follow, (QStringList{"redraw", "redraw", "redraw", "follow 77", "redraw", "redraw", "redraw",
-                                   "redraw", "follow 77"}));
+    EXPECT_EQ(follow, (QStringList{"redraw", "redraw", "follow 77", "redraw", "redraw", "redraw", "redraw",
+                                   "follow 77", "redraw"}));
     host.hasTarget = false; // nothing selected, or the playback form on show
     const std::vector<int> none;
     EXPECT_EQ(TicksWith(QStringLiteral("follow 77"), 10), none);
