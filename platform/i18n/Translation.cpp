@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <memory>
 
 namespace {
@@ -25,13 +26,19 @@ QString CatalogueFolder() {
 
 bool SetLanguage(const QString &code) {
     std::unique_ptr<GettextTranslator> next;
-    if (code != QLatin1String("en")) {
+    const QString file = QDir(CatalogueFolder()).filePath(code + QStringLiteral(".mo"));
+    // The ids are English; an English catalogue only names the few ids
+    // written in another language, and English works without it.
+    const bool english = code == QLatin1String("en");
+    if (!english || QFileInfo::exists(file)) {
         GettextCatalog catalog;
-        if (!catalog.load(QDir(CatalogueFolder()).filePath(code + QStringLiteral(".mo")))) {
+        if (catalog.load(file)) {
+            next = std::make_unique<GettextTranslator>(std::move(catalog));
+        } else {
             DebugLog(QStringLiteral("language %1 not loaded: %2").arg(code, catalog.errorString()));
-            return false;
+            if (!english)
+                return false;
         }
-        next = std::make_unique<GettextTranslator>(std::move(catalog));
     }
     if (installed)
         QCoreApplication::removeTranslator(installed.get());

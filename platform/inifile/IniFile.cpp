@@ -133,8 +133,14 @@ void TCustomIniFile::WriteDocument() const {
         throw EIniFileException(
             QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName_));
     }
+    // Unbuffered, a short write (a full disk, a size limit) shows in the
+    // count written; buffered, the commit would take the cut file as whole.
+    const QByteArray bytes = document_.ToText().toUtf8();
     QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document_.ToText().toUtf8()) < 0 || !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size();
+    if (!written)
+        file.cancelWriting();
+    if (!written || !file.commit()) {
         throw EIniFileException(
             QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName_, file.errorString()));
     }

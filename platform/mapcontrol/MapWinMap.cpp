@@ -4,6 +4,7 @@
 #include "platform/mapcontrol/MapDecorations.h"
 #include "platform/mapcontrol/MapFrameStage.h"
 #include "platform/mapcontrol/MapNavigator.h"
+#include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MeasuringPainter.h"
 #include "platform/mapcontrol/PanInertia.h"
 #include "platform/mapcontrol/ViewAnimation.h"
@@ -58,8 +59,10 @@ void Report(const TMapWinMap::MouseHandler &handler, int button, QMouseEvent *ev
 
 TMapWinMap::TMapWinMap(QWidget *parent)
     : QWidget(parent), m_animation(std::make_unique<TViewAnimation>()), m_inertia(std::make_unique<TPanInertia>()),
-      m_navigator(std::make_unique<TMapNavigator>(*this)) {
+      m_navigator(std::make_unique<TMapNavigator>(*this)), m_tiles(std::make_unique<TMapTiles>()),
+      m_tileStage(&m_tiles->Stage()) {
     InitResourcesOnce();
+    m_tiles->OnRedrawNeeded = [this] { Redraw(); };
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_view.SetSize(width(), height());
@@ -291,6 +294,10 @@ void TMapWinMap::SetScalebarVisible(bool visible) {
 }
 
 // ---------------------------------------------------------------- the frame
+
+int TMapWinMap::TileProvider() const { return m_tiles->ProviderId(); }
+
+void TMapWinMap::SetTileProvider(int id) { m_tiles->SetProviderId(id); }
 
 void TMapWinMap::SetTileStage(TMapFrameStage *stage) {
     m_tileStage = stage;

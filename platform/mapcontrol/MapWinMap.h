@@ -14,6 +14,7 @@
 class QPainter;
 class TMapFrameStage;
 class TMapNavigator;
+class TMapTiles;
 class TPanInertia;
 class TViewAnimation;
 
@@ -138,6 +139,13 @@ public:
     std::function<void()> OnExtentsChanged;
     MouseHandler OnMouseDown, OnMouseUp, OnMouseMove;
 
+    // ---- tiles
+    // The tile object: providers, caches, sources, proxy, download counters
+    // and pre-fetching. Its stage is the map's tile stage unless another is set.
+    TMapTiles &Tiles() { return *m_tiles; }
+    int TileProvider() const;
+    void SetTileProvider(int id);
+
     // ---- the frame
     // The map's frame as the widget shows it (without child widgets).
     QImage PaintFrame();
@@ -178,6 +186,7 @@ private:
     std::unique_ptr<TViewAnimation> m_animation;
     std::unique_ptr<TPanInertia> m_inertia;
     std::unique_ptr<TMapNavigator> m_navigator;
+    std::unique_ptr<TMapTiles> m_tiles;
     TMapFrameStage *m_tileStage = nullptr;
     TMapFrameStage *m_layerStage = nullptr;
 

@@ -1,6 +1,7 @@
 #include "standin/live/CommandGateway.h"
 
 #include "platform/db/DbError.h"
+#include "standin/http/LoopbackHttpServer.h"
 #include "standin/live/CommandText.h"
 
 #include <QDir>
@@ -16,16 +17,12 @@ QHttpServerResponse Refusal(const QString &why, QHttpServerResponse::StatusCode 
 
 } // namespace
 
-CommandGateway::CommandGateway(int shift, CommandLookup lookup, QString updatesFolder, LogSink log, QObject *parent)
+CommandGateway::CommandGateway(LoopbackHttpServer &server, int shift, CommandLookup lookup, QString updatesFolder,
+                               LogSink log, QObject *parent)
     : QObject(parent), shift_(shift), lookup_(std::move(lookup)), updatesFolder_(std::move(updatesFolder)),
       log_(std::move(log)) {
-    server_.route("/DoCommand", [this](const QHttpServerRequest &request) { return DoCommand(request); });
-    server_.route("/updates/<arg>", [this](const QString &name) { return Package(name); });
-}
-
-bool CommandGateway::Listen(quint16 port) {
-    port_ = server_.listen(QHostAddress::LocalHost, port);
-    return port_ != 0;
+    server.Routes().route("/DoCommand", [this](const QHttpServerRequest &request) { return DoCommand(request); });
+    server.Routes().route("/updates/<arg>", [this](const QString &name) { return Package(name); });
 }
 
 QHttpServerResponse CommandGateway::DoCommand(const QHttpServerRequest &request) {

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ServiceSettings.h"
 #include "standin/generator/StandinLocation.h"
+#include "standin/http/LoopbackHttpServer.h"
 #include "standin/live/CommandGateway.h"
 #include "standin/live/LinkServer.h"
 #include "standin/live/LiveFeed.h"
@@ -140,12 +141,14 @@ int main(int argc, char **argv) {
 
     const QString updates = parser.isSet("updates") ? parser.value("updates")
                                                     : StandinLocation::BesideDatabase(database, "updates");
+    LoopbackHttpServer http;
     CommandGateway gateway(
-        shift, [&store](quint64 object, int command) { return store->CommandKind(object, command); }, updates, Log);
-    if (!gateway.Listen(PortOption(parser, "http-port")))
+        http, shift, [&store](quint64 object, int command) { return store->CommandKind(object, command); }, updates,
+        Log);
+    if (!http.Listen(PortOption(parser, "http-port")))
         Fail("the command gateway cannot listen on its port", 1);
 
     Log(QString("link on 127.0.0.1:%1, command gateway on 127.0.0.1:%2, ready in %3 s")
-            .arg(link.Port()).arg(gateway.Port()).arg(startUp.elapsed() / 1000.0, 0, 'f', 1));
+            .arg(link.Port()).arg(http.Port()).arg(startUp.elapsed() / 1000.0, 0, 'f', 1));
     return app.exec();
 }

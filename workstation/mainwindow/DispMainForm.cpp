@@ -16,6 +16,7 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
+#include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/OptionsModel.h"
 #include "workstation/mainwindow/OptionsSequence.h"
@@ -66,6 +67,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     MainFrm = this;
     SplForm = nullptr;
     BuildLayout();
+    CreateObjectTree();
     CreateTimers();
     trackProgress_ = std::make_unique<TTrackProgress>(*PathsList, *Panel3, [this] { return MapWindow; }, messenger_);
 
@@ -252,6 +254,8 @@ void TMainFrm::FailWindows(const QString &message) {
 
 void TMainFrm::FormCreate() {
     FuelDeltaSmoothing = true;
+    ObjectTreeOps->LoadGroups(GroupsFilePath(), tr("My cars"));
+    connect(dm_, &TDM::ObjectsLoaded, this, &TMainFrm::RebuildObjectTree);
     AdvanceGauge();
     AdvanceGauge();
     if (!dm_->Offline) {
@@ -425,7 +429,7 @@ void TMainFrm::SetFuelSensitivity(float factor) {
         dm_->Lists->FuelSensitivity = factor;
 }
 
-void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddressFormat = format; }
+void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddrFormatText = format; }
 
 void TMainFrm::SetTileProviderLanguage(const QString &code) { MapWindow->DumpTileProviders(code); }
 

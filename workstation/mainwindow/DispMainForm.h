@@ -32,6 +32,7 @@ class THeartbeat;
 class THeartbeatHost;
 class TIMapShowForm;
 class TMessenger;
+class TObjectTree;
 class TOptions;
 class TOptionsModel;
 class TPasswordStore;
@@ -43,6 +44,10 @@ class TSerialPortSource;
 class TSwinHttp;
 class TThemeManager;
 class TTrackProgress;
+class QTreeWidgetItem;
+struct TDriverInfo;
+struct TSMovePoint;
+struct TSensorInfo;
 struct TTrackBox;
 
 // What the main window is given for its start, so that tests can play the
@@ -191,6 +196,27 @@ public:
     // The identifiers of the tree's object nodes, in tree order, as signed decimal texts.
     void CollectObjectIds(QStringList &ids) const;
 
+    // The object tree and its groups; the members below are its face.
+    TObjectTree *ObjectTreeOps = nullptr;
+    quint64 SelectedObjectId() const;
+    void RebuildObjectTree();
+    QString GroupsFilePath() const;
+    QString ObjectStateFilePath() const;
+    bool SaveGroups(const QString &path);
+    bool SaveObjectStates();
+    TSMovePoint *FindObjectOfNode(const QTreeWidgetItem *node) const;
+    bool IsNodeShown(const QTreeWidgetItem *node) const;
+    void SetObjectShown(QTreeWidgetItem *node, int stateImage, bool redraw);
+    void MoveSelectedToGroup(QTreeWidgetItem *group);
+    const TDriverInfo *FindDriverOfObject(const TSMovePoint &object) const;
+    void FillSensorStateText(TSensorInfo &sensor) const;
+    void ShowDriverPhoto(const TSMovePoint &object);
+    // Filled by the state list and the map commands.
+    void ShowObjectState(TSMovePoint *, quint64) {}
+    void ShowGroupSummary(QTreeWidgetItem *) {}
+    void UpdateStateIcons(bool) {}
+    void ActionFindGroupByIDFromObjectList() {}
+
     void ShowMessagesPanel(bool show);
     void CloseLoginForm();
     // In MainFrmHeartbeat.cpp.
@@ -244,6 +270,10 @@ protected:
 private:
     class HeartbeatHost;
     class ShutdownHost;
+    // The periodic and the final saves; a failure throws. In MainFrmShutdown.cpp.
+    bool GroupsNeedSaving() const;
+    void SaveGroupsFile();
+    void SaveObjectStateFile();
     // In MainFrmLayout.cpp.
     void BuildLayout();
     void BuildMenus();
@@ -268,6 +298,7 @@ private:
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();
+    void CreateObjectTree();
 
     TMainFrmServices services_;
     TMessenger &messenger_;

@@ -51,7 +51,7 @@ public:
             return false;
         if (SimForm && SimForm->isVisible())
             return false;
-        objectId = ObjectTreeNodes::NodeId(*node);
+        objectId = f.SelectedObjectId();
         return true;
     }
     void FollowObject(quint64 objectId) override { f.MapWindow->FollowObject(objectId); }
@@ -65,7 +65,7 @@ public:
 
     bool KmlExportOn() const override { return false; }
     void ExportObjectsToKML() override {}
-    void UpdateStateIcons() override {}
+    void UpdateStateIcons() override { f.UpdateStateIcons(true); }
     bool LinkActive() const override { return f.LinkConnected(); }
     void CloseLink() override { f.CloseLink(); }
     int LinkPortOption() const override { return f.optionsModel_->Values().LinkPort.toInt(); }
@@ -75,9 +75,9 @@ public:
     TDateTime LastReceptionTime() const override { return f.LastReceptionTime; }
     void SetLastReceptionTime(TDateTime time) override { f.LastReceptionTime = time; }
 
-    bool GroupsChanged() const override { return false; }
-    void SaveGroups() override {}
-    void SaveObjectStateFile() override {}
+    bool GroupsChanged() const override { return f.GroupsNeedSaving(); }
+    void SaveGroups() override { f.SaveGroupsFile(); }
+    void SaveObjectStateFile() override { f.SaveObjectStateFile(); }
 
     void CountDownPanels() override {
         f.ShowPanel->CountDown();

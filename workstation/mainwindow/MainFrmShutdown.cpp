@@ -7,7 +7,9 @@
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/RouteLoader.h"
+#include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/ShutdownSequence.h"
 #include "workstation/paths/Simulator.h"
@@ -24,12 +26,12 @@ public:
     void UnloadNavigator() override {}
     bool LinkConnected() const override { return f.LinkConnected(); }
     void SendGoodbye() override { f.SendLinkByte(true); }
-    bool GroupsChanged() const override { return false; }
-    void SaveGroups() override {}
+    bool GroupsChanged() const override { return f.GroupsNeedSaving(); }
+    void SaveGroups() override { f.SaveGroupsFile(); }
     void FreeHttpClient() override { Free(f.HttpClient); }
     void FreeReportForm() override { Free(f.ReportForm); }
     void ForgetKmlNode() override {}
-    void SaveObjectStateFile() override {}
+    void SaveObjectStateFile() override { f.SaveObjectStateFile(); }
     void RemoveCoordFolder() override { RemoveFolderTree(f.UserFolder + QStringLiteral("/Coord")); }
     void FreeSimForm() override { Free(SimForm); }
     void StopTimers() override {
@@ -71,6 +73,21 @@ private:
 
     TMainFrm &f;
 };
+
+bool TMainFrm::GroupsNeedSaving() const { return ObjectTreeOps && ObjectTreeOps->GroupsChanged; }
+
+void TMainFrm::SaveGroupsFile() {
+    const QString path = GroupsFilePath();
+    if (!SaveGroups(path))
+        throw EWorkstationError(tr("The file %1 could not be written.").arg(path));
+}
+
+void TMainFrm::SaveObjectStateFile() {
+    if (!MapWindow || !dm_ || !ObjectTreeOps)
+        return;
+    if (!SaveObjectStates())
+        throw EWorkstationError(tr("The file %1 could not be written.").arg(ObjectStateFilePath()));
+}
 
 void TMainFrm::FormClose(QCloseEvent *event) {
     if (Tag == 0) {

@@ -119,6 +119,11 @@ void TIMapShowForm::Timer1Timer() {}
 
 void TIMapShowForm::RedrawMap() { Record(QStringLiteral("RedrawMap")); }
 
+void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) {
+    VehicklesImage = pictures;
+    Record(QStringLiteral("SetCarImages %1").arg(pictures.size()));
+}
+
 void TIMapShowForm::ZoomToBox(bool redrawOnly, float minLon, float maxLon, float minLat, float maxLat) {
     Record(QStringLiteral("ZoomToBox %1 %2 %3 %4 %5")
                .arg(Flag(redrawOnly))

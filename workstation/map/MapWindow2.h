@@ -3,6 +3,8 @@
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
 
+#include <QImage>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -28,6 +30,10 @@ public:
     TSMovePointSet Objects;
     // The requested paths, keyed by path identifier.
     TTrackSet Tracks;
+
+    // The pictures of objects on the map (24 x 24); every picture index
+    // points into it.
+    QList<QImage> VehicklesImage;
 
     // Every operation called, in order: its name and its arguments.
     QStringList Calls;
@@ -75,6 +81,7 @@ public:
     void ClearZones();
     void Timer1Timer();
     void RedrawMap();
+    void SetCarImages(const QList<QImage> &pictures);
     void ZoomToBox(bool redrawOnly, float minLon, float maxLon, float minLat, float maxLat);
     void ViewSelected(double lon, double lat);
     void CenterOnPoint(double lat, double lon);

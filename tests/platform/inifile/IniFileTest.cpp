@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class IniFileTest : public ::testing::Test {
@@ -221,4 +224,23 @@ TEST_F(IniFileTest, AFailedWriteThrowsAndChangesNothing) {
     TMemIniFile unreadableMemory(Path("folder.ini"));
     EXPECT_THROW(unreadableMemory.UpdateFile(), EIniFileException);
     EXPECT_TRUE(QFileInfo(Path("folder.ini")).isDir());
+}
+
+TEST_F(IniFileTest, AShortWriteKeepsThePreviousFile) {
+    WriteText("[S]\nk=old\n");
+    TMemIniFile memory(Path());
+    memory.WriteString("S", "k", QString(4000, u'x'));
+    // A file size limit cuts the write short, as a full disk does, also for
+    // the super-user.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(memory.UpdateFile(), EIniFileException);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(FileText(), "[S]\nk=old\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }

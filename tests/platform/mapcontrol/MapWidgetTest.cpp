@@ -28,6 +28,7 @@ struct MapFixture : ::testing::Test {
 
     MapFixture() {
         map.resize(640, 480);
+        map.SetTileProvider(-1); // no tiles: the frame is the plain background
         map.SetSendMouseDown(true);
         map.SetSendMouseUp(true);
         map.SetSendMouseMove(true);

@@ -3,6 +3,7 @@
 
 #include "../StandinDatabase.h"
 
+#include "standin/http/LoopbackHttpServer.h"
 #include "standin/live/CommandGateway.h"
 #include "standin/live/CommandText.h"
 #include "standin/live/LiveStore.h"
@@ -23,14 +24,14 @@ protected:
         session = Connect(settings.Workstation());
         store = std::make_unique<LiveStore>(*session);
         gateway = std::make_unique<CommandGateway>(
-            Shift, [this](quint64 object, int command) { return store->CommandKind(object, command); },
+            server, Shift, [this](quint64 object, int command) { return store->CommandKind(object, command); },
             updates.path(), [this](const QString &line) { log << line; });
-        ASSERT_TRUE(gateway->Listen(0));
+        ASSERT_TRUE(server.Listen(0));
     }
 
     // The body of a GET of `path`, appended to the gateway's address as it stands.
     QByteArray Get(const QString &path) {
-        QNetworkReply *reply = http.get(QNetworkRequest(QUrl(QString("http://127.0.0.1:%1/").arg(gateway->Port()) + path)));
+        QNetworkReply *reply = http.get(QNetworkRequest(QUrl(QString("http://127.0.0.1:%1/").arg(server.Port()) + path)));
         QSignalSpy done(reply, &QNetworkReply::finished);
         EXPECT_TRUE(reply->isFinished() || done.wait(20000));
         const QByteArray body = reply->readAll();
@@ -41,6 +42,7 @@ protected:
     std::unique_ptr<DbConnection> session;
     std::unique_ptr<LiveStore> store;
     QTemporaryDir updates;
+    LoopbackHttpServer server;
     std::unique_ptr<CommandGateway> gateway;
     QNetworkAccessManager http;
     QStringList log;

@@ -23,6 +23,7 @@ TEST(MotionRule, SpeedAndVoltageLimits) {
     } cases[] = {
         {"3.0 moves", plainRule, 0, 3.0f, true},
         {"2.99 stands", plainRule, 0, 2.99f, false},
+        {"2.999 stands", plainRule, 0, 2.999f, false},
         {"0.1 does not move a normal object", plainRule, 0, 0.1f, false},
         {"0.1 moves a low-speed object", lowRule, 0, 0.1f, true},
         {"0.09 stands", lowRule, 0, 0.09f, false},

@@ -188,7 +188,7 @@ TEST(ReportWindow, ListsTheReportsOfTheMenuAndNeedsASkinManager) {
     reports.addSeparator();
     reports.addAction("Fuel")->setData(8);
     TThemeManager skins;
-    TReportForm form(nullptr, "%ADDR%", "/u", nullptr, &skins);
+    TReportForm form(nullptr, &skins, nullptr, "/u", "%ADDR%");
     form.AddReportsMenu(&reports);
     ASSERT_EQ(form.ReportList->count(), 2);
     ASSERT_EQ(form.ReportsPopupMenu->actions().size(), 2);
@@ -196,8 +196,8 @@ TEST(ReportWindow, ListsTheReportsOfTheMenuAndNeedsASkinManager) {
     EXPECT_EQ(form.ReportsPopupMenu->actions()[1]->data(), 8);
     form.OpenReport(1, 1001);
     EXPECT_EQ(form.ReportList->currentRow(), 1);
-    EXPECT_EQ(form.Calls, QStringList{"OpenReport 1 1001"});
-    EXPECT_THROW(TReportForm(nullptr, "", "", nullptr, nullptr), EWorkstationError);
+    EXPECT_EQ(form.EntryForm(1), nullptr) << "no report family is registered";
+    EXPECT_THROW(TReportForm(nullptr, nullptr, nullptr, "", ""), EWorkstationError);
 }
 
 TEST(WorkstationId, AddsTheAddressesLastByteToTheMachineNumber) {

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "platform/db/DbConnection.h"
+#include "platform/inifile/IniFile.h"
 #include "platform/signals/QuitOnSignals.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ObjectTreeNodes.h"
@@ -67,6 +68,16 @@ TEST_F(MainWindowSession, TheDispatcherLogsInWithEveryFolderAndTheListsAndTheirC
     EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
     EXPECT_EQ(StoredCounter("REACT_CH_ID"), 3);
     EXPECT_EQ(StoredCounter("OBJ_CH_ID"), 7);
+
+    // A first start: one group with every object, and no groups file until
+    // something changes; the state save writes every object, 0 included.
+    ASSERT_EQ(window->ObjectsTree->topLevelItemCount(), 1);
+    EXPECT_EQ(window->ObjectsTree->topLevelItem(0)->text(0), TMainFrm::tr("My cars"));
+    EXPECT_EQ(window->ObjectsTree->topLevelItem(0)->childCount(), 3);
+    EXPECT_FALSE(QFile::exists(window->GroupsFilePath()));
+    window->MapWindow->Objects[0].Name = "*Navigator";
+    ASSERT_TRUE(window->SaveObjectStates());
+    EXPECT_EQ(TMemIniFile(window->ObjectStateFilePath()).ReadSections().size(), 4);
 }
 
 TEST_F(MainWindowSession, ASecondStartWithUnchangedCountersTakesTheListsFromTheCaches) {

@@ -1,64 +1,437 @@
 #include "workstation/reports/framework/ReportViewer.h"
 
+#include "platform/datetime/FloatFormat.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "workstation/core/DispDM.h"
+#include "workstation/core/Messenger.h"
 #include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/reports/framework/ReportStatusPanel.h"
+#include "workstation/reports/framework/ReportWindowLayout.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QEvent>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-TReportForm::TReportForm(QWidget *owner, const QString &addressFormat, const QString &userFolder,
-                         TIMapShowForm *mapWindow, TThemeManager *skins)
-    : QWidget(owner), ReportList(new QListWidget(this)), ReportsPopupMenu(new QMenu(this)),
-      ToolButton1(new QToolButton(this)), AddressFormat(addressFormat), userFolder_(userFolder),
-      mapWindow_(mapWindow), placeholder_(new QLabel(this)) {
-    if (!skins)
-        throw EWorkstationError(QStringLiteral("No SkinManager!"));
-    setObjectName(QStringLiteral("ReportForm"));
-    ReportList->setObjectName(QStringLiteral("ReportList"));
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    placeholder_->setWordWrap(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ToolButton1);
-    layout->addWidget(ReportList, 1);
-    layout->addWidget(placeholder_);
-    Retranslate();
+namespace {
+
+TMessageBoxMessenger messageBoxes;
+
+// A Russian message id, which the catalogue check's extractor would garble,
+// so it reaches tr() by name.
+const char *const ReportErrorId = "Ошибка в отчете:";
+
+QString ExceptionText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+
+TThemeManager *RequireSkins(TThemeManager *skinManager) {
+    if (!skinManager)
+        throw EWorkstationError(TReportForm::tr("No SkinManager!"));
+    return skinManager;
 }
 
-void TReportForm::AddReportsMenu(QMenu *menu) {
-    auto *group = new QActionGroup(ReportsPopupMenu);
-    for (QAction *entry : menu->actions()) {
-        if (entry->isSeparator())
+} // namespace
+
+TReportForm::TReportForm(QWidget *owner, TThemeManager *skinManager, TIMapShowForm *mapWindow,
+                         const QString &userFolder, const QString &addrFormat)
+    : QWidget((RequireSkins(skinManager), owner), Qt::Window | Qt::WindowStaysOnTopHint), AddrFormatText(addrFormat),
+      MapWindowForm(mapWindow), UserFolder(userFolder), Factory(TReportFactory::Registered()),
+      Messenger(&messageBoxes) {
+    TReportWindowLayout::Build(*this);
+    connect(Timer1, &QTimer::timeout, this, &TReportForm::Timer1Timer);
+    connect(ActionOpen, &QAction::triggered, this, &TReportForm::ActionOpenExecute);
+    connect(ActionAdjustReport, &QAction::triggered, this, &TReportForm::ActionAdjustReportExecute);
+    connect(ActionPrint, &QAction::triggered, this, &TReportForm::ActionPrintExecute);
+    connect(ActionStopGen, &QAction::triggered, this, &TReportForm::ActionStopGenExecute);
+    connect(ActionExit, &QAction::triggered, this, &QWidget::close);
+    connect(ActionToFirst, &QAction::triggered, frPreview1, &TReportPreview::First);
+    connect(ActionPriorPage, &QAction::triggered, frPreview1, &TReportPreview::Prior);
+    connect(ActionNextPage, &QAction::triggered, frPreview1, &TReportPreview::Next);
+    connect(ActionToLastPage, &QAction::triggered, frPreview1, &TReportPreview::Last);
+    connect(frPreview1, &TReportPreview::PageChanged, this, &TReportForm::ShowPageNumber);
+    connect(reportGroup_, &QActionGroup::triggered, this, &TReportForm::SelectRepClick);
+    connect(zoomGroup_, &QActionGroup::triggered, this, &TReportForm::ZoomItemClick);
+    connect(ReportButton, &QToolButton::clicked, this, &TReportForm::ShowReportChoice);
+    connect(ZoomButton, &QToolButton::clicked, this,
+            [this] { ZoomPopupMenu->popup(ZoomButton->mapToGlobal(QPoint(0, ZoomButton->height()))); });
+    ReportEdit->installEventFilter(this);
+    Retranslate();
+    UpdateActions();
+}
+
+// A form still inside a build is left to finish on its own: it is stopped
+// and freed once control is back in the event loop.
+TReportForm::~TReportForm() {
+    *self_ = nullptr;
+    for (QPointer<TComForm> &form : forms_) {
+        if (!form)
             continue;
-        QAction *item = ReportsPopupMenu->addAction(entry->text());
-        item->setData(entry->data());
-        item->setCheckable(true);
-        group->addAction(item);
-        const int position = ReportList->count();
-        connect(item, &QAction::triggered, this, [this, position] { ReportList->setCurrentRow(position); });
-        ReportList->addItem(entry->text());
+        if (buildRunning_ && form == building_) {
+            form->StopGeneration();
+            form->setParent(nullptr);
+            form->deleteLater();
+        } else {
+            delete form;
+        }
     }
 }
 
-void TReportForm::SetSessionValue(double value) { sessionValue_ = value; }
+void TReportForm::SetEarliestDate(TDateTime value) { EarliestDateValue = value; }
 
-void TReportForm::OpenReport(int position, quint64 objectId) {
-    ReportList->setCurrentRow(position);
-    Calls << QStringLiteral("OpenReport %1 %2").arg(position).arg(objectId);
+void TReportForm::AddReportsMenu(QMenu *menu) {
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator() || entry->menu())
+            continue;
+        // Captions show as they are written: an "&" is no mnemonic.
+        QAction *item = ReportsPopupMenu->addAction(QString(entry->text()).replace(u'&', QStringLiteral("&&")));
+        item->setCheckable(true);
+        item->setData(entry->data());
+        item->setProperty("HelpContext", entry->property("HelpContext"));
+        reportGroup_->addAction(item);
+        AddReport(entry->text(), entry->data().toInt(), entry->property("HelpContext").toInt());
+    }
 }
 
-void TReportForm::Retranslate() {
-    setWindowTitle(tr("Reports"));
-    ToolButton1->setText(tr("Exit"));
-    placeholder_->setText(tr("The chosen report will be built and previewed here."));
+void TReportForm::AddReport(const QString &caption, int, int) {
+    ReportList->addItem(caption);
+    forms_.emplace_back();
+}
+
+QString TReportForm::GetTempFileName(int index) const {
+    return ReportsFolder + QStringLiteral("r") + QString::number(index) + QStringLiteral(".tmp");
+}
+
+TReportFactoryValues TReportForm::FactoryValues(const QString &fileName,
+                                                const std::shared_ptr<QPointer<TComForm>> &sender) {
+    const std::shared_ptr<TReportForm *> window = self_;
+    TReportFactoryValues values;
+    values.Owner = this;
+    values.Preview = frPreview1;
+    values.FileName = fileName;
+    values.Progress = [window, sender](int number) {
+        if (*window)
+            (*window)->ProgressCallback(number, *sender);
+    };
+    values.NumberedStatus = [window](int code, const QString &text) {
+        if (*window)
+            (*window)->StatusCallback(code, text);
+    };
+    values.RunningStatus = [window](int code, const QString &text) {
+        if (*window)
+            (*window)->StatusCallback2(code, text);
+    };
+    values.ObjectTree = ObjectTree;
+    values.MapWindow = MapWindowForm;
+    values.UseHeight = MapWindowForm && MapWindowForm->UseHeight;
+    values.UserFolder = UserFolder;
+    values.Zones = ReportZones;
+    if (DM) {
+        values.Database = DM->HesperBase;
+        values.TrackQuery = DM->GetTrackQuery;
+        values.ReadTransaction = DM->ReadTransaction;
+        values.ShiftStarts = DM->ShiftStarts;
+        values.ShiftEnds = DM->ShiftEnds;
+    }
+    return values;
+}
+
+// Each form's progress event names the form, so that a stop reaches the
+// one whose build runs.
+TComForm *TReportForm::CreateReportForm(int kind, int, const QString &fileName) {
+    auto sender = std::make_shared<QPointer<TComForm>>();
+    const TReportFactoryValues values = FactoryValues(fileName, sender);
+    TComForm *form = Factory.Create(kind, values);
+    *sender = form;
+    if (form) {
+        if (TReport *report = form->GetReport())
+            report->OnProgress = values.Progress;
+    }
+    return form;
+}
+
+TComForm *TReportForm::NewEntryForm(int index) {
+    TComForm *form = CreateReportForm(ReportKindAt(index), index, GetTempFileName(index));
+    delete forms_[index];
+    forms_[index] = form;
+    return form;
+}
+
+// The window may go while the operation lets the message loop run; then
+// nothing here touches it any more. A build ends with its operation, also
+// when the form failed to say so.
+template <class Operation, class OnError>
+void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
+    const QPointer<TReportForm> window(this);
+    ++operations_;
+    UpdateActions();
+    try {
+        operation();
+    } catch (const std::exception &error) {
+        if (window)
+            onError(ExceptionText(error));
+    }
+    if (!window)
+        return;
+    if (--operations_ == 0)
+        buildRunning_ = false;
+    UpdateActions();
+}
+
+void TReportForm::OpenReport(int index, quint64 objectId) {
+    if (IsBusy())
+        return;
+    RunOperation(
+        [&] {
+            if (index < 0 || index >= ReportList->count())
+                throw EWorkstationError(tr("there is no report at position %1.").arg(index));
+            ClearPreview();
+            SelectReport(index);
+            frPreview1->SetText(tr("Wait a minute..."));
+            CurrentReport = NewEntryForm(index);
+            if (!CurrentReport)
+                throw EWorkstationError(TReportFactory::MissingReason(ReportKindAt(index)));
+            CurrentReport->EarliestDate = EarliestDateValue;
+            CurrentReport->InitReport(objectId);
+        },
+        [this](const QString &message) { ShowOpeningError(message); });
+}
+
+void TReportForm::ShowOpeningError(const QString &message) {
+    ClearPreview();
+    frPreview1->SetText(tr(ReportErrorId) + message);
+}
+
+TComForm *TReportForm::EntryForm(int index) const {
+    return index >= 0 && index < int(forms_.size()) ? forms_[index].data() : nullptr;
+}
+
+TComForm *TReportForm::SelectedReport() const { return EntryForm(ReportList->currentRow()); }
+
+int TReportForm::ReportKindAt(int index) const {
+    const QList<QAction *> items = ReportsPopupMenu->actions();
+    return index >= 0 && index < items.size() ? items[index]->data().toInt() : -1;
+}
+
+bool TReportForm::IsBusy() const { return buildRunning_ || operations_ > 0; }
+
+bool TReportForm::IsReportIdle() const { return SelectedReport() && !IsBusy(); }
+
+void TReportForm::StopRunningBuild() {
+    TComForm *target = building_ ? building_.data() : CurrentReport.data();
+    if (buildRunning_ && target)
+        target->StopGeneration();
+    ActionStopGen->setEnabled(false);
+}
+
+void TReportForm::ClearPreview() {
+    frPreview1->Clear();
+    frPreview1->SetText(QString());
+    CurrentReport = nullptr;
+}
+
+void TReportForm::SelectReport(int index) {
+    ReportList->setCurrentRow(index);
+    const QList<QAction *> items = ReportsPopupMenu->actions();
+    if (index >= 0 && index < items.size()) {
+        items[index]->setChecked(true);
+        ReportEdit->setText(ReportList->item(index)->text());
+    }
+}
+
+void TReportForm::UpdateActions() {
+    const bool idle = IsReportIdle();
+    ActionAdjustReport->setEnabled(idle);
+    ActionPrint->setEnabled(idle);
+    ExportButton->setEnabled(idle);
+    ActionClose->setEnabled(!IsBusy());
+    ActionOpenClose->setEnabled(!IsBusy());
+    ActionExit->setEnabled(!IsBusy() && !dockHost_);
+    ReportButton->setEnabled(!IsBusy());
+    ActionStopGen->setEnabled(buildRunning_);
+}
+
+void TReportForm::ShowReportChoice() {
+    if (IsBusy())
+        return;
+    ReportsPopupMenu->popup(ReportEdit->mapToGlobal(QPoint(0, ReportEdit->height())));
+}
+
+void TReportForm::SelectRepClick(QAction *item) {
+    if (IsBusy())
+        return;
+    SelectReport(int(ReportsPopupMenu->actions().indexOf(item)));
+    ClearPreview();
+    UpdateActions();
+    Timer1->start();
+}
+
+void TReportForm::Timer1Timer() {
+    Timer1->stop();
+    ActionOpen->trigger();
+}
+
+void TReportForm::ActionOpenExecute() {
+    const int index = ReportList->currentRow();
+    if (IsBusy() || index < 0)
+        return;
+    RunOperation(
+        [&] {
+            frPreview1->SetText(tr("Wait a minute..."));
+            if (TComForm *form = EntryForm(index)) {
+                OpenedReport = form;
+                form->ShowCached(frPreview1);
+                return;
+            }
+            OpenedReport = NewEntryForm(index);
+            if (!OpenedReport)
+                throw EWorkstationError(TReportFactory::MissingReason(ReportKindAt(index)));
+            OpenedReport->InitReport(0);
+        },
+        [this](const QString &message) { ShowOpeningError(message); });
+}
+
+void TReportForm::ActionAdjustReportExecute() {
+    TComForm *form = SelectedReport();
+    if (!form || IsBusy())
+        return;
+    RunOperation(
+        [&] {
+            repaint();
+            form->EarliestDate = EarliestDateValue;
+            form->EditParams();
+        },
+        [this](const QString &message) { Messenger->ShowError(message); });
+}
+
+void TReportForm::ActionPrintExecute() {
+    TComForm *form = SelectedReport();
+    if (!form || IsBusy())
+        return;
+    RunOperation(
+        [&] {
+            repaint();
+            form->Print();
+        },
+        [this](const QString &message) { Messenger->ShowError(message); });
+}
+
+void TReportForm::ActionStopGenExecute() { StopRunningBuild(); }
+
+void TReportForm::StatusCallback(int code, const QString &text) {
+    VPanel->Status(code, text, TStatusVariant::Numbered);
+}
+
+void TReportForm::StatusCallback2(int code, const QString &text) {
+    VPanel->Status(code, text, TStatusVariant::Running);
+}
+
+void TReportForm::ProgressCallback(int number, TComForm *sender) {
+    if (number == pcBuildStarted) {
+        building_ = sender;
+        buildRunning_ = true;
+        UpdateActions();
+        repaint();
+        return;
+    }
+    if (number == pcBuildEnded) {
+        buildRunning_ = false;
+        building_ = nullptr;
+        UpdateActions();
+        repaint();
+        return;
+    }
+    PNumPanel->setText(QStringLiteral("1/") + QString::number(number));
+    PNumPanel->repaint();
+    if (number == 1) {
+        for (QAction *action : {ActionAdjustReport, ActionPrint, ActionClose, ActionOpenClose})
+            action->setEnabled(false);
+    }
+    // The pages of a long report are prepared on this thread: the stop
+    // button works through this pump.
+    if (number % 8 == 0) {
+        const QPointer<TReportForm> window(this);
+        QCoreApplication::processEvents();
+        if (!window)
+            return;
+    }
+}
+
+void TReportForm::ShowPageNumber() {
+    PNumPanel->setText(QStringLiteral("%1/%2").arg(frPreview1->Page()).arg(frPreview1->PageCount()));
+    ShowZoom();
+}
+
+void TReportForm::Dock(QWidget *host) {
+    if (dockHost_)
+        dockHost_->removeEventFilter(this);
+    dockHost_ = host;
+    setParent(host, Qt::Widget | Qt::FramelessWindowHint);
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    ToolButton1->hide();
+    UpdateActions();
+}
+
+void TReportForm::Float() {
+    if (dockHost_) {
+        dockHost_->removeEventFilter(this);
+        dockHost_ = nullptr;
+        QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        setParent(owner, Qt::Window | Qt::WindowStaysOnTopHint);
+    }
+    ToolButton1->show();
+    UpdateActions();
+}
+
+bool TReportForm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == dockHost_ && event->type() == QEvent::Resize)
+        setGeometry(dockHost_->rect());
+    if (watched == ReportEdit && event->type() == QEvent::MouseButtonPress)
+        ShowReportChoice();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TReportForm::closeEvent(QCloseEvent *event) {
+    if (IsBusy()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// The preview lays its pages out after the window's resize: the caption
+// follows once that is done.
+void TReportForm::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    QMetaObject::invokeMethod(this, &TReportForm::ShowZoom, Qt::QueuedConnection);
 }
 
 void TReportForm::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();
     QWidget::changeEvent(event);
+}
+
+void TReportForm::ZoomItemClick(QAction *item) {
+    zoomTag_ = item->data().toInt();
+    item->setChecked(true);
+    frPreview1->SetZoomMode(TReportPreview::TZoomMode(zoomTag_));
+    ShowZoom();
+}
+
+void TReportForm::ShowZoom() {
+    const double zoom = frPreview1->Zoom();
+    ZoomButton->setText(zoom == 0 ? QStringLiteral("100%") : FormatFloat(QStringLiteral("###%"), zoom, u'.'));
+}
+
+void TReportForm::Retranslate() {
+    TReportWindowLayout::Translate(*this);
+    ShowZoom();
 }

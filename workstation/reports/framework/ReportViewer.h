@@ -1,48 +1,162 @@
 #pragma once
 
-#include <QStringList>
-#include <QWidget>
+#include "platform/datetime/DateTime.h"
+#include "workstation/reports/framework/ReportFactory.h"
 
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
+class QProgressBar;
+class QTimer;
 class QToolButton;
-class QTreeWidget;
-class TIMapShowForm;
+class TReportStatusPanel;
+class TMessenger;
 class TThemeManager;
 
-// The report window as the main window sees it while the real one is not
-// built yet: the report list taken from the reports menu, and OpenReport,
-// which records its call instead of building a report.
+// The report window: the list of reports the main window's reports menu
+// offers, the report forms made for them by the factory, the preview of
+// their prepared reports, paging, zoom, printing, configuration and the stop
+// of a running build. It floats above the main window or fills its client area.
+//
+// While an operation of a report form runs (a build, a print, an export),
+// nothing else starts here: the window is busy, and the shutdown asks it to
+// stop the running build first.
 class TReportForm : public QWidget {
     Q_OBJECT
 
 public:
-    // Throws EWorkstationError without a skin manager.
-    TReportForm(QWidget *owner, const QString &addressFormat, const QString &userFolder, TIMapShowForm *mapWindow,
-                TThemeManager *skins);
+    // Throws EWorkstationError "No SkinManager!" without a skin manager.
+    TReportForm(QWidget *owner, TThemeManager *skinManager, TIMapShowForm *mapWindow, const QString &userFolder,
+                const QString &addrFormat);
+    ~TReportForm() override;
 
-    QListWidget *ReportList;
+    QTreeWidget *ObjectTree = nullptr;
+    QPointer<TComForm> CurrentReport;
+    QString ReportsFolder; // with the final separator
+    QString AddrFormatText;
+    TDateTime EarliestDateValue = 0;
+    TIMapShowForm *MapWindowForm;
+    QString UserFolder;
+    QPointer<TComForm> OpenedReport;
+    TZonesList *ReportZones = nullptr;
+    // The creators of the report forms; the registered ones unless replaced.
+    TReportFactory Factory;
+    // Where a failed print, configuration or export is reported.
+    TMessenger *Messenger;
+
+    TReportPreview *frPreview1;
+    QListWidget *ReportList; // hidden; an entry's form is kept beside it
     QMenu *ReportsPopupMenu;
-    QToolButton *ToolButton1;
-    QTreeWidget *ObjectsTree = nullptr; // where report forms pick objects
-    QString ReportsFolder;              // <user folder>/QuorvReports/
-    QString AddressFormat;
-    QStringList Calls;
+    QLineEdit *ReportEdit;
+    QToolButton *ReportButton; // opens the report choice beside ReportEdit
+    QLabel *PNumPanel;
+    TReportStatusPanel *VPanel;
+    QLabel *MsgLabel;
+    QProgressBar *ProgressBar;
+    QToolButton *ZoomButton;
+    QMenu *ZoomPopupMenu;
+    QToolButton *ExportButton;
+    QToolButton *ToolButton1; // exit
+    QTimer *Timer1;
 
-    // One list entry and one pop-up item per child of the menu, in order.
+    QAction *ActionToFirst;
+    QAction *ActionPriorPage;
+    QAction *ActionNextPage;
+    QAction *ActionToLastPage;
+    QAction *ActionPrint;
+    QAction *ActionAdjustReport;
+    QAction *ActionOpen;
+    QAction *ActionClose;
+    QAction *ActionOpenClose;
+    QAction *ActionExit;
+    QAction *ActionStopGen;
+
+    void SetEarliestDate(TDateTime value);
+    // One list entry and one radio item per report entry of the menu, in
+    // order: an entry's data() is its report kind, its "HelpContext"
+    // property its position in the report list file.
     void AddReportsMenu(QMenu *menu);
-    void SetSessionValue(double value);
-    void OpenReport(int position, quint64 objectId);
+    void AddReport(const QString &caption, int kind, int position);
+    // Opens the report of list entry `index` for the object; errors show in
+    // the preview. While the window is busy it does nothing.
+    void OpenReport(int index, quint64 objectId);
+    // The factory: the form with its progress event hooked, or none.
+    TComForm *CreateReportForm(int kind, int index, const QString &fileName);
+    QString GetTempFileName(int index) const;
+
+    void StatusCallback(int code, const QString &text);
+    void StatusCallback2(int code, const QString &text);
+    // A report form's progress; the form that sends 0 is the one a stop reaches.
+    void ProgressCallback(int number, TComForm *sender = nullptr);
+
+    // Fills the host's client area, frameless, without the exit button.
+    void Dock(QWidget *host);
+    // A window of its own above its owner, with the exit button.
+    void Float();
+
+    // The report form of a list entry; none before it is first opened.
+    TComForm *EntryForm(int index) const;
+
+    // True while a report form's build, print or export runs.
+    bool IsBusy() const;
+    // Asks the running build to stop; it ends after the row in progress.
+    void StopRunningBuild();
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TReportWindowLayout;
+
+    TComForm *SelectedReport() const;
+    int ReportKindAt(int index) const;
+    bool IsReportIdle() const;
+    void ClearPreview();
+    void SelectReport(int index);
+
+    // Creates the entry's form, freeing an earlier one; none for a kind
+    // without a report form.
+    TComForm *NewEntryForm(int index);
+    void ShowOpeningError(const QString &message);
+    // Runs an operation of a report form, the window busy meanwhile; its
+    // failure goes to onError.
+    template <class Operation, class OnError>
+    void RunOperation(Operation &&operation, OnError &&onError);
+    void UpdateActions();
+
+    void SelectRepClick(QAction *item);
+    void ShowReportChoice();
+    void Timer1Timer();
+    void ActionOpenExecute();
+    void ActionAdjustReportExecute();
+    void ActionPrintExecute();
+    void ActionStopGenExecute();
+    void ShowPageNumber();
+    void ZoomItemClick(QAction *item);
+    void ShowZoom();
     void Retranslate();
 
-    QString userFolder_;
-    TIMapShowForm *mapWindow_;
-    double sessionValue_ = 0;
-    QLabel *placeholder_;
+    TReportFactoryValues FactoryValues(const QString &fileName, const std::shared_ptr<QPointer<TComForm>> &sender);
+
+    QActionGroup *reportGroup_;
+    QActionGroup *zoomGroup_;
+    int zoomTag_ = 2;
+    std::vector<QPointer<TComForm>> forms_; // by list entry
+    QPointer<TComForm> building_;             // sent progress 0 last
+    bool buildRunning_ = false;               // between progress 0 and -1
+    int operations_ = 0;
+    QWidget *dockHost_ = nullptr;
+    // What the callbacks handed to report forms reach; empty once the window is gone.
+    std::shared_ptr<TReportForm *> self_ = std::make_shared<TReportForm *>(this);
 };

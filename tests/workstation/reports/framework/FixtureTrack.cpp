@@ -1,0 +1,119 @@
+#include "tests/workstation/reports/framework/FixtureTrack.h"
+
+#include "standin/generator/FixtureFleet.h"
+#include "standin/generator/FleetWriter.h"
+#include "tests/support/FirebirdSandbox.h"
+#include "workstation/core/HourCacheFile.h"
+#include "workstation/core/ServerSql.h"
+#include "workstation/reports/framework/ReportHourSource.h"
+
+std::vector<TrackRow> TMarkRows::Rows() {
+    const int times[][3] = {{10, 15, 0},  {10, 20, 0}, {10, 40, 0}, {10, 55, 0}, {11, 10, 0},
+                            {11, 59, 30}, {12, 0, 0},  {12, 0, 30}, {12, 30, 0}};
+    std::vector<TrackRow> rows;
+    for (const auto &t : times) {
+        TrackRow row;
+        const int n = int(rows.size());
+        row.RegTime = EncodeDate(2024, 3, 5) + EncodeTime(t[0], t[1], t[2]);
+        row.X = 37.6 + n * 0.001;
+        row.Y = 55.75;
+        row.H = 100.0f + float(n);
+        row.Vel = 20.0f + float(n);
+        row.Fuel1 = 80.0f - float(n);
+        row.Pow = 12.5f;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString WriteFixtureDatabase(const QString &amend) {
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    const QString path = sandbox.StandinDatabase();
+    if (!amend.isEmpty())
+        sandbox.RunIsql({path}, amend);
+    DbConnection connection;
+    connection.SetDatabaseName(path);
+    connection.SetAccount(ServiceSettings::Load().Workstation());
+    connection.Connect();
+    const FleetModel &model = FixtureTrack::Model();
+    FleetWriter writer(connection);
+    writer.ReplaceCatalogue(model.Catalogue());
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i)
+        writer.WriteTrack(model.Catalogue().Objects[i].Id, model.Track(i).Rows);
+    writer.WriteTrack(TMarkRows::Id, TMarkRows::Rows());
+    writer.Commit();
+    return path;
+}
+
+const FleetModel &FixtureTrack::Model() {
+    static const FleetModel model = FleetModel::Fixture();
+    return model;
+}
+
+const FleetObject &FixtureTrack::Truck() {
+    return Model().Catalogue().Objects[FixtureFleet::TruckIndex];
+}
+
+QString FixtureTrack::SharedDatabase() {
+    static const QString path = WriteFixtureDatabase();
+    return path;
+}
+
+void FixtureTrack::Open(const QString &database) {
+    session = std::make_unique<DbConnection>();
+    session->SetDatabaseName(database);
+    session->SetAccount(ServiceSettings::Load().Workstation());
+    session->OnStatement = [this](const QString &sql) {
+        trackStatements += sql.contains(QLatin1String("GET_GROUP_TRACK1585"));
+    };
+    session->Connect();
+    read = std::make_unique<DbTransaction>(session.get(), DbIsolation::ReadOnlyReadCommitted);
+    trackQuery = std::make_unique<DbQuery>(session.get(), read.get());
+    trackQuery->SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
+}
+
+FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime to, const Options &options) {
+    Run run;
+    TDbReportHourSource source(*trackQuery, *read);
+    TReportHourLoader loader(source, options.texts);
+    loader.NowUtc = [&options] { return options.now; };
+    loader.Status = [&run](int code, const QString &text) { run.statuses.emplace_back(code, text); };
+    int pumps = 0;
+    loader.Pump = [&pumps] { ++pumps; };
+    loader.Stopped = [&pumps, &options] { return pumps == options.stopAtPump; };
+    const int before = trackStatements;
+    run.result =
+        loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path()});
+    run.trackStatements = trackStatements - before;
+    EXPECT_FALSE(read->Active()) << "committed after the object";
+    return run;
+}
+
+QString FixtureTrack::HourFile(quint64 objectId, TDateTime hourStart) const {
+    return HourFilePath(HourCacheFolder(cache.path(), objectId), HourIndexOf(hourStart));
+}
+
+void ExpectSamePoints(const TTrackPointSet &a, const TTrackPointSet &b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TTrackPoint &p = a[i];
+        const TTrackPoint &q = b[i];
+        EXPECT_EQ(p.REG_TIME, q.REG_TIME);
+        EXPECT_EQ(p.O_X, q.O_X);
+        EXPECT_EQ(p.O_Y, q.O_Y);
+        EXPECT_EQ(p.O_H, q.O_H);
+        EXPECT_EQ(p.O_VEL, q.O_VEL);
+        EXPECT_EQ(p.O_CUR, q.O_CUR);
+        EXPECT_EQ(p.FUEL, q.FUEL);
+        EXPECT_EQ(p.FUEL_2, q.FUEL_2);
+        EXPECT_EQ(p.O_FUEL1, q.O_FUEL1);
+        EXPECT_EQ(p.O_FUEL2_2, q.O_FUEL2_2);
+        EXPECT_EQ(p.O_POW, q.O_POW);
+        EXPECT_EQ(p.O_POW2, q.O_POW2);
+        EXPECT_EQ(p.O_RASH, q.O_RASH);
+        EXPECT_EQ(p.O_RASH_2, q.O_RASH_2);
+        EXPECT_EQ(p.O_PTYPE, q.O_PTYPE);
+        EXPECT_EQ(p.Flags, q.Flags);
+    }
+}

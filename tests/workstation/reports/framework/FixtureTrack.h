@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/ServiceSettings.h"
+#include "standin/generator/FleetModel.h"
+#include "workstation/reports/framework/ReportHourLoader.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// An object whose few rows sit at set times of 5 March 2024 (UTC).
+struct TMarkRows {
+    static constexpr quint64 Id = 4242;
+    // 10:15:00, 10:20, 10:40:00, 10:55, 11:10, 11:59:30, 12:00:00, 12:00:30, 12:30;
+    // row n has the height 100 + n.
+    static std::vector<TrackRow> Rows();
+};
+
+// Copies the stand-in database and writes into it the fixture fleet's tracks
+// and the mark rows; `amend` may change the copy first.
+QString WriteFixtureDatabase(const QString &amend = {});
+
+// The database written once for the test program; each test has its own
+// session over it, its own hour cache and a trace of the track statements.
+class FixtureTrack : public ::testing::Test {
+public:
+    static const FleetModel &Model();
+    static const FleetObject &Truck();
+
+protected:
+    void SetUp() override { Open(SharedDatabase()); }
+    void Open(const QString &database);
+
+    struct Run {
+        TReportHourResult result;
+        std::vector<std::pair<int, QString>> statuses;
+        int trackStatements = 0;
+    };
+    struct Options {
+        bool ignoreCache = false;
+        TDateTime now = EncodeDate(2024, 3, 6); // every hour of the fixture has ended
+        THourStatusTexts texts = THourStatusTexts::Trips;
+        int stopAtPump = -1; // the stop is raised by this pump, counted from 1
+    };
+    Run Load(quint64 objectId, TDateTime from, TDateTime to, const Options &options);
+    Run Load(quint64 objectId, TDateTime from, TDateTime to) { return Load(objectId, from, to, Options{}); }
+
+    QString HourFile(quint64 objectId, TDateTime hourStart) const;
+
+    QTemporaryDir cache;
+    std::unique_ptr<DbConnection> session;
+    std::unique_ptr<DbTransaction> read;
+    std::unique_ptr<DbQuery> trackQuery;
+    int trackStatements = 0;
+
+private:
+    static QString SharedDatabase();
+};
+
+// The fields a point gets from a row, compared one by one.
+void ExpectSamePoints(const TTrackPointSet &a, const TTrackPointSet &b);

@@ -1,0 +1,108 @@
+#include "ReportBench.h"
+
+#include "platform/report/ReportPreview.h"
+#include "workstation/map/MapWindow2.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ComForm, BaseOperationsDoNothingAndAddressFormatComesFromTheWindow) {
+    TComForm bare(nullptr, {}, nullptr, nullptr, QStringLiteral("r1.tmp"), {});
+    EXPECT_TRUE(bare.TempFileName.isEmpty());
+    EXPECT_FALSE(bare.ExportToExcel);
+    EXPECT_EQ(bare.EarliestDate, 0);
+    QStringList memo{QStringLiteral("a")};
+    TReportView view;
+    bare.ReportBeforePrint(memo, view);
+    bare.Build();
+    bare.InitReport(7);
+    bare.ShowBuilt(nullptr, {});
+    bare.ShowCached(nullptr);
+    bare.EditParams();
+    bare.Print();
+    bare.Export();
+    bare.StopGeneration();
+    bare.Trace(QStringLiteral("point"));
+    EXPECT_EQ(bare.GetReport(), nullptr);
+    EXPECT_EQ(memo, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(bare.GetAddrFormat(), QStringLiteral("1")) << "no owner";
+
+    TReportBench bench;
+    TComForm owned(bench.Window.get(), {}, nullptr, nullptr, QString(), {});
+    EXPECT_EQ(owned.GetAddrFormat(), QStringLiteral("%ZONE%"));
+    bench.Window->AddrFormatText = QStringLiteral("%ADDR%");
+    EXPECT_EQ(owned.GetAddrFormat(), QStringLiteral("%ADDR%")) << "the options changed it";
+}
+
+TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
+    TReportBench bench;
+    TReportForm &window = *bench.Window;
+    QMenu mapMenu;
+    TIMapShowForm map(nullptr, &mapMenu);
+    map.UseHeight = true;
+    window.MapWindowForm = &map;
+    window.ReportZones = reinterpret_cast<TZonesList *>(quintptr(32)); // never used by the recorder
+    const QString user = QFileInfo(bench.Folder.path()).fileName();
+    const QStringList head{"database", "preview", "r4.tmp", "progress", "status"};
+    const QStringList progressFirst{"progress", "database", "preview", "r4.tmp", "status", "tree"};
+    const QStringList trips = head + QStringList{"false", "tree", "track query", "read transaction", "map", user,
+                                                 "shifts", "shifts", "true"};
+    struct Case {
+        int kind;
+        QStringList arguments;
+        bool numbered;
+    } cases[] = {
+        {0, trips, true},
+        {1, head + QStringList{"tree"}, false},
+        {2, head, false},
+        {3, head, false},
+        {4, head, true},
+        {5, progressFirst, false},
+        {6, head + QStringList{"tree"}, true},
+        {7, head + QStringList{"tree"}, false},
+        {8, progressFirst + QStringList{"zones"}, true},
+        {9, head + QStringList{"tree"}, true},
+        {10, head + QStringList{"tree"}, false},
+        {11, head + QStringList{"tree"}, true},
+        {12, head + QStringList{"tree", "mode 0"}, true},
+        {13, head + QStringList{"tree", "mode 1"}, true},
+        {14, head + QStringList{"map"}, true},
+        {15, head + QStringList{"tree"}, true},
+        {16, head + QStringList{"tree", "map"}, true},
+        {17, trips, true},
+        {18, head + QStringList{"tree"}, true},
+    };
+    for (const Case &c : cases) {
+        auto *form = dynamic_cast<TRecordingReport *>(window.CreateReportForm(c.kind, 4, bench.FileOf(4)));
+        ASSERT_NE(form, nullptr) << c.kind;
+        EXPECT_EQ(form->parent(), &window) << c.kind;
+        EXPECT_EQ(bench.Arguments[c.kind], c.arguments) << "kind " << c.kind;
+        window.ProgressBar->setValue(0);
+        form->Status(3, QStringLiteral("step"));
+        EXPECT_EQ(window.ProgressBar->value(), c.numbered ? 3 : 1) << "kind " << c.kind;
+        delete form;
+    }
+}
+
+TEST(ReportFactory, RefusesMissingKindsAndCreatorsOfTheWrongShape) {
+    TReportFactory factory;
+    TReportFactoryValues values;
+    for (int kind : {-1, 0, 18, 19})
+        EXPECT_EQ(factory.Create(kind, values), nullptr) << kind;
+    EXPECT_FALSE(factory.Has(19));
+    EXPECT_NE(TReportFactory::MissingReason(19), TReportFactory::MissingReason(3));
+    const ReportCreator::Plain plain = [](QWidget *, DbConnection *, TReportPreview *, const QString &,
+                                          TProgressEvent, TStatusCallback) -> TComForm * { return nullptr; };
+    EXPECT_THROW(factory.Register(5, plain), std::logic_error) << "the object card takes the progress first";
+    EXPECT_THROW(factory.Register(19, plain), std::out_of_range);
+    factory.Register(2, plain);
+    EXPECT_TRUE(factory.Has(2));
+    EXPECT_STREQ(TReportFactory::Kind(13).ClassName, "TSummReportFrmDorv");
+    EXPECT_EQ(TReportFactory::Kind(13).Mode, 1);
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+#include "tests/workstation/reports/framework/FixtureTrack.h"
+
+#include "platform/db/DbError.h"
+#include "platform/debuglog/DebugLog.h"
+#include "standin/generator/FixtureFleet.h"
+#include "workstation/core/HourCacheFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+TDateTime At(int hour, int minute, int second = 0) {
+    return EncodeDate(2024, 3, 5) + EncodeTime(hour, minute, second);
+}
+
+std::vector<TDateTime> Times(const TTrackPointSet &points) {
+    std::vector<TDateTime> times;
+    for (const TTrackPoint &p : points)
+        times.push_back(p.REG_TIME);
+    return times;
+}
+
+void SetAge(const QString &path, qint64 msecs) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-msecs),
+                                 QFileDevice::FileModificationTime));
+}
+
+qint64 Size(const QString &path) {
+    return QFileInfo(path).size();
+}
+
+} // namespace
+
+using ReportHourLoaderTest = FixtureTrack;
+
+// Exactly the hours from the one holding From to the one holding To, both
+// ends kept, from the server and then from the files alike.
+TEST_F(ReportHourLoaderTest, VisitsThePeriodsHoursAndKeepsBothEnds) {
+    const struct Case {
+        const char *name;
+        TDateTime from, to;
+        int hours;
+        std::vector<TDateTime> points;
+    } cases[] = {
+        {"a quarter to twenty to the hour", At(10, 15), At(10, 40), 1, {At(10, 15), At(10, 20), At(10, 40)}},
+        {"a period ending on the hour", At(11, 30), At(12, 0), 2, {At(11, 59, 30), At(12, 0)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run fromServer = Load(TMarkRows::Id, c.from, c.to);
+        EXPECT_EQ(fromServer.trackStatements, c.hours);
+        EXPECT_EQ(fromServer.statuses.at(1), std::make_pair(int(scMaximum), QString::number(c.hours)));
+        EXPECT_EQ(Times(fromServer.result.Points), c.points);
+        const Run fromFiles = Load(TMarkRows::Id, c.from, c.to);
+        EXPECT_EQ(fromFiles.trackStatements, 0);
+        ExpectSamePoints(fromFiles.result.Points, fromServer.result.Points);
+    }
+    EXPECT_FALSE(QFile::exists(HourFile(TMarkRows::Id, At(13, 0)))) << "no hour after the one holding To";
+}
+
+TEST_F(ReportHourLoaderTest, ASecondRunTakesEveryHourFromTheCacheWithTheSamePoints) {
+    const quint64 truck = Truck().Id;
+    const Run first = Load(truck, FixtureFleet::Start(), FixtureFleet::End());
+    EXPECT_EQ(first.trackStatements, 7) << "06:00 to 12:00";
+    ASSERT_GT(first.result.Points.size(), 150u);
+    EXPECT_NE(first.result.Points[100].O_H, 0.0f);
+    const Run second = Load(truck, FixtureFleet::Start(), FixtureFleet::End());
+    EXPECT_EQ(second.trackStatements, 0);
+    ExpectSamePoints(second.result.Points, first.result.Points);
+}
+
+// Now is 10:30: hours that started more than an hour ago are stored, the
+// running hour and the next are asked every time, later hours never.
+TEST_F(ReportHourLoaderTest, HoursAreAskedAndStoredByTheirDistanceFromNow) {
+    const quint64 truck = Truck().Id;
+    Options options;
+    options.now = At(10, 30);
+    const auto stored = [&](int hour) { return QFile::exists(HourFile(truck, At(hour, 0))); };
+
+    const Run first = Load(truck, At(8, 0), At(13, 59), options);
+    EXPECT_EQ(first.trackStatements, 4) << "hours 8 to 11";
+    EXPECT_TRUE(stored(8) && stored(9));
+    EXPECT_FALSE(stored(10) || stored(11) || stored(12) || stored(13));
+    ASSERT_FALSE(first.result.Points.empty());
+    EXPECT_LT(first.result.Points.back().REG_TIME, At(12, 0));
+
+    const qint64 eightBytes = Size(HourFile(truck, At(8, 0)));
+    SetAge(HourFile(truck, At(8, 0)), 3600000);
+    const QDateTime written = QFileInfo(HourFile(truck, At(8, 0))).lastModified();
+    const Run second = Load(truck, At(8, 0), At(13, 59), options);
+    EXPECT_EQ(second.trackStatements, 2) << "hours 10 and 11";
+    EXPECT_EQ(QFileInfo(HourFile(truck, At(8, 0))).lastModified(), written)
+        << "an ended hour is written once";
+    ExpectSamePoints(second.result.Points, first.result.Points);
+
+    QFile::resize(HourFile(truck, At(8, 0)), 0);
+    options.ignoreCache = true;
+    const Run refreshed = Load(truck, At(8, 0), At(13, 59), options);
+    EXPECT_EQ(refreshed.trackStatements, 4);
+    EXPECT_EQ(Size(HourFile(truck, At(8, 0))), eightBytes) << "the ended hour is rewritten";
+    EXPECT_FALSE(stored(10));
+    ExpectSamePoints(refreshed.result.Points, first.result.Points);
+}
+
+TEST_F(ReportHourLoaderTest, TheHourAfterTheRunningOneIsAskedUnlessNowIsOnTheHour) {
+    const quint64 truck = Truck().Id;
+    const struct Case {
+        TDateTime now;
+        int asked;
+        std::vector<int> stored;
+    } cases[] = {
+        {At(10, 30), 4, {8, 9}},
+        {At(10, 0), 3, {8}},
+        {At(12, 0, 1), 6, {8, 9, 10, 11}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.now);
+        QDir(HourCacheFolder(cache.path(), truck)).removeRecursively();
+        Options options;
+        options.now = c.now;
+        EXPECT_EQ(Load(truck, At(8, 0), At(13, 59), options).trackStatements, c.asked);
+        std::vector<int> stored;
+        for (int hour = 8; hour <= 13; ++hour)
+            if (QFile::exists(HourFile(truck, At(hour, 0))))
+                stored.push_back(hour);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
+TEST_F(ReportHourLoaderTest, AnEmptyHourFileIsTrustedForFiveWholeDays) {
+    const quint64 truck = Truck().Id;
+    const QString file = HourFile(truck, At(7, 0));
+    for (int days : {3, 6}) {
+        SCOPED_TRACE(days);
+        QDir().mkpath(QFileInfo(file).path());
+        {
+            QFile empty(file);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        SetAge(file, days * 86400000LL);
+        const Run run = Load(truck, At(7, 0), At(7, 59));
+        EXPECT_EQ(run.trackStatements, days == 3 ? 0 : 1);
+        EXPECT_EQ(run.result.Points.empty(), days == 3);
+        EXPECT_EQ(Size(file) > 0, days == 6) << "an hour asked again is stored again";
+    }
+}
+
+TEST_F(ReportHourLoaderTest, StatusTextsOfBothKinds) {
+    const QString object = QStringLiteral("Loading of data of object: 'Label'");
+    const QString preparing = QStringLiteral("Preparation of the report...");
+    Options options;
+    const Run trips = Load(TMarkRows::Id, At(10, 15), At(12, 0), options);
+    EXPECT_EQ(trips.statuses, (std::vector<std::pair<int, QString>>{
+                                  {-1, object}, {-4, "3"}, {0, preparing}, {1, preparing}, {2, preparing}}));
+    options.texts = THourStatusTexts::Loading;
+    const Run loading = Load(TMarkRows::Id, At(10, 15), At(12, 0), options);
+    EXPECT_EQ(loading.statuses,
+              (std::vector<std::pair<int, QString>>{{-4, "3"}, {0, object}, {1, object}, {2, object}}));
+}
+
+// The stop raised while hour 2 loads ends the loop after that hour, before
+// its status; the hours so far are still stored.
+TEST_F(ReportHourLoaderTest, AStopEndsTheLoopAfterItsHour) {
+    const quint64 truck = Truck().Id;
+    Options options;
+    options.stopAtPump = 3;
+    const Run run = Load(truck, At(6, 0), At(11, 59), options);
+    EXPECT_TRUE(run.result.Stopped);
+    EXPECT_EQ(run.trackStatements, 3);
+    ASSERT_EQ(run.statuses.size(), 4u);
+    EXPECT_EQ(run.statuses.back().first, 1);
+    ASSERT_FALSE(run.result.Points.empty());
+    EXPECT_LT(run.result.Points.back().REG_TIME, At(9, 0));
+    EXPECT_TRUE(QFile::exists(HourFile(truck, At(8, 0))));
+    EXPECT_FALSE(Load(truck, At(6, 0), At(7, 0)).result.Stopped);
+}
+
+// A cache folder that cannot be made (a file stands in its place): every
+// hour comes from the server, each unwritten hour gets a debug line, and
+// the points are all there.
+TEST_F(ReportHourLoaderTest, AnHourThatCannotBeStoredKeepsItsPoints) {
+    QFile blocker(HourCacheFolder(cache.path(), TMarkRows::Id));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QStringList log;
+    const DebugLogSink previous = SetDebugLogSink([&log](const QString &line) { log << line; });
+    const Run run = Load(TMarkRows::Id, At(10, 0), At(11, 59));
+    SetDebugLogSink(previous);
+    EXPECT_EQ(run.result.Points.size(), 5u);
+    EXPECT_EQ(log.filter(QStringLiteral("hour file not written")).size(), 2);
+}
+
+// The server's procedure fails at the mark row of 11:59:30, after the one of
+// 11:10, as a server that goes away in the middle of an hour. The error ends the build whether the
+// cursor throws or its error event keeps it quiet; the hour leaves no file,
+// complete or temporary, and the session stays usable.
+class ReportHourLoaderFailure : public FixtureTrack {
+protected:
+    static QString Database() {
+        static const QString path = WriteFixtureDatabase(QStringLiteral(
+            "create exception TRACK_LOST 'track lost';\n"
+            "grant usage on exception TRACK_LOST to procedure GET_GROUP_TRACK1585;\n"
+            "set term ^;\n"
+            "alter procedure GET_GROUP_TRACK1585 (OBJ_ID bigint, FROM_TIME timestamp, TO_TIME timestamp)\n"
+            "returns (REG_TIME timestamp, O_X double precision, O_Y double precision, O_VEL float, O_CUR "
+            "float,\n"
+            "    O_NAV integer, O_POW float, O_FUEL1 float, O_FUEL2 float, O_UNIV_IN1 float, O_UNIV_IN2 "
+            "float,\n"
+            "    O_SWITCHS integer, O_RASH float, O_POW2 float, O_FUEL1_2 float, O_FUEL2_2 float, O_RASH_2 "
+            "float,\n"
+            "    O_PTYPE integer, O_H float)\n"
+            "as begin\n"
+            "  for select OBJ_TIME, X, Y, VELOCITY, CURSE, NAV, POW, FUEL1, FUEL2, UNIV_IN1, UNIV_IN2, "
+            "SWITCHS,\n"
+            "      RASH, POW2, FUEL1_2, FUEL2_2, RASH_2, PTYPE, H from GROUPTRACK\n"
+            "    where GROUP_ID = :OBJ_ID and OBJ_TIME >= :FROM_TIME and OBJ_TIME < :TO_TIME order by "
+            "OBJ_TIME\n"
+            "    into :REG_TIME, :O_X, :O_Y, :O_VEL, :O_CUR, :O_NAV, :O_POW, :O_FUEL1, :O_FUEL2, "
+            ":O_UNIV_IN1,\n"
+            "      :O_UNIV_IN2, :O_SWITCHS, :O_RASH, :O_POW2, :O_FUEL1_2, :O_FUEL2_2, :O_RASH_2, :O_PTYPE, "
+            ":O_H do\n"
+            "  begin\n"
+            "    if (REG_TIME = '2024-03-05 11:59:30') then exception TRACK_LOST;\n"
+            "    suspend;\n"
+            "  end\n"
+            "end^\n"
+            "set term ;^\n"
+            "commit;\n"));
+        return path;
+    }
+    void SetUp() override { Open(Database()); }
+};
+
+TEST_F(ReportHourLoaderFailure, ACursorErrorMidHourLeavesNoFileAndReachesTheBuild) {
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet error event" : "throwing cursor");
+        cache.remove();
+        QDir().mkpath(cache.path());
+        if (quiet)
+            trackQuery->OnError = [](DbComponent &, const DbError &, bool &raise) { raise = false; };
+        const quint64 marks = TMarkRows::Id;
+        try {
+            Load(marks, At(10, 0), At(11, 59, 59));
+            ADD_FAILURE() << "no error";
+        } catch (const EDbError &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("track lost")))
+                << error.what();
+        }
+        EXPECT_EQ(
+            QDir(HourCacheFolder(cache.path(), marks)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("05_03_24_10")});
+        EXPECT_EQ(Load(marks, At(10, 0), At(10, 59)).result.Points.size(), 4u);
+    }
+}

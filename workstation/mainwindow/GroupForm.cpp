@@ -1,0 +1,139 @@
+#include "workstation/mainwindow/GroupForm.h"
+
+#include "workstation/core/Messenger.h"
+#include "workstation/mainwindow/SymbolChooser.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct TNamedColor {
+    const char *name;
+    TColor color; // 0x00BBGGRR
+};
+
+const TNamedColor StandardColors[] = {
+    {QT_TRANSLATE_NOOP("TGroupForm", "Black"), 0x000000},   {QT_TRANSLATE_NOOP("TGroupForm", "Maroon"), 0x000080},
+    {QT_TRANSLATE_NOOP("TGroupForm", "Green"), 0x008000},   {QT_TRANSLATE_NOOP("TGroupForm", "Olive"), 0x008080},
+    {QT_TRANSLATE_NOOP("TGroupForm", "Navy"), 0x800000},    {QT_TRANSLATE_NOOP("TGroupForm", "Purple"), 0x800080},
+    {QT_TRANSLATE_NOOP("TGroupForm", "Teal"), 0x808000},    {QT_TRANSLATE_NOOP("TGroupForm", "Gray"), 0x808080},
+    {QT_TRANSLATE_NOOP("TGroupForm", "Silver"), 0xC0C0C0},  {QT_TRANSLATE_NOOP("TGroupForm", "Red"), 0x0000FF},
+    {QT_TRANSLATE_NOOP("TGroupForm", "Lime"), 0x00FF00},    {QT_TRANSLATE_NOOP("TGroupForm", "Yellow"), 0x00FFFF},
+    {QT_TRANSLATE_NOOP("TGroupForm", "Blue"), 0xFF0000},    {QT_TRANSLATE_NOOP("TGroupForm", "Fuchsia"), 0xFF00FF},
+    {QT_TRANSLATE_NOOP("TGroupForm", "Aqua"), 0xFFFF00},    {QT_TRANSLATE_NOOP("TGroupForm", "White"), 0xFFFFFF},
+};
+
+QIcon Swatch(TColor color) {
+    QPixmap swatch(16, 12);
+    swatch.fill(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    QPainter(&swatch).drawRect(0, 0, 15, 11);
+    return QIcon(swatch);
+}
+
+} // namespace
+
+TGroupForm::TGroupForm(TMessenger &messenger, const QTreeWidget &tree, QWidget *owner)
+    : QDialog(owner), NameEdit(new QLineEdit(this)), ColorBox(new QComboBox(this)),
+      Symbols(new TSymbolChooser(messenger, this)), MapTextTemplate(new QLineEdit(this)),
+      Button1(new QPushButton(this)), Button2(new QPushButton(this)), messenger_(messenger), tree_(tree),
+      nameLabel_(new QLabel(this)), colorLabel_(new QLabel(this)) {
+    setObjectName(QStringLiteral("GroupForm"));
+    NameEdit->setObjectName(QStringLiteral("NameEdit"));
+    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    for (const TNamedColor &named : StandardColors)
+        ColorBox->addItem(Swatch(named.color), QString(), named.color);
+    SetColor(0x00FFFFFF);
+    MapTextTemplate->hide();
+    auto *form = new QFormLayout;
+    form->addRow(nameLabel_, NameEdit);
+    form->addRow(colorLabel_, ColorBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(Symbols);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TGroupForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    Retranslate();
+    setWindowTitle(tr("Propertis of new group"));
+}
+
+void TGroupForm::SetPictures(const TPictureList &pictures, int index) { Symbols->SetPictures(pictures, index); }
+
+void TGroupForm::FillSymbolCombo() { Symbols->FillSymbolCombo(); }
+
+TColor TGroupForm::Color() const { return ColorBox->currentData().toUInt(); }
+
+void TGroupForm::SetColor(TColor color) {
+    int index = ColorBox->findData(color & 0x00FFFFFF);
+    if (index < 0) {
+        ColorBox->addItem(Swatch(color), QStringLiteral("#%1").arg(color & 0x00FFFFFF, 6, 16, QChar(u'0')), color);
+        index = ColorBox->count() - 1;
+    }
+    ColorBox->setCurrentIndex(index);
+}
+
+QString TGroupForm::GroupName() const { return NameEdit->text().trimmed(); }
+
+void TGroupForm::showEvent(QShowEvent *event) {
+    NameAtOpen = GroupName();
+    QDialog::showEvent(event);
+}
+
+QString TGroupForm::NameProblem(const QString &name) const {
+    if (name.isEmpty())
+        return tr("The name of group is not entered!");
+    if (name.contains(u'=') || name.contains(u'\n') || name.contains(u'\r') || name.startsWith(u';') ||
+        name.startsWith(u'['))
+        return tr("A group name cannot hold \"=\" or a line break, nor begin with \";\" or \"[\".");
+    if (name.compare(NameAtOpen, Qt::CaseInsensitive) == 0)
+        return QString();
+    for (int i = 0; i < tree_.topLevelItemCount(); ++i) {
+        if (tree_.topLevelItem(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
+            return tr("The name of group is already uses!");
+    }
+    return QString();
+}
+
+void TGroupForm::Button1Click() {
+    if (!messenger_.Ask(tr("Press the button 'Yes' if you want to change the settings of all facilities of the group\n"
+                           "(to do the same). Or click 'No' to cancel."))) {
+        reject();
+        return;
+    }
+    const QString problem = NameProblem(GroupName());
+    if (!problem.isEmpty()) {
+        messenger_.ShowError(problem);
+        NameEdit->setFocus();
+        return;
+    }
+    accept();
+}
+
+void TGroupForm::Retranslate() {
+    nameLabel_->setText(tr("Group name"));
+    colorLabel_->setText(tr("Label color"));
+    for (int i = 0; i < int(std::size(StandardColors)); ++i)
+        ColorBox->setItemText(i, tr(StandardColors[i].name));
+    Button1->setText(tr("OK"));
+    Button2->setText(tr("Cancel"));
+}
+
+void TGroupForm::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QDialog::changeEvent(event);
+}

@@ -1,0 +1,106 @@
+#include "workstation/mainwindow/ObjectStateFile.h"
+
+#include "platform/inifile/IniFile.h"
+#include "workstation/core/ObjectRecord.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace ObjectStateFile {
+
+namespace {
+
+constexpr TDateTime TwentyMinutes = 20.0 / 1440;
+
+// Colours are kept as their unsigned value; an older signed text reads too.
+TColor ReadColor(const TCustomIniFile &file, const QString &section, const QString &key, TColor defaultValue) {
+    const QString text = file.ReadString(section, key, QString());
+    bool ok = false;
+    const quint32 value = text.toUInt(&ok);
+    if (ok)
+        return value;
+    const qint32 signedValue = text.toInt(&ok);
+    return ok ? static_cast<TColor>(signedValue) : defaultValue;
+}
+
+QString SensorKey(const char *prefix, unsigned sensorId) { return QString::fromLatin1(prefix) + QString::number(sensorId); }
+
+void LoadSensor(const TCustomIniFile &file, const QString &section, unsigned sensorId, TSensorInfo &sensor,
+                const TReactionInfoMap &reactions) {
+    sensor.Value = float(file.ReadInteger(section, SensorKey("Sst", sensorId), qint32(sensor.Value)));
+    if (sensor.StatusText.isEmpty()) {
+        FillSensorStateText(sensor, reactions);
+        return;
+    }
+    sensor.StatusText = file.ReadString(section, SensorKey("Sd", sensorId), sensor.StatusText);
+    sensor.StatusColor = ReadColor(file, section, SensorKey("Sbc", sensorId), sensor.StatusColor);
+    sensor.StatusTextColor = ReadColor(file, section, SensorKey("Sfc", sensorId), sensor.StatusTextColor);
+}
+
+} // namespace
+
+// Dates and times are taken apart here, never as a local date-time, which
+// would consult the time zone for every object.
+QString TimeText(TDateTime time) {
+    return DateOf(time).toString(QStringLiteral("yyyy-MM-dd")) + u'T' + TimeOf(time).toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+TDateTime ParseTime(const QString &text) {
+    const QString trimmed = text.trimmed();
+    const qsizetype t = trimmed.indexOf(u'T');
+    if (t > 0) {
+        const QDate date = QDate::fromString(trimmed.left(t), Qt::ISODate);
+        const QTime time = QTime::fromString(trimmed.mid(t + 1), Qt::ISODateWithMs);
+        return date.isValid() && time.isValid() ? EncodeDateTime(date, time) : 0;
+    }
+    const qsizetype blank = trimmed.indexOf(u' ');
+    const QDate date = QDate::fromString(blank < 0 ? trimmed : trimmed.left(blank), QStringLiteral("d.M.yyyy"));
+    const QTime time = blank < 0 ? QTime(0, 0) : QTime::fromString(trimmed.mid(blank + 1), QStringLiteral("H:m:s"));
+    return date.isValid() && time.isValid() ? EncodeDateTime(date, time) : 0;
+}
+
+void Write(TCustomIniFile &file, qint64 id, const TSMovePoint &object) {
+    const QString section = QString::number(id);
+    file.WriteFloat(section, QStringLiteral("Lon"), object.X);
+    file.WriteFloat(section, QStringLiteral("Lat"), object.Y);
+    file.WriteInteger(section, QStringLiteral("Sat"), object.Satellites);
+    file.WriteInteger(section, QStringLiteral("Nav"), object.NavValid);
+    file.WriteString(section, QStringLiteral("Adr"), object.Address);
+    file.WriteString(section, QStringLiteral("Tim"), TimeText(object.LastTime));
+    file.WriteString(section, QStringLiteral("Drvr"), QString::number(object.DriverCode));
+    for (const auto &[sensorId, sensor] : object.Sensors) {
+        file.WriteInteger(section, SensorKey("Sst", sensorId), qint32(sensor.Value));
+        file.WriteString(section, SensorKey("Sd", sensorId), sensor.StatusText);
+        file.WriteString(section, SensorKey("Sbc", sensorId), QString::number(sensor.StatusColor));
+        file.WriteString(section, SensorKey("Sfc", sensorId), QString::number(sensor.StatusTextColor));
+    }
+}
+
+void Load(const TCustomIniFile &file, qint64 id, TSMovePoint &object, TDateTime now,
+          const TReactionInfoMap &reactions) {
+    const QString section = QString::number(id);
+    const TDateTime saved = ParseTime(file.ReadString(section, QStringLiteral("Tim"), QString()));
+    if (saved < object.LastTime)
+        return;
+    object.X = file.ReadFloat(section, QStringLiteral("Lon"), 0);
+    object.Y = file.ReadFloat(section, QStringLiteral("Lat"), 0);
+    object.Satellites = file.ReadInteger(section, QStringLiteral("Sat"), 0);
+    object.NavValid = file.ReadInteger(section, QStringLiteral("Nav"), 0);
+    object.Address = file.ReadString(section, QStringLiteral("Adr"), QString());
+    object.LastTime = saved > now + TwentyMinutes ? 0 : saved;
+    object.DriverCode = file.ReadString(section, QStringLiteral("Drvr"), QString()).toUInt();
+    for (auto &[sensorId, sensor] : object.Sensors)
+        LoadSensor(file, section, sensorId, sensor, reactions);
+}
+
+void FillSensorStateText(TSensorInfo &sensor, const TReactionInfoMap &reactions) {
+    const int reactionId = sensor.Value != 0 ? sensor.Reaction1 : sensor.Reaction0;
+    const auto reaction = reactions.find(static_cast<unsigned>(reactionId));
+    if (reaction == reactions.end())
+        return;
+    sensor.StatusText = reaction->second.StateMsgText;
+    sensor.StatusColor = reaction->second.StateMsgBgColor;
+    sensor.StatusTextColor = reaction->second.StateMsgFontColor;
+}
+
+} // namespace ObjectStateFile

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/core/TrackRecords.h"
+#include "workstation/reports/framework/CommonReport.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+
+class TPathPointsBuilder;
+class TReportHourSource;
+
+// Which status texts a report shows while its hours load: the trips reports
+// announce the object once and then prepare the report hour by hour; the
+// loading reports name the object at every hour.
+enum class THourStatusTexts { Trips, Loading };
+
+// One object's period as a report asks for it.
+struct TReportHourRequest {
+    quint64 ObjectId = 0;
+    QString MapLabel;
+    TDateTime From = 0; // UTC; points at both ends are kept
+    TDateTime To = 0;
+    bool IgnoreCache = false; // ask the server for every hour; ended hours are still stored
+    QString CacheRoot;        // <user folder>/RoutesCash6
+};
+
+struct TReportHourResult {
+    TTrackPointSet Points; // in load order
+    bool Stopped = false;  // the report was stopped: it computes nothing for the object
+};
+
+// The hour loop of the reports: the hours from the one holding From to the
+// one holding To, each from the hour cache or else from the server when it
+// starts before an hour from now; hours that ended more than an hour ago are
+// stored. After each hour the message loop runs once and a raised stop ends
+// the loop. Errors of the source end the loop and are thrown on.
+class TReportHourLoader {
+    Q_DECLARE_TR_FUNCTIONS(TReportHourLoader)
+
+public:
+    TReportHourLoader(TReportHourSource &source, THourStatusTexts texts);
+
+    std::function<TDateTime()> NowUtc = NowUTC;
+    TStatusCallback Status;
+    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
+    std::function<bool()> Stopped = [] { return false; };
+
+    TReportHourResult Load(const TReportHourRequest &request);
+
+    // The hours that a period visits.
+    static int HourCount(TDateTime from, TDateTime to);
+
+private:
+    void Report(int code, const QString &text) const;
+    bool LoadHours(const TReportHourRequest &request, TPathPointsBuilder &builder, const QString &objectText);
+
+    TReportHourSource &source_;
+    THourStatusTexts texts_;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/db/DbComponent.h"
+#include "workstation/core/TrackCacheRecord.h"
+
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+class DbQuery;
+class DbTransaction;
+
+// Where a report's hours come from when the hour cache has not got them:
+// one object at a time, one UTC hour per request. Failures are thrown.
+class TReportHourSource {
+public:
+    virtual ~TReportHourSource() = default;
+
+    virtual void BeginObject(quint64 objectId) = 0;
+    // The server's rows of the hour as cache records, in the server's order.
+    virtual void FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) = 0;
+    // Also called after a failure; it must then leave things usable for the
+    // next report.
+    virtual void EndObject() = 0;
+};
+
+// The program's source: the data module's track cursor and read transaction,
+// on the main thread. The transaction is started when it is not active and
+// committed after the object. A failure that the components' error event
+// turned into a quiet false is thrown as EDbError all the same, so a report
+// never takes a cut hour for a whole one.
+class TDbReportHourSource : public TReportHourSource {
+public:
+    TDbReportHourSource(DbQuery &trackQuery, DbTransaction &transaction);
+    ~TDbReportHourSource() override;
+    TDbReportHourSource(const TDbReportHourSource &) = delete;
+    TDbReportHourSource &operator=(const TDbReportHourSource &) = delete;
+
+    void BeginObject(quint64 objectId) override;
+    void FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) override;
+    void EndObject() override;
+
+private:
+    // Keeps the last error of a component while an object is loaded, after
+    // the component's own error event has seen it.
+    class TErrorWatch {
+    public:
+        TErrorWatch(DbComponent &component, DbError &last);
+        ~TErrorWatch();
+        TErrorWatch(const TErrorWatch &) = delete;
+        TErrorWatch &operator=(const TErrorWatch &) = delete;
+
+    private:
+        DbComponent &component_;
+        DbComponent::ErrorEvent previous_;
+    };
+
+    void Check(bool ok);
+    [[noreturn]] static void Throw(DbError error);
+    void StopWatching();
+
+    DbQuery &query_;
+    DbTransaction &transaction_;
+    DbError lastError_;
+    std::vector<std::unique_ptr<TErrorWatch>> watches_;
+};

@@ -1,0 +1,100 @@
+#include "workstation/reports/framework/ReportStatusPanel.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TReportStatusPanel::TReportStatusPanel(QWidget *window, QWidget *preview)
+    : QFrame(window), MsgLabel(new QLabel(this)), ProgressBar(new QProgressBar(this)), window_(window),
+      preview_(preview) {
+    setObjectName(QStringLiteral("VPanel"));
+    MsgLabel->setObjectName(QStringLiteral("MsgLabel"));
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    MsgLabel->setAlignment(Qt::AlignCenter);
+    ProgressBar->setRange(0, 5);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(MsgLabel);
+    layout->addWidget(ProgressBar);
+    setFixedSize(320, 72);
+    hide();
+}
+
+void TReportStatusPanel::Status(int code, const QString &text, TStatusVariant variant) {
+    switch (code) {
+    case scStart:
+        Start(text, variant);
+        break;
+    case scFinishing:
+        MsgLabel->setText(text);
+        SetPosition(ProgressBar->maximum());
+        break;
+    case scEnd:
+        MsgLabel->setText(text);
+        hide();
+        window_->repaint();
+        break;
+    case scMaximum: {
+        bool ok = false;
+        const int maximum = text.trimmed().toInt(&ok);
+        const int position = ProgressBar->value();
+        ProgressBar->setMaximum(ok ? std::max(maximum, 0) : 0);
+        SetPosition(position);
+        break;
+    }
+    default:
+        Step(code, text, variant);
+        break;
+    }
+    repaint();
+}
+
+// The panel shows for a moment before the work starts, so that a short
+// report's texts are seen at all.
+void TReportStatusPanel::Start(const QString &text, TStatusVariant variant) {
+    if (variant == TStatusVariant::Numbered)
+        MsgLabel->setText(text);
+    CentreOverPreview();
+    show();
+    raise();
+    window_->repaint();
+    SetPosition(0);
+    if (variant == TStatusVariant::Running) {
+        ProgressBar->setMaximum(5);
+        SetPosition(0);
+        MsgLabel->setText(text);
+    }
+    QThread::msleep(100);
+}
+
+void TReportStatusPanel::Step(int code, const QString &text, TStatusVariant variant) {
+    if (variant == TStatusVariant::Numbered) {
+        const bool changed = MsgLabel->text() != text;
+        MsgLabel->setText(text);
+        if (changed)
+            window_->repaint();
+        show();
+        SetPosition(code);
+        return;
+    }
+    MsgLabel->setText(text);
+    show();
+    const int next = ProgressBar->value() + 1;
+    SetPosition(next >= ProgressBar->maximum() ? 0 : next);
+}
+
+// The bar never leaves its range: a step beyond the maximum shows it full.
+void TReportStatusPanel::SetPosition(int position) {
+    ProgressBar->setValue(std::clamp(position, ProgressBar->minimum(), ProgressBar->maximum()));
+}
+
+void TReportStatusPanel::CentreOverPreview() {
+    const QRect area(preview_->mapTo(window_, QPoint(0, 0)), preview_->size());
+    move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
+}
