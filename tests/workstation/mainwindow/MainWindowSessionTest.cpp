@@ -6,6 +6,7 @@
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/RouteLoader.h"
 #include "workstation/core/Splash.h"
+#include "workstation/mainwindow/ObjectTree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -150,4 +151,19 @@ TEST_F(MainWindowSession, ATerminateSignalClosesWithoutAskingAndUnregisters) {
     EXPECT_TRUE(messenger.questions.isEmpty());
     window.reset();
     EXPECT_FALSE(statements.filter("UNREGISTER_DISP").isEmpty()) << statements.join('\n').toStdString();
+}
+
+TEST_F(MainWindowSession, TheEndSavesChangedGroupsAndTheObjectStates) {
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    window->FormCreate();
+    const QString groups = window->GroupsFilePath();
+    const QString states = window->ObjectStateFilePath();
+    QFile::remove(groups);
+    QFile::remove(states);
+    window->ObjectTreeOps->GroupsChanged = true;
+    window.reset();
+    EXPECT_TRUE(QFileInfo(groups).size() > 0) << groups.toStdString();
+    EXPECT_TRUE(QFileInfo(states).size() > 0) << states.toStdString();
+    EXPECT_TRUE(QDir(UserFolder()).entryList({"*_OutErrors.txt"}, QDir::Files).isEmpty());
 }
