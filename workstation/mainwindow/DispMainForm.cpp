@@ -22,6 +22,7 @@
 #include "workstation/mainwindow/OptionsSequence.h"
 #include "workstation/mainwindow/ProxySetup.h"
 #include "workstation/mainwindow/ServerAddress.h"
+#include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/StartFolders.h"
 #include "workstation/mainwindow/TrackProgress.h"
 #include "workstation/mainwindow/WorkstationId.h"
@@ -198,6 +199,7 @@ void TMainFrm::StartWindows() {
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);
 
+    StartServerLink();
     SimForm = new TSimForm(this);
     ShowMessagesPanel(ShowMessagesWindow);
     SoundFiles = SoundFilesFor(CommonFolder);

@@ -6,6 +6,7 @@
 #include "workstation/mainwindow/OptionsHost.h"
 #include "workstation/mainwindow/StartTables.h"
 #include "workstation/mainwindow/TimedPanel.h"
+#include "workstation/mainwindow/link/LiveUpdatesSink.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -31,6 +32,7 @@ class TDM;
 class THeartbeat;
 class THeartbeatHost;
 class TIMapShowForm;
+class TLiveUpdates;
 class TMessenger;
 class TObjectTree;
 class TOptions;
@@ -41,6 +43,7 @@ class TQuitOnSignals;
 class TReportForm;
 class TRouteLoader;
 class TSerialPortSource;
+class TServerLink;
 class TSwinHttp;
 class TThemeManager;
 class TTrackProgress;
@@ -64,12 +67,20 @@ struct TMainFrmServices {
     std::function<TIMapShowForm *(QWidget *owner, QMenu *mapMenu)> NewMapWindow;
 };
 
+// Where the live link's effects go that other windows show: the event log,
+// its sounds and the driver photo panel fill these in.
+struct TLiveEffects {
+    std::function<void(const TEventLogRec &)> AddEvent;
+    std::function<void()> PlayEventSound;
+    std::function<void(TSMovePoint &)> ShowDriverPhoto;
+};
+
 // The dispatcher's main window. Its constructor builds the running
 // workstation in a fixed order (folders, layout and language, options, data
 // module with the login, rights, map window, playback form, sound tables,
 // cache pre-loader); Started() tells whether it got through. FormCreate then
 // loads the lists and closes the login form.
-class TMainFrm : public QMainWindow, public TOptionsHost, public TLanguageHost {
+class TMainFrm : public QMainWindow, public TOptionsHost, public TLanguageHost, public TLiveUpdatesSink {
     Q_OBJECT
 
 public:
@@ -101,6 +112,9 @@ public:
     int Tag = 0;
     static constexpr int SystemCloseTag = 2;
     bool UpdateWanted = false; // set by the heartbeat's update offer
+    // The socket link to the monitoring server; made with the map window.
+    TServerLink *ServerLink = nullptr;
+    TLiveEffects LiveEffects;
 
     // The layout, by the names the other parts use.
     QMenu *N8;
@@ -239,12 +253,13 @@ public:
     QString DatabaseName() const override;
     QString ServerParameter() const override;
     void SetGatewayUrl(const QUrl &url) override { GatewayUrl = url; }
-    int LinkSocketPort() const override { return linkPort_; }
-    bool LinkConnected() const override { return false; }
-    void SendLinkByte(bool) override {}
-    void CloseLink() override {}
-    void SetLinkSocketPort(int port) override { linkPort_ = port; }
-    void ConnectServerLink() override {}
+    // In MainFrmLink.cpp.
+    int LinkSocketPort() const override;
+    bool LinkConnected() const override;
+    void SendLinkByte(bool goodbye) override;
+    void CloseLink() override;
+    void SetLinkSocketPort(int port) override;
+    void ConnectServerLink() override;
     void ApplySkinClick() override;
     void SetupHttpProxy(THttpClientRole client, const TProxyOptions &proxy) override;
     // The stored proxy options to a client, and to the map's tile loader.
@@ -256,11 +271,22 @@ public:
     bool ReportWindowExists() const override { return ReportForm != nullptr; }
     void SetReportAddressFormat(const QString &format) override;
     void SetupNavigator() override {}
-    void SetShowNotMovingState(bool show) override { ShowNotMovingState = show; }
+    void SetShowNotMovingState(bool show) override;
 
     // TLanguageHost
     void SetTileProviderLanguage(const QString &code) override;
     void RefreshSelectedState() override {}
+
+    // TLiveUpdatesSink, in MainFrmLink.cpp.
+    quint64 SelectedId() const override;
+    void RefreshSelectedState(quint64 id) override;
+    void ShowDriverPhoto(TSMovePoint &object) override;
+    void AddEvent(const TEventLogRec &event) override;
+    void PlayEventSound() override;
+    int NodeStateImage(QTreeWidgetItem *node) const override;
+    void SetNodeStateImage(QTreeWidgetItem *node, int image) override;
+    TColor ActiveEditColor() const override;
+    TColor ActiveEditFontColor() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -295,6 +321,7 @@ private:
     void ShowSession();
     void BindMapWindow();
     void StartRouteLoader();
+    void StartServerLink(); // in MainFrmLink.cpp
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();
@@ -307,10 +334,10 @@ private:
     std::unique_ptr<TTrackProgress> trackProgress_;
     std::unique_ptr<THeartbeatHost> heartbeatHost_;
     std::unique_ptr<THeartbeat> heartbeat_;
+    std::unique_ptr<TLiveUpdates> liveUpdates_;
     TDM *dm_ = nullptr;
     TInterfaceSettings interface_;
     QLabel *eventLogNote_ = nullptr;
-    int linkPort_ = 0;
     bool started_ = false;
     bool linkLostShown_ = false;
 };

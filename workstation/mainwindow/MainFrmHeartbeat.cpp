@@ -10,6 +10,7 @@
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
 #include "workstation/mainwindow/OptionsModel.h"
+#include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/paths/Simulator.h"
 
 #include <QAction>
@@ -66,7 +67,7 @@ public:
     bool KmlExportOn() const override { return false; }
     void ExportObjectsToKML() override {}
     void UpdateStateIcons() override { f.UpdateStateIcons(true); }
-    bool LinkActive() const override { return f.LinkConnected(); }
+    bool LinkActive() const override { return f.ServerLink && f.ServerLink->Active(); }
     void CloseLink() override { f.CloseLink(); }
     int LinkPortOption() const override { return f.optionsModel_->Values().LinkPort.toInt(); }
     void SetLinkSocketPort(int port) override { f.SetLinkSocketPort(port); }
@@ -83,7 +84,7 @@ public:
         f.ShowPanel->CountDown();
         f.DrvPanel->CountDown();
     }
-    void PlayEventSound() override {}
+    void PlayEventSound() override { f.PlayEventSound(); }
 
 private:
     TMainFrm &f;

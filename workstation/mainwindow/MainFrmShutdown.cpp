@@ -11,6 +11,7 @@
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
+#include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/ShutdownSequence.h"
 #include "workstation/paths/Simulator.h"
 #include "workstation/reports/framework/ReportViewer.h"
@@ -26,6 +27,7 @@ public:
     void UnloadNavigator() override {}
     bool LinkConnected() const override { return f.LinkConnected(); }
     void SendGoodbye() override { f.SendLinkByte(true); }
+    void FreeServerLink() override { Free(f.ServerLink); }
     bool GroupsChanged() const override { return f.GroupsNeedSaving(); }
     void SaveGroups() override { f.SaveGroupsFile(); }
     void FreeHttpClient() override { Free(f.HttpClient); }
@@ -62,7 +64,6 @@ public:
         f.Options->Apply();
         Free(f.Options);
     }
-    void ClearReceiveBuffer() override {}
 
 private:
     // The reference is cleared only once the object is gone.

@@ -33,6 +33,8 @@ QStringList TShutdownSequence::Run() {
         if (host_.LinkConnected())
             host_.SendGoodbye();
     });
+    // The link's updates write the map window's records.
+    Guarded("Error on destroying of Link ", [this] { host_.FreeServerLink(); });
     Guarded("Error on save of Groups ", [this] {
         if (host_.GroupsChanged())
             host_.SaveGroups();
@@ -50,7 +52,6 @@ QStringList TShutdownSequence::Run() {
     Guarded("Error on destroying of DM ", [this] { host_.FreeDataModule(); });
     Guarded("Error on destroying of Map ", [this] { host_.FreeMapWindow(); });
     Guarded("Error on save of Options ", [this] { host_.FreeOptions(); });
-    Guarded("Error on clearing of ReceiveBuffer ", [this] { host_.ClearReceiveBuffer(); });
     return errors_;
 }
 

@@ -14,6 +14,7 @@ public:
     virtual void UnloadNavigator() = 0;
     virtual bool LinkConnected() const = 0;
     virtual void SendGoodbye() = 0;
+    virtual void FreeServerLink() = 0; // with its receive buffer
     virtual bool GroupsChanged() const = 0;
     virtual void SaveGroups() = 0;
     virtual void FreeHttpClient() = 0;
@@ -27,7 +28,6 @@ public:
     virtual void FreeDataModule() = 0; // unregisters the dispatcher
     virtual void FreeMapWindow() = 0;  // saves its view options first
     virtual void FreeOptions() = 0;    // writes every option back first
-    virtual void ClearReceiveBuffer() = 0;
 };
 
 // The main window's end. Every step is guarded and the sequence always runs

@@ -23,6 +23,7 @@ public:
     void UnloadNavigator() override { Call("navigator"); }
     bool LinkConnected() const override { return connected; }
     void SendGoodbye() override { Call("goodbye"); }
+    void FreeServerLink() override { Call("link"); }
     bool GroupsChanged() const override { return groupsChanged; }
     void SaveGroups() override { Call("groups"); }
     void FreeHttpClient() override { Call("http"); }
@@ -36,7 +37,6 @@ public:
     void FreeDataModule() override { Call("dm"); }
     void FreeMapWindow() override { Call("map"); }
     void FreeOptions() override { Call("options"); }
-    void ClearReceiveBuffer() override { Call("buffer"); }
 
 private:
     void Call(const char *name) {
@@ -46,8 +46,8 @@ private:
     }
 };
 
-const QStringList AllSteps{"navigator", "goodbye", "groups", "http",    "report", "kmlnode", "objstate", "coord",
-                           "simform",   "timers",  "workers", "dm",     "map",    "options", "buffer"};
+const QStringList AllSteps{"navigator", "goodbye", "link", "groups", "http", "report",  "kmlnode", "objstate",
+                           "coord",     "simform", "timers", "workers", "dm",  "map",    "options"};
 
 QStringList ErrorFiles(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("*_OutErrors.txt")}, QDir::Files);

@@ -200,7 +200,7 @@ const Case kCases[] = {
          const TEventLogRec &first = rig.Sink.Events[0];
          EXPECT_EQ(first.ObjectId, kCarA);
          EXPECT_EQ(first.EventCode, 2u);
-         EXPECT_EQ(first.Time, 46000.5) << "UTC as received";
+         EXPECT_EQ(double{first.Time}, 46000.5) << "UTC as received"; // a copy: the field is not aligned
          EXPECT_EQ(first.ReactionId, kLogAndState);
          EXPECT_EQ(first.X, 1.25f);
          EXPECT_EQ(first.Y, 2.75f);

@@ -1,0 +1,227 @@
+// The main window's live link against the stand-in's link program on
+// loopback: the dispatcher logs in to the stand-in database, the window
+// opens the link, and the program plays a script of its own frames.
+
+#include "MainWindowFixture.h"
+#include "standin/live/LinkFrames.h"
+#include "tests/support/FirebirdSandbox.h"
+#include "platform/theme/Theme.h"
+#include "workstation/core/ObjectTreeNodes.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const TLogin North{{"north", "Север-1"}};
+// The van's sensors: 1000, 1001, ignition 5 on the first digital input,
+// temperature 6 on the second analog input.
+constexpr quint64 kVan = 1001;
+constexpr quint64 kTruck = 1002;  // sensor 2001: the second fuel system
+constexpr quint64 kTractor = 9007199254740993ull;
+constexpr int kIgnitionOn = 12;   // a reaction with a message and a state text
+constexpr int kWaitMs = 30000;
+
+LinkPosition At(double minutesAgo, float lon, quint16 speed) {
+    LinkPosition p;
+    p.Time = NowUTC() - minutesAgo * OneMinute;
+    p.Lon = lon;
+    p.Lat = 59.9f;
+    p.Speed = speed;
+    p.Course = 90;
+    p.Satellites = 9;
+    p.Valid = true;
+    return p;
+}
+
+QString SendLine(const QByteArray &bytes) { return "send " + QString::fromLatin1(bytes.toHex()) + '\n'; }
+
+// Every object's position at once, an event, then the van driving on past
+// a full tail.
+QString Script() {
+    QString script = "# an event first: it must not count as reception\n";
+    script += SendLine(LinkFrames::Event(kVan, {NowUTC(), kIgnitionOn, 4, 30.25f, 59.9f}));
+    LinkPosition van = At(20, 30.0f, 40);
+    van.Digital = 0x01;
+    van.Analog[1] = 21.5f;
+    van.Voltage1 = 12.5f, van.Level1 = 30, van.Level2 = 20;
+    van.Output = 1;
+    LinkPosition truck = At(20, 31.0f, 0);
+    truck.Voltage2 = 24.5f, truck.Level2_1 = 100, truck.Level2_2 = 50;
+    LinkPosition tractor = At(20, 32.0f, 5);
+    tractor.DriverCode = 4000000001u;
+    tractor.Sensors = {{1000, 13.25f}};
+    script += SendLine(LinkFrames::Position(dtPositionExt, kVan, van) +
+                       LinkFrames::Position(dtPositionExt2, kTruck, truck) +
+                       LinkFrames::Position(dtPositionExt3, kTractor, tractor));
+    for (int report = 1; report <= 9; ++report) {
+        script += "pause 10\n";
+        LinkPosition next = At(20 - report, 30.0f + 0.01f * report, 40);
+        next.Digital = van.Digital, next.Analog[1] = van.Analog[1];
+        next.Voltage1 = van.Voltage1, next.Level1 = van.Level1, next.Level2 = van.Level2;
+        script += SendLine(LinkFrames::Position(dtPositionExt, kVan, next));
+    }
+    return script;
+}
+
+class MainWindowLink : public MainWindowTest {
+protected:
+    MainWindowLink() : database(FirebirdSandbox::Instance().StandinDatabase()) {
+        WriteSettings(FirebirdSandbox::Instance().ThroughServer(database));
+        QCoreApplication::setApplicationVersion("5.0.12.345");
+    }
+    ~MainWindowLink() override {
+        QCoreApplication::setApplicationVersion({});
+        if (link.state() != QProcess::NotRunning) {
+            link.terminate();
+            link.waitForFinished(20000);
+        }
+    }
+
+    // Starts the program on the script; the link's port.
+    int StartLink(const QString &script) {
+        QFile file(folder.filePath("live.script"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script.toLatin1());
+        file.close();
+        return StartLink({"--script", file.fileName()});
+    }
+
+    int StartLink(const QStringList &arguments) {
+        link.start(STANDIN_LINK_PROGRAM, arguments + QStringList{"--port", "0", "--http-port", "0"});
+        static const QRegularExpression ready("link on 127\\.0\\.0\\.1:(\\d+)");
+        if (!Printed("ready in"))
+            return 0;
+        return ready.match(output).captured(1).toInt();
+    }
+
+    // Opens the window's link to the program's port.
+    void OpenLink(TMainFrm &window, int port) {
+        window.OptionsModel().Values().LinkPort = QString::number(port);
+        window.SetLinkSocketPort(port);
+        window.show();
+        window.ConnectServerLink();
+    }
+
+    bool Printed(const QString &text) {
+        return QTest::qWaitFor(
+            [&] {
+                output += QString::fromUtf8(link.readAllStandardOutput());
+                return output.contains(text);
+            },
+            kWaitMs);
+    }
+
+    QString database;
+    QProcess link;
+    QString output;
+};
+
+TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    TSMovePointSet &objects = window->MapWindow->Objects;
+    ASSERT_EQ(objects.size(), 3u);
+    std::vector<TEventLogRec> events;
+    int sounds = 0;
+    TDateTime receptionAtEvent = -1;
+    window->LiveEffects.AddEvent = [&](const TEventLogRec &event) {
+        events.push_back(event);
+        receptionAtEvent = window->LastReceptionTime;
+    };
+    window->LiveEffects.PlayEventSound = [&] { ++sounds; };
+    std::vector<const TSMovePoint *> photos;
+    window->LiveEffects.ShowDriverPhoto = [&](TSMovePoint &object) { photos.push_back(&object); };
+    // The tractor is on show, its node timed out.
+    auto *group = new QTreeWidgetItem(window->ObjectsTree);
+    ObjectTreeNodes::SetGroupNode(*group, 1, true);
+    auto *tractorNode = new QTreeWidgetItem(group);
+    ObjectTreeNodes::SetObjectNode(*tractorNode, kTractor, 4);
+    window->ObjectsTree->setCurrentItem(tractorNode);
+    objects[kTractor].TreeNode = tractorNode;
+    objects[kTractor].ShowOnMap = true;
+    objects[kTractor].WaitTime = 60;
+
+    const int port = StartLink(Script());
+    ASSERT_NE(port, 0) << output.toStdString();
+    window->LastReceptionTime = 0;
+    EXPECT_FALSE(window->Shape1->isVisible());
+    OpenLink(*window, port);
+
+    ASSERT_TRUE(Printed("keep-alive: connection ")) << output.toStdString();
+    const QString login = output.section("login: ", 1).section('\n', 0, 0);
+    EXPECT_TRUE(login.startsWith("group 166, connection ")) << login.toStdString();
+    EXPECT_TRUE(login.endsWith(", version 5.0.12.89")) << login.toStdString();
+    EXPECT_TRUE(output.indexOf("login: ") < output.indexOf("keep-alive: "));
+    EXPECT_TRUE(window->Shape1->isVisible());
+    EXPECT_TRUE(window->LinkConnected());
+
+    TSMovePoint &van = objects[kVan];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return van.Tail.size() == 8 && van.X > 30.085; }, kWaitMs))
+        << van.Tail.size() << " " << double(van.X);
+    for (const auto &[id, object] : objects)
+        EXPECT_GT(object.LastTime, 0) << id << " has its position at once";
+    EXPECT_NEAR(double(van.X), 30.09, 1e-4);
+    EXPECT_EQ(van.Speed, 40);
+    EXPECT_NEAR(van.Course, 90, 1.5);
+    EXPECT_EQ(van.Sensors[1000].Value, 12.5f);
+    EXPECT_EQ(van.Sensors[1001].Value, 50.0f);
+    EXPECT_EQ(van.Sensors[5].Value, 1.0f);
+    EXPECT_EQ(van.Sensors[6].Value, 21.5f);
+    EXPECT_EQ(van.Outputs.begin()->second.State, 0) << "the later reports switched the output off";
+    EXPECT_EQ(objects[kTruck].Sensors[2001].Value, 150.0f);
+    EXPECT_EQ(objects[kTruck].X, 31.0f);
+    EXPECT_TRUE(objects[kTruck].Tail.empty()) << "standing";
+    EXPECT_EQ(objects[kTractor].DriverCode, 4000000001u);
+    const TOutputInfo &off = objects[kTractor].Outputs.begin()->second;
+    EXPECT_EQ(off.Name, QCoreApplication::translate("LiveUpdates", "It is off"));
+    const QColor edit = window->Theme().GetActiveEditColor();
+    EXPECT_EQ(off.Color, TColor(edit.red() | edit.green() << 8 | edit.blue() << 16));
+    EXPECT_EQ(ObjectTreeNodes::StateImage(*tractorNode), 2) << "valid, shown, within its waiting time";
+    EXPECT_EQ(photos, std::vector<const TSMovePoint *>{&objects[kTractor]}) << "the new driver of the object on show";
+
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(events[0].ObjectId, kVan);
+    EXPECT_EQ(events[0].EventCode, 4u);
+    EXPECT_EQ(events[0].ReactionId, kIgnitionOn);
+    EXPECT_EQ(receptionAtEvent, 0) << "an event is no reception";
+    EXPECT_EQ(van.Sensors[5].StatusText, "Едет");
+    EXPECT_GT(window->LastReceptionTime, 0);
+
+    window.reset();
+    EXPECT_TRUE(Printed("goodbye: connection ")) << output.toStdString();
+}
+
+TEST_F(MainWindowLink, EveryObjectOfTheLiveFleetHasItsPositionAtOnce) {
+    QProcess fill;
+    fill.start(STANDIN_FLEET_PROGRAM, {"--database", database, "--objects", "3", "--days", "1"});
+    ASSERT_TRUE(fill.waitForFinished(120000));
+    ASSERT_EQ(fill.exitCode(), 0) << fill.readAllStandardError().toStdString();
+    auto window = Start({TLogin{{"DEMO", "demo"}}});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    TSMovePointSet &objects = window->MapWindow->Objects;
+    ASSERT_EQ(objects.size(), 3u);
+
+    const int port = StartLink({"--database", FirebirdSandbox::Instance().ThroughServer(database)});
+    ASSERT_NE(port, 0) << output.toStdString();
+    window->LastReceptionTime = 0;
+    OpenLink(*window, port);
+    ASSERT_TRUE(Printed("login: group 1, connection ")) << output.toStdString();
+    const auto placed = [&] {
+        return std::all_of(objects.begin(), objects.end(), [](const auto &entry) {
+            return entry.second.LastTime > 0 && entry.second.X != 0 && entry.second.Y != 0;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(placed, kWaitMs));
+    EXPECT_GT(window->LastReceptionTime, 0);
+    EXPECT_TRUE(window->Shape1->isVisible());
+}
+
+} // namespace

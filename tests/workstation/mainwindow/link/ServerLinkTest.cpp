@@ -1,0 +1,231 @@
+// The main window's socket link against the stand-in's link server on
+// loopback: the login, what arrives cut and burst by the real socket, a
+// reconnect in the middle of a frame and a read started from inside a scan.
+
+#include "tests/workstation/mainwindow/link/LiveRig.h"
+#include "tests/workstation/mainwindow/link/TestFrames.h"
+
+#include "platform/db/ServiceSettings.h"
+#include "standin/live/LinkServer.h"
+#include "workstation/mainwindow/link/ServerLink.h"
+#include "workstation/mainwindow/link/LinkLogin.h"
+
+#include <QTcpSocket>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace LiveRig;
+using namespace TestFrames;
+
+constexpr qint32 kGroup = 7;
+constexpr qint32 kWorkstation = 41;
+// The object of the connection-alive frame that closes every delivery.
+constexpr quint64 kSentinel = 777000777;
+constexpr int kWaitMs = 20000;
+
+Fix At(double minutes, quint16 speed, float x) {
+    Fix fix;
+    fix.Time = kNowUtc + minutes * OneMinute;
+    fix.Speed = speed;
+    fix.X = x;
+    return fix;
+}
+
+LinkAccount SettingsAccount() {
+    const ServiceSettings settings = ServiceSettings::Load();
+    return {settings.Value("LinkUser").toUtf8(), settings.Value("LinkPassword").toUtf8()};
+}
+
+struct SocketRig : Rig {
+    QStringList ServerLog;
+    LinkServer Server{SettingsAccount(), [this](const QString &line) { ServerLog << line; }};
+    QWidget Shape1;
+    TDateTime LastReceptionTime = 0;
+    QString Database = QStringLiteral("127.0.0.1/3051:/data/base.fdb");
+    TServerLink Link{Host(), Live, Shape1, LastReceptionTime};
+    int sentinels = 0;
+
+    SocketRig() {
+        EXPECT_TRUE(Server.Listen(0));
+        Shape1.hide();
+    }
+
+    TServerLinkHost Host() {
+        TServerLinkHost host;
+        host.DataModuleExists = [] { return true; };
+        host.DatabaseName = [this] { return Database; };
+        // The host ends at the "/": the port after it is the database's.
+        host.ServerParameter = [] { return QStringLiteral("127.0.0.1/3051"); };
+        host.LinkPortOption = [this] { return int(Server.Port()); };
+        host.LoginPacket = [] {
+            return LinkLoginPacket(ServiceSettings::Load(), kWorkstation, kGroup, QStringLiteral("5.0.12.345"));
+        };
+        return host;
+    }
+
+    int Logins() const { return ServerLog.filter("login: ").size(); }
+
+    bool Connect() {
+        const int before = Logins();
+        Link.ConnectServerLink();
+        return QTest::qWaitFor([&] { return Logins() > before && Shape1.isVisible(); }, kWaitMs);
+    }
+
+    // Sends the bytes and waits until they are read and scanned: a
+    // connection-alive frame of its own follows them.
+    bool Deliver(const QByteArray &bytes) {
+        const QString mark = QStringLiteral("dtConnAlive: OBJ=%1").arg(kSentinel + ++sentinels);
+        Server.Send(kGroup, bytes + ConnAlive(kSentinel + sentinels));
+        return QTest::qWaitFor([&] { return Log.filter(mark).size() == 1; }, kWaitMs);
+    }
+};
+
+struct Case {
+    const char *name;
+    std::function<void(SocketRig &)> run;
+};
+
+const Case kCases[] = {
+    {"the login carries the settings' account, the group and the version, then a keep-alive",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.Connect()) << rig.ServerLog.join('\n').toStdString();
+         const QString login = rig.ServerLog.filter("login: ").first();
+         EXPECT_TRUE(login.startsWith("login: group 7, connection ")) << login.toStdString();
+         EXPECT_TRUE(login.endsWith(", version 5.0.12.89")) << login.toStdString();
+         const int connection = login.section(' ', 4, 4).chopped(1).toInt();
+         EXPECT_GE(connection, kWorkstation + 1);
+         EXPECT_LE(connection, kWorkstation + 1000);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.ServerLog.size() >= 2; }, kWaitMs));
+         EXPECT_EQ(rig.ServerLog[1], QStringLiteral("keep-alive: connection %1").arg(connection));
+         EXPECT_TRUE(rig.ServerLog.filter("refused").isEmpty());
+     }},
+    {"events and keep-alive answers leave the reception time, positions set it",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.Connect());
+         ASSERT_TRUE(rig.Deliver(Event(kCarA, kNowUtc, kLogAndState, 2) + ConnAlive()));
+         EXPECT_EQ(rig.LastReceptionTime, 0);
+         EXPECT_EQ(rig.Sink.Events.size(), 1u);
+         EXPECT_EQ(rig.Sink.Sounds, 1);
+         ASSERT_TRUE(rig.Deliver(PositionExt3(kCarA, At(-1, 30, 38), {false, 0, 0, {{22, 6.5f}}})));
+         EXPECT_EQ(rig.LastReceptionTime, rig.Clock);
+         EXPECT_EQ(rig.A().X, 38);
+         EXPECT_EQ(rig.A().Sensors[22].Value, 6.5f);
+     }},
+    {"10,000 bytes in one burst leave only the cut-off last frame",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.Connect());
+         QByteArray burst;
+         for (int step = 0; burst.size() < 10000; ++step)
+             burst += PositionExt3(kCarA, At(step - 500, 30, float(step)), {});
+         burst.truncate(10000);
+         const int frameSize = 43;
+         rig.Server.Send(kGroup, burst);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.A().X == float(10000 / frameSize - 1); }, kWaitMs));
+         EXPECT_EQ(rig.ReceiveBuffer.size(), 0) << "the link reads into its own buffer";
+         EXPECT_EQ(rig.Link.ReceiveBuffer.size(), 10000 % frameSize);
+         EXPECT_EQ(rig.A().Tail.size(), 8u);
+         EXPECT_EQ(rig.LastReceptionTime, rig.Clock);
+     }},
+    {"a reconnect drops half a frame that would hold back the new connection's frames",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.Connect());
+         std::vector<std::pair<qint32, float>> items(20, {24, 1.0f});
+         const QByteArray big = PositionExt3(kCarB, At(-2, 30, 39), {false, 0, 0, items});
+         rig.Server.Send(kGroup, PositionExt(kCarA, At(-2, 30, 38)) + big.left(20));
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Link.ReceiveBuffer.size() == 20; }, kWaitMs));
+         EXPECT_EQ(rig.A().X, 38);
+         rig.Link.Close();
+         EXPECT_FALSE(rig.Shape1.isVisible());
+         ASSERT_TRUE(rig.Connect());
+         ASSERT_TRUE(rig.Deliver(PositionExt(kCarA, At(-1, 30, 40))));
+         EXPECT_EQ(rig.A().X, 40);
+         EXPECT_EQ(rig.B().X, 0);
+         EXPECT_TRUE(rig.Link.ReceiveBuffer.isEmpty());
+     }},
+    {"a read started from inside the scan does nothing and the outer read takes the bytes",
+     [](SocketRig &rig) {
+         LinkScript script;
+         script.Send(Event(kCarA, kNowUtc, kLogOnly, 7)).Pause(30).Send(PositionExt(kCarA, At(-1, 30, 38)));
+         rig.Server.SetScript(script);
+         QTcpSocket &socket = *rig.Link.ClientSocket1;
+         bool waited = false;
+         rig.Sink.OnEvent = [&] {
+             // What a box opened here would do: read, and run the event loop.
+             rig.Link.ClientSocket1Read();
+             waited = QTest::qWaitFor([&] { return socket.bytesAvailable() > 0; }, kWaitMs);
+         };
+         ASSERT_TRUE(rig.Connect());
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.A().X == 38; }, kWaitMs));
+         EXPECT_TRUE(waited);
+         EXPECT_EQ(rig.Sink.Events.size(), 1u);
+         EXPECT_EQ(rig.Sink.Sounds, 1);
+         EXPECT_TRUE(rig.Link.ReceiveBuffer.isEmpty());
+     }},
+    {"frames cut across reads give the records of the whole",
+     [](SocketRig &rig) {
+         const QByteArray stream = "\x01\x02" + PositionExt(kCarA, At(-2, 30, 38)) +
+                                   PositionExt2(kCarB, At(-2, 30, 39)) + Event(kCarA, kNowUtc, kLogAndState, 2) +
+                                   Position(kMan, At(-2, 30, 41), 1.5f, 2.5f);
+         LinkScript script;
+         script.SendCut(stream, {1, 15, 70, 71, 150, 160, 200}, 20).Send(ConnAlive(kSentinel));
+         rig.Server.SetScript(script);
+         ASSERT_TRUE(rig.Connect());
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Log.filter("OBJ=777000777").size() == 1; }, kWaitMs));
+         EXPECT_EQ(rig.A().X, 38);
+         EXPECT_EQ(rig.B().X, 39);
+         EXPECT_EQ(rig.Objects[kMan].X, 41);
+         EXPECT_EQ(rig.Objects[kMan].Sensors[2].Value, 2.5f);
+         EXPECT_EQ(rig.A().Sensors[3].StatusText, QStringLiteral("Alarm state"));
+         EXPECT_EQ(rig.Sink.Events.size(), 1u);
+         EXPECT_TRUE(rig.Link.ReceiveBuffer.isEmpty());
+     }},
+    {"the indicator follows the connection and the goodbye leaves before the close",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.Connect());
+         EXPECT_TRUE(rig.Link.Connected());
+         rig.Link.SendLinkByte(true);
+         rig.Link.Close();
+         EXPECT_FALSE(rig.Shape1.isVisible());
+         EXPECT_FALSE(rig.Link.Active());
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.ServerLog.filter("goodbye: ").isEmpty(); }, kWaitMs));
+         LinkScript closing;
+         closing.Close();
+         rig.Server.SetScript(closing);
+         ASSERT_TRUE(rig.Connect());
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.Shape1.isVisible() && !rig.Link.Active(); }, kWaitMs));
+     }},
+    {"no link is opened offline, on port 0 or to a closed port, and nothing is shown",
+     [](SocketRig &rig) {
+         rig.Database = QStringLiteral("127.0.0.1:None");
+         rig.Link.ConnectServerLink();
+         EXPECT_FALSE(rig.Link.Active());
+         rig.Database = QStringLiteral("127.0.0.1:/data/base.fdb");
+         rig.Link.Port = 0;
+         rig.Link.ConnectServerLink();
+         EXPECT_FALSE(rig.Link.Active());
+         QTcpServer closed;
+         ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+         const quint16 port = closed.serverPort();
+         closed.close();
+         TServerLinkHost host = rig.Host();
+         host.LinkPortOption = [port] { return int(port); };
+         TServerLink refused(host, rig.Live, rig.Shape1, rig.LastReceptionTime);
+         refused.ConnectServerLink();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.Active(); }, kWaitMs));
+         EXPECT_FALSE(rig.Shape1.isVisible());
+         EXPECT_FALSE(rig.Log.filter("ClientSocket1: error").isEmpty());
+     }},
+};
+
+TEST(ServerLink, TheLinkOverTheStandInsSocket) {
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        SocketRig rig;
+        c.run(rig);
+    }
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "workstation/mainwindow/link/ServerLink.h"
+
+#include "platform/debuglog/DebugLog.h"
+#include "workstation/mainwindow/ServerAddress.h"
+
+#include <QTcpSocket>
+#include <QWidget>
+
+namespace {
+
+// The database name of a session without a database.
+const QString OfflineDatabase = QStringLiteral("127.0.0.1:None");
+const char KeepAlive = '1';
+const char Goodbye = char(0xFF);
+// Long enough for one byte to leave on any working link, short enough not
+// to hold up closing the window.
+constexpr int GoodbyeWaitMs = 500;
+
+} // namespace
+
+TServerLink::TServerLink(TServerLinkHost host, TLiveUpdates &live, QWidget &indicator, TDateTime &lastReception,
+                         QObject *parent)
+    : QObject(parent), ClientSocket1(new QTcpSocket(this)), host_(std::move(host)), live_(live),
+      indicator_(indicator), lastReception_(lastReception) {
+    ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
+    connect(ClientSocket1, &QTcpSocket::connected, this, &TServerLink::ClientSocket1Connect);
+    connect(ClientSocket1, &QTcpSocket::readyRead, this, &TServerLink::ClientSocket1Read);
+    connect(ClientSocket1, &QTcpSocket::disconnected, this, &TServerLink::ClientSocket1Disconnect);
+    connect(ClientSocket1, &QTcpSocket::errorOccurred, this, &TServerLink::ClientSocket1Error);
+}
+
+// The socket's last events must not reach a link half taken apart.
+TServerLink::~TServerLink() { ClientSocket1->disconnect(this); }
+
+bool TServerLink::Active() const { return ClientSocket1->state() != QAbstractSocket::UnconnectedState; }
+
+bool TServerLink::Connected() const { return ClientSocket1->state() == QAbstractSocket::ConnectedState; }
+
+void TServerLink::ConnectServerLink() {
+    if (Active() || Port == 0 || !host_.DataModuleExists())
+        return;
+    if (host_.DatabaseName() == OfflineDatabase)
+        return;
+    const QString serverHost = ServerAddress::ServerHost(host_.ServerParameter());
+    Port = host_.LinkPortOption();
+    if (Port <= 0 || Port > 65535) {
+        Port = 0;
+        return;
+    }
+    ClientSocket1->connectToHost(serverHost, quint16(Port));
+}
+
+void TServerLink::SendLinkByte(bool goodbye) {
+    if (!Connected())
+        return;
+    ClientSocket1->write(goodbye ? &Goodbye : &KeepAlive, 1);
+    if (goodbye) {
+        ClientSocket1->flush();
+        if (ClientSocket1->bytesToWrite() > 0)
+            ClientSocket1->waitForBytesWritten(GoodbyeWaitMs);
+    }
+}
+
+void TServerLink::Close() { ClientSocket1->abort(); }
+
+void TServerLink::ClientSocket1Connect() {
+    ReceiveBuffer.clear();
+    const TLoginPacket login = host_.LoginPacket();
+    ClientSocket1->write(reinterpret_cast<const char *>(&login), sizeof login);
+    SendLinkByte(false);
+    indicator_.show();
+}
+
+void TServerLink::ClientSocket1Read() {
+    const TLinkReadResult result = live_.ReadAvailable(*ClientSocket1, ReceiveBuffer);
+    if (result.LastReception)
+        lastReception_ = *result.LastReception;
+}
+
+void TServerLink::ClientSocket1Disconnect() { indicator_.hide(); }
+
+void TServerLink::ClientSocket1Error(QAbstractSocket::SocketError error) {
+    DebugLog(QStringLiteral("ClientSocket1: error %1: %2").arg(int(error)).arg(ClientSocket1->errorString()));
+    ClientSocket1->abort();
+}
