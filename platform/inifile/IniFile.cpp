@@ -2,10 +2,10 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <sys/stat.h>
 
 namespace {
@@ -133,16 +133,10 @@ void TCustomIniFile::WriteDocument() const {
         throw EIniFileException(
             QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName_));
     }
-    // Unbuffered, a short write (a full disk, a size limit) shows in the
-    // count written; buffered, the commit would take the cut file as whole.
-    const QByteArray bytes = document_.ToText().toUtf8();
-    QSaveFile file(fileName_);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size();
-    if (!written)
-        file.cancelWriting();
-    if (!written || !file.commit()) {
+    TAtomicFile file(fileName_);
+    if (!file.Commit(document_.ToText().toUtf8())) {
         throw EIniFileException(
-            QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName_, file.errorString()));
+            QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName_, file.ErrorString()));
     }
 }
 

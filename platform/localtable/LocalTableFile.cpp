@@ -1,7 +1,8 @@
 #include "platform/localtable/LocalTableFile.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 #include <zlib.h>
@@ -281,10 +282,9 @@ TLocalTableData Decode(QIODevice &device, const QString &fileName) {
 namespace TableFile {
 
 void Write(const TLocalTableData &table, const QString &fileName) {
-    const QByteArray bytes = Encode(table);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ELocalTableError(TLocalTableText::tr("Cannot write the table file %1: %2").arg(fileName, file.errorString()));
+    TAtomicFile file(fileName);
+    if (!file.Commit(Encode(table)))
+        throw ELocalTableError(TLocalTableText::tr("Cannot write the table file %1: %2").arg(fileName, file.ErrorString()));
 }
 
 TLocalTableData Read(const QString &fileName) {

@@ -1,5 +1,6 @@
 #include "platform/mapcontrol/TileDiskCache.h"
 
+#include "platform/files/AtomicFile.h"
 #include "platform/mapcontrol/TileImage.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <vector>
 
@@ -141,8 +141,7 @@ bool TTileDiskCache::Store(const TTileKey &key, const QByteArray &bytes) {
     }
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!TAtomicFile(path).Commit(bytes))
         return false;
     QMutexLocker locked(&m_lock);
     if (m_folder.isEmpty())

@@ -1,8 +1,9 @@
 #include "platform/report/PreparedReport.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 #include <zlib.h>
 
 namespace {
@@ -105,15 +106,13 @@ namespace PreparedReportFile {
 
 void Save(const TPreparedReport &report, const QString &fileName) {
     const QByteArray payload = Encode(report);
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        QDataStream out(&file);
-        out.setVersion(StreamVersion);
-        out << Magic << FileVersion << payload << Crc(payload);
-        if (out.status() == QDataStream::Ok && file.commit())
-            return;
-    }
-    throw EReportError(TReportText::tr("The prepared report %1 cannot be written: %2").arg(fileName, file.errorString()));
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << Magic << FileVersion << payload << Crc(payload);
+    TAtomicFile file(fileName);
+    if (!file.Commit(bytes))
+        throw EReportError(TReportText::tr("The prepared report %1 cannot be written: %2").arg(fileName, file.ErrorString()));
 }
 
 bool Load(const QString &fileName, TPreparedReport *report) {

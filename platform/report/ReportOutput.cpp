@@ -5,10 +5,12 @@
 #include "platform/report/ReportExportFilter.h"
 #include "platform/report/ReportPreview.h"
 
+#include "platform/files/AtomicFile.h"
+
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,20 +28,27 @@ void TReport::ShowPreparedReport() {
 
 void TReport::ExportPdf(const QString &fileName) {
     RequirePages(prepared_);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EReportError(TReportText::tr("The PDF file %1 cannot be written: %2").arg(fileName, file.errorString()));
+    const auto failed = [&](const QString &why) {
+        return EReportError(TReportText::tr("The PDF file %1 cannot be written: %2").arg(fileName, why));
+    };
+    // Opened first, so an unwritable file is refused before the pages are drawn.
+    TAtomicFile file(fileName);
+    if (!file.Open())
+        throw failed(file.ErrorString());
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setCreator(QCoreApplication::applicationName());
         QList<int> all;
         for (int i = 0; i < prepared_.Pages.size(); ++i)
             all << i;
         if (!PagedOutput::Paint(writer, prepared_, all, OnProgress))
-            file.cancelWriting();
+            throw failed(buffer.errorString());
     }
-    if (!file.commit())
-        throw EReportError(TReportText::tr("The PDF file %1 cannot be written: %2").arg(fileName, file.errorString()));
+    if (!file.Commit(pdf))
+        throw failed(file.ErrorString());
 }
 
 void TReport::ExportTo(TReportExportFilter &filter, const QString &fileName) {

@@ -1,7 +1,8 @@
 #include "platform/report/TemplateXml.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <QBuffer>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -120,13 +121,13 @@ void Write(const TReportTemplate &tpl, QIODevice *device) {
 }
 
 void SaveFile(const TReportTemplate &tpl, const QString &fileName) {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        Write(tpl, &file);
-        if (file.commit())
-            return;
-    }
-    throw EReportError(TReportText::tr("The template %1 cannot be written: %2").arg(fileName, file.errorString()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Write(tpl, &buffer);
+    TAtomicFile file(fileName);
+    if (!file.Commit(bytes))
+        throw EReportError(TReportText::tr("The template %1 cannot be written: %2").arg(fileName, file.ErrorString()));
 }
 
 } // namespace TemplateXml

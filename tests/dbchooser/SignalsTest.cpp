@@ -1,3 +1,4 @@
+#include "tests/support/Eventually.h"
 #include "dbchooser/FirebirdLogin.h"
 #include "dbchooser/Main.h"
 #include "platform/db/ServiceSettings.h"
@@ -44,6 +45,6 @@ TEST(ChooserSignals, ATerminationRequestEndsTheChooserAfterAConnectionTest) {
         SCOPED_TRACE(signal);
         form.show();
         ASSERT_EQ(std::raise(signal), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 5000);
+        ASSERT_EVENTUALLY_WITHIN(!form.isVisible(), 5000);
     }
 }

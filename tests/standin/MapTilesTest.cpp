@@ -1,5 +1,6 @@
 // The map control's tiles against the stand-in tile server on loopback.
 
+#include "tests/support/Eventually.h"
 #include "tests/platform/mapcontrol/MapWidgetEvents.h"
 #include "tests/standin/TileServerFixture.h"
 
@@ -135,14 +136,14 @@ struct MapTiles : TileServerFixture {
 
 TEST_F(MapTiles, RoadsComeFromTheServerThenFromMemoryThenFromDisk) {
     auto map = NewMap(Pattern("tiles"), DiskPath());
-    QTRY_VERIFY_WITH_TIMEOUT(RoadPixels(map->PaintFrame()) > 2000, 20000);
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000, 20000);
     const int fetched = service.Requests();
     const int visible = int(TileGeometry::RangeOfBox(map->Extents().xMin, map->Extents().yMin, map->Extents().xMax,
                                                      map->Extents().yMax, 14).Count());
     EXPECT_EQ(fetched, visible);
-    QTRY_COMPARE(map->Tiles().DownloadedTiles(), fetched);
+    ASSERT_EVENTUALLY_EQ(map->Tiles().DownloadedTiles(), fetched);
     EXPECT_GT(map->Tiles().DownloadedBytes(), 1000 * fetched);
-    QTRY_COMPARE(StoredTiles(DiskPath()), fetched);
+    ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), fetched);
 
     // Caches only: the second display comes from memory at once.
     map->Tiles().SetUseServer(false);
@@ -156,9 +157,9 @@ TEST_F(MapTiles, RoadsComeFromTheServerThenFromMemoryThenFromDisk) {
     damaged.write("not a picture");
     damaged.close();
     map = NewMap(Pattern("tiles"), DiskPath());
-    QTRY_VERIFY_WITH_TIMEOUT(RoadPixels(map->PaintFrame()) > 2000 && service.Requests() == fetched + 1, 20000);
-    EXPECT_EQ(map->Tiles().DownloadedTiles(), 1);
-    QTRY_COMPARE(StoredTiles(DiskPath()), fetched);
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000 && service.Requests() == fetched + 1, 20000);
+    ASSERT_EVENTUALLY_EQ(map->Tiles().DownloadedTiles(), 1);
+    ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), fetched);
 }
 
 TEST_F(MapTiles, EachSourceModeUsesWhatItMay) {
@@ -172,7 +173,7 @@ TEST_F(MapTiles, EachSourceModeUsesWhatItMay) {
     // Mode 0: the disk's tiles show, the rest stay empty, nothing is requested.
     map = NewMap(Pattern("tiles"), DiskPath());
     SetMode(map->Tiles(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(RoadPixels(map->PaintFrame()) > 500, 20000);
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 500, 20000);
     map->Redraw();
     const QImage cacheOnly = map->PaintFrame();
     EXPECT_FALSE(AllEmptyTiles(cacheOnly));
@@ -182,8 +183,8 @@ TEST_F(MapTiles, EachSourceModeUsesWhatItMay) {
     // Mode 1: everything from the server, nothing written to disk.
     map = NewMap(Pattern("tiles"), DiskPath());
     SetMode(map->Tiles(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(RoadPixels(map->PaintFrame()) > RoadPixels(cacheOnly), 20000);
-    QTRY_VERIFY(map->Tiles().DownloadedTiles() > onDisk);
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > RoadPixels(cacheOnly), 20000);
+    ASSERT_EVENTUALLY(map->Tiles().DownloadedTiles() > onDisk);
     EXPECT_EQ(StoredTiles(DiskPath()), onDisk);
     EXPECT_GT(map->Tiles().MemoryCache().Count(), 0);
 
@@ -191,7 +192,7 @@ TEST_F(MapTiles, EachSourceModeUsesWhatItMay) {
     const int before = service.Requests();
     map = NewMap(Pattern("tiles"), DiskPath());
     SetMode(map->Tiles(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(RoadPixels(map->PaintFrame()) >= RoadPixels(cacheOnly) &&
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) >= RoadPixels(cacheOnly) &&
                                  StoredTiles(DiskPath()) == int(map->Tiles().DownloadedTiles()) + onDisk &&
                                  service.Requests() - before == int(map->Tiles().DownloadedTiles()) &&
                                  map->Tiles().DownloadedTiles() > 0,
@@ -200,7 +201,7 @@ TEST_F(MapTiles, EachSourceModeUsesWhatItMay) {
 
 TEST_F(MapTiles, SwitchAlternativesTakeTurns) {
     auto map = NewMap(QString("http://127.0.0.1:%1/{switch:a,b}/{zoom}/{x}/{y}.png").arg(server.Port()), DiskPath());
-    QTRY_VERIFY_WITH_TIMEOUT(RoadPixels(map->PaintFrame()) > 2000, 20000);
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000, 20000);
     EXPECT_GT(service.RequestsOf("a"), 1);
     EXPECT_LE(std::abs(service.RequestsOf("a") - service.RequestsOf("b")), 1);
     EXPECT_EQ(service.RequestsOf("tiles"), 0);
@@ -232,7 +233,7 @@ TEST_F(MapTiles, FailedTilesAreEmptyAndNothingIsCached) {
         map->Tiles().SetFetchLimits(limits);
         map->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(map.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(log.Lines().size() >= 6, 20000);
+        ASSERT_EVENTUALLY_WITHIN(log.Lines().size() >= 6, 20000);
         EXPECT_TRUE(AllEmptyTiles(map->PaintFrame()));
         for (const QString &line : log.Lines()) {
             EXPECT_TRUE(line.startsWith("MAROB:tile 1100/14/")) << line.toStdString();
@@ -257,9 +258,9 @@ TEST_F(MapTiles, AFailedTileIsAskedForAgainAfterTheDelay) {
     TTileFetchLimits limits;
     limits.retryMs = 100;
     map->Tiles().SetFetchLimits(limits);
-    QTRY_VERIFY((map->PaintFrame(), service.RequestsOf("missing") > 0));
+    ASSERT_EVENTUALLY((map->PaintFrame(), service.RequestsOf("missing") > 0));
     const int first = service.RequestsOf("missing");
-    QTRY_VERIFY_WITH_TIMEOUT((map->PaintFrame(), service.RequestsOf("missing") >= 2 * first), 20000);
+    ASSERT_EVENTUALLY_WITHIN((map->PaintFrame(), service.RequestsOf("missing") >= 2 * first), 20000);
 }
 
 TEST_F(MapTiles, PrefetchStoresTheBoxOnce) {
@@ -285,7 +286,7 @@ TEST_F(MapTiles, AStoppedPrefetchEndsBeforeTheRestOfTheBox) {
     map->Tiles().SetFetchLimits(limits);
     std::atomic_bool stop{false};
     QFuture<int> prefetch = StartPrefetch(map->Tiles(), 16, &stop);
-    QTRY_VERIFY(service.Requests() >= 1);
+    ASSERT_EVENTUALLY(service.Requests() >= 1);
     stop = true;
     const int stored = Finish(prefetch);
     EXPECT_LE(stored, 2);
@@ -300,9 +301,9 @@ TEST_F(MapTiles, RequestsGoThroughTheProxy) {
     ASSERT_TRUE(map->Tiles().SetProxy("127.0.0.1", proxy.serverPort()));
     map->Tiles().SetProxyAuthentication("dispatcher", "secret", "");
     map->PaintFrame();
-    QTRY_VERIFY_WITH_TIMEOUT(proxy.hasPendingConnections(), 20000);
+    ASSERT_EVENTUALLY_WITHIN(proxy.hasPendingConnections(), 20000);
     QTcpSocket *client = proxy.nextPendingConnection();
-    QTRY_VERIFY(client->bytesAvailable() > 0 && client->peek(4096).contains("\r\n\r\n"));
+    ASSERT_EVENTUALLY(client->bytesAvailable() > 0 && client->peek(4096).contains("\r\n\r\n"));
     const QByteArray request = client->readAll();
     EXPECT_TRUE(request.startsWith(QString("GET http://127.0.0.1:%1/tiles/14/").arg(server.Port()).toUtf8()))
         << request.toStdString();
@@ -314,8 +315,8 @@ TEST_F(MapTiles, AboveTheProvidersLastLevelItsTilesAreEnlarged) {
     ASSERT_TRUE(map->Tiles().Providers().Add(StandinProvider, "Stand-in", Pattern("tiles"), 0, 10, 13, "demo"));
     map->Redraw();
     EXPECT_EQ(map->Tiles().MaxZoom(), 13);
-    QTRY_VERIFY_WITH_TIMEOUT(RoadPixels(map->PaintFrame()) > 1000, 20000);
-    QTRY_VERIFY(StoredTiles(DiskPath(), 13) > 0);
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 1000, 20000);
+    ASSERT_EVENTUALLY(StoredTiles(DiskPath(), 13) > 0);
     EXPECT_EQ(StoredTiles(DiskPath(), 14), 0);
     EXPECT_EQ(StoredTiles(DiskPath()), service.Requests());
     // Below its first level there is nothing to show and nothing is asked for.

@@ -1,13 +1,23 @@
 #include "workstation/core/CoordinateTexts.h"
 
+#include <cmath>
+
 namespace {
 
+QString DegreesAndMinutes(QChar letter, double value, QChar separator) {
+    const double degrees = std::trunc(value);
+    return letter + FormatFloat(QStringLiteral("000"), degrees, separator) + QChar(0x00B0) + u' ' +
+           FormatFloat(QStringLiteral("00.000"), (value - degrees) * 60, separator) + u'\'';
+}
+
 QString CoordinateToText(int mode, float value, QChar separator, QChar positiveLetter, QChar negativeLetter) {
-    if (mode != 1)
+    if (mode != 1 && mode != 2)
         return FormatFloat(QStringLiteral("000.00000"), value, separator);
-    if (value >= 0)
-        return FormatFloat(positiveLetter + QStringLiteral("0.0000000"), value, separator);
-    return FormatFloat(negativeLetter + QStringLiteral("0.0000000"), -double(value), separator);
+    const QChar letter = value >= 0 ? positiveLetter : negativeLetter;
+    const double magnitude = std::fabs(double(value));
+    if (mode == 2)
+        return DegreesAndMinutes(letter, magnitude, separator);
+    return FormatFloat(letter + QStringLiteral("0.0000000"), magnitude, separator);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ double Square(double value) {
 double SurfaceDistance(double lon1, double lat1, double lon2, double lat2) {
     const double k = RadiansPerDegree;
     const double dLat = (lat1 - lat2) * k;
-    const double dLon = (lon1 - lon2) * k;
+    // The short way round: a step across 180° is the same step as elsewhere.
+    const double dLon = std::remainder(lon1 - lon2, 360.0) * k;
     const double sinMeanLat = std::sin((lat1 + lat2) / 2 * k);
     const double e = EccentricitySquared;
     const double meridianRadius = (1 - e) * SemiMajorAxis / std::pow(1 - e * Square(sinMeanLat), 1.5);

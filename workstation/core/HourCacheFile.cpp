@@ -1,11 +1,11 @@
 #include "workstation/core/HourCacheFile.h"
 
 #include "platform/debuglog/DebugLog.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cmath>
@@ -114,15 +114,8 @@ bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
 }
 
 bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const qint64 size = qint64(records.size_bytes());
-    if (file.write(reinterpret_cast<const char *>(records.data()), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return TAtomicFile(path).Commit(
+        QByteArrayView(reinterpret_cast<const char *>(records.data()), qsizetype(records.size_bytes())));
 }
 
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records) {

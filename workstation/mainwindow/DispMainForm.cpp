@@ -185,6 +185,10 @@ void TMainFrm::StartWindows() {
     dm_->Lists->Objects = &MapWindow->Objects;
     BindMapWindow();
     MapWindow->UseHeight = optionsModel_->Values().UseHeight;
+    MapWindow->HatchZones = optionsModel_->Values().ToFillZonesCP;
+    MapWindow->Messenger = &messenger_;
+    MapWindow->ServiceKeys = {optionsModel_->Values().BingMapsAPIkey, optionsModel_->Values().HereMapsApiID,
+                              optionsModel_->Values().HereMapsApiCode};
     ShowNotMovingState = optionsModel_->Values().ShowNotMoveState;
 
     StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
@@ -195,6 +199,7 @@ void TMainFrm::StartWindows() {
     MapWindow->BuildMapsMenu(MapMenuN42, 0);
     MapWindow->DumpTileProviders(Language);
     SetupHttpProxy(*MapWindow->AsyncClient);
+    SetupHttpProxy(*MapWindow->SyncClient);
     AdvanceGauge();
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);

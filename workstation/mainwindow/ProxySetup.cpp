@@ -22,9 +22,13 @@ THttpProxyOptions HttpProxyFor(const TProxyOptions &proxy) {
     return options;
 }
 
+TTilesProxy TilesProxyFor(const TProxyOptions &proxy) {
+    if (!proxy.Manual)
+        return TTilesProxy();
+    return TTilesProxy{false, proxy.Host, TilesProxyDomain, proxy.Password, proxy.User, proxy.Port};
+}
+
 void ApplyTilesProxy(TIMapShowForm &map, const TProxyOptions &proxy) {
-    if (proxy.Manual)
-        map.SetTilesProxy(false, proxy.Host, TilesProxyDomain, proxy.Password, proxy.User, proxy.Port);
-    else
-        map.SetTilesProxy(true, QString(), QString(), QString(), QString(), 0);
+    const TTilesProxy tiles = TilesProxyFor(proxy);
+    map.SetTilesProxy(tiles.Automatic, tiles.Host, tiles.Domain, tiles.Password, tiles.User, tiles.Port);
 }

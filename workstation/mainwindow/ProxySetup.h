@@ -11,5 +11,13 @@ class TIMapShowForm;
 // while "Autorisation need" is ticked, with either kind of proxy.
 THttpProxyOptions HttpProxyFor(const TProxyOptions &proxy);
 
-// The same options for the map's tile loader.
+// The same options as the map's tile loader takes them: automatic unless a
+// manual proxy is set, which comes with the credentials and a fixed domain.
+struct TTilesProxy {
+    bool Automatic = true;
+    QString Host, Domain, Password, User;
+    int Port = 0;
+    bool operator==(const TTilesProxy &) const = default;
+};
+TTilesProxy TilesProxyFor(const TProxyOptions &proxy);
 void ApplyTilesProxy(TIMapShowForm &map, const TProxyOptions &proxy);

@@ -72,7 +72,7 @@ void TTrackProgress::Step(quint32 pathId, float percent, const TTrackBox &box, b
             paths_.RequestListView2SelectItem(paths_.RequestListView->selectedItems().first(), true);
             paths_.Unzoom();
             if (TIMapShowForm *map = map_())
-                map->ZoomToBox(false, box.MinLon, box.MaxLon, box.MinLat, box.MaxLat);
+                map->ZoomToBox(false, box.MaxLat, box.MinLat, box.MaxLon, box.MinLon);
             if (refresh)
                 paths_.RepaintList();
             chartsCaption_.clear();

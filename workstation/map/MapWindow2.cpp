@@ -1,64 +1,282 @@
 #include "workstation/map/MapWindow2.h"
 
+#include "platform/folders/DataFolders.h"
 #include "platform/http/SwinHttp.h"
+#include "platform/mapcontrol/GlobalSettings.h"
+#include "platform/mapcontrol/MapTiles.h"
+#include "platform/mapcontrol/MapWinMap.h"
+#include "workstation/core/Messenger.h"
+#include "workstation/core/Projector.h"
+#include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/CursorTable.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 
-QString Flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+const QString BrowserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 5.1; rv:26.0) Gecko/20100101 Firefox/26.0");
+
+// The map's geographic system, and the destination the map starts from
+// before it asks the control for its own (PROJ refuses the trailing " )").
+const QString GeographicDefinition = QStringLiteral("+proj=longlat +ellps=WGS84 +datum=WGS84 +no_defs");
+const QString FirstDestination =
+    QStringLiteral("+proj=merc +lon_0=0 +k=1.000000 +x_0=0 +y_0=0 +a=6371000 +b=6371000 +units=m +no_defs )");
+
+QAction *NewAction(QWidget *owner, const char *objectName, bool checkable) {
+    auto *action = new QAction(owner);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setCheckable(checkable);
+    return action;
+}
 
 } // namespace
 
 TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
-    : QWidget(owner), AsyncClient(new TSwinHttp(this)), FindButton(new QPushButton(this)), TownEdit(new QLineEdit(this)),
-      Timer1(new QTimer(this)), ActionSelect(NewAction("ActionSelect", false)),
-      ActionShowTail(NewAction("ActionShowTail", true)), ActionShowZones(NewAction("ActionShowZones", true)),
-      ActionShowVector(NewAction("ActionShowVector", true)), ActionShowIcons(NewAction("ActionShowIcons", true)),
-      ActionMapSourceCache(NewAction("ActionMapSourceCache", true)),
-      ActionMapSourceInternet(NewAction("ActionMapSourceInternet", true)),
-      ActionMapSourceBoth(NewAction("ActionMapSourceBoth", true)),
-      ActionInertiaOnPanning(NewAction("ActionInertiaOnPanning", true)),
-      ActionZoomAnimation(NewAction("ActionZoomAnimation", true)),
-      ActionShowZoomBar(NewAction("ActionShowZoomBar", true)),
-      ActionScalebarVisible(NewAction("ActionScalebarVisible", true)),
-      ActionStartHTTPLog(NewAction("ActionStartHTTPLog", false)),
-      ActionStopHTTPLog(NewAction("ActionStopHTTPLog", false)), placeholder_(new QLabel(this)) {
-    setObjectName(QStringLiteral("MapWindow"));
-    FindButton->setObjectName(QStringLiteral("FindButton"));
+    : QWidget(owner), EditedZone(Zones.end()), Messenger(nullptr),
+      AsyncClient(nullptr), SyncClient(nullptr), sPanel1(new QWidget(this)), ToolBar1(new QToolBar(sPanel1)),
+      TownEdit(new QLineEdit(sPanel1)), FindEdit(new QLineEdit(sPanel1)), FindButton(new QPushButton(sPanel1)),
+      HelpPanel(new QLabel(this)), Timer1(new QTimer(this)), ActionSelect(NewAction(this, "ActionSelect", false)),
+      ActionShowTail(NewAction(this, "ActionShowTail", true)),
+      ActionShowZones(NewAction(this, "ActionShowZones", true)),
+      ActionShowVector(NewAction(this, "ActionShowVector", true)),
+      ActionShowIcons(NewAction(this, "ActionShowIcons", true)),
+      ActionMapSourceCache(NewAction(this, "ActionMapSourceCache", true)),
+      ActionMapSourceInternet(NewAction(this, "ActionMapSourceInternet", true)),
+      ActionMapSourceBoth(NewAction(this, "ActionMapSourceBoth", true)),
+      ActionInertiaOnPanning(NewAction(this, "ActionInertiaOnPanning", true)),
+      ActionZoomAnimation(NewAction(this, "ActionZoomAnimation", true)),
+      ActionShowZoomBar(NewAction(this, "ActionShowZoomBar", true)),
+      ActionScalebarVisible(NewAction(this, "ActionScalebarVisible", true)),
+      ActionStartHTTPLog(NewAction(this, "ActionStartHTTPLog", false)),
+      ActionStopHTTPLog(NewAction(this, "ActionStopHTTPLog", false)),
+      ActionSaveMapPicture(NewAction(this, "ActionSaveMapPicture", false)),
+      ownMessenger_(std::make_unique<TMessageBoxMessenger>()) {
+    Messenger = ownMessenger_.get();
+    const DataFolders folders = FindDataFolders();
+    TileCacheFolders = {ProgramFolder(), folders.user, folders.common};
+    setObjectName(QStringLiteral("MapWindow2"));
+    sPanel1->setObjectName(QStringLiteral("sPanel1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     TownEdit->setObjectName(QStringLiteral("TownEdit"));
-    placeholder_->setAlignment(Qt::AlignCenter);
-    placeholder_->setWordWrap(true);
-    auto *bar = new QHBoxLayout;
+    FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    FindButton->setObjectName(QStringLiteral("FindButton"));
+    HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
+    HelpPanel->setWordWrap(true);
+    HelpPanel->hide();
+    auto *bar = new QHBoxLayout(sPanel1);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(ToolBar1);
     bar->addWidget(TownEdit);
+    bar->addWidget(FindEdit, 1);
     bar->addWidget(FindButton);
-    bar->addStretch();
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(placeholder_, 1);
-    Retranslate();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(sPanel1);
+    layout->addWidget(HelpPanel);
+    layout->addStretch(1); // the map control takes this place
+    Timer1->setInterval(10000);
+    Timer1->setTimerType(Qt::PreciseTimer); // a second mark restarts the full ten seconds
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (const std::function<void()> handler = timer1Handler_)
+            handler();
+    });
+    connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
+
+    CursorTable::LoadMapCursors();
+    OpenErrorLog();
+    FormCreate();
 }
 
-QAction *TIMapShowForm::NewAction(const char *objectName, bool checkable) {
-    auto *action = new QAction(this);
-    action->setObjectName(QString::fromLatin1(objectName));
-    action->setCheckable(checkable);
-    connect(action, &QAction::triggered, this, [this, action] { Record(action->objectName()); });
-    return action;
+TIMapShowForm::~TIMapShowForm() {
+    MapMode = 0;
+    EditedZone = Zones.end();
+    if (MapWindow) {
+        MapWindow->OnExtentsChanged = nullptr;
+        MapWindow->OnDrawBackBuffer = nullptr;
+        MapWindow->hide();
+    }
+    AsyncClient->OnWorkEnd = nullptr;
+    SyncClient->OnWorkEnd = nullptr;
+    delete MapWindow;
+    MapWindow = nullptr;
+    Projector.reset();
+    delete AsyncClient;
+    delete SyncClient;
+    errorLog_.close();
+}
+
+// The error log of the map's components: made empty at every start and held
+// open while the window lives.
+void TIMapShowForm::OpenErrorLog() {
+    const QString folder = FindDataFolders().user + QStringLiteral("/Errors");
+    if (!ForceDirectories(folder))
+        return;
+    errorLog_.setFileName(folder + QStringLiteral("/WmapErr.log"));
+    errorLog_.open(QIODevice::ReadWrite | QIODevice::Truncate);
+}
+
+void TIMapShowForm::FormCreate() {
+    Retranslate();
+    Marker = TSMovePoint();
+    Marker.LabelColor = 0x00FFFF;
+    Marker.LabelTextColor = 0;
+    Marker.Shown = false;
+    CreateHttpClients();
+    EditedZone = Zones.end();
+}
+
+void TIMapShowForm::CreateHttpClients() {
+    // No Accept-Encoding line: the HTTP layer asks for compression itself and
+    // decodes what it asked for, so the readers get plain text.
+    const QStringList headers{QStringLiteral("Accept-Language: ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3"),
+                              QStringLiteral("Accept-Charset: windows-1251,utf-8;q=0.7,*;q=0.7"),
+                              QStringLiteral("User-Agent: ") + BrowserAgent};
+    AsyncClient = new TSwinHttp;
+    AsyncClient->InThread = true;
+    SyncClient = new TSwinHttp;
+    SyncClient->InThread = false;
+    for (TSwinHttp *client : {AsyncClient, SyncClient}) {
+        client->Silent = false;
+        client->RequestHeaders = headers;
+        client->Agent = BrowserAgent;
+    }
+}
+
+void TIMapShowForm::InitMap(int kind) {
+    MapKind = kind;
+    if (kind != 2)
+        return;
+    if (!MapWindow) {
+        MapWindow = new TMapWinMap(this);
+        MapWindow->setObjectName(QStringLiteral("MapWindow"));
+        delete layout()->takeAt(2); // the map control takes the stretch's place
+        static_cast<QBoxLayout *>(layout())->addWidget(MapWindow, 1);
+    }
+    ConfigureMapControl();
+    SetUpTiles();
+    CreateProjector();
+    // The map starts in the moving mode with its own cursor.
+    MapMode = 0;
+    MapWindow->SetCursorMode(TMapWinMap::cmPan);
+    MapWindow->SetUDCursorHandle(CursorTable::Get(CursorTable::MoveCursor));
+    MapWindow->SetMapCursor(TMapWinMap::crsrUserDefined);
+    MapWindow->SetSendMouseMove(true);
+    MapWindow->SetSendMouseDown(true);
+    MapWindow->SetSendMouseUp(true);
+    MapWindow->SetUseSeamlessPan(true);
+}
+
+void TIMapShowForm::ConfigureMapControl() {
+    MapWindow->SetZoomBehavior(1);
+    MapWindow->SetShowCoordinates(0);
+    MapWindow->SetTrapRMouseDown(true);
+    MapWindow->SetProjection(2);
+    MapWindow->SetScalebarUnits(0);
+    MapWindow->SetZoomBarVerbosity(0);
+    MapWindow->SetZoomBoxStyle(1);
+
+    TMapGlobalSettings settings;
+    settings.SetBingApiKey(ServiceKeys.Bing);
+    settings.SetHereMapsApiKey(ServiceKeys.HereAppId, ServiceKeys.HereAppCode);
+    settings.SetReprojectLayersOnAdding(true);
+    SetUnitTexts();
+    MapWindow->setToolTip(tr("Map"));
+}
+
+// The measuring's and the scale bar's unit words, in the language shown.
+void TIMapShowForm::SetUnitTexts() {
+    TMapGlobalSettings settings;
+    settings.SetLocalizedString(TMapGlobalSettings::Hectares, QStringLiteral("гект"));
+    settings.SetLocalizedString(TMapGlobalSettings::Metres, tr("m"));
+    settings.SetLocalizedString(TMapGlobalSettings::Kilometres, tr("km"));
+    settings.SetLocalizedString(TMapGlobalSettings::SquareKilometres, tr("sq. km"));
+    settings.SetLocalizedString(TMapGlobalSettings::SquareMetres, tr("sq. m"));
+    settings.SetLocalizedString(TMapGlobalSettings::Miles, tr("Miles"));
+    settings.SetLocalizedString(TMapGlobalSettings::Feet, tr("Feet"));
+    settings.SetLocalizedString(TMapGlobalSettings::LatitudeText, tr("Latitude"));
+    settings.SetLocalizedString(TMapGlobalSettings::LongitudeText, tr("Longitude"));
+}
+
+void TIMapShowForm::SetUpTiles() {
+    TMapTiles &tiles = MapWindow->Tiles();
+    const QString file = ChooseTileCacheFile(
+        TileCacheFolders, [&tiles](const QString &path) { return tiles.SetDiskCacheFilename(path); });
+    if (file.isEmpty() && !TileCacheFolders.isEmpty())
+        Messenger->ShowMessage(tr("Could not create the map cache file: '%1'! Disk caching is off.")
+                                   .arg(QDir::toNativeSeparators(
+                                       QDir(TileCacheFolders.last()).filePath(QStringLiteral("mwtiles.db3")))));
+    tiles.SetCacheSize(TMapTiles::tctRamCache, 150);
+    tiles.SetCacheSize(TMapTiles::tctDiskCache, 1024);
+    tiles.AutodetectProxy();
+}
+
+void TIMapShowForm::CreateProjector() {
+    Projector.reset();
+    try {
+        Projector = std::make_unique<TProjector>(GeographicDefinition, FirstDestination);
+    } catch (const std::exception &) {
+        Projector = std::make_unique<TProjector>(GeographicDefinition, QString());
+    }
+    try {
+        Projector->SetDestination(MapWindow->GeoProjection().ExportToProj4());
+    } catch (const std::exception &) {
+        Projector.reset();
+        throw EWorkstationError(tr("The map's projection cannot be set: %1")
+                                    .arg(MapWindow->GeoProjection().ExportToProj4()));
+    }
+}
+
+QString TIMapShowForm::ChooseTileCacheFile(const QStringList &folders,
+                                           const std::function<bool(const QString &)> &open) {
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(QStringLiteral("mwtiles.db3"));
+        if (open(path) && QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+void TIMapShowForm::FormShow() {
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    LoadViewOptions();
+}
+
+void TIMapShowForm::showEvent(QShowEvent *event) {
+    FormShow();
+    QWidget::showEvent(event);
+}
+
+void TIMapShowForm::closeEvent(QCloseEvent *event) {
+    MapMode = 0;
+    QWidget::closeEvent(event); // hides the window
+}
+
+void TIMapShowForm::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QWidget::changeEvent(event);
 }
 
 void TIMapShowForm::Retranslate() {
-    placeholder_->setText(tr("The map will be here: objects, their tails, paths and geofences."));
     FindButton->setText(tr("Find"));
+    if (MapWindow) {
+        MapWindow->setToolTip(tr("Map"));
+        SetUnitTexts();
+    }
     ActionSelect->setText(tr("Select"));
     ActionShowTail->setText(tr("Plume of movement"));
     ActionShowZones->setText(tr("To show zones"));
@@ -73,99 +291,37 @@ void TIMapShowForm::Retranslate() {
     ActionScalebarVisible->setText(tr("Scale bar"));
     ActionStartHTTPLog->setText(tr("Start logging of requests"));
     ActionStopHTTPLog->setText(tr("Stop logging of requests"));
+    ActionSaveMapPicture->setText(tr("to raster image (BMP)..."));
+    ActionSaveMapPicture->setToolTip(tr("Save to raster image"));
 }
 
-void TIMapShowForm::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LanguageChange)
-        Retranslate();
-    QWidget::changeEvent(event);
+void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }
+
+void TIMapShowForm::SetTracksLayerVisible(bool show) { ShowTracks = show; }
+
+// A path is shown by its container's own flag; the map keeps no layer per
+// path, so there is nothing else to switch.
+void TIMapShowForm::SetTrackLayerVisible(quint32, bool) {}
+
+void TIMapShowForm::ClearZones() {
+    EditedZone = Zones.end();
+    CtrlPointPackCount = 0;
+    Zones.clear();
 }
 
-void TIMapShowForm::closeEvent(QCloseEvent *event) {
-    if (OnCloseQuery && !OnCloseQuery())
-        event->ignore();
-}
+void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressBaseFolder = folder + u'/'; }
 
-void TIMapShowForm::SetObjectsLayerVisible(bool visible) {
-    ShowObjects = visible;
-    Record(QStringLiteral("SetObjectsLayerVisible ") + Flag(visible));
-}
+// Only the drawing modes keep points to cancel, and the map starts in the
+// moving mode.
+void TIMapShowForm::CancelLastPoint() {}
 
-void TIMapShowForm::SetTracksLayerVisible(bool visible) {
-    ShowTracks = visible;
-    Record(QStringLiteral("SetTracksLayerVisible ") + Flag(visible));
-}
+// The view settings and the map menus belong to the map's sources; the map
+// shows its first view until they are read.
+void TIMapShowForm::LoadViewOptions() {}
+void TIMapShowForm::SaveViewOptions() {}
+void TIMapShowForm::BuildMapsMenu(QMenu *, int) {}
+void TIMapShowForm::DumpTileProviders(const QString &, const QString &) {}
+void TIMapShowForm::SetTilesProxy(bool, const QString &, const QString &, const QString &, const QString &, int) {}
 
-void TIMapShowForm::InitMap(int mode) {
-    MapKind = mode;
-    Record(QStringLiteral("InitMap %1").arg(mode));
-}
-
-void TIMapShowForm::LoadViewOptions() { Record(QStringLiteral("LoadViewOptions")); }
-
-void TIMapShowForm::SaveViewOptions() { Record(QStringLiteral("SaveViewOptions")); }
-
-void TIMapShowForm::BuildMapsMenu(QMenu *menu, int kind) {
-    Record(QStringLiteral("BuildMapsMenu %1 %2").arg(menu ? menu->objectName() : QString()).arg(kind));
-}
-
-void TIMapShowForm::DumpTileProviders(const QString &language, const QString &) {
-    Record(QStringLiteral("DumpTileProviders ") + language);
-}
-
-void TIMapShowForm::ClearZones() { Record(QStringLiteral("ClearZones")); }
-
-void TIMapShowForm::Timer1Timer() {}
-
-void TIMapShowForm::RedrawMap() { Record(QStringLiteral("RedrawMap")); }
-
-void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) {
-    VehicklesImage = pictures;
-    Record(QStringLiteral("SetCarImages %1").arg(pictures.size()));
-}
-
-void TIMapShowForm::ZoomToBox(bool redrawOnly, float minLon, float maxLon, float minLat, float maxLat) {
-    Record(QStringLiteral("ZoomToBox %1 %2 %3 %4 %5")
-               .arg(Flag(redrawOnly))
-               .arg(minLon)
-               .arg(maxLon)
-               .arg(minLat)
-               .arg(maxLat));
-}
-
-void TIMapShowForm::ViewSelected(double lon, double lat) {
-    Record(QStringLiteral("ViewSelected %1 %2").arg(lon).arg(lat));
-}
-
-void TIMapShowForm::CenterOnPoint(double lat, double lon) {
-    Record(QStringLiteral("CenterOnPoint %1 %2").arg(lat).arg(lon));
-}
-
-void TIMapShowForm::ViewSelectedArea(double size, double lat, double lon) {
-    Record(QStringLiteral("ViewSelectedArea %1 %2 %3").arg(size).arg(lat).arg(lon));
-}
-
-void TIMapShowForm::ViewAll() { Record(QStringLiteral("ViewAll")); }
-
-void TIMapShowForm::SelectObject(quint64 objectId) {
-    SelectedObjectId = objectId;
-    Record(QStringLiteral("SelectObject %1").arg(objectId));
-}
-
-void TIMapShowForm::FollowObject(quint64 objectId) { Record(QStringLiteral("FollowObject %1").arg(objectId)); }
-
-void TIMapShowForm::ZoomBy(int delta) { Record(QStringLiteral("ZoomBy %1").arg(delta)); }
-
-void TIMapShowForm::CancelLastPoint() { Record(QStringLiteral("CancelLastPoint")); }
-
-void TIMapShowForm::StartMarkTimer() { Record(QStringLiteral("StartMarkTimer")); }
-
-void TIMapShowForm::SetAddressBaseFolder(const QString &folder) {
-    Record(QStringLiteral("SetAddressBaseFolder ") + folder);
-}
-
-void TIMapShowForm::SetTilesProxy(bool automatic, const QString &address, const QString &domain, const QString &,
-                                  const QString &user, int port) {
-    // The password is not recorded: calls may end up in a log.
-    Record(QStringLiteral("SetTilesProxy %1 %2 %3 %4 %5").arg(Flag(automatic), address, domain, user).arg(port));
-}
+// Storing the pictures for the next start belongs to the view settings.
+void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) { VehicklesImage = pictures; }

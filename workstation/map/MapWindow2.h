@@ -1,47 +1,101 @@
 #pragma once
 
+#include "platform/mapcontrol/MapView.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/Zones.h"
 
+#include <QFile>
 #include <QImage>
 #include <QList>
-#include <QStringList>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QToolBar;
+class TMapWinMap;
+class TMessenger;
+class TProjector;
 class TSwinHttp;
 
-// The map window as the main window sees it while the real map is not built
-// yet: it owns the live object map and the path map, offers the operations
-// the main window calls, and records each call in Calls instead of drawing.
+// The keys of the map services that the options hold; the main window sets
+// them before InitMap.
+struct TMapServiceKeys {
+    QString Bing;
+    QString HereAppId;
+    QString HereAppCode;
+};
+
+// The map window: it hosts the map control and holds the geographic state of
+// the workstation (live objects, paths, geofences, the marker), which other
+// parts fill directly and then ask for a redraw. Every view operation does
+// nothing until InitMap(2) has made the map control. Main thread only.
 class TIMapShowForm : public QWidget {
     Q_OBJECT
 
 public:
+    // The owner (the main window) docks the window; mapMenu is its "Map" item.
     TIMapShowForm(QWidget *owner, QMenu *mapMenu, int mode = 0);
+    ~TIMapShowForm() override;
 
-    // The live object records, keyed by object identifier.
-    TSMovePointSet Objects;
-    // The requested paths, keyed by path identifier.
-    TTrackSet Tracks;
-
-    // The pictures of objects on the map (24 x 24); every picture index
-    // points into it.
+    // ---- the geographic state
+    TSMovePointSet Objects;     // live records by object identifier
+    TSMovePointSet UserObjects; // by the user-object list's identifiers
+    TTrackSet Tracks;           // requested paths by path identifier
+    TZonesList Zones;
+    TZonesList::iterator EditedZone; // Zones.end(): none
+    int CtrlPointPackCount = 0;
+    TSMovePoint Marker;    // the marked place of reports and address searches
+    TSMovePoint PlayPoint; // the playback position of a path
+    // The pictures of objects on the map (24 x 24); every picture index points into it.
     QList<QImage> VehicklesImage;
+    std::unique_ptr<TProjector> Projector; // degrees (as radians) <-> the map's metres
+    // The view shown by view-all, in the map's metres; none until stored.
+    std::optional<TExtents> DefaultBorders;
 
-    // Every operation called, in order: its name and its arguments.
-    QStringList Calls;
+    int MapKind = 0; // 2: the map control is in use
+    int MapMode = 0; // the pointer mode
+    quint64 SelectedObjectId = 0;
+    bool ShowObjects = true;
+    bool ShowTracks = true;
+    bool ShowTail = true;
+    bool ShowZones = true;
+    bool ShowVectors = true;
+    bool ShowEventIcons = true;
+    bool ShowGeofences = true;
+    bool UseHeight = false;
+    bool HatchZones = true;
+    int EventLabelZoom = 14;
+    int EventTextZoom = 16;
+    double PressX = 0;
+    double PressY = 0;
+    quint32 LastRedrawTick = 0; // milliseconds of the monotonic clock
+    TMapServiceKeys ServiceKeys;
+    QString AddressBaseFolder; // the address tiles' folder, with a trailing "/"
+    std::function<void(QObject *sender)> OnZonesChanged;
+    std::function<void(QObject *sender)> OnZoneAdded;
+    // Where the window's boxes go; message boxes unless the owner sets one.
+    TMessenger *Messenger;
 
-    // The map's own HTTP client, which gets the program's proxy.
-    TSwinHttp *AsyncClient;
-    QPushButton *FindButton;
+    // ---- components
+    TMapWinMap *MapWindow = nullptr; // made by InitMap(2)
+    TSwinHttp *AsyncClient;          // requests on its own thread
+    TSwinHttp *SyncClient;           // requests in the calling thread
+    QWidget *sPanel1;
+    QToolBar *ToolBar1;
     QLineEdit *TownEdit;
+    QLineEdit *FindEdit;
+    QPushButton *FindButton;
+    QLabel *HelpPanel;
     QTimer *Timer1;
     QAction *ActionSelect;
     QAction *ActionShowTail;
@@ -57,53 +111,88 @@ public:
     QAction *ActionScalebarVisible;
     QAction *ActionStartHTTPLog;
     QAction *ActionStopHTTPLog;
+    QAction *ActionSaveMapPicture;
 
-    int MapKind = 0;
-    quint64 SelectedObjectId = 0;
-    bool ShowObjects = true;
-    bool ShowTracks = true;
-    bool UseHeight = false;
-    bool HatchZones = true;
-    int EventLabelZoom = 14;
-    int EventTextZoom = 16;
-    // Asked before the window closes; true lets it close.
-    std::function<bool()> OnCloseQuery;
+    bool MapControlExists() const { return MapWindow != nullptr; }
 
-    bool MapControlExists() const { return false; }
-
-    void SetObjectsLayerVisible(bool visible);
-    void SetTracksLayerVisible(bool visible);
-    void InitMap(int mode);
+    // ---- lifetime
+    void InitMap(int kind);
+    void FormShow();
     void LoadViewOptions();
     void SaveViewOptions();
     void BuildMapsMenu(QMenu *menu, int kind);
     void DumpTileProviders(const QString &language, const QString &text = QString());
+    void SetTilesProxy(bool automatic, const QString &address, const QString &domain, const QString &password,
+                       const QString &user, int port);
+    void SetAddressBaseFolder(const QString &folder);
     void ClearZones();
-    void Timer1Timer();
-    void RedrawMap();
+    void CancelLastPoint();
+    void Timer1Timer() {}
     void SetCarImages(const QList<QImage> &pictures);
-    void ZoomToBox(bool redrawOnly, float minLon, float maxLon, float minLat, float maxLat);
-    void ViewSelected(double lon, double lat);
+
+    // ---- layer switches
+    void SetObjectsLayerVisible(bool show);
+    void SetTracksLayerVisible(bool show);
+    void SetTrackLayerVisible(quint32 pathId, bool show);
+
+    // ---- view operations
+    void ViewSelected(double lat, double lon);
     void CenterOnPoint(double lat, double lon);
     void ViewSelectedArea(double size, double lat, double lon);
+    void ZoomToBox(bool redrawOnly, float maxLat, float minLat, float maxLon, float minLon);
     void ViewAll();
     void SelectObject(quint64 objectId);
     void FollowObject(quint64 objectId);
+    bool IsPointInView(double lat, double lon) const;
     void ZoomBy(int delta);
-    void CancelLastPoint();
+    virtual void RedrawMap();
+    void PaintMapTo(QImage &bitmap);
+    // False when the map is not in use or the file cannot be written.
+    bool SaveMapPicture(const QString &fileName);
+    // False (outputs untouched) for a point that does not project.
+    bool LatLonToPixel(double lat, double lon, double &x, double &y) const;
+    bool ObjectToPixel(TSMovePoint &object) const;
+    bool ZonePointToPixel(const TZonePoint &point, QPoint &pixel) const;
     void StartMarkTimer();
-    void SetAddressBaseFolder(const QString &folder);
-    void SetTilesProxy(bool automatic, const QString &address, const QString &domain, const QString &password,
-                       const QString &user, int port);
+    void HideMarker();
+
+    // ---- geometry over the window's state (see MapGeometry)
+    double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;
+    QString FirstZoneNameAtPoint(float lat, float lon) const;
+    // False, also before InitMap(2), when the point does not project.
+    bool DegreesToProj(double &lon, double &lat) const;
+
+    // Where InitMap looks for the tile cache file, in this order: the
+    // program's, the user's and the common folder.
+    QStringList TileCacheFolders;
+
+    // The tile cache file: the first of the candidates that the open call
+    // accepts and that then exists. An empty result when none does: the map
+    // works without a disk cache.
+    static QString ChooseTileCacheFile(const QStringList &folders, const std::function<bool(const QString &)> &open);
 
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QAction *NewAction(const char *objectName, bool checkable);
-    void Record(const QString &call) { Calls << call; }
+    void FormCreate();
+    void OpenErrorLog();
+    void CreateHttpClients();
+    void ConfigureMapControl();
+    void SetUnitTexts();
+    void CreateProjector();
+    void SetUpTiles();
     void Retranslate();
+    bool MapInUse() const { return MapKind == 2 && MapWindow; }
+    bool ShowArea(double size, double lat, double lon);
+    bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
+    const TSMovePoint *FindObject(quint64 objectId) const;
+    void SaveMapPictureExecute();
 
-    QLabel *placeholder_;
+    std::unique_ptr<TMessenger> ownMessenger_;
+    QFile errorLog_;
+    bool shownOnce_ = false;
+    std::function<void()> timer1Handler_;
 };

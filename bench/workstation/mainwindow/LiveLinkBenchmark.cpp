@@ -8,6 +8,8 @@
 
 #include "platform/debuglog/DebugLog.h"
 
+#include "bench/support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -141,41 +143,18 @@ BENCHMARK(Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanAndDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanDecodeAndApply)->Unit(benchmark::kMillisecond);
 
-// Prints each measurement's ratio to the baseline of the same run and the
-// margin over the fleet the link must keep up with.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto baseline = seconds_.find("Baseline");
-        if (baseline == seconds_.end())
-            return;
-        for (const auto &[name, seconds] : seconds_) {
-            if (name == "Baseline")
-                continue;
-            const double framesPerSecond = Stream().frames / seconds;
-            std::printf("%-20s %12.0f frames/s, %6.1f times the baseline's time, %8.0f times 10,000 objects "
-                        "every 10 s\n",
-                        name.c_str(), framesPerSecond, seconds / baseline->second,
-                        framesPerSecond / kNeededFramesPerSecond);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TTimedReporter reporter([](const TTimedReporter::TSeconds &seconds) {
+        EachAgainst(seconds, "Baseline", [](const std::string &name, double time, double ratio) {
+            const double framesPerSecond = Stream().frames / time;
+            std::printf("%-20s %12.0f frames/s, %6.1f times the baseline's time, %8.0f times 10,000 objects "
+                        "every 10 s\n",
+                        name.c_str(), framesPerSecond, ratio, framesPerSecond / kNeededFramesPerSecond);
+        });
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include "bench/support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -152,36 +154,19 @@ BENCHMARK(RebuildObjectTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteBytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveGroupsAndStates)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        Ratio("RebuildObjectTree", "FillTreeAlone");
-        Ratio("SaveGroupsAndStates", "WriteBytesOnce");
-    }
-
-private:
-    void Ratio(const std::string &measured, const std::string &baseline) {
-        if (seconds_.contains(measured) && seconds_.contains(baseline))
-            std::printf("%-20s %6.1f times %s\n", measured.c_str(), seconds_[measured] / seconds_[baseline],
-                        baseline.c_str());
-    }
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TTimedReporter reporter([](const TTimedReporter::TSeconds &seconds) {
+        for (const auto &[measured, baseline] : {std::pair<std::string, std::string>{"RebuildObjectTree", "FillTreeAlone"},
+                                                 {"SaveGroupsAndStates", "WriteBytesOnce"}})
+            if (seconds.contains(measured) && seconds.contains(baseline))
+                std::printf("%-20s %6.1f times %s\n", measured.c_str(), seconds.at(measured) / seconds.at(baseline),
+                            baseline.c_str());
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

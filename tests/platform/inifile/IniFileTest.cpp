@@ -1,5 +1,6 @@
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/inifile/IniFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>
@@ -7,9 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -230,17 +228,11 @@ TEST_F(IniFileTest, AShortWriteKeepsThePreviousFile) {
     WriteText("[S]\nk=old\n");
     TMemIniFile memory(Path());
     memory.WriteString("S", "k", QString(4000, u'x'));
-    // A file size limit cuts the write short, as a full disk does, also for
-    // the super-user.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(memory.UpdateFile(), EIniFileException);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        TFileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(memory.UpdateFile(), EIniFileException);
+    }
     EXPECT_EQ(FileText(), "[S]\nk=old\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }

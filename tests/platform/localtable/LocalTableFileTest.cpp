@@ -2,6 +2,8 @@
 #include "platform/localtable/LocalTableFile.h"
 
 #include "platform/datetime/DateTime.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>
@@ -228,6 +230,19 @@ TEST_F(LocalTableFileTest, ASaveThatCannotWriteThrowsAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), good);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"good.tmp"}) << "no temporary file is left";
+}
+
+TEST_F(LocalTableFileTest, AShortWriteThrowsAndKeepsThePreviousFile) {
+    const QByteArray good = SavedBytes();
+    TLocalTable table;
+    Fill(table, EveryTypeRows());
+    {
+        TFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(table.SaveToFile(Path("good.tmp")), ELocalTableError);
+    }
+    EXPECT_EQ(FileText(Path("good.tmp")), good);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"good.tmp"});
 }
 
 TEST_F(LocalTableFileTest, AFileLargerThanTheReadWindowComesBackWhole) {

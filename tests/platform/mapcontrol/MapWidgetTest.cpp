@@ -1,3 +1,4 @@
+#include "tests/support/Eventually.h"
 #include "MapWidgetEvents.h"
 
 #include "platform/debuglog/DebugLog.h"
@@ -356,7 +357,7 @@ TEST_F(MapFixture, InertiaStates) {
         // The release leaves the view where the drag put it; only then it may coast.
         ExpectSameBox(map.Extents(), Shifted(before, -100 * r, 0), 1e-6);
         EXPECT_EQ(map.IsCoasting(), state != TMapWinMap::asOff) << state;
-        QTRY_VERIFY_WITH_TIMEOUT(!map.IsCoasting(), 5000);
+        ASSERT_EVENTUALLY_WITHIN(!map.IsCoasting(), 5000);
         if (state != TMapWinMap::asOff) {
             EXPECT_LT(map.Extents().xMin, before.xMin - 150 * r) << state; // coasted on, westwards
             EXPECT_NEAR(map.Extents().yMin, before.yMin, 1e-6);
@@ -380,7 +381,7 @@ TEST_F(MapFixture, AnimationStates) {
         // The view is the new one at once; only the picture glides.
         EXPECT_EQ(map.CurrentZoom(), level + 1);
         EXPECT_EQ(map.IsAnimating(), state != TMapWinMap::asOff) << state;
-        QTRY_VERIFY_WITH_TIMEOUT(!map.IsAnimating(), 5000);
+        ASSERT_EVENTUALLY_WITHIN(!map.IsAnimating(), 5000);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/mapcontrol/TileDiskCache.h"
 #include "platform/mapcontrol/TileImage.h"
 #include "platform/mapcontrol/TileMemoryCache.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -119,6 +120,23 @@ TEST(TileDiskCache, ADamagedTileIsDeletedAndReadsAsAbsent) {
     EXPECT_FALSE(cache.Read({1, 2, 3, 4}));
     EXPECT_FALSE(cache.Contains({1, 2, 3, 4}));
     EXPECT_FALSE(file.exists());
+}
+
+TEST(TileDiskCache, AShortWriteKeepsTheCachedTile) {
+    QTemporaryDir dir;
+    TTileDiskCache cache;
+    ASSERT_TRUE(cache.Open(dir.path()));
+    cache.SetLimit(1 << 20);
+    const QByteArray red = Encoded(Qt::red);
+    ASSERT_TRUE(cache.Store({1, 2, 3, 4}, red));
+    {
+        TFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(cache.Store({1, 2, 3, 4}, Encoded(Qt::green)));
+    }
+    EXPECT_EQ(cache.Bytes(), red.size());
+    ASSERT_TRUE(cache.Read({1, 2, 3, 4}));
+    EXPECT_EQ(cache.Read({1, 2, 3, 4})->pixelColor(5, 5), QColor(Qt::red));
 }
 
 TEST(TileDiskCache, AFileInPlaceOfTheFolderMeansNoDiskCache) {

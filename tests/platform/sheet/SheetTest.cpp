@@ -3,6 +3,8 @@
 #include "platform/sheet/SheetDocument.h"
 #include "platform/sheet/SheetFile.h"
 #include "platform/sheet/XlsxWriter.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 
 #include <QFile>
 #include <QProcess>
@@ -65,6 +67,26 @@ TEST(SheetFiles, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"r2.ods"});
+}
+
+TEST(SheetFiles, AShortWriteFailsAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    TSheetDocument sheet;
+    sheet.SetText(0, 0, "x");
+    for (const QString name : {"r.xlsx", "r.ods"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(WriteFileText(path, "the previous file"));
+        QString error;
+        {
+            TFileSizeLimit limit(64);
+            ASSERT_TRUE(limit.Active());
+            EXPECT_FALSE((name.endsWith("xlsx") ? WriteXlsx : WriteOds)(sheet, path, &error));
+        }
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(FileText(path), "the previous file");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST(SheetFiles, TextsThatXmlCannotCarryStillGiveAReadableFile) {

@@ -24,11 +24,14 @@ TEST(CoordinateTexts, ReportAndMapModes) {
         {0, 0.0f, "000.00000", "000.00000"},
         {0, -0.000001f, "000.00000", "000.00000"}, // rounds to zero: no sign
         {0, 179.999999f, "180.00000", "180.00000"},
-        {2, -75.5f, "-075.50000", "-075.50000"}, // every mode but 1 is the map's
+        {3, -75.5f, "-075.50000", "-075.50000"}, // every mode but 1 and 2 is the map's
+        {2, 54.5f, "E054\u00B0 30.000'", "N054\u00B0 30.000'"},
+        {2, -7.25f, "W007\u00B0 15.000'", "S007\u00B0 15.000'"},
+        {2, -0.0000001f, "W000\u00B0 00.000'", "S000\u00B0 00.000'"},
     };
     for (const TextCase &c : cases) {
-        EXPECT_EQ(LonToText(c.mode, c.value, u'.'), QString::fromLatin1(c.longitude)) << c.mode << " " << c.value;
-        EXPECT_EQ(LatToText(c.mode, c.value, u'.'), QString::fromLatin1(c.latitude)) << c.mode << " " << c.value;
+        EXPECT_EQ(LonToText(c.mode, c.value, u'.'), QString::fromUtf8(c.longitude)) << c.mode << " " << c.value;
+        EXPECT_EQ(LatToText(c.mode, c.value, u'.'), QString::fromUtf8(c.latitude)) << c.mode << " " << c.value;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/Eventually.h"
 #include "workstation/core/DispDM.h"
 
 #include "SessionFakes.h"
@@ -356,16 +357,16 @@ TEST_F(DataModuleTest, ALostLinkTurnsRedAndComesBackWithoutASecondRegistration) 
         TSilentListener silent(sandbox.ServerPort());
         ASSERT_TRUE(silent.listening);
         window.StartOver();
-        QTRY_VERIFY_WITH_TIMEOUT(module->LinkLost(), 5000);
+        ASSERT_EVENTUALLY_WITHIN(module->LinkLost(), 5000);
         EXPECT_FALSE(module->SendProblemReport(1, "lost", 2, 1001));
         // Each re-open gives up within the bound, and the next one follows.
-        QTRY_VERIFY_WITH_TIMEOUT(window.failedReopens >= 2, 15000);
+        ASSERT_EVENTUALLY_WITHIN(window.failedReopens >= 2, 15000);
         EXPECT_TRUE(module->LinkLost());
     }
 
     sandbox.RestartServer();
     window.StartOver();
-    QTRY_VERIFY_WITH_TIMEOUT(!module->LinkLost(), 15000);
+    ASSERT_EVENTUALLY_WITHIN(!module->LinkLost(), 15000);
     EXPECT_LT(window.WorstGapMs(), 1000);
     ASSERT_EQ(states.size(), 2);
     EXPECT_TRUE(states[0][0].toBool());
@@ -389,10 +390,10 @@ TEST_F(DataModuleTest, AServerThatStopsAnsweringIsNoticedWhileTheWindowGoesOn) {
     sandbox.FreezeServer(true);
     const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
     window.StartOver();
-    QTRY_VERIFY_WITH_TIMEOUT(module->LinkLost(), 8000);
-    QTRY_VERIFY_WITH_TIMEOUT(window.failedReopens >= 1, 15000);
+    ASSERT_EVENTUALLY_WITHIN(module->LinkLost(), 8000);
+    ASSERT_EVENTUALLY_WITHIN(window.failedReopens >= 1, 15000);
     sandbox.FreezeServer(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!module->LinkLost(), 15000);
+    ASSERT_EVENTUALLY_WITHIN(!module->LinkLost(), 15000);
     EXPECT_LT(window.WorstGapMs(), 1000);
     EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 3, 2)), 12345);
 }

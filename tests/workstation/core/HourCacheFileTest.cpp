@@ -1,4 +1,6 @@
 #include "workstation/core/HourCacheFile.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +136,20 @@ TEST(HourCacheFiles, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("05_03_24_15"));
     EXPECT_FALSE(WriteHourFile(dir.filePath("05_03_24_15"), Hour(March5, 5)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+TEST(HourCacheFiles, AShortWriteFailsAndKeepsTheOldHour) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("05_03_24_14");
+    ASSERT_TRUE(WriteHourFile(path, Hour(March5 + 14 * OneHour, 5)));
+    const QByteArray before = FileText(path);
+    {
+        TFileSizeLimit limit(1000); // a full disk after seven records
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(StoreHourFile(path, Hour(March5 + 14 * OneHour, 100)));
+    }
+    EXPECT_EQ(FileText(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"05_03_24_14"});
 }
 
 // The one-call read gives what reading the file record by record gives.

@@ -109,7 +109,7 @@ TEST_F(GroupDialogsTest, EditingAGroupReachesEveryObjectAndWritesTheirPicturesAt
         EXPECT_EQ(groups.ReadInteger(QString::number(id), "IconType", -1), 1);
     }
     EXPECT_EQ(map.Objects.at(1).MapText, "Объект 1 ()");
-    EXPECT_TRUE(map.Calls.contains("SetCarImages 16"));
+    EXPECT_EQ(map.VehicklesImage.size(), 16);
     EXPECT_TRUE(objects->GroupsChanged);
 }
 

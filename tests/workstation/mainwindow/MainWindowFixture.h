@@ -77,8 +77,11 @@ protected:
     TMemoryPasswordStore loginKeyring;
     TMemoryPasswordStore optionsKeyring;
     TFakePorts ports;
-    std::function<TIMapShowForm *(QWidget *, QMenu *)> newMapWindow = [](QWidget *owner, QMenu *menu) {
-        return new TIMapShowForm(owner, menu);
+    // The map's tile cache in the temporary common folder.
+    std::function<TIMapShowForm *(QWidget *, QMenu *)> newMapWindow = [this](QWidget *owner, QMenu *menu) {
+        auto *map = new TIMapShowForm(owner, menu);
+        map->TileCacheFolders = {CommonFolder()};
+        return map;
     };
     TScriptedDM *dm = nullptr; // the last one made
 

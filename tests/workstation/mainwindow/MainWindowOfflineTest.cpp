@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/Splash.h"
 #include "workstation/paths/PathsList.h"
@@ -63,9 +64,14 @@ TEST_F(MainWindowOffline, BuildsTheMapPathsAndPlaybackInTheirPlaces) {
     TIMapShowForm *map = window->MapWindow;
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->parentWidget(), window->MapTab);
-    EXPECT_EQ(map->Calls, (QStringList{"SetObjectsLayerVisible true", "SetTracksLayerVisible true", "InitMap 2", "LoadViewOptions",
-                                       "BuildMapsMenu MapMenuN42 0", "DumpTileProviders ru",
-                                       "SetTilesProxy true    0"}));
+    EXPECT_TRUE(map->ShowObjects && map->ShowTracks);
+    EXPECT_EQ(map->MapKind, 2);
+    ASSERT_TRUE(map->MapControlExists());
+    EXPECT_EQ(map->MapWindow->parentWidget(), map);
+    EXPECT_EQ(map->HatchZones, window->OptionsModel().Values().ToFillZonesCP);
+    EXPECT_EQ(map->EventLabelZoom, window->OptionsModel().IconZoom());
+    EXPECT_EQ(map->Messenger, &messenger);
+    EXPECT_TRUE(QFileInfo(CommonFolder() + "/mwtiles.db3").isDir());
     EXPECT_FALSE(map->ActionSelect->isVisible());
     EXPECT_EQ(window->Showmovetail1, map->ActionShowTail);
     EXPECT_EQ(window->StopLoggingItem, map->ActionStopHTTPLog);
@@ -158,7 +164,6 @@ TEST_F(MainWindowOffline, TheLanguageMenuRetranslatesTheWindowAndKeepsTheChoiceF
     EXPECT_EQ(window->Groups1->title(), "Objects");
     EXPECT_EQ(window->StatusPanel1->text(), "Offline mode");
     EXPECT_EQ(window->Interface().Language, "en");
-    EXPECT_EQ(window->MapWindow->Calls.last(), "DumpTileProviders en");
     window->N2->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(window->Groups1->title(), "Объекты");

@@ -1,9 +1,11 @@
 #include "OptionsFixture.h"
+#include "tests/support/ScopedDataHome.h"
 #include "platform/http/SwinHttp.h"
 #include "tests/platform/http/TestHttpServer.h"
 #include "tests/platform/http/TestProxy.h"
 #include "workstation/core/NameAsFileName.h"
 #include "workstation/core/WorkstationErrors.h"
+#include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/ProxySetup.h"
 #include "workstation/mainwindow/StartFolders.h"
@@ -17,6 +19,8 @@
 #include <QMenu>
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <cmath>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
@@ -38,12 +42,27 @@ public:
 class TrackProgressTest : public ::testing::Test {
 protected:
     TrackProgressTest() {
+        map.TileCacheFolders = {dataHome.FilePath("common")};
+        map.InitMap(2);
+        map.MapWindow->Resize(800, 600);
+        map.MapWindow->ZoomToTileLevel(8);
         paths.AddRow(5, "Газель", "01.03.2024 08:00", "01.03.2024 18:00");
         paths.AddRow(7, "КамАЗ", "01.03.2024 08:00", "01.03.2024 18:00");
         paths.RequestListView->setCurrentItem(paths.RequestListView->topLevelItem(0));
         caption.setText("before");
     }
 
+    // The map far from the box, no redraw asked for yet.
+    void ResetMap() {
+        map.CenterOnPoint(0, 0);
+        map.LastRedrawTick = 0;
+    }
+    bool ShowsTheBox() const {
+        return std::abs(map.MapWindow->Latitude() - 55.5625) < 0.01 &&
+               std::abs(map.MapWindow->Longitude() - 37.625) < 0.01;
+    }
+
+    TScopedDataHome dataHome;
     QLabel caption;
     TFailingPathsList paths{&caption};
     TIMapShowForm map{nullptr, nullptr};
@@ -57,23 +76,23 @@ TEST_F(TrackProgressTest, TheSelectedPathShowsItsLoadAndGetsItsChartsAndZoom) {
         float percent;
         QString caption;
         QStringList pathCalls;
-        QStringList mapCalls;
+        bool zoomed, redrawn;
     } steps[] = {
-        {0, TTrackProgress::tr("Downloading..."), {"RequestListView2SelectItem none true", "RepaintList"}, {}},
-        {33.3f, TTrackProgress::tr("Downloaded:") + " 33%", {"RepaintList"}, {}},
-        {99.6f, TTrackProgress::tr("Downloaded:") + " 100%", {"RepaintList"}, {}},
-        {101, "", {"RequestListView2SelectItem 5 true", "Unzoom", "RepaintList"},
-         {"ZoomToBox false 37.5 37.75 55.5 55.625"}},
-        {102, "", {"RepaintList"}, {"RedrawMap"}},
+        {0, TTrackProgress::tr("Downloading..."), {"RequestListView2SelectItem none true", "RepaintList"}, false, false},
+        {33.3f, TTrackProgress::tr("Downloaded:") + " 33%", {"RepaintList"}, false, false},
+        {99.6f, TTrackProgress::tr("Downloaded:") + " 100%", {"RepaintList"}, false, false},
+        {101, "", {"RequestListView2SelectItem 5 true", "Unzoom", "RepaintList"}, true, true},
+        {102, "", {"RepaintList"}, false, true},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.percent);
         paths.Calls.clear();
-        map.Calls.clear();
+        ResetMap();
         progress.OnTrackProgress(5, "status", "result", step.percent, box);
         EXPECT_EQ(caption.text(), step.caption);
         EXPECT_EQ(paths.Calls, step.pathCalls);
-        EXPECT_EQ(map.Calls, step.mapCalls);
+        EXPECT_EQ(ShowsTheBox(), step.zoomed);
+        EXPECT_EQ(map.LastRedrawTick != 0, step.redrawn);
     }
     EXPECT_TRUE(messenger.messages.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -83,11 +102,12 @@ TEST_F(TrackProgressTest, AnotherPathOnlyRepaintsTheListAndRedrawsTheMapAtItsEnd
     for (float percent : {0.0f, 50.0f, 101.0f, 102.0f}) {
         SCOPED_TRACE(percent);
         paths.Calls.clear();
-        map.Calls.clear();
+        ResetMap();
         progress.OnTrackProgress(7, "", "", percent, box);
         EXPECT_EQ(caption.text(), "before");
         EXPECT_EQ(paths.Calls, QStringList{"RepaintList"});
-        EXPECT_EQ(map.Calls, percent == 102 ? QStringList{"RedrawMap"} : QStringList{});
+        EXPECT_FALSE(ShowsTheBox());
+        EXPECT_EQ(map.LastRedrawTick != 0, percent == 102);
     }
 }
 
@@ -113,23 +133,21 @@ TEST(ProxySetup, TheStoredOptionsBecomeTheClientsProxy) {
     const struct {
         TProxyOptions options;
         THttpProxyOptions client;
-        QString tiles;
+        TTilesProxy tiles;
     } cases[] = {
         {{true, "proxy.lan", 3128, false, "", ""},
          {{ppHttp, "proxy.lan", 3128}, {ppHttps, "proxy.lan", 3128}, "", ""},
-         "SetTilesProxy false proxy.lan KALV  3128"},
+         {false, "proxy.lan", "KALV", "", "", 3128}},
         {{true, "proxy.lan", 3128, true, "ivan", "pw"},
          {{ppHttp, "proxy.lan", 3128}, {ppHttps, "proxy.lan", 3128}, "ivan", "pw"},
-         "SetTilesProxy false proxy.lan KALV ivan 3128"},
-        {{false, "proxy.lan", 3128, false, "", ""}, {{}, {}, "", ""}, "SetTilesProxy true    0"},
-        {{false, "", 8080, true, "ivan", "pw"}, {{}, {}, "ivan", "pw"}, "SetTilesProxy true    0"},
+         {false, "proxy.lan", "KALV", "pw", "ivan", 3128}},
+        {{false, "proxy.lan", 3128, false, "", ""}, {{}, {}, "", ""}, {}},
+        {{false, "", 8080, true, "ivan", "pw"}, {{}, {}, "ivan", "pw"}, {}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.tiles.toStdString());
+        SCOPED_TRACE(c.options.Host.toStdString());
         EXPECT_EQ(HttpProxyFor(c.options), c.client);
-        TIMapShowForm map(nullptr, nullptr);
-        ApplyTilesProxy(map, c.options);
-        EXPECT_EQ(map.Calls, QStringList{c.tiles});
+        EXPECT_TRUE(TilesProxyFor(c.options) == c.tiles);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
+#include "tests/support/ScopedDataHome.h"
 #include "workstation/mainwindow/GroupsFile.h"
 #include "workstation/mainwindow/ObjectStateFile.h"
 #include "workstation/mainwindow/ObjectTree.h"
@@ -37,6 +38,17 @@ public:
     bool Answer = true;
     QStringList Asked;
     QStringList Shown;
+};
+
+// The map window that counts its redraws.
+class TCountingMap : public TIMapShowForm {
+public:
+    TCountingMap() : TIMapShowForm(nullptr, nullptr) {}
+    int redraws = 0;
+    void RedrawMap() override {
+        ++redraws;
+        TIMapShowForm::RedrawMap();
+    }
 };
 
 class ObjectTreeTest : public ::testing::Test {
@@ -102,7 +114,7 @@ protected:
         return {};
     }
     void Click(QPoint point) { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, point); }
-    int Redraws() const { return int(map.Calls.count("RedrawMap")); }
+    int Redraws() const { return map.redraws; }
 
     QWidget window;
     QTreeWidget *tree;
@@ -111,7 +123,8 @@ protected:
     TTimedPanel *showPanel;
     QAction hold;
     TAnsweringMessenger messenger;
-    TIMapShowForm map{nullptr, nullptr};
+    TScopedDataHome dataHome;
+    TCountingMap map;
     DbConnection connection; // never opened: the lists are filled by hand
     DbTransaction read{&connection, DbIsolation::ReadOnlyReadCommitted};
     TDataLists lists{&connection, &read, {}};

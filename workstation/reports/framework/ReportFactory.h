@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/map/Zones.h"
 #include "workstation/reports/framework/CommonReport.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@ class DbQuery;
 class DbTransaction;
 class QTreeWidget;
 class TIMapShowForm;
-class TZonesList; // the map window's geofences
 
 using TShiftTimes = std::array<int, 3>;
 

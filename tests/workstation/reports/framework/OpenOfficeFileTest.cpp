@@ -1,3 +1,4 @@
+#include "tests/support/Eventually.h"
 #include "DesktopSandbox.h"
 #include "SheetReader.h"
 
@@ -89,7 +90,7 @@ TEST_P(OpenOfficeFileTest, EveryOperationReadsBackAndTheFileOpensOnce) {
         EXPECT_FALSE(QFile::exists(path)); // nothing is written before the sheet is shown
         office.SetVisible(true);
         office.SetVisible(true);
-        QTRY_COMPARE(desktop.Opened(), QStringList{path});
+        ASSERT_EVENTUALLY_EQ(desktop.Opened(), QStringList{path});
     }
     ASSERT_TRUE(messenger.Errors.isEmpty()) << messenger.Errors.join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(path)); // the object's end leaves the file alone
@@ -226,7 +227,7 @@ TEST(OpenOfficeFiles, OpenSheetIsNotOverwritten) {
     exportOnce();
     QFile(folder + "/.~lock.r1_2.xlsx#").open(QIODevice::WriteOnly);
     exportOnce();
-    QTRY_COMPARE(desktop.Opened(), (QStringList{folder + "/r1.xlsx", folder + "/r1_2.xlsx", folder + "/r1_3.xlsx"}));
+    ASSERT_EVENTUALLY_EQ(desktop.Opened(), (QStringList{folder + "/r1.xlsx", folder + "/r1_2.xlsx", folder + "/r1_3.xlsx"}));
     QFile kept(folder + "/r1.xlsx");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), first);

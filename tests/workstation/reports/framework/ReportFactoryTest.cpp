@@ -1,3 +1,4 @@
+#include "tests/support/ScopedDataHome.h"
 #include "ReportBench.h"
 
 #include "platform/report/ReportPreview.h"
@@ -42,6 +43,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
     TReportBench bench;
     TReportForm &window = *bench.Window;
     QMenu mapMenu;
+    TScopedDataHome dataHome;
     TIMapShowForm map(nullptr, &mapMenu);
     map.UseHeight = true;
     window.MapWindowForm = &map;

@@ -1,3 +1,4 @@
+#include "tests/support/Eventually.h"
 #include "DesktopSandbox.h"
 #include "ReportBench.h"
 
@@ -38,7 +39,7 @@ QStringList ListTexts(const QListWidget &list) {
 // Chooses a report in the window's own selector and waits for its opening.
 void Choose(TReportForm &window, int index) {
     window.ReportsPopupMenu->actions()[index]->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Timer1->isActive() && !window.IsBusy(), 5000);
+    ASSERT_EVENTUALLY_WITHIN(!window.Timer1->isActive() && !window.IsBusy(), 5000);
 }
 
 TEST(ReportWindow, ListsTheEntriesOfTheReportsMenuInItsOrder) {
@@ -68,7 +69,7 @@ TEST(ReportWindow, ChoosingWaitsThenOpensOnceAndChoosingAgainShowsThePreparedRep
     EXPECT_EQ(window.Timer1->interval(), 500);
     EXPECT_TRUE(bench.Log.isEmpty()) << "nothing opens before the timer";
     EXPECT_EQ(window.ReportEdit->text(), QStringLiteral("Events"));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Timer1->isActive() && !window.IsBusy(), 5000);
+    ASSERT_EVENTUALLY_WITHIN(!window.Timer1->isActive() && !window.IsBusy(), 5000);
     EXPECT_EQ(bench.Log.filter(QStringLiteral("InitReport")), QStringList{"r2 InitReport 0 earliest 0"})
         << "the selector copies no earliest date";
     EXPECT_EQ(window.frPreview1->PageCount(), 1);
@@ -277,7 +278,7 @@ TEST(ReportWindow, PagingAndZoomShowInTheirPanels) {
     const QString wholePage = window.ZoomButton->text();
     EXPECT_TRUE(wholePage.endsWith('%'));
     window.resize(900, 900);
-    QTRY_VERIFY(window.ZoomButton->text() != wholePage);
+    ASSERT_EVENTUALLY(window.ZoomButton->text() != wholePage);
 }
 
 // A build of 400 rows in which the dispatcher presses stop at row 5.
@@ -397,9 +398,9 @@ TEST(ReportWindow, DocksIntoTheHostAndFloatsAboveIt) {
     EXPECT_EQ(window.parentWidget(), area);
     EXPECT_FALSE(window.ToolButton1->isVisible());
     EXPECT_FALSE(window.ActionExit->isEnabled()) << "Alt+F4 does not hide a docked window";
-    QTRY_COMPARE(window.geometry(), area->rect());
+    ASSERT_EVENTUALLY_EQ(window.geometry(), area->rect());
     host.resize(1000, 800);
-    QTRY_COMPARE(window.geometry(), area->rect());
+    ASSERT_EVENTUALLY_EQ(window.geometry(), area->rect());
 
     window.Float();
     window.show();
