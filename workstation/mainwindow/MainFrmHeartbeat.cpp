@@ -44,7 +44,7 @@ public:
     void RunUpdate() override { f.UpdateWanted = true; }
 
     bool HoldInView() const override { return f.MapWindow && f.ActionHold->isChecked(); }
-    quint32 MapRedrawStamp() const override { return 0; }
+    quint32 MapRedrawStamp() const override { return f.MapWindow->LastRedrawTick; }
     void RedrawMap() override { f.MapWindow->RedrawMap(); }
     bool FollowTarget(quint64 &objectId) const override {
         const QTreeWidgetItem *node = f.ObjectsTree->currentItem();

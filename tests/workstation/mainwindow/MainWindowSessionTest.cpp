@@ -2,6 +2,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/signals/QuitOnSignals.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/RouteLoader.h"
@@ -147,7 +148,7 @@ TEST_F(MainWindowSession, ATerminateSignalClosesWithoutAskingAndUnregisters) {
     window->show();
     dm->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
     ::raise(SIGTERM);
-    QTRY_VERIFY(!window->isVisible());
+    ASSERT_EVENTUALLY(!window->isVisible());
     EXPECT_TRUE(messenger.questions.isEmpty());
     window.reset();
     EXPECT_FALSE(statements.filter("UNREGISTER_DISP").isEmpty()) << statements.join('\n').toStdString();
