@@ -53,5 +53,6 @@ TQuitOnSignals::~TQuitOnSignals() {
 void TQuitOnSignals::CloseWindows() {
     char byte;
     [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
+    emit QuitRequested();
     QApplication::closeAllWindows();
 }

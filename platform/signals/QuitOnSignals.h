@@ -19,6 +19,11 @@ public:
     // leave the program running; call this again after the first attach.
     void Arm();
 
+signals:
+    // Sent before the windows are closed, so that they can tell this close
+    // from one the user asked for.
+    void QuitRequested();
+
 private:
     void CloseWindows();
 

@@ -59,6 +59,8 @@ int main(int argc, char *argv[]) {
         if (window.Started()) {
             // Made once and reused by every path request.
             TTrackParamsFrm trackParamsFrm(window.MapWindow->Objects, &window);
+            // Ended from outside, the window closes without asking.
+            window.CloseOnSystemRequests(quitOnSignals);
             window.FormCreate();
             quitOnSignals.Arm();
             window.show();

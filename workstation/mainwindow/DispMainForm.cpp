@@ -15,6 +15,7 @@
 #include "workstation/core/Splash.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/mainwindow/Heartbeat.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/OptionsModel.h"
@@ -49,9 +50,6 @@
 
 namespace {
 
-// The heartbeat ticks every three seconds, the panel timer every second.
-constexpr int HeartbeatMs = 3000;
-constexpr int PanelTimerMs = 1000;
 constexpr int ToolButtonWidth = 36;
 // The agent the command gateway has always been asked with.
 const QString BrowserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 5.1; rv:43.0) Gecko/20100101 Firefox/43.0");
@@ -71,11 +69,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     SplForm = nullptr;
     BuildLayout();
     CreateObjectTree();
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(PanelTimerMs);
-    Timer3 = new QTimer(this);
-    Timer3->setInterval(HeartbeatMs);
-    connect(Timer3, &QTimer::timeout, this, &TMainFrm::Timer3Timer);
+    CreateTimers();
     trackProgress_ = std::make_unique<TTrackProgress>(*PathsList, *Panel3, [this] { return MapWindow; }, messenger_);
 
     try {
@@ -94,19 +88,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
 }
 
 TMainFrm::~TMainFrm() {
-    if (ServerLink && ServerLink->Connected())
-        ServerLink->SendLinkByte(true);
-    // The link's updates write the map window's records: it goes first.
-    delete ServerLink;
-    Timer2->stop();
-    Timer3->stop();
-    if (RouteLoader) {
-        RouteLoader->Terminate();
-        RouteLoader->WaitFor();
-    }
-    // The data module unregisters while the window still stands.
-    delete dm_;
-    delete SimForm;
+    FormDestroy();
     if (MainFrm == this)
         MainFrm = nullptr;
 }
@@ -332,13 +314,6 @@ void TMainFrm::CloseLoginForm() {
     SplForm->close();
     delete SplForm;
     SplForm = nullptr;
-}
-
-void TMainFrm::Timer3Timer() {
-    if (dm_->LinkLost())
-        dm_->Reconnect(dm_->HesperBase);
-    else
-        dm_->CheckLink();
 }
 
 void TMainFrm::ShowLinkState(bool lost) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QHeaderView;
 class QLabel;
@@ -28,6 +29,8 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class TDM;
+class THeartbeat;
+class THeartbeatHost;
 class TIMapShowForm;
 class TLiveUpdates;
 class TMessenger;
@@ -36,6 +39,7 @@ class TOptions;
 class TOptionsModel;
 class TPasswordStore;
 class TPathsList;
+class TQuitOnSignals;
 class TReportForm;
 class TRouteLoader;
 class TSerialPortSource;
@@ -103,6 +107,11 @@ public:
     QPointer<TRouteLoader> RouteLoader;
     bool ShowNotMovingState = false;
     TDateTime LastReceptionTime = 0;
+    // Not 0: closing asks nothing and leaves the layout unsaved (the program
+    // update, or a close the system asked for).
+    int Tag = 0;
+    static constexpr int SystemCloseTag = 2;
+    bool UpdateWanted = false; // set by the heartbeat's update offer
     // The socket link to the monitoring server; made with the map window.
     TServerLink *ServerLink = nullptr;
     TLiveEffects LiveEffects;
@@ -224,7 +233,15 @@ public:
 
     void ShowMessagesPanel(bool show);
     void CloseLoginForm();
+    // In MainFrmHeartbeat.cpp.
     void Timer3Timer();
+    void Timer2Timer();
+    // In MainFrmShutdown.cpp.
+    void FormClose(QCloseEvent *event);
+    void FormDestroy();
+    // Closes with SystemCloseTag on a quit signal or the desktop logging out.
+    void CloseOnSystemRequests(TQuitOnSignals &quitOnSignals);
+    static void RemoveFolderTree(const QString &folder);
     TOptionsModel &OptionsModel() { return *optionsModel_; }
     TThemeManager &Theme() { return *theme_; }
     const TInterfaceSettings &Interface() const { return interface_; }
@@ -274,8 +291,15 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override { FormClose(event); }
 
 private:
+    class HeartbeatHost;
+    class ShutdownHost;
+    // The periodic and the final saves; a failure throws. In MainFrmShutdown.cpp.
+    bool GroupsNeedSaving() const;
+    void SaveGroupsFile();
+    void SaveObjectStateFile();
     // In MainFrmLayout.cpp.
     void BuildLayout();
     void BuildMenus();
@@ -285,6 +309,7 @@ private:
     void Retranslate();
     void ApplyInterfaceSettings();
 
+    void CreateTimers(); // in MainFrmHeartbeat.cpp
     void StartSession();  // steps up to the gateway address
     void StartWindows();  // the map window and what follows it
     void FailStart(const QString &message);
@@ -307,6 +332,8 @@ private:
     std::unique_ptr<TThemeManager> theme_;
     std::unique_ptr<TOptionsModel> optionsModel_;
     std::unique_ptr<TTrackProgress> trackProgress_;
+    std::unique_ptr<THeartbeatHost> heartbeatHost_;
+    std::unique_ptr<THeartbeat> heartbeat_;
     std::unique_ptr<TLiveUpdates> liveUpdates_;
     TDM *dm_ = nullptr;
     TInterfaceSettings interface_;

@@ -8,4 +8,10 @@ class TTimedPanel : public QLabel {
 public:
     using QLabel::QLabel;
     int Tag = 0;
+
+    // One second passed: the panel hides when its time is up.
+    void CountDown() {
+        if (Tag > 0 && --Tag == 0)
+            hide();
+    }
 };

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "standin/live/LinkFrames.h"
 #include "tests/support/FirebirdSandbox.h"
+#include "platform/db/DbConnection.h"
 #include "platform/theme/Theme.h"
 #include "workstation/core/ObjectTreeNodes.h"
 
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -222,6 +224,58 @@ TEST_F(MainWindowLink, EveryObjectOfTheLiveFleetHasItsPositionAtOnce) {
     EXPECT_TRUE(QTest::qWaitFor(placed, kWaitMs));
     EXPECT_GT(window->LastReceptionTime, 0);
     EXPECT_TRUE(window->Shape1->isVisible());
+}
+
+TEST_F(MainWindowLink, TheHeartbeatKeepsTheLinkAliveReopensItAndTheEndSaysGoodbye) {
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    window->Timer3->stop(); // the ticks are the test's own
+    QStringList statements; // outlives the window, whose end unregisters
+    dm->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
+    const auto count = [this](const QString &text) { return static_cast<int>(output.count(text)); };
+    const auto printedTimes = [&](const QString &text, int times) {
+        return QTest::qWaitFor(
+            [&] {
+                output += QString::fromUtf8(link.readAllStandardOutput());
+                return count(text) >= times;
+            },
+            kWaitMs);
+    };
+
+    int port = StartLink("silent\n");
+    ASSERT_NE(port, 0) << output.toStdString();
+    window->LastReceptionTime = Now();
+    OpenLink(*window, port);
+    ASSERT_TRUE(printedTimes("login: ", 1)) << output.toStdString();
+    const int keepAlives = count("keep-alive: ");
+    for (int tick = 1; tick <= 5; ++tick)
+        window->Timer3Timer();
+    EXPECT_TRUE(printedTimes("keep-alive: ", keepAlives + 1)) << output.toStdString();
+
+    // Nothing received for more than ten minutes: closed and opened again.
+    window->LastReceptionTime = Now() - 11 * OneMinute;
+    window->Timer3Timer();
+    EXPECT_TRUE(printedTimes("login: ", 2)) << output.toStdString();
+    EXPECT_NEAR(window->LastReceptionTime, Now() - OneMinute, OneMinute / 2);
+
+    // The server goes and comes back on another port: found within 7 ticks.
+    link.terminate();
+    ASSERT_TRUE(link.waitForFinished(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LinkConnected(); }, kWaitMs));
+    output.clear();
+    port = StartLink("silent\n");
+    ASSERT_NE(port, 0) << output.toStdString();
+    window->OptionsModel().Values().LinkPort = QString::number(port);
+    window->LastReceptionTime = Now();
+    for (int tick = 1; tick <= 7; ++tick)
+        window->Timer3Timer();
+    EXPECT_TRUE(printedTimes("login: ", 1)) << output.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->LinkConnected(); }, kWaitMs));
+
+    window.reset();
+    EXPECT_TRUE(printedTimes("goodbye: ", 1)) << output.toStdString();
+    EXPECT_FALSE(statements.filter("UNREGISTER_DISP").isEmpty());
 }
 
 } // namespace

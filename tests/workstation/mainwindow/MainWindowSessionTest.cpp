@@ -1,10 +1,13 @@
 #include "MainWindowFixture.h"
 #include "platform/db/DbConnection.h"
 #include "platform/inifile/IniFile.h"
+#include "platform/signals/QuitOnSignals.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/RouteLoader.h"
 #include "workstation/core/Splash.h"
+#include "workstation/mainwindow/ObjectTree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QSignalSpy>
+#include <csignal>
 
 namespace {
 
@@ -132,3 +136,35 @@ TEST_F(MainWindowSession, ACancelledLoginEndsTheStartWithoutABox) {
 }
 
 } // namespace
+
+TEST_F(MainWindowSession, ATerminateSignalClosesWithoutAskingAndUnregisters) {
+    TQuitOnSignals quitOnSignals;
+    QStringList statements; // outlives the window, whose end runs the unregistration
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    window->FormCreate();
+    window->CloseOnSystemRequests(quitOnSignals);
+    quitOnSignals.Arm(); // the database client took the signals at its attachment
+    window->show();
+    dm->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
+    ::raise(SIGTERM);
+    ASSERT_EVENTUALLY(!window->isVisible());
+    EXPECT_TRUE(messenger.questions.isEmpty());
+    window.reset();
+    EXPECT_FALSE(statements.filter("UNREGISTER_DISP").isEmpty()) << statements.join('\n').toStdString();
+}
+
+TEST_F(MainWindowSession, TheEndSavesChangedGroupsAndTheObjectStates) {
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    window->FormCreate();
+    const QString groups = window->GroupsFilePath();
+    const QString states = window->ObjectStateFilePath();
+    QFile::remove(groups);
+    QFile::remove(states);
+    window->ObjectTreeOps->GroupsChanged = true;
+    window.reset();
+    EXPECT_TRUE(QFileInfo(groups).size() > 0) << groups.toStdString();
+    EXPECT_TRUE(QFileInfo(states).size() > 0) << states.toStdString();
+    EXPECT_TRUE(QDir(UserFolder()).entryList({"*_OutErrors.txt"}, QDir::Files).isEmpty());
+}

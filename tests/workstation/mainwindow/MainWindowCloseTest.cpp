@@ -1,0 +1,90 @@
+#include "MainWindowFixture.h"
+#include "platform/i18n/Translation.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace {
+
+class MainWindowClose : public MainWindowTest {
+protected:
+    MainWindowClose() { WriteSettings("127.0.0.1:None"); }
+
+    std::unique_ptr<TMainFrm> Shown() {
+        auto window = Start({});
+        window->FormCreate();
+        window->show();
+        return window;
+    }
+    static bool StoredHoldInView() {
+        TInterfaceSettings stored;
+        LoadInterfaceSettings(stored);
+        return stored.HoldInView;
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowClose, AsksUnlessTaggedAndKeepsTheLayoutOnlyOnYes) {
+    struct Case {
+        int tag;
+        bool answer;
+        bool asked;
+        bool closed;
+        bool layoutWritten;
+    };
+    const Case cases[] = {{0, true, true, true, true},
+                          {0, false, true, false, false},
+                          {1, true, false, true, false},
+                          {TMainFrm::SystemCloseTag, false, false, true, false}};
+    for (const Case &c : cases) {
+        auto window = Shown();
+        const bool before = StoredHoldInView();
+        window->ActionHold->setChecked(!before);
+        window->Tag = c.tag;
+        messenger.answer = c.answer;
+        messenger.questions.clear();
+        EXPECT_EQ(window->close(), c.closed) << c.tag << c.answer;
+        EXPECT_EQ(window->isVisible(), !c.closed) << c.tag << c.answer;
+        EXPECT_EQ(messenger.questions,
+                  c.asked ? QStringList{TMainFrm::tr("You really wish to close the program?")} : QStringList{})
+            << c.tag << c.answer;
+        EXPECT_EQ(StoredHoldInView(), c.layoutWritten ? !before : before) << c.tag << c.answer;
+    }
+}
+
+TEST_F(MainWindowClose, TheQuestionIsInRussian) {
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    EXPECT_EQ(TMainFrm::tr("You really wish to close the program?"),
+              QString::fromUtf8("Вы действительно хотите закрыть программу?"));
+}
+
+TEST_F(MainWindowClose, PanelsCountDownTheirSecondsAndHide) {
+    auto window = Shown();
+    window->ShowPanel->Tag = 3;
+    window->ShowPanel->show();
+    window->DrvPanel->Tag = 0;
+    window->DrvPanel->show();
+    for (int second = 1; second <= 3; ++second) {
+        EXPECT_TRUE(window->ShowPanel->isVisible()) << second;
+        window->Timer2Timer();
+    }
+    EXPECT_FALSE(window->ShowPanel->isVisible());
+    EXPECT_TRUE(window->DrvPanel->isVisible());
+}
+
+TEST_F(MainWindowClose, TheEndRemovesThePositionFilesAndWritesNoErrorFileWhenClean) {
+    auto window = Shown();
+    const QString coord = UserFolder() + "/Coord";
+    ASSERT_TRUE(QDir().mkpath(coord + "/nested"));
+    QFile file(coord + "/nested/doc.kml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(coord));
+    EXPECT_TRUE(QDir(UserFolder()).entryList({"*_OutErrors.txt"}, QDir::Files).isEmpty());
+}

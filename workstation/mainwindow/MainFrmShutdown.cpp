@@ -1,0 +1,122 @@
+// Closing the main window and taking the workstation apart at its end.
+#include "workstation/mainwindow/DispMainForm.h"
+
+#include "platform/folders/FolderTree.h"
+#include "platform/http/SwinHttp.h"
+#include "platform/signals/QuitOnSignals.h"
+#include "workstation/core/DispDM.h"
+#include "workstation/core/Messenger.h"
+#include "workstation/core/RouteLoader.h"
+#include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/OptionsFrm.h"
+#include "workstation/mainwindow/link/ServerLink.h"
+#include "workstation/mainwindow/ShutdownSequence.h"
+#include "workstation/paths/Simulator.h"
+#include "workstation/reports/framework/ReportViewer.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QTimer>
+
+class TMainFrm::ShutdownHost : public TShutdownHost {
+public:
+    explicit ShutdownHost(TMainFrm &frm) : f(frm) {}
+
+    void UnloadNavigator() override {}
+    bool LinkConnected() const override { return f.LinkConnected(); }
+    void SendGoodbye() override { f.SendLinkByte(true); }
+    void FreeServerLink() override { Free(f.ServerLink); }
+    bool GroupsChanged() const override { return f.GroupsNeedSaving(); }
+    void SaveGroups() override { f.SaveGroupsFile(); }
+    void FreeHttpClient() override { Free(f.HttpClient); }
+    void FreeReportForm() override { Free(f.ReportForm); }
+    void ForgetKmlNode() override {}
+    void SaveObjectStateFile() override { f.SaveObjectStateFile(); }
+    void RemoveCoordFolder() override { RemoveFolderTree(f.UserFolder + QStringLiteral("/Coord")); }
+    void FreeSimForm() override { Free(SimForm); }
+    void StopTimers() override {
+        for (QTimer *timer : {f.Timer2, f.Timer3}) {
+            timer->stop();
+            timer->disconnect();
+        }
+    }
+    void StopWorkers() override {
+        if (f.RouteLoader) {
+            f.RouteLoader->Terminate();
+            f.RouteLoader->WaitFor();
+        }
+    }
+    void FreeDataModule() override {
+        Free(f.dm_);
+        DM = nullptr;
+    }
+    void FreeMapWindow() override {
+        if (!f.MapWindow)
+            return;
+        f.MapWindow->SaveViewOptions();
+        Free(f.MapWindow);
+    }
+    void FreeOptions() override {
+        if (!f.Options)
+            return;
+        f.Options->Apply();
+        Free(f.Options);
+    }
+
+private:
+    // The reference is cleared only once the object is gone.
+    template <typename T> static void Free(T *&object) {
+        delete object;
+        object = nullptr;
+    }
+
+    TMainFrm &f;
+};
+
+bool TMainFrm::GroupsNeedSaving() const { return ObjectTreeOps && ObjectTreeOps->GroupsChanged; }
+
+void TMainFrm::SaveGroupsFile() {
+    const QString path = GroupsFilePath();
+    if (!SaveGroups(path))
+        throw EWorkstationError(tr("The file %1 could not be written.").arg(path));
+}
+
+void TMainFrm::SaveObjectStateFile() {
+    if (!MapWindow || !dm_ || !ObjectTreeOps)
+        return;
+    if (!SaveObjectStates())
+        throw EWorkstationError(tr("The file %1 could not be written.").arg(ObjectStateFilePath()));
+}
+
+void TMainFrm::FormClose(QCloseEvent *event) {
+    if (Tag == 0) {
+        const bool yes = messenger_.Ask(tr("You really wish to close the program?"));
+        // A close the system asked for while the question was open wins.
+        if (!yes && Tag == 0) {
+            event->ignore();
+            return;
+        }
+        if (Tag == 0)
+            SaveInterfaceSettings(PanelSettings());
+    }
+    event->accept();
+}
+
+void TMainFrm::CloseOnSystemRequests(TQuitOnSignals &quitOnSignals) {
+    const auto closeBySystem = [this] {
+        Tag = SystemCloseTag;
+        close();
+    };
+    connect(&quitOnSignals, &TQuitOnSignals::QuitRequested, this, closeBySystem);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, closeBySystem);
+}
+
+void TMainFrm::FormDestroy() {
+    ShutdownHost host(*this);
+    const QStringList errors = TShutdownSequence(host).Run();
+    TShutdownSequence::WriteErrorFile(UserFolder, Now(), errors);
+}
+
+void TMainFrm::RemoveFolderTree(const QString &folder) { FolderTree::RemoveTree(folder); }
