@@ -79,9 +79,13 @@ TEST_F(LiveFeedTest, CatchesUpSendsAtLoginThenAsTimeGoesOnAndStoresWhatItSent) {
 
     // Caught up: from the fill's first day up to the start, the stored rows
     // are the fleet's rows, without a gap where the fill ended.
+    // Rows lie on whole seconds; half a second before the start keeps a row
+    // right at the start out of both sides whatever the timestamps' rounding.
+    const TDateTime caughtUpTo = ClockToDateTime(started) - 0.5 / 86400;
     for (std::size_t i = 0; i < fleet.Size(); ++i) {
-        const auto stored = Stored(fleet.Object(i).Id, fleet.Model().From(), ClockToDateTime(started));
-        const auto expected = fleet.RowsBetween(i, DateTimeToClock(fleet.Model().From()) - 1, started);
+        const auto stored = Stored(fleet.Object(i).Id, fleet.Model().From(), caughtUpTo);
+        auto expected = fleet.RowsBetween(i, DateTimeToClock(fleet.Model().From()) - 1, started);
+        std::erase_if(expected, [caughtUpTo](const TrackRow &row) { return row.RegTime > caughtUpTo; });
         ASSERT_EQ(stored.size(), expected.size()) << "object " << i;
         for (std::size_t r = 0; r < stored.size(); ++r)
             ASSERT_EQ(DateTimeToClock(stored[r].RegTime), DateTimeToClock(expected[r].RegTime)) << i << " row " << r;
