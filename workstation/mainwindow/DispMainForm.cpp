@@ -5,6 +5,7 @@
 #include "platform/folders/DataFolders.h"
 #include "platform/http/SwinHttp.h"
 #include "platform/i18n/Translation.h"
+#include "platform/settingsfile/ConnectionText.h"
 #include "platform/theme/Theme.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/FuelHelpers.h"
@@ -400,7 +401,12 @@ TInterfaceSettings TMainFrm::PanelSettings() const {
     return settings;
 }
 
-QString TMainFrm::DatabaseName() const { return dm_ ? dm_->HesperBase->DatabaseName() : QString(); }
+QString TMainFrm::DatabaseName() const {
+    if (!dm_)
+        return {};
+    // Offline no connection is named, but the settings' name still says so.
+    return dm_->Offline ? QString::fromUtf16(OfflineBaseName) : dm_->HesperBase->DatabaseName();
+}
 
 QString TMainFrm::ServerParameter() const { return dm_ ? dm_->HesperBase->Server() : QString(); }
 

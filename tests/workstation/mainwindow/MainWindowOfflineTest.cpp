@@ -2,6 +2,7 @@
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/Splash.h"
+#include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/paths/PathsList.h"
 #include "workstation/paths/Simulator.h"
 
@@ -12,6 +13,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -46,6 +48,9 @@ TEST_F(MainWindowOffline, StartsWithTheNavigatorAloneAndNoPreloader) {
     EXPECT_EQ(window->OptionsModel().Values().LoadDepth, 3);
     EXPECT_EQ(SplForm, nullptr);
     EXPECT_EQ(window->ConnLabel->palette().color(QPalette::WindowText), QColor(Qt::gray));
+    // Offline there is no server to link to, whatever the heartbeat asks.
+    window->ConnectServerLink();
+    EXPECT_EQ(window->ServerLink->ClientSocket1->state(), QAbstractSocket::UnconnectedState);
 }
 
 TEST_F(MainWindowOffline, WithoutItsSettingsFileTheStartEndsAfterOneBox) {
