@@ -54,5 +54,7 @@ void TQuitOnSignals::CloseWindows() {
     char byte;
     [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
     emit QuitRequested();
-    QApplication::closeAllWindows();
+    // A program without windows ends through QuitRequested alone.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::closeAllWindows();
 }

@@ -6,7 +6,8 @@ class QSocketNotifier;
 
 // Turns SIGTERM, SIGINT and SIGHUP into closing every window, so that a
 // program ended from outside ends as if its windows were closed (the
-// workstation still unregisters the dispatcher). One instance per program.
+// workstation still unregisters the dispatcher); a program without windows
+// ends on QuitRequested. One instance per program.
 class TQuitOnSignals : public QObject {
     Q_OBJECT
 

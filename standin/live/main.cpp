@@ -4,6 +4,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServiceSettings.h"
+#include "platform/signals/QuitOnSignals.h"
 #include "standin/generator/StandinLocation.h"
 #include "standin/http/LoopbackHttpServer.h"
 #include "standin/live/CommandGateway.h"
@@ -16,8 +17,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -54,30 +53,13 @@ LinkScript ReadScript(const QString &path) {
 
 FleetClock UtcClock() { return DateTimeToClock(NowUTC()); }
 
-volatile std::sig_atomic_t stopRequested = 0;
-
-// The Firebird client takes SIGTERM and SIGINT at its first attachment and
-// then takes its time to shut the attachment down; the link takes them back
-// and ends at its next look, closing the database itself.
-void StopOnSignals(QCoreApplication &app) {
-    struct sigaction action = {};
-    action.sa_handler = [](int) { stopRequested = 1; };
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
-    auto *look = new QTimer(&app);
-    QObject::connect(look, &QTimer::timeout, &app, [] {
-        if (stopRequested)
-            QCoreApplication::quit();
-    });
-    look->start(100);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("standin-link");
+    TQuitOnSignals quitOnSignals;
+    QObject::connect(&quitOnSignals, &TQuitOnSignals::QuitRequested, &app, &QCoreApplication::quit);
     QElapsedTimer startUp;
     startUp.start();
 
@@ -120,7 +102,10 @@ int main(int argc, char **argv) {
     std::vector<std::unique_ptr<LiveFeed>> feeds;
     try {
         connection.Connect();
-        StopOnSignals(app);
+        // The Firebird client takes the signals at its first attachment and
+        // then takes its time to shut down; the link takes them back and
+        // ends at once, closing the database itself.
+        quitOnSignals.Arm();
         store = std::make_unique<LiveStore>(connection);
         for (const FleetOptions &options : store->RecordedFleets()) {
             feeds.push_back(std::make_unique<LiveFeed>(*store, link, options, UtcClock, Log));
