@@ -1,6 +1,7 @@
 #include "workstation/mainwindow/link/ServerLink.h"
 
 #include "platform/debuglog/DebugLog.h"
+#include "platform/settingsfile/ConnectionText.h"
 #include "workstation/mainwindow/ServerAddress.h"
 
 #include <QTcpSocket>
@@ -9,7 +10,6 @@
 namespace {
 
 // The database name of a session without a database.
-const QString OfflineDatabase = QStringLiteral("127.0.0.1:None");
 const char KeepAlive = '1';
 const char Goodbye = char(0xFF);
 // Long enough for one byte to leave on any working link, short enough not
@@ -39,7 +39,7 @@ bool TServerLink::Connected() const { return ClientSocket1->state() == QAbstract
 void TServerLink::ConnectServerLink() {
     if (Active() || Port == 0 || !host_.DataModuleExists())
         return;
-    if (host_.DatabaseName() == OfflineDatabase)
+    if (host_.DatabaseName() == QStringView(OfflineBaseName))
         return;
     const QString serverHost = ServerAddress::ServerHost(host_.ServerParameter());
     Port = host_.LinkPortOption();
