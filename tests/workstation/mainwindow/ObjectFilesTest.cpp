@@ -7,6 +7,7 @@
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/mainwindow/GroupsFile.h"
 #include "workstation/mainwindow/ObjectStateFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -136,15 +135,11 @@ TEST_F(GroupsFileTest, AFailedWriteLeavesThePreviousFileByteForByte) {
 
     // A file size limit makes the write itself fail after its first bytes,
     // which no permission can do for the super-user.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(GroupsFile::Write(Path(), many), EIniFileException);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        TFileSizeLimit limit(512);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(GroupsFile::Write(Path(), many), EIniFileException);
+    }
 
     EXPECT_EQ(Bytes(Path()), before);
     EXPECT_EQ(QDir(folder.filePath("Groups")).entryList(QDir::Files).size(), 1);
