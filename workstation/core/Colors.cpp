@@ -165,3 +165,9 @@ TColor ContrastColor(TColor color) {
     }
     return result;
 }
+
+QColor ToQColor(TColor color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }
+
+TColor FromQColor(const QColor &color) {
+    return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
+}

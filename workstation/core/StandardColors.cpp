@@ -1,5 +1,7 @@
 #include "workstation/core/StandardColors.h"
 
+#include "workstation/core/Colors.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -16,7 +18,7 @@ const std::array<TStandardColor, 16> StandardColors = {{
 
 QIcon ColorSwatch(TColor color) {
     QPixmap swatch(16, 12);
-    swatch.fill(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    swatch.fill(ToQColor(color));
     QPainter(&swatch).drawRect(0, 0, 15, 11);
     return QIcon(swatch);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/db/ServiceSettings.h"
 #include "platform/theme/Theme.h"
+#include "workstation/core/Colors.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
@@ -15,14 +16,6 @@
 
 #include <QCoreApplication>
 #include <QTreeWidget>
-
-namespace {
-
-TColor ToColor(const QColor &color) {
-    return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
-}
-
-} // namespace
 
 void TMainFrm::StartServerLink() {
     liveUpdates_ = std::make_unique<TLiveUpdates>(MapWindow->Objects, dm_->Lists->ReactionMap, *this);
@@ -98,6 +91,6 @@ int TMainFrm::NodeStateImage(QTreeWidgetItem *node) const { return ObjectTreeNod
 
 void TMainFrm::SetNodeStateImage(QTreeWidgetItem *node, int image) { ObjectTreeNodes::SetStateImage(*node, image); }
 
-TColor TMainFrm::ActiveEditColor() const { return ToColor(theme_->GetActiveEditColor()); }
+TColor TMainFrm::ActiveEditColor() const { return FromQColor(theme_->GetActiveEditColor()); }
 
-TColor TMainFrm::ActiveEditFontColor() const { return ToColor(theme_->GetActiveEditFontColor()); }
+TColor TMainFrm::ActiveEditFontColor() const { return FromQColor(theme_->GetActiveEditFontColor()); }

@@ -7,12 +7,6 @@
 
 namespace {
 
-QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
-
-TColor FromQColor(const QColor &color) {
-    return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
-}
-
 // The web colour names in the order of KnownColorToArgb: Qt's list without
 // its "grey" spellings and "transparent".
 QStringList WebColorNames() {
