@@ -13,7 +13,10 @@
 namespace {
 
 const QString InterfaceKey = OptionsBaseKey + QStringLiteral("\\Interface");
-const QString DefaultPort = QStringLiteral("8080");
+// The gateway's and the proxy's port when none or no number is stored.
+constexpr int DefaultPortNumber = 8080;
+const QString DefaultPort = QString::number(DefaultPortNumber);
+const QString DefaultLinkPort = QStringLiteral("1090");
 const QString DefaultAddrFormat = QStringLiteral("%ZONE% %ADDR_OR_COORDS%");
 // The keys kept in the keyring, and the one kept beside them in the store.
 const QStringList SecretKeyNames = {"SearchKey", "SearchKey2", "BingMapsAPIkey", "HereMapsApiCode"};
@@ -135,7 +138,7 @@ void TOptionsModel::ReadLink(Reading &reading) {
         return;
     }
     v.IPGatePort = reading.IntegerText("IPGatePort", DefaultPort, true);
-    v.LinkPort = reading.IntegerText("LinkPort", QStringLiteral("1090"), true);
+    v.LinkPort = reading.IntegerText("LinkPort", DefaultLinkPort, true);
     v.LoadDepth = std::clamp(reading.Int("LoadDepth", LoadDepthMax, false), 0, LoadDepthMax);
     v.UseHTTPProxy = reading.Flag("UseHTTPProxy", false, false);
     v.HTTPProxy = reading.String("HTTPProxy");
@@ -292,12 +295,12 @@ void TOptionsModel::Apply() {
 
 void TOptionsModel::WriteLink(TQuietWriter &write) {
     const TOptionValues &v = values_;
-    write.Integer("IPGatePort", NumberOr(v.IPGatePort, 8080));
+    write.Integer("IPGatePort", NumberOr(v.IPGatePort, DefaultPortNumber));
     write.Integer("LinkPort", LinkPortNumber());
     write.Integer("LoadDepth", v.LoadDepth);
     write.Integer("UseHTTPProxy", v.UseHTTPProxy);
     write.Text("HTTPProxy", v.HTTPProxy);
-    write.Integer("HTTPProxyPort", NumberOr(v.HTTPProxyPort, 8080));
+    write.Integer("HTTPProxyPort", NumberOr(v.HTTPProxyPort, DefaultPortNumber));
     write.Text("HTTPUser", v.HTTPUser);
     secrets_.Write(QStringLiteral("HTTPPass"), v.HTTPPass);
     write.Integer("UseHTTPAutoring", v.UseHTTPAutoring);
@@ -322,7 +325,7 @@ void TOptionsModel::SetDefaults() {
     values_.ObjList = 0;
     values_.DefaultMapFile = QDir(deployment_.CommonFolder).filePath(QStringLiteral("Maps/OSM/osm.til"));
     values_.IPGatePort = DefaultPort;
-    values_.LinkPort = QStringLiteral("1090");
+    values_.LinkPort = DefaultLinkPort;
     values_.LoadDepth = 0;
     values_.Sounder = 0;
     values_.Skin = 0;
@@ -346,7 +349,7 @@ void TOptionsModel::WriteProgramDir() {
         TQuietWriter(registry).Text(QStringLiteral("ProgramDir"), QDir::cleanPath(deployment_.ProgramFolder));
 }
 
-int TOptionsModel::GatewayPort() const { return NumberOr(values_.IPGatePort, 8080); }
+int TOptionsModel::GatewayPort() const { return NumberOr(values_.IPGatePort, DefaultPortNumber); }
 
 int TOptionsModel::LinkPortNumber() const { return NumberOr(values_.LinkPort, 0); }
 
@@ -367,7 +370,7 @@ TProxyOptions TOptionsModel::Proxy() const {
     TProxyOptions proxy;
     proxy.Manual = v.UseHTTPProxy;
     proxy.Host = v.HTTPProxy;
-    proxy.Port = NumberOr(v.HTTPProxyPort, 8080);
+    proxy.Port = NumberOr(v.HTTPProxyPort, DefaultPortNumber);
     proxy.NeedsAuthorisation = v.UseHTTPAutoring;
     if (v.UseHTTPAutoring) {
         proxy.User = v.HTTPUser;
