@@ -180,6 +180,9 @@ TEST_F(CommRepParamEditTest, PresetsAndShiftsSetThePeriod) {
     EXPECT_EQ(dialog.DateTo1->date(), QDate(2024, 3, 6));
     dialog.TimePageControl->ThirdSmenClick();
     EXPECT_EQ(Period(), "05.03.2024 22:00:00.000 - 06.03.2024 06:00:00.000");
+    dialog.DateFrom1d->setDate(QDate(2024, 3, 6)); // today: the shift still ends tomorrow
+    dialog.TimePageControl->ThirdSmenClick();
+    EXPECT_EQ(Period(), "06.03.2024 22:00:00.000 - 07.03.2024 06:00:00.000");
 
     // A shift whose start is its end does not exist.
     starts[1] = ends[1];
@@ -203,7 +206,8 @@ TEST_F(CommRepParamEditTest, DatesStayBetweenTheEarliestDateAndToday) {
 
     dialog.SetTimeFrom(EncodeDate(2024, 2, 1));
     dialog.SetMinDate(0);
-    EXPECT_EQ(dialog.DateFrom1->date(), QDate(2024, 2, 1)) << "0 sets no earliest date";
+    EXPECT_EQ(dialog.DateFrom1->minimumDate(), QDateEdit().minimumDate()) << "0 sets no earliest date";
+    EXPECT_EQ(dialog.DateFrom1->date(), QDate(2024, 2, 1));
     dialog.SetMinDate(EncodeDateTime(QDate(2024, 2, 10), QTime(15, 0)));
     EXPECT_EQ(dialog.DateFrom1->date(), QDate(2024, 2, 10));
     EXPECT_EQ(dialog.DateFrom1d->minimumDate(), QDate(2024, 2, 10));
