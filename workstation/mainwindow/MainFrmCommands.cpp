@@ -3,6 +3,7 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
 #include "platform/db/ServiceSettings.h"
+#include "platform/debuglog/DebugLog.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/mainwindow/Navigator.h"
@@ -11,7 +12,10 @@
 #include "workstation/mainwindow/OptionsModel.h"
 
 void TMainFrm::CreateCommands() {
-    ObjectCommands = new TObjectCommands(*this, TComCoder::ShiftSetting(ServiceSettings::Load(services_.SettingsPath)));
+    const std::optional<int> shift = TComCoder::ShiftSetting(ServiceSettings::Load(services_.SettingsPath));
+    if (!shift)
+        DebugLog(QStringLiteral("CommandShift is not set: commands to objects cannot be sent"));
+    ObjectCommands = new TObjectCommands(*this, shift);
     TNavigatorParts parts;
     parts.Messenger = &messenger_;
     parts.Tree = ObjectsTree;

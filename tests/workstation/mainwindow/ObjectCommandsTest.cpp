@@ -208,4 +208,25 @@ TEST_F(ObjectMenu, OnlyATwoByteAnswerOfTheGatewayIsSilent) {
     EXPECT_EQ(messenger.messages, QStringList{TObjectCommands::tr("It was not possible to execute command!")});
 }
 
+// A deployment whose shift turns the command part into characters a URL reserves.
+class ObjectMenuShifted : public ObjectMenu {
+protected:
+    ObjectMenuShifted() {
+        QFile file(folder.filePath("settings.ini"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Common]\nBaseName=127.0.0.1:None\nCommandShift=-10\n");
+    }
+};
+
+TEST_F(ObjectMenuShifted, TheCommandTextIsPercentEncoded) {
+    TTestHttpServer gateway;
+    gateway.SetAnswer("/DoCommand", {200, "OK"});
+    window->GatewayUrl = QUrl(gateway.Url("/"));
+    SendStop();
+    EXPECT_TRUE(messenger.messages.isEmpty());
+    ASSERT_EQ(gateway.Requests().size(), 1);
+    // "2_1001_1" shifted by -10 is "(U'&&'U'".
+    EXPECT_EQ(gateway.Requests()[0].Target, "/DoCommand?cmd=A_1_KLOB_1_%28U%27%26%26%27U%27");
+}
+
 } // namespace
