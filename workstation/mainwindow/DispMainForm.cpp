@@ -70,6 +70,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     SplForm = nullptr;
     BuildLayout();
     CreateObjectTree();
+    CreateCommands();
     CreateTimers();
     trackProgress_ = std::make_unique<TTrackProgress>(*PathsList, *Panel3, [this] { return MapWindow; }, messenger_);
 
@@ -266,6 +267,7 @@ void TMainFrm::FormCreate() {
     connect(dm_, &TDM::ObjectsLoaded, this, &TMainFrm::RebuildObjectTree);
     AdvanceGauge();
     AdvanceGauge();
+    SetupNavigator();
     if (!dm_->Offline) {
         TOptionValues &values = optionsModel_->Values();
         const TChangeCounters kept =

@@ -34,6 +34,8 @@ class THeartbeatHost;
 class TIMapShowForm;
 class TLiveUpdates;
 class TMessenger;
+class TNavigator;
+class TObjectCommands;
 class TObjectTree;
 class TOptions;
 class TOptionsModel;
@@ -115,6 +117,9 @@ public:
     // The socket link to the monitoring server; made with the map window.
     TServerLink *ServerLink = nullptr;
     TLiveEffects LiveEffects;
+    // The object tree's commands and moves, and the GPS receiver as object 0.
+    TObjectCommands *ObjectCommands = nullptr;
+    TNavigator *Navigator = nullptr;
 
     // The layout, by the names the other parts use.
     QMenu *N8;
@@ -270,7 +275,8 @@ public:
     void SetFuelSensitivity(float factor) override;
     bool ReportWindowExists() const override { return ReportForm != nullptr; }
     void SetReportAddressFormat(const QString &format) override;
-    void SetupNavigator() override {}
+    void SetupNavigator() override; // shows a failure
+    void UnloadNavigator();
     void SetShowNotMovingState(bool show) override;
 
     // TLanguageHost
@@ -326,6 +332,7 @@ private:
     void AdvanceGauge();
     void FormShow();
     void CreateObjectTree();
+    void CreateCommands(); // in MainFrmCommands.cpp
 
     TMainFrmServices services_;
     TMessenger &messenger_;

@@ -24,7 +24,7 @@ class TMainFrm::ShutdownHost : public TShutdownHost {
 public:
     explicit ShutdownHost(TMainFrm &frm) : f(frm) {}
 
-    void UnloadNavigator() override {}
+    void UnloadNavigator() override { f.UnloadNavigator(); }
     bool LinkConnected() const override { return f.LinkConnected(); }
     void SendGoodbye() override { f.SendLinkByte(true); }
     void FreeServerLink() override { Free(f.ServerLink); }
