@@ -17,6 +17,7 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
+#include "workstation/mainwindow/MessageWindow.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/OptionsModel.h"
@@ -70,6 +71,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     SplForm = nullptr;
     BuildLayout();
     CreateObjectTree();
+    CreateStateList();
     CreateTimers();
     trackProgress_ = std::make_unique<TTrackProgress>(*PathsList, *Panel3, [this] { return MapWindow; }, messenger_);
 
@@ -207,6 +209,8 @@ void TMainFrm::StartWindows() {
 
     StartServerLink();
     SimForm = new TSimForm(this);
+    SimForm->OnClose = [this] { HidePlaybackMarker(); };
+    CreateMessageWindow();
     ShowMessagesPanel(ShowMessagesWindow);
     SoundFiles = SoundFilesFor(CommonFolder);
     BeepPatterns = DefaultBeepPatterns();
@@ -280,6 +284,8 @@ void TMainFrm::FormCreate() {
     for (QToolButton *button : {ToolButton36, ToolButton39, ShowInButton})
         button->setMinimumWidth(ToolButtonWidth);
     Options->ApplySkin(Options->SkinSelector->currentIndex());
+    if (MessageFrm)
+        MessageFrm->RefreshAllView();
     LastReceptionTime = Now();
 
     connect(ActionShowOptions, &QAction::triggered, this, [this] { ActionShowOptionsExecute(*Options, *this); });
