@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLayout>
+#include <QPointer>
 #include <QStatusBar>
 
 void TMainFrm::CreateMessageWindow() {
@@ -21,14 +22,15 @@ void TMainFrm::CreateMessageWindow() {
             EventSounds::Queue(dm_->SoundQueue, sound);
     };
     sources.ShowFailure = [this](const QString &text) { statusBar()->showMessage(text); };
-    MessageFrm = new TMessageFrm(MSGPanel, std::move(sources));
-    MessageFrm->UserFolder = UserFolder;
-    MessageFrm->SubFolder = QString::number(dm_->GroupId);
-    MessageFrm->OpenLogFile(MessageFrm->SubFolder);
-    MSGPanel->layout()->addWidget(MessageFrm);
-    LiveEffects.AddEvent = [](const TEventLogRec &event) {
-        if (MessageFrm)
-            MessageFrm->AddEvent(event);
+    auto window = std::make_unique<TMessageFrm>(MSGPanel, std::move(sources));
+    window->UserFolder = UserFolder;
+    window->SubFolder = QString::number(dm_->GroupId);
+    window->OpenLogFile(window->SubFolder);
+    MSGPanel->layout()->addWidget(window.get());
+    MessageFrm = window.release();
+    LiveEffects.AddEvent = [frame = QPointer<TMessageFrm>(MessageFrm)](const TEventLogRec &event) {
+        if (frame)
+            frame->AddEvent(event);
     };
     LiveEffects.PlayEventSound = [this] { PlayQueuedSound(); };
 }
