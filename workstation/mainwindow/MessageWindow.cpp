@@ -83,6 +83,9 @@ void TMessageFrm::BuildLayout() {
     ListGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < 4; ++column)
         ListGrid->setColumnWidth(column, ColumnWidths[column]);
+    // The designed width held the time in the designer's font; never cut it.
+    const int timeWidth = ListGrid->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 12;
+    ListGrid->setColumnWidth(2, std::max(ColumnWidths[2], timeWidth));
     ListGrid->setIconSize(QSize(16, 16));
     ListGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     ListGrid->installEventFilter(this);

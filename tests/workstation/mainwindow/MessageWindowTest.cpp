@@ -89,7 +89,8 @@ TEST_F(MessageWindowTest, AnEventIsAppendedShownAndItsSoundQueued) {
     EXPECT_EQ(window->Rows().index(1, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(window->Rows().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
               QCoreApplication::translate("TEventLogModel", " Time"));
-    EXPECT_EQ(window->ListGrid->columnWidth(2), 114);
+    EXPECT_GE(window->ListGrid->columnWidth(2), 114);
+    EXPECT_EQ(window->ListGrid->columnWidth(3), 268);
 
     // Go to source hands over the place and the texts.
     EXPECT_FALSE(window->ActionGoToSource->isEnabled());
