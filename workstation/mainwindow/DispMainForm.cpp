@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QSplitter>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -284,8 +285,10 @@ void TMainFrm::FormCreate() {
     for (QToolButton *button : {ToolButton36, ToolButton39, ShowInButton})
         button->setMinimumWidth(ToolButtonWidth);
     Options->ApplySkin(Options->SkinSelector->currentIndex());
-    if (MessageFrm)
+    if (MessageFrm) {
         MessageFrm->RefreshAllView();
+        MessageFrm->ListGrid->scrollToBottom();
+    }
     LastReceptionTime = Now();
 
     connect(ActionShowOptions, &QAction::triggered, this, [this] { ActionShowOptionsExecute(*Options, *this); });

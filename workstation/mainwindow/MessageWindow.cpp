@@ -113,6 +113,8 @@ void TMessageFrm::Retranslate() {
 void TMessageFrm::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();
+    if (event->type() == QEvent::PaletteChange)
+        model_->Palette = ListGrid->palette();
     QWidget::changeEvent(event);
 }
 
