@@ -17,6 +17,7 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
+#include "workstation/mainwindow/MessageWindow.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/OptionsModel.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QSplitter>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -71,6 +73,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     BuildLayout();
     CreateObjectTree();
     CreateCommands();
+    CreateStateList();
     CreateTimers();
     trackProgress_ = std::make_unique<TTrackProgress>(*PathsList, *Panel3, [this] { return MapWindow; }, messenger_);
 
@@ -208,6 +211,8 @@ void TMainFrm::StartWindows() {
 
     StartServerLink();
     SimForm = new TSimForm(this);
+    SimForm->OnClose = [this] { HidePlaybackMarker(); };
+    CreateMessageWindow();
     ShowMessagesPanel(ShowMessagesWindow);
     SoundFiles = SoundFilesFor(CommonFolder);
     BeepPatterns = DefaultBeepPatterns();
@@ -282,6 +287,10 @@ void TMainFrm::FormCreate() {
     for (QToolButton *button : {ToolButton36, ToolButton39, ShowInButton})
         button->setMinimumWidth(ToolButtonWidth);
     Options->ApplySkin(Options->SkinSelector->currentIndex());
+    if (MessageFrm) {
+        MessageFrm->RefreshAllView();
+        MessageFrm->ListGrid->scrollToBottom();
+    }
     LastReceptionTime = Now();
 
     connect(ActionShowOptions, &QAction::triggered, this, [this] { ActionShowOptionsExecute(*Options, *this); });

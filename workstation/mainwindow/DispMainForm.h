@@ -38,6 +38,7 @@ class TNavigator;
 class TObjectCommands;
 class TObjectTree;
 class TOptions;
+class TPanelFolding;
 class TOptionsModel;
 class TPasswordStore;
 class TPathsList;
@@ -53,6 +54,7 @@ class QTreeWidgetItem;
 struct TDriverInfo;
 struct TSMovePoint;
 struct TSensorInfo;
+struct TStateSources;
 struct TTrackBox;
 
 // What the main window is given for its start, so that tests can play the
@@ -70,7 +72,7 @@ struct TMainFrmServices {
 };
 
 // Where the live link's effects go that other windows show: the event log,
-// its sounds and the driver photo panel fill these in.
+// its sounds and the driver photo panel.
 struct TLiveEffects {
     std::function<void(const TEventLogRec &)> AddEvent;
     std::function<void()> PlayEventSound;
@@ -230,10 +232,15 @@ public:
     const TDriverInfo *FindDriverOfObject(const TSMovePoint &object) const;
     void FillSensorStateText(TSensorInfo &sensor) const;
     void ShowDriverPhoto(const TSMovePoint &object);
-    // Filled by the state list and the map commands.
-    void ShowObjectState(TSMovePoint *, quint64) {}
-    void ShowGroupSummary(QTreeWidgetItem *) {}
-    void UpdateStateIcons(bool) {}
+    // The state list and the tree's state icons, in MainFrmStateList.cpp.
+    void ShowObjectState(TSMovePoint *object, quint64 id);
+    void ShowGroupSummary(QTreeWidgetItem *group);
+    void UpdateStateIcons(bool lock);
+    void sPanel2Click();
+    void sPanel3Click();
+    void HidePlaybackMarker();
+    TPanelFolding *Folding = nullptr;
+    // Filled by the map commands.
     void ActionFindGroupByIDFromObjectList() {}
 
     void ShowMessagesPanel(bool show);
@@ -281,7 +288,7 @@ public:
 
     // TLanguageHost
     void SetTileProviderLanguage(const QString &code) override;
-    void RefreshSelectedState() override {}
+    void RefreshSelectedState() override;
 
     // TLiveUpdatesSink, in MainFrmLink.cpp.
     quint64 SelectedId() const override;
@@ -333,6 +340,10 @@ private:
     void FormShow();
     void CreateObjectTree();
     void CreateCommands(); // in MainFrmCommands.cpp
+    void CreateStateList();                // in MainFrmStateList.cpp
+    TStateSources StateSources();
+    void CreateMessageWindow();            // in MainFrmEvents.cpp
+    void PlayQueuedSound();
 
     TMainFrmServices services_;
     TMessenger &messenger_;
@@ -344,7 +355,6 @@ private:
     std::unique_ptr<TLiveUpdates> liveUpdates_;
     TDM *dm_ = nullptr;
     TInterfaceSettings interface_;
-    QLabel *eventLogNote_ = nullptr;
     bool started_ = false;
     bool linkLostShown_ = false;
 };

@@ -76,8 +76,7 @@ void TMainFrm::BuildLayout() {
     MessagesArea = Named(new QSplitter(Qt::Vertical, this), "MessagesArea");
     MessagesArea->addWidget(top);
     MSGPanel = Named(new QWidget(MessagesArea), "MSGPanel");
-    eventLogNote_ = new QLabel(MSGPanel);
-    Column(MSGPanel, 4)->addWidget(eventLogNote_);
+    Column(MSGPanel);
     MessagesArea->addWidget(MSGPanel);
     MessagesArea->setStretchFactor(0, 1);
     MessagesArea->setChildrenCollapsible(false);
@@ -147,9 +146,6 @@ QWidget *TMainFrm::BuildObjectPanel() {
     for (int i = 0; i < 4; ++i)
         sHeaderControl1->resizeSection(i, interface_.HeadWidths[i]);
     StateList = Named(new QTableWidget(0, 2, treeSplit), "StateList");
-    StateList->horizontalHeader()->hide();
-    StateList->verticalHeader()->hide();
-    StateList->horizontalHeader()->setStretchLastSection(true);
     treeSplit->addWidget(ObjectsTree);
     treeSplit->addWidget(StateList);
     treeSplit->setStretchFactor(0, 1);
@@ -246,10 +242,10 @@ void TMainFrm::Retranslate() {
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
     UpdateNotifyPanel->setText(tr("There is an update of the program; press the button to update"));
-    eventLogNote_->setText(tr("The event log will be here."));
     sPanel3->setText(tr("Mobile objects"));
     sPanel2->setText(tr("Trips"));
     ObjectsTree->setHeaderLabels({tr("Name"), tr("Make"), tr("Model"), tr("Number")});
+    StateList->setHorizontalHeaderLabels({tr("Parameter"), tr("Value")});
     PageControl1->setTabText(0, tr("Map"));
     PageControl1->setTabText(1, tr("Charts"));
     SaveDialog1Filters =
