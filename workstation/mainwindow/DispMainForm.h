@@ -46,6 +46,7 @@ class TSerialPortSource;
 class TServerLink;
 class TSwinHttp;
 class TThemeManager;
+class TZonesListForm;
 class TTrackProgress;
 class QTreeWidgetItem;
 struct TDriverInfo;
@@ -102,6 +103,10 @@ public:
     TSwinHttp *HttpClient = nullptr; // the commands' client
     TIMapShowForm *MapWindow = nullptr;
     TReportForm *ReportForm = nullptr;
+    // The zones list window, while it exists; the map window's zones are
+    // written to its folder's default list when it closes.
+    QPointer<TZonesListForm> ZonesForm;
+    QString ZonesFolder; // <user folder>/Zones/<dispatcher>
     TEventSoundTable SoundFiles;
     TEventSoundTable BeepPatterns;
     QPointer<TRouteLoader> RouteLoader;
@@ -137,6 +142,7 @@ public:
     QAction *ActionDeleteGroup;
     QAction *N15;      // refresh the object list
     QAction *Updating1;
+    QAction *ActionShowZonesList;
     // The menu items bound to the map window's actions.
     QAction *Showmovetail1;
     QAction *ShowZonesItem;
@@ -231,6 +237,13 @@ public:
     void UpdateStateIcons(bool) {}
     void ActionFindGroupByIDFromObjectList() {}
 
+    // The zones list, in MainFrmZones.cpp.
+    void CreateZonesList(bool load);
+    void ActionShowZonesListExecute();
+    void RefreshZonesList();
+    void SelectLastZoneRow();
+    void ZonesListClose(TZonesListForm &form);
+
     void ShowMessagesPanel(bool show);
     void CloseLoginForm();
     // In MainFrmHeartbeat.cpp.
@@ -320,6 +333,7 @@ private:
     void ShowOfflineSession();
     void ShowSession();
     void BindMapWindow();
+    void LoadDispatcherZones(); // in MainFrmZones.cpp
     void StartRouteLoader();
     void StartServerLink(); // in MainFrmLink.cpp
     void ShowLinkState(bool lost);
