@@ -128,8 +128,11 @@ void TZonesListForm::BuildLayout() {
     ZonesList->setSelectionBehavior(QAbstractItemView::SelectRows);
     ZonesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ZonesList->setAllColumnsShowFocus(true);
+    // Grid lines between the cells.
     ZonesList->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
-                                            " border-bottom: 1px solid palette(midlight); }"));
+                                            " border-bottom: 1px solid palette(midlight); }"
+                                            "QTreeView::item:selected { background: palette(highlight);"
+                                            " color: palette(highlighted-text); }"));
     ZonesList->setColumnCount(6);
     auto *header = ZonesList->headerItem();
     header->setIcon(ActiveColumn, ZonesListIcons::Active());
@@ -139,7 +142,10 @@ void TZonesListForm::BuildLayout() {
     const int widths[] = {40, 121, 100, 30, 30};
     for (int column = NumberColumn; column < AddressColumn; ++column)
         ZonesList->setColumnWidth(column, widths[column]);
-    ZonesList->header()->setStretchLastSection(true);
+    // The address column takes what is left, however little.
+    ZonesList->header()->setMinimumSectionSize(20);
+    ZonesList->header()->setStretchLastSection(false);
+    ZonesList->header()->setSectionResizeMode(AddressColumn, QHeaderView::Stretch);
     ZonesList->header()->setSectionsMovable(false);
     ZonesList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ZonesList, &QWidget::customContextMenuRequested, this,
