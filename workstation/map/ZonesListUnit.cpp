@@ -191,7 +191,13 @@ void TZonesListForm::BuildDialogs() {
 void TZonesListForm::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange) {
         Retranslate();
-        FillZonesList();
+        // The rows stay, with their selection; only the type words change.
+        for (int i = 0; i < ZonesList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = ZonesList->topLevelItem(i);
+            const auto zone = MapWindow.Zones.find(row->data(NumberColumn, Qt::UserRole).toUInt());
+            if (zone != MapWindow.Zones.end())
+                row->setText(TypeColumn, TypeText(zone->second.Type));
+        }
     }
     QWidget::changeEvent(event);
 }
@@ -246,9 +252,17 @@ void TZonesListForm::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
 }
 
+QString TZonesListForm::TypeText(quint32 type) {
+    switch (type) {
+    case 0: return tr("Circle");
+    case 1: return tr("Polygon");
+    case 2: return tr("Route");
+    default: return QString();
+    }
+}
+
 void TZonesListForm::FillZonesList() {
     const QString search = SearchEdit->text();
-    const QString types[] = {tr("Circle"), tr("Polygon"), tr("Route")};
     ZonesList->setUpdatesEnabled(false);
     ZonesList->clear();
     QList<QTreeWidgetItem *> rows;
@@ -260,7 +274,7 @@ void TZonesListForm::FillZonesList() {
         row->setText(NumberColumn, QString::number(rows.size() + 1));
         row->setData(NumberColumn, Qt::UserRole, number);
         row->setText(NameColumn, zone.Name);
-        row->setText(TypeColumn, zone.Type < std::size(types) ? types[zone.Type] : QString());
+        row->setText(TypeColumn, TypeText(zone.Type));
         row->setText(ActiveColumn, PlusOrMinus(zone.Active));
         row->setText(VisibleColumn, PlusOrMinus(zone.Visible));
         row->setText(AddressColumn, zone.Address);

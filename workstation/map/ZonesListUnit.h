@@ -119,6 +119,7 @@ private:
     void BuildLayout();
     void BuildDialogs();
     void Retranslate();
+    static QString TypeText(quint32 type);
     void ZonesListSelectItem();
     void ShowForceTimerTimer();
     void EndZoneEditing();

@@ -227,3 +227,17 @@ TEST_F(ZonesListTest, SavingWritesTheChosenFileAndOffersTheListsFolder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZonesListTest, ALanguageChangeKeepsTheRowsAndTheirSelection) {
+    Select(1);
+    list->ZonesList->topLevelItem(1)->setText(TZonesListForm::TypeColumn, "stale");
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(list, &change);
+    ASSERT_NE(list->SelectedZone(), map->Zones.end());
+    EXPECT_EQ(list->SelectedZone()->first, 1u);
+    EXPECT_EQ(Cell(1, TZonesListForm::TypeColumn), TZonesListForm::tr("Route"));
+}
+
+} // namespace
