@@ -108,3 +108,15 @@ TEST_F(MainWindowZones, ZonesAddedOnTheMapReachTheListAndTheEndWritesThem) {
     EXPECT_EQ(written.value("Main/Num").toInt(), 1);
     EXPECT_EQ(written.value("0/Name").toString(), "Added");
 }
+
+TEST_F(MainWindowZones, ABadDefaultListIsShownAndTheStartGoesOnWithoutZones) {
+    const QByteArray bad = "[Main]\nNum=2\n[0]\nName=A\nPts0=1,2;\nPtsN=1\n[1]\nPts0=55.x,37;\nPtsN=1\n";
+    WriteDefaultList(bad);
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    EXPECT_TRUE(window->MapWindow->Zones.empty());
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors[0].contains("[1]")) << messenger.errors[0].toStdString();
+    window.reset();
+    EXPECT_EQ(FileText(DefaultList()), bad);
+}
