@@ -196,7 +196,8 @@ void TMainFrm::StartWindows() {
                               optionsModel_->Values().HereMapsApiCode};
     ShowNotMovingState = optionsModel_->Values().ShowNotMoveState;
 
-    StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
+    ZonesFolder = StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
+    LoadDispatcherZones();
     MapWindow->TownEdit->setText(optionsModel_->Values().TownText);
     AdvanceGauge();
     MapWindow->InitMap(2);

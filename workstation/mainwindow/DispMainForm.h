@@ -49,6 +49,7 @@ class TSerialPortSource;
 class TServerLink;
 class TSwinHttp;
 class TThemeManager;
+class TZonesListForm;
 class TTrackProgress;
 class QTreeWidgetItem;
 struct TDriverInfo;
@@ -106,6 +107,10 @@ public:
     TSwinHttp *HttpClient = nullptr; // the commands' client
     TIMapShowForm *MapWindow = nullptr;
     TReportForm *ReportForm = nullptr;
+    // The zones list window, while it exists; the map window's zones are
+    // written to its folder's default list when it closes.
+    QPointer<TZonesListForm> ZonesForm;
+    QString ZonesFolder; // <user folder>/Zones/<dispatcher>
     TEventSoundTable SoundFiles;
     TEventSoundTable BeepPatterns;
     QPointer<TRouteLoader> RouteLoader;
@@ -144,6 +149,7 @@ public:
     QAction *ActionDeleteGroup;
     QAction *N15;      // refresh the object list
     QAction *Updating1;
+    QAction *ActionShowZonesList;
     // The menu items bound to the map window's actions.
     QAction *Showmovetail1;
     QAction *ShowZonesItem;
@@ -243,6 +249,13 @@ public:
     // Filled by the map commands.
     void ActionFindGroupByIDFromObjectList() {}
 
+    // The zones list, in MainFrmZones.cpp.
+    void CreateZonesList(bool load);
+    void ActionShowZonesListExecute();
+    void RefreshZonesList();
+    void SelectLastZoneRow();
+    void ZonesListClose(TZonesListForm &form);
+
     void ShowMessagesPanel(bool show);
     void CloseLoginForm();
     // In MainFrmHeartbeat.cpp.
@@ -333,6 +346,7 @@ private:
     void ShowOfflineSession();
     void ShowSession();
     void BindMapWindow();
+    void LoadDispatcherZones(); // in MainFrmZones.cpp
     void StartRouteLoader();
     void StartServerLink(); // in MainFrmLink.cpp
     void ShowLinkState(bool lost);

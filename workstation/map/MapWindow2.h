@@ -127,6 +127,12 @@ public:
     void SetAddressBaseFolder(const QString &folder);
     void ClearZones();
     void CancelLastPoint();
+    // ---- the edited zone (MapWindowZones.cpp); Zones.end() ends the editing
+    void BeginZoneEdit(TZonesList::iterator zone);
+    void HideCtrlPoints();
+    void HideHelp();
+    // The zones list changed the zone map: the map shows it anew.
+    void ReadyCPList(QObject *sender);
     void Timer1Timer() {}
     void SetCarImages(const QList<QImage> &pictures);
 
