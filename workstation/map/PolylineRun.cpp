@@ -16,6 +16,8 @@ void TPolylineRun::MoveTo(QPoint point) {
 }
 
 void TPolylineRun::LineTo(QPoint point) {
+    if (point == m_current)
+        return; // a line to where it stands draws nothing
     if (Outside(m_current, point)) {
         MoveTo(point);
         return;
