@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,8 +25,13 @@ class QTimer;
 class QToolBar;
 class TMapWinMap;
 class TMessenger;
+class TOverlayCanvas;
 class TProjector;
+class TSimObject;
+class TSmartBrush;
+class TSmartPen;
 class TSwinHttp;
+class TMapHint;
 
 // The keys of the map services that the options hold; the main window sets
 // them before InitMap.
@@ -58,6 +64,13 @@ public:
     TSMovePoint PlayPoint; // the playback position of a path
     // The pictures of objects on the map (24 x 24); every picture index points into it.
     QList<QImage> VehicklesImage;
+    QList<QImage> POIs;             // path event icons (17 x 17) by event kind
+    QList<QImage> CPTypesImageList; // geofence pictures (16 x 16) by the zone's Icon
+    // The points of the point-adding modes; the overlay joins them with a line.
+    std::vector<TTrackPoint> RulerPoints;
+    int EventLabelCounter = 0;  // where the next event label of a path goes
+    QRect LastEventLabelRect;   // the box of the last event label drawn
+    TSimObject *SimObject = nullptr; // the playback marker on the map control
     std::unique_ptr<TProjector> Projector; // degrees (as radians) <-> the map's metres
     // The view shown by view-all, in the map's metres; none until stored.
     std::optional<TExtents> DefaultBorders;
@@ -112,6 +125,8 @@ public:
     QAction *ActionStartHTTPLog;
     QAction *ActionStopHTTPLog;
     QAction *ActionSaveMapPicture;
+    QMenu *PopupMenu1;               // the map's popup menu (the map actions fill it)
+    QMenu *MapPopupMenu = nullptr;   // the popup the control offers now: none while measuring
 
     bool MapControlExists() const { return MapWindow != nullptr; }
 
@@ -126,6 +141,9 @@ public:
                        const QString &user, int port);
     void SetAddressBaseFolder(const QString &folder);
     void ClearZones();
+    // ---- pointer modes (MapPointerModes)
+    void SetMapMode(int mode);
+    void SetMapCursor(int slot);
     void CancelLastPoint();
     // ---- the edited zone (MapWindowZones.cpp); Zones.end() ends the editing
     void BeginZoneEdit(TZonesList::iterator zone);
@@ -133,8 +151,28 @@ public:
     void HideHelp();
     // The zones list changed the zone map: the map shows it anew.
     void ReadyCPList(QObject *sender);
+    // The last press on the map in degrees; false, outputs untouched, unless
+    // the map is in use and the point converts.
+    bool ClickedPointLatLon(double &lon, double &lat) const;
+    void ShowDownloadStatistics();
+    void MapWindowMouseDown(int button, int shift, int x, int y);
     void Timer1Timer() {}
     void SetCarImages(const QList<QImage> &pictures);
+
+    // ---- the overlay (MapOverlay, ZoneDrawing, PathDrawing, ObjectDrawing)
+    void MapWindowDrawBackBuffer(QPainter &painter);
+    void UpdateZoneScreenPoints(TZone &zone);
+    void MapWindowExtentsChanged();
+    void MoveSimObject();
+    void DrawObject(TOverlayCanvas &canvas, const TSMovePoint &object, TSmartBrush &brush, TSmartPen &pen);
+    void DrawPathEvent(const TTrackContainer *path, const TInterestPoint &event, TSmartBrush &brush, TSmartPen &pen,
+                       TOverlayCanvas &canvas);
+    void DrawMarker(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+
+    // ---- hints (MapHint)
+    // The hint for the pointer at map pixel (px, py) and its colour; empty
+    // when nothing lies there.
+    QString MapHintText(int px, int py, TColor &color);
 
     // ---- layer switches
     void SetObjectsLayerVisible(bool show);
@@ -183,6 +221,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -200,9 +239,19 @@ private:
     bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
     void SaveMapPictureExecute();
+    void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
+    void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);
+    int CircleRadiusPixels(const TZone &zone) const;
+    QString ObjectName(quint64 objectId) const;
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
+    std::unique_ptr<TMapHint> hint_;
 };

@@ -21,4 +21,9 @@ void TIMapShowForm::HideCtrlPoints() {}
 
 void TIMapShowForm::HideHelp() { HelpPanel->hide(); }
 
-void TIMapShowForm::ReadyCPList(QObject *) { RedrawMap(); }
+void TIMapShowForm::ReadyCPList(QObject *) {
+    // Loaded zones have no screen points until the view next moves.
+    for (auto &[key, zone] : Zones)
+        UpdateZoneScreenPoints(zone);
+    RedrawMap();
+}
