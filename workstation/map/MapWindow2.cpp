@@ -314,14 +314,3 @@ void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressBaseFol
 // Only the drawing modes keep points to cancel, and the map starts in the
 // moving mode.
 void TIMapShowForm::CancelLastPoint() {}
-
-// The view settings and the map menus belong to the map's sources; the map
-// shows its first view until they are read.
-void TIMapShowForm::LoadViewOptions() {}
-void TIMapShowForm::SaveViewOptions() {}
-void TIMapShowForm::BuildMapsMenu(QMenu *, int) {}
-void TIMapShowForm::DumpTileProviders(const QString &, const QString &) {}
-void TIMapShowForm::SetTilesProxy(bool, const QString &, const QString &, const QString &, const QString &, int) {}
-
-// Storing the pictures for the next start belongs to the view settings.
-void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) { VehicklesImage = pictures; }
