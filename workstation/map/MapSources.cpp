@@ -27,6 +27,12 @@ const QString UserProviderAttribution = QStringLiteral("2gis");
 
 QString TIMapShowForm::CataloguePath() { return MapCatalogue::CataloguePath(FindDataFolders().common); }
 
+void TIMapShowForm::ConnectSourceModes() {
+    connect(ActionMapSourceCache, &QAction::triggered, this, [this] { SetMapSource(0); });
+    connect(ActionMapSourceInternet, &QAction::triggered, this, [this] { SetMapSource(1); });
+    connect(ActionMapSourceBoth, &QAction::triggered, this, [this] { SetMapSource(2); });
+}
+
 void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
     if (!menu)
         return;
@@ -34,7 +40,10 @@ void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
     for (const QPointer<QAction> &item : std::as_const(catalogueItems_))
         delete item.data();
     catalogueItems_.clear();
-    const TMemIniFile catalogue(CataloguePath());
+    const QString path = CataloguePath();
+    if (!MapCatalogue::EnsureCatalogue(path, MapCatalogue::ShippedCataloguePath(ProgramFolder())))
+        DebugLog(QStringLiteral("the first map catalogue could not be copied to ") + path);
+    const TMemIniFile catalogue(path);
     if (catalogue.Unreadable()) {
         Messenger->ShowError(tr("The map list %1 cannot be read: the map menu offers no maps.")
                                  .arg(QDir::toNativeSeparators(catalogue.FileName())));

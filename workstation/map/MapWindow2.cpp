@@ -93,6 +93,7 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
             handler();
     });
     connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
+    ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();

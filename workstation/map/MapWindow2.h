@@ -222,6 +222,7 @@ private:
     bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
     void SaveMapPictureExecute();
+    void ConnectSourceModes();
     void AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent);
     static void MarkDefaultGroup(QMenu *group);
     void LoadDefaultBorders();

@@ -2,7 +2,9 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/mapcontrol/MapTiles.h"
+#include "platform/inifile/IniFile.h"
 #include "platform/mapcontrol/MapWinMap.h"
+#include "workstation/map/MapCatalogue.h"
 
 #include <QAction>
 #include <QMenu>
@@ -198,4 +200,29 @@ TEST_F(MapSourcesFixture, UnreadableCatalogueGivesNoMapsAndOneMessage) {
     EXPECT_EQ(menu.actions().size(), 1);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_TRUE(boxes.boxes[0].contains(QDir::toNativeSeparators(TIMapShowForm::CataloguePath())));
+}
+
+TEST_F(MapSourcesFixture, ShippedCatalogueListsTheControlsProvidersOnce) {
+    const QString target = dataHome.FilePath("first/Kalvisto/Maps/Maps.ini");
+    ASSERT_TRUE(MapCatalogue::EnsureCatalogue(target, QStringLiteral(SHIPPED_CATALOGUE)));
+    const TMemIniFile catalogue(target);
+    const QList<MapCatalogue::TGroupEntry> groups = MapCatalogue::ReadMenu(catalogue);
+    ASSERT_EQ(groups.size(), 1);
+    TTileProviders providers;
+    EXPECT_EQ(groups[0].maps.size(), providers.Count());
+    for (const MapCatalogue::TMapEntry &map : groups[0].maps) {
+        const int index = providers.IndexByProviderId(map.tag);
+        ASSERT_GE(index, 0) << map.tag;
+        EXPECT_EQ(map.caption, providers.Name(index));
+        EXPECT_EQ(catalogue.ReadString("Providers", map.idText, ""), map.caption);
+    }
+
+    // An existing catalogue is the dispatcher's own: it stays as it is.
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[MapsDirs]\n");
+    file.close();
+    EXPECT_TRUE(MapCatalogue::EnsureCatalogue(target, QStringLiteral(SHIPPED_CATALOGUE)));
+    EXPECT_EQ(QFileInfo(target).size(), 11);
+    EXPECT_FALSE(MapCatalogue::EnsureCatalogue(dataHome.FilePath("other/Maps.ini"), dataHome.FilePath("none.ini")));
 }
