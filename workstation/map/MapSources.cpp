@@ -37,9 +37,11 @@ void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
     if (!menu)
         return;
     // Only the items made here go: the main window's own commands stay.
-    for (const QPointer<QAction> &item : std::as_const(catalogueItems_))
-        delete item.data();
-    catalogueItems_.clear();
+    if (const QAction *current = menu->defaultAction(); current && catalogueGroups_.contains(current->menu()))
+        menu->setDefaultAction(nullptr);
+    for (const QPointer<QMenu> &group : std::as_const(catalogueGroups_))
+        delete group.data();
+    catalogueGroups_.clear();
     const QString path = CataloguePath();
     if (!MapCatalogue::EnsureCatalogue(path, MapCatalogue::ShippedCataloguePath(ProgramFolder())))
         DebugLog(QStringLiteral("the first map catalogue could not be copied to ") + path);
@@ -56,7 +58,7 @@ void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
         groupItem->setToolTip(group.caption);
         groupItem->setData(GroupItemTag);
         menu->addMenu(groupMenu);
-        catalogueItems_ << groupItem;
+        catalogueGroups_ << groupMenu;
         AddProviders(group, current, groupMenu);
     }
 }

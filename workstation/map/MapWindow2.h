@@ -232,6 +232,6 @@ private:
     QFile errorLog_;
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
-    QList<QPointer<QAction>> catalogueItems_;
+    QList<QPointer<QMenu>> catalogueGroups_;
     QString carImagesFile_;
 };

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -98,8 +99,12 @@ TEST_F(MapSources, MenuFollowsTheCatalogue) {
     EXPECT_TRUE(Providers().ById(1026)->urlPattern.isEmpty());
 
     // A rebuild replaces the catalogue's items only; now registered, 1025 takes its version.
+    const QPointer<QMenu> oldGroup = web;
     window->BuildMapsMenu(&menu, 0);
+    EXPECT_TRUE(oldGroup.isNull());
+    EXPECT_EQ(menu.findChildren<QMenu *>().size(), 3);
     EXPECT_EQ(Texts(menu.actions()), (QStringList{"Fixed 1", "Fixed 2", "Web", "?", "Own"}));
+    EXPECT_EQ(menu.defaultAction(), SubMenu(menu, 2)->menuAction());
     EXPECT_EQ(VersionOf(1025), "abc");
     EXPECT_EQ(VersionOf(1026), satVersion);
 }
