@@ -204,3 +204,18 @@ TEST_F(MapSourcesFixture, PicturesAreSavedForTheNextStart) {
     window->LoadCarImages();
     EXPECT_EQ(window->VehicklesImage.size(), 1);
 }
+
+TEST_F(MapSourcesFixture, PixelToLatLonInvertsTheView) {
+    double lon = 7, lat = 7;
+    EXPECT_FALSE(NewWindow(false)->PixelToLatLon(400, 300, lon, lat));
+    EXPECT_EQ(lon, 7);
+    auto window = NewWindow();
+    window->MapWindow->SetCurrentZoom(12);
+    window->MapWindow->SetLatitude(56.85);
+    window->MapWindow->SetLongitude(35.9);
+    double x = 0, y = 0;
+    ASSERT_TRUE(window->LatLonToPixel(56.9, 35.95, x, y));
+    ASSERT_TRUE(window->PixelToLatLon(x, y, lon, lat));
+    EXPECT_NEAR(lat, 56.9, 1e-4);
+    EXPECT_NEAR(lon, 35.95, 1e-4);
+}
