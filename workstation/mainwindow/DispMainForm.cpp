@@ -10,6 +10,7 @@
 #include "workstation/core/DispDM.h"
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/core/NameAsFileName.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/Registration.h"
 #include "workstation/core/RouteLoader.h"
@@ -198,6 +199,8 @@ void TMainFrm::StartWindows() {
 
     ZonesFolder = StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
     LoadDispatcherZones();
+    MapWindow->SetCarImagesFile(UserFolder + QStringLiteral("/CarImages/") + NameAsFileName(DispatcherName->text()) +
+                                QStringLiteral(".img"));
     MapWindow->TownEdit->setText(optionsModel_->Values().TownText);
     AdvanceGauge();
     MapWindow->InitMap(2);

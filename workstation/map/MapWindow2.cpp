@@ -102,6 +102,7 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
             handler();
     });
     connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
+    ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
@@ -333,13 +334,3 @@ void TIMapShowForm::ClearZones() {
 
 void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressBaseFolder = folder + u'/'; }
 
-// The view settings and the map menus belong to the map's sources; the map
-// shows its first view until they are read.
-void TIMapShowForm::LoadViewOptions() {}
-void TIMapShowForm::SaveViewOptions() {}
-void TIMapShowForm::BuildMapsMenu(QMenu *, int) {}
-void TIMapShowForm::DumpTileProviders(const QString &, const QString &) {}
-void TIMapShowForm::SetTilesProxy(bool, const QString &, const QString &, const QString &, const QString &, int) {}
-
-// Storing the pictures for the next start belongs to the view settings.
-void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) { VehicklesImage = pictures; }

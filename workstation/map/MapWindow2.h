@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ class TSmartBrush;
 class TSmartPen;
 class TSwinHttp;
 class TMapHint;
+namespace MapCatalogue {
+struct TGroupEntry;
+}
 
 // The keys of the map services that the options hold; the main window sets
 // them before InitMap.
@@ -72,8 +76,13 @@ public:
     QRect LastEventLabelRect;   // the box of the last event label drawn
     TSimObject *SimObject = nullptr; // the playback marker on the map control
     std::unique_ptr<TProjector> Projector; // degrees (as radians) <-> the map's metres
-    // The view shown by view-all, in the map's metres; none until stored.
+    // The view shown by view-all, in degrees (x longitude, y latitude) and
+    // in the map's metres; none until stored.
     std::optional<TExtents> DefaultBorders;
+    std::optional<TExtents> DefaultBordersProj;
+    int MapSourceMode = 0; // 0 cache, 1 internet, 2 both
+    // Bit 1 zoom bar, 2 scale bar, 4 zoom animation, 8 panning inertia.
+    int MapBitOptions = 0;
 
     int MapKind = 0; // 2: the map control is in use
     int MapMode = 0; // the pointer mode
@@ -133,12 +142,6 @@ public:
     // ---- lifetime
     void InitMap(int kind);
     void FormShow();
-    void LoadViewOptions();
-    void SaveViewOptions();
-    void BuildMapsMenu(QMenu *menu, int kind);
-    void DumpTileProviders(const QString &language, const QString &text = QString());
-    void SetTilesProxy(bool automatic, const QString &address, const QString &domain, const QString &password,
-                       const QString &user, int port);
     void SetAddressBaseFolder(const QString &folder);
     void ClearZones();
     // ---- pointer modes (MapPointerModes)
@@ -157,7 +160,36 @@ public:
     void ShowDownloadStatistics();
     void MapWindowMouseDown(int button, int shift, int x, int y);
     void Timer1Timer() {}
+
+    // ---- tile sources (MapSources.cpp)
+    static QString CataloguePath();
+    // Replaces the catalogue's items of the map menu; the other items stay.
+    void BuildMapsMenu(QMenu *menu, int kind);
+    void ChooseProvider(QAction *item);
+    bool IsProviderOnline(int id) const;
+    void SetMapSource(int mode);
+    void SetTileProvider(int id);
+    int TileProviderId() const;
+    void SetZoomLevel(int level);
+    int ZoomLevel() const; // 10 before the map control exists
+    void DumpTileProviders(const QString &language, const QString &text = QString());
+    void SetTilesProxy(bool detect, const QString &host, const QString &domain, const QString &password,
+                       const QString &user, int port);
+    void OpenMapFile(const QString &fileName);
+
+    // ---- view settings, default borders, pictures (MapViewSettings.cpp)
+    void LoadViewOptions();
+    void SaveViewOptions();
+    void ActionSaveBorderAsDefaultExecute();
+    void ActionViewAllExecute();
+    TExtents GetViewExtents() const; // all 0 without a map
+    void SetViewExtents(double xMin, double yMin, double xMax, double yMax);
+    // False (outputs untouched) when the pixel does not convert.
+    bool PixelToLatLon(double x, double y, double &lon, double &lat) const;
+    // The dispatcher's pictures file; its pictures replace the present ones.
+    void SetCarImagesFile(const QString &fileName);
     void SetCarImages(const QList<QImage> &pictures);
+    void LoadCarImages();
 
     // ---- the overlay (MapOverlay, ZoneDrawing, PathDrawing, ObjectDrawing)
     void MapWindowDrawBackBuffer(QPainter &painter);
@@ -248,10 +280,17 @@ private:
     void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);
     int CircleRadiusPixels(const TZone &zone) const;
     QString ObjectName(quint64 objectId) const;
+    void ConnectSourceModes();
+    void AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent);
+    static void MarkDefaultGroup(QMenu *group);
+    void LoadDefaultBorders();
+    void ApplyMapBitOptions();
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
     std::unique_ptr<TMapHint> hint_;
+    QList<QPointer<QMenu>> catalogueGroups_;
+    QString carImagesFile_;
 };

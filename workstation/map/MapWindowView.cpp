@@ -91,8 +91,8 @@ void TIMapShowForm::ZoomToBox(bool redrawOnly, float maxLat, float minLat, float
 }
 
 void TIMapShowForm::ViewAll() {
-    if (MapInUse() && DefaultBorders)
-        MapWindow->SetExtents(*DefaultBorders);
+    if (MapInUse())
+        ActionViewAllExecute();
 }
 
 const TSMovePoint *TIMapShowForm::FindObject(quint64 objectId) const {
