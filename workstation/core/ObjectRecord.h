@@ -36,6 +36,7 @@ struct TSMovePoint {
     QString MapText;
     QString MapTextTemplate = QStringLiteral("%Name%");
     QString Description;
+    QString Text2;       // the marker's second label line
     QString RegNum;
     QString VIN;
     QString Marka;

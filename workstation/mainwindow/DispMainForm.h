@@ -28,6 +28,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class TAddressSearch;
 class TDM;
 class THeartbeat;
 class THeartbeatHost;
@@ -49,6 +50,7 @@ class TThemeManager;
 class TTrackProgress;
 class QTreeWidgetItem;
 struct TDriverInfo;
+struct TGeocoderSettings;
 struct TSMovePoint;
 struct TSensorInfo;
 struct TTrackBox;
@@ -114,6 +116,8 @@ public:
     bool UpdateWanted = false; // set by the heartbeat's update offer
     // The socket link to the monitoring server; made with the map window.
     TServerLink *ServerLink = nullptr;
+    // The map's find box; made with the map window.
+    std::unique_ptr<TAddressSearch> AddressSearch;
     TLiveEffects LiveEffects;
 
     // The layout, by the names the other parts use.
@@ -248,6 +252,10 @@ public:
     // The layout values as the panels show them now.
     TInterfaceSettings PanelSettings() const;
     TRightsTable RightsTable() const;
+    // In MainFrmSearch.cpp: the find button's click, and the geocoding
+    // options as the map window reads them at each request.
+    void sButton1Click(QObject *sender);
+    TGeocoderSettings GeocoderSettings() const;
 
     // TOptionsHost
     QString DatabaseName() const override;
@@ -322,6 +330,7 @@ private:
     void BindMapWindow();
     void StartRouteLoader();
     void StartServerLink(); // in MainFrmLink.cpp
+    void StartAddressSearch(); // in MainFrmSearch.cpp
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();

@@ -309,7 +309,7 @@ void TIMapShowForm::ClearZones() {
     Zones.clear();
 }
 
-void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressBaseFolder = folder + u'/'; }
+void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressCache.SetFolder(folder); }
 
 // Only the drawing modes keep points to cancel, and the map starts in the
 // moving mode.

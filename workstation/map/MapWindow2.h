@@ -3,6 +3,8 @@
 #include "platform/mapcontrol/MapView.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/Casher.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/Zones.h"
 
 #include <QFile>
@@ -80,7 +82,9 @@ public:
     double PressY = 0;
     quint32 LastRedrawTick = 0; // milliseconds of the monotonic clock
     TMapServiceKeys ServiceKeys;
-    QString AddressBaseFolder; // the address tiles' folder, with a trailing "/"
+    TCacher AddressCache;      // the address tiles; off until SetAddressBaseFolder names a folder
+    // The geocoding options, read at every request; none set: no request leaves.
+    std::function<TGeocoderSettings()> GeocoderOptions;
     std::function<void(QObject *sender)> OnZonesChanged;
     std::function<void(QObject *sender)> OnZoneAdded;
     // Where the window's boxes go; message boxes unless the owner sets one.
@@ -156,6 +160,18 @@ public:
     void StartMarkTimer();
     void HideMarker();
 
+    // ---- the address of a point (MapWindowAddress.cpp)
+    // The template filled with the zone, the address and the coordinates; may
+    // block on the online services. With fallBack an empty result becomes the
+    // coordinates, and the crossing's distance is added.
+    QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon);
+    QString CachedAddress(double lat, double lon);
+    // Blocking lookups through SyncClient; empty without an answer. A request
+    // that gets no answer in time raises EHttpError.
+    QString NominatimReverse(double lat, double lon);
+    QString GeonamesIntersection(bool withDistance, double lat, double lon);
+    TGeocoderSettings CurrentGeocoderOptions() const;
+
     // ---- geometry over the window's state (see MapGeometry)
     double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;
     QString FirstZoneNameAtPoint(float lat, float lon) const;
@@ -189,6 +205,7 @@ private:
     bool ShowArea(double size, double lat, double lon);
     bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
+    QByteArray ReverseAnswer(const QUrl &url, const QString &agent, int timeoutMs);
     void SaveMapPictureExecute();
 
     std::unique_ptr<TMessenger> ownMessenger_;
