@@ -3,7 +3,7 @@
 #include "platform/db/Win1251.h"
 
 #include <QFile>
-#include <QStringDecoder>
+#include <charconv>
 
 TCacher::TCacher(const QString &folder) { SetFolder(folder); }
 
@@ -38,44 +38,44 @@ void TCacher::LoadAddressCell(qint64 column, qint64 row) {
     if (!file.open(QIODevice::ReadOnly))
         return;
     // Only what the file held when it was opened; a writer appending meanwhile is not waited for.
-    const QString text = DecodeTile(file.read(file.size()));
-    // A CR ends a line, LF is dropped wherever it stands, and text after the
+    QByteArray bytes = file.read(file.size());
+    // LF is dropped wherever it stands, a CR ends a line, and text after the
     // last CR is an unfinished line that is not read.
-    QString line;
-    for (const QChar c : text) {
-        if (c == u'\n')
-            continue;
-        if (c != u'\r') {
-            line += c;
-            continue;
-        }
-        if (!line.isEmpty())
-            ParseAddressLine(line);
-        line.clear();
-    }
+    bytes.replace('\n', QByteArrayView());
+    const QByteArrayView all(bytes);
+    for (qsizetype start = 0, end; (end = all.indexOf('\r', start)) >= 0; start = end + 1)
+        if (end > start)
+            ParseAddressLine(all.sliced(start, end - start));
 }
 
-void TCacher::ParseAddressLine(const QString &line) {
-    QStringList fields;
-    qsizetype start = 0;
-    while (fields.size() < 3) {
-        const qsizetype end = line.indexOf(u';', start);
-        if (end < 0)
-            break;
-        fields << line.mid(start, end - start);
-        start = end + 1;
-    }
-    if (fields.size() < 2)
-        return;
-    bool lonOk = false, latOk = false;
-    const double lon = fields[0].toDouble(&lonOk);
-    const double lat = fields[1].toDouble(&latOk);
-    if (!lonOk || !latOk)
+namespace {
+
+// A number with "." as the separator, blanks around it allowed.
+bool ReadNumber(QByteArrayView field, double &value) {
+    field = field.trimmed();
+    const char *end = field.data() + field.size();
+    const auto [stop, error] = std::from_chars(field.data(), end, value);
+    return !field.isEmpty() && error == std::errc() && stop == end;
+}
+
+} // namespace
+
+void TCacher::ParseAddressLine(QByteArrayView line) {
+    QByteArrayView fields[3];
+    int count = 0;
+    for (qsizetype start = 0, end; count < 3 && (end = line.indexOf(';', start)) >= 0; start = end + 1)
+        fields[count++] = line.sliced(start, end - start);
+    double lon = 0, lat = 0;
+    if (count < 2 || !ReadNumber(fields[0], lon) || !ReadNumber(fields[1], lat))
         return;
     const double dist2 = (QueryLon - lon) * (QueryLon - lon) + (QueryLat - lat) * (QueryLat - lat);
     if (!(dist2 < MaxDist2))
         return;
-    Entries.push_back({fields.size() > 2 ? fields[2] : QString(), QString(), lon, lat, dist2});
+    Entries.push_back({count > 2 ? DecodeName(fields[2]) : QString(), QString(), lon, lat, dist2});
+}
+
+QString TCacher::DecodeName(QByteArrayView bytes) {
+    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : FromWin1251(bytes.toByteArray());
 }
 
 QString TCacher::NearestAddressName() const {
@@ -86,8 +86,3 @@ QString TCacher::NearestAddressName() const {
     return nearest ? nearest->Name : QString();
 }
 
-QString TCacher::DecodeTile(const QByteArray &bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? FromWin1251(bytes) : text;
-}

@@ -2,7 +2,7 @@
 
 #include "workstation/map/GoogleMercator.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -42,11 +42,12 @@ public:
 
     // Adds the near points of one tile file to Entries; a missing file adds nothing.
     void LoadAddressCell(qint64 column, qint64 row);
-    // One line (decoded, without its CR) into at most one entry.
-    void ParseAddressLine(const QString &line);
+    // One line (without its CR) into at most one entry.
+    void ParseAddressLine(QByteArrayView line);
     // The entry with the smallest distance, the first of equal ones; empty without entries.
     QString NearestAddressName() const;
 
-    // A tile's bytes as text: UTF-8, or Windows-1251 when they are not valid UTF-8.
-    static QString DecodeTile(const QByteArray &bytes);
+    // A name's bytes as text: UTF-8, or Windows-1251 (tiles made for older
+    // installations) when they are not valid UTF-8.
+    static QString DecodeName(QByteArrayView bytes);
 };
