@@ -9,7 +9,7 @@ namespace StreetAddresses {
 std::vector<NamedLine> LinesOf(const RoadNetwork &network) {
     std::vector<NamedLine> lines;
     for (const RoadEdge &edge : network.Edges()) {
-        NamedLine line{edge.Name, {}};
+        NamedLine line{edge.Name, {}, edge.Kind == RoadKind::Street || edge.Kind == RoadKind::Avenue};
         for (const LocalPoint &p : edge.Shape)
             line.Points.push_back(network.Frame().ToGeo(p));
         lines.push_back(std::move(line));
@@ -22,7 +22,7 @@ std::vector<HousePoint> Houses(const std::vector<NamedLine> &lines) {
     QHash<QString, double> walked; // metres along each street so far
     QHash<QString, int> pairs;     // house pairs placed along each street
     for (const NamedLine &line : lines) {
-        if (line.Name.isEmpty() || line.Points.size() < 2)
+        if (!line.HasHouses || line.Name.isEmpty() || line.Points.size() < 2)
             continue;
         const GeoFrame frame(line.Points.front());
         double &along = walked[line.Name];

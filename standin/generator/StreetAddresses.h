@@ -11,6 +11,7 @@ class RoadNetwork;
 struct NamedLine {
     QString Name;
     std::vector<GeoPoint> Points;
+    bool HasHouses = false; // a street or avenue; the roads between places have none
 };
 
 // A numbered house beside a street: "ул. Садовая, 7".
@@ -19,7 +20,7 @@ struct HousePoint {
     GeoPoint At;
 };
 
-// The demo's street addresses: along each street (all lines of one name in
+// The demo's street addresses: along each street with houses (all lines of one name in
 // their order) a house every HouseSpacing metres, odd numbers on the right
 // and even ones on the left, HouseSetback metres from the road.
 namespace StreetAddresses {

@@ -21,6 +21,9 @@ QString ReadNamedLines(const QString &shapefile, std::vector<NamedLine> &lines) 
         const int nameField = OGR_F_GetFieldIndex(feature, "NAME");
         NamedLine line;
         line.Name = nameField < 0 ? QString() : QString::fromUtf8(OGR_F_GetFieldAsString(feature, nameField));
+        const int kindField = OGR_F_GetFieldIndex(feature, "KIND");
+        const QByteArray kind = kindField < 0 ? QByteArray() : QByteArray(OGR_F_GetFieldAsString(feature, kindField));
+        line.HasHouses = kind == "street" || kind == "avenue";
         OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
         if (geometry && wkbFlatten(OGR_G_GetGeometryType(geometry)) == wkbLineString)
             for (int i = 0; i < OGR_G_GetPointCount(geometry); ++i)
