@@ -3,7 +3,9 @@
 # database with the demo fleet on a Firebird server on 127.0.0.1 and starts
 # Kalvisto50 on it. The fleet is made again on the first run of each day, so
 # that its two weeks of tracks reach up to now; standin-link keeps it live
-# and answers commands; standin-tiles serves its roads as map tiles. The
+# and answers commands; standin-tiles serves its roads as map tiles and
+# answers the geocoding services from its streets, and the fleet's address
+# tiles are where the workstation looks by default (Address beside it). The
 # link, the tile server and the database server stop when the program ends.
 #   KALVISTO_DEMO_DIR      where the stand-in lives (see standin/scripts/standin-up.sh)
 #   KALVISTO_DEMO_PORT     the server's port on 127.0.0.1 (3050)
@@ -26,8 +28,9 @@ base_name=$(standin/scripts/standin-up.sh "$demo_dir" "${KALVISTO_DEMO_PORT:-305
 trap 'standin/scripts/server.sh stop "$demo_dir"' EXIT
 
 made_on=$demo_dir/demo-fleet.day
-if [ "$(cat "$made_on" 2>/dev/null)" != "$(date +%F)" ]; then
-    "$BUILD_DIR/bin/standin-fleet" --database "${base_name#BaseName=}"
+addresses=$BUILD_DIR/bin/Address
+if [ "$(cat "$made_on" 2>/dev/null)" != "$(date +%F)" ] || [ ! -d "$addresses" ]; then
+    "$BUILD_DIR/bin/standin-fleet" --database "${base_name#BaseName=}" --addresses "$addresses"
     date +%F > "$made_on"
 fi
 
@@ -79,4 +82,9 @@ fi
 
 settings=$BUILD_DIR/demo-settings.ini
 printf '[Common]\n%s\n' "$base_name" > "$settings"
-"$BUILD_DIR/bin/Kalvisto50" "$settings"
+# The address search asks the stand-in's geocoder instead of the public services.
+geocoder=http://127.0.0.1:${KALVISTO_TILES_PORT:-8081}
+defaults=$BUILD_DIR/demo-defaults.ini
+sed -e "s|^SearchNominatimUrl=.*|SearchNominatimUrl=$geocoder|" -e "s|^GoogleGeocoderUrl=.*|GoogleGeocoderUrl=$geocoder|" \
+    -e "s|^PublicNominatimUrl=.*|PublicNominatimUrl=$geocoder|" "$BUILD_DIR/bin/kalvisto-defaults.ini" > "$defaults"
+KALVISTO_DEFAULTS_FILE=$defaults "$BUILD_DIR/bin/Kalvisto50" "$settings"

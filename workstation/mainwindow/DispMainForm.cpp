@@ -16,6 +16,7 @@
 #include "workstation/core/RouteLoader.h"
 #include "workstation/core/Splash.h"
 #include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/AddressSearch.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
 #include "workstation/mainwindow/MessageWindow.h"
@@ -212,6 +213,7 @@ void TMainFrm::StartWindows() {
     AdvanceGauge();
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);
+    StartAddressSearch();
 
     StartServerLink();
     SimForm = new TSimForm(this);

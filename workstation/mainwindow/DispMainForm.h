@@ -28,6 +28,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class TAddressSearch;
 class TDM;
 class THeartbeat;
 class THeartbeatHost;
@@ -53,6 +54,7 @@ class TZonesListForm;
 class TTrackProgress;
 class QTreeWidgetItem;
 struct TDriverInfo;
+struct TGeocoderSettings;
 struct TSMovePoint;
 struct TSensorInfo;
 struct TStateSources;
@@ -123,6 +125,8 @@ public:
     bool UpdateWanted = false; // set by the heartbeat's update offer
     // The socket link to the monitoring server; made with the map window.
     TServerLink *ServerLink = nullptr;
+    // The map's find box; made with the map window.
+    std::unique_ptr<TAddressSearch> AddressSearch;
     TLiveEffects LiveEffects;
     // The object tree's commands and moves, and the GPS receiver as object 0.
     TObjectCommands *ObjectCommands = nullptr;
@@ -273,6 +277,10 @@ public:
     // The layout values as the panels show them now.
     TInterfaceSettings PanelSettings() const;
     TRightsTable RightsTable() const;
+    // In MainFrmSearch.cpp: the find button's click, and the geocoding
+    // options as the map window reads them at each request.
+    void sButton1Click(QObject *sender);
+    TGeocoderSettings GeocoderSettings() const;
 
     // TOptionsHost
     QString DatabaseName() const override;
@@ -349,6 +357,7 @@ private:
     void LoadDispatcherZones(); // in MainFrmZones.cpp
     void StartRouteLoader();
     void StartServerLink(); // in MainFrmLink.cpp
+    void StartAddressSearch(); // in MainFrmSearch.cpp
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();

@@ -332,5 +332,5 @@ void TIMapShowForm::ClearZones() {
     Zones.clear();
 }
 
-void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressBaseFolder = folder + u'/'; }
+void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressCache.SetFolder(folder); }
 

@@ -3,6 +3,8 @@
 #include "platform/mapcontrol/MapView.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/Casher.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/Zones.h"
 
 #include <QFile>
@@ -102,7 +104,9 @@ public:
     double PressY = 0;
     quint32 LastRedrawTick = 0; // milliseconds of the monotonic clock
     TMapServiceKeys ServiceKeys;
-    QString AddressBaseFolder; // the address tiles' folder, with a trailing "/"
+    TCacher AddressCache;      // the address tiles; off until SetAddressBaseFolder names a folder
+    // The geocoding options, read at every request; none set: no request leaves.
+    std::function<TGeocoderSettings()> GeocoderOptions;
     std::function<void(QObject *sender)> OnZonesChanged;
     std::function<void(QObject *sender)> OnZoneAdded;
     // Where the window's boxes go; message boxes unless the owner sets one.
@@ -231,10 +235,18 @@ public:
     bool ZonePointToPixel(const TZonePoint &point, QPoint &pixel) const;
     void StartMarkTimer();
     void HideMarker();
-    // The pattern's address of a place; with `coordinatesWhenEmpty` an empty
-    // result is the place's coordinates. No address source is asked yet, so
-    // only the coordinates come back.
-    virtual QString GetAddressText(const QString &pattern, bool coordinatesWhenEmpty, double lon, double lat);
+
+    // ---- the address of a point (MapWindowAddress.cpp)
+    // The template filled with the zone, the address and the coordinates; may
+    // block on the online services. With fallBack an empty result becomes the
+    // coordinates, and the crossing's distance is added.
+    virtual QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon);
+    QString CachedAddress(double lat, double lon);
+    // Blocking lookups through SyncClient; empty without an answer. A request
+    // that gets no answer in time raises EHttpError.
+    QString NominatimReverse(double lat, double lon);
+    QString GeonamesIntersection(bool withDistance, double lat, double lon);
+    TGeocoderSettings CurrentGeocoderOptions() const;
 
     // ---- geometry over the window's state (see MapGeometry)
     double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;
@@ -270,6 +282,7 @@ private:
     bool ShowArea(double size, double lat, double lon);
     bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
+    QByteArray ReverseAnswer(const QUrl &url, const QString &agent, int timeoutMs);
     void SaveMapPictureExecute();
     void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);

@@ -212,9 +212,3 @@ QString TIMapShowForm::FirstZoneNameAtPoint(float lat, float lon) const {
 bool TIMapShowForm::DegreesToProj(double &lon, double &lat) const {
     return Projector && MapGeometry::DegreesToProj(*Projector, lon, lat);
 }
-
-QString TIMapShowForm::GetAddressText(const QString &, bool coordinatesWhenEmpty, double lon, double lat) {
-    if (!coordinatesWhenEmpty)
-        return {};
-    return LonToText(2, float(lon)) + u' ' + LatToText(2, float(lat));
-}
