@@ -121,24 +121,19 @@ TEST_P(ObjectCardExport, AVehicleFillsFourteenRowsWithTheCardsLayout) {
     EXPECT_NEAR(pictures[0]["height"].toDouble(), Excel() ? 141 : 141 * 25.4 / 96, 0.01);
 }
 
-TEST_P(ObjectCardExport, APersonFillsEightRowsAndEachExportStartsAfresh) {
-    for (int run = 0; run < 2; ++run) {
-        QJsonObject sheet;
-        ASSERT_NO_FATAL_FAILURE(Export(TCardBench::Person, sheet));
-        const QMap<int, QStringList> rows = ValueRows(sheet);
-        EXPECT_EQ(rows.lastKey(), 8);
-        EXPECT_EQ(rows.keys(), (QList<int>{2, 3, 5, 6, 7, 8}));
-        EXPECT_EQ(Cell(sheet, "A7")["value"].toString(), "Year of birth:") << "the card's rule";
-        EXPECT_EQ(Cell(sheet, "C7")["value"].toString(), "1980");
-        EXPECT_TRUE(sheet["pictures"].toArray().isEmpty());
-    }
-}
-
-TEST_P(ObjectCardExport, TheIdentifierKeepsEveryDigit) {
+// A vehicle's fourteen rows in between leave nothing behind.
+TEST_P(ObjectCardExport, APersonFillsEightRowsTheIdentifierKeepsEveryDigitAndEachExportStartsAfresh) {
     QJsonObject sheet;
     ASSERT_NO_FATAL_FAILURE(Export(TCardBench::Tractor, sheet));
     EXPECT_EQ(Cell(sheet, "C5")["value"].toString(), QStringLiteral("9007199254740993"));
     EXPECT_EQ(Cell(sheet, "C14")["value"].toString(), QStringLiteral("0.0"));
+
+    ASSERT_NO_FATAL_FAILURE(Export(TCardBench::Person, sheet));
+    const QMap<int, QStringList> rows = ValueRows(sheet);
+    EXPECT_EQ(rows.keys(), (QList<int>{2, 3, 5, 6, 7, 8}));
+    EXPECT_EQ(Cell(sheet, "A7")["value"].toString(), "Year of birth:") << "the card's rule";
+    EXPECT_EQ(Cell(sheet, "C7")["value"].toString(), "1980");
+    EXPECT_TRUE(sheet["pictures"].toArray().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ObjectCardExport, ::testing::Values(true, false),
