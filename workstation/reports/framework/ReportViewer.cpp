@@ -313,25 +313,21 @@ void TReportForm::ActionAdjustReportExecute() {
     TComForm *form = SelectedReport();
     if (!form || IsBusy())
         return;
-    RunOperation(
-        [&] {
-            repaint();
-            form->EarliestDate = EarliestDateValue;
-            form->EditParams();
-        },
-        [this](const QString &message) { Messenger->ShowError(message); });
+    RunReported([&] {
+        repaint();
+        form->EarliestDate = EarliestDateValue;
+        form->EditParams();
+    });
 }
 
 void TReportForm::ActionPrintExecute() {
     TComForm *form = SelectedReport();
     if (!form || IsBusy())
         return;
-    RunOperation(
-        [&] {
-            repaint();
-            form->Print();
-        },
-        [this](const QString &message) { Messenger->ShowError(message); });
+    RunReported([&] {
+        repaint();
+        form->Print();
+    });
 }
 
 void TReportForm::ActionStopGenExecute() { StopRunningBuild(); }
