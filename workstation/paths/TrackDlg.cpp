@@ -1,5 +1,6 @@
 #include "workstation/paths/TrackDlg.h"
 
+#include "workstation/core/PeriodEditors.h"
 #include "workstation/paths/PathColorBox.h"
 
 #include <QApplication>
@@ -31,21 +32,6 @@ TWidget *Named(QWidget *parent, const char *name) {
     auto *widget = new TWidget(parent);
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-QDateEdit *NewDateEdit(QWidget *parent, const char *name) {
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-QTimeEdit *NewTimeEdit(QWidget *parent, const char *name, QTime time) {
-    auto *edit = new QTimeEdit(time, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return edit;
 }
 
 QToolButton *NewButton(QWidget *parent, const char *name, const QString &text) {

@@ -1,0 +1,21 @@
+#include "workstation/reports/framework/ReportPeriodCheck.h"
+
+#include <QCoreApplication>
+
+QString ReportPeriodRefusal(const TPeriod &period) {
+    switch (TPeriodPresets::Check(period)) {
+    case TPeriodCheck::Reversed:
+        return QCoreApplication::translate("ReportParams", "Check borders of the entered control period!");
+    case TPeriodCheck::TooShort:
+        return QCoreApplication::translate("ReportParams", "Please check the time settings!");
+    case TPeriodCheck::TooLong:
+        return QCoreApplication::translate("ReportParams",
+                                           "Sorry, but you asked too much time! Please reduce the number ") +
+               u'\n' +
+               QCoreApplication::translate("ReportParams",
+                                           "of days requested and repeat the request with the new parameters.");
+    case TPeriodCheck::Ok:
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,268 @@
+#include "workstation/reports/framework/ReportPeriodPages.h"
+
+#include "workstation/core/PeriodEditors.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTimeEdit>
+#include <QToolButton>
+
+namespace {
+
+QToolButton *NewButton(QWidget *parent, const char *name, const QString &text) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    return button;
+}
+
+TDateTime TimeOfDay(const QTimeEdit &edit) { return EncodeDateTime(DateTimeEpoch(), edit.time()); }
+
+void OpenBelow(QToolButton *button, QMenu *menu) { menu->popup(button->mapToGlobal(button->rect().bottomLeft())); }
+
+} // namespace
+
+TReportPeriodPages::TReportPeriodPages(QWidget *parent, TPeriodPresets::TClock clock)
+    : QTabWidget(parent), presets_(std::move(clock)) {
+    setObjectName(QStringLiteral("TimePageControl"));
+    addTab(BuildPeriodPage(), QString());
+    addTab(BuildDaysPage(), QString());
+    BuildMenus();
+    connect(DateFrom1d->calendarWidget(), &QCalendarWidget::clicked, this, &TReportPeriodPages::DayChosen);
+    connect(DateFrom1d, &QDateEdit::editingFinished, this, &TReportPeriodPages::LeaveDay);
+    connect(TimeFrom2, &QTimeEdit::editingFinished, this, &TReportPeriodPages::CopyDayTimes);
+    connect(TimeTo2, &QTimeEdit::editingFinished, this, &TReportPeriodPages::CopyDayTimes);
+    connect(DateFrom1->calendarWidget(), &QCalendarWidget::clicked, this,
+            [this] { DateFrom1d->setDate(DateFrom1->date()); });
+    Retranslate();
+}
+
+QWidget *TReportPeriodPages::BuildPeriodPage() {
+    auto *page = new QWidget;
+    DateFrom1 = NewDateEdit(page, "DateFrom1");
+    TimeFrom1 = NewTimeEdit(page, "TimeFrom1", QTime(0, 0));
+    DateTo1 = NewDateEdit(page, "DateTo1");
+    TimeTo1 = NewTimeEdit(page, "TimeTo1", QTime(23, 59, 59));
+    sButton3 = NewButton(page, "sButton3", QStringLiteral("..."));
+    startLabel_ = new QLabel(page);
+    endLabel_ = new QLabel(page);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(startLabel_, 0, 0);
+    grid->addWidget(DateFrom1, 0, 1);
+    grid->addWidget(TimeFrom1, 0, 2);
+    grid->addWidget(sButton3, 0, 3);
+    grid->addWidget(endLabel_, 1, 0);
+    grid->addWidget(DateTo1, 1, 1);
+    grid->addWidget(TimeTo1, 1, 2);
+    grid->setColumnStretch(4, 1);
+    return page;
+}
+
+QWidget *TReportPeriodPages::BuildDaysPage() {
+    auto *page = new QWidget;
+    DateFrom1d = NewDateEdit(page, "DateFrom1d");
+    TimeFrom2 = NewTimeEdit(page, "TimeFrom2", QTime(0, 0));
+    TimeTo2 = NewTimeEdit(page, "TimeTo2", QTime(23, 59, 59));
+    sButton4 = NewButton(page, "sButton4", QStringLiteral("..."));
+    sButton5 = NewButton(page, "sButton5", QStringLiteral("1"));
+    sButton6 = NewButton(page, "sButton6", QStringLiteral("2"));
+    sButton7 = NewButton(page, "sButton7", QStringLiteral("3"));
+    dayLabel_ = new QLabel(page);
+    dayStartLabel_ = new QLabel(page);
+    dayEndLabel_ = new QLabel(page);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(dayLabel_, 0, 0);
+    grid->addWidget(DateFrom1d, 0, 1);
+    grid->addWidget(sButton4, 0, 2);
+    grid->addWidget(sButton5, 0, 3);
+    grid->addWidget(sButton6, 0, 4);
+    grid->addWidget(sButton7, 0, 5);
+    grid->addWidget(dayStartLabel_, 1, 0);
+    grid->addWidget(TimeFrom2, 1, 1);
+    grid->addWidget(dayEndLabel_, 1, 2, 1, 2);
+    grid->addWidget(TimeTo2, 1, 4, 1, 2);
+    grid->setColumnStretch(6, 1);
+    return page;
+}
+
+void TReportPeriodPages::BuildMenus() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    for (int k = 0; k < 2; ++k)
+        PopupMenu1->addAction(QString(), this, [this, k] { DayClick(k); });
+    PopupMenu1->addAction(QString(), this, &TReportPeriodPages::N2Click);
+    PopupMenu1->addAction(QString(), this, &TReportPeriodPages::N5Click);
+    PopupMenu1->addSeparator();
+    for (int n = 5; n <= 30; n += 5)
+        PopupMenu1->addAction(QString(), this, [this, n] { LastPeriodClick(n); });
+    for (int k = 0; k < 3; ++k)
+        PopupMenu3->addAction(QString(), this, [this, k] { DayClick(k); });
+    PopupMenu3->addSeparator();
+    FirstSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::FirstSmenClick);
+    SecondSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::SecondSmenClick);
+    ThirdSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::ThirdSmenClick);
+    for (QMenu *menu : {PopupMenu1, PopupMenu3})
+        connect(menu, &QMenu::aboutToShow, this, &TReportPeriodPages::EnableShifts);
+    connect(sButton3, &QToolButton::clicked, this, [this] { OpenBelow(sButton3, PopupMenu1); });
+    connect(sButton4, &QToolButton::clicked, this, [this] { OpenBelow(sButton4, PopupMenu3); });
+    connect(sButton5, &QToolButton::clicked, this, &TReportPeriodPages::FirstSmenClick);
+    connect(sButton6, &QToolButton::clicked, this, &TReportPeriodPages::SecondSmenClick);
+    connect(sButton7, &QToolButton::clicked, this, &TReportPeriodPages::ThirdSmenClick);
+}
+
+void TReportPeriodPages::Retranslate() {
+    setTabText(PagePeriod, tr("Period"));
+    setTabText(PageDays, tr("Day by day"));
+    startLabel_->setText(tr("Start time"));
+    endLabel_->setText(tr("End time"));
+    dayLabel_->setText(tr("Date"));
+    dayStartLabel_->setText(tr("Start time"));
+    dayEndLabel_->setText(tr("End time"));
+    sButton3->setToolTip(tr("Quick select"));
+    sButton4->setToolTip(tr("Quick time"));
+    sButton5->setToolTip(tr("First shift"));
+    sButton6->setToolTip(tr("Second shift"));
+    sButton7->setToolTip(tr("Third shift"));
+    const QStringList periods{tr("Today"),        tr("Yesterday"),    tr("This week"),
+                              tr("This month"),   QString(),          tr("Last 5 days"),
+                              tr("Last 10 days"), tr("Last 15 days"), tr("Last 20 days"),
+                              tr("Last 25 days"), tr("Last 30 days")};
+    for (int i = 0; i < periods.size(); ++i)
+        PopupMenu1->actions().at(i)->setText(periods[i]);
+    const QStringList days{tr("Today"), tr("Yesterday"), tr("Day before yesterday")};
+    for (int i = 0; i < days.size(); ++i)
+        PopupMenu3->actions().at(i)->setText(days[i]);
+    FirstSmen->setText(tr("First shift"));
+    SecondSmen->setText(tr("Second shift"));
+    ThirdSmen->setText(tr("Third shift"));
+}
+
+void TReportPeriodPages::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QTabWidget::changeEvent(event);
+}
+
+QList<QWidget *> TReportPeriodPages::Fields() const {
+    return {DateFrom1, TimeFrom1, DateTo1, TimeTo1, DateFrom1d, TimeFrom2, TimeTo2};
+}
+
+void TReportPeriodPages::SetTimeFrom(TDateTime value) {
+    DateFrom1->setDate(DateOf(value));
+    DateFrom1d->setDate(DateOf(value));
+    TimeFrom1->setTime(TimeOf(value));
+    TimeFrom2->setTime(TimeOf(value));
+}
+
+void TReportPeriodPages::SetTimeTo(TDateTime value) {
+    DateTo1->setDate(DateOf(value));
+    DateFrom1d->setDate(DateOf(value));
+    TimeTo1->setTime(TimeOf(value));
+    TimeTo2->setTime(TimeOf(value));
+}
+
+TDateTime TReportPeriodPages::GetTimeFrom() const { return EncodeDateTime(DateFrom1->date()) + TimeOfDay(*TimeFrom1); }
+
+TDateTime TReportPeriodPages::GetTimeTo() const { return EncodeDateTime(DateTo1->date()) + TimeOfDay(*TimeTo1); }
+
+void TReportPeriodPages::SetMinDate(TDateTime date) {
+    if (date == 0)
+        return;
+    for (QDateEdit *edit : {DateFrom1, DateFrom1d, DateTo1})
+        edit->setMinimumDate(DateOf(date));
+}
+
+TShiftTimes TReportPeriodPages::Shifts() const {
+    TShiftTimes shifts;
+    if (ShiftStarts && ShiftEnds)
+        for (size_t i = 0; i < 3; ++i) {
+            shifts.Starts[i] = ShiftStarts[i];
+            shifts.Ends[i] = ShiftEnds[i];
+        }
+    return shifts;
+}
+
+void TReportPeriodPages::EnableShifts() {
+    const TShiftTimes shifts = Shifts();
+    const std::array<QAction *, 3> items{FirstSmen, SecondSmen, ThirdSmen};
+    const std::array<QToolButton *, 3> buttons{sButton5, sButton6, sButton7};
+    for (size_t i = 0; i < 3; ++i) {
+        items[i]->setEnabled(shifts.Exists(int(i)));
+        buttons[i]->setEnabled(shifts.Exists(int(i)));
+    }
+}
+
+void TReportPeriodPages::PrepareShow() {
+    EnableShifts();
+    const TShiftTimes shifts = Shifts();
+    ShiftStartDayOffset = {shifts.FirstShiftStartOffset(), 0, 0};
+    ShiftEndDayOffset = {0, shifts.SecondShiftEndOffset(), shifts.ThirdShiftEndOffset()};
+    const QDate today = DateOf(presets_.Today());
+    DateFrom1->setMaximumDate(today);
+    DateFrom1d->setMaximumDate(today);
+    // A last shift past midnight chosen on the latest day ends the day after.
+    DateTo1->setMaximumDate(today.addDays(qMax(ShiftEndDayOffset[1], ShiftEndDayOffset[2])));
+    if (DateTo1->date() > today)
+        DateTo1->setDate(today);
+}
+
+void TReportPeriodPages::ResetTimes() {
+    TimeFrom1->setTime(QTime(0, 0));
+    TimeFrom2->setTime(QTime(0, 0));
+    TimeTo1->setTime(QTime(23, 59, 59, 999));
+    TimeTo2->setTime(QTime(23, 59, 59, 999));
+}
+
+void TReportPeriodPages::ApplyDays(const TPeriod &days) {
+    DateFrom1->setDate(DateOf(days.From));
+    DateTo1->setDate(DateOf(days.To));
+    DateFrom1d->setDate(DateFrom1->date());
+    ResetTimes();
+}
+
+void TReportPeriodPages::DayClick(int daysAgo) { ApplyDays(presets_.DaysAgo(daysAgo)); }
+
+void TReportPeriodPages::LastPeriodClick(int days) { ApplyDays(presets_.LastDays(days)); }
+
+void TReportPeriodPages::N2Click() { ApplyDays(presets_.ThisWeek()); }
+
+void TReportPeriodPages::N5Click() { ApplyDays(presets_.ThisMonth()); }
+
+void TReportPeriodPages::ApplyShift(int shift) {
+    const TPeriod period = Shifts().ShiftOn(shift, EncodeDateTime(DateFrom1d->date()));
+    TimeFrom1->setTime(TimeOf(period.From));
+    TimeFrom2->setTime(TimeOf(period.From));
+    DateFrom1->setDate(DateOf(period.From));
+    TimeTo1->setTime(TimeOf(period.To));
+    TimeTo2->setTime(TimeOf(period.To));
+    DateTo1->setDate(DateOf(period.To));
+}
+
+void TReportPeriodPages::FirstSmenClick() { ApplyShift(0); }
+
+void TReportPeriodPages::SecondSmenClick() { ApplyShift(1); }
+
+void TReportPeriodPages::ThirdSmenClick() { ApplyShift(2); }
+
+void TReportPeriodPages::LeaveDay() {
+    const QDate day = DateFrom1d->date();
+    DateFrom1->setDate(day);
+    DateTo1->setDate(day.addDays(ShiftEndDayOffset[2]));
+}
+
+void TReportPeriodPages::DayChosen() {
+    LeaveDay();
+    CopyDayTimes();
+}
+
+void TReportPeriodPages::CopyDayTimes() {
+    TimeFrom1->setTime(TimeFrom2->time());
+    TimeTo1->setTime(TimeTo2->time());
+}

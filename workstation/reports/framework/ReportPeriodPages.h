@@ -1,0 +1,100 @@
+#pragma once
+
+#include "workstation/core/PeriodPresets.h"
+
+#include <QTabWidget>
+
+#include <array>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QTimeEdit;
+class QToolButton;
+
+// The period pages of the report parameter dialogs: "Period" holds the
+// period the report uses, "Day by day" one day with its own times (and the
+// shift presets) that it copies into the "Period" fields. The quick menus
+// fill both from the shared presets on an injectable local clock.
+class TReportPeriodPages : public QTabWidget {
+    Q_OBJECT
+
+public:
+    enum TPage { PagePeriod, PageDays };
+
+    explicit TReportPeriodPages(QWidget *parent = nullptr, TPeriodPresets::TClock clock = Now);
+
+    QDateEdit *DateFrom1;
+    QTimeEdit *TimeFrom1;
+    QDateEdit *DateTo1;
+    QTimeEdit *TimeTo1;
+    QToolButton *sButton3;
+    QDateEdit *DateFrom1d;
+    QTimeEdit *TimeFrom2;
+    QTimeEdit *TimeTo2;
+    QToolButton *sButton4;
+    QToolButton *sButton5;
+    QToolButton *sButton6;
+    QToolButton *sButton7;
+    QMenu *PopupMenu1; // quick periods
+    QMenu *PopupMenu3; // quick days and shifts
+    QAction *FirstSmen;
+    QAction *SecondSmen;
+    QAction *ThirdSmen;
+
+    // The dispatcher's three shift starts and ends, minutes after midnight.
+    const int *ShiftStarts = nullptr;
+    const int *ShiftEnds = nullptr;
+    // Days before the chosen day each shift starts, and after it each ends;
+    // worked out on show.
+    std::array<int, 3> ShiftStartDayOffset{};
+    std::array<int, 3> ShiftEndDayOffset{};
+
+    // Local date-times: the start feeds the start fields and the day, the end
+    // the end fields and the day.
+    void SetTimeFrom(TDateTime value);
+    void SetTimeTo(TDateTime value);
+    TDateTime GetTimeFrom() const;
+    TDateTime GetTimeTo() const;
+    // The earliest date of the date fields; 0 sets none.
+    void SetMinDate(TDateTime date);
+    // Before each show: the shifts that exist, their day offsets, and today
+    // as the latest date, which moves a later date back onto it.
+    void PrepareShow();
+    TDateTime Today() const { return presets_.Today(); }
+    // The fields in which Enter means OK.
+    QList<QWidget *> Fields() const;
+
+    void DayClick(int daysAgo);
+    void LastPeriodClick(int days);
+    void N2Click(); // this week
+    void N5Click(); // this month
+    void ResetTimes();
+    void FirstSmenClick();
+    void SecondSmenClick();
+    void ThirdSmenClick();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *BuildPeriodPage();
+    QWidget *BuildDaysPage();
+    void BuildMenus();
+    void Retranslate();
+    TShiftTimes Shifts() const;
+    void EnableShifts();
+    void ApplyDays(const TPeriod &days);
+    void ApplyShift(int shift);
+    void LeaveDay();
+    void DayChosen();
+    void CopyDayTimes();
+
+    TPeriodPresets presets_;
+    QLabel *startLabel_;
+    QLabel *endLabel_;
+    QLabel *dayLabel_;
+    QLabel *dayStartLabel_;
+    QLabel *dayEndLabel_;
+};

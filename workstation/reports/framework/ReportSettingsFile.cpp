@@ -1,0 +1,91 @@
+#include "workstation/reports/framework/ReportSettingsFile.h"
+
+#include "platform/debuglog/DebugLog.h"
+#include "platform/inifile/IniFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString CommRep = QStringLiteral("CommRep");
+const QString RunStayRep = QStringLiteral("RunStayRep");
+const QString Objects = QStringLiteral("Objects");
+constexpr int MarkedValue = 2;
+
+} // namespace
+
+namespace ReportSettingsFile {
+
+QString SettingsFileName(const QString &reportFile) {
+    const QFileInfo info(reportFile);
+    const QString base = info.suffix().isEmpty() ? reportFile : reportFile.chopped(info.suffix().size() + 1);
+    return base + QStringLiteral(".rpi");
+}
+
+QString ExpandReportsFolder(const QString &text, const QString &userFolder) {
+    static const QString marker = QStringLiteral("$Reports$");
+    const qsizetype at = text.indexOf(marker);
+    if (at < 0)
+        return text;
+    return QString(text).replace(at, marker.size(), userFolder + QStringLiteral("/QuorvReports"));
+}
+
+void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked) {
+    for (const quint64 id : marked)
+        file.WriteInteger(Objects, QString::number(static_cast<qint64>(id)), MarkedValue);
+}
+
+std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file) {
+    std::vector<quint64> marked;
+    for (const QString &key : file.ReadSection(Objects)) {
+        bool ok = false;
+        quint64 id = static_cast<quint64>(key.toLongLong(&ok));
+        if (!ok)
+            id = key.toULongLong(&ok);
+        if (ok && file.ReadInteger(Objects, key, 1) == MarkedValue)
+            marked.push_back(id);
+    }
+    return marked;
+}
+
+} // namespace ReportSettingsFile
+
+TCommRepSettings TCommRepSettings::Defaults(TDateTime today) {
+    TCommRepSettings settings;
+    settings.TimeFrom = EncodeDateTime(DateOf(today));
+    settings.TimeTo = settings.TimeFrom + EncodeTime(23, 59, 59);
+    return settings;
+}
+
+TCommRepSettings TCommRepSettings::Read(const QString &fileName, TDateTime today, const QString &userFolder) {
+    TCommRepSettings settings = Defaults(today);
+    const TMemIniFile file(fileName);
+    settings.UseCach = file.ReadBool(CommRep, QStringLiteral("UseCach"), true);
+    settings.TimeSelect = file.ReadInteger(CommRep, QStringLiteral("TimeSelect"), PagePeriod) == PageDays ? PageDays
+                                                                                                          : PagePeriod;
+    settings.TimeFrom = file.ReadDateTime(RunStayRep, QStringLiteral("TimeFrom"), settings.TimeFrom);
+    settings.TimeTo = file.ReadDateTime(RunStayRep, QStringLiteral("TimeTo"), settings.TimeTo);
+    settings.Template =
+        ReportSettingsFile::ExpandReportsFolder(file.ReadString(CommRep, QStringLiteral("Template"), QString()),
+                                                userFolder);
+    settings.Marked = ReportSettingsFile::ReadMarkedNodes(file);
+    return settings;
+}
+
+bool TCommRepSettings::Write(const QString &fileName) const {
+    TMemIniFile file(fileName);
+    file.Clear();
+    file.WriteInteger(CommRep, QStringLiteral("TimeSelect"), TimeSelect);
+    file.WriteDateTime(RunStayRep, QStringLiteral("TimeFrom"), TimeFrom);
+    file.WriteDateTime(RunStayRep, QStringLiteral("TimeTo"), TimeTo);
+    file.WriteBool(CommRep, QStringLiteral("UseCach"), UseCach);
+    file.WriteString(CommRep, QStringLiteral("Template"), Template);
+    ReportSettingsFile::WriteMarkedNodes(file, Marked);
+    try {
+        file.UpdateFile();
+        return true;
+    } catch (const EIniFileException &error) {
+        DebugLog(error.Message());
+        return false;
+    }
+}

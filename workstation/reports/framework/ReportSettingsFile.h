@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+
+#include <QString>
+#include <vector>
+
+class TCustomIniFile;
+
+// The pieces every report parameter dialog's settings file (".rpi") is made
+// of. The file sits beside the report's prepared-report file.
+namespace ReportSettingsFile {
+
+// The prepared-report file's name with the extension ".rpi".
+QString SettingsFileName(const QString &reportFile);
+
+// The first exact "$Reports$" in a stored file name stands for the user's
+// reports folder; any other spelling stays as written.
+QString ExpandReportsFolder(const QString &text, const QString &userFolder);
+
+// "[Objects]": one key per marked tree node, its identifier in signed
+// decimal, the value 2. Reading takes the identifiers whose value is 2 in the
+// signed or the unsigned form, in file order.
+void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked);
+std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file);
+
+} // namespace ReportSettingsFile
+
+// What the shared report parameter dialog keeps between its uses.
+struct TCommRepSettings {
+    enum TPage { PagePeriod = 0, PageDays = 1 };
+
+    int TimeSelect = PagePeriod;
+    TDateTime TimeFrom = 0; // local time
+    TDateTime TimeTo = 0;
+    bool UseCach = true;
+    QString Template;
+    std::vector<quint64> Marked; // tree order
+
+    // No file: the whole of today, the cache used, the "Period" page, no
+    // template and nothing marked.
+    static TCommRepSettings Defaults(TDateTime today);
+    // A missing key, or a value that does not read, takes its default.
+    static TCommRepSettings Read(const QString &fileName, TDateTime today, const QString &userFolder);
+    // Replaces the file whole: false, with the previous file kept, when it
+    // cannot be written.
+    bool Write(const QString &fileName) const;
+};

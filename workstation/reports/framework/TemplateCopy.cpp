@@ -1,0 +1,33 @@
+#include "workstation/reports/framework/TemplateCopy.h"
+
+#include "platform/files/AtomicFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TTemplateCopy CopyTemplate(const QString &chosen, const QString &folder) {
+    if (folder.isEmpty())
+        return {chosen, {}};
+    const QString target = QDir(folder).filePath(QFileInfo(chosen).fileName());
+    const QFileInfo chosenInfo(chosen);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && chosenInfo.canonicalFilePath() == targetInfo.canonicalFilePath())
+        return {target, {}};
+    const auto failed = [&](const QString &reason) {
+        return TTemplateCopy{{},
+                             QCoreApplication::translate("ReportParams", "The template cannot be copied to %1: %2")
+                                 .arg(QDir::toNativeSeparators(target), reason)};
+    };
+    QFile source(chosen);
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(source.errorString());
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return failed(source.errorString());
+    TAtomicFile copy(target);
+    if (!copy.Commit(bytes))
+        return failed(copy.ErrorString());
+    return {target, {}};
+}

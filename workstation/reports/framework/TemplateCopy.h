@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// A report template chosen from anywhere, as the report keeps it: copied
+// into the templates folder under its own name (a same-named copy there is
+// replaced), unless no folder is set or the file already is that copy.
+struct TTemplateCopy {
+    QString FileName; // the template to keep; empty when the copy failed
+    QString Error;    // why the copy failed
+};
+
+TTemplateCopy CopyTemplate(const QString &chosen, const QString &folder);
