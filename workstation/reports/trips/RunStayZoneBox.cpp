@@ -15,6 +15,7 @@ TRunStayZoneBox::TRunStayZoneBox(QWidget *parent) : QGroupBox(parent) {
     ZoneFilterCheckBox->setObjectName(QStringLiteral("ZoneFilterCheckBox"));
     ZonesPageControl = new QTabWidget(this);
     ZonesPageControl->setObjectName(QStringLiteral("ZonesPageControl"));
+    ZonesPageControl->setUsesScrollButtons(false); // both captions in full
     ZonesCheckListBox = NewList("ZonesCheckListBox", InsZonePopupMenu, "InsZonePopupMenu");
     ZonesCheckListBox2 = NewList("ZonesCheckListBox2", OutsZonePopupMenu, "OutsZonePopupMenu");
     ZonesPageControl->addTab(ZonesCheckListBox, QString());
