@@ -13,8 +13,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/build.sh --target Kalvisto50 standin-fleet standin-link standin-tiles
+scripts/build.sh --target Kalvisto50 standin-fleet standin-link standin-tiles demo_sounds
 BUILD_DIR=${BUILD_DIR:-build}
+
+# The event sounds the reactions name, where the workstation looks for them.
+sounds=${XDG_DATA_HOME:-$HOME/.local/share}/Kalvisto/Sounds
+mkdir -p "$sounds"
+cp -n "$BUILD_DIR"/demo-sounds/*.wav "$sounds"/
 
 demo_dir=$(realpath -m "${KALVISTO_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Kalvisto/standin}")
 base_name=$(standin/scripts/standin-up.sh "$demo_dir" "${KALVISTO_DEMO_PORT:-3050}" | tail -n 1)

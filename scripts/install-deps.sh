@@ -8,7 +8,7 @@ PACKAGES=(
     libgtest-dev googletest libbenchmark-dev
     firebird-dev firebird3.0-server firebird3.0-utils
     libproj-dev proj-data libgdal-dev gdal-bin
-    libjpeg-dev zlib1g-dev libxlsxwriter-dev libzip-dev libasound2-dev
+    libjpeg-dev zlib1g-dev libxlsxwriter-dev libzip-dev libasound2-dev libsndfile1-dev
     xdg-utils shared-mime-info python3-openpyxl python3-pil python3-odf libreoffice-calc-nogui
     qt6-httpserver-dev qt6-websockets-dev
     libgeographiclib-dev

@@ -207,7 +207,8 @@ FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     }
 
     if (!stationary) {
-        o.Commands = {{1, 1, "Запрос позиции", 1}, {2, 1, "Блокировка двигателя", 2}, {3, 1, "Снять блокировку", 3},
+        // S_TYPE 0: the workstation sends the command; any other type it only lists.
+        o.Commands = {{1, 0, "Запрос позиции", 0}, {2, 0, "Блокировка двигателя", 1}, {3, 0, "Снять блокировку", 3},
                       {4, 2, "Перезагрузка", 10}};
         const float odometer = float(r.Uniform(20000, 400000));
         const int today = today_;
@@ -218,7 +219,7 @@ FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
             {"Техосмотр", today - r.Int(30, 330), 0, 0, 0, 0, 365, 4},
         };
     } else {
-        o.Commands = {{1, 1, "Запрос состояния", 1}};
+        o.Commands = {{1, 0, "Запрос состояния", 0}};
         o.Maintenances = {{"Сервис ДЭС", today_ - r.Int(5, 200), 0, r.Int(1000, 5000), 0, 500, 0, 2}};
     }
     return o;

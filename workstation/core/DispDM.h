@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,8 @@ public:
     int ReactChangeId = 0;
     int ObjChangeId = 0;
     TDateTime PassToDate = 0;
+    // Event sounds waiting to play: sound number -> play counter.
+    std::map<int, int> SoundQueue;
 
     // The lists at start, by the change counters the options keep (nothing
     // offline); returns the counters to keep.

@@ -17,6 +17,7 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
+#include "workstation/mainwindow/MessageWindow.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/OptionsModel.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QSplitter>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -70,6 +72,8 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     SplForm = nullptr;
     BuildLayout();
     CreateObjectTree();
+    CreateCommands();
+    CreateStateList();
     CreateTimers();
     trackProgress_ = std::make_unique<TTrackProgress>(*PathsList, *Panel3, [this] { return MapWindow; }, messenger_);
 
@@ -192,7 +196,8 @@ void TMainFrm::StartWindows() {
                               optionsModel_->Values().HereMapsApiCode};
     ShowNotMovingState = optionsModel_->Values().ShowNotMoveState;
 
-    StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
+    ZonesFolder = StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
+    LoadDispatcherZones();
     MapWindow->TownEdit->setText(optionsModel_->Values().TownText);
     AdvanceGauge();
     MapWindow->InitMap(2);
@@ -207,6 +212,8 @@ void TMainFrm::StartWindows() {
 
     StartServerLink();
     SimForm = new TSimForm(this);
+    SimForm->OnClose = [this] { HidePlaybackMarker(); };
+    CreateMessageWindow();
     ShowMessagesPanel(ShowMessagesWindow);
     SoundFiles = SoundFilesFor(CommonFolder);
     BeepPatterns = DefaultBeepPatterns();
@@ -266,6 +273,7 @@ void TMainFrm::FormCreate() {
     connect(dm_, &TDM::ObjectsLoaded, this, &TMainFrm::RebuildObjectTree);
     AdvanceGauge();
     AdvanceGauge();
+    SetupNavigator();
     if (!dm_->Offline) {
         TOptionValues &values = optionsModel_->Values();
         const TChangeCounters kept =
@@ -280,6 +288,10 @@ void TMainFrm::FormCreate() {
     for (QToolButton *button : {ToolButton36, ToolButton39, ShowInButton})
         button->setMinimumWidth(ToolButtonWidth);
     Options->ApplySkin(Options->SkinSelector->currentIndex());
+    if (MessageFrm) {
+        MessageFrm->RefreshAllView();
+        MessageFrm->ListGrid->scrollToBottom();
+    }
     LastReceptionTime = Now();
 
     connect(ActionShowOptions, &QAction::triggered, this, [this] { ActionShowOptionsExecute(*Options, *this); });

@@ -34,8 +34,11 @@ class THeartbeatHost;
 class TIMapShowForm;
 class TLiveUpdates;
 class TMessenger;
+class TNavigator;
+class TObjectCommands;
 class TObjectTree;
 class TOptions;
+class TPanelFolding;
 class TOptionsModel;
 class TPasswordStore;
 class TPathsList;
@@ -46,11 +49,13 @@ class TSerialPortSource;
 class TServerLink;
 class TSwinHttp;
 class TThemeManager;
+class TZonesListForm;
 class TTrackProgress;
 class QTreeWidgetItem;
 struct TDriverInfo;
 struct TSMovePoint;
 struct TSensorInfo;
+struct TStateSources;
 struct TTrackBox;
 
 // What the main window is given for its start, so that tests can play the
@@ -68,7 +73,7 @@ struct TMainFrmServices {
 };
 
 // Where the live link's effects go that other windows show: the event log,
-// its sounds and the driver photo panel fill these in.
+// its sounds and the driver photo panel.
 struct TLiveEffects {
     std::function<void(const TEventLogRec &)> AddEvent;
     std::function<void()> PlayEventSound;
@@ -102,6 +107,10 @@ public:
     TSwinHttp *HttpClient = nullptr; // the commands' client
     TIMapShowForm *MapWindow = nullptr;
     TReportForm *ReportForm = nullptr;
+    // The zones list window, while it exists; the map window's zones are
+    // written to its folder's default list when it closes.
+    QPointer<TZonesListForm> ZonesForm;
+    QString ZonesFolder; // <user folder>/Zones/<dispatcher>
     TEventSoundTable SoundFiles;
     TEventSoundTable BeepPatterns;
     QPointer<TRouteLoader> RouteLoader;
@@ -115,6 +124,9 @@ public:
     // The socket link to the monitoring server; made with the map window.
     TServerLink *ServerLink = nullptr;
     TLiveEffects LiveEffects;
+    // The object tree's commands and moves, and the GPS receiver as object 0.
+    TObjectCommands *ObjectCommands = nullptr;
+    TNavigator *Navigator = nullptr;
 
     // The layout, by the names the other parts use.
     QMenu *N8;
@@ -137,6 +149,7 @@ public:
     QAction *ActionDeleteGroup;
     QAction *N15;      // refresh the object list
     QAction *Updating1;
+    QAction *ActionShowZonesList;
     // The menu items bound to the map window's actions.
     QAction *Showmovetail1;
     QAction *ShowZonesItem;
@@ -225,11 +238,23 @@ public:
     const TDriverInfo *FindDriverOfObject(const TSMovePoint &object) const;
     void FillSensorStateText(TSensorInfo &sensor) const;
     void ShowDriverPhoto(const TSMovePoint &object);
-    // Filled by the state list and the map commands.
-    void ShowObjectState(TSMovePoint *, quint64) {}
-    void ShowGroupSummary(QTreeWidgetItem *) {}
-    void UpdateStateIcons(bool) {}
+    // The state list and the tree's state icons, in MainFrmStateList.cpp.
+    void ShowObjectState(TSMovePoint *object, quint64 id);
+    void ShowGroupSummary(QTreeWidgetItem *group);
+    void UpdateStateIcons(bool lock);
+    void sPanel2Click();
+    void sPanel3Click();
+    void HidePlaybackMarker();
+    TPanelFolding *Folding = nullptr;
+    // Filled by the map commands.
     void ActionFindGroupByIDFromObjectList() {}
+
+    // The zones list, in MainFrmZones.cpp.
+    void CreateZonesList(bool load);
+    void ActionShowZonesListExecute();
+    void RefreshZonesList();
+    void SelectLastZoneRow();
+    void ZonesListClose(TZonesListForm &form);
 
     void ShowMessagesPanel(bool show);
     void CloseLoginForm();
@@ -270,12 +295,13 @@ public:
     void SetFuelSensitivity(float factor) override;
     bool ReportWindowExists() const override { return ReportForm != nullptr; }
     void SetReportAddressFormat(const QString &format) override;
-    void SetupNavigator() override {}
+    void SetupNavigator() override; // shows a failure
+    void UnloadNavigator();
     void SetShowNotMovingState(bool show) override;
 
     // TLanguageHost
     void SetTileProviderLanguage(const QString &code) override;
-    void RefreshSelectedState() override {}
+    void RefreshSelectedState() override;
 
     // TLiveUpdatesSink, in MainFrmLink.cpp.
     quint64 SelectedId() const override;
@@ -320,12 +346,18 @@ private:
     void ShowOfflineSession();
     void ShowSession();
     void BindMapWindow();
+    void LoadDispatcherZones(); // in MainFrmZones.cpp
     void StartRouteLoader();
     void StartServerLink(); // in MainFrmLink.cpp
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();
     void CreateObjectTree();
+    void CreateCommands(); // in MainFrmCommands.cpp
+    void CreateStateList();                // in MainFrmStateList.cpp
+    TStateSources StateSources();
+    void CreateMessageWindow();            // in MainFrmEvents.cpp
+    void PlayQueuedSound();
 
     TMainFrmServices services_;
     TMessenger &messenger_;
@@ -337,7 +369,6 @@ private:
     std::unique_ptr<TLiveUpdates> liveUpdates_;
     TDM *dm_ = nullptr;
     TInterfaceSettings interface_;
-    QLabel *eventLogNote_ = nullptr;
     bool started_ = false;
     bool linkLostShown_ = false;
 };

@@ -76,8 +76,7 @@ void TMainFrm::BuildLayout() {
     MessagesArea = Named(new QSplitter(Qt::Vertical, this), "MessagesArea");
     MessagesArea->addWidget(top);
     MSGPanel = Named(new QWidget(MessagesArea), "MSGPanel");
-    eventLogNote_ = new QLabel(MSGPanel);
-    Column(MSGPanel, 4)->addWidget(eventLogNote_);
+    Column(MSGPanel);
     MessagesArea->addWidget(MSGPanel);
     MessagesArea->setStretchFactor(0, 1);
     MessagesArea->setChildrenCollapsible(false);
@@ -114,6 +113,8 @@ void TMainFrm::BuildMenus() {
     Reports1 = Named(menuBar()->addMenu(QString()), "Reports1");
     Additional1 = Named(menuBar()->addMenu(QString()), "Additional1");
     Updating1 = Named(Additional1->addAction(QString()), "Updating1");
+    ActionShowZonesList = Named(Additional1->addAction(QString()), "ActionShowZonesList");
+    connect(ActionShowZonesList, &QAction::triggered, this, &TMainFrm::ActionShowZonesListExecute);
     LanguageMenu = Named(menuBar()->addMenu(QString()), "LanguageMenu");
     N2 = Named(LanguageMenu->addAction(QString()), "N2");
     N3 = Named(LanguageMenu->addAction(QString()), "N3");
@@ -147,9 +148,6 @@ QWidget *TMainFrm::BuildObjectPanel() {
     for (int i = 0; i < 4; ++i)
         sHeaderControl1->resizeSection(i, interface_.HeadWidths[i]);
     StateList = Named(new QTableWidget(0, 2, treeSplit), "StateList");
-    StateList->horizontalHeader()->hide();
-    StateList->verticalHeader()->hide();
-    StateList->horizontalHeader()->setStretchLastSection(true);
     treeSplit->addWidget(ObjectsTree);
     treeSplit->addWidget(StateList);
     treeSplit->setStretchFactor(0, 1);
@@ -239,6 +237,7 @@ void TMainFrm::Retranslate() {
     ActionDeleteGroup->setText(tr("Delete group"));
     N15->setText(tr("Refresh"));
     Updating1->setText(tr("Updating"));
+    ActionShowZonesList->setText(tr("To show zones list"));
     Add1->setText(tr("To add"));
     MoveMenu->setText(tr("Move to group..."));
     ControloftheobjectMenu->setText(tr("Control of the object"));
@@ -246,10 +245,10 @@ void TMainFrm::Retranslate() {
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
     UpdateNotifyPanel->setText(tr("There is an update of the program; press the button to update"));
-    eventLogNote_->setText(tr("The event log will be here."));
     sPanel3->setText(tr("Mobile objects"));
     sPanel2->setText(tr("Trips"));
     ObjectsTree->setHeaderLabels({tr("Name"), tr("Make"), tr("Model"), tr("Number")});
+    StateList->setHorizontalHeaderLabels({tr("Parameter"), tr("Value")});
     PageControl1->setTabText(0, tr("Map"));
     PageControl1->setTabText(1, tr("Charts"));
     SaveDialog1Filters =

@@ -70,8 +70,6 @@ quint64 TMainFrm::SelectedId() const {
     return ObjectTreeNodes::NodeId(*node);
 }
 
-void TMainFrm::RefreshSelectedState(quint64) { RefreshSelectedState(); }
-
 void TMainFrm::ShowDriverPhoto(TSMovePoint &object) {
     if (LiveEffects.ShowDriverPhoto)
         LiveEffects.ShowDriverPhoto(object);

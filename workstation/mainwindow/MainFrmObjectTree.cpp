@@ -4,6 +4,7 @@
 
 #include "workstation/core/DispDM.h"
 #include "workstation/core/LocalCaches.h"
+#include "workstation/mainwindow/Navigator.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/ObjectTreeCommands.h"
 
@@ -38,7 +39,7 @@ QString TMainFrm::ObjectStateFilePath() const {
 }
 
 void TMainFrm::RebuildObjectTree() {
-    ObjectTreeOps->RebuildObjectTree(ObjectStateFilePath(), false);
+    ObjectTreeOps->RebuildObjectTree(ObjectStateFilePath(), Navigator && Navigator->Bound());
 }
 
 bool TMainFrm::SaveGroups(const QString &path) {

@@ -9,6 +9,7 @@
 #include "workstation/core/RouteLoader.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZonesListUnit.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/link/ServerLink.h"
@@ -24,7 +25,7 @@ class TMainFrm::ShutdownHost : public TShutdownHost {
 public:
     explicit ShutdownHost(TMainFrm &frm) : f(frm) {}
 
-    void UnloadNavigator() override {}
+    void UnloadNavigator() override { f.UnloadNavigator(); }
     bool LinkConnected() const override { return f.LinkConnected(); }
     void SendGoodbye() override { f.SendLinkByte(true); }
     void FreeServerLink() override { Free(f.ServerLink); }
@@ -51,6 +52,10 @@ public:
     void FreeDataModule() override {
         Free(f.dm_);
         DM = nullptr;
+    }
+    void CloseZonesList() override {
+        if (f.ZonesForm)
+            f.ZonesForm->close();
     }
     void FreeMapWindow() override {
         if (!f.MapWindow)

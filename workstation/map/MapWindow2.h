@@ -127,6 +127,12 @@ public:
     void SetAddressBaseFolder(const QString &folder);
     void ClearZones();
     void CancelLastPoint();
+    // ---- the edited zone (MapWindowZones.cpp); Zones.end() ends the editing
+    void BeginZoneEdit(TZonesList::iterator zone);
+    void HideCtrlPoints();
+    void HideHelp();
+    // The zones list changed the zone map: the map shows it anew.
+    void ReadyCPList(QObject *sender);
     void Timer1Timer() {}
     void SetCarImages(const QList<QImage> &pictures);
 
@@ -155,6 +161,10 @@ public:
     bool ZonePointToPixel(const TZonePoint &point, QPoint &pixel) const;
     void StartMarkTimer();
     void HideMarker();
+    // The pattern's address of a place; with `coordinatesWhenEmpty` an empty
+    // result is the place's coordinates. No address source is asked yet, so
+    // only the coordinates come back.
+    virtual QString GetAddressText(const QString &pattern, bool coordinatesWhenEmpty, double lon, double lat);
 
     // ---- geometry over the window's state (see MapGeometry)
     double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;

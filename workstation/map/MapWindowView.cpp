@@ -4,6 +4,7 @@
 #include "workstation/map/MapWindow2.h"
 
 #include "platform/mapcontrol/MapWinMap.h"
+#include "workstation/core/CoordinateTexts.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/Projector.h"
 #include "workstation/map/MapGeometry.h"
@@ -210,4 +211,10 @@ QString TIMapShowForm::FirstZoneNameAtPoint(float lat, float lon) const {
 
 bool TIMapShowForm::DegreesToProj(double &lon, double &lat) const {
     return Projector && MapGeometry::DegreesToProj(*Projector, lon, lat);
+}
+
+QString TIMapShowForm::GetAddressText(const QString &, bool coordinatesWhenEmpty, double lon, double lat) {
+    if (!coordinatesWhenEmpty)
+        return {};
+    return LonToText(2, float(lon)) + u' ' + LatToText(2, float(lat));
 }

@@ -7,9 +7,12 @@
 #include "tests/support/FirebirdSandbox.h"
 #include "platform/db/DbConnection.h"
 #include "platform/theme/Theme.h"
+#include "workstation/core/DispDM.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/mainwindow/MessageWindow.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -132,11 +135,17 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     std::vector<TEventLogRec> events;
     int sounds = 0;
     TDateTime receptionAtEvent = -1;
-    window->LiveEffects.AddEvent = [&](const TEventLogRec &event) {
+    const auto logEvent = window->LiveEffects.AddEvent;
+    window->LiveEffects.AddEvent = [&, logEvent](const TEventLogRec &event) {
         events.push_back(event);
         receptionAtEvent = window->LastReceptionTime;
+        logEvent(event);
     };
-    window->LiveEffects.PlayEventSound = [&] { ++sounds; };
+    const auto playSound = window->LiveEffects.PlayEventSound;
+    window->LiveEffects.PlayEventSound = [&, playSound] {
+        ++sounds;
+        playSound();
+    };
     std::vector<const TSMovePoint *> photos;
     window->LiveEffects.ShowDriverPhoto = [&](TSMovePoint &object) { photos.push_back(&object); };
     // The tractor is on show, its node timed out.
@@ -195,6 +204,17 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     EXPECT_EQ(receptionAtEvent, 0) << "an event is no reception";
     EXPECT_EQ(van.Sensors[5].StatusText, "Едет");
     EXPECT_GT(window->LastReceptionTime, 0);
+
+    // The event is in the log's grid and in today's day file; its sound played
+    // once in the step after it and waits for the step that removes it.
+    ASSERT_NE(MessageFrm, nullptr);
+    EXPECT_EQ(MessageFrm->Rows().rowCount(), 1);
+    EXPECT_TRUE(MessageFrm->Rows().index(0, 3).data().toString().startsWith(QString("<%1> ").arg(kVan)));
+    EXPECT_EQ(QFileInfo(EventLogFiles::DayPath(window->UserFolder, QString::number(DM->GroupId), Now())).size(), 32);
+    const int sound = DM->Lists->ReactionMap[kIgnitionOn].PlaySound;
+    EXPECT_EQ(DM->SoundQueue, (std::map<int, int>{{sound, 1}}));
+    window->PlayEventSound(); // "No sounds" still empties the queue
+    EXPECT_TRUE(DM->SoundQueue.empty());
 
     window.reset();
     EXPECT_TRUE(Printed("goodbye: connection ")) << output.toStdString();
