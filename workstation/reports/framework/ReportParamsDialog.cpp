@@ -1,7 +1,6 @@
 #include "workstation/reports/framework/ReportParamsDialog.h"
 
 #include "platform/folders/DataFolders.h"
-#include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/reports/framework/ReportPeriodCheck.h"
 #include "workstation/reports/framework/TemplateCopy.h"
 
@@ -131,13 +130,6 @@ void TReportParamsDialog::CopyObjectsTree(const QTreeWidget &tree, const TSMoveP
     if (mark != 0)
         ObjectsTree->MarkAll(mark);
     search_->Reset();
-}
-
-QTreeWidgetItem *TReportParamsDialog::NodeWithId(quint64 id) const {
-    for (QTreeWidgetItemIterator it(ObjectsTree); *it; ++it)
-        if (ObjectTreeNodes::NodeId(**it) == id)
-            return *it;
-    return nullptr;
 }
 
 QTreeWidgetItem *TReportParamsDialog::NodeAt(int index) const {

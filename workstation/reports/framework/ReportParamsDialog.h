@@ -88,8 +88,6 @@ protected:
     // The tree copied from the main tree, every node with the given mark (0:
     // the main tree's state images kept until the settings set the marks).
     void CopyObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects, int mark);
-    // The first node carrying the identifier, in tree order.
-    QTreeWidgetItem *NodeWithId(quint64 id) const;
     // The tree's node at index in tree order; nullptr past the end.
     QTreeWidgetItem *NodeAt(int index) const;
     void SelectNode(QTreeWidgetItem *node);
