@@ -1,5 +1,6 @@
 #include "workstation/core/DispDM.h"
 
+#include "workstation/core/ExeVersion.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbStoredProc.h"
@@ -251,7 +252,7 @@ qint32 TDM::RegisterDispatcher() {
         RegisterDisp->ParamByName(QStringLiteral("DISP_ID")).SetAsString(sentDispatcherId_);
         RegisterDisp->ParamByName(QStringLiteral("PSSWORD")).SetAsString(DispatcherPwd);
         RegisterDisp->ParamByName(QStringLiteral("VERSION"))
-            .SetAsString(QCoreApplication::applicationVersion());
+            .SetAsString(GetExeVersion());
         if (RegisterDisp->Open() && !RegisterDisp->Eof() &&
             !RegisterDisp->FieldByName(QStringLiteral("REZ")).IsNull()) {
             result = RegisterDisp->FieldByName(QStringLiteral("REZ")).AsInteger();
