@@ -1,6 +1,5 @@
 #include "workstation/core/DispDM.h"
 
-#include "workstation/core/ExeVersion.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbStoredProc.h"
@@ -10,6 +9,7 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
+#include "workstation/core/ExeVersion.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ServerSql.h"
 #include "workstation/core/WorkstationErrors.h"

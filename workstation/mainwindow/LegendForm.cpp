@@ -59,7 +59,7 @@ QImage TLegendForm::LegendPicture() {
                          QString::number(speed));
     for (int hour = 0; hour <= 24; hour += 3)
         painter.drawText(QRect(x(hour) - 10, plot.bottom() + 2, 20, 10), Qt::AlignCenter, QString::number(hour));
-    painter.drawText(QRect(0, 0, 120, 12), Qt::AlignLeft, tr("km/h"));
+    painter.drawText(QRect(plot.left() + 4, 0, 120, 12), Qt::AlignLeft, tr("km/h"));
 
     for (const TBar &bar : Day) {
         const int height = bar.speed > 0 ? bar.speed : 100; // missing data spans the whole height
