@@ -4,6 +4,7 @@
 #include "platform/signals/QuitOnSignals.h"
 #include "platform/threads/WorkerThread.h"
 #include "workstation/core/DispDM.h"
+#include "workstation/core/ExeVersion.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/PasswordStore.h"
 #include "workstation/core/Splash.h"
@@ -32,7 +33,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalvisto50"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kalvisto"));
-    QApplication::setApplicationVersion(QStringLiteral(KALVISTO_VERSION));
+    QApplication::setApplicationVersion(GetExeVersion());
     Translation::SetLanguage(QStringLiteral("ru"));
     TQuitOnSignals quitOnSignals;
     RegisterObjectCard();

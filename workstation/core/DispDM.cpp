@@ -9,6 +9,7 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
+#include "workstation/core/ExeVersion.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ServerSql.h"
 #include "workstation/core/WorkstationErrors.h"
@@ -251,7 +252,7 @@ qint32 TDM::RegisterDispatcher() {
         RegisterDisp->ParamByName(QStringLiteral("DISP_ID")).SetAsString(sentDispatcherId_);
         RegisterDisp->ParamByName(QStringLiteral("PSSWORD")).SetAsString(DispatcherPwd);
         RegisterDisp->ParamByName(QStringLiteral("VERSION"))
-            .SetAsString(QCoreApplication::applicationVersion());
+            .SetAsString(GetExeVersion());
         if (RegisterDisp->Open() && !RegisterDisp->Eof() &&
             !RegisterDisp->FieldByName(QStringLiteral("REZ")).IsNull()) {
             result = RegisterDisp->FieldByName(QStringLiteral("REZ")).AsInteger();

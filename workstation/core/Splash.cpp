@@ -1,5 +1,6 @@
 #include "workstation/core/Splash.h"
 
+#include "workstation/core/ExeVersion.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/PasswordStore.h"
 
@@ -224,7 +225,7 @@ void TSplForm::LoadSplashPicture() {
 }
 
 void TSplForm::ShowVersion() {
-    const QString version = QApplication::applicationVersion();
+    const QString version = GetExeVersion();
     VersionL->setText(version.isEmpty() ? QString() : QStringLiteral("v. ") + version);
 }
 

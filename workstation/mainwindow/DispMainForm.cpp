@@ -74,6 +74,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     SplForm = nullptr;
     BuildLayout();
     CreateObjectTree();
+    CreateSmallCommands();
     CreateCommands();
     CreateStateList();
     CreateTimers();
@@ -134,6 +135,7 @@ void TMainFrm::StartSession() {
     ApplyRights(RightsTable(), dm_->Rights);
     GatewayUrl = ServerAddress::GatewayUrl(ServerParameter(), optionsModel_->GatewayPort());
     CreateHttpClient();
+    BuildReportsMenu();
 }
 
 void TMainFrm::CreateHttpClient() {
@@ -276,6 +278,7 @@ void TMainFrm::FormCreate() {
     FuelDeltaSmoothing = true;
     ObjectTreeOps->LoadGroups(GroupsFilePath(), tr("My cars"));
     connect(dm_, &TDM::ObjectsLoaded, this, &TMainFrm::RebuildObjectTree);
+    connect(dm_, &TDM::ObjectsLoaded, this, &TMainFrm::ActionUpdateLocalListUpdate, Qt::QueuedConnection);
     AdvanceGauge();
     AdvanceGauge();
     SetupNavigator();
@@ -298,6 +301,9 @@ void TMainFrm::FormCreate() {
         MessageFrm->ListGrid->scrollToBottom();
     }
     LastReceptionTime = Now();
+    using namespace DispatcherRights;
+    if (!(dm_->Rights & Monitoring) && (dm_->Rights & Reports))
+        ShowReportWindow(-1);
 
     connect(ActionShowOptions, &QAction::triggered, this, [this] { ActionShowOptionsExecute(*Options, *this); });
     connect(ActionExit, &QAction::triggered, this, &QWidget::close);
@@ -428,6 +434,8 @@ QString TMainFrm::DatabaseName() const {
 QString TMainFrm::ServerParameter() const { return dm_ ? dm_->HesperBase->Server() : QString(); }
 
 void TMainFrm::ApplySkinClick() {
+    if (QTreeWidgetItem *node = ObjectsTree->currentItem())
+        ObjectTreeOps->ObjectsTreeChange(node);
     ObjectsTree->viewport()->update();
     StateList->viewport()->update();
 }

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCloseEvent;
@@ -50,6 +51,7 @@ class TSerialPortSource;
 class TServerLink;
 class TSwinHttp;
 class TThemeManager;
+class TTreeColumns;
 class TZonesListForm;
 class TTrackProgress;
 class QTreeWidgetItem;
@@ -174,7 +176,21 @@ public:
     QAction *MoveMenu;
     QAction *ControloftheobjectMenu;
     QAction *N5;
-    QAction *ReportsItem;
+    QMenu *ReportsItem;
+    QMenu *ReportsPopupMenu; // the "Reports" tool button's drop-down
+    // Small dialogs and service commands, in MainFrmSmallCommands.cpp.
+    QMenu *HelpMenu;
+    QAction *ActionShowAbout;
+    QAction *ActionSayAboutTrouble;
+    QMenu *RefreshMenu;
+    QAction *ActionUpdateLocalList;
+    QMenu *ServiceMenu; // hidden: its commands are reached by their shortcuts
+    QAction *ActionShowTempFolder;
+    QAction *ActionClearTempObj;
+    QAction *ActionClearRoutes;
+    QMenu *PopupMenu2; // the state list's
+    QAction *N23;      // copy the object's identifier
+    QAction *NameCopyItem;
 
     QToolButton *ToolButton36; // add group
     QToolButton *ToolButton39; // reports
@@ -261,6 +277,28 @@ public:
     void ZonesListClose(TZonesListForm &form);
 
     void ShowMessagesPanel(bool show);
+    // The Reports menus and the report window, in MainFrmReports.cpp. A
+    // negative position docks the window with no report chosen.
+    void BuildReportsMenu();
+    void ShowReportWindow(int position);
+    void ToolButton14Click();
+    void ActionShowAboutExecute();
+    void ActionSayAboutTroubleExecute();
+    void ActionSayAboutTroubleUpdate();
+    void ActionUpdateLocalListExecute();
+    void ActionUpdateLocalListUpdate();
+    void ActionShowTempFolderExecute();
+    void ActionClearTempObjExecute();
+    void ActionClearRoutesExecute();
+    // Empties the folder, keeping it; links are removed, never followed.
+    static void ClearFolderContents(const QString &folder);
+    void N23Click();
+    void DoNameCopy();
+    void PopupMenu2Popup();
+    void MSGPanelResize();
+    void MobilePanelResize();
+    // The state list's height once the object tree has been squeezed out.
+    static int MobileStateListHeight(int objectsPanelHeight);
     void CloseLoginForm();
     // In MainFrmHeartbeat.cpp.
     void Timer3Timer();
@@ -366,11 +404,18 @@ private:
     void CreateStateList();                // in MainFrmStateList.cpp
     TStateSources StateSources();
     void CreateMessageWindow();            // in MainFrmEvents.cpp
+    void CreateSmallCommands();
+    void RetranslateSmallCommands();
+    void CopyStateValue(int row);
+    std::vector<QMenu *> ReportMenus() const;
+    QString ReportsFolder() const;
+    quint64 SelectedReportObjectId() const;
     void PlayQueuedSound();
 
     TMainFrmServices services_;
     TMessenger &messenger_;
     std::unique_ptr<TThemeManager> theme_;
+    TTreeColumns *treeColumns_ = nullptr;
     std::unique_ptr<TOptionsModel> optionsModel_;
     std::unique_ptr<TTrackProgress> trackProgress_;
     std::unique_ptr<THeartbeatHost> heartbeatHost_;

@@ -2,6 +2,7 @@
 
 #include "workstation/core/DispDM.h"
 #include "workstation/mainwindow/ObjectTypes.h"
+#include "workstation/mainwindow/ReportsMenu.h"
 #include "workstation/paths/PathsList.h"
 
 #include <QAction>
@@ -124,7 +125,7 @@ void TMainFrm::BuildMenus() {
     MoveMenu = Named(ListPopupMenu->addAction(QString()), "MoveMenu");
     ControloftheobjectMenu = Named(ListPopupMenu->addAction(QString()), "ControloftheobjectMenu");
     N5 = Named(ListPopupMenu->addSeparator(), "N5");
-    ReportsItem = Named(ListPopupMenu->addAction(QString()), "ReportsItem");
+    ReportsItem = Named(ListPopupMenu->addMenu(QString()), "ReportsItem");
 }
 
 QWidget *TMainFrm::BuildObjectPanel() {
@@ -241,13 +242,12 @@ void TMainFrm::Retranslate() {
     Add1->setText(tr("To add"));
     MoveMenu->setText(tr("Move to group..."));
     ControloftheobjectMenu->setText(tr("Control of the object"));
-    ReportsItem->setText(tr("Reports"));
+    ReportsItem->setTitle(tr("Reports"));
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
     UpdateNotifyPanel->setText(tr("There is an update of the program; press the button to update"));
     sPanel3->setText(tr("Mobile objects"));
     sPanel2->setText(tr("Trips"));
-    ObjectsTree->setHeaderLabels({tr("Name"), tr("Make"), tr("Model"), tr("Number")});
     StateList->setHorizontalHeaderLabels({tr("Parameter"), tr("Value")});
     PageControl1->setTabText(0, tr("Map"));
     PageControl1->setTabText(1, tr("Charts"));
@@ -262,5 +262,7 @@ void TMainFrm::Retranslate() {
     for (int i = 0; i < ObjectTypes::Count; ++i)
         TypeBox->addItem(ObjectTypes::ObjectTypeName(i), i);
     TypeBox->setCurrentIndex(type);
+    RetranslateSmallCommands();
+    ReportsMenu::Retranslate(ReportMenus());
     ShowSession();
 }

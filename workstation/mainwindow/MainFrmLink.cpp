@@ -7,6 +7,7 @@
 #include "platform/theme/Theme.h"
 #include "workstation/core/Colors.h"
 #include "workstation/core/DispDM.h"
+#include "workstation/core/ExeVersion.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/OptionsModel.h"
@@ -28,7 +29,7 @@ void TMainFrm::StartServerLink() {
     host.LoginPacket = [this] {
         return LinkLoginPacket(ServiceSettings::Load(services_.SettingsPath), qint32(WorkstationValue),
                                dm_ ? std::optional<qint32>(dm_->GroupId) : std::nullopt,
-                               QCoreApplication::applicationVersion());
+                               GetExeVersion());
     };
     ServerLink = new TServerLink(std::move(host), *liveUpdates_, *Shape1, LastReceptionTime, this);
 }

@@ -3,6 +3,7 @@
 // opens the link, and the program plays a script of its own frames.
 
 #include "MainWindowFixture.h"
+#include "workstation/core/ExeVersion.h"
 #include "standin/live/LinkFrames.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "platform/db/DbConnection.h"
@@ -77,10 +78,8 @@ class MainWindowLink : public MainWindowTest {
 protected:
     MainWindowLink() : database(FirebirdSandbox::Instance().StandinDatabase()) {
         WriteSettings(FirebirdSandbox::Instance().ThroughServer(database));
-        QCoreApplication::setApplicationVersion("5.0.12.345");
     }
     ~MainWindowLink() override {
-        QCoreApplication::setApplicationVersion({});
         if (link.state() != QProcess::NotRunning) {
             link.terminate();
             link.waitForFinished(20000);
@@ -167,7 +166,7 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     ASSERT_TRUE(Printed("keep-alive: connection ")) << output.toStdString();
     const QString login = output.section("login: ", 1).section('\n', 0, 0);
     EXPECT_TRUE(login.startsWith("group 166, connection ")) << login.toStdString();
-    EXPECT_TRUE(login.endsWith(", version 5.0.12.89")) << login.toStdString();
+    EXPECT_TRUE(login.endsWith(", version " + GetExeVersion())) << login.toStdString();
     EXPECT_TRUE(output.indexOf("login: ") < output.indexOf("keep-alive: "));
     EXPECT_TRUE(window->Shape1->isVisible());
     EXPECT_TRUE(window->LinkConnected());

@@ -1,0 +1,63 @@
+#include "workstation/mainwindow/ReportListFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(ReportListFile, SplitsAValueIntoItsFields) {
+    const struct {
+        QString value;
+        QStringList fields;
+    } cases[] = {
+        {R"("Trips and parking";0)", {"Trips and parking", "0"}},
+        {"Trips and parking;0", {"Trips", "and", "parking", "0"}},
+        {R"("Fuel";4;x)", {"Fuel", "4", "x"}},
+        {"x", {"x"}},
+        {"", {}},
+        {R"(  "say ""hi""; now" ; 5)", {R"(say "hi"; now)", "5"}},
+        {"a;", {"a", ""}},
+        {QStringLiteral("\t\x01 a ;\r\nb"), {"a", "b"}},
+        {R"("open end)", {"open end"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReportListFile::Fields(c.value), c.fields) << c.value.toStdString();
+}
+
+TEST(ReportListFile, TheBuiltInListHasSixteenReportsOfTheirPositions) {
+    const auto entries = ReportListFile::BuiltIn();
+    ASSERT_EQ(entries.size(), 16u);
+    EXPECT_EQ(entries[0], (TReportEntry{"Trips and parking", 0, 0}));
+    EXPECT_EQ(entries[11], (TReportEntry{"Shifts", 11, 11}));
+    EXPECT_EQ(entries[15], (TReportEntry{"По дням", 15, 15}));
+}
+
+class ReportListFileRead : public ::testing::Test {
+protected:
+    QString Write(const QByteArray &content) {
+        QFile file(folder.filePath("reports.rpi"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ReportListFileRead, KeepsTheEntriesOfTwoFieldsAtTheirKeysPositions) {
+    const QString path = Write("[Other]\n1=\"Ignored\";9\n[List]\nfirst=x\nsecond=\"R1\";2\nthird=\"R2\";3\n"
+                               "fourth=\"Daily run;7\"\nfifth=Пробег;oops\n");
+    EXPECT_EQ(ReportListFile::Read(path), (std::vector<TReportEntry>{
+                                              {"R1", 2, 1}, {"R2", 3, 2}, {"Daily", 0, 3}, {"Пробег", 0, 4}}));
+}
+
+TEST_F(ReportListFileRead, FallsBackToTheBuiltInListWhenTheFileGivesNoEntry) {
+    const auto builtIn = ReportListFile::BuiltIn();
+    EXPECT_EQ(ReportListFile::Read(folder.filePath("missing.rpi")), builtIn);
+    EXPECT_EQ(ReportListFile::Read(Write("[List]\n1=only\n2=\n")), builtIn);
+    EXPECT_EQ(ReportListFile::Read(Write("[Reports]\n1=\"R\";1\n")), builtIn);
+    EXPECT_EQ(ReportListFile::Read(folder.path()), builtIn) << "a folder is no list file";
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "workstation/core/ExeVersion.h"
+
+QString GetExeVersion() { return QStringLiteral(KALVISTO_VERSION); }

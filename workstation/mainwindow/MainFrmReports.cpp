@@ -1,0 +1,60 @@
+// The main window's Reports menus and the report window they open.
+
+#include "workstation/mainwindow/DispMainForm.h"
+
+#include "platform/theme/Theme.h"
+#include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/mainwindow/OptionsModel.h"
+#include "workstation/mainwindow/ReportsMenu.h"
+#include "workstation/reports/framework/ReportViewer.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+
+std::vector<QMenu *> TMainFrm::ReportMenus() const { return {ReportsItem, Reports1, ReportsPopupMenu}; }
+
+QString TMainFrm::ReportsFolder() const { return UserFolder + QStringLiteral("/QuorvReports/"); }
+
+void TMainFrm::BuildReportsMenu() {
+    ReportsMenu::Fill(ReportMenus(), ReportListFile::Read(ReportsFolder() + QStringLiteral("reports.rpi")),
+                      [this](int position) { ShowReportWindow(position); });
+}
+
+void TMainFrm::ShowReportWindow(int position) {
+    if (!ReportForm) {
+        try {
+            ReportForm = new TReportForm(this, theme_.get(), MapWindow, UserFolder, optionsModel_->GetAddrFormat());
+        } catch (const std::exception &) {
+            return; // the next request tries again
+        }
+        ReportForm->AddReportsMenu(Reports1);
+    }
+    if (position < 0)
+        ReportForm->Dock(centralWidget());
+    else
+        ReportForm->Float();
+    if (isMinimized())
+        showNormal();
+    ReportForm->setWindowState(ReportForm->windowState() & ~Qt::WindowMinimized);
+    ReportForm->show();
+    ReportForm->raise();
+    ReportForm->ObjectTree = ObjectsTree;
+    ReportForm->ReportsFolder = ReportsFolder();
+    if (position < 0)
+        ReportForm->ReportList->clearSelection();
+    else
+        ReportForm->OpenReport(position, SelectedReportObjectId());
+}
+
+quint64 TMainFrm::SelectedReportObjectId() const {
+    // A group stands for no object.
+    const QTreeWidgetItem *node = ObjectsTree->currentItem();
+    return node && ObjectTreeNodes::Kind(*node) == ObjectTreeNodes::TNodeKind::Object ? SelectedObjectId() : 0;
+}
+
+void TMainFrm::ToolButton14Click() {
+    ReportsPopupMenu->popup(ToolButton39->mapToGlobal(ToolButton39->rect().bottomLeft()));
+}
