@@ -213,6 +213,7 @@ void TMainFrm::StartWindows() {
     SimForm = new TSimForm(this);
     SimForm->OnClose = [this] { HidePlaybackMarker(); };
     CreateMessageWindow();
+    BindMapActions();
     ShowMessagesPanel(ShowMessagesWindow);
     SoundFiles = SoundFilesFor(CommonFolder);
     BeepPatterns = DefaultBeepPatterns();

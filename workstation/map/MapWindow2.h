@@ -112,6 +112,10 @@ public:
     QAction *ActionStartHTTPLog;
     QAction *ActionStopHTTPLog;
     QAction *ActionSaveMapPicture;
+    QAction *ActionCurZoomIn;  // one zoom level in
+    QAction *ActionCurZoomOut; // one zoom level out
+    // Asked before the window closes; false keeps it open.
+    std::function<bool()> OnCloseQuery;
 
     bool MapControlExists() const { return MapWindow != nullptr; }
 
@@ -129,6 +133,10 @@ public:
     void CancelLastPoint();
     void Timer1Timer() {}
     void SetCarImages(const QList<QImage> &pictures);
+    // Map files are not read: the map shows its tile sources.
+    void OpenMapFile(const QString &) {}
+    // The screen places of what the map draws follow at the next redraw.
+    void MapWindowExtentsChanged(QObject *) { RedrawMap(); }
 
     // ---- layer switches
     void SetObjectsLayerVisible(bool show);
