@@ -174,6 +174,7 @@ void TSrchForm::ApplySearch() {
     for (const TSearchRow &row : TObjectSearch(Criteria()).Apply(mapWindow_->Objects, groups ? *groups : noGroups))
         new QTreeWidgetItem(ListView1, {QString::number(row.Id), row.Name, row.RegNum, row.Vin, row.Description,
                                         row.Model});
+    ListView1->header()->resizeSections(QHeaderView::ResizeToContents);
 }
 
 void TSrchForm::GoTo() {
