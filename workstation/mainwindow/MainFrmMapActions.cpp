@@ -72,6 +72,7 @@ void TMainFrm::CreateMapActions() {
     connect(ListPopupMenu, &QMenu::aboutToShow, this, &TMainFrm::ActionFindGroupByIDFromObjectListUpdate);
     connect(ObjectsTree, &QTreeWidget::currentItemChanged, this, &TMainFrm::ActionFindGroupByIDFromObjectListUpdate);
     connect(Groups1, &QMenu::aboutToShow, this, &TMainFrm::ActionUpdateObjectsListUpdate);
+    connect(Additional1, &QMenu::aboutToShow, this, &TMainFrm::ActionUpdateObjectsListUpdate);
     ActionFindGroupByIDFromObjectListUpdate();
     Shortcuts = new TMapShortcuts(*this, [this] { return MapWindow; });
 }
@@ -247,12 +248,15 @@ void TMainFrm::ActionSearchExecute() {
     SrchForm->activateWindow();
 }
 
+// Offline there is no server to load from.
 void TMainFrm::ActionUpdateObjectsListUpdate() {
-    ActionUpdateObjectsList->setEnabled(dm_ && !dm_->Lists->LoadingObjects);
+    const bool enabled = dm_ && !dm_->Offline && !dm_->Lists->LoadingObjects;
+    ActionUpdateObjectsList->setEnabled(enabled);
+    ActionUpdateReactions->setEnabled(dm_ && !dm_->Offline);
 }
 
 void TMainFrm::ActionUpdateObjectsListExecute() {
-    if (!dm_ || dm_->Lists->LoadingObjects)
+    if (!dm_ || dm_->Offline || dm_->Lists->LoadingObjects)
         return;
     dm_->Lists->LoadReactions();
     dm_->Lists->LoadObjects(false);
@@ -260,7 +264,7 @@ void TMainFrm::ActionUpdateObjectsListExecute() {
 }
 
 void TMainFrm::ActionUpdateReactionsExecute() {
-    if (dm_)
+    if (dm_ && !dm_->Offline)
         dm_->Lists->LoadReactions();
 }
 

@@ -153,6 +153,17 @@ TEST_F(MapActions, TheEventLogsGoToSourcePlacesTheMarkerAndCentresTheMap) {
     EXPECT_NEAR(Centre().y(), 55.5, 1e-3);
 }
 
+TEST_F(MapActions, OfflineNothingReloadsFromTheServer) {
+    window->ActionUpdateObjectsListUpdate();
+    EXPECT_FALSE(window->ActionUpdateObjectsList->isEnabled());
+    EXPECT_FALSE(window->ActionUpdateReactions->isEnabled());
+    const size_t objects = map->Objects.size();
+    window->ActionUpdateObjectsListExecute();
+    window->ActionUpdateReactionsExecute();
+    EXPECT_EQ(map->Objects.size(), objects);
+    EXPECT_TRUE(messenger.errors.isEmpty() && messenger.messages.isEmpty());
+}
+
 TEST_F(MapActions, ClosingTheMapWindowIsRefusedAndItIsDockedAgain) {
     map->setParent(nullptr);
     map->show();
