@@ -3,7 +3,9 @@
 # database with the demo fleet on a Firebird server on 127.0.0.1 and starts
 # Kalvisto50 on it. The fleet is made again on the first run of each day, so
 # that its two weeks of tracks reach up to now; standin-link keeps it live
-# and answers commands; standin-tiles serves its roads as map tiles. The
+# and answers commands; standin-tiles serves its roads as map tiles and
+# answers the geocoding services from its streets, and the fleet's address
+# tiles are where the workstation looks by default (Address beside it). The
 # link, the tile server and the database server stop when the program ends.
 #   KALVISTO_DEMO_DIR      where the stand-in lives (see standin/scripts/standin-up.sh)
 #   KALVISTO_DEMO_PORT     the server's port on 127.0.0.1 (3050)
@@ -26,8 +28,9 @@ base_name=$(standin/scripts/standin-up.sh "$demo_dir" "${KALVISTO_DEMO_PORT:-305
 trap 'standin/scripts/server.sh stop "$demo_dir"' EXIT
 
 made_on=$demo_dir/demo-fleet.day
-if [ "$(cat "$made_on" 2>/dev/null)" != "$(date +%F)" ]; then
-    "$BUILD_DIR/bin/standin-fleet" --database "${base_name#BaseName=}"
+addresses=$BUILD_DIR/bin/Address
+if [ "$(cat "$made_on" 2>/dev/null)" != "$(date +%F)" ] || [ ! -d "$addresses" ]; then
+    "$BUILD_DIR/bin/standin-fleet" --database "${base_name#BaseName=}" --addresses "$addresses"
     date +%F > "$made_on"
 fi
 
@@ -46,6 +49,42 @@ until grep -q 'ready in' "$link_log"; do
 done
 grep 'ready in' "$link_log"
 
+# The stand-in's roads are a map of the catalogue, and a first start shows
+# them around the fleet from the cache and the Internet; what the dispatcher
+# has set since stays.
+tiles_scheme="http://127.0.0.1:${KALVISTO_TILES_PORT:-8081}/tiles/{zoom}/{x}/{y}.png"
+catalogue=${XDG_DATA_HOME:-$HOME/.local/share}/Kalvisto/Maps/Maps.ini
+if [ ! -f "$catalogue" ]; then
+    mkdir -p "$(dirname "$catalogue")"
+    cp "$BUILD_DIR/bin/Maps/Maps.ini" "$catalogue"
+fi
+if ! grep -q '^\[1025\]' "$catalogue"; then
+    awk -v scheme="$tiles_scheme" '
+        { print }
+        /^\[MapsDirs\]/ { print "standin=Стенд"; groups = 1 }
+        /^\[Providers\]/ { print "1025=Дороги стенда"; providers = 1 }
+        END {
+            if (!groups) print "[MapsDirs]\nstandin=Стенд"
+            if (!providers) print "[Providers]\n1025=Дороги стенда"
+            print "\n[MapDirstandin]\nДороги стенда=1025\n\n[1025]\nName=Дороги стенда\nShema=" scheme
+        }' "$catalogue" > "$catalogue.new"
+    mv "$catalogue.new" "$catalogue"
+fi
+sed -i "/^\[1025\]/,/^\[/ s|^Shema=.*|Shema=$tiles_scheme|" "$catalogue"
+registry=${XDG_CONFIG_HOME:-$HOME/.config}/Tovrin/Kalvisto/registry.ini
+if ! grep -qiF '[SOFTWARE\Tovrin\Kalvisto\Disp\Maps]' "$registry" 2>/dev/null; then
+    mkdir -p "$(dirname "$registry")"
+    { printf '\n[SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Maps]\n'
+      printf '%s\n' "ViewMoveTail=int:1" "ViewZones=int:1" \
+        "ViewVectors=int:1" "ViewCP=int:1" "ViewIcons=int:1" "MapSource=int:2" "MapBitOptions=int:3" \
+        "MapProvider=int:1025" "Zoom=int:12" "Lat=float:55.7558" "Lon=float:37.6173"; } >> "$registry"
+fi
+
 settings=$BUILD_DIR/demo-settings.ini
 printf '[Common]\n%s\n' "$base_name" > "$settings"
-"$BUILD_DIR/bin/Kalvisto50" "$settings"
+# The address search asks the stand-in's geocoder instead of the public services.
+geocoder=http://127.0.0.1:${KALVISTO_TILES_PORT:-8081}
+defaults=$BUILD_DIR/demo-defaults.ini
+sed -e "s|^SearchNominatimUrl=.*|SearchNominatimUrl=$geocoder|" -e "s|^GoogleGeocoderUrl=.*|GoogleGeocoderUrl=$geocoder|" \
+    -e "s|^PublicNominatimUrl=.*|PublicNominatimUrl=$geocoder|" "$BUILD_DIR/bin/kalvisto-defaults.ini" > "$defaults"
+KALVISTO_DEFAULTS_FILE=$defaults "$BUILD_DIR/bin/Kalvisto50" "$settings"

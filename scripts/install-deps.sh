@@ -12,7 +12,7 @@ PACKAGES=(
     xdg-utils shared-mime-info python3-openpyxl python3-pil python3-odf libreoffice-calc-nogui
     qt6-httpserver-dev qt6-websockets-dev
     libgeographiclib-dev
-    xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+    xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-liberation
     clang-14 libclang-rt-14-dev
 )
 

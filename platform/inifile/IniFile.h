@@ -31,6 +31,11 @@ public:
     TCustomIniFile &operator=(const TCustomIniFile &) = delete;
 
     QString FileName() const { return fileName_; }
+    // The file exists but could not be read: it reads as empty and is never written over.
+    bool Unreadable() const {
+        Refresh();
+        return unreadable_;
+    }
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
     qint32 ReadInteger(const QString &section, const QString &ident, qint32 defaultValue) const;

@@ -4,6 +4,18 @@
 #include <QImage>
 #include <QPainter>
 
+namespace {
+
+QByteArray Jpeg(const QImage &image) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return jpeg;
+}
+
+} // namespace
+
 QByteArray MakeDriverPhoto(FleetRandom &random) {
     // Twice the 56 × 72 panel that shows it.
     QImage image(112, 144, QImage::Format_RGB32);
@@ -23,10 +35,24 @@ QByteArray MakeDriverPhoto(FleetRandom &random) {
     painter.drawEllipse(QRectF(43, 52, 6, 5));
     painter.drawEllipse(QRectF(63, 52, 6, 5));
     painter.end();
+    return Jpeg(image);
+}
 
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    return jpeg;
+QByteArray MakeObjectPicture(FleetRandom &random) {
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(random.Int(190, 220), random.Int(30, 90), random.Int(210, 250)));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(90, 90, 90));
+    painter.drawRect(QRectF(0, 160, 320, 40));   // road
+    painter.setBrush(QColor::fromHsv(random.Int(0, 359), random.Int(120, 230), random.Int(120, 220)));
+    painter.drawRoundedRect(QRectF(30, 70, 260, 80), 10, 10);   // body
+    painter.setBrush(QColor(200, 225, 245));
+    painter.drawRect(QRectF(200, 82, 70, 30));   // window
+    painter.setBrush(QColor(30, 30, 30));
+    painter.drawEllipse(QRectF(60, 128, 44, 44));
+    painter.drawEllipse(QRectF(220, 128, 44, 44));
+    painter.end();
+    return Jpeg(image);
 }

@@ -144,6 +144,8 @@ FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     o.Name = kind == Behaviour::Stationary ? QString("ДЭС-%1 объект %2").arg(index + 1).arg(r.Int(10, 99))
                                            : QString("%1 %2").arg(make, o.RegNum);
     o.Vin = Vin(r);
+    FleetRandom pictureRandom = random_.Fork(0x91C7 + quint64(index));   // leaves r's draws as they were
+    o.Image = MakeObjectPicture(pictureRandom);
     o.EngineNum = QString("%1%2").arg(QChar('A' + r.Int(0, 7))).arg(r.Int(0, 9999999), 7, 10, QChar('0'));
     o.ProdYear = r.Int(2008, 2023);
     o.Category = kindTraits.Category;
@@ -232,14 +234,23 @@ void CatalogueBuilder::AddDrivers(FleetCatalogue &catalogue, int count) {
     static const QStringList names = {"Александр", "Сергей", "Дмитрий", "Андрей", "Алексей", "Максим", "Евгений",
                                       "Иван", "Михаил", "Николай", "Олег", "Виктор"};
     static const QStringList initials = {"А.", "В.", "Г.", "Д.", "И.", "Н.", "П.", "С."};
+    static const QString patronymics[] = {"Александрович", "Викторович", "Геннадьевич", "Дмитриевич",
+                                          "Иванович", "Николаевич", "Петрович", "Сергеевич"};
+    static const QStringList streets = {"Ленина", "Мира", "Садовая", "Заводская", "Лесная", "Молодёжная"};
     for (int i = 0; i < count; ++i) {
         FleetRandom r = random_.Fork(0xD81BE5 + quint64(i));
         Driver d;
         d.Id = 101 + i;   // apart from the SQL fixture fleet's drivers
         d.Code = 1000000000ULL + quint64(r.Int(0, 999999999));
-        d.Name = QString("%1 %2 %3").arg(r.Pick(std::vector<QString>(surnames.begin(), surnames.end())),
-                                        r.Pick(std::vector<QString>(names.begin(), names.end())),
-                                        r.Pick(std::vector<QString>(initials.begin(), initials.end())));
+        d.Surname = r.Pick(std::vector<QString>(surnames.begin(), surnames.end()));
+        d.FirstName = r.Pick(std::vector<QString>(names.begin(), names.end()));
+        const QString initial = r.Pick(std::vector<QString>(initials.begin(), initials.end()));
+        d.Patronymic = patronymics[std::size_t(initials.indexOf(initial))];
+        d.Name = QString("%1 %2 %3").arg(d.Surname, d.FirstName, initial);
+        FleetRandom addressRandom = random_.Fork(0xADD5 + quint64(i));   // leaves r's draws as they were
+        d.Address = QString("ул. %1, %2")
+                        .arg(addressRandom.Pick(std::vector<QString>(streets.begin(), streets.end())))
+                        .arg(addressRandom.Int(1, 120));
         d.Role = i % 7 == 6 ? "Механик" : (i % 3 == 1 ? "Экспедитор" : "Водитель");
         d.Phone = Phone(r);
         d.Phone2 = r.Chance(0.4) ? Phone(r) : QString();
@@ -251,6 +262,16 @@ void CatalogueBuilder::AddDrivers(FleetCatalogue &catalogue, int count) {
     }
 }
 
+// Each object its own driver; the first three share theirs with a second one.
+void CatalogueBuilder::AssignDrivers(FleetCatalogue &catalogue) {
+    const std::size_t objects = catalogue.Objects.size(), drivers = catalogue.Drivers.size();
+    for (std::size_t i = 0; i < objects && i < drivers; ++i) {
+        catalogue.Objects[i].DriverIds.push_back(catalogue.Drivers[i].Id);
+        if (objects + i < drivers)
+            catalogue.Objects[i].DriverIds.push_back(catalogue.Drivers[objects + i].Id);
+    }
+}
+
 FleetCatalogue CatalogueBuilder::Build(int objectCount) {
     FleetCatalogue catalogue;
     catalogue.Groups = DemoGroups();
@@ -259,5 +280,6 @@ FleetCatalogue CatalogueBuilder::Build(int objectCount) {
     for (int i = 0; i < objectCount; ++i)
         catalogue.Objects.push_back(MakeObject(i, DemoBehaviour(i, objectCount)));
     AddDrivers(catalogue, objectCount + 3);
+    AssignDrivers(catalogue);
     return catalogue;
 }

@@ -40,6 +40,7 @@ public:
     FleetCatalogue Build(int objectCount);
     FleetObject MakeObject(int index, Behaviour kind);
     void AddDrivers(FleetCatalogue &catalogue, int count);
+    static void AssignDrivers(FleetCatalogue &catalogue);
 
     static std::vector<DispatcherGroup> DemoGroups();
     static std::vector<Dispatcher> DemoDispatchers();

@@ -36,6 +36,7 @@ FleetModel FleetModel::Fixture() {
     for (int i = 0; i < FixtureFleet::ObjectCount; ++i)
         model.catalogue_.Objects.push_back(builder.MakeObject(i, kinds[i]));
     builder.AddDrivers(model.catalogue_, 3);
+    CatalogueBuilder::AssignDrivers(model.catalogue_);
     return model;
 }
 

@@ -70,7 +70,9 @@ struct Maintenance {
 struct Driver {
     int Id = 0;         // DRV_ID
     quint64 Code = 0;   // key card code
-    QString Name;
+    QString Name;       // USERNAME
+    QString FirstName, Patronymic, Surname;   // NAME, NAME2, NAME3
+    QString Address;
     QString Role;
     QString Phone;
     QString Phone2;
@@ -111,6 +113,9 @@ struct FleetObject {
     bool TwoLevelSensors = false;          // O_FUEL2 carries part of the first tank
     int HomeNode = 0;                      // where it spends the night
     int ReportIntervalS = 20;              // while moving
+
+    QByteArray Image;                      // JPEG
+    std::vector<int> DriverIds;            // DRV_ID of its drivers
 
     std::vector<Sensor> Sensors;
     std::vector<Command> Commands;

@@ -120,6 +120,7 @@ void FleetWriter::Commit() {
 void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
     const char *byGroup[] = {
         "delete from GROUPTRACK where GROUP_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
+        "delete from OBJ_TO_DRIVER where obj_id in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from SENSORS where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from commands where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from TECH_SERVICE where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
@@ -132,6 +133,7 @@ void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
         for (const char *sql : byGroup)
             Execute(sql, [&](DbQuery &q) { q.ParamByName("G").SetAsInteger(group.Id); });
     const char *byObject[] = {"delete from GROUPTRACK where GROUP_ID = :ID", "delete from SENSORS where OBJ_ID = :ID",
+                              "delete from OBJ_TO_DRIVER where obj_id = :ID",
                               "delete from commands where OBJ_ID = :ID", "delete from TECH_SERVICE where OBJ_ID = :ID",
                               "delete from GROUPS_TABLE where GROUP_ID = :ID"};
     for (const FleetObject &object : catalogue.Objects)
@@ -201,10 +203,21 @@ void FleetWriter::ReplaceCatalogue(const FleetCatalogue &catalogue) {
                 });
     for (const FleetObject &object : catalogue.Objects)
         WriteObject(object);
+    for (const FleetObject &object : catalogue.Objects)
+        for (int driver : object.DriverIds)
+            Execute("insert into OBJ_TO_DRIVER (obj_id, drv_id) values (:OBJ, :DRV)", [&](DbQuery &q) {
+                q.ParamByName("OBJ").SetAsInt64(qint64(object.Id));
+                q.ParamByName("DRV").SetAsInteger(driver);
+            });
     for (const Driver &d : catalogue.Drivers)
-        Execute("insert into ODRIVERS (DRV_ID, GR_ID, CODE, USERNAME, GROUPNAME, DESCR, RROLE, PHONE, PHONE2, PHOTO) "
-                "values (:ID, :G, :CODE, :NAME, :GROUP, :DESCR, :ROLE, :PHONE, :PHONE2, :PHOTO)",
+        Execute("insert into ODRIVERS (DRV_ID, GR_ID, CODE, USERNAME, GROUPNAME, DESCR, RROLE, PHONE, PHONE2, PHOTO, "
+                "NAME, NAME2, NAME3, ADDRESS) values (:ID, :G, :CODE, :NAME, :GROUP, :DESCR, :ROLE, :PHONE, :PHONE2, "
+                ":PHOTO, :FIRST, :PATRONYMIC, :SURNAME, :ADDRESS)",
                 [&](DbQuery &q) {
+                    q.ParamByName("FIRST").SetAsString(d.FirstName);
+                    q.ParamByName("PATRONYMIC").SetAsString(d.Patronymic);
+                    q.ParamByName("SURNAME").SetAsString(d.Surname);
+                    q.ParamByName("ADDRESS").SetAsString(d.Address);
                     q.ParamByName("ID").SetAsInteger(d.Id);
                     q.ParamByName("G").SetAsInteger(d.DispatcherGroupId);
                     q.ParamByName("CODE").SetAsInt64(qint64(d.Code));
@@ -221,14 +234,30 @@ void FleetWriter::ReplaceCatalogue(const FleetCatalogue &catalogue) {
                 });
 }
 
+qint64 FleetWriter::ModelId(const QString &name) {
+    auto known = Statement("select ID from models where NAME = :NAME");
+    known->ParamByName("NAME").SetAsString(name);
+    known->Execute();
+    if (!known->Eof())
+        return known->FieldByName("ID").AsInt64();
+    auto next = Statement("select coalesce(max(ID), 0) + 1 as ID from models");
+    next->Execute();
+    const qint64 id = next->FieldByName("ID").AsInt64();
+    Execute("insert into models (ID, NAME) values (:ID, :NAME)", [&](DbQuery &q) {
+        q.ParamByName("ID").SetAsInt64(id);
+        q.ParamByName("NAME").SetAsString(name);
+    });
+    return id;
+}
+
 void FleetWriter::WriteObject(const FleetObject &o) {
     Execute("insert into GROUPS_TABLE (GROUP_ID, G_ID, GROUP_NAME, DESCRIPTION, OBJECT_TYPE, VIN, REGNUM, MODEL, "
-            "ENGINENUM, PRODYEAR, CATEGORY, CORPUSE_TYPE, RASH, RASH2, RASH_2, RASH2_2, SIM, OPTIONS, "
+            "ENGINENUM, PRODYEAR, CATEGORY, CORPUSE_TYPE, IMAGE, RASH, RASH2, RASH_2, RASH2_2, SIM, OPTIONS, "
             "DELTAFUELPLUS, DELTAFUELMINUS, DELTAFUELPLUS2, DELTAFUELMINUS2, DELTAFUELADD, MINFUEL, FUELVOL, "
             "FUELVOL2, VOLTAGE, VOLTAGE2, SOPTIONS, QUORV_ID, FULLPROVIDER, FULLPROVIDER2, RASHKOEFF1, RASHKOEFF2, "
             "RASHKOEFF1_2, RASHKOEFF2_2, SUMMER_START, ODO_COEFF, WORK_KOEFF, WORK_KOEFF2, SMS_PHONE, MIN_RUN, "
             "MIN_STAY, WAITTIME, MAPTEXTTPL) values (:GROUP_ID, :G_ID, :GROUP_NAME, :DESCRIPTION, :OBJECT_TYPE, "
-            ":VIN, :REGNUM, :MODEL, :ENGINENUM, :PRODYEAR, :CATEGORY, :CORPUSE_TYPE, :RASH, :RASH2, :RASH_2, "
+            ":VIN, :REGNUM, :MODEL, :ENGINENUM, :PRODYEAR, :CATEGORY, :CORPUSE_TYPE, :IMAGE, :RASH, :RASH2, :RASH_2, "
             ":RASH2_2, :SIM, :OPTIONS, :DELTAFUELPLUS, :DELTAFUELMINUS, :DELTAFUELPLUS2, :DELTAFUELMINUS2, "
             ":DELTAFUELADD, :MINFUEL, :FUELVOL, :FUELVOL2, :VOLTAGE, :VOLTAGE2, :SOPTIONS, :QUORV_ID, "
             ":FULLPROVIDER, :FULLPROVIDER2, :RASHKOEFF1, :RASHKOEFF2, :RASHKOEFF1_2, :RASHKOEFF2_2, "
@@ -245,7 +274,8 @@ void FleetWriter::WriteObject(const FleetObject &o) {
                 number("OBJECT_TYPE", o.ObjectType);
                 text("VIN", o.Vin);
                 text("REGNUM", o.RegNum);
-                text("MODEL", o.Model);
+                number("MODEL", ModelId(o.Model));
+                q.ParamByName("IMAGE").SetAsBytes(o.Image);
                 text("ENGINENUM", o.EngineNum);
                 number("PRODYEAR", o.ProdYear);
                 text("CATEGORY", o.Category);

@@ -33,6 +33,8 @@ private:
     void Execute(const QString &sql, const std::function<void(DbQuery &)> &bind = {});
     void DeleteEarlierRun(const FleetCatalogue &catalogue);
     void WriteObject(const FleetObject &object);
+    // The identifier of the model of this name in models, added when missing.
+    qint64 ModelId(const QString &name);
 
     DbConnection &connection_;
     std::unique_ptr<DbTransaction> transaction_;

@@ -4,6 +4,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServiceSettings.h"
+#include "standin/generator/AddressTiles.h"
 #include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
 #include "standin/generator/NoticeWriter.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv) {
         {"database", "Database name, server:path (a path alone opens it with the embedded engine).", "NAME",
          StandinLocation::DefaultDatabase()},
         {"roads", "Shapefile of the road network (default: roads.shp beside the database).", "FILE"},
+        {"addresses", "Folder of the address tiles (default: address beside the database).", "DIR"},
         {"fixture", "Write the small fixture fleet of 5 March 2024 instead."},
         {"release-days", "Publish a release this many days newer than the program.", "N", "0"},
         {"updates", "Folder of the release packages (default: updates beside the database).", "DIR"},
@@ -111,6 +113,12 @@ int main(int argc, char **argv) {
     const QString roadError = WriteRoadShapefile(model.Roads(), roads);
     if (!roadError.isEmpty())
         Fail(roadError, 1);
+    const QString addresses = parser.isSet("addresses") ? parser.value("addresses")
+                                                        : StandinLocation::BesideDatabase(database, "address");
+    const QString addressError =
+        AddressTiles::Write(StreetAddresses::Houses(StreetAddresses::LinesOf(model.Roads())), addresses);
+    if (!addressError.isEmpty())
+        Fail(addressError, 1);
 
     const DbAccount account = ServiceSettings::Load().Workstation();
     DbConnection connection;

@@ -24,14 +24,21 @@ create table DISPATCHERS (
     REGISTERED_AT timestamp
 );
 
--- Mobile objects; G_ID is the dispatcher group that sees them.
+-- Makes and models of the objects, by identifier.
+create table models (
+    ID integer not null primary key,
+    NAME varchar(50) not null
+);
+
+-- Mobile objects; G_ID is the dispatcher group that sees them; MODEL is the
+-- identifier of the object's row in models.
 create table GROUPS_TABLE (
     GROUP_ID bigint not null primary key,
     G_ID integer not null references DISP_GROUPS,
     GROUP_NAME varchar(30) not null,
     DESCRIPTION varchar(60) default '' not null,
     OBJECT_TYPE smallint default 0 not null,
-    VIN varchar(20), REGNUM varchar(20), MODEL varchar(50), ENGINENUM varchar(15),
+    VIN varchar(20), REGNUM varchar(20), MODEL integer, ENGINENUM varchar(15),
     PRODYEAR smallint, CATEGORY varchar(10), CORPUSE_TYPE varchar(15),
     IMAGE blob sub_type binary,
     RASH float, RASH2 float, RASH_2 float, RASH2_2 float,
@@ -112,7 +119,17 @@ create table ODRIVERS (
     CODE bigint,
     USERNAME varchar(45), GROUPNAME varchar(35), DESCR varchar(128), RROLE varchar(18),
     PHONE varchar(15), PHONE2 varchar(15),
-    PHOTO blob sub_type binary
+    PHOTO blob sub_type binary,
+    ID computed by (DRV_ID),
+    NAME varchar(30), NAME2 varchar(30), NAME3 varchar(30),   -- first name, patronymic, surname
+    ADDRESS varchar(60)
+);
+
+-- The drivers of each object.
+create table OBJ_TO_DRIVER (
+    obj_id bigint not null,
+    drv_id integer not null,
+    primary key (obj_id, drv_id)
 );
 
 -- Odometer corrections: the counter from RDATE on.

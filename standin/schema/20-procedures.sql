@@ -76,7 +76,8 @@ returns (
     MAPTEXTTPL varchar(35))
 as
 begin
-    for select o.GROUP_ID, o.GROUP_NAME, o.DESCRIPTION, o.OBJECT_TYPE, o.VIN, o.REGNUM, o.MODEL,
+    for select o.GROUP_ID, o.GROUP_NAME, o.DESCRIPTION, o.OBJECT_TYPE, o.VIN, o.REGNUM,
+               (select m.NAME from models m where m.ID = o.MODEL),
                o.ENGINENUM, o.PRODYEAR, o.CATEGORY, o.CORPUSE_TYPE, o.IMAGE,
                o.RASH, o.RASH2, o.RASH_2, o.RASH2_2, o.SIM, o.OPTIONS,
                o.DELTAFUELPLUS, o.DELTAFUELMINUS, o.DELTAFUELPLUS2, o.DELTAFUELMINUS2,

@@ -1,6 +1,9 @@
 // The stand-in's tile server: the demo road network as map tiles on
-// 127.0.0.1, for the map of the workstation and its tests.
+// 127.0.0.1, for the map of the workstation and its tests, with the
+// geocoding services of the demo streets on the same server.
 
+#include "standin/geocoder/GeocoderService.h"
+#include "standin/geocoder/NamedLineFile.h"
 #include "standin/http/LoopbackHttpServer.h"
 #include "standin/tiles/TileService.h"
 
@@ -37,13 +40,19 @@ int main(int argc, char **argv) {
     RoadTiles roads;
     if (const QString error = roads.Load(parser.value("roads")); !error.isEmpty())
         return fail(error);
+    std::vector<NamedLine> lines;
+    if (const QString error = ReadNamedLines(parser.value("roads"), lines); !error.isEmpty())
+        return fail(error);
+    const StreetIndex streets(lines);
     LoopbackHttpServer server;
     TileService tiles(roads, server);
+    GeocoderService geocoder(streets, server);
     tiles.SetSlowDelayMs(delay);
     if (!server.Listen(quint16(port)))
         return fail(QString("cannot listen on 127.0.0.1:%1").arg(port));
     std::printf("tiles of %d roads on http://127.0.0.1:%d/tiles/{zoom}/{x}/{y}.png\n", roads.RoadCount(),
                 server.Port());
+    std::printf("geocoder of the demo streets on 127.0.0.1:%d\n", server.Port());
     std::fflush(stdout);
     return app.exec();
 }

@@ -188,13 +188,14 @@ TEST_F(MapTiles, EachSourceModeUsesWhatItMay) {
     EXPECT_EQ(StoredTiles(DiskPath()), onDisk);
     EXPECT_GT(map->Tiles().MemoryCache().Count(), 0);
 
-    // Mode 2: the disk's tiles are read, the others fetched and stored.
-    const int before = service.Requests();
-    map = NewMap(Pattern("tiles"), DiskPath());
+    // Mode 2: the disk's tiles are read, the others fetched and stored. The
+    // same provider on a route of its own, so requests the last control left
+    // in flight are not counted here.
+    map = NewMap(Pattern("a"), DiskPath());
     SetMode(map->Tiles(), 2);
     ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) >= RoadPixels(cacheOnly) &&
                                  StoredTiles(DiskPath()) == int(map->Tiles().DownloadedTiles()) + onDisk &&
-                                 service.Requests() - before == int(map->Tiles().DownloadedTiles()) &&
+                                 service.RequestsOf("a") == int(map->Tiles().DownloadedTiles()) &&
                                  map->Tiles().DownloadedTiles() > 0,
                              20000);
 }

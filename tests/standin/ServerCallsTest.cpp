@@ -163,6 +163,39 @@ TEST_F(ServerCallsTest, PerObjectDescriptionsAndSharedLists) {
     EXPECT_TRUE(drivers->Eof());
 }
 
+TEST_F(ServerCallsTest, ObjectCardNamesTheModelTheObjectListShowsAndTheObjectsDrivers) {
+    auto list = Query(ServerSql::ObjectList, read.get());
+    list->ParamByName("DNAME").SetAsString(QString::fromUtf8("Диспетчер Север"));
+    ASSERT_TRUE(list->Open());
+    auto card = Query(ServerSql::ObjectCardObject, read.get());
+    for (; !list->Eof(); list->Next()) {
+        card->ParamByName("GROUP_ID").SetAsInt64(list->FieldByName("GROUP_ID").AsInt64());
+        ASSERT_TRUE(card->Open());
+        EXPECT_EQ(card->FieldByName("MODEL").AsString(), list->FieldByName("MODEL").AsString());
+        EXPECT_EQ(card->FieldByName("GROUP_ID").AsInt64(), list->FieldByName("GROUP_ID").AsInt64());
+    }
+    card->ParamByName("GROUP_ID").SetAsInt64(TractorId);
+    ASSERT_TRUE(card->Open());
+    EXPECT_EQ(card->FieldByName("MODEL").AsString(), QString::fromUtf8("МТЗ 82"));
+    EXPECT_TRUE(card->FieldByName("RASH").IsNull());
+
+    auto drivers = Query(ServerSql::ObjectCardDrivers, read.get());
+    drivers->ParamByName("OBJ_ID").SetAsInt64(3001);
+    ASSERT_TRUE(drivers->Open());
+    QStringList names;
+    for (; !drivers->Eof(); drivers->Next())
+        names << QStringList{drivers->FieldByName("ID").AsString(), drivers->FieldByName("NAME3").AsString(),
+                             drivers->FieldByName("NAME").AsString(), drivers->FieldByName("NAME2").AsString(),
+                             drivers->FieldByName("PHONE2").AsString()}
+                     .join(u' ');
+    names.sort();
+    EXPECT_EQ(names, QStringList({QString::fromUtf8("1 Иванов Пётр Ильич "),
+                                  QString::fromUtf8("2 Сидоров Иван Сергеевич 79007778899")}));
+    drivers->ParamByName("OBJ_ID").SetAsInt64(3009);
+    ASSERT_TRUE(drivers->Open());
+    EXPECT_TRUE(drivers->Eof());
+}
+
 TEST_F(ServerCallsTest, SensorWithoutFormatReadsAsNull) {
     auto sensors = Query(ServerSql::ObjectSensors, read.get());
     sensors->ParamByName("OBJ_ID").SetAsInt64(1001);

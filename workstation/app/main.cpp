@@ -13,6 +13,7 @@
 #include "workstation/mainwindow/OptionSecrets.h"
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
+#include "workstation/reports/objectcard/ObjectCardUnit.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(KALVISTO_VERSION));
     Translation::SetLanguage(QStringLiteral("ru"));
     TQuitOnSignals quitOnSignals;
+    RegisterObjectCard();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

@@ -36,6 +36,8 @@ struct TSMovePoint {
     QString MapText;
     QString MapTextTemplate = QStringLiteral("%Name%");
     QString Description;
+    QString Text2;       // the marker's second label line
+    bool Marked = false; // a user object the dispatcher marked
     QString RegNum;
     QString VIN;
     QString Marka;

@@ -41,6 +41,43 @@ inline constexpr const char *Drivers =
     "select DRV_ID,CODE,USERNAME,GROUPNAME,DESCR,RROLE,PHONE,PHONE2,PHOTO from ODRIVERS\n"
     "where GR_ID=:GR_ID";
 
+// The object card: one object's passport, the model named through its identifier.
+inline constexpr const char *ObjectCardObject =
+    "select\n"
+    "GROUP_ID,\n"
+    "GROUP_NAME,\n"
+    "DESCRIPTION,\n"
+    "OBJECT_TYPE,\n"
+    "VIN,\n"
+    "REGNUM,\n"
+    "(select max(NAME) from models where models.ID=GROUPS_TABLE.MODEL) as MODEL,\n"
+    "ENGINENUM,\n"
+    "PRODYEAR,\n"
+    "CATEGORY,\n"
+    "CORPUSE_TYPE,\n"
+    "IMAGE,\n"
+    "SIM,\n"
+    "RASH,\n"
+    "RASH2\n"
+    "from GROUPS_TABLE \n"
+    "where GROUP_ID=:GROUP_ID";
+
+// The object card's drivers.
+inline constexpr const char *ObjectCardDrivers =
+    "SELECT\n"
+    "ID,\n"
+    "USERNAME,\n"
+    "NAME,\n"
+    "NAME2,\n"
+    "NAME3,\n"
+    "RROLE,\n"
+    "PHONE,\n"
+    "PHONE2,\n"
+    "ADDRESS\n"
+    "FROM OBJ_TO_DRIVER,ODRIVERS\n"
+    "WHERE obj_id=:OBJ_ID\n"
+    "AND ODRIVERS.ID=OBJ_TO_DRIVER.drv_id";
+
 // One object's points of one period (UTC); the readers take the 21 columns
 // by their position, numbered as TTrackColumn.
 #define KALVISTO_TRACK_COLUMNS                                                                                 \

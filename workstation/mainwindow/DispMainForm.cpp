@@ -10,11 +10,13 @@
 #include "workstation/core/DispDM.h"
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/core/NameAsFileName.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/Registration.h"
 #include "workstation/core/RouteLoader.h"
 #include "workstation/core/Splash.h"
 #include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/AddressSearch.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
 #include "workstation/mainwindow/MessageWindow.h"
@@ -196,7 +198,10 @@ void TMainFrm::StartWindows() {
                               optionsModel_->Values().HereMapsApiCode};
     ShowNotMovingState = optionsModel_->Values().ShowNotMoveState;
 
-    StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
+    ZonesFolder = StartFolders::CreateDispatcherZones(UserFolder, DispatcherName->text());
+    LoadDispatcherZones();
+    MapWindow->SetCarImagesFile(UserFolder + QStringLiteral("/CarImages/") + NameAsFileName(DispatcherName->text()) +
+                                QStringLiteral(".img"));
     MapWindow->TownEdit->setText(optionsModel_->Values().TownText);
     AdvanceGauge();
     MapWindow->InitMap(2);
@@ -208,6 +213,7 @@ void TMainFrm::StartWindows() {
     AdvanceGauge();
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);
+    StartAddressSearch();
 
     StartServerLink();
     SimForm = new TSimForm(this);

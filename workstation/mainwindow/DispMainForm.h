@@ -31,6 +31,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class TAddressSearch;
 class TDM;
 class THeartbeat;
 class THeartbeatHost;
@@ -54,9 +55,11 @@ class TSerialPortSource;
 class TServerLink;
 class TSwinHttp;
 class TThemeManager;
+class TZonesListForm;
 class TTrackProgress;
 class QTreeWidgetItem;
 struct TDriverInfo;
+struct TGeocoderSettings;
 struct TSMovePoint;
 struct TSensorInfo;
 struct TStateSources;
@@ -111,6 +114,10 @@ public:
     TSwinHttp *HttpClient = nullptr; // the commands' client
     TIMapShowForm *MapWindow = nullptr;
     TReportForm *ReportForm = nullptr;
+    // The zones list window, while it exists; the map window's zones are
+    // written to its folder's default list when it closes.
+    QPointer<TZonesListForm> ZonesForm;
+    QString ZonesFolder; // <user folder>/Zones/<dispatcher>
     TEventSoundTable SoundFiles;
     TEventSoundTable BeepPatterns;
     QPointer<TRouteLoader> RouteLoader;
@@ -123,6 +130,8 @@ public:
     bool UpdateWanted = false; // set by the heartbeat's update offer
     // The socket link to the monitoring server; made with the map window.
     TServerLink *ServerLink = nullptr;
+    // The map's find box; made with the map window.
+    std::unique_ptr<TAddressSearch> AddressSearch;
     TLiveEffects LiveEffects;
     // The object tree's commands and moves, and the GPS receiver as object 0.
     TObjectCommands *ObjectCommands = nullptr;
@@ -149,6 +158,7 @@ public:
     QAction *ActionDeleteGroup;
     QAction *N15;      // refresh the object list
     QAction *Updating1;
+    QAction *ActionShowZonesList;
     // The menu items bound to the map window's actions.
     QAction *Showmovetail1;
     QAction *ShowZonesItem;
@@ -273,6 +283,13 @@ public:
     void GoToFoundObject(QObject *sender);
     bool MapWindowCloseQuery();
 
+    // The zones list, in MainFrmZones.cpp.
+    void CreateZonesList(bool load);
+    void ActionShowZonesListExecute();
+    void RefreshZonesList();
+    void SelectLastZoneRow();
+    void ZonesListClose(TZonesListForm &form);
+
     void ShowMessagesPanel(bool show);
     void CloseLoginForm();
     // In MainFrmHeartbeat.cpp.
@@ -290,6 +307,10 @@ public:
     // The layout values as the panels show them now.
     TInterfaceSettings PanelSettings() const;
     TRightsTable RightsTable() const;
+    // In MainFrmSearch.cpp: the find button's click, and the geocoding
+    // options as the map window reads them at each request.
+    void sButton1Click(QObject *sender);
+    TGeocoderSettings GeocoderSettings() const;
 
     // TOptionsHost
     QString DatabaseName() const override;
@@ -363,8 +384,10 @@ private:
     void ShowOfflineSession();
     void ShowSession();
     void BindMapWindow();
+    void LoadDispatcherZones(); // in MainFrmZones.cpp
     void StartRouteLoader();
     void StartServerLink(); // in MainFrmLink.cpp
+    void StartAddressSearch(); // in MainFrmSearch.cpp
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();

@@ -114,6 +114,8 @@ void TMainFrm::BuildMenus() {
     Reports1 = Named(menuBar()->addMenu(QString()), "Reports1");
     Additional1 = Named(menuBar()->addMenu(QString()), "Additional1");
     Updating1 = Named(Additional1->addAction(QString()), "Updating1");
+    ActionShowZonesList = Named(Additional1->addAction(QString()), "ActionShowZonesList");
+    connect(ActionShowZonesList, &QAction::triggered, this, &TMainFrm::ActionShowZonesListExecute);
     LanguageMenu = Named(menuBar()->addMenu(QString()), "LanguageMenu");
     N2 = Named(LanguageMenu->addAction(QString()), "N2");
     N3 = Named(LanguageMenu->addAction(QString()), "N3");
@@ -236,6 +238,7 @@ void TMainFrm::Retranslate() {
     ActionDeleteGroup->setText(tr("Delete group"));
     N15->setText(tr("Refresh"));
     Updating1->setText(tr("Updating"));
+    ActionShowZonesList->setText(tr("To show zones list"));
     Add1->setText(tr("To add"));
     MoveMenu->setText(tr("Move to group..."));
     ControloftheobjectMenu->setText(tr("Control of the object"));

@@ -157,7 +157,7 @@ void TMainFrm::SelectMapExecute() {
     MapWindow->ToolBar1->repaint();
     MapWindow->OpenMapFile(dialog.selectedFiles().value(0));
     MapWindow->show();
-    MapWindow->MapWindowExtentsChanged(nullptr);
+    MapWindow->MapWindowExtentsChanged();
     if (QTreeWidgetItem *node = ObjectsTree->currentItem())
         ObjectTreeOps->ObjectsTreeChange(node);
 }

@@ -9,6 +9,7 @@
 #include "workstation/core/RouteLoader.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZonesListUnit.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
 #include "workstation/mainwindow/link/ServerLink.h"
@@ -51,6 +52,10 @@ public:
     void FreeDataModule() override {
         Free(f.dm_);
         DM = nullptr;
+    }
+    void CloseZonesList() override {
+        if (f.ZonesForm)
+            f.ZonesForm->close();
     }
     void FreeMapWindow() override {
         if (!f.MapWindow)

@@ -34,7 +34,7 @@ TStateSources TMainFrm::StateSources() {
     sources.FindDriver = [this](const TSMovePoint &object) { return FindDriverOfObject(object); };
     sources.FillSensorStateText = [this](TSensorInfo &sensor) { FillSensorStateText(sensor); };
     sources.AddressText = [this](double x, double y) {
-        return MapWindow ? MapWindow->GetAddressText(QStringLiteral("%ADDR%"), true, x, y) : QString();
+        return MapWindow ? MapWindow->GetAddressText(QStringLiteral("%ADDR%"), true, y, x) : QString();
     };
     return sources;
 }

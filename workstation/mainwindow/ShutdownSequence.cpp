@@ -50,6 +50,8 @@ QStringList TShutdownSequence::Run() {
     // before the data module and the map they read go.
     Guarded("Error on stopping of Threads ", [this] { host_.StopWorkers(); });
     Guarded("Error on destroying of DM ", [this] { host_.FreeDataModule(); });
+    // The zones list writes the map window's zones: it closes while they exist.
+    Guarded("Error on destroying of ZonesForm ", [this] { host_.CloseZonesList(); });
     Guarded("Error on destroying of Map ", [this] { host_.FreeMapWindow(); });
     Guarded("Error on save of Options ", [this] { host_.FreeOptions(); });
     return errors_;

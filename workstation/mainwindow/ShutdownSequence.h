@@ -26,6 +26,7 @@ public:
     virtual void StopTimers() = 0;
     virtual void StopWorkers() = 0;
     virtual void FreeDataModule() = 0; // unregisters the dispatcher
+    virtual void CloseZonesList() = 0; // writes the map window's zones
     virtual void FreeMapWindow() = 0;  // saves its view options first
     virtual void FreeOptions() = 0;    // writes every option back first
 };

@@ -36,8 +36,14 @@ QString FirstZoneNameAtPoint(const TZonesList &zones, float lat, float lon);
 // each coordinate truncated after adding 0.5.
 QPoint RotatePoint(int x, int y, double sine, double cosine, int cx, int cy);
 
-// A longitude as the map's texts show it (see LonToText).
-inline QString LonCoordText(int format, float value) { return LonToText(format, value); }
+// A longitude or latitude as the map's texts show it (see LonToText), with
+// the desktop's decimal separator unless one is given.
+inline QString LonCoordText(int format, float value, QChar separator = SystemDecimalSeparator()) {
+    return LonToText(format, value, separator);
+}
+inline QString LatCoordText(int format, float value, QChar separator = SystemDecimalSeparator()) {
+    return LatToText(format, value, separator);
+}
 
 // Degrees to the projector's destination, in place; the latitude is first
 // held to -85..85 (one that is not a number becomes -85). False, the values

@@ -8,7 +8,11 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/core/Projector.h"
 #include "workstation/core/WorkstationErrors.h"
+#include "workstation/core/VehiclePictures.h"
 #include "workstation/map/CursorTable.h"
+#include "workstation/map/MapHint.h"
+#include "workstation/map/MapPictures.h"
+#include "workstation/map/SimObjUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -62,9 +66,14 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       ActionStopHTTPLog(NewAction(this, "ActionStopHTTPLog", false)),
       ActionSaveMapPicture(NewAction(this, "ActionSaveMapPicture", false)),
       ActionCurZoomIn(NewAction(this, "ActionCurZoomIn", false)),
-      ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)),
+      ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)), PopupMenu1(new QMenu(this)),
       ownMessenger_(std::make_unique<TMessageBoxMessenger>()) {
     Messenger = ownMessenger_.get();
+    VehicklesImage = VehiclePictures::Standard();
+    POIs = MapPictures::EventIcons();
+    CPTypesImageList = MapPictures::ZoneIcons();
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    MapPopupMenu = PopupMenu1;
     const DataFolders folders = FindDataFolders();
     TileCacheFolders = {ProgramFolder(), folders.user, folders.common};
     setObjectName(QStringLiteral("MapWindow2"));
@@ -97,6 +106,7 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
     connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
     connect(ActionCurZoomIn, &QAction::triggered, this, [this] { ZoomBy(1); });
     connect(ActionCurZoomOut, &QAction::triggered, this, [this] { ZoomBy(-1); });
+    ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
@@ -104,11 +114,16 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
 }
 
 TIMapShowForm::~TIMapShowForm() {
+    hint_.reset();
     MapMode = 0;
     EditedZone = Zones.end();
     if (MapWindow) {
         MapWindow->OnExtentsChanged = nullptr;
         MapWindow->OnDrawBackBuffer = nullptr;
+        MapWindow->OnMouseDown = nullptr;
+        MapWindow->OnMouseMove = nullptr;
+        delete SimObject;
+        SimObject = nullptr;
         MapWindow->hide();
     }
     AsyncClient->OnWorkEnd = nullptr;
@@ -139,6 +154,7 @@ void TIMapShowForm::FormCreate() {
     Marker.Shown = false;
     CreateHttpClients();
     EditedZone = Zones.end();
+    hint_ = std::make_unique<TMapHint>(*this);
 }
 
 void TIMapShowForm::CreateHttpClients() {
@@ -170,13 +186,20 @@ void TIMapShowForm::InitMap(int kind) {
     }
     ConfigureMapControl();
     SetUpTiles();
+    delete SimObject;
+    SimObject = new TSimObject(MapWindow);
+    SimObject->MoveTo(-100, -100, 0);
     CreateProjector();
+    MapWindow->OnDrawBackBuffer = [this](QPainter &painter) { MapWindowDrawBackBuffer(painter); };
+    MapWindow->OnExtentsChanged = [this] { MapWindowExtentsChanged(); };
+    MapWindow->OnMouseDown = [this](int button, int shift, int x, int y) { MapWindowMouseDown(button, shift, x, y); };
     // The map starts in the moving mode with its own cursor.
     MapMode = 0;
     MapWindow->SetCursorMode(TMapWinMap::cmPan);
     MapWindow->SetUDCursorHandle(CursorTable::Get(CursorTable::MoveCursor));
     MapWindow->SetMapCursor(TMapWinMap::crsrUserDefined);
     MapWindow->SetSendMouseMove(true);
+    MapWindow->setMouseTracking(true); // the hints follow the pointer without a button held
     MapWindow->SetSendMouseDown(true);
     MapWindow->SetSendMouseUp(true);
     MapWindow->SetUseSeamlessPan(true);
@@ -319,19 +342,5 @@ void TIMapShowForm::ClearZones() {
     Zones.clear();
 }
 
-void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressBaseFolder = folder + u'/'; }
+void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressCache.SetFolder(folder); }
 
-// Only the drawing modes keep points to cancel, and the map starts in the
-// moving mode.
-void TIMapShowForm::CancelLastPoint() {}
-
-// The view settings and the map menus belong to the map's sources; the map
-// shows its first view until they are read.
-void TIMapShowForm::LoadViewOptions() {}
-void TIMapShowForm::SaveViewOptions() {}
-void TIMapShowForm::BuildMapsMenu(QMenu *, int) {}
-void TIMapShowForm::DumpTileProviders(const QString &, const QString &) {}
-void TIMapShowForm::SetTilesProxy(bool, const QString &, const QString &, const QString &, const QString &, int) {}
-
-// Storing the pictures for the next start belongs to the view settings.
-void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) { VehicklesImage = pictures; }

@@ -3,12 +3,16 @@
 #include "platform/mapcontrol/MapView.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/Casher.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/Zones.h"
 
 #include <QFile>
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,8 +28,16 @@ class QTimer;
 class QToolBar;
 class TMapWinMap;
 class TMessenger;
+class TOverlayCanvas;
 class TProjector;
+class TSimObject;
+class TSmartBrush;
+class TSmartPen;
 class TSwinHttp;
+class TMapHint;
+namespace MapCatalogue {
+struct TGroupEntry;
+}
 
 // The keys of the map services that the options hold; the main window sets
 // them before InitMap.
@@ -58,9 +70,21 @@ public:
     TSMovePoint PlayPoint; // the playback position of a path
     // The pictures of objects on the map (24 x 24); every picture index points into it.
     QList<QImage> VehicklesImage;
+    QList<QImage> POIs;             // path event icons (17 x 17) by event kind
+    QList<QImage> CPTypesImageList; // geofence pictures (16 x 16) by the zone's Icon
+    // The points of the point-adding modes; the overlay joins them with a line.
+    std::vector<TTrackPoint> RulerPoints;
+    int EventLabelCounter = 0;  // where the next event label of a path goes
+    QRect LastEventLabelRect;   // the box of the last event label drawn
+    TSimObject *SimObject = nullptr; // the playback marker on the map control
     std::unique_ptr<TProjector> Projector; // degrees (as radians) <-> the map's metres
-    // The view shown by view-all, in the map's metres; none until stored.
+    // The view shown by view-all, in degrees (x longitude, y latitude) and
+    // in the map's metres; none until stored.
     std::optional<TExtents> DefaultBorders;
+    std::optional<TExtents> DefaultBordersProj;
+    int MapSourceMode = 0; // 0 cache, 1 internet, 2 both
+    // Bit 1 zoom bar, 2 scale bar, 4 zoom animation, 8 panning inertia.
+    int MapBitOptions = 0;
 
     int MapKind = 0; // 2: the map control is in use
     int MapMode = 0; // the pointer mode
@@ -80,7 +104,9 @@ public:
     double PressY = 0;
     quint32 LastRedrawTick = 0; // milliseconds of the monotonic clock
     TMapServiceKeys ServiceKeys;
-    QString AddressBaseFolder; // the address tiles' folder, with a trailing "/"
+    TCacher AddressCache;      // the address tiles; off until SetAddressBaseFolder names a folder
+    // The geocoding options, read at every request; none set: no request leaves.
+    std::function<TGeocoderSettings()> GeocoderOptions;
     std::function<void(QObject *sender)> OnZonesChanged;
     std::function<void(QObject *sender)> OnZoneAdded;
     // Where the window's boxes go; message boxes unless the owner sets one.
@@ -116,27 +142,77 @@ public:
     QAction *ActionCurZoomOut; // one zoom level out
     // Asked before the window closes; false keeps it open.
     std::function<bool()> OnCloseQuery;
+    QMenu *PopupMenu1;               // the map's popup menu (the map actions fill it)
+    QMenu *MapPopupMenu = nullptr;   // the popup the control offers now: none while measuring
 
     bool MapControlExists() const { return MapWindow != nullptr; }
 
     // ---- lifetime
     void InitMap(int kind);
     void FormShow();
-    void LoadViewOptions();
-    void SaveViewOptions();
-    void BuildMapsMenu(QMenu *menu, int kind);
-    void DumpTileProviders(const QString &language, const QString &text = QString());
-    void SetTilesProxy(bool automatic, const QString &address, const QString &domain, const QString &password,
-                       const QString &user, int port);
     void SetAddressBaseFolder(const QString &folder);
     void ClearZones();
+    // ---- pointer modes (MapPointerModes)
+    void SetMapMode(int mode);
+    void SetMapCursor(int slot);
     void CancelLastPoint();
+    // ---- the edited zone (MapWindowZones.cpp); Zones.end() ends the editing
+    void BeginZoneEdit(TZonesList::iterator zone);
+    void HideCtrlPoints();
+    void HideHelp();
+    // The zones list changed the zone map: the map shows it anew.
+    void ReadyCPList(QObject *sender);
+    // The last press on the map in degrees; false, outputs untouched, unless
+    // the map is in use and the point converts.
+    bool ClickedPointLatLon(double &lon, double &lat) const;
+    void ShowDownloadStatistics();
+    void MapWindowMouseDown(int button, int shift, int x, int y);
     void Timer1Timer() {}
+
+    // ---- tile sources (MapSources.cpp)
+    static QString CataloguePath();
+    // Replaces the catalogue's items of the map menu; the other items stay.
+    void BuildMapsMenu(QMenu *menu, int kind);
+    void ChooseProvider(QAction *item);
+    bool IsProviderOnline(int id) const;
+    void SetMapSource(int mode);
+    void SetTileProvider(int id);
+    int TileProviderId() const;
+    void SetZoomLevel(int level);
+    int ZoomLevel() const; // 10 before the map control exists
+    void DumpTileProviders(const QString &language, const QString &text = QString());
+    void SetTilesProxy(bool detect, const QString &host, const QString &domain, const QString &password,
+                       const QString &user, int port);
+    void OpenMapFile(const QString &fileName);
+
+    // ---- view settings, default borders, pictures (MapViewSettings.cpp)
+    void LoadViewOptions();
+    void SaveViewOptions();
+    void ActionSaveBorderAsDefaultExecute();
+    void ActionViewAllExecute();
+    TExtents GetViewExtents() const; // all 0 without a map
+    void SetViewExtents(double xMin, double yMin, double xMax, double yMax);
+    // False (outputs untouched) when the pixel does not convert.
+    bool PixelToLatLon(double x, double y, double &lon, double &lat) const;
+    // The dispatcher's pictures file; its pictures replace the present ones.
+    void SetCarImagesFile(const QString &fileName);
     void SetCarImages(const QList<QImage> &pictures);
-    // Map files are not read: the map shows its tile sources.
-    void OpenMapFile(const QString &) {}
-    // The screen places of what the map draws follow at the next redraw.
-    void MapWindowExtentsChanged(QObject *) { RedrawMap(); }
+    void LoadCarImages();
+
+    // ---- the overlay (MapOverlay, ZoneDrawing, PathDrawing, ObjectDrawing)
+    void MapWindowDrawBackBuffer(QPainter &painter);
+    void UpdateZoneScreenPoints(TZone &zone);
+    void MapWindowExtentsChanged();
+    void MoveSimObject();
+    void DrawObject(TOverlayCanvas &canvas, const TSMovePoint &object, TSmartBrush &brush, TSmartPen &pen);
+    void DrawPathEvent(const TTrackContainer *path, const TInterestPoint &event, TSmartBrush &brush, TSmartPen &pen,
+                       TOverlayCanvas &canvas);
+    void DrawMarker(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+
+    // ---- hints (MapHint)
+    // The hint for the pointer at map pixel (px, py) and its colour; empty
+    // when nothing lies there.
+    QString MapHintText(int px, int py, TColor &color);
 
     // ---- layer switches
     void SetObjectsLayerVisible(bool show);
@@ -163,10 +239,18 @@ public:
     bool ZonePointToPixel(const TZonePoint &point, QPoint &pixel) const;
     void StartMarkTimer();
     void HideMarker();
-    // The pattern's address of a place; with `coordinatesWhenEmpty` an empty
-    // result is the place's coordinates. No address source is asked yet, so
-    // only the coordinates come back.
-    virtual QString GetAddressText(const QString &pattern, bool coordinatesWhenEmpty, double lon, double lat);
+
+    // ---- the address of a point (MapWindowAddress.cpp)
+    // The template filled with the zone, the address and the coordinates; may
+    // block on the online services. With fallBack an empty result becomes the
+    // coordinates, and the crossing's distance is added.
+    virtual QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon);
+    QString CachedAddress(double lat, double lon);
+    // Blocking lookups through SyncClient; empty without an answer. A request
+    // that gets no answer in time raises EHttpError.
+    QString NominatimReverse(double lat, double lon);
+    QString GeonamesIntersection(bool withDistance, double lat, double lon);
+    TGeocoderSettings CurrentGeocoderOptions() const;
 
     // ---- geometry over the window's state (see MapGeometry)
     double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;
@@ -185,6 +269,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -201,10 +286,28 @@ private:
     bool ShowArea(double size, double lat, double lon);
     bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
+    QByteArray ReverseAnswer(const QUrl &url, const QString &agent, int timeoutMs);
     void SaveMapPictureExecute();
+    void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
+    void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);
+    int CircleRadiusPixels(const TZone &zone) const;
+    QString ObjectName(quint64 objectId) const;
+    void ConnectSourceModes();
+    void AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent);
+    static void MarkDefaultGroup(QMenu *group);
+    void LoadDefaultBorders();
+    void ApplyMapBitOptions();
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
+    std::unique_ptr<TMapHint> hint_;
+    QList<QPointer<QMenu>> catalogueGroups_;
+    QString carImagesFile_;
 };

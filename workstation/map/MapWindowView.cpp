@@ -91,8 +91,8 @@ void TIMapShowForm::ZoomToBox(bool redrawOnly, float maxLat, float minLat, float
 }
 
 void TIMapShowForm::ViewAll() {
-    if (MapInUse() && DefaultBorders)
-        MapWindow->SetExtents(*DefaultBorders);
+    if (MapInUse())
+        ActionViewAllExecute();
 }
 
 const TSMovePoint *TIMapShowForm::FindObject(quint64 objectId) const {
@@ -211,10 +211,4 @@ QString TIMapShowForm::FirstZoneNameAtPoint(float lat, float lon) const {
 
 bool TIMapShowForm::DegreesToProj(double &lon, double &lat) const {
     return Projector && MapGeometry::DegreesToProj(*Projector, lon, lat);
-}
-
-QString TIMapShowForm::GetAddressText(const QString &, bool coordinatesWhenEmpty, double lon, double lat) {
-    if (!coordinatesWhenEmpty)
-        return {};
-    return LonToText(2, float(lon)) + u' ' + LatToText(2, float(lat));
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,11 +64,20 @@ TEST_F(WaveOutputTest, TheFilesSamplesReachTheDevice) {
 }
 
 TEST_F(WaveOutputTest, ASoundIsNotCutOffByTheNext) {
+    // The device is a pipe nobody reads yet, so the first sound is still
+    // playing however fast the machine is.
+    const QString pipe = QDir(folder_.path()).filePath(QStringLiteral("out.fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Sound::SetOutputDevice(QStringLiteral("file:FILE=%1,FORMAT=raw").arg(pipe));
     const std::vector<qint16> first = Ramp(22050, 3); // one second
     ASSERT_TRUE(Sound::PlayWaveFile(WriteWave(QStringLiteral("long.wav"), first)));
     EXPECT_FALSE(Sound::PlayWaveFile(WriteWave(QStringLiteral("next.wav"), Ramp(100, 5))));
+
+    QFile reader(pipe);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    const QByteArray played = reader.readAll();
     Sound::WaitForWave();
-    EXPECT_EQ(size_t(Captured().size()), first.size() * 2);
+    EXPECT_EQ(size_t(played.size()), first.size() * 2);
 }
 
 TEST_F(WaveOutputTest, MissingFilesAndNoDevicePlayNothingWithOneLine) {

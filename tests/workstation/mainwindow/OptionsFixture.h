@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/registry/Registry.h"
+#include "tests/support/ScopedRegistries.h"
 #include "tests/workstation/core/SessionFakes.h"
 #include "workstation/mainwindow/OptionsModel.h"
 #include "workstation/mainwindow/SerialPorts.h"
@@ -9,24 +10,6 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <functional>
-
-// Both stores of the registry in a temporary folder while it lives.
-class TScopedRegistries {
-public:
-    TScopedRegistries() : home_(qgetenv("XDG_CONFIG_HOME")), dirs_(qgetenv("XDG_CONFIG_DIRS")) {
-        qputenv("XDG_CONFIG_HOME", dir_.filePath("user").toUtf8());
-        qputenv("XDG_CONFIG_DIRS", dir_.filePath("machine").toUtf8());
-    }
-    ~TScopedRegistries() {
-        qputenv("XDG_CONFIG_HOME", home_);
-        qputenv("XDG_CONFIG_DIRS", dirs_);
-    }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray home_;
-    QByteArray dirs_;
-};
 
 class TFakePorts : public TSerialPortSource {
 public:

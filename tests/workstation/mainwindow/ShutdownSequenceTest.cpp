@@ -35,6 +35,7 @@ public:
     void StopTimers() override { Call("timers"); }
     void StopWorkers() override { Call("workers"); }
     void FreeDataModule() override { Call("dm"); }
+    void CloseZonesList() override { Call("zones"); }
     void FreeMapWindow() override { Call("map"); }
     void FreeOptions() override { Call("options"); }
 
@@ -47,7 +48,7 @@ private:
 };
 
 const QStringList AllSteps{"navigator", "goodbye", "link", "groups", "http", "report",  "kmlnode", "objstate",
-                           "coord",     "simform", "timers", "workers", "dm",  "map",    "options"};
+                           "coord",     "simform", "timers", "workers", "dm",  "zones",  "map", "options"};
 
 QStringList ErrorFiles(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("*_OutErrors.txt")}, QDir::Files);
@@ -83,6 +84,7 @@ TEST(ShutdownSequenceTest, FailedStepsGiveOneLineEachAndTheRestStillRuns) {
     const Case cases[] = {
         {{"dm"}, {"Error on destroying of DM cannot dm"}},
         {{"groups"}, {"Error on save of Groups cannot groups"}},
+        {{"zones"}, {"Error on destroying of ZonesForm cannot zones"}},
         {{"navigator", "map"},
          {"Error on unloading of Navigator cannot navigator", "Error on destroying of Map cannot map"}},
     };

@@ -63,7 +63,7 @@ protected:
     void RunEveryViewOperation() {
         window->Objects[5].X = 30;
         window->Objects[5].Y = 50;
-        window->DefaultBorders = TExtents{-1e6, -1e6, 1e6, 1e6};
+        window->DefaultBordersProj = TExtents{-1e6, -1e6, 1e6, 1e6};
         window->ViewSelected(10, 20);
         window->CenterOnPoint(11, 21);
         window->ViewSelectedArea(1, 12, 22);
@@ -176,7 +176,7 @@ TEST_F(MapWindowTest, ZoomToBox) {
     // A half-empty box shows the default borders, none stored: the view stays.
     window->ZoomToBox(false, 55.8f, 55.7f, -10000, 37.6f);
     EXPECT_TRUE(SameView(Map().Extents(), start));
-    window->DefaultBorders = TExtents{-2e6, -1e6, 2e6, 1e6};
+    window->DefaultBordersProj = TExtents{-2e6, -1e6, 2e6, 1e6};
     window->ZoomToBox(false, 55.8f, 10000, 37.7f, 37.6f);
     EXPECT_NEAR(Map().Extents().xMin + Map().Extents().Width() / 2, 0, 1e-6);
 

@@ -31,6 +31,9 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
+        const auto *tree = static_cast<const TMarkedObjectTree *>(parent());
+        if (!tree->MarksShown())
+            return;
         option->features |= QStyleOptionViewItem::HasCheckIndicator;
         const QTreeWidgetItem *node = NodeOf(index);
         const bool marked = node && TMarkedObjectTree::Mark(*node) == TMarkedObjectTree::Marked;
@@ -98,6 +101,11 @@ bool TMarkedObjectTree::HasChosenObject() const {
     return false;
 }
 
+void TMarkedObjectTree::SetMarksShown(bool shown) {
+    marksShown_ = shown;
+    viewport()->update();
+}
+
 QRect TMarkedObjectTree::MarkRect(const QTreeWidgetItem &node) const {
     const QModelIndex index = indexFromItem(&node);
     QStyleOptionViewItem option;
@@ -108,7 +116,7 @@ QRect TMarkedObjectTree::MarkRect(const QTreeWidgetItem &node) const {
 
 void TMarkedObjectTree::mouseReleaseEvent(QMouseEvent *event) {
     QTreeWidget::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !marksShown_)
         return;
     QTreeWidgetItem *node = itemAt(event->position().toPoint());
     if (node && MarkRect(*node).contains(event->position().toPoint()))

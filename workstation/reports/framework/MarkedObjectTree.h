@@ -36,6 +36,10 @@ public:
     // Every node marked when its identifier is listed, else unmarked.
     void ApplyMarks(const std::vector<quint64> &marked);
     bool HasChosenObject() const;
+    // Without shown marks the tree is a plain picker: no boxes, and clicks
+    // mark nothing.
+    void SetMarksShown(bool shown);
+    bool MarksShown() const { return marksShown_; }
     // Where a node's box is drawn, in viewport coordinates.
     QRect MarkRect(const QTreeWidgetItem &node) const;
 
@@ -47,4 +51,5 @@ private:
     void Retranslate();
 
     TMarkDelegate *delegate_;
+    bool marksShown_ = true;
 };

@@ -39,6 +39,8 @@ TReportPeriodPages::TReportPeriodPages(QWidget *parent, TPeriodPresets::TClock c
     connect(TimeTo2, &QTimeEdit::editingFinished, this, &TReportPeriodPages::CopyDayTimes);
     connect(DateFrom1->calendarWidget(), &QCalendarWidget::clicked, this,
             [this] { DateFrom1d->setDate(DateFrom1->date()); });
+    connect(DateFrom1, &QDateEdit::editingFinished, this, &TReportPeriodPages::LeaveDateFrom);
+    connect(DateTo1, &QDateEdit::editingFinished, this, &TReportPeriodPages::LeaveDateTo);
     Retranslate();
 }
 
@@ -104,7 +106,7 @@ void TReportPeriodPages::BuildMenus() {
         PopupMenu1->addAction(QString(), this, [this, n] { LastPeriodClick(n); });
     for (int k = 0; k < 3; ++k)
         PopupMenu3->addAction(QString(), this, [this, k] { DayClick(k); });
-    PopupMenu3->addSeparator();
+    shiftSeparator_ = PopupMenu3->addSeparator();
     FirstSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::FirstSmenClick);
     SecondSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::SecondSmenClick);
     ThirdSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::ThirdSmenClick);
@@ -126,7 +128,7 @@ void TReportPeriodPages::Retranslate() {
     dayStartLabel_->setText(tr("Start time"));
     dayEndLabel_->setText(tr("End time"));
     sButton3->setToolTip(tr("Quick select"));
-    sButton4->setToolTip(tr("Quick time"));
+    sButton4->setToolTip(uniformHints_ ? tr("Quick select") : tr("Quick time"));
     sButton5->setToolTip(tr("First shift"));
     sButton6->setToolTip(tr("Second shift"));
     sButton7->setToolTip(tr("Third shift"));
@@ -204,14 +206,35 @@ void TReportPeriodPages::PrepareShow() {
     const TShiftTimes shifts = Shifts();
     ShiftStartDayOffset = {shifts.FirstShiftStartOffset(), 0, 0};
     ShiftEndDayOffset = {0, shifts.SecondShiftEndOffset(), shifts.ThirdShiftEndOffset()};
-    const QDate today = DateOf(presets_.Today());
-    DateFrom1->setMaximumDate(today);
-    DateFrom1d->setMaximumDate(today);
-    // A last shift past midnight chosen on the latest day ends the day after.
-    DateTo1->setMaximumDate(today.addDays(qMax(ShiftEndDayOffset[1], ShiftEndDayOffset[2])));
-    if (DateTo1->date() > today)
-        DateTo1->setDate(today);
+    latest_ = DateOf(presets_.Today());
+    for (QDateEdit *edit : {DateFrom1, DateTo1, DateFrom1d})
+        edit->setDate(Latest(edit->date()));
 }
+
+QDate TReportPeriodPages::Latest(QDate date) const { return latest_.isValid() && date > latest_ ? latest_ : date; }
+
+void TReportPeriodPages::SetWholeDays() {
+    for (QTimeEdit *edit : {TimeFrom1, TimeTo1, TimeFrom2, TimeTo2})
+        edit->setEnabled(false);
+    for (QToolButton *button : {sButton5, sButton6, sButton7})
+        button->hide();
+    for (QAction *item : {shiftSeparator_, FirstSmen, SecondSmen, ThirdSmen})
+        item->setVisible(false);
+}
+
+void TReportPeriodPages::SetUniformQuickHints() {
+    uniformHints_ = true;
+    Retranslate();
+}
+
+void TReportPeriodPages::LeaveDateFrom() {
+    if (const QDate latest = Latest(DateFrom1->date()); latest != DateFrom1->date()) {
+        DateFrom1->setDate(latest);
+        DateFrom1d->setDate(latest);
+    }
+}
+
+void TReportPeriodPages::LeaveDateTo() { DateTo1->setDate(Latest(DateTo1->date())); }
 
 void TReportPeriodPages::ResetTimes() {
     TimeFrom1->setTime(QTime(0, 0));
@@ -252,6 +275,7 @@ void TReportPeriodPages::SecondSmenClick() { ApplyShift(1); }
 void TReportPeriodPages::ThirdSmenClick() { ApplyShift(2); }
 
 void TReportPeriodPages::LeaveDay() {
+    DateFrom1d->setDate(Latest(DateFrom1d->date()));
     const QDate day = DateFrom1d->date();
     DateFrom1->setDate(day);
     DateTo1->setDate(day.addDays(ShiftEndDayOffset[2]));

@@ -60,8 +60,15 @@ public:
     // The earliest date of the date fields; 0 sets none.
     void SetMinDate(TDateTime date);
     // Before each show: the shifts that exist, their day offsets, and today
-    // as the latest date, which moves a later date back onto it.
+    // as the latest date, which moves a later date back onto it. A date
+    // typed after it moves back when its field is left; the presets may end
+    // later (this week, this month, a shift past midnight).
     void PrepareShow();
+    // Whole days only: the times take no part, so their fields are disabled
+    // and the shifts hidden.
+    void SetWholeDays();
+    // Both "..." buttons hinted "Quick select".
+    void SetUniformQuickHints();
     TDateTime Today() const { return presets_.Today(); }
     // The fields in which Enter means OK.
     QList<QWidget *> Fields() const;
@@ -88,10 +95,16 @@ private:
     void ApplyDays(const TPeriod &days);
     void ApplyShift(int shift);
     void LeaveDay();
+    void LeaveDateFrom();
+    void LeaveDateTo();
+    QDate Latest(QDate date) const;
     void DayChosen();
     void CopyDayTimes();
 
     TPeriodPresets presets_;
+    QDate latest_; // none until shown
+    QAction *shiftSeparator_;
+    bool uniformHints_ = false;
     QLabel *startLabel_;
     QLabel *endLabel_;
     QLabel *dayLabel_;

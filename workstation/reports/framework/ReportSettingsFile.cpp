@@ -22,12 +22,14 @@ QString SettingsFileName(const QString &reportFile) {
     return base + QStringLiteral(".rpi");
 }
 
+QString ReportsFolder(const QString &userFolder) { return userFolder + QStringLiteral("/QuorvReports"); }
+
 QString ExpandReportsFolder(const QString &text, const QString &userFolder) {
     static const QString marker = QStringLiteral("$Reports$");
     const qsizetype at = text.indexOf(marker);
     if (at < 0)
         return text;
-    return QString(text).replace(at, marker.size(), userFolder + QStringLiteral("/QuorvReports"));
+    return QString(text).replace(at, marker.size(), ReportsFolder(userFolder));
 }
 
 void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked) {
@@ -46,6 +48,16 @@ std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file) {
             marked.push_back(id);
     }
     return marked;
+}
+
+bool ReplaceFile(TMemIniFile &file) {
+    try {
+        file.UpdateFile();
+        return true;
+    } catch (const EIniFileException &error) {
+        DebugLog(error.Message());
+        return false;
+    }
 }
 
 } // namespace ReportSettingsFile
@@ -81,11 +93,5 @@ bool TCommRepSettings::Write(const QString &fileName) const {
     file.WriteBool(CommRep, QStringLiteral("UseCach"), UseCach);
     file.WriteString(CommRep, QStringLiteral("Template"), Template);
     ReportSettingsFile::WriteMarkedNodes(file, Marked);
-    try {
-        file.UpdateFile();
-        return true;
-    } catch (const EIniFileException &error) {
-        DebugLog(error.Message());
-        return false;
-    }
+    return ReportSettingsFile::ReplaceFile(file);
 }

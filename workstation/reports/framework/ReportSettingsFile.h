@@ -6,6 +6,7 @@
 #include <vector>
 
 class TCustomIniFile;
+class TMemIniFile;
 
 // The pieces every report parameter dialog's settings file (".rpi") is made
 // of. The file sits beside the report's prepared-report file.
@@ -13,6 +14,10 @@ namespace ReportSettingsFile {
 
 // The prepared-report file's name with the extension ".rpi".
 QString SettingsFileName(const QString &reportFile);
+
+// The user's reports folder, where prepared reports, their settings and
+// chosen templates are kept.
+QString ReportsFolder(const QString &userFolder);
 
 // The first exact "$Reports$" in a stored file name stands for the user's
 // reports folder; any other spelling stays as written.
@@ -23,6 +28,10 @@ QString ExpandReportsFolder(const QString &text, const QString &userFolder);
 // signed or the unsigned form, in file order.
 void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked);
 std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file);
+
+// Writes the file whole: false, with the previous file kept, when it cannot
+// be written.
+bool ReplaceFile(TMemIniFile &file);
 
 } // namespace ReportSettingsFile
 

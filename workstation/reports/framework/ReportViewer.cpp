@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,14 +62,19 @@ TReportForm::TReportForm(QWidget *owner, TThemeManager *skinManager, TIMapShowFo
     connect(ReportButton, &QToolButton::clicked, this, &TReportForm::ShowReportChoice);
     connect(ZoomButton, &QToolButton::clicked, this,
             [this] { ZoomPopupMenu->popup(ZoomButton->mapToGlobal(QPoint(0, ZoomButton->height()))); });
+    connect(ActionExport, &QAction::triggered, this, &TReportForm::ActionExportExecute);
+    connect(ActionExportOOffice, &QAction::triggered, this, &TReportForm::ActionExportOOfficeExecute);
     ReportEdit->installEventFilter(this);
+    ExportButton->installEventFilter(this);
     Retranslate();
+    LoadExportType();
     UpdateActions();
 }
 
 // A form still inside a build is left to finish on its own: it is stopped
 // and freed once control is back in the event loop.
 TReportForm::~TReportForm() {
+    SaveExportType();
     *self_ = nullptr;
     for (QPointer<TComForm> &form : forms_) {
         if (!form)
@@ -184,6 +190,10 @@ void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
     UpdateActions();
 }
 
+void TReportForm::RunReported(const std::function<void()> &operation) {
+    RunOperation(operation, [this](const QString &message) { Messenger->ShowError(message); });
+}
+
 void TReportForm::OpenReport(int index, quint64 objectId) {
     if (IsBusy())
         return;
@@ -250,6 +260,8 @@ void TReportForm::UpdateActions() {
     ActionAdjustReport->setEnabled(idle);
     ActionPrint->setEnabled(idle);
     ExportButton->setEnabled(idle);
+    ActionExport->setEnabled(idle && ExcelAvailable);
+    ActionExportOOffice->setEnabled(idle && CalcAvailable);
     ActionClose->setEnabled(!IsBusy());
     ActionOpenClose->setEnabled(!IsBusy());
     ActionExit->setEnabled(!IsBusy() && !dockHost_);
@@ -301,25 +313,21 @@ void TReportForm::ActionAdjustReportExecute() {
     TComForm *form = SelectedReport();
     if (!form || IsBusy())
         return;
-    RunOperation(
-        [&] {
-            repaint();
-            form->EarliestDate = EarliestDateValue;
-            form->EditParams();
-        },
-        [this](const QString &message) { Messenger->ShowError(message); });
+    RunReported([&] {
+        repaint();
+        form->EarliestDate = EarliestDateValue;
+        form->EditParams();
+    });
 }
 
 void TReportForm::ActionPrintExecute() {
     TComForm *form = SelectedReport();
     if (!form || IsBusy())
         return;
-    RunOperation(
-        [&] {
-            repaint();
-            form->Print();
-        },
-        [this](const QString &message) { Messenger->ShowError(message); });
+    RunReported([&] {
+        repaint();
+        form->Print();
+    });
 }
 
 void TReportForm::ActionStopGenExecute() { StopRunningBuild(); }
@@ -395,6 +403,10 @@ bool TReportForm::eventFilter(QObject *watched, QEvent *event) {
         setGeometry(dockHost_->rect());
     if (watched == ReportEdit && event->type() == QEvent::MouseButtonPress)
         ShowReportChoice();
+    if (watched == ExportButton &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        ExportButtonMouse(*static_cast<QMouseEvent *>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

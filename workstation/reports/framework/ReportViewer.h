@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QMouseEvent;
 class QProgressBar;
 class QTimer;
 class QToolButton;
@@ -63,7 +65,8 @@ public:
     QProgressBar *ProgressBar;
     QToolButton *ZoomButton;
     QMenu *ZoomPopupMenu;
-    QToolButton *ExportButton;
+    QToolButton *ExportButton; // split: the left 30 pixels run the remembered program
+    QMenu *ExportMenu;
     QToolButton *ToolButton1; // exit
     QTimer *Timer1;
 
@@ -78,6 +81,23 @@ public:
     QAction *ActionOpenClose;
     QAction *ActionExit;
     QAction *ActionStopGen;
+    QAction *ActionExport;        // through Excel
+    QAction *ActionExportOOffice; // through Calc
+
+    // Whether each spreadsheet program can be used, and whether it was asked
+    // once in this window's life.
+    bool CalcAvailable = true;
+    bool ExcelAvailable = true;
+    bool ExcelProbed = false;
+    bool CalcProbed = false;
+
+    // The remembered program of exports (registry value ExportType).
+    void LoadExportType();
+    void SaveExportType();
+    // The export button's image: 3 for Excel, 4 for Calc.
+    void SetExportButton(bool excel);
+    int ExportButtonImage() const { return exportImage_; }
+    void ShowExportMenu();
 
     void SetEarliestDate(TDateTime value);
     // One list entry and one radio item per report entry of the menu, in
@@ -133,6 +153,8 @@ private:
     // failure goes to onError.
     template <class Operation, class OnError>
     void RunOperation(Operation &&operation, OnError &&onError);
+    // An operation whose failure goes to the messenger.
+    void RunReported(const std::function<void()> &operation);
     void UpdateActions();
 
     void SelectRepClick(QAction *item);
@@ -142,6 +164,13 @@ private:
     void ActionAdjustReportExecute();
     void ActionPrintExecute();
     void ActionStopGenExecute();
+    void ActionExportExecute();
+    void ActionExportOOfficeExecute();
+    // Probes the program once per window life, then exports through it.
+    void ExportThrough(bool excel);
+    // A press right of the first 30 pixels opens the menu; a release within
+    // them runs the remembered program. True when the press is taken.
+    bool ExportButtonMouse(const QMouseEvent &event);
     void ShowPageNumber();
     void ZoomItemClick(QAction *item);
     void ShowZoom();
@@ -152,6 +181,7 @@ private:
     QActionGroup *reportGroup_;
     QActionGroup *zoomGroup_;
     int zoomTag_ = 2;
+    int exportImage_ = 3;
     std::vector<QPointer<TComForm>> forms_; // by list entry
     QPointer<TComForm> building_;             // sent progress 0 last
     bool buildRunning_ = false;               // between progress 0 and -1

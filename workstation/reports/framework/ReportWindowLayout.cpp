@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -65,6 +66,10 @@ void TReportWindowLayout::Build(TReportForm &w) {
     w.ActionOpenClose = NewAction(w, "ActionOpenClose");
     w.ActionExit = NewAction(w, "ActionExit", QKeySequence(Qt::ALT | Qt::Key_F4));
     w.ActionStopGen = NewAction(w, "ActionStopGen");
+    w.ActionExport = NewAction(w, "ActionExport");
+    w.ActionExportOOffice = NewAction(w, "ActionExportOOffice");
+    w.ActionExport->setIcon(TReportWindowLayout::SpreadsheetIcon(true));
+    w.ActionExportOOffice->setIcon(TReportWindowLayout::SpreadsheetIcon(false));
     w.ActionToFirst->setIcon(Icon(w, "go-first", QStyle::SP_MediaSkipBackward));
     w.ActionPriorPage->setIcon(Icon(w, "go-previous", QStyle::SP_ArrowLeft));
     w.ActionNextPage->setIcon(Icon(w, "go-next", QStyle::SP_ArrowRight));
@@ -92,7 +97,6 @@ void TReportWindowLayout::Build(TReportForm &w) {
     ActionButton(bar, w.ActionAdjustReport, Qt::ToolButtonTextBesideIcon);
     ActionButton(bar, w.ActionPrint, Qt::ToolButtonTextBesideIcon);
     w.ExportButton = Named(new QToolButton(bar), "ExportButton");
-    w.ExportButton->setIcon(Icon(w, "document-save-as", QStyle::SP_DialogSaveButton));
     w.ExportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     w.ExportButton->setAutoRaise(true);
     bar->addWidget(w.ExportButton);
@@ -122,6 +126,9 @@ void TReportWindowLayout::Build(TReportForm &w) {
         item->setChecked(tag == w.zoomTag_);
         w.zoomGroup_->addAction(item);
     }
+    w.ExportMenu = Named(new QMenu(&w), "ExportMenu");
+    w.ExportMenu->addAction(w.ActionExport);
+    w.ExportMenu->addAction(w.ActionExportOOffice);
     w.ReportsPopupMenu = Named(new QMenu(&w), "ReportsPopupMenu");
     w.reportGroup_ = new QActionGroup(w.ReportsPopupMenu);
 
@@ -147,6 +154,31 @@ void TReportWindowLayout::Build(TReportForm &w) {
     layout->addWidget(pages);
 }
 
+QIcon TReportWindowLayout::SpreadsheetIcon(bool excel) {
+    QPixmap sheet(16, 16);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.setBrush(Qt::white);
+    painter.drawRect(1, 1, 13, 13);
+    for (int line = 5; line < 14; line += 4) {
+        painter.drawLine(2, line, 13, line);
+        painter.drawLine(line, 2, line, 13);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(excel ? QColor(0x1d, 0x6f, 0x42) : QColor(0x18, 0xa3, 0x03));
+    painter.drawRect(excel ? QRect(8, 8, 8, 8) : QRect(0, 8, 8, 8));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(8);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(excel ? QRect(8, 8, 8, 8) : QRect(0, 8, 8, 8), Qt::AlignCenter,
+                     excel ? QStringLiteral("X") : QStringLiteral("C"));
+    painter.end();
+    return QIcon(sheet);
+}
+
 void TReportWindowLayout::Translate(TReportForm &w) {
     w.setWindowTitle(TReportForm::tr("Reports"));
     w.ActionToFirst->setText(TReportForm::tr("First page"));
@@ -162,6 +194,9 @@ void TReportWindowLayout::Translate(TReportForm &w) {
     w.ActionStopGen->setText(TReportForm::tr("Stop generation of report"));
     w.ZoomButton->setToolTip(TReportForm::tr("View scale"));
     w.ExportButton->setText(TReportForm::tr("Export"));
+    w.ExportButton->setToolTip(TReportForm::tr("Export a report"));
+    w.ActionExport->setText(TReportForm::tr("Export to Excel"));
+    w.ActionExportOOffice->setText(TReportForm::tr("Export to OpenOffice Calc"));
     const QString zoomTexts[] = {
         QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
         QStringLiteral("50%"),  QStringLiteral("25%"),  QStringLiteral("10%"),  TReportForm::tr("Page width"),

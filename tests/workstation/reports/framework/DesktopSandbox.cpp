@@ -14,7 +14,11 @@ void WriteFile(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-TDesktopSandbox::TDesktopSandbox(bool withRecorder) {
+const QString TDesktopSandbox::OdsType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
+const QString TDesktopSandbox::XlsxType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+
+TDesktopSandbox::TDesktopSandbox(bool withRecorder, const QStringList &types) {
     const QString root = dir_.path();
     QDir().mkpath(root + "/share");
     QFile::link("/usr/share/mime", root + "/share/mime");
@@ -38,10 +42,10 @@ TDesktopSandbox::TDesktopSandbox(bool withRecorder) {
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     WriteFile(root + "/data/applications/recorder.desktop",
               QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%1 %f\n").arg(script).toUtf8());
-    WriteFile(root + "/config/mimeapps.list",
-              "[Default Applications]\n"
-              "application/vnd.oasis.opendocument.spreadsheet=recorder.desktop\n"
-              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=recorder.desktop\n");
+    QString defaults = QStringLiteral("[Default Applications]\n");
+    for (const QString &type : types)
+        defaults += type + QStringLiteral("=recorder.desktop\n");
+    WriteFile(root + "/config/mimeapps.list", defaults.toUtf8());
 }
 
 TDesktopSandbox::~TDesktopSandbox() {

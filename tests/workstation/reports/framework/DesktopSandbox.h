@@ -6,11 +6,13 @@
 #include <QTemporaryDir>
 
 // XDG folders of the test's own: the system's MIME database and, when asked,
-// one application registered for both spreadsheet types that only records
-// the files it is asked to open.
+// one application registered for the spreadsheet types given (both by
+// default) that only records the files it is asked to open.
 class TDesktopSandbox {
 public:
-    explicit TDesktopSandbox(bool withRecorder);
+    static const QString OdsType, XlsxType;
+
+    explicit TDesktopSandbox(bool withRecorder, const QStringList &types = {OdsType, XlsxType});
     ~TDesktopSandbox();
 
     QString Folder() const { return dir_.path(); }

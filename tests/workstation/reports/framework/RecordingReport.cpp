@@ -91,7 +91,7 @@ void TRecordingReport::Print() {
     if (ThrowOnPrint)
         throw EReportError(QStringLiteral("the printer is gone"));
 }
-void TRecordingReport::Export() { Record(QStringLiteral("Export")); }
+void TRecordingReport::Export() { Record(ExportToExcel ? QStringLiteral("Export Excel") : QStringLiteral("Export Calc")); }
 
 void TRecordingReport::StopGeneration() {
     Record(QStringLiteral("StopGeneration"));

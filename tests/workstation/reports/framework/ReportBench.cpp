@@ -67,7 +67,18 @@ ReportCreator::Any RecorderOfShape(std::size_t shape, TReportBench &bench, int k
 
 TReportBench::TReportBench() : TReportBench(QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {}
 
-TReportBench::TReportBench(const QList<int> &kinds) {
+TReportBench::TConfigHome::TConfigHome(const QString &folder) : saved_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", (folder.isEmpty() ? own_.path() : folder).toUtf8());
+}
+
+TReportBench::TConfigHome::~TConfigHome() {
+    if (saved_.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved_);
+}
+
+TReportBench::TReportBench(const QList<int> &kinds, const QString &configHome) : Config(configHome) {
     for (int position = 0; position < kinds.size(); ++position) {
         const int kind = kinds[position];
         const QString caption = kind < 16 && kinds.size() == 16 ? QString::fromUtf8(BuiltIn[kind])

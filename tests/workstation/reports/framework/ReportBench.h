@@ -17,9 +17,20 @@ class TReportBench {
 public:
     // The built-in list: kind = position.
     TReportBench();
-    // One entry per kind given, in order.
-    explicit TReportBench(const QList<int> &kinds);
+    // One entry per kind given, in order; the settings in the folder given,
+    // else in one of the bench's own.
+    explicit TReportBench(const QList<int> &kinds, const QString &configHome = {});
 
+    // The user's settings (the registry among them) while the bench lives.
+    class TConfigHome {
+    public:
+        explicit TConfigHome(const QString &folder);
+        ~TConfigHome();
+
+    private:
+        QTemporaryDir own_;
+        QByteArray saved_;
+    } Config;
     QTemporaryDir Folder;
     TThemeManager Skins;
     QMenu Menu;

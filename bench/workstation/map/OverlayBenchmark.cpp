@@ -1,0 +1,206 @@
+// One 1920 x 1080 frame of the map window with tiles from the memory cache
+// and its overlay: 500 objects with 8-point tails, a 50,000-point path
+// coloured by speed with its events, and 100 zones; against the same tiles
+// alone in the same run.
+
+#include "bench/support/RatioReporter.h"
+
+#include "platform/mapcontrol/MapTiles.h"
+#include "platform/mapcontrol/MapWinMap.h"
+#include "standin/generator/RoadNetwork.h"
+#include "standin/generator/RoadShapefile.h"
+#include "standin/http/LoopbackHttpServer.h"
+#include "standin/tiles/RoadTiles.h"
+#include "standin/tiles/TileService.h"
+#include "workstation/core/Messenger.h"
+#include "workstation/core/Projector.h"
+#include "workstation/map/MapWindow2.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr double Lat = 55.7558, Lon = 37.6173;
+constexpr int Provider = 1100;
+
+class TSilentMessenger : public TMessenger {
+public:
+    void ShowError(const QString &) override {}
+    void ShowMessage(const QString &) override {}
+    bool Ask(const QString &) override { return true; }
+};
+
+// The stand-in's demo roads served on loopback, a map window showing them
+// with every tile of the view in its memory cache, and the overlay's scene.
+struct TScene {
+    QTemporaryDir folder;
+    RoadTiles roads;
+    QThread serverThread;
+    LoopbackHttpServer server;
+    std::unique_ptr<TileService> service;
+    TSilentMessenger messenger;
+    std::unique_ptr<TIMapShowForm> window;
+
+    TScene() {
+        const QString shapes = folder.filePath("roads.shp");
+        WriteRoadShapefile(RoadNetwork::Build({Lon, Lat}, 7), shapes);
+        roads.Load(shapes);
+        service = std::make_unique<TileService>(roads, server);
+        server.Routes().moveToThread(&serverThread);
+        serverThread.start();
+        QMetaObject::invokeMethod(&server.Routes(), [this] { server.Listen(0); }, Qt::BlockingQueuedConnection);
+
+        window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
+        window->Messenger = &messenger;
+        window->TileCacheFolders = {folder.filePath("cache")};
+        window->InitMap(2);
+        TMapWinMap &map = *window->MapWindow;
+        map.Tiles().Providers().Add(Provider, "Stand-in",
+                                    QString("http://127.0.0.1:%1/tiles/{zoom}/{x}/{y}.png").arg(server.Port()), 0, 0,
+                                    19, "demo");
+        map.SetTileProvider(Provider);
+        map.Resize(1920, 1080);
+        map.ZoomToTileLevel(14);
+        map.SetLatitude(Lat);
+        map.SetLongitude(Lon);
+        LoadTiles();
+        Fill();
+    }
+    ~TScene() {
+        window.reset();
+        serverThread.quit();
+        serverThread.wait();
+    }
+
+    // Frames until no tile has come for a second.
+    void LoadTiles() {
+        TMapWinMap &map = *window->MapWindow;
+        qint64 seen = -1;
+        QElapsedTimer quiet, total;
+        total.start();
+        while (total.elapsed() < 60000) {
+            map.Redraw();
+            map.PaintFrame();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            const qint64 now = map.Tiles().DownloadedTiles();
+            if (now != seen) {
+                seen = now;
+                quiet.start();
+            } else if (now > 0 && quiet.elapsed() > 1000) {
+                return;
+            }
+        }
+    }
+
+    std::pair<double, double> At(double px, double py) const {
+        double x, y, z = 0;
+        window->MapWindow->PixelToProj(px, py, x, y);
+        window->Projector->Inverse(x, y, z);
+        return {y * 57.29577951308232, x * 57.29577951308232};
+    }
+
+    void Fill() {
+        QRandomGenerator random(42);
+        const auto anywhere = [&] { return At(random.bounded(1920.0), random.bounded(1080.0)); };
+        for (quint64 id = 1; id <= 500; ++id) {
+            TSMovePoint &object = window->Objects[id];
+            std::tie(object.Y, object.X) = anywhere();
+            object.Name = object.MapText = QString("Truck %1").arg(id);
+            object.ShowOnMap = true;
+            object.Speed = float(random.bounded(90));
+            object.Course = float(random.bounded(360));
+            object.IconType = int(id % 2);
+            for (int i = 0; i < 8; ++i)
+                object.Tail.push_back(TCoordPoint{0, object.X - 0.0004 * (8 - i), object.Y - 0.0002 * (8 - i)});
+        }
+        window->Objects[7].LineType = 1;
+        auto path = std::make_shared<TTrackContainer>();
+        path->ObjectId = 7;
+        path->LoadState = TTrackLoadState::Ready;
+        path->ShowFuelEvents = path->ShowParkings = true;
+        double px = 960, py = 540;
+        for (int i = 0; i < 50000; ++i) {
+            px = std::clamp(px + random.bounded(9.0) - 4, 0.0, 1920.0);
+            py = std::clamp(py + random.bounded(9.0) - 4, 0.0, 1080.0);
+            TTrackPoint point;
+            const auto [lat, lon] = At(px, py);
+            point.O_Y = float(lat);
+            point.O_X = float(lon);
+            point.O_VEL = float(random.bounded(120));
+            point.O_CUR = float(random.bounded(360));
+            point.Flags = tpNavValid;
+            path->Points.push_back(point);
+            if (i % 500 == 0) {
+                TInterestPoint event;
+                event.Lat = lat;
+                event.Lon = lon;
+                event.Kind = (i / 500) % 4;
+                event.ObjectId = 7;
+                path->Events.push_back(event);
+            }
+        }
+        window->Tracks[1] = path;
+        for (quint32 key = 0; key < 100; ++key) {
+            TZone &zone = window->Zones[key];
+            zone.Name = QString("Zone %1").arg(key);
+            zone.Type = key % 2 ? TZone::Polygon : TZone::Circle;
+            const auto [lat, lon] = anywhere();
+            zone.Points.push_back(TZonePoint{lat, lon, 0});
+            if (zone.Type == TZone::Polygon)
+                for (int i = 1; i < 6; ++i)
+                    zone.Points.push_back(TZonePoint{lat + 0.002 * std::sin(i), lon + 0.003 * std::cos(i), i});
+            window->UpdateZoneScreenPoints(zone);
+        }
+    }
+};
+
+TScene &Scene() {
+    static TScene scene;
+    return scene;
+}
+
+void Frame(benchmark::State &state, bool overlay) {
+    TScene &scene = Scene();
+    TMapWinMap &map = *scene.window->MapWindow;
+    const auto handler = map.OnDrawBackBuffer;
+    if (!overlay)
+        map.OnDrawBackBuffer = nullptr;
+    for (auto _ : state) {
+        map.Redraw(); // the tiles are drawn again, from the memory cache
+        benchmark::DoNotOptimize(map.PaintFrame());
+    }
+    map.OnDrawBackBuffer = handler;
+}
+
+void TilesAlone(benchmark::State &state) { Frame(state, false); }
+void TilesAndOverlay(benchmark::State &state) { Frame(state, true); }
+
+BENCHMARK(TilesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(TilesAndOverlay)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TTimedReporter reporter([](const TTimedReporter::TSeconds &seconds) {
+        EachAgainst(seconds, "TilesAlone", [](const std::string &name, double time, double ratio) {
+            std::printf("%-16s %8.1f frames/s, %8.2f ms per frame, %5.1f times the tiles alone\n", name.c_str(),
+                        1 / time, time * 1000, ratio);
+        });
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

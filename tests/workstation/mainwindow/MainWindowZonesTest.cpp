@@ -1,0 +1,122 @@
+#include "MainWindowFixture.h"
+
+#include "tests/support/Eventually.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
+#include "workstation/core/NameAsFileName.h"
+#include "workstation/map/ZonesListUnit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QSettings>
+#include <QTreeWidget>
+
+namespace {
+
+// A hand-written list: the program would write it otherwise, so its bytes
+// tell whether it was written.
+const QByteArray HandWritten = "[main]\r\nnum = 2\r\n[0]\r\nname = Depot\r\npts0 = 55.5,37.5;\r\nptsn = 1\r\n"
+                               "[1]\r\nname = Yard\r\nType=1\r\nPts0=55,37;55.1,37;55.1,37.1;\r\nPtsN=1\r\n";
+
+class MainWindowZones : public MainWindowTest {
+protected:
+    MainWindowZones() { WriteSettings("127.0.0.1:None"); }
+
+    // The offline dispatcher has no name from the server.
+    QString DefaultList() const { return UserFolder() + "/Zones/" + NameAsFileName(QString()) + "/default.zltd"; }
+    void WriteDefaultList(const QByteArray &text) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(DefaultList()).path()));
+        ASSERT_TRUE(WriteFileText(DefaultList(), text));
+    }
+    static QStringList Names(const TIMapShowForm &map) {
+        QStringList names;
+        for (const auto &[number, zone] : map.Zones)
+            names << QString::number(number) + ':' + zone.Name;
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowZones, TheStartReadsTheDefaultListAndFreesTheListWithoutWriting) {
+    WriteDefaultList(HandWritten);
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    EXPECT_EQ(window->ZonesFolder + "/default.zltd", DefaultList());
+    EXPECT_EQ(Names(*window->MapWindow), (QStringList{"0:Depot", "1:Yard"}));
+    EXPECT_EQ(window->MapWindow->Zones[1].Points.size(), 3u);
+    EXPECT_TRUE(window->ZonesForm.isNull());
+    EXPECT_TRUE(window->findChildren<TZonesListForm *>().isEmpty());
+    EXPECT_TRUE(messenger.errors.isEmpty());
+    window.reset();
+    EXPECT_EQ(FileText(DefaultList()), HandWritten);
+}
+
+TEST_F(MainWindowZones, ClosingTheListWritesTheDefaultListEvenUnchanged) {
+    WriteDefaultList(HandWritten);
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    window->ActionShowZonesList->trigger();
+    QPointer<TZonesListForm> list = window->ZonesForm;
+    ASSERT_FALSE(list.isNull());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->ZonesList->topLevelItemCount(), 2);
+    EXPECT_EQ(list->geometry().size(), QSize(400, 400));
+    list->ZonesList->setCurrentItem(list->ZonesList->topLevelItem(1));
+    ASSERT_EVENTUALLY(window->MapWindow->EditedZone != window->MapWindow->Zones.end());
+
+    list->close();
+    EXPECT_TRUE(window->ZonesForm.isNull());
+    EXPECT_EQ(window->MapWindow->EditedZone, window->MapWindow->Zones.end());
+    ASSERT_EVENTUALLY(list.isNull());
+    const QByteArray written = FileText(DefaultList());
+    EXPECT_NE(written, HandWritten);
+    EXPECT_TRUE(written.startsWith("[Main]\nNum=2\n\n[0]\nName=Depot\n")) << written.toStdString();
+    EXPECT_TRUE(messenger.errors.isEmpty());
+}
+
+TEST_F(MainWindowZones, AFailedWriteAtCloseIsShownAndKeepsTheOldList) {
+    WriteDefaultList(HandWritten);
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    for (quint32 i = 2; i < 100; ++i)
+        window->MapWindow->Zones[i].Name = "Zone with a long enough name " + QString::number(i);
+    window->ActionShowZonesList->trigger();
+    {
+        TFileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Active());
+        window->ZonesForm->close();
+    }
+    EXPECT_EQ(messenger.errors.size(), 1);
+    EXPECT_EQ(FileText(DefaultList()), HandWritten);
+}
+
+TEST_F(MainWindowZones, ZonesAddedOnTheMapReachTheListAndTheEndWritesThem) {
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    TIMapShowForm *map = window->MapWindow;
+    EXPECT_TRUE(map->Zones.empty());
+    map->Zones[0].Name = "Added";
+    map->OnZonesChanged(map);
+    map->OnZoneAdded(map);
+    ASSERT_FALSE(window->ZonesForm.isNull());
+    EXPECT_FALSE(window->ZonesForm->isVisible()); // made for the refresh, not shown
+    ASSERT_EQ(window->ZonesForm->ZonesList->topLevelItemCount(), 1);
+    EXPECT_TRUE(window->ZonesForm->ZonesList->topLevelItem(0)->isSelected());
+    window.reset();
+    QSettings written(DefaultList(), QSettings::IniFormat);
+    EXPECT_EQ(written.value("Main/Num").toInt(), 1);
+    EXPECT_EQ(written.value("0/Name").toString(), "Added");
+}
+
+TEST_F(MainWindowZones, ABadDefaultListIsShownAndTheStartGoesOnWithoutZones) {
+    const QByteArray bad = "[Main]\nNum=2\n[0]\nName=A\nPts0=1,2;\nPtsN=1\n[1]\nPts0=55.x,37;\nPtsN=1\n";
+    WriteDefaultList(bad);
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    EXPECT_TRUE(window->MapWindow->Zones.empty());
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors[0].contains("[1]")) << messenger.errors[0].toStdString();
+    window.reset();
+    EXPECT_EQ(FileText(DefaultList()), bad);
+}

@@ -1,0 +1,147 @@
+#include "tests/support/Eventually.h"
+#include "tests/support/QtPrinters.h"
+#include "DesktopSandbox.h"
+#include "ReportBench.h"
+
+#include "platform/registry/Registry.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const QString ReportsKey = QStringLiteral("\\SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Reports");
+const QList<int> BuiltIn{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+void WriteExportType(RegistryRoot root, int value) {
+    TRegistry registry(root);
+    ASSERT_TRUE(registry.OpenKey(ReportsKey, true));
+    registry.WriteInteger(QStringLiteral("ExportType"), value);
+}
+
+std::optional<int> UserExportType() {
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (!registry.OpenKeyReadOnly(ReportsKey) || !registry.ValueExists(QStringLiteral("ExportType")))
+        return std::nullopt;
+    return registry.ReadInteger(QStringLiteral("ExportType"));
+}
+
+// A report window over a desktop with an application for the types given.
+struct TExportBench {
+    explicit TExportBench(const QStringList &types = {TDesktopSandbox::OdsType, TDesktopSandbox::XlsxType},
+                          const std::function<void()> &before = {})
+        : Desktop(!types.isEmpty(), types), Prepared((before ? before() : void(), true)),
+          Bench(BuiltIn, Desktop.Folder() + QStringLiteral("/config")) {
+        Bench.Window->Messenger = &Messages;
+    }
+    // Opens report 2 for object 7 and waits until it is shown.
+    void OpenReport() {
+        Bench.Window->OpenReport(2, 7);
+        ASSERT_EVENTUALLY_WITHIN(!Bench.Window->IsBusy(), 5000);
+    }
+    QStringList Exports() const { return Bench.Log.filter(QStringLiteral("Export")); }
+
+    TDesktopSandbox Desktop;
+    bool Prepared;
+    TRecordingMessenger Messages;
+    TReportBench Bench;
+};
+
+TEST(ReportWindowExport, TheRememberedProgramComesFromTheUsersStoreOrTheMachinesElseCalc) {
+    struct TCase {
+        std::optional<int> User, Machine;
+        int Image;
+        std::optional<int> Stored;
+    };
+    const TCase cases[] = {
+        {5, std::nullopt, 3, 5},           // any number but 0 is Excel, and stays as it is
+        {0, 1, 4, 0},                      // the user's own store first
+        {std::nullopt, 1, 3, 1},           // the machine's value, written back for the user
+        {std::nullopt, std::nullopt, 4, 0}, // no key: Calc, written at once
+    };
+    for (const TCase &c : cases) {
+        TExportBench bench(QStringList(), [&] {
+            if (c.User) {
+                WriteExportType(HKEY_CURRENT_USER, *c.User);
+                TRegistry interface(HKEY_CURRENT_USER);
+                interface.OpenKey(QStringLiteral("\\SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Interface"), true);
+            }
+            if (c.Machine)
+                WriteExportType(HKEY_LOCAL_MACHINE, *c.Machine);
+        });
+        EXPECT_EQ(bench.Bench.Window->ExportButtonImage(), c.Image);
+        EXPECT_EQ(UserExportType(), c.Stored);
+    }
+}
+
+TEST(ReportWindowExport, AProgramWithoutApplicationIsNamedOnceAndOnlyItsExportStops) {
+    TExportBench bench({TDesktopSandbox::OdsType});
+    TReportForm &window = *bench.Bench.Window;
+    ASSERT_NO_FATAL_FAILURE(bench.OpenReport());
+    EXPECT_TRUE(window.ActionExport->isEnabled());
+    window.ActionExport->trigger();
+    EXPECT_FALSE(window.ExcelAvailable);
+    EXPECT_TRUE(window.ExcelProbed);
+    EXPECT_FALSE(window.ActionExport->isEnabled());
+    EXPECT_EQ(bench.Messages.Errors, QStringList{"Export to MS Excel format is impossible! Check whether there is a "
+                                                 "this office application."});
+    window.ActionExport->trigger();
+    EXPECT_EQ(bench.Messages.Errors.size(), 1) << "said once";
+
+    window.ActionExportOOffice->trigger();
+    window.ActionExportOOffice->trigger();
+    EXPECT_TRUE(window.CalcAvailable);
+    EXPECT_EQ(bench.Exports(), QStringList({"r2 Export Calc", "r2 Export Calc"}));
+    EXPECT_EQ(window.ExportButtonImage(), 4);
+    EXPECT_EQ(bench.Messages.Errors.size(), 1);
+}
+
+TEST(ReportWindowExport, WithNeitherProgramTheButtonSaysSo) {
+    TExportBench bench{QStringList()};
+    TReportForm &window = *bench.Bench.Window;
+    ASSERT_NO_FATAL_FAILURE(bench.OpenReport());
+    window.ActionExport->trigger();
+    window.ActionExportOOffice->trigger();
+    bench.Messages.Errors.clear();
+    QTest::mousePress(window.ExportButton, Qt::LeftButton, {}, QPoint(31, 5));
+    EXPECT_FALSE(window.ExportMenu->isVisible());
+    EXPECT_EQ(bench.Messages.Errors,
+              QStringList{"Is not set no tabular processor!!!\nInstall or OpenOffice or MS Office."});
+    EXPECT_TRUE(bench.Exports().isEmpty());
+}
+
+TEST(ReportWindowExport, TheSplitButtonOpensTheMenuOrRunsTheRememberedProgramWhichIsKeptAtTheEnd) {
+    std::optional<int> stored;
+    {
+        TExportBench bench;
+        TReportForm &window = *bench.Bench.Window;
+        window.show();
+        ASSERT_NO_FATAL_FAILURE(bench.OpenReport());
+        EXPECT_EQ(window.ExportButtonImage(), 4);
+        QTest::mousePress(window.ExportButton, Qt::LeftButton, {}, QPoint(31, 5));
+        EXPECT_TRUE(window.ExportMenu->isVisible());
+        EXPECT_EQ(window.ExportMenu->actions(), (QList<QAction *>{window.ActionExport, window.ActionExportOOffice}));
+        window.ExportMenu->hide();
+        EXPECT_TRUE(bench.Exports().isEmpty());
+
+        QTest::mousePress(window.ExportButton, Qt::LeftButton, {}, QPoint(30, 5));
+        QTest::mouseRelease(window.ExportButton, Qt::LeftButton, {}, QPoint(30, 5));
+        EXPECT_FALSE(window.ExportMenu->isVisible());
+        EXPECT_EQ(bench.Exports(), QStringList{"r2 Export Calc"});
+
+        window.ActionExport->trigger();
+        EXPECT_EQ(window.ExportButtonImage(), 3);
+        QTest::mouseRelease(window.ExportButton, Qt::LeftButton, {}, QPoint(10, 5));
+        EXPECT_EQ(bench.Exports(), QStringList({"r2 Export Calc", "r2 Export Excel", "r2 Export Excel"}));
+        EXPECT_EQ(UserExportType(), 0) << "written when the window goes";
+        bench.Bench.Window.reset();
+        stored = UserExportType();
+    }
+    EXPECT_EQ(stored, 1);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "CardBench.h"
+
+#include "tests/support/Eventually.h"
+#include "tests/support/QtPrinters.h"
+
+#include "platform/report/ReportPreview.h"
+#include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/reports/framework/ReportSequences.h"
+#include "workstation/reports/objectcard/ObjectCardCFG.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The PDF's lines with their runs of blanks made one.
+QStringList Lines(const QString &text) {
+    QStringList lines;
+    for (const QString &line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    return lines;
+}
+
+bool HasLine(const QStringList &lines, const QString &part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(part); });
+}
+
+bool PreparedHasView(const TObjReportForm &card, const QString &name) {
+    for (const TPreparedPage &page : card.Report.Prepared().Pages)
+        for (const TReportView &view : page.Views)
+            if (view.Name == name)
+                return true;
+    return false;
+}
+
+struct TCardCase {
+    quint64 Id;
+    QStringList Present;
+    QStringList Absent;
+};
+
+TEST(ObjectCard, PrintsThePassportByTypeWithItsDriversThroughTheReportWindow) {
+    TCardBench bench;
+    const TCardCase cases[] = {
+        {TCardBench::Vehicle,
+         {"Card of object: УАЗ О777ОО", "Служебный", "Identifier: 3001", "Year of manufacturing: 2015",
+          "SIM card number: 79005550101", "Model: УАЗ Патриот", "Registration number: О777ОО 77",
+          "Number of the engine: ЗМЗ-409", "VIN: XTT~3163^0012", "Fuel cons. (summer), l/100 km: 11.5",
+          "Fuel cons. (winter), l/100 km: 12.3", "Drivers:", "# Name Phone 1 Phone 2",
+          "1 Иванов Пётр Ильич 79001112233", "2 Сидоров Иван Сергеевич 79004445566 79007778899"},
+         {}},
+        {TCardBench::Trailer, {"Card of object: Прицеп 8", "Year of manufacturing: 2012"}, {"Model:", "VIN:", "1 "}},
+        {TCardBench::Person, {"Card of object: Охранник", "Year of birth: 1980"}, {"Model:", "Fuel cons."}},
+        {TCardBench::Tractor,
+         {"Identifier: 9007199254740993", "Model: МТЗ 82", "Fuel cons. (winter), l/100 km: 0.0",
+          "Fuel cons. (summer), l/100 km: 0.0"},
+         {}},
+    };
+    for (const TCardCase &c : cases) {
+        bench.Open(0, c.Id);
+        TObjReportForm *card = bench.Card(0);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->ObjectId, c.Id);
+        EXPECT_EQ(bench.Window->frPreview1->PageCount(), 1) << c.Id;
+        const QStringList lines = Lines(bench.PdfText(0));
+        for (const QString &present : c.Present)
+            EXPECT_TRUE(HasLine(lines, present)) << c.Id << " lacks " << present.toStdString() << "\n"
+                                                 << lines.join(u'\n').toStdString();
+        for (const QString &absent : c.Absent)
+            EXPECT_FALSE(HasLine(lines, absent)) << c.Id << " shows " << absent.toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("1")) << "the page number closes the page";
+    }
+    EXPECT_TRUE(bench.Messages.Errors.isEmpty()) << bench.Messages.Errors.join(u'\n').toStdString();
+}
+
+TEST(ObjectCard, AnUndecodablePictureLeavesTheCardWithoutIt) {
+    TCardBench bench;
+    bench.Open(0, TCardBench::Vehicle);
+    EXPECT_TRUE(PreparedHasView(*bench.Card(0), QStringLiteral("Picture1")));
+    bench.Open(0, TCardBench::BadPicture);
+    EXPECT_FALSE(PreparedHasView(*bench.Card(0), QStringLiteral("Picture1")));
+    EXPECT_TRUE(HasLine(Lines(bench.PdfText(0)), QStringLiteral("Card of object: Газель А123ВС")));
+}
+
+TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm) {
+    TCardBench bench;
+    int statements = 0;
+    bench.Database.OnStatement = [&](const QString &) { ++statements; };
+    bench.Open(3, TCardBench::Vehicle);
+    const QString file = bench.Window->GetTempFileName(3);
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/r3.tmp")));
+    ASSERT_TRUE(QFile::exists(file));
+
+    const auto choose = [&](int index) {
+        bench.Window->ReportsPopupMenu->actions()[index]->trigger();
+        ASSERT_EVENTUALLY_WITHIN(!bench.Window->Timer1->isActive() && !bench.Window->IsBusy(), 5000);
+    };
+    choose(1); // another report first, so that choosing the card opens it again
+    statements = 0;
+    choose(3);
+    EXPECT_EQ(statements, 0) << "the prepared card is loaded, not built";
+    EXPECT_EQ(bench.Window->frPreview1->PageCount(), 1);
+
+    ASSERT_TRUE(QFile::remove(file));
+    choose(1);
+    choose(3);
+    EXPECT_GT(statements, 0) << "a missing file builds the card again";
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(bench.Window->frPreview1->PageCount(), 1);
+
+    bench.Window.reset();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(ObjectCard, ThePickerPreselectsTheLastObjectOrTheFirstObjectNode) {
+    TCardBench bench;
+    EXPECT_EQ(bench.Open(0, 0), TCardBench::BadPicture) << "the first object node in the sorted copy";
+    EXPECT_EQ(bench.Card(0)->ObjectId, TCardBench::BadPicture);
+    EXPECT_EQ(bench.Configure(TCardBench::Trailer), TCardBench::BadPicture);
+    EXPECT_EQ(bench.Card(0)->ObjectName, QStringLiteral("Прицеп 8"));
+    EXPECT_EQ(bench.Configure(), TCardBench::Trailer) << "configure shows the last object chosen";
+    EXPECT_EQ(bench.Open(0, TCardBench::Person), TCardBench::Person);
+}
+
+TEST(ObjectCard, ThePickerRefusesAGroupOnOkAndOnADoubleClick) {
+    TCardBench bench;
+    TRecordingMessenger messages;
+    for (const bool doubleClick : {false, true}) {
+        TObjectRepParams picker(nullptr, messages);
+        picker.FillObjectsTree(&bench.Tree, {}, TCardBench::Vehicle);
+        EXPECT_EQ(picker.SelectedId(), TCardBench::Vehicle);
+        EXPECT_EQ(picker.SelectedCaption(), QStringLiteral("УАЗ О777ОО"));
+        QTreeWidgetItem *group = picker.ObjectsTree->topLevelItem(0);
+        picker.ObjectsTree->setCurrentItem(group);
+        int result = -1;
+        QObject::connect(&picker, &QDialog::finished, [&](int code) { result = code; });
+        if (doubleClick)
+            emit picker.ObjectsTree->itemDoubleClicked(group, 0);
+        else
+            picker.Button1->click();
+        EXPECT_EQ(result, QDialog::Rejected);
+    }
+    EXPECT_EQ(messages.Errors, QStringList(2, QStringLiteral("Choose in the list one of objects!")));
+}
+
+TEST(ObjectCard, WithoutAPrinterOnlyTheMessageElseTheChosenRangeAndCopiesPrint) {
+    TCardBench bench;
+    bench.Open(0, TCardBench::Vehicle);
+    TObjReportForm &card = *bench.Card(0);
+    card.PrintDesk.HasPrinter = [] { return false; };
+    bench.Window->ActionPrint->trigger();
+    EXPECT_EQ(bench.Messages.Errors, QStringList{TReportSequences::NoPrinterText()});
+
+    const QString pdf = bench.Folder.filePath(QStringLiteral("printed.pdf"));
+    card.PrintDesk.HasPrinter = [] { return true; };
+    card.PrintDesk.Dialog = [&](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
+        report.Printer().setOutputFormat(QPrinter::PdfFormat);
+        report.Printer().setOutputFileName(pdf);
+        return TPrintChoice{QStringLiteral("1-1"), 2, true};
+    };
+    ASSERT_TRUE(QFile::remove(bench.Window->GetTempFileName(0))) << "printing builds a missing card";
+    bench.Window->ActionPrint->trigger();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(-1);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+2\\n")));
+    EXPECT_EQ(bench.Messages.Errors.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPainter>
+#include <QPolygon>
+#include <QRect>
+
+// Joins line segments into polylines for the painter, drawing a run when the
+// pen is about to change or a segment lies wholly beyond one side of the
+// visible area (those are left out: far outside the view they only cost).
+class TPolylineRun {
+public:
+    // `view` is the painter's visible area.
+    TPolylineRun(QPainter &painter, const QRect &view);
+    ~TPolylineRun() { Flush(); }
+    TPolylineRun(const TPolylineRun &) = delete;
+    TPolylineRun &operator=(const TPolylineRun &) = delete;
+
+    void MoveTo(QPoint point);
+    void LineTo(QPoint point);
+    // Draws what is gathered; the next line starts at the current point.
+    void Flush();
+
+private:
+    bool Outside(QPoint a, QPoint b) const;
+
+    QPainter &m_painter;
+    QRect m_area;
+    QPolygon m_run;
+    QPoint m_current;
+};

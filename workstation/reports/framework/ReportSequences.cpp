@@ -1,0 +1,49 @@
+#include "workstation/reports/framework/ReportSequences.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportExportFilter.h"
+#include "workstation/core/Messenger.h"
+#include "workstation/reports/framework/ReportViewer.h"
+
+#include <QFileInfo>
+
+TPrintDesk TPrintDesk::System() {
+    return {&TReport::HasPrinter, [](TReport &report, QWidget *parent) { return report.ShowPrintDialog(parent); }};
+}
+
+void TReportSequences::LoadOrBuild(TReport &report, const QString &fileName, const TBuild &build) {
+    if (!report.LoadPreparedReport(fileName))
+        build();
+}
+
+QString TReportSequences::NoPrinterText() {
+    return tr("Error: Could not find the printer can not print! In order to be\nable to print, install at least one "
+              "printer.");
+}
+
+void TReportSequences::Print(TReport &report, const QString &fileName, const TBuild &build, QWidget *parent,
+                             TMessenger &messenger, const TPrintDesk &desk) {
+    if (!desk.HasPrinter()) {
+        messenger.ShowError(NoPrinterText());
+        return;
+    }
+    LoadOrBuild(report, fileName, build);
+    const std::optional<TPrintChoice> choice = desk.Dialog(report, parent);
+    if (choice)
+        report.PrintPreparedReport(choice->Pages, choice->Copies, choice->Collate);
+}
+
+void TReportSequences::Export(TReport &report, const QString &fileName, const TBuild &build,
+                              TReportExportFilter &filter) {
+    LoadOrBuild(report, fileName, build);
+    report.ShowPreparedReport();
+    const QFileInfo file(fileName);
+    report.ExportTo(filter, file.path() + u'/' + file.completeBaseName() + QStringLiteral(".exp"));
+}
+
+TMessenger &MessengerOf(const TComForm &form) {
+    static TMessageBoxMessenger boxes;
+    if (const auto *window = qobject_cast<const TReportForm *>(form.parent()))
+        return *window->Messenger;
+    return boxes;
+}
