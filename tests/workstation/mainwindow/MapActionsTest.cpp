@@ -122,7 +122,11 @@ TEST_F(MapActions, WheelNotchesAddUpToOneZoomAndMapKeysReachTheirActions) {
     const bool icons = map->ActionShowIcons->isChecked();
     QTest::keyClick(target, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_NE(map->ActionShowIcons->isChecked(), icons);
+    map->SetMapMode(1); // the ruler
+    map->RulerPoints.resize(2);
     QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(map->RulerPoints.size(), 1u);
+    map->SetMapMode(0);
 
     window->MapWindow = nullptr; // as after the map window is gone
     QTest::keyClick(target, Qt::Key_Plus, Qt::KeypadModifier);
