@@ -221,6 +221,7 @@ void TMainFrm::StartWindows() {
     SimForm = new TSimForm(this);
     SimForm->OnClose = [this] { HidePlaybackMarker(); };
     CreateMessageWindow();
+    BindMapActions();
     ShowMessagesPanel(ShowMessagesWindow);
     SoundFiles = SoundFilesFor(CommonFolder);
     BeepPatterns = DefaultBeepPatterns();

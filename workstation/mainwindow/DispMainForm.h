@@ -11,11 +11,14 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QUrl>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
+class QImage;
+class QPrinter;
 class QCloseEvent;
 class QComboBox;
 class QHeaderView;
@@ -35,6 +38,8 @@ class THeartbeat;
 class THeartbeatHost;
 class TIMapShowForm;
 class TLiveUpdates;
+class TMapShortcuts;
+class TSrchForm;
 class TMessenger;
 class TNavigator;
 class TObjectCommands;
@@ -266,8 +271,33 @@ public:
     void sPanel3Click();
     void HidePlaybackMarker();
     TPanelFolding *Folding = nullptr;
-    // Filled by the map commands.
-    void ActionFindGroupByIDFromObjectList() {}
+    // The map commands, search and shortcuts, in MainFrmMapActions.cpp.
+    QAction *ActionFindGroupByIDFromObjectList; // "Show object on map"
+    QAction *SelectMap;
+    QAction *ActionPrintReport;
+    QAction *ActionSearch;
+    QAction *ActionUpdateObjectsList;
+    QAction *ActionUpdateReactions;
+    QAction *ActionShowHelp;
+    TSrchForm *SrchForm = nullptr;
+    TMapShortcuts *Shortcuts = nullptr;
+    // The charts page's slots, in the order they stack; empty slots are null.
+    std::array<QPointer<QWidget>, 10> ChartSlots;
+    void ActionFindGroupByIDFromObjectListExecute();
+    void ActionFindGroupByIDFromObjectListUpdate();
+    void ShowGroupOnMap();
+    void SelectMapExecute();
+    void ActionPrintReportExecute();
+    void PaintChartsTo(QImage &bitmap);
+    void PrintBitmap(const QImage &bitmap, QPrinter &printer);
+    void ActionSearchExecute();
+    void ActionUpdateObjectsListExecute();
+    void ActionUpdateObjectsListUpdate();
+    void ActionUpdateReactionsExecute();
+    void ActionShowHelpExecute();
+    void GoToSource(const TEventLogRec &place, const QString &source, const QString &text);
+    void GoToFoundObject(QObject *sender);
+    bool MapWindowCloseQuery();
 
     // The zones list, in MainFrmZones.cpp.
     void CreateZonesList(bool load);
@@ -410,6 +440,9 @@ private:
     std::vector<QMenu *> ReportMenus() const;
     QString ReportsFolder() const;
     quint64 SelectedReportObjectId() const;
+    void CreateMapActions();               // in MainFrmMapActions.cpp
+    void BindMapActions();
+    void RetranslateMapActions();
     void PlayQueuedSound();
 
     TMainFrmServices services_;

@@ -85,6 +85,7 @@ void TMainFrm::BuildLayout() {
     setCentralWidget(MessagesArea);
 
     BuildStatusBar();
+    CreateMapActions();
     TypeBox = Named(new QComboBox(this), "TypeBox");
     TypeBox->hide();
     resize(1100, 720);
@@ -243,6 +244,7 @@ void TMainFrm::Retranslate() {
     MoveMenu->setText(tr("Move to group..."));
     ControloftheobjectMenu->setText(tr("Control of the object"));
     ReportsItem->setTitle(tr("Reports"));
+    RetranslateMapActions();
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
     UpdateNotifyPanel->setText(tr("There is an update of the program; press the button to update"));

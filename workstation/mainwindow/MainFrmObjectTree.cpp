@@ -25,7 +25,7 @@ void TMainFrm::CreateObjectTree() {
     parts.ShowObjectState = [this](TSMovePoint *object, quint64 id) { ShowObjectState(object, id); };
     parts.ShowGroupSummary = [this](QTreeWidgetItem *group) { ShowGroupSummary(group); };
     parts.UpdateStateIcons = [this](bool lock) { UpdateStateIcons(lock); };
-    parts.ShowOnMap = [this] { ActionFindGroupByIDFromObjectList(); };
+    parts.ShowOnMap = [this] { ActionFindGroupByIDFromObjectListExecute(); };
     ObjectTreeOps = new TObjectTree(std::move(parts), this);
     ObjectTreeCommands::Bind(*this);
 }

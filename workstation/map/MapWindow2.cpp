@@ -64,7 +64,9 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       ActionScalebarVisible(NewAction(this, "ActionScalebarVisible", true)),
       ActionStartHTTPLog(NewAction(this, "ActionStartHTTPLog", false)),
       ActionStopHTTPLog(NewAction(this, "ActionStopHTTPLog", false)),
-      ActionSaveMapPicture(NewAction(this, "ActionSaveMapPicture", false)), PopupMenu1(new QMenu(this)),
+      ActionSaveMapPicture(NewAction(this, "ActionSaveMapPicture", false)),
+      ActionCurZoomIn(NewAction(this, "ActionCurZoomIn", false)),
+      ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)), PopupMenu1(new QMenu(this)),
       ownMessenger_(std::make_unique<TMessageBoxMessenger>()) {
     Messenger = ownMessenger_.get();
     VehicklesImage = VehiclePictures::Standard();
@@ -102,6 +104,8 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
             handler();
     });
     connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
+    connect(ActionCurZoomIn, &QAction::triggered, this, [this] { ZoomBy(1); });
+    connect(ActionCurZoomOut, &QAction::triggered, this, [this] { ZoomBy(-1); });
     ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
@@ -284,6 +288,10 @@ void TIMapShowForm::showEvent(QShowEvent *event) {
 }
 
 void TIMapShowForm::closeEvent(QCloseEvent *event) {
+    if (OnCloseQuery && !OnCloseQuery()) {
+        event->ignore();
+        return;
+    }
     MapMode = 0;
     QWidget::closeEvent(event); // hides the window
 }
@@ -316,6 +324,8 @@ void TIMapShowForm::Retranslate() {
     ActionStopHTTPLog->setText(tr("Stop logging of requests"));
     ActionSaveMapPicture->setText(tr("to raster image (BMP)..."));
     ActionSaveMapPicture->setToolTip(tr("Save to raster image"));
+    ActionCurZoomIn->setText(tr("Zoom"));
+    ActionCurZoomOut->setText(tr("Unzoom"));
 }
 
 void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }

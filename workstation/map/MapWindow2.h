@@ -138,6 +138,10 @@ public:
     QAction *ActionStartHTTPLog;
     QAction *ActionStopHTTPLog;
     QAction *ActionSaveMapPicture;
+    QAction *ActionCurZoomIn;  // one zoom level in
+    QAction *ActionCurZoomOut; // one zoom level out
+    // Asked before the window closes; false keeps it open.
+    std::function<bool()> OnCloseQuery;
     QMenu *PopupMenu1;               // the map's popup menu (the map actions fill it)
     QMenu *MapPopupMenu = nullptr;   // the popup the control offers now: none while measuring
 
