@@ -44,6 +44,14 @@ QString DurationToText(double days) {
     return text;
 }
 
+QString DurationText(double days) {
+    const DaysAndTime parts = Split(days);
+    const QTime &t = parts.time;
+    const qint64 hours = parts.days * 24 + t.hour();
+    QString text = hours != 0 ? QString::number(hours) + tr(" h. ") : QString();
+    return text + TwoDigits(t.minute()) + tr(" min. ") + TwoDigits(t.second()) + tr(" sec.");
+}
+
 QString AgoText(double days) {
     const DaysAndTime parts = Split(days);
     const QTime &t = parts.time;

@@ -6,6 +6,10 @@
 // "02 min. 09 sec.", "00 sec.".
 QString DurationToText(double days);
 
+// A duration given in days as total hours, minutes and seconds, for report
+// rows and totals: "26 h. 05 min. 07 sec.", "00 min. 42 sec.".
+QString DurationText(double days);
+
 // How long ago something happened, for appending to its time:
 // " (2 h. 24 min. ago)", " (3 d. 5 min. ago)"; empty under one minute.
 QString AgoText(double days);

@@ -30,6 +30,17 @@ TEST(DurationTexts, DurationToText) {
         EXPECT_EQ(DurationToText(c.days), QString::fromLatin1(c.text)) << c.days;
 }
 
+TEST(DurationTexts, DurationTextCountsTotalHours) {
+    const DurationCase cases[] = {
+        {OneHour * 26 + 5 * OneMinute + 7 * OneSecond, "26 h. 05 min. 07 sec."},
+        {42 * OneSecond, "00 min. 42 sec."},
+        {0, "00 min. 00 sec."},
+        {OneHour, "1 h. 00 min. 00 sec."},
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(DurationText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
 TEST(DurationTexts, AgoText) {
     const DurationCase cases[] = {
         {0.1, " (2 h. 24 min. ago)"},

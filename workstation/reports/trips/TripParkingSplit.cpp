@@ -1,0 +1,213 @@
+#include "workstation/reports/trips/TripParkingSplit.h"
+
+#include "workstation/core/GeoDistance.h"
+#include "workstation/core/MotionRule.h"
+#include "workstation/core/Smoothers.h"
+#include "workstation/core/TimeConversion.h"
+#include "workstation/reports/trips/FuelBySensor.h"
+
+namespace {
+
+constexpr TDateTime ShortStep = 0.00069; // about a minute: points this close are smoothed gently
+constexpr float FastSpeed = 2.0f;       // km/h
+
+struct TPosition {
+    double Lon = 0;
+    double Lat = 0;
+    double Height = 0;
+};
+
+TPosition PositionOf(const TTrackPoint &p) {
+    return {p.O_X, p.O_Y, p.O_H};
+}
+
+void MoveTo(TTrackPoint &p, const TPosition &position) {
+    p.O_X = float(position.Lon);
+    p.O_Y = float(position.Lat);
+    p.O_H = float(position.Height);
+}
+
+// The parking/trip machine; fed one prepared point at a time.
+class TSplitMachine {
+public:
+    TSplitMachine(const TSMovePoint &object, TDateTime periodStart, TDateTime periodEnd)
+        : minStay_(object.MinStay), minRun_(object.MinRun), begin_(periodStart), periodEnd_(periodEnd) {}
+
+    void Step(const TTrackPoint &p, bool moving, double distance, float smoothed, TDateTime previousTime) {
+        if (trip_)
+            TripStep(p, moving, distance, previousTime);
+        else
+            ParkingStep(p, moving, distance, smoothed);
+    }
+
+    void Finish(const TTrackPoint *last, TDateTime lastTime) {
+        const double lon = last ? last->O_X : 0;
+        const double lat = last ? last->O_Y : 0;
+        if (!trip_) {
+            if (lastTime - begin_ > minStay_)
+                split_.push_back({ptParking, begin_, lastTime, 0, 0, lon, lat});
+            return;
+        }
+        if (run_ <= 0)
+            return;
+        split_.push_back({ptTrip, begin_, lastTime, run_, tripMax_, lon, lat});
+        if (periodEnd_ - lastTime > minStay_)
+            split_.push_back({ptParking, lastTime, periodEnd_, 0, 0, lon, lat, true});
+    }
+
+    std::vector<TTripInterval> Take() { return std::move(split_); }
+
+private:
+    void ParkingStep(const TTrackPoint &p, bool moving, double distance, float smoothed) {
+        if (!moving) {
+            runCandidate_ = false;
+            if (smoothed < FastSpeed || placeLon_ == 0) {
+                placeLon_ = p.O_X;
+                placeLat_ = p.O_Y;
+            }
+            tripMax_ = 0;
+            return;
+        }
+        if (!runCandidate_) {
+            runCandidate_ = true;
+            runStart_ = p.REG_TIME;
+            tripMax_ = p.O_VEL;
+            run_ = distance;
+        } else {
+            tripMax_ = std::max(tripMax_, p.O_VEL);
+            run_ += distance;
+        }
+        if (p.REG_TIME - runStart_ > minRun_) {
+            if (runStart_ - begin_ > minStay_) {
+                split_.push_back({ptParking, begin_, runStart_, 0, tripMax_, placeLon_, placeLat_});
+                placeLon_ = placeLat_ = 0;
+            }
+            begin_ = runStart_;
+            trip_ = true;
+            runCandidate_ = false;
+        }
+    }
+
+    void TripStep(const TTrackPoint &p, bool moving, double distance, TDateTime previousTime) {
+        if (moving) {
+            stopCandidate_ = false;
+            run_ += distance;
+            tripMax_ = std::max(tripMax_, p.O_VEL);
+            return;
+        }
+        if (!stopCandidate_) {
+            stopCandidate_ = true;
+            stopStart_ = previousTime;
+        }
+        if (p.REG_TIME - stopStart_ > minStay_) {
+            split_.push_back({ptTrip, begin_, stopStart_, run_, tripMax_, p.O_X, p.O_Y});
+            placeLon_ = p.O_X;
+            placeLat_ = p.O_Y;
+            trip_ = false;
+            run_ = 0;
+            tripMax_ = 0;
+            stopCandidate_ = runCandidate_ = false;
+            begin_ = stopStart_;
+        }
+    }
+
+    const double minStay_;
+    const double minRun_;
+    TDateTime begin_;
+    const TDateTime periodEnd_;
+    bool trip_ = false;
+    bool runCandidate_ = false;
+    bool stopCandidate_ = false;
+    TDateTime runStart_ = 0;
+    TDateTime stopStart_ = 0;
+    double run_ = 0;
+    float tripMax_ = 0;
+    double placeLon_ = 0;
+    double placeLat_ = 0;
+    std::vector<TTripInterval> split_;
+};
+
+} // namespace
+
+TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
+                       TDateTime periodEnd, bool useHeight) {
+    TTrackSplit result;
+    const TMotionRule rule = TMotionRule::ForObject(object);
+    TSplitMachine machine(object, periodStart, periodEnd);
+    TSmoother smoother;
+    TMotionSpeed motionSpeed;
+    TPosition previous;
+    TDateTime previousTime = 0;
+    TDateTime lastFastTime = 0;
+
+    for (TTrackPoint &p : points) {
+        if (float(result.MaxSpeed) < p.O_VEL)
+            result.MaxSpeed = int(p.O_VEL);
+        if (rule.CheckVoltage && p.O_POW < rule.VoltageThreshold) {
+            p.O_VEL = 0;
+            if (previous.Lon != 0)
+                MoveTo(p, previous);
+        }
+        const TDateTime dt = p.REG_TIME - previousTime;
+        const bool recentFast = p.REG_TIME - lastFastTime < ShortStep;
+        if (p.O_VEL > FastSpeed)
+            lastFastTime = p.REG_TIME;
+        if (!(p.Flags & tpNavValid)) {
+            if (previous.Lon == 0)
+                previous = PositionOf(p);
+            else
+                MoveTo(p, previous);
+        }
+        const float smoothed = dt < ShortStep ? smoother.Next(0.9f, p.O_VEL) + (recentFast ? 4.0f : 0.0f)
+                                              : smoother.Next(0.2f, p.O_VEL);
+        const double distance = previous.Lon != 0 ? GeoDistance(useHeight, previous.Lon, previous.Lat, p.O_X,
+                                                                p.O_Y, previous.Height, p.O_H, object.OdoCoeff)
+                                                  : 0.0;
+        const float tested = motionSpeed.Next(dt, distance, p.O_VEL);
+        machine.Step(p, rule.IsMoving(p, tested), distance, smoothed, previousTime);
+        previous = PositionOf(p);
+        previousTime = p.REG_TIME;
+    }
+    machine.Finish(points.empty() ? nullptr : &points.back(), previousTime);
+    result.Intervals = machine.Take();
+    return result;
+}
+
+TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
+                                    TDateTime to, bool useHeight) {
+    TTripObjectReport report;
+    if (!object)
+        return report;
+    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight);
+    report.MaxSpeed = split.MaxSpeed;
+    for (const TTripInterval &interval : split.Intervals) {
+        TTripRow &row = report.Rows.emplace_back();
+        row.PTYPE = interval.Type;
+        row.BEGINTIME = interval.Begin;
+        row.ENDTIME = interval.End;
+        row.OX = interval.Lon;
+        row.OY = interval.Lat;
+        if (interval.Bare)
+            continue;
+        const bool trip = interval.Type == ptTrip;
+        const TFuelBySensor fuel =
+            FuelBySensor(points, *object, trip ? fkTrip : fkParkingOrPeriod, interval.Begin, interval.End, useHeight);
+        row.RUN = interval.RunMetres / 1000.0;
+        row.MAXVEL = interval.MaxSpeed;
+        row.SPFUEL_SENS = fuel.Spent;
+        row.STAYONTIME = fuel.EngineOn;
+        if (trip) {
+            const int month = DateOf(UTCToLocal(interval.Begin)).month();
+            row.SPFUEL_RUN = NormForMonth(*object, month, false) * row.RUN;
+        } else {
+            report.ParkingEngineOn += fuel.EngineOn;
+        }
+    }
+    report.PeriodFuel = FuelBySensor(points, *object, fkParkingOrPeriod, from, to, useHeight).Spent;
+    report.HasPoints = !points.empty();
+    if (report.HasPoints) {
+        report.InitVolume = points.front().FUEL;
+        report.FinalVolume = points.back().FUEL;
+    }
+    return report;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/core/ObjectRecord.h"
+#include "workstation/core/TrackRecords.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+enum TTripRowType : qint16 { ptParking = 0, ptTrip = 1 };
+
+// One parking or trip of a track as the trips reports find it.
+struct TTripInterval {
+    TTripRowType Type = ptParking;
+    TDateTime Begin = 0; // UTC
+    TDateTime End = 0;
+    double RunMetres = 0;
+    float MaxSpeed = 0; // km/h; for a parking the speed of the movement that ended it
+    double Lon = 0;     // the row's place
+    double Lat = 0;
+    // The rest of the period after a track that ended moving: listed with
+    // no speed, fuel or engine time.
+    bool Bare = false;
+};
+
+struct TTrackSplit {
+    std::vector<TTripInterval> Intervals;
+    int MaxSpeed = 0; // highest recorded point speed, truncated
+};
+
+// The one pass over an object's points (UTC, in load order) that divides
+// them into alternating parkings and trips. A parking lasts more than the
+// object's MinStay, a trip's movement more than its MinRun. The points are
+// changed in place: power loss (with the object's voltage check) zeroes the
+// speed, and it and invalid navigation keep the previous position, so
+// neither adds distance.
+TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
+                       TDateTime periodEnd, bool useHeight);
+
+// One row of the standard trips and parking report.
+struct TTripRow {
+    qint16 PTYPE = ptParking;
+    TDateTime BEGINTIME = 0; // UTC
+    TDateTime ENDTIME = 0;
+    double RUN = 0;         // km
+    double MAXVEL = 0;      // km/h
+    double SPFUEL_RUN = 0;  // litres by the month's norm
+    double SPFUEL_SENS = 0; // litres by the level sensor
+    double OX = 0;
+    double OY = 0;
+    TDateTime STAYONTIME = 0; // engine-on time, days
+};
+using TTripRows = std::vector<TTripRow>;
+
+// An object's rows and the values the report shows beside them. A fresh
+// value is empty: no rows, zeros, no levels.
+struct TTripObjectReport {
+    TTripRows Rows;
+    int MaxSpeed = 0;
+    double ParkingEngineOn = 0; // days, over the listed parkings
+    float PeriodFuel = 0;       // litres by sensor over the whole period
+    bool HasPoints = false;
+    float InitVolume = 0; // tank 1 level of the first point
+    float FinalVolume = 0;
+};
+
+// The standard report's rows of one object over [from, to] (UTC). Without
+// an object record nothing is computed.
+TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
+                                    TDateTime to, bool useHeight);
