@@ -25,7 +25,7 @@ bool SquareEnded(QPoint from, QPoint to) {
 // for round ends costs far more than the raster engine's own line filler.
 bool DrawsSquareEnds(const QPainter &painter) {
     const QPen &pen = painter.pen();
-    const QTransform &transform = painter.transform();
+    const QTransform &transform = painter.deviceTransform();
     return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
            !painter.testRenderHint(QPainter::Antialiasing) && pen.style() == Qt::SolidLine &&
            pen.brush().style() == Qt::SolidPattern && pen.capStyle() == Qt::RoundCap &&

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,8 +18,9 @@ struct TStep {
 
 // A wandering line on a raster image, drawn through the run or as Qt's own
 // polylines of one colour each, one pen per colour change.
-QImage Drawn(const std::vector<TStep> &steps, int width, bool throughRun) {
-    QImage image(400, 300, QImage::Format_RGB32);
+QImage Drawn(const std::vector<TStep> &steps, int width, int pixelRatio, bool throughRun) {
+    QImage image(400 * pixelRatio, 300 * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.translate(3, -2);
@@ -26,7 +28,7 @@ QImage Drawn(const std::vector<TStep> &steps, int width, bool throughRun) {
         return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     };
     if (throughRun) {
-        TPolylineRun run(painter, image.rect());
+        TPolylineRun run(painter, QRect(0, 0, 400, 300));
         for (const TStep &step : steps) {
             if (step.color != painter.pen().color()) {
                 run.Flush();
@@ -70,13 +72,13 @@ TEST(PolylineRunTest, WideRoundLinesOnARasterImageMatchQtsPolylinesPixelForPixel
         // Runs of one colour of a few points each, short steps and longer ones, a jump now and then.
         steps.push_back({at, colors[(i / random.bounded(1, 6)) % 3], i % 97 == 0});
     }
-    for (const int width : {1, 3, 5}) {
-        const QImage run = Drawn(steps, width, true), reference = Drawn(steps, width, false);
+    for (const auto &[width, pixelRatio] : {std::pair{1, 1}, {3, 1}, {5, 1}, {5, 2}}) {
+        const QImage run = Drawn(steps, width, pixelRatio, true), reference = Drawn(steps, width, pixelRatio, false);
         int differing = 0;
         for (int y = 0; y < run.height(); ++y)
             for (int x = 0; x < run.width(); ++x)
                 differing += run.pixel(x, y) != reference.pixel(x, y);
-        EXPECT_EQ(differing, 0) << "pen width " << width;
+        EXPECT_EQ(differing, 0) << "pen width " << width << ", pixel ratio " << pixelRatio;
     }
 }
 
