@@ -4,6 +4,8 @@
 #include <QPolygon>
 #include <QRect>
 
+#include <vector>
+
 // Joins line segments into polylines for the painter, drawing a run when the
 // pen is about to change or a segment lies wholly beyond one side of the
 // visible area (those are left out: far outside the view they only cost).
@@ -22,9 +24,12 @@ public:
 
 private:
     bool Outside(QPoint a, QPoint b) const;
+    void DrawFlatWithSquareEnds();
 
     QPainter &m_painter;
     QRect m_area;
     QPolygon m_run;
+    std::vector<QLine> m_lines;
+    QPolygon m_ends;
     QPoint m_current;
 };
