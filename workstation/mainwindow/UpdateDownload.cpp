@@ -2,7 +2,6 @@
 
 #include "platform/http/SwinHttp.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
