@@ -196,14 +196,16 @@ private:
     void hexByte()
     {
         int value = 0;
-        for (int i = 0; i < 2 && m_pos < m_body.size(); ++i) {
+        int digits = 0;
+        for (; digits < 2 && m_pos < m_body.size(); ++digits) {
             const int digit = hexValue(m_body.at(m_pos));
             if (digit < 0)
                 break;
             value = value * 16 + digit;
             ++m_pos;
         }
-        byte(static_cast<unsigned char>(value));
+        if (digits > 0)
+            byte(static_cast<unsigned char>(value));
     }
 
     void unicode(int code)

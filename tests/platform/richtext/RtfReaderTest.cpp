@@ -43,7 +43,7 @@ TEST(RtfReader, ReadsWhatRichEditControlsWrite)
         {"missing closing braces", "{\\rtf1 a{\\b b{c", QStringLiteral("abc")},
         {"raw line breaks ignored", "{\\rtf1 a\r\nb\nc}", QStringLiteral("abc")},
         {"escaped line break is a paragraph", "{\\rtf1 a\\\nb}", QStringLiteral("a\nb")},
-        {"truncated escape", "{\\rtf1 a\\'", QStringLiteral("a\u0000")},
+        {"truncated escapes", "{\\rtf1 a\\'zz\\'", QStringLiteral("azz")},
         {"bin data skipped", "{\\rtf1 a\\bin3 }}}b}", QStringLiteral("ab")},
         {"no rich text: utf-8", QStringLiteral("Просто текст").toUtf8(), QStringLiteral("Просто текст")},
         {"no rich text: cp1251", "\xcf\xf0\xee\xf1\xf2\xee", QStringLiteral("Просто")},
