@@ -10,7 +10,7 @@ PACKAGES=(
     libproj-dev proj-data libgdal-dev gdal-bin
     libjpeg-dev zlib1g-dev libxlsxwriter-dev libzip-dev libasound2-dev libsndfile1-dev
     xdg-utils shared-mime-info python3-openpyxl python3-pil python3-odf libreoffice-calc-nogui
-    qt6-httpserver-dev qt6-websockets-dev
+    qt6-httpserver-dev qt6-websockets-dev unrtf
     libgeographiclib-dev
     xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-liberation
     clang-14 libclang-rt-14-dev

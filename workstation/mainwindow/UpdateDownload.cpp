@@ -1,0 +1,136 @@
+#include "UpdateDownload.h"
+
+#include "platform/http/SwinHttp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes, QString &error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    error = file.errorString();
+    return false;
+}
+} // namespace
+
+TUpdateDownload::TUpdateDownload(TSwinHttp &http, TUpdateRelease release, QString updatesFolder, QString server,
+                                 QObject *parent)
+    : QObject(parent), m_http(http), m_release(std::move(release)), m_folder(std::move(updatesFolder)),
+      m_server(std::move(server))
+{
+}
+
+TUpdateDownload::~TUpdateDownload()
+{
+    Stop();
+}
+
+QString TUpdateDownload::Address() const
+{
+    return m_server + u'/' + m_release.DownloadFileName();
+}
+
+QString TUpdateDownload::PackagePath() const
+{
+    return QDir(m_folder).filePath(m_release.InstallerFileName());
+}
+
+QString TUpdateDownload::DigestPath() const
+{
+    return QDir(m_folder).filePath(m_release.DigestFileName());
+}
+
+bool TUpdateDownload::PackageKept() const
+{
+    return QFile::exists(PackagePath());
+}
+
+QString TUpdateDownload::CheckKept() const
+{
+    return UpdatePackage::Refusal(ReadFile(PackagePath()), m_release.DSize,
+                                  UpdatePackage::DigestFromSumText(ReadFile(DigestPath()), m_release.DownloadFileName()));
+}
+
+void TUpdateDownload::Start()
+{
+    Stop();
+    const QUrl url(Address());
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        Fail(tr("The update server address must begin with http:// or https://"));
+        return;
+    }
+    QDir().mkpath(m_folder);
+    m_http.OnWorkBegin = [this](TSwinHttp *, qint64) { emit Started(UpdateTexts::ProgressUnits(m_release.DSize)); };
+    m_http.OnWork = [this](TSwinHttp *, qint64 received, qint64) { emit Progress(UpdateTexts::ProgressUnits(received)); };
+    m_http.OnWorkEnd = [this](TSwinHttp *) { PackageDone(); };
+    m_http.Get(Address());
+}
+
+void TUpdateDownload::Stop()
+{
+    m_http.Reset();
+    Detach();
+    m_body.clear();
+}
+
+void TUpdateDownload::Detach()
+{
+    m_http.OnWorkBegin = nullptr;
+    m_http.OnWork = nullptr;
+    m_http.OnWorkEnd = nullptr;
+}
+
+void TUpdateDownload::PackageDone()
+{
+    Detach();
+    if (m_http.StatusCode() != 200) {
+        Fail(tr("HTTP error: ") + UpdateTexts::HttpStatusText(m_http.StatusCode()));
+        return;
+    }
+    if (m_http.Content().isEmpty()) {
+        Fail(tr("The file size is insufficient!"));
+        return;
+    }
+    m_body = m_http.Content();
+    m_http.OnWorkEnd = [this](TSwinHttp *) { DigestDone(); };
+    m_http.Get(Address() + QStringLiteral(".sha256"));
+}
+
+void TUpdateDownload::DigestDone()
+{
+    Detach();
+    const QByteArray sums = m_http.StatusCode() == 200 ? m_http.Content() : QByteArray();
+    const QByteArray digest = UpdatePackage::DigestFromSumText(sums, m_release.DownloadFileName());
+    const QString refusal = UpdatePackage::Refusal(m_body, m_release.DSize, digest);
+    if (!refusal.isEmpty()) {
+        Fail(refusal);
+        return;
+    }
+    QString error;
+    if (!WriteFile(DigestPath(), digest + "  " + m_release.DownloadFileName().toUtf8() + '\n', error) ||
+        !WriteFile(PackagePath(), m_body, error)) {
+        Fail(error);
+        return;
+    }
+    m_body.clear();
+    emit Finished(QString());
+}
+
+void TUpdateDownload::Fail(const QString &error)
+{
+    m_body.clear();
+    QFile::remove(PackagePath());
+    QFile::remove(DigestPath());
+    emit Finished(error);
+}
