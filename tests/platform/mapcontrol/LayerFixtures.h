@@ -52,8 +52,10 @@ inline void WriteLayerFile(const QString &driverName, const QString &path, int e
         OGRGeometryH geometry = nullptr;
         OGR_G_CreateFromWkt(&text, reference, &geometry);
         OGR_F_SetGeometryDirectly(feature, geometry);
-        OGR_L_CreateFeature(layer, feature);
+        const OGRErr written = OGR_L_CreateFeature(layer, feature);
         OGR_F_Destroy(feature);
+        if (written != OGRERR_NONE)
+            throw std::runtime_error("cannot write a shape to " + path.toStdString());
     }
     if (reference)
         OSRDestroySpatialReference(reference);
