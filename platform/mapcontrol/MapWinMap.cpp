@@ -3,6 +3,7 @@
 #include "platform/debuglog/DebugLog.h"
 #include "platform/mapcontrol/MapDecorations.h"
 #include "platform/mapcontrol/MapFrameStage.h"
+#include "platform/mapcontrol/MapLayers.h"
 #include "platform/mapcontrol/MapNavigator.h"
 #include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MeasuringPainter.h"
@@ -60,7 +61,8 @@ void Report(const TMapWinMap::MouseHandler &handler, int button, QMouseEvent *ev
 TMapWinMap::TMapWinMap(QWidget *parent)
     : QWidget(parent), m_animation(std::make_unique<TViewAnimation>()), m_inertia(std::make_unique<TPanInertia>()),
       m_navigator(std::make_unique<TMapNavigator>(*this)), m_tiles(std::make_unique<TMapTiles>()),
-      m_tileStage(&m_tiles->Stage()) {
+      m_layers(std::make_unique<TMapLayers>()), m_tileStage(&m_tiles->Stage()), m_layerStage(m_layers.get()) {
+    m_layers->OnChanged = [this] { Redraw(); };
     InitResourcesOnce();
     m_tiles->OnRedrawNeeded = [this] { Redraw(); };
     setMouseTracking(true);
@@ -302,6 +304,11 @@ void TMapWinMap::SetTileProvider(int id) { m_tiles->SetProviderId(id); }
 void TMapWinMap::SetTileStage(TMapFrameStage *stage) {
     m_tileStage = stage;
     Redraw();
+}
+
+bool TMapWinMap::ZoomToLayer(int handle) {
+    TExtents box;
+    return m_layers->LayerExtents(handle, box) && SetExtents(box);
 }
 
 void TMapWinMap::SetLayerStage(TMapFrameStage *stage) {

@@ -13,6 +13,7 @@
 
 class QPainter;
 class TMapFrameStage;
+class TMapLayers;
 class TMapNavigator;
 class TMapTiles;
 class TPanInertia;
@@ -146,6 +147,12 @@ public:
     int TileProvider() const;
     void SetTileProvider(int id);
 
+    // ---- vector layers
+    // The layers drawn between the tiles and the overlay.
+    TMapLayers &Layers() { return *m_layers; }
+    // Shows the layer whole; false for an unknown or empty layer.
+    bool ZoomToLayer(int handle);
+
     // ---- the frame
     // The map's frame as the widget shows it (without child widgets).
     QImage PaintFrame();
@@ -187,6 +194,7 @@ private:
     std::unique_ptr<TPanInertia> m_inertia;
     std::unique_ptr<TMapNavigator> m_navigator;
     std::unique_ptr<TMapTiles> m_tiles;
+    std::unique_ptr<TMapLayers> m_layers;
     TMapFrameStage *m_tileStage = nullptr;
     TMapFrameStage *m_layerStage = nullptr;
 
