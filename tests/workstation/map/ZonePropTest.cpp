@@ -116,7 +116,7 @@ TEST_F(ZonePropTest, ACircleStoresItsFieldsAndRowAndKeepsItsCentreForATextThatIs
 
 TEST_F(ZonePropTest, AnEmptyNameKeepsTheDialogOpen) {
     int result = -1;
-    connect(&dialog, &QDialog::finished, [&](int code) { result = code; });
+    QObject::connect(&dialog, &QDialog::finished, [&](int code) { result = code; });
     dialog.show();
     dialog.NameEdit->setText(" \t ");
     dialog.sButton1->click();
