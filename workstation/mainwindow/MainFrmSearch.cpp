@@ -23,6 +23,7 @@ TGeocoderSettings TMainFrm::GeocoderSettings() const {
         settings.Language = interface_.Language;
     settings.SearchNominatimUrl = deployment.SearchNominatimUrl;
     settings.GoogleGeocoderUrl = deployment.GoogleGeocoderUrl;
+    settings.PublicNominatimUrl = deployment.PublicNominatimUrl;
     settings.TimeoutMs = deployment.GeocoderTimeoutMs;
     return settings;
 }

@@ -13,6 +13,7 @@ struct TGeocoderSettings {
     QString Language = QStringLiteral("ru");
     QUrl SearchNominatimUrl; // the search's Nominatim when NominatimServer is empty
     QUrl GoogleGeocoderUrl;
+    QUrl PublicNominatimUrl; // the zone dialog's address lookup
     int TimeoutMs = 5000;    // of each blocking reverse lookup
 };
 

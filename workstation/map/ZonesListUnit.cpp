@@ -70,8 +70,8 @@ void TZonesListForm::BuildActions() {
     ActionSaveToFile = NewAction(this, "ActionSaveToFile");
     ActionApply = NewAction(this, "ActionApply");
     ActionShowOnMap = NewAction(this, "ActionShowOnMap");
-    // Until the map's add-zone actions, the zone dialog and the parking
-    // import are bound to them, these offer nothing.
+    // Until the map's add-zone actions and the parking import are bound to
+    // them, these offer nothing.
     for (QAction *unbound : {AddCircleZone, AddPolygonZone, ActionImportParking, ActionEditZone})
         unbound->setEnabled(false);
     ActionEditZone->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -84,6 +84,7 @@ void TZonesListForm::BuildActions() {
     connect(ActionSaveToFile, &QAction::triggered, this, &TZonesListForm::ActionSaveToFileExecute);
     connect(ActionApply, &QAction::triggered, this, &TZonesListForm::ActionApplyExecute);
     connect(ActionShowOnMap, &QAction::triggered, this, &TZonesListForm::ActionShowOnMapExecute);
+    connect(ActionEditZone, &QAction::triggered, this, &TZonesListForm::ActionEditZoneExecute);
 
     DropPopupMenu = Named(new QMenu(this), "DropPopupMenu");
     DropPopupMenu->addActions({AddCircleZone, AddPolygonZone});
@@ -309,6 +310,7 @@ void TZonesListForm::ZonesListSelectItem() {
     const bool selected = !ZonesList->selectedItems().isEmpty();
     ActionDelZone->setEnabled(selected);
     ActionShowOnMap->setEnabled(selected);
+    ActionEditZone->setEnabled(selected);
     StartShowTimer();
 }
 

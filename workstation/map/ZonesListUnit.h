@@ -102,6 +102,8 @@ public:
     void ActionClearListExecute();
     void ActionApplyExecute();
     void ActionShowOnMapExecute();
+    // The selected zone in the properties dialog; on OK stored into it and its row.
+    void ActionEditZoneExecute();
     void ActionLoadFromFileExecute();
     void ActionAddFromFileExecute();
     void ActionSaveToFileExecute();
@@ -112,6 +114,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Runs a file dialog; false when it was cancelled.
     virtual bool RunDialog(QFileDialog &dialog);
+    // Shows the zone properties dialog modally; true for OK.
+    virtual bool RunZoneDialog(class TZonePropForm &dialog);
 
 private:
     using TReader = std::vector<TZone> (*)(const QString &);

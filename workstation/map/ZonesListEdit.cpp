@@ -1,0 +1,32 @@
+// The zones list's edit of one zone in the properties dialog.
+#include "workstation/map/ZonesListUnit.h"
+
+#include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZonePropUnit.h"
+
+#include "platform/http/SwinHttp.h"
+
+#include <QAction>
+#include <QTreeWidget>
+
+void TZonesListForm::ActionEditZoneExecute() {
+    const TZonesList::iterator zone = SelectedZone();
+    if (zone == MapWindow.Zones.end())
+        return;
+    QTreeWidgetItem *row = ZonesList->selectedItems().first();
+    TZonePropForm dialog(this, *Messenger);
+    const TGeocoderSettings geocoder = MapWindow.CurrentGeocoderOptions();
+    dialog.PublicNominatimUrl = geocoder.PublicNominatimUrl;
+    dialog.Http->TimeoutMs = geocoder.TimeoutMs;
+    if (MapWindow.AsyncClient)
+        dialog.SetupLookup(*MapWindow.AsyncClient);
+    dialog.LoadFromZone(zone->second);
+    if (!RunZoneDialog(dialog))
+        return;
+    dialog.SaveToZone(row, zone->second);
+    zone->second.EditState = 3;
+    ActionApply->trigger();
+    StartShowTimer();
+}
+
+bool TZonesListForm::RunZoneDialog(TZonePropForm &dialog) { return dialog.exec() == QDialog::Accepted; }
