@@ -7,7 +7,7 @@ PACKAGES=(
     qt6-base-dev qt6-charts-dev qt6-multimedia-dev qtkeychain-qt6-dev qt6-l10n-tools qt6-serialport-dev
     libgtest-dev googletest libbenchmark-dev
     firebird-dev firebird3.0-server firebird3.0-utils
-    libproj-dev proj-data libgdal-dev gdal-bin
+    libproj-dev proj-data libgdal-dev gdal-bin gpsbabel
     libjpeg-dev zlib1g-dev libxlsxwriter-dev libzip-dev libasound2-dev libsndfile1-dev
     xdg-utils shared-mime-info python3-openpyxl python3-pil python3-odf libreoffice-calc-nogui
     qt6-httpserver-dev qt6-websockets-dev unrtf

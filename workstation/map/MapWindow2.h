@@ -258,6 +258,14 @@ public:
     // False, also before InitMap(2), when the point does not project.
     bool DegreesToProj(double &lon, double &lat) const;
 
+    // ---- path export files of the path `key` of Tracks (see
+    // TrackExportFormats); errors are shown after the beep. False when the
+    // file was not written whole.
+    bool SaveTrackAsPolishMap(const QString &fileName, const QString &caption, quint32 key);
+    bool SaveTrackAsGPX(const QString &fileName, const QString &caption, quint32 key);
+    bool SaveTrackAsKML(const QString &fileName, const QString &caption, quint32 key, const QString &period);
+    bool SaveTrackAsSQL(const QString &fileName, const QString &caption, quint32 key);
+
     // Where InitMap looks for the tile cache file, in this order: the
     // program's, the user's and the common folder.
     QStringList TileCacheFolders;

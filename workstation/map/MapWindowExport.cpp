@@ -1,0 +1,103 @@
+#include "workstation/core/Messenger.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/map/TrackExportFormats.h"
+
+#include "platform/files/AtomicFile.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+// The path when its points may be read here: not one still loading.
+const TTrackContainer *SettledTrack(const TTrackSet &tracks, quint32 key) {
+    const auto it = tracks.find(key);
+    if (it == tracks.end() || !it->second || !it->second->IsSettled())
+        return nullptr;
+    return it->second.get();
+}
+
+void ShowError(TMessenger &messenger, const QString &text) {
+    QApplication::beep();
+    messenger.ShowError(text);
+}
+
+QString WriteError(const QString &fileName) {
+    return TIMapShowForm::tr("It was not possible to save a route to file: ") + u'\n' + fileName;
+}
+
+// Collects the lines, then writes them whole: a failed collection still
+// writes what was collected, a failed write leaves the previous file. A path
+// that is loading or gone writes nothing.
+bool SaveCollected(TMessenger &messenger, const TTrackContainer *track, const QString &fileName,
+                   const QString &collectError, bool utf8,
+                   const std::function<void(QStringList &, const TTrackContainer &)> &collect) {
+    if (!track) {
+        ShowError(messenger, collectError);
+        return false;
+    }
+    QStringList lines;
+    bool collected = true;
+    try {
+        collect(lines, *track);
+    } catch (const std::exception &) {
+        collected = false;
+        ShowError(messenger, collectError);
+    }
+    TAtomicFile file(fileName);
+    if (!file.Commit(utf8 ? TrackExport::Utf8Text(lines) : TrackExport::SingleByteText(lines))) {
+        ShowError(messenger, WriteError(fileName));
+        return false;
+    }
+    return collected;
+}
+
+} // namespace
+
+bool TIMapShowForm::SaveTrackAsPolishMap(const QString &fileName, const QString &caption, quint32 key) {
+    return SaveCollected(*Messenger, SettledTrack(Tracks, key), fileName,
+                         tr("It was not possible to save a route ") + caption + u'!', false,
+                         [&](QStringList &lines, const TTrackContainer &track) {
+                             TrackExport::AppendPolishMapLines(lines, caption, track.Points);
+                         });
+}
+
+bool TIMapShowForm::SaveTrackAsKML(const QString &fileName, const QString &caption, quint32 key,
+                                   const QString &period) {
+    return SaveCollected(*Messenger, SettledTrack(Tracks, key), fileName,
+                         tr("It was not possible to save a route to file: ") + caption + u'!', true,
+                         [&](QStringList &lines, const TTrackContainer &track) {
+                             TrackExport::AppendKmlLines(lines, caption, period, track.Points);
+                         });
+}
+
+bool TIMapShowForm::SaveTrackAsSQL(const QString &fileName, const QString &caption, quint32 key) {
+    return SaveCollected(*Messenger, SettledTrack(Tracks, key), fileName,
+                         tr("It was not possible to save a route ") + caption + u'!', false,
+                         [](QStringList &lines, const TTrackContainer &track) {
+                             TrackExport::AppendSqlLines(lines, track.ObjectId, track.Points);
+                         });
+}
+
+bool TIMapShowForm::SaveTrackAsGPX(const QString &fileName, const QString &caption, quint32 key) {
+    const TTrackContainer *track = SettledTrack(Tracks, key);
+    const QString collectError = tr("It was not possible to save a route to file: ") + caption + u'!';
+    if (!track) {
+        ShowError(*Messenger, collectError);
+        return false;
+    }
+    // A copy: the message loop runs between the points and may drop or
+    // reload the path.
+    const TTrackPointSet points = track->Points;
+    try {
+        TrackExport::WriteGpx(fileName, caption, points, [] { QCoreApplication::processEvents(); });
+    } catch (const TrackExport::TGpxWriteError &) {
+        ShowError(*Messenger, collectError);
+        return false;
+    } catch (const std::exception &) {
+        ShowError(*Messenger, WriteError(fileName));
+        return false;
+    }
+    return true;
+}
