@@ -31,7 +31,6 @@ TZonesParkingImport::TZonesParkingImport(TZonesListForm &list)
       RunDialog([](TImportCPForm &dialog) { return dialog.exec() == QDialog::Accepted; }), list_(list) {
     StopButton->setObjectName(QStringLiteral("ParkingStopButton"));
     list.sPanel2->layout()->addWidget(StopButton);
-    list.sPanel2->adjustSize();
     connect(StopButton, &QPushButton::clicked, this, &TZonesParkingImport::RequestStop);
 }
 
@@ -152,6 +151,8 @@ void TZonesParkingImport::ShowProgress(int maximum, const QString &label) {
     list_.sProgressBar1->setRange(0, maximum);
     list_.sProgressBar1->setValue(0);
     StopButton->setText(tr("Stop"));
+    const QSize hint = list_.sPanel2->sizeHint();
+    list_.sPanel2->resize(qMax(300, hint.width()), hint.height());
     const QSize panel = list_.sPanel2->size();
     list_.sPanel2->move(list_.ZonesList->rect().center() - QPoint(panel.width() / 2, panel.height() / 2));
     list_.sPanel2->show();
