@@ -2,9 +2,11 @@
 // load of the dispatcher's geofences and the write when the list closes.
 #include "workstation/mainwindow/DispMainForm.h"
 
+#include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZoneFiles.h"
+#include "workstation/map/ZonesListParkings.h"
 #include "workstation/map/ZonesListUnit.h"
 
 #include <QTreeWidget>
@@ -29,6 +31,9 @@ void TMainFrm::CreateZonesList(bool load) {
         ZonesForm->OnListChanged = [map](QObject *sender) { map->ReadyCPList(sender); };
         MapWindow->OnZonesChanged = [this](QObject *) { RefreshZonesList(); };
         MapWindow->OnZoneAdded = [this](QObject *) { SelectLastZoneRow(); };
+        if (dm_ && !dm_->Offline)
+            ZonesForm->Parkings->SetTrackSource(*ObjectsTree, *dm_->GetTrackQuery, *dm_->ReadTransaction,
+                                                UserFolder + QStringLiteral("/RoutesCash6"));
         if (load)
             ZonesForm->LoadZoneList(ZonesForm->DefaultListPath, true, false);
         else

@@ -3,6 +3,7 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZonesListIcons.h"
+#include "workstation/map/ZonesListParkings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,6 +50,7 @@ TZonesListForm::TZonesListForm(QWidget *owner, const QString &zonesFolder, TIMap
     BuildActions();
     BuildLayout();
     BuildDialogs();
+    Parkings = new TZonesParkingImport(*this);
     ShowForceTimer->setInterval(300);
     ShowForceTimer->setSingleShot(true);
     connect(ShowForceTimer, &QTimer::timeout, this, &TZonesListForm::ShowForceTimerTimer);
@@ -70,8 +72,8 @@ void TZonesListForm::BuildActions() {
     ActionSaveToFile = NewAction(this, "ActionSaveToFile");
     ActionApply = NewAction(this, "ActionApply");
     ActionShowOnMap = NewAction(this, "ActionShowOnMap");
-    // Until the map's add-zone actions and the parking import are bound to
-    // them, these offer nothing.
+    // Until the map's add-zone actions and the parking import's track source
+    // are bound to them, these offer nothing.
     for (QAction *unbound : {AddCircleZone, AddPolygonZone, ActionImportParking, ActionEditZone})
         unbound->setEnabled(false);
     ActionEditZone->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -85,6 +87,7 @@ void TZonesListForm::BuildActions() {
     connect(ActionApply, &QAction::triggered, this, &TZonesListForm::ActionApplyExecute);
     connect(ActionShowOnMap, &QAction::triggered, this, &TZonesListForm::ActionShowOnMapExecute);
     connect(ActionEditZone, &QAction::triggered, this, &TZonesListForm::ActionEditZoneExecute);
+    connect(ActionImportParking, &QAction::triggered, this, &TZonesListForm::ActionImportParkingExecute);
 
     DropPopupMenu = Named(new QMenu(this), "DropPopupMenu");
     DropPopupMenu->addActions({AddCircleZone, AddPolygonZone});
@@ -248,6 +251,11 @@ bool TZonesListForm::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TZonesListForm::closeEvent(QCloseEvent *event) {
+    if (Parkings->Running()) {
+        Parkings->CloseWhenDone();
+        event->ignore();
+        return;
+    }
     if (OnClose)
         OnClose(*this);
     QWidget::closeEvent(event);

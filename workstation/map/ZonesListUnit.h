@@ -19,6 +19,7 @@ class QToolButton;
 class QTreeWidget;
 class TIMapShowForm;
 class TMessenger;
+class TZonesParkingImport;
 
 // "Zones list": the dispatcher's geofences. It keeps no zones of its own:
 // every action reads and changes the map window's zone map and the list
@@ -70,6 +71,8 @@ public:
     QAction *ActionSaveToFile;
     QAction *ActionApply;
     QAction *ActionShowOnMap;
+    // The parking import behind ActionImportParking (ZonesListParkings).
+    TZonesParkingImport *Parkings;
 
     enum Column { NumberColumn, NameColumn, TypeColumn, ActiveColumn, VisibleColumn, AddressColumn };
 
@@ -107,6 +110,7 @@ public:
     void ActionLoadFromFileExecute();
     void ActionAddFromFileExecute();
     void ActionSaveToFileExecute();
+    void ActionImportParkingExecute();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -26,6 +26,38 @@ std::vector<TrackRow> TMarkRows::Rows() {
     return rows;
 }
 
+QString TrackLostAt1159() {
+    return QStringLiteral(
+        "create exception TRACK_LOST 'track lost';\n"
+        "grant usage on exception TRACK_LOST to procedure GET_GROUP_TRACK1585;\n"
+        "set term ^;\n"
+        "alter procedure GET_GROUP_TRACK1585 (OBJ_ID bigint, FROM_TIME timestamp, TO_TIME timestamp)\n"
+        "returns (REG_TIME timestamp, O_X double precision, O_Y double precision, O_VEL float, O_CUR "
+        "float,\n"
+        "    O_NAV integer, O_POW float, O_FUEL1 float, O_FUEL2 float, O_UNIV_IN1 float, O_UNIV_IN2 "
+        "float,\n"
+        "    O_SWITCHS integer, O_RASH float, O_POW2 float, O_FUEL1_2 float, O_FUEL2_2 float, O_RASH_2 "
+        "float,\n"
+        "    O_PTYPE integer, O_H float)\n"
+        "as begin\n"
+        "  for select OBJ_TIME, X, Y, VELOCITY, CURSE, NAV, POW, FUEL1, FUEL2, UNIV_IN1, UNIV_IN2, "
+        "SWITCHS,\n"
+        "      RASH, POW2, FUEL1_2, FUEL2_2, RASH_2, PTYPE, H from GROUPTRACK\n"
+        "    where GROUP_ID = :OBJ_ID and OBJ_TIME >= :FROM_TIME and OBJ_TIME < :TO_TIME order by "
+        "OBJ_TIME\n"
+        "    into :REG_TIME, :O_X, :O_Y, :O_VEL, :O_CUR, :O_NAV, :O_POW, :O_FUEL1, :O_FUEL2, "
+        ":O_UNIV_IN1,\n"
+        "      :O_UNIV_IN2, :O_SWITCHS, :O_RASH, :O_POW2, :O_FUEL1_2, :O_FUEL2_2, :O_RASH_2, :O_PTYPE, "
+        ":O_H do\n"
+        "  begin\n"
+        "    if (REG_TIME = '2024-03-05 11:59:30') then exception TRACK_LOST;\n"
+        "    suspend;\n"
+        "  end\n"
+        "end^\n"
+        "set term ;^\n"
+        "commit;\n");
+}
+
 QString WriteFixtureDatabase(const QString &amend) {
     FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
     const QString path = sandbox.StandinDatabase();

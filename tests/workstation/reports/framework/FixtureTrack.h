@@ -23,6 +23,10 @@ struct TMarkRows {
     static std::vector<TrackRow> Rows();
 };
 
+// An amendment whose track procedure fails at the mark row of 11:59:30,
+// after the one of 11:10, as a server that goes away in the middle of an hour.
+QString TrackLostAt1159();
+
 // Copies the stand-in database and writes into it the fixture fleet's tracks
 // and the mark rows; `amend` may change the copy first.
 QString WriteFixtureDatabase(const QString &amend = {});
