@@ -194,6 +194,7 @@ void TRunStayReportFrm::Build() {
     state.ZoneFilter = ZoneFilter;
     state.Zones = ZoneList;
     state.ResetObject();
+    stopAfterObject_ = false;
     Report.PrepareReport();
     Report.SavePreparedReport(ReportFileName);
 }
@@ -208,9 +209,15 @@ void TRunStayReportFrm::Print() {
     TReportSequences::Print(Report, ReportFileName, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
 }
 
-// The datasets and the hour loop end after the current row or hour; the
-// rows so far are shown.
-void TRunStayReportFrm::StopGeneration() { RaiseStop(Report); }
+// The datasets end after the current row. While an object's hours load,
+// the loop ends after the current hour and the object is shown with the
+// hours it has; the next object then ends the report.
+void TRunStayReportFrm::StopGeneration() {
+    if (loadingHours_)
+        stopAfterObject_ = true;
+    else
+        RaiseStop(Report);
+}
 
 void TRunStayReportFrm::GroupAt(int index) {
     if (index >= Lists.GroupCount())
@@ -225,7 +232,9 @@ void TRunStayReportFrm::ObjectAt(int index) {
     TRunStayState &state = Events.State;
     state.ResetObject();
     SubDetail.RangeEndCount = 0;
-    if (index >= Lists.ObjectCount())
+    if (stopAfterObject_)
+        RaiseStop(Report);
+    if (index >= Lists.ObjectCount() || Stopped())
         return;
     QCoreApplication::processEvents();
     state.ObjectName = Lists.ObjectText(index);
@@ -244,7 +253,9 @@ void TRunStayReportFrm::ComputeObject(quint64 objectId) {
 
     TReportHourLoader loader(*HourSource, THourStatusTexts::Trips);
     loader.Status = OnStatus;
-    loader.Stopped = [this] { return Stopped(); };
+    loader.Stopped = [this] { return stopAfterObject_ || Stopped(); };
+    loadingHours_ = true;
+    const auto loaded = qScopeGuard([this] { loadingHours_ = false; });
     TReportHourResult hours = loader.Load(
         {objectId, state.Object->MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
     // A stopped report shows the hours loaded so far.

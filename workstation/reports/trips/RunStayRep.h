@@ -88,6 +88,8 @@ private:
     TShiftMinutes shiftStarts_;
     TShiftMinutes shiftEnds_;
     QMetaObject::Connection clicks_, hovers_;
+    bool loadingHours_ = false;
+    bool stopAfterObject_ = false;
 };
 
 // Makes kind 0 of the factory (the registered one by default) this report.

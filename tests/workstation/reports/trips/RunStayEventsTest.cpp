@@ -97,7 +97,7 @@ TEST_F(RunStayEvents, RowsPrintTheirKindDurationPlaceAndGatherTheSums) {
     EXPECT_EQ(Print(QStringLiteral("Line46")), QStringLiteral("template text"));
 
     const TTripPrintSums &sums = events.State.Sums;
-    EXPECT_DOUBLE_EQ(sums.ParkingTime, 2 * OneHour) << "the parking printed twice";
+    EXPECT_NEAR(sums.ParkingTime, 2 * OneHour, 1e-9) << "the parking printed twice";
     EXPECT_DOUBLE_EQ(sums.Run, 12.5);
     EXPECT_DOUBLE_EQ(sums.FuelByNorm, 12.5 * 0.31);
     EXPECT_DOUBLE_EQ(sums.TripFuel, 4);

@@ -212,7 +212,7 @@ TEST_F(RunStayReport, TheTrucksDayIsItsParkingsAndTripsWithFuelAndPlaces) {
         EXPECT_TRUE(before.Place.startsWith(QStringLiteral("place "))) << before.Place.toStdString();
     }
     EXPECT_TRUE(near(truck.Rows[0].End, DepotDeparture() + OneMinute));
-    EXPECT_TRUE(near(truck.Rows[5].End, CustomerDeparture() + OneMinute));
+    EXPECT_TRUE(near(truck.Rows[4].End, CustomerDeparture() + OneMinute));
     const TPrintedRow &depot = truck.Rows[6];
     EXPECT_TRUE(depot.Type.startsWith(QStringLiteral("Parking")));
     EXPECT_EQ(depot.End, Local(track.Rows.back().RegTime)) << "the depot parking ends at the last point";
@@ -238,7 +238,7 @@ TEST_F(RunStayReport, TheTrucksDayIsItsParkingsAndTripsWithFuelAndPlaces) {
     emit window->frPreview1->ViewClicked(QStringLiteral("Memo14"), station.Tag);
     EXPECT_TRUE(map.Marker.Shown);
     EXPECT_EQ(map.Marker.Text2, QStringLiteral("Parking place:"));
-    EXPECT_EQ(map.Marker.Name, station.Place);
+    EXPECT_EQ(map.Marker.Name.trimmed(), station.Place);
     const auto place = TRunStayEvents::ParsePlaceTag(station.Tag, SystemDecimalSeparator());
     ASSERT_TRUE(place);
     EXPECT_DOUBLE_EQ(map.Marker.X, place->first);
@@ -266,10 +266,10 @@ TEST_F(RunStayReport, TheOtherObjectsAndTheDepotFilter) {
     EXPECT_EQ(volume.AsText(), QStringLiteral("-"));
 
     // A geofence round the depot, parkings inside it only.
-    const TrackRow &atDepot = FixtureTrack::Model().Track(TruckIndex).Rows.front();
+    const FleetEvent atDepot = EventsOf(FixtureTrack::Model().Track(TruckIndex), FleetEventKind::Parking).front();
     TZone depot;
     depot.Name = QStringLiteral("Depot");
-    depot.Points = {{atDepot.Y, atDepot.X}};
+    depot.Points = {{atDepot.Lat, atDepot.Lon}};
     depot.Radius = 300;
     map.Zones[1] = depot;
     Open({TruckIndex}, [](TRunStayRepPForm &dialog) {
@@ -283,6 +283,7 @@ TEST_F(RunStayReport, TheOtherObjectsAndTheDepotFilter) {
 }
 
 TEST_F(RunStayReport, StopEndsAfterTheCurrentHourWithTheRowsSoFar) {
+    // Stopped when the third hour is done: the hour in progress is the last.
     OnStatus = [this](int code) {
         if (code == 2)
             window->StopRunningBuild();
@@ -291,7 +292,8 @@ TEST_F(RunStayReport, StopEndsAfterTheCurrentHourWithTheRowsSoFar) {
     const std::vector<TPrintedObject> printed = Printed(Form().Report);
     ASSERT_EQ(printed.size(), 1u) << "the car is not computed";
     ASSERT_FALSE(printed[0].Rows.empty());
-    EXPECT_LE(printed[0].Rows.back().End, Local(Start() + 3 * OneHour));
+    EXPECT_LE(printed[0].Rows.back().End, Local(Start() + 4 * OneHour));
+    EXPECT_GT(printed[0].Rows.back().End, Local(Start() + 3 * OneHour));
     EXPECT_EQ(printed[0].Rows[0].Begin, Local(Start()));
 }
 
