@@ -17,6 +17,8 @@
 #include "workstation/core/ServerSql.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/framework/ReportViewer.h"
 #include "workstation/reports/trips/RunStayPRep.h"
 #include "workstation/reports/trips/RunStayRep.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPrinter>
@@ -150,6 +153,14 @@ protected:
     // Opens the report for the fixture's day with the given objects marked;
     // `adjust` may change the dialog before OK.
     void Open(const std::vector<int> &objects, const std::function<void(TRunStayRepPForm &)> &adjust = {}) {
+        Accept(objects, adjust, [this] { window->OpenReport(0, 0); });
+    }
+    // Configure on the open report, the dialog accepted the same way.
+    void Configure(const std::vector<int> &objects, const std::function<void(TRunStayRepPForm &)> &adjust = {}) {
+        Accept(objects, adjust, [this] { window->ActionAdjustReport->trigger(); });
+    }
+    void Accept(const std::vector<int> &objects, const std::function<void(TRunStayRepPForm &)> &adjust,
+                const std::function<void()> &run) {
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<TRunStayRepPForm *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -165,7 +176,7 @@ protected:
                 adjust(*dialog);
             dialog->Button1->click();
         });
-        window->OpenReport(0, 0);
+        run();
         ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
     }
     TRunStayReportFrm &Form() const { return *qobject_cast<TRunStayReportFrm *>(window->EntryForm(0)); }
@@ -295,6 +306,49 @@ TEST_F(RunStayReport, StopEndsAfterTheCurrentHourWithTheRowsSoFar) {
     EXPECT_LE(printed[0].Rows.back().End, Local(Start() + 4 * OneHour));
     EXPECT_GT(printed[0].Rows.back().End, Local(Start() + 3 * OneHour));
     EXPECT_EQ(printed[0].Rows[0].Begin, Local(Start()));
+}
+
+// Hours the server cannot give.
+class TFailingSource : public TReportHourSource {
+public:
+    void BeginObject(quint64) override {}
+    void FetchHour(qint64, std::vector<TTrackCacheRec> &) override {
+        DbError error;
+        error.ErrorMessage = {QStringLiteral("connection lost")};
+        throw EDbError(error);
+    }
+    void EndObject() override {}
+};
+
+TEST_F(RunStayReport, ABadTemplateIsNamedAndADatabaseErrorEndsTheBuildWithItsMessage) {
+    Open({StationaryIndex});
+    const QString foreign = folder.filePath(QStringLiteral("old.tpl"));
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a template of ours");
+    file.close();
+    for (const QString &name : {folder.filePath(QStringLiteral("gone.tpl")), foreign}) {
+        messages.Errors.clear();
+        Configure({StationaryIndex}, [&name](TRunStayRepPForm &dialog) { dialog.OpenDialog1.FileName = name; });
+        EXPECT_EQ(Printed(Form().Report).size(), 1u) << "built with the standard template";
+        EXPECT_TRUE(Form().TemplateName.isEmpty());
+        if (name == foreign) {
+            ASSERT_EQ(messages.Errors.size(), 1);
+            EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("old.tpl"))) << messages.Errors[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.Errors.isEmpty()) << "a template file that is gone means the standard one";
+        }
+    }
+
+    messages.Errors.clear();
+    Form().HourSource = std::make_unique<TFailingSource>();
+    Configure({StationaryIndex}, [](TRunStayRepPForm &dialog) {
+        dialog.OpenDialog1.FileName.clear();
+        dialog.UseCach->setChecked(false);
+    });
+    EXPECT_EQ(messages.Errors, QStringList{QStringLiteral("connection lost")});
+    EXPECT_FALSE(window->VPanel->isVisible());
+    EXPECT_FALSE(window->ActionStopGen->isEnabled());
 }
 
 TEST_F(RunStayReport, PrintsAPageRangeToAFileAndWithoutAPrinterOnlyTheMessage) {
