@@ -196,7 +196,7 @@ protected:
 };
 
 TEST_F(RunStayReport, TheTrucksDayIsItsParkingsAndTripsWithFuelAndPlaces) {
-    Open({TruckIndex});
+    Open({TruckIndex}, [](TRunStayRepPForm &dialog) { dialog.ShowStayRashod->setChecked(true); });
     const std::vector<TPrintedObject> printed = Printed(Form().Report);
     ASSERT_EQ(printed.size(), 1u) << messages.Errors.join(u'\n').toStdString();
     const TPrintedObject &truck = printed[0];
@@ -228,8 +228,11 @@ TEST_F(RunStayReport, TheTrucksDayIsItsParkingsAndTripsWithFuelAndPlaces) {
     EXPECT_TRUE(depot.Type.startsWith(QStringLiteral("Parking")));
     EXPECT_EQ(depot.End, Local(track.Rows.back().RegTime)) << "the depot parking ends at the last point";
     // Fuel: the station's 150 l fill is no consumption, nor is the depot's 60 l drain.
-    for (std::size_t r : {2u, 6u})
+    for (std::size_t r : {2u, 6u}) {
+        ASSERT_FALSE(truck.Rows[r].Fuel.isEmpty()) << "parking fuel is shown";
         EXPECT_LT(std::abs(Number(truck.Rows[r].Fuel)), 5.0) << r << " " << truck.Rows[r].Fuel.toStdString();
+    }
+    EXPECT_TRUE(truck.Footer.value(QStringLiteral("Memo25")).contains(QStringLiteral("of them in the parking")));
     const TSMovePoint record = ObjectRecord(FixtureTrack::Truck());
     EXPECT_NEAR(NormForMonth(record, 3, false), 0.31, 1e-6);
     double runs = 0;
