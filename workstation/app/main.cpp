@@ -15,6 +15,7 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
+#include "workstation/reports/trips/RunStayRep.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -37,6 +38,7 @@ int main(int argc, char *argv[]) {
     Translation::SetLanguage(QStringLiteral("ru"));
     TQuitOnSignals quitOnSignals;
     RegisterObjectCard();
+    RegisterRunStayReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

@@ -13,7 +13,8 @@ class DbTransaction;
 class QTreeWidget;
 class TIMapShowForm;
 
-using TShiftTimes = std::array<int, 3>;
+// Three shifts' starts or ends, minutes after local midnight.
+using TShiftMinutes = std::array<int, 3>;
 
 // Each report kind's constructor, with its arguments after the owner in the
 // order the kind takes them; a report family registers one per kind.
@@ -37,7 +38,7 @@ using WithTreeAndMap = std::function<TComForm *(QWidget *, DbConnection *, TRepo
 // starts and ends, and the use-height switch.
 using Trips = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview *, const QString &, TProgressEvent,
                                        TStatusCallback, bool, QTreeWidget *, DbQuery *, DbTransaction *,
-                                       TIMapShowForm *, const QString &, const TShiftTimes &, const TShiftTimes &,
+                                       TIMapShowForm *, const QString &, const TShiftMinutes &, const TShiftMinutes &,
                                        bool)>;
 using Any = std::variant<std::monostate, Plain, WithTree, ProgressFirst, WithZones, WithMode, WithMap,
                          WithTreeAndMap, Trips>;
@@ -61,8 +62,8 @@ struct TReportFactoryValues {
     DbTransaction *ReadTransaction = nullptr;
     TIMapShowForm *MapWindow = nullptr;
     QString UserFolder;
-    TShiftTimes ShiftStarts{};
-    TShiftTimes ShiftEnds{};
+    TShiftMinutes ShiftStarts{};
+    TShiftMinutes ShiftEnds{};
     bool UseHeight = false;
     TZonesList *Zones = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "bench/workstation/reports/DemoMonth.h"
+#include "bench/workstation/reports/HourFiles.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
@@ -19,18 +20,7 @@ struct TCachedMonth {
     qint64 firstHour = HourIndexOf(month.From);
     int hours = TReportHourLoader::HourCount(month.From, month.To);
 
-    TCachedMonth() {
-        const QString folder = HourCacheFolder(root.path(), month.ObjectId);
-        QDir().mkpath(folder);
-        auto row = month.Records.begin();
-        for (int h = 0; h < hours; ++h) {
-            const auto end = std::find_if(row, month.Records.end(), [h, this](const TTrackCacheRec &r) {
-                return HourIndexOf(r.REG_TIME) > firstHour + h;
-            });
-            WriteHourFile(HourFilePath(folder, firstHour + h), std::span(row, end));
-            row = end;
-        }
-    }
+    TCachedMonth() { WriteHourFiles(root.path(), month.ObjectId, month.Records, month.From, month.To); }
 };
 
 TCachedMonth &Cached() {

@@ -28,7 +28,7 @@ QString Describe(TIMapShowForm *map) { return map ? QStringLiteral("map") : QStr
 QString Describe(TZonesList *zones) { return zones ? QStringLiteral("zones") : QStringLiteral("no zones"); }
 QString Describe(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
 QString Describe(int number) { return QStringLiteral("mode %1").arg(number); }
-QString Describe(const TShiftTimes &) { return QStringLiteral("shifts"); }
+QString Describe(const TShiftMinutes &) { return QStringLiteral("shifts"); }
 
 template <class T, class Tuple, std::size_t I = 0>
 const T &FirstOf(const Tuple &values) {

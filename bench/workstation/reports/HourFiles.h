@@ -1,0 +1,27 @@
+#pragma once
+
+#include "workstation/core/HourCacheFile.h"
+#include "workstation/reports/framework/ReportHourLoader.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <vector>
+
+// Writes an object's records (in time order) as the hour files of the
+// hours from the one holding `from` to the one holding `to`.
+inline void WriteHourFiles(const QString &cacheRoot, quint64 objectId, const std::vector<TTrackCacheRec> &records,
+                           TDateTime from, TDateTime to) {
+    const QString folder = HourCacheFolder(cacheRoot, objectId);
+    QDir().mkpath(folder);
+    const qint64 firstHour = HourIndexOf(from);
+    const int hours = TReportHourLoader::HourCount(from, to);
+    auto row = records.begin();
+    for (int h = 0; h < hours; ++h) {
+        const auto end = std::find_if(row, records.end(), [h, firstHour](const TTrackCacheRec &r) {
+            return HourIndexOf(r.REG_TIME) > firstHour + h;
+        });
+        WriteHourFile(HourFilePath(folder, firstHour + h), std::span(row, end));
+        row = end;
+    }
+}

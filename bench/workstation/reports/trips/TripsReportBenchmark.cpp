@@ -1,0 +1,102 @@
+#include "bench/workstation/reports/HourFiles.h"
+#include "standin/generator/FleetModel.h"
+#include "tests/standin/FleetTestSupport.h"
+#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/reports/trips/TripParkingSplit.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+// The demo fleet's 25 objects over 31 days, written as hour files at set-up.
+struct TCachedFleet {
+    QTemporaryDir root;
+    std::vector<std::pair<quint64, TSMovePoint>> objects;
+    TDateTime from = 0, to = 0;
+
+    TCachedFleet() {
+        FleetOptions options;
+        options.Objects = 25;
+        options.Days = 31;
+        options.Seed = 11;
+        options.Until = EncodeDate(2024, 4, 1);
+        const FleetModel model = FleetModel::Demo(options);
+        from = model.From();
+        to = model.Until();
+        for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+            const FleetObject &object = model.Catalogue().Objects[i];
+            std::vector<TTrackCacheRec> records;
+            for (const TrackRow &row : model.Track(i).Rows)
+                records.push_back(TrackRecord(row));
+            WriteHourFiles(root.path(), object.Id, records, from, to);
+            objects.emplace_back(object.Id, ObjectRecord(object));
+        }
+    }
+};
+
+const TCachedFleet &Fleet() {
+    static const TCachedFleet fleet;
+    return fleet;
+}
+
+// Every hour is cached: a request is a fault of the benchmark.
+class TNoServer : public TReportHourSource {
+public:
+    int Requests = 0;
+    void BeginObject(quint64) override {}
+    void FetchHour(qint64, std::vector<TTrackCacheRec> &records) override {
+        ++Requests;
+        records.clear();
+    }
+    void EndObject() override {}
+};
+
+TTrackPointSet LoadHours(const TCachedFleet &fleet, quint64 id, TNoServer &server) {
+    TReportHourLoader loader(server, THourStatusTexts::Trips);
+    loader.NowUtc = [&fleet] { return fleet.to + 1; };
+    loader.Pump = [] {};
+    loader.Status = [](int, const QString &) {};
+    return loader.Load({id, QStringLiteral("Demo"), fleet.from, fleet.to, false, fleet.root.path()}).Points;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Object-days per second of the trips report's computation (the hours from
+// the cache, the split, fuel by sensor per row and over the period), and its
+// time against merely reading the same hours.
+void BM_TripsReportFleetMonth(benchmark::State &state) {
+    const TCachedFleet &fleet = Fleet();
+    TNoServer server;
+    double reportSeconds = 0, readSeconds = 0;
+    qint64 rows = 0, objectDays = 0;
+    const int days = int(fleet.to - fleet.from + 0.5);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const auto &[id, object] : fleet.objects)
+            benchmark::DoNotOptimize(LoadHours(fleet, id, server).data());
+        const auto t1 = std::chrono::steady_clock::now();
+        for (const auto &[id, object] : fleet.objects) {
+            TTrackPointSet points = LoadHours(fleet, id, server);
+            rows += qint64(BuildStandardRows(points, &object, fleet.from, fleet.to, false).Rows.size());
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        readSeconds += Seconds(t1 - t0);
+        reportSeconds += Seconds(t2 - t1);
+        objectDays += qint64(fleet.objects.size()) * days;
+        state.SetIterationTime(Seconds(t2 - t1));
+    }
+    if (server.Requests != 0 || rows == 0) {
+        state.SkipWithError("the hours did not all come from the cache, or no rows were made");
+        return;
+    }
+    state.SetItemsProcessed(objectDays);
+    state.counters["rows_per_month"] = double(rows) / double(state.iterations());
+    state.counters["report_to_read_time"] = reportSeconds / readSeconds;
+}
+BENCHMARK(BM_TripsReportFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

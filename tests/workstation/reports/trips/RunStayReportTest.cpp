@@ -1,0 +1,382 @@
+// The trips and parking report through the report window, over the stand-in
+// database with the fixture fleet's day (embedded engine).
+
+#include "tests/standin/FleetTestSupport.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/workstation/reports/framework/DesktopSandbox.h"
+#include "tests/workstation/reports/framework/FixtureTrack.h"
+
+#include "platform/datetime/DateTimeFormat.h"
+#include "platform/datetime/FloatFormat.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/theme/Theme.h"
+#include "standin/generator/FixtureFleet.h"
+#include "workstation/core/MemoText.h"
+#include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/ServerSql.h"
+#include "workstation/core/TimeConversion.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/reports/framework/ReportStatusPanel.h"
+#include "workstation/reports/framework/ReportViewer.h"
+#include "workstation/reports/trips/RunStayPRep.h"
+#include "workstation/reports/trips/RunStayRep.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace FixtureFleet;
+
+// Places as "lat lon", each asked once.
+class TPlacesMap : public TIMapShowForm {
+public:
+    TPlacesMap() : TIMapShowForm(nullptr, &menu_) {}
+    QString GetAddressText(const QString &, bool, double lat, double lon) override {
+        ++Lookups;
+        return QStringLiteral("place %1 %2").arg(lat, 0, 'f', 4).arg(lon, 0, 'f', 4);
+    }
+    int Lookups = 0;
+
+private:
+    QMenu menu_;
+};
+
+struct TPrintedRow {
+    QString Type, Begin, End, Run, Fuel, Place, Tag;
+};
+struct TPrintedObject {
+    QString Name;
+    std::vector<TPrintedRow> Rows;
+    QMap<QString, QString> Footer; // by view name
+};
+
+// The objects, rows and totals of the prepared report, in print order.
+std::vector<TPrintedObject> Printed(const TReport &report) {
+    std::vector<TPrintedObject> objects;
+    TPrintedRow row;
+    for (const TPreparedPage &page : report.Prepared().Pages)
+        for (const TReportView &view : page.Views) {
+            const QString text = FrViewMemoText(view.Memo).trimmed();
+            const QString &name = view.Name;
+            if (name == QLatin1String("Memo31"))
+                objects.emplace_back().Name = text;
+            else if (objects.empty())
+                continue;
+            else if (name == QLatin1String("Memo51"))
+                row.Type = text;
+            else if (name == QLatin1String("Memo13"))
+                row.End = text;
+            else if (name == QLatin1String("Memo47"))
+                row.Run = text;
+            else if (name == QLatin1String("Memo28"))
+                row.Fuel = text;
+            else if (name == QLatin1String("Memo14"))
+                row.Place = text, row.Tag = view.Tag;
+            else if (name == QLatin1String("Memo11")) {
+                row.Begin = text;
+                objects.back().Rows.push_back(std::exchange(row, {}));
+            } else if (name.startsWith(QLatin1String("Memo")))
+                objects.back().Footer[name] = text;
+        }
+    return objects;
+}
+
+double Number(const QString &text) { return QString(text).replace(u',', u'.').toDouble(); }
+
+QString Local(TDateTime utc) { return FormatDateTime(QStringLiteral("dd.mm.yy hh:nn"), UTCToLocal(utc)); }
+
+class RunStayReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
+        session.SetDatabaseName(Database());
+        session.SetAccount(ServiceSettings::Load().Workstation());
+        session.Connect();
+        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
+        auto *group = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Fixture")));
+        ObjectTreeNodes::SetGroupNode(*group, 1, true);
+        for (const FleetObject &object : FixtureTrack::Model().Catalogue().Objects) {
+            map.Objects[object.Id] = ObjectRecord(object);
+            map.Objects[object.Id].MapText = object.Name;
+            ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList(object.Name)), object.Id, 1);
+        }
+        QAction *entry = menu.addAction(QStringLiteral("Trips and parking"));
+        entry->setData(0);
+        entry->setProperty("HelpContext", 0);
+        window = std::make_unique<TReportForm>(nullptr, &skins, &map, folder.path(), QStringLiteral("%ZONE%"));
+        window->Messenger = &messages;
+        window->ReportsFolder = folder.path() + u'/';
+        window->ObjectTree = &tree;
+        window->Factory = TReportFactory();
+        window->Factory.Register(0, ReportCreator::Trips([this](QWidget *owner, DbConnection *, TReportPreview *preview,
+                                                                const QString &file, TProgressEvent progress,
+                                                                TStatusCallback status, bool, QTreeWidget *objects,
+                                                                DbQuery *, DbTransaction *, TIMapShowForm *mapWindow,
+                                                                const QString &userFolder, const TShiftMinutes &starts,
+                                                                const TShiftMinutes &ends, bool) -> TComForm * {
+            const TStatusCallback watched = [this, status](int code, const QString &text) {
+                if (OnStatus)
+                    OnStatus(code);
+                status(code, text);
+            };
+            return new TRunStayReportFrm(owner, &session, preview, file, progress, watched, false, objects,
+                                         &trackQuery, &read, mapWindow, userFolder, starts, ends, false);
+        }));
+        window->AddReportsMenu(&menu);
+        window->resize(900, 700);
+    }
+    void TearDown() override {
+        window.reset();
+        SetLocalTimeZone(QTimeZone::systemTimeZone());
+    }
+
+    static QString Database() {
+        static const QString path = WriteFixtureDatabase();
+        return path;
+    }
+    static quint64 Id(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Id; }
+
+    // Opens the report for the fixture's day with the given objects marked;
+    // `adjust` may change the dialog before OK.
+    void Open(const std::vector<int> &objects, const std::function<void(TRunStayRepPForm &)> &adjust = {}) {
+        Accept(objects, adjust, [this] { window->OpenReport(0, 0); });
+    }
+    // Configure on the open report, the dialog accepted the same way.
+    void Configure(const std::vector<int> &objects, const std::function<void(TRunStayRepPForm &)> &adjust = {}) {
+        Accept(objects, adjust, [this] { window->ActionAdjustReport->trigger(); });
+    }
+    void Accept(const std::vector<int> &objects, const std::function<void(TRunStayRepPForm &)> &adjust,
+                const std::function<void()> &run) {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TRunStayRepPForm *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->TimePageControl->setCurrentIndex(0);
+            dialog->SetTimeFrom(UTCToLocal(Start()));
+            dialog->SetTimeTo(UTCToLocal(End()));
+            dialog->ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
+            for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*dialog->ObjectsTree))
+                for (int index : objects)
+                    if (ObjectTreeNodes::NodeId(*node) == Id(index))
+                        dialog->ObjectsTree->SetMark(*node, TMarkedObjectTree::Marked);
+            if (adjust)
+                adjust(*dialog);
+            dialog->Button1->click();
+        });
+        run();
+        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    }
+    TRunStayReportFrm &Form() const { return *qobject_cast<TRunStayReportFrm *>(window->EntryForm(0)); }
+
+    QTemporaryDir folder;
+    TDesktopSandbox desktop{false};
+    TThemeManager skins;
+    DbConnection session;
+    DbTransaction read{&session, DbIsolation::ReadOnlyReadCommitted};
+    DbQuery trackQuery{&session, &read};
+    TPlacesMap map;
+    QTreeWidget tree;
+    QMenu menu;
+    TRecordingMessenger messages;
+    std::unique_ptr<TReportForm> window;
+    std::function<void(int code)> OnStatus;
+};
+
+TEST_F(RunStayReport, TheTrucksDayIsItsParkingsAndTripsWithFuelAndPlaces) {
+    Open({TruckIndex}, [](TRunStayRepPForm &dialog) { dialog.ShowStayRashod->setChecked(true); });
+    const std::vector<TPrintedObject> printed = Printed(Form().Report);
+    ASSERT_EQ(printed.size(), 1u) << messages.Errors.join(u'\n').toStdString();
+    const TPrintedObject &truck = printed[0];
+    const ObjectTrack track = FixtureTrack::Model().Track(TruckIndex);
+    const std::vector<FleetEvent> trips = EventsOf(track, FleetEventKind::Trip);
+    ASSERT_EQ(trips.size(), 3u);
+    ASSERT_EQ(truck.Rows.size(), 7u);
+    const auto near = [](const QString &printed, TDateTime expected) {
+        const QString a = Local(expected - 2 * OneMinute), b = Local(expected + 2 * OneMinute);
+        return a.left(9) == printed.left(9) && a.mid(9) <= printed.mid(9) && printed.mid(9) <= b.mid(9);
+    };
+    EXPECT_EQ(truck.Rows[0].Begin, Local(Start()));
+    for (std::size_t t = 0; t < trips.size(); ++t) {
+        const TPrintedRow &trip = truck.Rows[2 * t + 1];
+        const TPrintedRow &before = truck.Rows[2 * t];
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(trip.Type.startsWith(QStringLiteral("Trip"))) << trip.Type.toStdString();
+        EXPECT_TRUE(before.Type.startsWith(QStringLiteral("Parking"))) << before.Type.toStdString();
+        EXPECT_TRUE(near(trip.Begin, trips[t].Start)) << trip.Begin.toStdString() << " " << Local(trips[t].Start).toStdString();
+        EXPECT_TRUE(near(trip.End, trips[t].End)) << trip.End.toStdString() << " " << Local(trips[t].End).toStdString();
+        EXPECT_EQ(before.End, trip.Begin) << "a parking ends where the movement begins";
+        EXPECT_NEAR(Number(trip.Run), trips[t].Value / 1000, trips[t].Value / 1000 * 0.05 + 0.2);
+        EXPECT_TRUE(trip.Place.isEmpty() && trip.Tag.isEmpty());
+        EXPECT_TRUE(before.Place.startsWith(QStringLiteral("place "))) << before.Place.toStdString();
+    }
+    EXPECT_TRUE(near(truck.Rows[0].End, DepotDeparture() + OneMinute));
+    EXPECT_TRUE(near(truck.Rows[4].End, CustomerDeparture() + OneMinute));
+    const TPrintedRow &depot = truck.Rows[6];
+    EXPECT_TRUE(depot.Type.startsWith(QStringLiteral("Parking")));
+    EXPECT_EQ(depot.End, Local(track.Rows.back().RegTime)) << "the depot parking ends at the last point";
+    // Fuel: the station's 150 l fill is no consumption, nor is the depot's 60 l drain.
+    for (std::size_t r : {2u, 6u}) {
+        ASSERT_FALSE(truck.Rows[r].Fuel.isEmpty()) << "parking fuel is shown";
+        EXPECT_LT(std::abs(Number(truck.Rows[r].Fuel)), 5.0) << r << " " << truck.Rows[r].Fuel.toStdString();
+    }
+    EXPECT_TRUE(truck.Footer.value(QStringLiteral("Memo25")).contains(QStringLiteral("of them in the parking")));
+    const TSMovePoint record = ObjectRecord(FixtureTrack::Truck());
+    EXPECT_NEAR(NormForMonth(record, 3, false), 0.31, 1e-6);
+    double runs = 0;
+    for (std::size_t r : {1u, 3u, 5u})
+        runs += Number(truck.Rows[r].Run);
+    EXPECT_NEAR(Number(truck.Footer.value(QStringLiteral("Memo45"))), runs * 0.31, 0.2);
+    EXPECT_NEAR(Number(truck.Footer.value(QStringLiteral("Memo34"))), runs, 0.2);
+    EXPECT_NEAR(Number(truck.Footer.value(QStringLiteral("Memo29"))), 160, 2);
+    EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
+
+    // Each place was asked once; the depot's parkings share theirs when they stand on one spot.
+    EXPECT_LE(map.Lookups, 4);
+    EXPECT_GE(map.Lookups, 3);
+
+    // A click on a parking's place marks it on the map.
+    const TPrintedRow &station = truck.Rows[2];
+    emit window->frPreview1->ViewClicked(QStringLiteral("Memo14"), station.Tag);
+    EXPECT_TRUE(map.Marker.Shown);
+    EXPECT_EQ(map.Marker.Text2, QStringLiteral("Parking place:"));
+    EXPECT_EQ(map.Marker.Name.trimmed(), station.Place);
+    const auto place = TRunStayEvents::ParsePlaceTag(station.Tag, SystemDecimalSeparator());
+    ASSERT_TRUE(place);
+    EXPECT_DOUBLE_EQ(map.Marker.X, place->first);
+    map.Marker.Shown = false;
+    emit window->frPreview1->ViewClicked(QStringLiteral("Memo14"), QStringLiteral("east;north"));
+    EXPECT_FALSE(map.Marker.Shown);
+}
+
+TEST_F(RunStayReport, TheOtherObjectsAndTheDepotFilter) {
+    Open({CarIndex, StationaryIndex});
+    std::vector<TPrintedObject> printed = Printed(Form().Report);
+    ASSERT_EQ(printed.size(), 2u);
+    const auto count = [](const TPrintedObject &object, const char *type) {
+        return std::count_if(object.Rows.begin(), object.Rows.end(),
+                             [type](const TPrintedRow &row) { return row.Type.startsWith(QLatin1String(type)); });
+    };
+    EXPECT_EQ(count(printed[0], "Trip"), 3) << "the car";
+    EXPECT_EQ(printed[1].Rows.size(), 1u) << "the stationary object";
+    EXPECT_EQ(count(printed[1], "Parking"), 1);
+
+    Open({SilentIndex});
+    EXPECT_TRUE(Printed(Form().Report).empty() || Printed(Form().Report)[0].Rows.empty());
+    TReportValue volume;
+    Form().Events.GetValue(QStringLiteral("INITVOLUME"), volume);
+    EXPECT_EQ(volume.AsText(), QStringLiteral("-"));
+
+    // A geofence round the depot, parkings inside it only.
+    const FleetEvent atDepot = EventsOf(FixtureTrack::Model().Track(TruckIndex), FleetEventKind::Parking).front();
+    TZone depot;
+    depot.Name = QStringLiteral("Depot");
+    depot.Points = {{atDepot.Lat, atDepot.Lon}};
+    depot.Radius = 300;
+    map.Zones[1] = depot;
+    Open({TruckIndex}, [](TRunStayRepPForm &dialog) {
+        dialog.ZoneFilterCheckBox->setChecked(true);
+        dialog.ZonesCheckListBox->item(0)->setCheckState(Qt::Checked);
+    });
+    printed = Printed(Form().Report);
+    ASSERT_EQ(printed.size(), 1u) << messages.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(count(printed[0], "Trip"), 3);
+    EXPECT_EQ(count(printed[0], "Parking"), 2) << "the morning and the evening at the depot";
+}
+
+TEST_F(RunStayReport, StopEndsAfterTheCurrentHourWithTheRowsSoFar) {
+    // Stopped when the third hour is done: the hour in progress is the last.
+    OnStatus = [this](int code) {
+        if (code == 2)
+            window->StopRunningBuild();
+    };
+    Open({TruckIndex, CarIndex});
+    const std::vector<TPrintedObject> printed = Printed(Form().Report);
+    ASSERT_EQ(printed.size(), 1u) << "the car is not computed";
+    ASSERT_FALSE(printed[0].Rows.empty());
+    EXPECT_LE(printed[0].Rows.back().End, Local(Start() + 4 * OneHour));
+    EXPECT_GT(printed[0].Rows.back().End, Local(Start() + 3 * OneHour));
+    EXPECT_EQ(printed[0].Rows[0].Begin, Local(Start()));
+}
+
+// Hours the server cannot give.
+class TFailingSource : public TReportHourSource {
+public:
+    void BeginObject(quint64) override {}
+    void FetchHour(qint64, std::vector<TTrackCacheRec> &) override {
+        DbError error;
+        error.ErrorMessage = {QStringLiteral("connection lost")};
+        throw EDbError(error);
+    }
+    void EndObject() override {}
+};
+
+TEST_F(RunStayReport, ABadTemplateIsNamedAndADatabaseErrorEndsTheBuildWithItsMessage) {
+    Open({StationaryIndex});
+    const QString foreign = folder.filePath(QStringLiteral("old.tpl"));
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a template of ours");
+    file.close();
+    for (const QString &name : {folder.filePath(QStringLiteral("gone.tpl")), foreign}) {
+        messages.Errors.clear();
+        Configure({StationaryIndex}, [&name](TRunStayRepPForm &dialog) { dialog.OpenDialog1.FileName = name; });
+        EXPECT_EQ(Printed(Form().Report).size(), 1u) << "built with the standard template";
+        EXPECT_TRUE(Form().TemplateName.isEmpty());
+        if (name == foreign) {
+            ASSERT_EQ(messages.Errors.size(), 1);
+            EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("old.tpl"))) << messages.Errors[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.Errors.isEmpty()) << "a template file that is gone means the standard one";
+        }
+    }
+
+    messages.Errors.clear();
+    Form().HourSource = std::make_unique<TFailingSource>();
+    Configure({StationaryIndex}, [](TRunStayRepPForm &dialog) {
+        dialog.OpenDialog1.FileName.clear();
+        dialog.UseCach->setChecked(false);
+    });
+    EXPECT_EQ(messages.Errors, QStringList{QStringLiteral("connection lost")});
+    EXPECT_FALSE(window->VPanel->isVisible());
+    EXPECT_FALSE(window->ActionStopGen->isEnabled());
+}
+
+TEST_F(RunStayReport, PrintsAPageRangeToAFileAndWithoutAPrinterOnlyTheMessage) {
+    Open({TruckIndex, CarIndex, StationaryIndex});
+    TRunStayReportFrm &form = Form();
+    form.PrintDesk.HasPrinter = [] { return false; };
+    window->ActionPrint->trigger();
+    EXPECT_EQ(messages.Errors, QStringList{TReportSequences::NoPrinterText()});
+
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    form.PrintDesk.HasPrinter = [] { return true; };
+    form.PrintDesk.Dialog = [&](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
+        report.Printer().setOutputFormat(QPrinter::PdfFormat);
+        report.Printer().setOutputFileName(pdf);
+        return TPrintChoice{QStringLiteral("1-1"), 1, true};
+    };
+    window->ActionPrint->trigger();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    reader.waitForFinished(-1);
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("The report on trips and parking"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Local(Start()))) << "times in local time";
+    EXPECT_TRUE(text.contains(FixtureTrack::Truck().Name));
+    EXPECT_EQ(text.count(u'\f'), 1) << "one page of " << form.Report.PreparedPageCount();
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "workstation/reports/trips/RunStayObjectLists.h"
+
+#include "workstation/core/ObjectTreeNodes.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int Checked = 2;
+
+template <class Nodes>
+const typename Nodes::value_type *At(const Nodes &nodes, int index) {
+    return index >= 0 && index < int(nodes.size()) ? &nodes[std::size_t(index)] : nullptr;
+}
+
+} // namespace
+
+void TRunStayObjectLists::CopyObjectTree(const QTreeWidget &tree, int state) {
+    using namespace ObjectTreeNodes;
+    tree_.clear();
+    const auto copy = [&](const QTreeWidgetItem &item, int parent) {
+        TNode node;
+        node.Text = item.text(0);
+        node.State = state != 0 ? state : StateImage(item);
+        node.Overlay = OverlayIndex(item);
+        node.Data = NodeData(item);
+        node.Parent = parent;
+        tree_.push_back(node);
+    };
+    for (int g = 0; g < tree.topLevelItemCount(); ++g) {
+        const QTreeWidgetItem &group = *tree.topLevelItem(g);
+        const int groupIndex = int(tree_.size());
+        copy(group, -1);
+        for (int o = 0; o < group.childCount(); ++o)
+            copy(*group.child(o), groupIndex);
+    }
+}
+
+void TRunStayObjectLists::FillGroupList() {
+    groups_.clear();
+    for (const TNode &node : tree_)
+        if (node.Parent < 0 && node.State == Checked)
+            groups_.push_back(node);
+}
+
+void TRunStayObjectLists::FillObjectList(int groupIndex) {
+    objects_.clear();
+    const TNode *group = At(groups_, groupIndex);
+    if (!group)
+        return;
+    for (const TNode &node : tree_)
+        if (node.Parent >= 0 && node.State == Checked && tree_[std::size_t(node.Parent)].Data == group->Data)
+            objects_.push_back(node);
+}
+
+quint64 TRunStayObjectLists::ObjectIdAt(int index) const {
+    const TNode *node = At(objects_, index);
+    return node ? quint64(node->Overlay) << 32 | node->Data : 0;
+}
+
+QString TRunStayObjectLists::GroupText(int index) const {
+    const TNode *node = At(groups_, index);
+    return node ? node->Text : QString();
+}
+
+QString TRunStayObjectLists::ObjectText(int index) const {
+    const TNode *node = At(objects_, index);
+    return node ? node->Text : QString();
+}

@@ -1,0 +1,300 @@
+#include "workstation/reports/trips/RunStayRep.h"
+
+#include "platform/datetime/FloatFormat.h"
+#include "platform/db/DbError.h"
+#include "platform/folders/DataFolders.h"
+#include "platform/report/ReportPreview.h"
+#include "workstation/core/Messenger.h"
+#include "workstation/core/MemoText.h"
+#include "workstation/core/TimeConversion.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/reports/framework/ReportHourLoader.h"
+#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/trips/RunStayPRep.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTreeWidget>
+
+#include <cmath>
+
+TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TReportPreview *preview,
+                                     const QString &fileName, const TProgressEvent &progress,
+                                     const TStatusCallback &status, bool, QTreeWidget *objectTree,
+                                     DbQuery *trackQuery, DbTransaction *readTransaction, TIMapShowForm *mapWindow,
+                                     const QString &userFolder, const TShiftMinutes &shiftStarts,
+                                     const TShiftMinutes &shiftEnds, bool useHeight)
+    : TComForm(owner, progress, database, preview, fileName, status), ReportFileName(fileName),
+      CacheFolder(userFolder + QStringLiteral("/RoutesCash6")), UseHeight(useHeight), OnStatus(status),
+      ObjectTree(objectTree), MapWindow(mapWindow), preview_(preview), progress_(progress),
+      shiftStarts_(shiftStarts), shiftEnds_(shiftEnds) {
+    if (trackQuery && readTransaction)
+        HourSource = std::make_unique<TDbReportHourSource>(*trackQuery, *readTransaction);
+    LoadTemplate(QString());
+    Report.AddDataset(&GroupsDataSet);
+    Report.AddDataset(&ObjectsDataset);
+    Report.AddDataset(&SubDetail);
+    Report.OnProgress = progress;
+    Report.OnGetValue = [this](const QString &name, TReportValue &value) { Events.GetValue(name, value); };
+    Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { Events.BeforePrint(memo, view); };
+    Report.OnBeginBand = [this](TReportBand &band, bool &visible) { Events.BeginBand(band, visible); };
+    Report.OnBeginDoc = [this] { Events.BeginDoc(); };
+    ResetStopAtBeginDoc(Report);
+    if (MapWindow)
+        Events.Address = [this](double lat, double lon) {
+            return MapWindow->GetAddressText(GetAddrFormat(), true, lat, lon);
+        };
+
+    GroupsDataSet.OnFirst = [this] { GroupAt(0); };
+    GroupsDataSet.OnNext = [this] { GroupAt(GroupsDataSet.RecNo()); };
+    ObjectsDataset.OnFirst = [this] { ObjectAt(0); };
+    ObjectsDataset.OnNext = [this] { ObjectAt(ObjectsDataset.RecNo()); };
+    SubDetail.OnFirst = [this] { Events.State.Row = 0; };
+    SubDetail.OnNext = [this] { Events.State.Row = SubDetail.RecNo(); };
+
+    if (ObjectTree)
+        Lists.CopyObjectTree(*ObjectTree, 2);
+    BindPreview(preview);
+}
+
+// The prepared report goes with the form.
+TRunStayReportFrm::~TRunStayReportFrm() {
+    if (!ReportFileName.isEmpty())
+        QFile::remove(ReportFileName);
+    disconnect(clicks_);
+    disconnect(hovers_);
+    Report.OnProgress = nullptr;
+    Report.OnGetValue = nullptr;
+}
+
+QString TRunStayReportFrm::TemplateFile() { return ProgramFolder() + QStringLiteral("/Reports/RunStay.xml"); }
+
+void TRunStayReportFrm::Status(int code, const QString &text) const {
+    if (OnStatus)
+        OnStatus(code, text);
+}
+
+void TRunStayReportFrm::BindPreview(TReportPreview *preview) {
+    Report.Preview = preview;
+    if (preview == preview_ && clicks_)
+        return;
+    disconnect(clicks_);
+    disconnect(hovers_);
+    preview_ = preview;
+    if (!preview)
+        return;
+    clicks_ = connect(preview, &TReportPreview::ViewClicked, this,
+                      [this](const QString &name, const QString &tag) { ReportObjectClick(name, tag); });
+    hovers_ = connect(preview, &TReportPreview::ViewHovered, this, [preview](const QString &name, const QString &) {
+        if (name == QLatin1String("Memo14"))
+            preview->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            preview->viewport()->unsetCursor();
+    });
+}
+
+void TRunStayReportFrm::LoadTemplate(const QString &fileName) {
+    if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
+        try {
+            Report.LoadTemplate(fileName);
+            TemplateName = QFileInfo(fileName).fileName();
+            return;
+        } catch (const EReportError &error) {
+            MessengerOf(*this).ShowError(
+                tr("The report template \"%1\" cannot be used (%2); the standard template is used.")
+                    .arg(QDir::toNativeSeparators(fileName), error.Message()));
+        }
+    }
+    Report.LoadTemplate(TemplateFile());
+    TemplateName.clear();
+}
+
+void TRunStayReportFrm::InitReport(quint64 objectId) {
+    ObjectId = objectId;
+    const TDateTime today = std::floor(Now());
+    PeriodStart = LocalToUTC(today);
+    PeriodEnd = LocalToUTC(today + EncodeTime(23, 59, 59, 999));
+    EditParams();
+}
+
+void TRunStayReportFrm::EditParams() {
+    TRunStayRepPForm dialog(Owner());
+    bool waiting = false;
+    const auto atEnd = qScopeGuard([this, &waiting] {
+        if (progress_)
+            progress_(pcBuildEnded);
+        if (waiting)
+            QApplication::restoreOverrideCursor();
+    });
+    const QString settings = ReportSettingsFile::SettingsFileName(ReportFileName);
+    const TZonesList noZones;
+    const TSMovePointSet noObjects;
+    const QTreeWidget noTree;
+    dialog.FillZoneLists(MapWindow ? MapWindow->Zones : noZones);
+    dialog.LoadSettings(settings);
+    dialog.ShiftStarts = shiftStarts_.data();
+    dialog.ShiftEnds = shiftEnds_.data();
+    dialog.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapWindow ? MapWindow->Objects : noObjects, ObjectId);
+    dialog.RepTypeComboBox->setCurrentIndex(ReportType);
+    dialog.LoadSettings(settings);
+    dialog.SetMinDate(std::floor(EarliestDate));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    IgnoreCache = !dialog.UseCach->isChecked();
+    ShowStayFuel = dialog.ShowStayRashod->isChecked();
+    ShowStayOnTime = dialog.ShowStayOnTime->isChecked();
+    ZoneFilter = dialog.ZoneFilterCheckBox->isChecked();
+    ReportType = dialog.RepTypeComboBox->currentIndex();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waiting = true;
+    LoadTemplate(dialog.OpenDialog1.FileName);
+    ZoneList = dialog.GetZoneList();
+    Lists.CopyObjectTree(*dialog.ObjectsTree, 0);
+    Lists.FillGroupList();
+    GroupsDataSet.RangeEndCount = Lists.GroupCount();
+    dialog.SaveSettings(settings);
+
+    Status(scStart, tr("Preparation of the report..."));
+    if (progress_)
+        progress_(pcBuildStarted);
+    PeriodStart = LocalToUTC(dialog.GetTimeFrom());
+    PeriodEnd = LocalToUTC(dialog.GetTimeTo());
+    BuildAndShow(preview_);
+}
+
+// A database failure ends the build: the panel goes, the stop is switched
+// off (when the dialog's scope ends) and the error is shown.
+void TRunStayReportFrm::BuildAndShow(TReportPreview *preview) {
+    BindPreview(preview);
+    Status(scFinishing, tr("Display report..."));
+    try {
+        Build();
+    } catch (const EDbError &error) {
+        Status(scEnd, QString());
+        MessengerOf(*this).ShowError(QString::fromUtf8(error.what()));
+        return;
+    }
+    Report.ShowPreparedReport();
+    Status(scEnd, QString());
+}
+
+void TRunStayReportFrm::Build() {
+    TRunStayState &state = Events.State;
+    state.PeriodStart = PeriodStart;
+    state.PeriodEnd = PeriodEnd;
+    state.ShowStayFuel = ShowStayFuel;
+    state.ShowStayOnTime = ShowStayOnTime;
+    state.ZoneFilter = ZoneFilter;
+    state.Zones = ZoneList;
+    state.ResetObject();
+    stopAfterObject_ = false;
+    Report.PrepareReport();
+    Report.SavePreparedReport(ReportFileName);
+}
+
+void TRunStayReportFrm::ShowCached(TReportPreview *preview) {
+    BindPreview(preview);
+    TReportSequences::LoadOrBuild(Report, ReportFileName, [this] { Build(); });
+    Report.ShowPreparedReport();
+}
+
+void TRunStayReportFrm::Print() {
+    TReportSequences::Print(Report, ReportFileName, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
+}
+
+// The datasets end after the current row. While an object's hours load,
+// the loop ends after the current hour and the object is shown with the
+// hours it has; the next object then ends the report.
+void TRunStayReportFrm::StopGeneration() {
+    if (loadingHours_)
+        stopAfterObject_ = true;
+    else
+        RaiseStop(Report);
+}
+
+void TRunStayReportFrm::GroupAt(int index) {
+    if (index >= Lists.GroupCount())
+        return;
+    Lists.FillObjectList(index);
+    ObjectsDataset.RangeEndCount = Lists.ObjectCount();
+    Events.State.GroupName = Lists.GroupText(index);
+    Status(-5, tr("Loading Data of group:") + QStringLiteral(" '") + Events.State.GroupName + u'\'');
+}
+
+void TRunStayReportFrm::ObjectAt(int index) {
+    TRunStayState &state = Events.State;
+    state.ResetObject();
+    SubDetail.RangeEndCount = 0;
+    if (stopAfterObject_)
+        RaiseStop(Report);
+    if (index >= Lists.ObjectCount() || Stopped())
+        return;
+    QCoreApplication::processEvents();
+    state.ObjectName = Lists.ObjectText(index);
+    ComputeObject(Lists.ObjectIdAt(index));
+    SubDetail.RangeEndCount = int(state.Values.Rows.size());
+}
+
+void TRunStayReportFrm::ComputeObject(quint64 objectId) {
+    TRunStayState &state = Events.State;
+    state.ObjectId = objectId;
+    const auto found = MapWindow ? MapWindow->Objects.find(objectId) : TSMovePointSet::iterator();
+    if (!MapWindow || found == MapWindow->Objects.end() || !HourSource)
+        return;
+    state.Object = found->second;
+    state.FuelSensorKind = FuelSensorKindOf(*state.Object);
+
+    TReportHourLoader loader(*HourSource, THourStatusTexts::Trips);
+    loader.Status = OnStatus;
+    loader.Stopped = [this] { return stopAfterObject_ || Stopped(); };
+    loadingHours_ = true;
+    const auto loaded = qScopeGuard([this] { loadingHours_ = false; });
+    TReportHourResult hours = loader.Load(
+        {objectId, state.Object->MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
+    // A stopped report shows the hours loaded so far.
+    const TDateTime end = hours.Stopped && !hours.Points.empty() ? hours.Points.back().REG_TIME : PeriodEnd;
+    state.Values = BuildStandardRows(hours.Points, &*state.Object, PeriodStart, end, UseHeight);
+}
+
+void TRunStayReportFrm::ReportObjectClick(const QString &viewName, const QString &tag) {
+    if (viewName != QLatin1String("Memo14") || !tag.contains(u';') || !MapWindow)
+        return;
+    const std::optional<QPair<double, double>> place = TRunStayEvents::ParsePlaceTag(tag, SystemDecimalSeparator());
+    if (!place)
+        return;
+    QStringList memo;
+    for (const TPreparedPage &page : Report.Prepared().Pages)
+        for (const TReportView &view : page.Views)
+            if (view.Name == viewName && view.Tag == tag)
+                memo = view.Memo;
+    const QString caption = tr("Parking place:");
+    TSMovePoint &marker = MapWindow->Marker;
+    marker.X = place->first;
+    marker.Y = place->second;
+    MapWindow->StartMarkTimer();
+    marker.Name = FrViewMemoText(memo);
+    marker.Text2 = caption.isEmpty() ? QStringLiteral("  ") : caption;
+    MapWindow->ViewSelected(place->second, place->first);
+    MapWindow->RedrawMap();
+}
+
+void RegisterRunStayReport(TReportFactory *factory) {
+    (factory ? *factory : TReportFactory::Registered())
+        .Register(0, ReportCreator::Trips([](QWidget *owner, DbConnection *database, TReportPreview *preview,
+                                             const QString &fileName, TProgressEvent progress,
+                                             TStatusCallback status, bool unused, QTreeWidget *tree,
+                                             DbQuery *trackQuery, DbTransaction *transaction,
+                                             TIMapShowForm *map, const QString &userFolder,
+                                             const TShiftMinutes &starts, const TShiftMinutes &ends,
+                                             bool useHeight) -> TComForm * {
+            return new TRunStayReportFrm(owner, database, preview, fileName, progress, status, unused, tree,
+                                         trackQuery, transaction, map, userFolder, starts, ends, useHeight);
+        }));
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/report/Report.h"
+#include "workstation/reports/framework/CommonReport.h"
+#include "workstation/reports/framework/ReportFactory.h"
+#include "workstation/reports/framework/ReportSequences.h"
+#include "workstation/reports/trips/RunStayEvents.h"
+#include "workstation/reports/trips/RunStayObjectLists.h"
+
+#include <memory>
+
+class TReportHourSource;
+
+// "Trips and parking" (report kind 0): for every chosen object over the
+// chosen period, its track divided into parkings and trips, each a row with
+// its times, run, speed, fuel and place, and the object's totals below.
+// The template pulls the groups, objects and rows through the user datasets,
+// which compute each object as its turn comes.
+class TRunStayReportFrm : public TComForm {
+    Q_OBJECT
+
+public:
+    // The factory's argument list of the trips reports.
+    TRunStayReportFrm(QWidget *owner, DbConnection *database, TReportPreview *preview, const QString &fileName,
+                      const TProgressEvent &progress, const TStatusCallback &status, bool unused,
+                      QTreeWidget *objectTree, DbQuery *trackQuery, DbTransaction *readTransaction,
+                      TIMapShowForm *mapWindow, const QString &userFolder, const TShiftMinutes &shiftStarts,
+                      const TShiftMinutes &shiftEnds, bool useHeight);
+    ~TRunStayReportFrm() override;
+
+    QString ReportFileName;
+    int ReportType = 0; // 0 standard, 1 detail
+    TDateTime PeriodStart = 0; // UTC
+    TDateTime PeriodEnd = 0;
+    quint64 ObjectId = 0;
+    QString CacheFolder; // <user folder>/RoutesCash6
+    bool IgnoreCache = false;
+    bool ShowStayFuel = true;
+    bool ShowStayOnTime = true;
+    bool ZoneFilter = false;
+    QString TemplateName; // the file loaded into Report, without folder; empty: the built-in one
+    TZoneFilterList ZoneList;
+    bool UseHeight;
+    TStatusCallback OnStatus;
+    QTreeWidget *ObjectTree;
+    TIMapShowForm *MapWindow;
+
+    TReport Report;
+    TUserDataset GroupsDataSet{QStringLiteral("GroupsDataSet"), 0};
+    TUserDataset ObjectsDataset{QStringLiteral("ObjectsDataset"), 0};
+    TUserDataset SubDetail{QStringLiteral("SubDetail"), 0};
+    TRunStayObjectLists Lists;
+    TRunStayEvents Events{Report};
+    // The printer check and print dialog; tests put their own in place.
+    TPrintDesk PrintDesk = TPrintDesk::System();
+    // Where the hours come from when the cache has not got them; the data
+    // module's track cursor unless a test puts another.
+    std::unique_ptr<TReportHourSource> HourSource;
+
+    // The built-in template, shipped beside the program.
+    static QString TemplateFile();
+
+    void InitReport(quint64 objectId) override;
+    void EditParams() override;
+    void Build() override;
+    void ShowCached(TReportPreview *preview) override;
+    void Print() override;
+    void StopGeneration() override;
+    TReport *GetReport() override { return &Report; }
+
+    void BuildAndShow(TReportPreview *preview);
+    // A click on a parking's place shows it on the map.
+    void ReportObjectClick(const QString &viewName, const QString &tag);
+
+private:
+    void BindPreview(TReportPreview *preview);
+    // The template the dialog names, else the built-in one; a file that is
+    // not a template of ours is named in a message.
+    void LoadTemplate(const QString &fileName);
+    void GroupAt(int index);
+    void ObjectAt(int index);
+    void ComputeObject(quint64 objectId);
+    bool Stopped() const { return Report.Tag != 0; }
+    void Status(int code, const QString &text) const;
+
+    TReportPreview *preview_;
+    TProgressEvent progress_;
+    TShiftMinutes shiftStarts_;
+    TShiftMinutes shiftEnds_;
+    QMetaObject::Connection clicks_, hovers_;
+    bool loadingHours_ = false;
+    bool stopAfterObject_ = false;
+};
+
+// Makes kind 0 of the factory (the registered one by default) this report.
+void RegisterRunStayReport(TReportFactory *factory = nullptr);
