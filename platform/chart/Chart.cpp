@@ -175,9 +175,13 @@ void TChart::RenderTo(QPaintDevice &device, const QColor &ground, bool vector) {
 }
 
 void TChart::UpdateTickCount() {
-    const int label = QFontMetrics(xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00:00"));
+    // A label and a blank either side keep neighbouring labels apart.
+    const int label = QFontMetrics(xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral(" 00:00 "));
     const double room = label * (1 + labelSeparation_ / 100.0);
-    timeTicker_->setTickCount(std::max(2, int(PlotRect().width() / std::max(1.0, room))));
+    // The plot's own width is only known after the next layout; the widget's
+    // less the value labels is close enough.
+    const int plotWidth = width() - 2 * label;
+    timeTicker_->setTickCount(std::max(2, int(plotWidth / std::max(1.0, room))));
 }
 
 void TChart::resizeEvent(QResizeEvent *event) {
