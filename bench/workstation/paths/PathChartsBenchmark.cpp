@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -55,8 +56,9 @@ quint32 Bit(const TSMovePoint &object, unsigned id) {
 // A month of points about 10 s apart: trips and stops, a gap now and then,
 // a few invalid fixes.
 const TTrackContainer &MonthPath() {
-    static const TTrackContainer path = [] {
-        TTrackContainer made;
+    static const std::unique_ptr<TTrackContainer> path = [] {
+        auto owned = std::make_unique<TTrackContainer>();
+        TTrackContainer &made = *owned;
         const TSMovePoint truck = Truck();
         made.SensorItemMask = 3 | Bit(truck, 1) | Bit(truck, 1001);
         made.AnalogCount = 1;
@@ -78,9 +80,9 @@ const TTrackContainer &MonthPath() {
             p.Analog[0] = float(300 - (i % 20000) * 0.01);
             p.ExpectedFuel = p.Analog[0] - 5;
         }
-        return made;
+        return owned;
     }();
-    return path;
+    return *path;
 }
 
 struct TPage {
