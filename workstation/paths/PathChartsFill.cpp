@@ -7,6 +7,8 @@
 
 #include <QListWidget>
 
+#include <cmath>
+
 namespace {
 
 // Few colours recur over many points: each is converted once.
@@ -60,8 +62,19 @@ void TPathCharts::FillGraphics(const TTrackContainer &path, const TSMovePoint *o
         sources.push_back(source);
     }
 
-    const ChartData::TChartPoints points =
-        ChartData::BuildPoints(path, sources, expectedFuel != nullptr, [](TDateTime utc) { return UTCToLocal(utc); });
+    // Clocks change only on a quarter hour: one zone lookup per quarter serves
+    // every point in it.
+    TDateTime quarter = -1;
+    TDateTime offset = 0;
+    const auto toLocal = [&](TDateTime utc) {
+        const TDateTime start = std::floor(utc * 96) / 96;
+        if (start != quarter) {
+            quarter = start;
+            offset = UTCToLocal(start) - start;
+        }
+        return utc + offset;
+    };
+    const ChartData::TChartPoints points = ChartData::BuildPoints(path, sources, expectedFuel != nullptr, toLocal);
     Put(*VelGraph, points.Speed);
     Put(*TimeSeries, points.Sending);
     for (std::size_t s = 0; s < sensorCharts.size(); ++s)
