@@ -11,6 +11,7 @@ PACKAGES=(
     libjpeg-dev zlib1g-dev libxlsxwriter-dev libzip-dev libasound2-dev libsndfile1-dev
     xdg-utils shared-mime-info python3-openpyxl python3-pil python3-odf libreoffice-calc-nogui
     qt6-httpserver-dev qt6-websockets-dev unrtf
+    libqcustomplot-dev qt6-svg-dev librsvg2-bin
     libgeographiclib-dev
     xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-liberation
     clang-14 libclang-rt-14-dev

@@ -79,6 +79,7 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
     CreateStateList();
     CreateTimers();
     trackProgress_ = std::make_unique<TTrackProgress>(*PathsList, *Panel3, [this] { return MapWindow; }, messenger_);
+    CreateCharts();
 
     try {
         StartSession();

@@ -49,6 +49,8 @@ class TPanelFolding;
 class TOptionsModel;
 class TPasswordStore;
 class TPathsList;
+class TPathCharts;
+class TChart;
 class TQuitOnSignals;
 class TReportForm;
 class TRouteLoader;
@@ -283,6 +285,12 @@ public:
     TMapShortcuts *Shortcuts = nullptr;
     // The charts page's slots, in the order they stack; empty slots are null.
     std::array<QPointer<QWidget>, 10> ChartSlots;
+    // The path charts in the slots, in MainFrmCharts.cpp.
+    TPathCharts *Charts = nullptr;
+    void CreateCharts();
+    void ClearCharts();
+    void SyncChartTimeAxes(TChart &chart);
+    void Unzoom();
     void ActionFindGroupByIDFromObjectListExecute();
     void ActionFindGroupByIDFromObjectListUpdate();
     void ShowGroupOnMap();

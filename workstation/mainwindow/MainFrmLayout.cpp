@@ -186,9 +186,8 @@ QWidget *TMainFrm::BuildPages() {
     red.setColor(QPalette::WindowText, Qt::red);
     Panel3->setPalette(red);
     charts->addWidget(Panel3, 1);
-    InfoBox = Named(new QListWidget(VelocityTab), "InfoBox");
-    InfoBox->setMaximumHeight(90);
-    charts->addWidget(InfoBox);
+    // The summary lies along the panel's foot, under the charts.
+    InfoBox = Named(new QListWidget(Panel3), "InfoBox");
     PageControl1->addTab(MapTab, QString());
     PageControl1->addTab(VelocityTab, QString());
     return PageControl1;

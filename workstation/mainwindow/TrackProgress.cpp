@@ -70,7 +70,8 @@ void TTrackProgress::Step(quint32 pathId, float percent, const TTrackBox &box, b
     } else if (percent < FinishedPercent) {
         if (IsSelected(pathId)) {
             paths_.RequestListView2SelectItem(paths_.RequestListView->selectedItems().first(), true);
-            paths_.Unzoom();
+            if (Unzoom)
+                Unzoom();
             if (TIMapShowForm *map = map_())
                 map->ZoomToBox(false, box.MaxLat, box.MinLat, box.MaxLon, box.MinLon);
             if (refresh)

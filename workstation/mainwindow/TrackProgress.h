@@ -30,6 +30,9 @@ public:
     void OnTrackRefreshProgress(quint32 pathId, const QString &status, const QString &result, float percent,
                                 const TTrackBox &box);
 
+    // Resets the charts' time window when the selected path's analysis is done.
+    std::function<void()> Unzoom;
+
     // The caption of a percentage while loading: "Downloaded: 33%".
     static QString DownloadedText(float percent);
 

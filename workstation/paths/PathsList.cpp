@@ -49,7 +49,6 @@ void TPathsList::RequestListView2SelectItem(QTreeWidgetItem *row, bool selected)
                       selected ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-void TPathsList::Unzoom() { Calls << QStringLiteral("Unzoom"); }
 
 void TPathsList::RepaintList() {
     Calls << QStringLiteral("RepaintList");

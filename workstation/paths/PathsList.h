@@ -9,8 +9,8 @@ class QTreeWidgetItem;
 
 // The paths list as the main window sees it while the real one is not built
 // yet: one row per requested path (Object, From, To; the row's data is the
-// path identifier), the selection handler and the chart unzoom, which record
-// their calls in Calls instead of building charts.
+// path identifier) and the selection handler, which records its calls in
+// Calls instead of building charts.
 class TPathsList : public QWidget {
     Q_OBJECT
 
@@ -30,8 +30,6 @@ public:
 
     // Shows the charts of a row's path (none: hides them).
     virtual void RequestListView2SelectItem(QTreeWidgetItem *row, bool selected);
-    // Resets the time axis of the charts to the selected path's period.
-    virtual void Unzoom();
     // Repaints the rows, so that each shows its path's progress.
     void RepaintList();
 

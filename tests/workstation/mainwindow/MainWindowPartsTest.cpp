@@ -27,13 +27,13 @@
 
 namespace {
 
-// The paths list whose unzoom fails when asked to.
+// The paths list with the charts' unzoom, which fails when asked to.
 class TFailingPathsList : public TPathsList {
 public:
     using TPathsList::TPathsList;
     bool fail = false;
-    void Unzoom() override {
-        TPathsList::Unzoom();
+    void Unzoom() {
+        Calls << "Unzoom";
         if (fail)
             throw EWorkstationError("The charts cannot be built");
     }
@@ -50,6 +50,7 @@ protected:
         paths.AddRow(7, "КамАЗ", "01.03.2024 08:00", "01.03.2024 18:00");
         paths.RequestListView->setCurrentItem(paths.RequestListView->topLevelItem(0));
         caption.setText("before");
+        progress.Unzoom = [this] { paths.Unzoom(); };
     }
 
     // The map far from the box, no redraw asked for yet.

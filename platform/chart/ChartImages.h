@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class TChart;
+
+namespace ChartImages {
+
+// The chart at its own size on a white ground.
+QImage Bitmap(TChart &chart);
+// Writes the bitmap as BMP, or the chart as SVG, replacing the file only once
+// the whole picture is written. False when the file cannot be written.
+bool SaveBitmap(TChart &chart, const QString &fileName);
+bool SaveSvg(TChart &chart, const QString &fileName);
+// Puts the bitmap on the clipboard.
+void CopyBitmap(TChart &chart);
+
+} // namespace ChartImages
