@@ -7,7 +7,23 @@
 #include "workstation/map/ZoneFiles.h"
 #include "workstation/map/ZonesListUnit.h"
 
+#include <QAction>
 #include <QTreeWidget>
+
+namespace {
+
+// The list's item shows the map action's caption and runs it.
+void MirrorAction(QAction *item, QAction *action) {
+    const auto copy = [item, action] {
+        item->setText(action->text());
+        item->setEnabled(action->isEnabled());
+    };
+    copy();
+    QObject::connect(action, &QAction::changed, item, copy);
+    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+}
+
+} // namespace
 
 // The list window is made only to read the default list and is freed
 // again without closing, so nothing is written back.
@@ -29,6 +45,9 @@ void TMainFrm::CreateZonesList(bool load) {
         ZonesForm->OnListChanged = [map](QObject *sender) { map->ReadyCPList(sender); };
         MapWindow->OnZonesChanged = [this](QObject *) { RefreshZonesList(); };
         MapWindow->OnZoneAdded = [this](QObject *) { SelectLastZoneRow(); };
+        MapWindow->ZonesListWindow = [this] { return ZonesForm.data(); };
+        MirrorAction(ZonesForm->AddCircleZone, MapWindow->ActionAddCircleZone);
+        MirrorAction(ZonesForm->AddPolygonZone, MapWindow->ActionAddPolygonZone);
         if (load)
             ZonesForm->LoadZoneList(ZonesForm->DefaultListPath, true, false);
         else
