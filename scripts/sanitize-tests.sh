@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests of the worker threads that share files and paths with the
 # main thread, of the HTTP client's hand-overs between threads and of the live
-# link's reading of hostile bytes, with AddressSanitizer and UndefinedBehaviorSanitizer, in a build
+# link's reading of hostile bytes, and of the map's zone handles that outlive
+# the points they served, with AddressSanitizer and UndefinedBehaviorSanitizer, in a build
 # folder of their own, and runs them. (ThreadSanitizer is not used: Qt and the
 # Firebird client are not built with it, so it cannot see their locks and
 # reports their hand-overs as races.)
@@ -12,7 +13,8 @@ scripts/install-deps.sh
 
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
 JOBS=${JOBS:-$(nproc)}
-TESTS=(test_core_hourcache test_core_trackload test_http test_mainwindow_liveupdates test_mainwindow_serverlink)
+TESTS=(test_core_hourcache test_core_trackload test_http test_mainwindow_liveupdates test_mainwindow_serverlink
+       test_zone_map_editing)
 FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=OFF \

@@ -238,6 +238,8 @@ void TMainFrm::BindMapWindow() {
                                                       {&ShowIcons, MapWindow->ActionShowIcons}};
     for (const auto &[item, action] : view)
         ViewItem->addAction(*item = action);
+    ViewItem->addAction(MapWindow->ActionShowCPoints);
+    connect(ViewItem, &QMenu::aboutToShow, MapWindow, &TIMapShowForm::UpdateZoneActions);
     const std::pair<QAction **, QAction *> map[] = {
         {&MenuCache, MapWindow->ActionMapSourceCache},
         {&MenuInternet, MapWindow->ActionMapSourceInternet},

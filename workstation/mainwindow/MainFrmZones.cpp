@@ -9,7 +9,23 @@
 #include "workstation/map/ZonesListParkings.h"
 #include "workstation/map/ZonesListUnit.h"
 
+#include <QAction>
 #include <QTreeWidget>
+
+namespace {
+
+// The list's item shows the map action's caption and runs it.
+void MirrorAction(QAction *item, QAction *action) {
+    const auto copy = [item, action] {
+        item->setText(action->text());
+        item->setEnabled(action->isEnabled());
+    };
+    copy();
+    QObject::connect(action, &QAction::changed, item, copy);
+    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+}
+
+} // namespace
 
 // The list window is made only to read the default list and is freed
 // again without closing, so nothing is written back.
@@ -34,6 +50,9 @@ void TMainFrm::CreateZonesList(bool load) {
         if (dm_ && !dm_->Offline)
             ZonesForm->Parkings->SetTrackSource(*ObjectsTree, *dm_->GetTrackQuery, *dm_->ReadTransaction,
                                                 UserFolder + QStringLiteral("/RoutesCash6"));
+        MapWindow->ZonesListWindow = [this] { return ZonesForm.data(); };
+        MirrorAction(ZonesForm->AddCircleZone, MapWindow->ActionAddCircleZone);
+        MirrorAction(ZonesForm->AddPolygonZone, MapWindow->ActionAddPolygonZone);
         if (load)
             ZonesForm->LoadZoneList(ZonesForm->DefaultListPath, true, false);
         else

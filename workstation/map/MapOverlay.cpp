@@ -131,6 +131,7 @@ void TIMapShowForm::MapWindowExtentsChanged() {
     MoveSimObject();
     for (auto &[key, zone] : Zones)
         UpdateZoneScreenPoints(zone);
+    PlaceCtrlPoints(EditedZone);
     if (MapWindow)
         MapWindow->OnExtentsChanged = [this] { MapWindowExtentsChanged(); };
 }

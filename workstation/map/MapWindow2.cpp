@@ -13,6 +13,7 @@
 #include "workstation/map/MapHint.h"
 #include "workstation/map/MapPictures.h"
 #include "workstation/map/SimObjUnit.h"
+#include "workstation/map/ZoneCtrlPoints.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -95,7 +96,6 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(sPanel1);
-    layout->addWidget(HelpPanel);
     layout->addStretch(1); // the map control takes this place
     Timer1->setInterval(10000);
     Timer1->setTimerType(Qt::PreciseTimer); // a second mark restarts the full ten seconds
@@ -110,6 +110,7 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
+    CreateZoneEditing();
     FormCreate();
 }
 
@@ -181,7 +182,7 @@ void TIMapShowForm::InitMap(int kind) {
     if (!MapWindow) {
         MapWindow = new TMapWinMap(this);
         MapWindow->setObjectName(QStringLiteral("MapWindow"));
-        delete layout()->takeAt(2); // the map control takes the stretch's place
+        delete layout()->takeAt(1); // the map control takes the stretch's place
         static_cast<QBoxLayout *>(layout())->addWidget(MapWindow, 1);
     }
     ConfigureMapControl();
@@ -326,6 +327,7 @@ void TIMapShowForm::Retranslate() {
     ActionSaveMapPicture->setToolTip(tr("Save to raster image"));
     ActionCurZoomIn->setText(tr("Zoom"));
     ActionCurZoomOut->setText(tr("Unzoom"));
+    RetranslateZoneEditing();
 }
 
 void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }
@@ -339,6 +341,7 @@ void TIMapShowForm::SetTrackLayerVisible(quint32, bool) {}
 void TIMapShowForm::ClearZones() {
     EditedZone = Zones.end();
     CtrlPointPackCount = 0;
+    HideCtrlPoints();
     Zones.clear();
 }
 

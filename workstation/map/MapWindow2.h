@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 
 class QAction;
@@ -35,6 +36,9 @@ class TSmartBrush;
 class TSmartPen;
 class TSwinHttp;
 class TMapHint;
+class TCPDoublePack;
+class TZonePropForm;
+class TZonesListForm;
 namespace MapCatalogue {
 struct TGroupEntry;
 }
@@ -65,6 +69,9 @@ public:
     TTrackSet Tracks;           // requested paths by path identifier
     TZonesList Zones;
     TZonesList::iterator EditedZone; // Zones.end(): none
+    // The handles of zone editing: pack i serves point i of the edited zone;
+    // the first CtrlPointPackCount are in use. Kept until the window goes.
+    std::vector<std::unique_ptr<TCPDoublePack>> CtrlPointPacks;
     int CtrlPointPackCount = 0;
     TSMovePoint Marker;    // the marked place of reports and address searches
     TSMovePoint PlayPoint; // the playback position of a path
@@ -109,6 +116,12 @@ public:
     std::function<TGeocoderSettings()> GeocoderOptions;
     std::function<void(QObject *sender)> OnZonesChanged;
     std::function<void(QObject *sender)> OnZoneAdded;
+    // The main window's zones list window; none (or unset) while it does not
+    // exist, and then dropped handles change nothing.
+    std::function<TZonesListForm *()> ZonesListWindow;
+    // Shows the zone properties dialog of a new zone; true for OK. Modal
+    // unless set.
+    std::function<bool(TZonePropForm &dialog)> RunZoneDialog;
     // Where the window's boxes go; message boxes unless the owner sets one.
     TMessenger *Messenger;
 
@@ -140,6 +153,10 @@ public:
     QAction *ActionSaveMapPicture;
     QAction *ActionCurZoomIn;  // one zoom level in
     QAction *ActionCurZoomOut; // one zoom level out
+    QAction *ActionAddCircleZone = nullptr;        // at the view centre
+    QAction *ActionAddPolygonZone = nullptr;       // at the view centre
+    QAction *ActionAddUserPointAtCursor = nullptr; // a circle at the last press
+    QAction *ActionShowCPoints = nullptr;          // switches ShowGeofences
     // Asked before the window closes; false keeps it open.
     std::function<bool()> OnCloseQuery;
     QMenu *PopupMenu1;               // the map's popup menu (the map actions fill it)
@@ -156,10 +173,23 @@ public:
     void SetMapMode(int mode);
     void SetMapCursor(int slot);
     void CancelLastPoint();
-    // ---- the edited zone (MapWindowZones.cpp); Zones.end() ends the editing
+    // ---- zone editing on the map (ZoneMapEditing.cpp)
+    // Proposes a circle (type 0) or a polygon (1) at the view centre or the
+    // last press, and adds it as the edited zone when the dialog is confirmed.
+    void AddZoneOnMap(bool atCursor, int type);
+    // The zone whose handles and help are shown; Zones.end() ends the editing.
     void BeginZoneEdit(TZonesList::iterator zone);
+    void LayOutCtrlPoints(TZonesList::iterator zone);
+    // Moves the handles in use to the zone's screen points (after a view change).
+    void PlaceCtrlPoints(TZonesList::iterator zone);
     void HideCtrlPoints();
+    // The help panel over the map; a click on it hides it.
+    void ShowHelp(const QString &text);
     void HideHelp();
+    // The lookup settings of the properties dialog.
+    void SetupZoneDialog(TZonePropForm &dialog) const;
+    // The check mark of "Geofences" follows ShowGeofences.
+    void UpdateZoneActions();
     // The zones list changed the zone map: the map shows it anew.
     void ReadyCPList(QObject *sender);
     // The last press on the map in degrees; false, outputs untouched, unless
@@ -298,6 +328,14 @@ private:
     void SaveMapPictureExecute();
     void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
+    void CreateZoneEditing();
+    void RetranslateZoneEditing();
+    bool ShowZoneDialog(TZonePropForm &dialog);
+    bool CtrlPointsShown() const;
+    TZonePoint *CtrlPointTarget(int packIndex);
+    void CtrlPointDropped(int packIndex, int kind);
+    void CtrlPointCtrlClicked(int packIndex);
+    void FitHelpPanel();
     void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
@@ -318,4 +356,5 @@ private:
     std::unique_ptr<TMapHint> hint_;
     QList<QPointer<QMenu>> catalogueGroups_;
     QString carImagesFile_;
+    QObject *helpWatch_ = nullptr;
 };

@@ -4,8 +4,6 @@
 #include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZonePropUnit.h"
 
-#include "platform/http/SwinHttp.h"
-
 #include <QAction>
 #include <QTreeWidget>
 
@@ -15,11 +13,7 @@ void TZonesListForm::ActionEditZoneExecute() {
         return;
     QTreeWidgetItem *row = ZonesList->selectedItems().first();
     TZonePropForm dialog(this, *Messenger);
-    const TGeocoderSettings geocoder = MapWindow.CurrentGeocoderOptions();
-    dialog.PublicNominatimUrl = geocoder.PublicNominatimUrl;
-    dialog.Http->TimeoutMs = geocoder.TimeoutMs;
-    if (MapWindow.AsyncClient)
-        dialog.SetupLookup(*MapWindow.AsyncClient);
+    MapWindow.SetupZoneDialog(dialog);
     dialog.LoadFromZone(zone->second);
     if (!RunZoneDialog(dialog))
         return;

@@ -4,10 +4,13 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
 #include "workstation/core/NameAsFileName.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZonePropUnit.h"
 #include "workstation/map/ZonesListUnit.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -107,6 +110,30 @@ TEST_F(MainWindowZones, ZonesAddedOnTheMapReachTheListAndTheEndWritesThem) {
     QSettings written(DefaultList(), QSettings::IniFormat);
     EXPECT_EQ(written.value("Main/Num").toInt(), 1);
     EXPECT_EQ(written.value("0/Name").toString(), "Added");
+}
+
+TEST_F(MainWindowZones, TheListsAddItemsRunTheMapsActionsAndTheNewZoneIsTheSelectedLastRow) {
+    WriteDefaultList(HandWritten);
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    TIMapShowForm *map = window->MapWindow;
+    map->RunZoneDialog = [](TZonePropForm &dialog) {
+        dialog.NameEdit->setText("Drawn");
+        return true;
+    };
+    window->ActionShowZonesList->trigger();
+    TZonesListForm *list = window->ZonesForm;
+    EXPECT_EQ(list->AddPolygonZone->text(), map->ActionAddPolygonZone->text());
+    EXPECT_TRUE(list->AddCircleZone->isEnabled());
+    list->AddPolygonZone->trigger();
+    ASSERT_EQ(map->Zones.size(), 3u);
+    EXPECT_EQ(map->Zones[2].Points.size(), 4u);
+    ASSERT_EQ(list->ZonesList->topLevelItemCount(), 3);
+    EXPECT_TRUE(list->ZonesList->topLevelItem(2)->isSelected());
+    EXPECT_EQ(list->ZonesList->topLevelItem(2)->text(TZonesListForm::NameColumn), "Drawn");
+    // The list's selection begins the edit of the new zone with its handles.
+    ASSERT_EVENTUALLY(map->CtrlPointPackCount == 4);
+    EXPECT_EQ(map->EditedZone, map->Zones.find(2));
 }
 
 TEST_F(MainWindowZones, ABadDefaultListIsShownAndTheStartGoesOnWithoutZones) {

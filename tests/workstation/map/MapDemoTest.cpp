@@ -24,6 +24,7 @@
 #include "workstation/core/SqlThread.h"
 #include "workstation/map/MapWindow2.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -153,6 +154,7 @@ TEST(MapDemoTest, TheFleetTheTrucksDayZonesAndTheMarkerOnTheRoads) {
     for (const auto &[dLat, dLon] : {std::pair{-0.004, -0.006}, {-0.004, 0.006}, {0.004, 0.008}, {0.005, -0.005}})
         area.Points.push_back(TZonePoint{middle.O_Y + dLat, middle.O_X + dLon, 0});
     window->MapWindowExtentsChanged();
+    window->BeginZoneEdit(window->Zones.find(1)); // the area is being reshaped
     window->Marker.Name = "Fuel station";
     window->Marker.Text2 = "Marker";
     std::tie(window->Marker.Y, window->Marker.X) = std::pair{double(middle.O_Y), double(middle.O_X)};
@@ -182,8 +184,11 @@ TEST(MapDemoTest, TheFleetTheTrucksDayZonesAndTheMarkerOnTheRoads) {
     map.Redraw();
     window->PaintMapTo(frame);
     const QString screenshot = qEnvironmentVariable("KALVISTO_MAP_SCREENSHOT");
-    if (!screenshot.isEmpty())
+    if (!screenshot.isEmpty()) {
+        // The help panel floats over the top of the map.
+        window->HelpPanel->render(&frame, window->HelpPanel->pos() - map.pos());
         frame.save(screenshot);
+    }
     window.reset();
     serverThread.quit();
     serverThread.wait();

@@ -326,8 +326,7 @@ TEST_F(OverlayDrawingTest, TheEditedZoneHasHandlesOnItsVerticesAndEdges) {
         const auto [lat, lon] = At(x, y);
         zone.Points.push_back(TZonePoint{lat, lon, 0});
     }
-    window->UpdateZoneScreenPoints(zone);
-    window->EditedZone = window->Zones.find(1);
+    window->BeginZoneEdit(window->Zones.find(1));
     std::vector<QRectF> vertices, middles;
     int plusLines = 0;
     for (const TPrimitive &p : Draw()) {
