@@ -96,6 +96,8 @@ public:
     quint64 SelectedObjectId() const;
     // The sensor list's entries; entry i is row i of SensorsList.
     const std::vector<TPathSensorEntry> &SensorEntries() const { return sensorEntries_; }
+    // The check state of each entry of the sensor list.
+    std::vector<bool> CheckStates() const;
 
     void MobileObjListClick();
     void SelectColorTypeComboClick();
@@ -119,7 +121,6 @@ private:
     void PressOkOnEnter(QWidget *field);
     QString CheckRequest() const;
     void StoreObjectSettings(TSMovePoint &object) const;
-    std::vector<bool> CheckStates() const;
     void ShowSearchHint();
     void RetranslateLists();
 
