@@ -49,6 +49,7 @@ class TPanelFolding;
 class TOptionsModel;
 class TPasswordStore;
 class TPathsList;
+class TTrackParamsFrm;
 class TQuitOnSignals;
 class TReportForm;
 class TRouteLoader;
@@ -217,6 +218,7 @@ public:
     QLabel *sPanel2;
     TPathsList *PathsList;
     QTreeWidget *RequestListView;
+    TTrackParamsFrm *TrackParamsFrm = nullptr; // the path request dialog, made once
 
     QTabWidget *PageControl1;
     QWidget *MapTab;
@@ -426,6 +428,7 @@ private:
     void StartRouteLoader();
     void StartServerLink(); // in MainFrmLink.cpp
     void StartAddressSearch(); // in MainFrmSearch.cpp
+    void CreatePathsList();    // in MainFrmPaths.cpp
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();
