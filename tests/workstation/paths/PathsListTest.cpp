@@ -246,3 +246,30 @@ TEST_F(PathsListTest, SaveToFileWritesTheChosenTypeAndSaysWhenItCannot) {
     EXPECT_EQ(errors.Shown[0],
               TPathsList::tr("It was not possible to save a route to file: ") + dir.filePath("no/such/folder/car.dat") + "!");
 }
+
+TEST_F(PathsListTest, RowsShowTheLoadTheMarkAndAFailedLoad) {
+    const auto add = [this](quint32 id, const QString &text) {
+        auto *row = new QTreeWidgetItem(paths.RequestListView, {text, "05.03.24 10:00", "05.03.24 13:00"});
+        row->setData(0, Qt::UserRole, id);
+        return map.Tracks[id] = std::make_shared<TTrackContainer>();
+    };
+    const auto loading = add(1, "Loading");
+    loading->LoadState = TTrackLoadState::Loading;
+    loading->Percent = 40;
+    add(2, "Hidden")->Visible = false;
+    const auto failed = add(3, "Failed");
+    failed->LoadFailed = true;
+    failed->Color = 0xFF0000; // blue
+    paths.RepaintList();
+    paths.resize(360, 160);
+    paths.show();
+    const QImage picture = paths.RequestListView->viewport()->grab().toImage();
+    const QRect first = paths.RequestListView->visualItemRect(Row(1));
+    const int y = first.top() + 3;
+    EXPECT_EQ(picture.pixelColor(40, y), QColor(0x5E, 0xF7, 0xA3)) << "40 % of the bar";
+    EXPECT_NE(picture.pixelColor(32 + (123 - 35) * 40 / 100 + 3, y), QColor(0x5E, 0xF7, 0xA3));
+    const QRect third = paths.RequestListView->visualItemRect(Row(3));
+    EXPECT_EQ(picture.pixelColor(20, third.top() + 8), QColor(0, 0, 255)) << "the colour sample";
+    EXPECT_FALSE(Row(3)->toolTip(0).isEmpty());
+    EXPECT_TRUE(Row(1)->toolTip(0).isEmpty());
+}
