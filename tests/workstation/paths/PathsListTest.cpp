@@ -1,5 +1,6 @@
 #include "workstation/paths/PathsList.h"
 
+#include "platform/datetime/DateTimeFormat.h"
 #include "platform/db/ServiceSettings.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ScopedDataHome.h"
@@ -10,6 +11,7 @@
 #include "workstation/paths/TrackDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,7 +49,6 @@ protected:
     void SetUp() override {
         LoaderLog::SetUp();
         SetLocalTimeZone(QTimeZone::utc());
-        static const QString database = FirebirdSandbox::Instance().StandinDatabase();
         map.TileCacheFolders = {dataHome.FilePath("common")};
         map.InitMap(2);
         map.Objects[Car].MapText = "Car 1001";
@@ -59,11 +60,7 @@ protected:
         paths.TrackParamsFrm = &dialog;
         paths.MainObjectsTree = &tree;
         paths.Messenger = &errors;
-        paths.Source = [] {
-            FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
-            return TTrackSource{sandbox.ThroughServer(database), ServiceSettings::Load().Workstation(),
-                                cache.path()};
-        };
+        paths.Source = [] { return Source(Database()); };
         paths.OnTrackProgress = [this](quint32 id, const QString &, const QString &, float percent, const TTrackBox &) {
             progress.push_back({id, percent});
         };
@@ -79,6 +76,16 @@ protected:
                 ASSERT_EVENTUALLY_WITHIN(loader.isNull(), ServerWaitMs);
             }
         LoaderLog::TearDown();
+    }
+
+    static QString Database() {
+        static const QString database = FirebirdSandbox::Instance().StandinDatabase();
+        return database;
+    }
+
+    static TTrackSource Source(const QString &database) {
+        return TTrackSource{FirebirdSandbox::Instance().ThroughServer(database), ServiceSettings::Load().Workstation(),
+                            cache.path()};
     }
 
     int AnswerRequest(QDialog &shown, const QString &object, TDateTime from, TDateTime to) {
@@ -180,6 +187,33 @@ TEST_F(PathsListTest, CloseAndPropertiesWhileLoadingLeaveNothingBehind) {
     for (const TTrackPoint &point : path.Points)
         ASSERT_TRUE(point.REG_TIME >= At(12, 0) && point.REG_TIME <= At(12, 30)) << "only the new period's points";
     EXPECT_EQ(Row(2)->text(1), "05.03.24 12:00");
+}
+
+TEST_F(PathsListTest, AFailedLoadShowsAndRefreshRetriesForTheLastMinutes) {
+    const QString missing = FirebirdSandbox::Instance().NewPath("missing");
+    bool serverBack = false;
+    paths.Source = [&] { return Source(serverBack ? Database() : missing); };
+    paths.RetryPause = 1;
+    paths.ActionAddTrackExecute();
+    ASSERT_EVENTUALLY_WITHIN(Ended(1) && paths.LoaderOf(1) == nullptr, ServerWaitMs);
+    const TTrackContainer &path = *map.Tracks.at(1);
+    EXPECT_TRUE(path.LoadFailed);
+    paths.RepaintList();
+    EXPECT_FALSE(Row(1)->toolTip(0).isEmpty());
+
+    serverBack = true;
+    progress.clear();
+    dialog.sPageControl1->setCurrentIndex(TTrackParamsFrm::PageLast);
+    dialog.LastSelectCombo->setCurrentIndex(1); // 10 minutes
+    paths.ActionRefrTrackExecute();
+    ASSERT_EVENTUALLY_WITHIN(Ended(1) && paths.LoaderOf(1) == nullptr, ServerWaitMs);
+    EXPECT_FALSE(path.LoadFailed);
+    EXPECT_NEAR(path.PeriodTo - path.PeriodFrom, 10 * OneMinute, OneSecond);
+    EXPECT_NEAR(path.PeriodTo, Now(), OneMinute);
+    EXPECT_EQ(Row(1)->text(1), FormatDateTime("dd.mm.yy hh:nn", path.PeriodFrom));
+    EXPECT_EQ(Row(1)->text(2), FormatDateTime("dd.mm.yy hh:nn", path.PeriodTo));
+    paths.RepaintList();
+    EXPECT_TRUE(Row(1)->toolTip(0).isEmpty());
 }
 
 TEST_F(PathsListTest, TheFirstPixelsOfARowToggleItsPathOnTheMap) {
