@@ -217,6 +217,7 @@ void TMainFrm::StartWindows() {
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);
     StartAddressSearch();
+    CreatePathsList();
 
     StartServerLink();
     SimForm = new TSimForm(this);
@@ -416,6 +417,7 @@ TInterfaceSettings TMainFrm::PanelSettings() const {
     TInterfaceSettings settings = interface_;
     settings.Language = Language;
     settings.HoldInView = ActionHold->isChecked();
+    settings.RefreshCash = PathsList->RefreshCash;
     settings.ViewMessagesWin = ShowMessagesWindow;
     settings.WinPanel = Panel4->width();
     settings.ObjectsTreeH = StateList->height();

@@ -51,6 +51,7 @@ class TPasswordStore;
 class TPathsList;
 class TPathCharts;
 class TChart;
+class TTrackParamsFrm;
 class TQuitOnSignals;
 class TReportForm;
 class TRouteLoader;
@@ -219,6 +220,7 @@ public:
     QLabel *sPanel2;
     TPathsList *PathsList;
     QTreeWidget *RequestListView;
+    TTrackParamsFrm *TrackParamsFrm = nullptr; // the path request dialog, made once
 
     QTabWidget *PageControl1;
     QWidget *MapTab;
@@ -434,6 +436,7 @@ private:
     void StartRouteLoader();
     void StartServerLink(); // in MainFrmLink.cpp
     void StartAddressSearch(); // in MainFrmSearch.cpp
+    void CreatePathsList();    // in MainFrmPaths.cpp
     void ShowLinkState(bool lost);
     void AdvanceGauge();
     void FormShow();

@@ -5,6 +5,8 @@
 #include "workstation/mainwindow/ReportsMenu.h"
 #include "workstation/paths/PathsList.h"
 
+#include <QFileDialog>
+
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
@@ -253,11 +255,12 @@ void TMainFrm::Retranslate() {
     PageControl1->setTabText(0, tr("Map"));
     PageControl1->setTabText(1, tr("Charts"));
     SaveDialog1Filters =
-        tr("'Polish map' files (*.mp)|*.mp|Ingit notes files (*.notes)|*.notes|Interbase script files "
+        tr("'Polish map' files (*.mp)|*.mp|Interbase script files "
            "(*.sql)|*.sql|Google Earth kml files (*.kml)|*.kml|GPS eXchange Format (*.gpx)|*.gpx|Simulator "
            "files (*.dat)|*.dat")
             .split(u'|')
             .filter(QStringLiteral("("));
+    PathsList->SaveDialog1->setNameFilters(SaveDialog1Filters);
     const int type = TypeBox->currentIndex();
     TypeBox->clear();
     for (int i = 0; i < ObjectTypes::Count; ++i)

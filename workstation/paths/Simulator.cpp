@@ -18,6 +18,10 @@ TSimForm::~TSimForm() {
         SimForm = nullptr;
 }
 
+void TSimForm::SetTrack(const QString &title, std::shared_ptr<TTrackContainer> path) {
+    Calls << QStringLiteral("SetTrack %1 %2").arg(title, path ? QStringLiteral("path") : QStringLiteral("none"));
+}
+
 void TSimForm::Retranslate() {
     setWindowTitle(tr("Playback"));
     placeholder_->setText(tr("The playback of a path on the map will be here."));

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTimer;
+struct TTrackContainer;
 
 // The playback form as the main window sees it while the real playback is
 // not built yet: its timer and the events the main window binds.
@@ -21,6 +25,9 @@ public:
     std::function<void()> OnPoint;
     // Fired when the form closes.
     std::function<void()> OnClose;
+    // The path to play (none: nothing) under its title; recorded in Calls.
+    void SetTrack(const QString &title, std::shared_ptr<TTrackContainer> path);
+    QStringList Calls;
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -56,8 +56,6 @@ TTrackParamsFrm::TTrackParamsFrm(TSMovePointSet &objects, QWidget *owner, TPerio
     : QDialog(owner), objects_(objects), presets_(std::move(clock)) {
     setObjectName(QStringLiteral("TrackParamsFrm"));
     BuildControls();
-    BuildMenus();
-    ConnectPeriodEvents();
     search_ = std::make_unique<TObjectTreeSearch>(*ObjectsTree, *ProgressBar);
     search_->Reset();
     // The sensor list follows the selection however it moves (click, keys or
@@ -83,10 +81,7 @@ TTrackParamsFrm::TTrackParamsFrm(TSMovePointSet &objects, QWidget *owner, TPerio
 TTrackParamsFrm::~TTrackParamsFrm() = default;
 
 void TTrackParamsFrm::BuildControls() {
-    sPageControl1 = Named<QTabWidget>(this, "sPageControl1");
-    sPageControl1->addTab(BuildPeriodPage(), QString());
-    sPageControl1->addTab(BuildDaysPage(), QString());
-    sPageControl1->addTab(BuildLastPage(), QString());
+    BuildPeriodPages();
     Button1 = Named<QPushButton>(this, "Button1");
     Button1->setAutoDefault(false);
     Button2 = Named<QPushButton>(this, "Button2");
@@ -104,52 +99,29 @@ void TTrackParamsFrm::BuildControls() {
     layout->addLayout(buttons);
 }
 
-QWidget *TTrackParamsFrm::BuildPeriodPage() {
-    auto *page = new QWidget;
-    DateFrom1 = NewDateEdit(page, "DateFrom1");
-    TimeFrom1 = NewTimeEdit(page, "TimeFrom1", QTime(0, 0));
-    DateTo1 = NewDateEdit(page, "DateTo1");
-    TimeTo1 = NewTimeEdit(page, "TimeTo1", QTime(23, 59, 59));
-    sButton3 = NewButton(page, "sButton3", QStringLiteral("..."));
-    startLabel_ = new QLabel(page);
-    endLabel_ = new QLabel(page);
-    auto *grid = new QGridLayout(page);
-    grid->addWidget(startLabel_, 0, 0);
-    grid->addWidget(DateFrom1, 0, 1);
-    grid->addWidget(TimeFrom1, 0, 2);
-    grid->addWidget(sButton3, 0, 3);
-    grid->addWidget(endLabel_, 1, 0);
-    grid->addWidget(DateTo1, 1, 1);
-    grid->addWidget(TimeTo1, 1, 2);
-    grid->setColumnStretch(4, 1);
-    return page;
-}
-
-QWidget *TTrackParamsFrm::BuildDaysPage() {
-    auto *page = new QWidget;
-    DateFrom1d = NewDateEdit(page, "DateFrom1d");
-    TimeFrom2 = NewTimeEdit(page, "TimeFrom2", QTime(0, 0));
-    TimeTo2 = NewTimeEdit(page, "TimeTo2", QTime(23, 59, 59));
-    sButton4 = NewButton(page, "sButton4", QStringLiteral("..."));
-    sButton5 = NewButton(page, "sButton5", QStringLiteral("1"));
-    sButton6 = NewButton(page, "sButton6", QStringLiteral("2"));
-    sButton7 = NewButton(page, "sButton7", QStringLiteral("3"));
-    dayLabel_ = new QLabel(page);
-    dayStartLabel_ = new QLabel(page);
-    dayEndLabel_ = new QLabel(page);
-    auto *grid = new QGridLayout(page);
-    grid->addWidget(dayLabel_, 0, 0);
-    grid->addWidget(DateFrom1d, 0, 1);
-    grid->addWidget(sButton4, 0, 2);
-    grid->addWidget(sButton5, 0, 3);
-    grid->addWidget(sButton6, 0, 4);
-    grid->addWidget(sButton7, 0, 5);
-    grid->addWidget(dayStartLabel_, 1, 0);
-    grid->addWidget(TimeFrom2, 1, 1);
-    grid->addWidget(dayEndLabel_, 1, 2, 1, 2);
-    grid->addWidget(TimeTo2, 1, 4, 1, 2);
-    grid->setColumnStretch(6, 1);
-    return page;
+void TTrackParamsFrm::BuildPeriodPages() {
+    sPageControl1 = new TPeriodPages(this, [this] { return presets_.CurrentTime(); });
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    sPageControl1->SetUniformQuickHints();
+    sPageControl1->SetLatestAsMaximum();
+    sPageControl1->addTab(BuildLastPage(), QString());
+    DateFrom1 = sPageControl1->DateFrom1;
+    TimeFrom1 = sPageControl1->TimeFrom1;
+    DateTo1 = sPageControl1->DateTo1;
+    TimeTo1 = sPageControl1->TimeTo1;
+    sButton3 = sPageControl1->sButton3;
+    DateFrom1d = sPageControl1->DateFrom1d;
+    TimeFrom2 = sPageControl1->TimeFrom2;
+    TimeTo2 = sPageControl1->TimeTo2;
+    sButton4 = sPageControl1->sButton4;
+    sButton5 = sPageControl1->sButton5;
+    sButton6 = sPageControl1->sButton6;
+    sButton7 = sPageControl1->sButton7;
+    PerPopupMenu = sPageControl1->PopupMenu1;
+    PopupMenu1 = sPageControl1->PopupMenu3;
+    FirstSmen = sPageControl1->FirstSmen;
+    SecondSmen = sPageControl1->SecondSmen;
+    ThirdSmen = sPageControl1->ThirdSmen;
 }
 
 QWidget *TTrackParamsFrm::BuildLastPage() {
@@ -243,53 +215,11 @@ QWidget *TTrackParamsFrm::BuildChartPanel() {
     return panel;
 }
 
-void TTrackParamsFrm::BuildMenus() {
-    PerPopupMenu = Named<QMenu>(this, "PerPopupMenu");
-    PopupMenu1 = Named<QMenu>(this, "PopupMenu1");
-    auto addDays = [this](QMenu *menu, std::function<TPeriod()> preset) {
-        connect(menu->addAction(QString()), &QAction::triggered, this, [this, preset] { ApplyDays(preset()); });
-    };
-    for (int k = 0; k < 2; ++k)
-        addDays(PerPopupMenu, [this, k] { return presets_.DaysAgo(k); });
-    addDays(PerPopupMenu, [this] { return presets_.ThisWeek(); });
-    addDays(PerPopupMenu, [this] { return presets_.ThisMonth(); });
-    PerPopupMenu->addSeparator();
-    for (int n = 5; n <= 30; n += 5)
-        addDays(PerPopupMenu, [this, n] { return presets_.LastDays(n); });
-    for (int k = 0; k < 3; ++k)
-        addDays(PopupMenu1, [this, k] { return presets_.DaysAgo(k); });
-    PopupMenu1->addSeparator();
-    FirstSmen = PopupMenu1->addAction(QString(), this, &TTrackParamsFrm::FirstSmenClick);
-    SecondSmen = PopupMenu1->addAction(QString(), this, &TTrackParamsFrm::SecondSmenClick);
-    ThirdSmen = PopupMenu1->addAction(QString(), this, &TTrackParamsFrm::ThirdSmenClick);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TTrackParamsFrm::EnableShifts);
-    connect(sButton3, &QToolButton::clicked, this, [this] { OpenBelow(sButton3, PerPopupMenu); });
-    connect(sButton4, &QToolButton::clicked, this, [this] { OpenBelow(sButton4, PopupMenu1); });
-    connect(sButton5, &QToolButton::clicked, this, &TTrackParamsFrm::FirstSmenClick);
-    connect(sButton6, &QToolButton::clicked, this, &TTrackParamsFrm::SecondSmenClick);
-    connect(sButton7, &QToolButton::clicked, this, &TTrackParamsFrm::ThirdSmenClick);
-}
-
-void TTrackParamsFrm::OpenBelow(QToolButton *button, QMenu *menu) {
-    menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
-}
-
 void TTrackParamsFrm::Retranslate() {
     setWindowTitle(tr("Parameters of a route"));
-    sPageControl1->setTabText(PagePeriod, tr("Period"));
-    sPageControl1->setTabText(PageDays, tr("Day by day"));
     sPageControl1->setTabText(PageLast, tr("Last"));
-    startLabel_->setText(tr("Start time"));
-    endLabel_->setText(tr("End time"));
-    dayLabel_->setText(tr("Date"));
-    dayStartLabel_->setText(tr("Start time"));
-    dayEndLabel_->setText(tr("End time"));
     lastLabel_->setText(tr("Last"));
-    for (QToolButton *button : {sButton3, sButton4, SearchBut})
-        button->setToolTip(tr("Quick select"));
-    sButton5->setToolTip(tr("First shift"));
-    sButton6->setToolTip(tr("Second shift"));
-    sButton7->setToolTip(tr("Third shift"));
+    SearchBut->setToolTip(tr("Quick select"));
     for (int i = 0; i < 6; ++i)
         LastSelectCombo->setItemText(i, QString::number(TPeriodPresets::LastMinutes[size_t(i)]) + u' ' + tr("minuts"));
     LastSelectCombo->setItemText(6, tr("1 hour"));
@@ -307,18 +237,6 @@ void TTrackParamsFrm::Retranslate() {
     UseCach->setToolTip(tr("If the check is enabled, use the loaded data. If you checked off, the data is loaded "
                            "from the server again."));
     StayShowFlag->setToolTip(tr("Display parking"));
-    const QStringList periodItems{tr("Today"),        tr("Yesterday"),     tr("This week"),
-                                  tr("This month"),   QString(),           tr("Last 5 days"),
-                                  tr("Last 10 days"), tr("Last 15 days"),  tr("Last 20 days"),
-                                  tr("Last 25 days"), tr("Last 30 days")};
-    for (int i = 0; i < periodItems.size(); ++i)
-        PerPopupMenu->actions().at(i)->setText(periodItems[i]);
-    const QStringList dayItems{tr("Today"), tr("Yesterday"), tr("Day before yesterday")};
-    for (int i = 0; i < dayItems.size(); ++i)
-        PopupMenu1->actions().at(i)->setText(dayItems[i]);
-    FirstSmen->setText(tr("First shift"));
-    SecondSmen->setText(tr("Second shift"));
-    ThirdSmen->setText(tr("Third shift"));
     Button1->setText(tr("ОК"));
     Button2->setText(tr("Cancel"));
 }

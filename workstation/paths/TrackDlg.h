@@ -2,6 +2,7 @@
 
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/ObjectTreeCopy.h"
+#include "workstation/core/PeriodPages.h"
 #include "workstation/core/PeriodPresets.h"
 #include "workstation/paths/PathSensorEntries.h"
 
@@ -19,7 +20,6 @@ class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
 class QTimeEdit;
 class QToolButton;
 class QTreeWidget;
@@ -41,7 +41,8 @@ public:
 
     enum TPage { PagePeriod, PageDays, PageLast };
 
-    QTabWidget *sPageControl1;
+    // The shared period pages with the dialog's own "Last" page after them.
+    TPeriodPages *sPageControl1;
     QDateEdit *DateFrom1;
     QTimeEdit *TimeFrom1;
     QDateEdit *DateTo1;
@@ -70,8 +71,8 @@ public:
     QCheckBox *UseCach;
     QToolButton *StayShowFlag;
     QToolButton *FuelShowFlag;
-    QMenu *PerPopupMenu;
-    QMenu *PopupMenu1;
+    QMenu *PerPopupMenu; // quick periods
+    QMenu *PopupMenu1;   // quick days and shifts
     QAction *FirstSmen;
     QAction *SecondSmen;
     QAction *ThirdSmen;
@@ -95,12 +96,11 @@ public:
     quint64 SelectedObjectId() const;
     // The sensor list's entries; entry i is row i of SensorsList.
     const std::vector<TPathSensorEntry> &SensorEntries() const { return sensorEntries_; }
+    // The check state of each entry of the sensor list.
+    std::vector<bool> CheckStates() const;
 
     void MobileObjListClick();
     void SelectColorTypeComboClick();
-    void FirstSmenClick();
-    void SecondSmenClick();
-    void ThirdSmenClick();
     void SearchButClick();
     void Button1Click();
 
@@ -113,28 +113,14 @@ protected:
 
 private:
     void BuildControls();
-    QWidget *BuildPeriodPage();
-    QWidget *BuildDaysPage();
+    void BuildPeriodPages();
     QWidget *BuildLastPage();
     QWidget *BuildObjectPanel();
     QWidget *BuildChartPanel();
-    void BuildMenus();
-    void ConnectPeriodEvents();
     void Retranslate();
-    void ApplyDays(const TPeriod &days);
-    void ApplyShift(int shift);
-    TShiftTimes Shifts() const;
-    void EnableShifts();
-    void OpenBelow(QToolButton *button, QMenu *menu);
-    void DayChosen();
-    void LeaveDay();
-    void CalendarDateFrom();
-    void CopyDayTimes();
-    void SetLatestDate(const QDate &latest);
     void PressOkOnEnter(QWidget *field);
     QString CheckRequest() const;
     void StoreObjectSettings(TSMovePoint &object) const;
-    std::vector<bool> CheckStates() const;
     void ShowSearchHint();
     void RetranslateLists();
 
@@ -150,10 +136,5 @@ private:
     QLabel *objectLabel_;
     QLabel *sensorsLabel_;
     QLabel *colorTypeLabel_;
-    QLabel *startLabel_;
-    QLabel *endLabel_;
-    QLabel *dayLabel_;
-    QLabel *dayStartLabel_;
-    QLabel *dayEndLabel_;
     QLabel *lastLabel_;
 };

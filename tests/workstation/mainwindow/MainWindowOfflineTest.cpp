@@ -85,7 +85,7 @@ TEST_F(MainWindowOffline, BuildsTheMapPathsAndPlaybackInTheirPlaces) {
     EXPECT_NE(SimForm, nullptr);
     EXPECT_EQ(window->RequestListView, window->PathsList->RequestListView);
     EXPECT_EQ(window->TypeBox->count(), 33);
-    EXPECT_EQ(window->SaveDialog1Filters.size(), 6);
+    EXPECT_EQ(window->SaveDialog1Filters.size(), 5);
     EXPECT_EQ(window->SoundFiles[15], CommonFolder() + "/Sounds/15.wav");
     EXPECT_TRUE(window->SoundFiles[0].isEmpty() && window->SoundFiles[16].isEmpty());
     EXPECT_EQ(window->BeepPatterns[15], "1500,100;500,100;2500,100;");

@@ -27,13 +27,28 @@
 
 namespace {
 
-// The paths list with the charts' unzoom, which fails when asked to.
+// The paths list recording the steps the progress asks of it, with the
+// charts' unzoom, which fails when asked to.
 class TFailingPathsList : public TPathsList {
 public:
     using TPathsList::TPathsList;
     bool fail = false;
+    QStringList Calls;
+    void AddRow(quint32 pathId, const QString &object, const QString &from, const QString &to) {
+        (new QTreeWidgetItem(RequestListView, {object, from, to}))->setData(0, Qt::UserRole, pathId);
+    }
+    void RequestListView2SelectItem(QTreeWidgetItem *row, bool selected) override {
+        TPathsList::RequestListView2SelectItem(row, selected);
+        Calls << QStringLiteral("RequestListView2SelectItem %1 %2")
+                     .arg(row ? QString::number(PathId(*row)) : QStringLiteral("none"),
+                          selected ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    void RepaintList() override {
+        TPathsList::RepaintList();
+        Calls << QStringLiteral("RepaintList");
+    }
     void Unzoom() {
-        Calls << "Unzoom";
+        Calls << QStringLiteral("Unzoom");
         if (fail)
             throw EWorkstationError("The charts cannot be built");
     }
@@ -49,6 +64,7 @@ protected:
         paths.AddRow(5, "Газель", "01.03.2024 08:00", "01.03.2024 18:00");
         paths.AddRow(7, "КамАЗ", "01.03.2024 08:00", "01.03.2024 18:00");
         paths.RequestListView->setCurrentItem(paths.RequestListView->topLevelItem(0));
+        paths.Calls.clear();
         caption.setText("before");
         progress.Unzoom = [this] { paths.Unzoom(); };
     }

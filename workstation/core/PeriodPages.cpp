@@ -1,4 +1,4 @@
-#include "workstation/reports/framework/ReportPeriodPages.h"
+#include "workstation/core/PeriodPages.h"
 
 #include "workstation/core/PeriodEditors.h"
 
@@ -27,24 +27,24 @@ void OpenBelow(QToolButton *button, QMenu *menu) { menu->popup(button->mapToGlob
 
 } // namespace
 
-TReportPeriodPages::TReportPeriodPages(QWidget *parent, TPeriodPresets::TClock clock)
+TPeriodPages::TPeriodPages(QWidget *parent, TPeriodPresets::TClock clock)
     : QTabWidget(parent), presets_(std::move(clock)) {
     setObjectName(QStringLiteral("TimePageControl"));
     addTab(BuildPeriodPage(), QString());
     addTab(BuildDaysPage(), QString());
     BuildMenus();
-    connect(DateFrom1d->calendarWidget(), &QCalendarWidget::clicked, this, &TReportPeriodPages::DayChosen);
-    connect(DateFrom1d, &QDateEdit::editingFinished, this, &TReportPeriodPages::LeaveDay);
-    connect(TimeFrom2, &QTimeEdit::editingFinished, this, &TReportPeriodPages::CopyDayTimes);
-    connect(TimeTo2, &QTimeEdit::editingFinished, this, &TReportPeriodPages::CopyDayTimes);
+    connect(DateFrom1d->calendarWidget(), &QCalendarWidget::clicked, this, &TPeriodPages::DayChosen);
+    connect(DateFrom1d, &QDateEdit::editingFinished, this, &TPeriodPages::LeaveDay);
+    connect(TimeFrom2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDayTimes);
+    connect(TimeTo2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDayTimes);
     connect(DateFrom1->calendarWidget(), &QCalendarWidget::clicked, this,
             [this] { DateFrom1d->setDate(DateFrom1->date()); });
-    connect(DateFrom1, &QDateEdit::editingFinished, this, &TReportPeriodPages::LeaveDateFrom);
-    connect(DateTo1, &QDateEdit::editingFinished, this, &TReportPeriodPages::LeaveDateTo);
+    connect(DateFrom1, &QDateEdit::editingFinished, this, &TPeriodPages::LeaveDateFrom);
+    connect(DateTo1, &QDateEdit::editingFinished, this, &TPeriodPages::LeaveDateTo);
     Retranslate();
 }
 
-QWidget *TReportPeriodPages::BuildPeriodPage() {
+QWidget *TPeriodPages::BuildPeriodPage() {
     auto *page = new QWidget;
     DateFrom1 = NewDateEdit(page, "DateFrom1");
     TimeFrom1 = NewTimeEdit(page, "TimeFrom1", QTime(0, 0));
@@ -65,7 +65,7 @@ QWidget *TReportPeriodPages::BuildPeriodPage() {
     return page;
 }
 
-QWidget *TReportPeriodPages::BuildDaysPage() {
+QWidget *TPeriodPages::BuildDaysPage() {
     auto *page = new QWidget;
     DateFrom1d = NewDateEdit(page, "DateFrom1d");
     TimeFrom2 = NewTimeEdit(page, "TimeFrom2", QTime(0, 0));
@@ -92,34 +92,34 @@ QWidget *TReportPeriodPages::BuildDaysPage() {
     return page;
 }
 
-void TReportPeriodPages::BuildMenus() {
+void TPeriodPages::BuildMenus() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     for (int k = 0; k < 2; ++k)
         PopupMenu1->addAction(QString(), this, [this, k] { DayClick(k); });
-    PopupMenu1->addAction(QString(), this, &TReportPeriodPages::N2Click);
-    PopupMenu1->addAction(QString(), this, &TReportPeriodPages::N5Click);
+    PopupMenu1->addAction(QString(), this, &TPeriodPages::N2Click);
+    PopupMenu1->addAction(QString(), this, &TPeriodPages::N5Click);
     PopupMenu1->addSeparator();
     for (int n = 5; n <= 30; n += 5)
         PopupMenu1->addAction(QString(), this, [this, n] { LastPeriodClick(n); });
     for (int k = 0; k < 3; ++k)
         PopupMenu3->addAction(QString(), this, [this, k] { DayClick(k); });
     shiftSeparator_ = PopupMenu3->addSeparator();
-    FirstSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::FirstSmenClick);
-    SecondSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::SecondSmenClick);
-    ThirdSmen = PopupMenu3->addAction(QString(), this, &TReportPeriodPages::ThirdSmenClick);
+    FirstSmen = PopupMenu3->addAction(QString(), this, &TPeriodPages::FirstSmenClick);
+    SecondSmen = PopupMenu3->addAction(QString(), this, &TPeriodPages::SecondSmenClick);
+    ThirdSmen = PopupMenu3->addAction(QString(), this, &TPeriodPages::ThirdSmenClick);
     for (QMenu *menu : {PopupMenu1, PopupMenu3})
-        connect(menu, &QMenu::aboutToShow, this, &TReportPeriodPages::EnableShifts);
+        connect(menu, &QMenu::aboutToShow, this, &TPeriodPages::EnableShifts);
     connect(sButton3, &QToolButton::clicked, this, [this] { OpenBelow(sButton3, PopupMenu1); });
     connect(sButton4, &QToolButton::clicked, this, [this] { OpenBelow(sButton4, PopupMenu3); });
-    connect(sButton5, &QToolButton::clicked, this, &TReportPeriodPages::FirstSmenClick);
-    connect(sButton6, &QToolButton::clicked, this, &TReportPeriodPages::SecondSmenClick);
-    connect(sButton7, &QToolButton::clicked, this, &TReportPeriodPages::ThirdSmenClick);
+    connect(sButton5, &QToolButton::clicked, this, &TPeriodPages::FirstSmenClick);
+    connect(sButton6, &QToolButton::clicked, this, &TPeriodPages::SecondSmenClick);
+    connect(sButton7, &QToolButton::clicked, this, &TPeriodPages::ThirdSmenClick);
 }
 
-void TReportPeriodPages::Retranslate() {
+void TPeriodPages::Retranslate() {
     setTabText(PagePeriod, tr("Period"));
     setTabText(PageDays, tr("Day by day"));
     startLabel_->setText(tr("Start time"));
@@ -146,42 +146,42 @@ void TReportPeriodPages::Retranslate() {
     ThirdSmen->setText(tr("Third shift"));
 }
 
-void TReportPeriodPages::changeEvent(QEvent *event) {
+void TPeriodPages::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();
     QTabWidget::changeEvent(event);
 }
 
-QList<QWidget *> TReportPeriodPages::Fields() const {
+QList<QWidget *> TPeriodPages::Fields() const {
     return {DateFrom1, TimeFrom1, DateTo1, TimeTo1, DateFrom1d, TimeFrom2, TimeTo2};
 }
 
-void TReportPeriodPages::SetTimeFrom(TDateTime value) {
+void TPeriodPages::SetTimeFrom(TDateTime value) {
     DateFrom1->setDate(DateOf(value));
     DateFrom1d->setDate(DateOf(value));
     TimeFrom1->setTime(TimeOf(value));
     TimeFrom2->setTime(TimeOf(value));
 }
 
-void TReportPeriodPages::SetTimeTo(TDateTime value) {
+void TPeriodPages::SetTimeTo(TDateTime value) {
     DateTo1->setDate(DateOf(value));
     DateFrom1d->setDate(DateOf(value));
     TimeTo1->setTime(TimeOf(value));
     TimeTo2->setTime(TimeOf(value));
 }
 
-TDateTime TReportPeriodPages::GetTimeFrom() const { return EncodeDateTime(DateFrom1->date()) + TimeOfDay(*TimeFrom1); }
+TDateTime TPeriodPages::GetTimeFrom() const { return EncodeDateTime(DateFrom1->date()) + TimeOfDay(*TimeFrom1); }
 
-TDateTime TReportPeriodPages::GetTimeTo() const { return EncodeDateTime(DateTo1->date()) + TimeOfDay(*TimeTo1); }
+TDateTime TPeriodPages::GetTimeTo() const { return EncodeDateTime(DateTo1->date()) + TimeOfDay(*TimeTo1); }
 
-void TReportPeriodPages::SetMinDate(TDateTime date) {
+void TPeriodPages::SetMinDate(TDateTime date) {
     if (date == 0)
         return;
     for (QDateEdit *edit : {DateFrom1, DateFrom1d, DateTo1})
         edit->setMinimumDate(DateOf(date));
 }
 
-TShiftTimes TReportPeriodPages::Shifts() const {
+TShiftTimes TPeriodPages::Shifts() const {
     TShiftTimes shifts;
     if (ShiftStarts && ShiftEnds)
         for (size_t i = 0; i < 3; ++i) {
@@ -191,7 +191,7 @@ TShiftTimes TReportPeriodPages::Shifts() const {
     return shifts;
 }
 
-void TReportPeriodPages::EnableShifts() {
+void TPeriodPages::EnableShifts() {
     const TShiftTimes shifts = Shifts();
     const std::array<QAction *, 3> items{FirstSmen, SecondSmen, ThirdSmen};
     const std::array<QToolButton *, 3> buttons{sButton5, sButton6, sButton7};
@@ -201,19 +201,27 @@ void TReportPeriodPages::EnableShifts() {
     }
 }
 
-void TReportPeriodPages::PrepareShow() {
+void TPeriodPages::PrepareShow() {
     EnableShifts();
     const TShiftTimes shifts = Shifts();
     ShiftStartDayOffset = {shifts.FirstShiftStartOffset(), 0, 0};
     ShiftEndDayOffset = {0, shifts.SecondShiftEndOffset(), shifts.ThirdShiftEndOffset()};
     latest_ = DateOf(presets_.Today());
+    if (latestIsMaximum_) {
+        DateFrom1->setMaximumDate(latest_);
+        DateFrom1d->setMaximumDate(latest_);
+        DateTo1->setMaximumDate(latest_.addDays(qMax(ShiftEndDayOffset[1], ShiftEndDayOffset[2])));
+    }
     for (QDateEdit *edit : {DateFrom1, DateTo1, DateFrom1d})
         edit->setDate(Latest(edit->date()));
 }
 
-QDate TReportPeriodPages::Latest(QDate date) const { return latest_.isValid() && date > latest_ ? latest_ : date; }
+QDate TPeriodPages::Latest(QDate date) const {
+    // Fields bounded by their maximum keep what they hold.
+    return !latestIsMaximum_ && latest_.isValid() && date > latest_ ? latest_ : date;
+}
 
-void TReportPeriodPages::SetWholeDays() {
+void TPeriodPages::SetWholeDays() {
     for (QTimeEdit *edit : {TimeFrom1, TimeTo1, TimeFrom2, TimeTo2})
         edit->setEnabled(false);
     for (QToolButton *button : {sButton5, sButton6, sButton7})
@@ -222,43 +230,43 @@ void TReportPeriodPages::SetWholeDays() {
         item->setVisible(false);
 }
 
-void TReportPeriodPages::SetUniformQuickHints() {
+void TPeriodPages::SetUniformQuickHints() {
     uniformHints_ = true;
     Retranslate();
 }
 
-void TReportPeriodPages::LeaveDateFrom() {
+void TPeriodPages::LeaveDateFrom() {
     if (const QDate latest = Latest(DateFrom1->date()); latest != DateFrom1->date()) {
         DateFrom1->setDate(latest);
         DateFrom1d->setDate(latest);
     }
 }
 
-void TReportPeriodPages::LeaveDateTo() { DateTo1->setDate(Latest(DateTo1->date())); }
+void TPeriodPages::LeaveDateTo() { DateTo1->setDate(Latest(DateTo1->date())); }
 
-void TReportPeriodPages::ResetTimes() {
+void TPeriodPages::ResetTimes() {
     TimeFrom1->setTime(QTime(0, 0));
     TimeFrom2->setTime(QTime(0, 0));
     TimeTo1->setTime(QTime(23, 59, 59, 999));
     TimeTo2->setTime(QTime(23, 59, 59, 999));
 }
 
-void TReportPeriodPages::ApplyDays(const TPeriod &days) {
+void TPeriodPages::ApplyDays(const TPeriod &days) {
     DateFrom1->setDate(DateOf(days.From));
     DateTo1->setDate(DateOf(days.To));
     DateFrom1d->setDate(DateFrom1->date());
     ResetTimes();
 }
 
-void TReportPeriodPages::DayClick(int daysAgo) { ApplyDays(presets_.DaysAgo(daysAgo)); }
+void TPeriodPages::DayClick(int daysAgo) { ApplyDays(presets_.DaysAgo(daysAgo)); }
 
-void TReportPeriodPages::LastPeriodClick(int days) { ApplyDays(presets_.LastDays(days)); }
+void TPeriodPages::LastPeriodClick(int days) { ApplyDays(presets_.LastDays(days)); }
 
-void TReportPeriodPages::N2Click() { ApplyDays(presets_.ThisWeek()); }
+void TPeriodPages::N2Click() { ApplyDays(presets_.ThisWeek()); }
 
-void TReportPeriodPages::N5Click() { ApplyDays(presets_.ThisMonth()); }
+void TPeriodPages::N5Click() { ApplyDays(presets_.ThisMonth()); }
 
-void TReportPeriodPages::ApplyShift(int shift) {
+void TPeriodPages::ApplyShift(int shift) {
     const TPeriod period = Shifts().ShiftOn(shift, EncodeDateTime(DateFrom1d->date()));
     TimeFrom1->setTime(TimeOf(period.From));
     TimeFrom2->setTime(TimeOf(period.From));
@@ -268,25 +276,25 @@ void TReportPeriodPages::ApplyShift(int shift) {
     DateTo1->setDate(DateOf(period.To));
 }
 
-void TReportPeriodPages::FirstSmenClick() { ApplyShift(0); }
+void TPeriodPages::FirstSmenClick() { ApplyShift(0); }
 
-void TReportPeriodPages::SecondSmenClick() { ApplyShift(1); }
+void TPeriodPages::SecondSmenClick() { ApplyShift(1); }
 
-void TReportPeriodPages::ThirdSmenClick() { ApplyShift(2); }
+void TPeriodPages::ThirdSmenClick() { ApplyShift(2); }
 
-void TReportPeriodPages::LeaveDay() {
+void TPeriodPages::LeaveDay() {
     DateFrom1d->setDate(Latest(DateFrom1d->date()));
     const QDate day = DateFrom1d->date();
     DateFrom1->setDate(day);
     DateTo1->setDate(day.addDays(ShiftEndDayOffset[2]));
 }
 
-void TReportPeriodPages::DayChosen() {
+void TPeriodPages::DayChosen() {
     LeaveDay();
     CopyDayTimes();
 }
 
-void TReportPeriodPages::CopyDayTimes() {
+void TPeriodPages::CopyDayTimes() {
     TimeFrom1->setTime(TimeFrom2->time());
     TimeTo1->setTime(TimeTo2->time());
 }

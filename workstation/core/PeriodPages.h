@@ -1,0 +1,117 @@
+#pragma once
+
+#include "workstation/core/PeriodPresets.h"
+
+#include <QTabWidget>
+
+#include <array>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QTimeEdit;
+class QToolButton;
+
+// The period pages of the request dialogs (reports and paths): "Period"
+// holds the period asked for, "Day by day" one day with its own times (and
+// the shift presets) that it copies into the "Period" fields. The quick menus
+// fill both from the shared presets on an injectable local clock.
+class TPeriodPages : public QTabWidget {
+    Q_OBJECT
+
+public:
+    enum TPage { PagePeriod, PageDays };
+
+    explicit TPeriodPages(QWidget *parent = nullptr, TPeriodPresets::TClock clock = Now);
+
+    QDateEdit *DateFrom1;
+    QTimeEdit *TimeFrom1;
+    QDateEdit *DateTo1;
+    QTimeEdit *TimeTo1;
+    QToolButton *sButton3;
+    QDateEdit *DateFrom1d;
+    QTimeEdit *TimeFrom2;
+    QTimeEdit *TimeTo2;
+    QToolButton *sButton4;
+    QToolButton *sButton5;
+    QToolButton *sButton6;
+    QToolButton *sButton7;
+    QMenu *PopupMenu1; // quick periods
+    QMenu *PopupMenu3; // quick days and shifts
+    QAction *FirstSmen;
+    QAction *SecondSmen;
+    QAction *ThirdSmen;
+
+    // The dispatcher's three shift starts and ends, minutes after midnight.
+    const int *ShiftStarts = nullptr;
+    const int *ShiftEnds = nullptr;
+    // Days before the chosen day each shift starts, and after it each ends;
+    // worked out on show.
+    std::array<int, 3> ShiftStartDayOffset{};
+    std::array<int, 3> ShiftEndDayOffset{};
+
+    // Local date-times: the start feeds the start fields and the day, the end
+    // the end fields and the day.
+    void SetTimeFrom(TDateTime value);
+    void SetTimeTo(TDateTime value);
+    TDateTime GetTimeFrom() const;
+    TDateTime GetTimeTo() const;
+    // The earliest date of the date fields; 0 sets none.
+    void SetMinDate(TDateTime date);
+    // Before each show: the shifts that exist, their day offsets, and today
+    // as the latest date, which moves a later date back onto it. A date
+    // typed after it moves back when its field is left; the presets may end
+    // later (this week, this month, a shift past midnight).
+    void PrepareShow();
+    // Whole days only: the times take no part, so their fields are disabled
+    // and the shifts hidden.
+    void SetWholeDays();
+    // Both "..." buttons hinted "Quick select".
+    void SetUniformQuickHints();
+    // The date fields take no date after the latest at all: the presets
+    // end there too, and the end date only a last shift past midnight later.
+    void SetLatestAsMaximum() { latestIsMaximum_ = true; }
+    TDateTime Today() const { return presets_.Today(); }
+    // The fields in which Enter means OK.
+    QList<QWidget *> Fields() const;
+
+    void DayClick(int daysAgo);
+    void LastPeriodClick(int days);
+    void N2Click(); // this week
+    void N5Click(); // this month
+    void ResetTimes();
+    void FirstSmenClick();
+    void SecondSmenClick();
+    void ThirdSmenClick();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *BuildPeriodPage();
+    QWidget *BuildDaysPage();
+    void BuildMenus();
+    void Retranslate();
+    TShiftTimes Shifts() const;
+    void EnableShifts();
+    void ApplyDays(const TPeriod &days);
+    void ApplyShift(int shift);
+    void LeaveDay();
+    void LeaveDateFrom();
+    void LeaveDateTo();
+    QDate Latest(QDate date) const;
+    void DayChosen();
+    void CopyDayTimes();
+
+    TPeriodPresets presets_;
+    QDate latest_; // none until shown
+    QAction *shiftSeparator_;
+    bool uniformHints_ = false;
+    bool latestIsMaximum_ = false;
+    QLabel *startLabel_;
+    QLabel *endLabel_;
+    QLabel *dayLabel_;
+    QLabel *dayStartLabel_;
+    QLabel *dayEndLabel_;
+};
