@@ -118,7 +118,8 @@ void TMessageForm::BuildLayout() {
     for (const int width : {120, 140, 140, 120, 120}) {
         auto *panel = new QLabel(frame);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setFixedWidth(width);
+        panel->setMinimumWidth(width);
+        panel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         status->addWidget(panel);
         StatusBar << panel;
     }
@@ -131,7 +132,7 @@ void TMessageForm::BuildLayout() {
     PopupMenu->addActions({ActionClearReaded, ActionReadFromServer, ActionClearCash});
     connect(DBRichEdit1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu->popup(DBRichEdit1->mapToGlobal(at)); });
-    resize(620, 320);
+    resize(700, 320);
 }
 
 void TMessageForm::Retranslate() {

@@ -107,6 +107,7 @@ void TUpdateForm::BuildLayout() {
     Button2 = new QPushButton(tr("Install"), this);
     sButton1 = new QPushButton(tr("Folder"), this);
     Button3 = new QPushButton(tr("Close"), this);
+    Button3->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TUpdateForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TUpdateForm::Button2Click);
     connect(sButton1, &QPushButton::clicked, this, &TUpdateForm::sButton1Click);

@@ -73,6 +73,7 @@ TEST_F(MainWindowMessages, TheStartFetchesAndShowsTheUnreadAndMessagesListsEvery
 }
 
 TEST_F(MainWindowMessages, TheNoticeStripAndTheOptionsOpenTheUpdate) {
+    StoreOptions(0);
     WriteOptions(HKEY_CURRENT_USER, "\\Upgrading", [](TRegistry &r) { r.WriteInteger("CheckUpdates", 1); });
     auto window = Start({North});
     ASSERT_TRUE(window->Started());
