@@ -19,6 +19,8 @@
 #include "workstation/map/AddressSearch.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
+#include "workstation/mainwindow/MessageCache.h"
+#include "workstation/mainwindow/MessageForm.h"
 #include "workstation/mainwindow/MessageWindow.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsFrm.h"
@@ -42,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
 #include <QTableView>
@@ -98,6 +101,8 @@ TMainFrm::TMainFrm(TMainFrmServices services, QWidget *parent)
 
 TMainFrm::~TMainFrm() {
     FormDestroy();
+    delete MessageForm; // before the cache it walks
+    MessageForm = nullptr;
     if (MainFrm == this)
         MainFrm = nullptr;
 }
@@ -123,6 +128,7 @@ void TMainFrm::StartSession() {
                                                     *services_.Ports, *services_.OptionsKeyring, messenger_);
     Options = new TOptions(*optionsModel_, *theme_, this);
     Options->OnApplySkin = [this] { ApplySkinClick(); };
+    Options->OnStartUpdate = [this] { UpdateItemExecute(); };
     StartFolders::CreateAddressCache(CommonFolder);
     Options->FormCreate();
     Options->LoadSettings();
@@ -133,6 +139,7 @@ void TMainFrm::StartSession() {
         ShowOfflineSession();
     else if (!dm_->HesperBase->Connected())
         throw EAbort();
+    CreateMessageForm();
     ApplyRights(RightsTable(), dm_->Rights);
     GatewayUrl = ServerAddress::GatewayUrl(ServerParameter(), optionsModel_->GatewayPort());
     CreateHttpClient();

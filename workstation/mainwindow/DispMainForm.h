@@ -26,6 +26,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QSplitter;
+class QPushButton;
 class QSplitterHandle;
 class QTabWidget;
 class QTableWidget;
@@ -36,6 +37,8 @@ class TAddressSearch;
 class TDM;
 class THeartbeat;
 class THeartbeatHost;
+class TMessageCache;
+class TMessageForm;
 class TIMapShowForm;
 class TLiveUpdates;
 class TMapShortcuts;
@@ -164,6 +167,8 @@ public:
     QAction *N15;      // refresh the object list
     QAction *Updating1;
     QAction *ActionShowZonesList;
+    QAction *UpdateItem;          // "Upgrade"
+    QAction *ActionShowMessages;  // "Messages"
     // The menu items bound to the map window's actions.
     QAction *Showmovetail1;
     QAction *ShowZonesItem;
@@ -204,7 +209,7 @@ public:
     QToolButton *ToolButton39; // reports
     QToolButton *ShowInButton;
     QLabel *DispatcherName;
-    QLabel *UpdateNotifyPanel;
+    QPushButton *UpdateNotifyPanel; // the update notice strip
 
     QSplitter *Splitter1Area; // the object panel beside the pages
     QSplitterHandle *Splitter1;
@@ -317,6 +322,13 @@ public:
     void ZonesListClose(TZonesListForm &form);
 
     void ShowMessagesPanel(bool show);
+    // The messages for dispatchers, in MainFrmMessages.cpp: the window's own
+    // messages form (none offline) and the temporary one of "Messages".
+    TMessageForm *MessageForm = nullptr;
+    void ActionShowMessagesExecute();
+    // The program update, in MainFrmUpdate.cpp.
+    void UpdateItemExecute();
+    void UpdateNotifyPanelClick();
     // The Reports menus and the report window, in MainFrmReports.cpp. A
     // negative position docks the window with no report chosen.
     void BuildReportsMenu();
@@ -445,6 +457,7 @@ private:
     void CreateStateList();                // in MainFrmStateList.cpp
     TStateSources StateSources();
     void CreateMessageWindow();            // in MainFrmEvents.cpp
+    void CreateMessageForm();              // in MainFrmMessages.cpp
     void CreateSmallCommands();
     void RetranslateSmallCommands();
     void CopyStateValue(int row);
@@ -465,6 +478,7 @@ private:
     std::unique_ptr<THeartbeatHost> heartbeatHost_;
     std::unique_ptr<THeartbeat> heartbeat_;
     std::unique_ptr<TLiveUpdates> liveUpdates_;
+    std::unique_ptr<TMessageCache> messageCache_;
     TDM *dm_ = nullptr;
     TInterfaceSettings interface_;
     bool started_ = false;

@@ -41,7 +41,10 @@ public:
     bool AskForUpdate() override {
         return f.messenger_.Ask(TMainFrm::tr("There is a new version for the program, to execute updating?"));
     }
-    void RunUpdate() override { f.UpdateWanted = true; }
+    void RunUpdate() override {
+        f.UpdateWanted = true;
+        f.UpdateItem->trigger();
+    }
 
     bool HoldInView() const override { return f.MapWindow && f.ActionHold->isChecked(); }
     quint32 MapRedrawStamp() const override { return f.MapWindow->LastRedrawTick; }

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -65,8 +66,11 @@ void TMainFrm::BuildLayout() {
 
     auto *top = new QWidget(this);
     QVBoxLayout *topLayout = Column(top);
-    UpdateNotifyPanel = Named(new QLabel(top), "UpdateNotifyPanel");
+    UpdateNotifyPanel = Named(new QPushButton(top), "UpdateNotifyPanel");
     UpdateNotifyPanel->setCursor(Qt::PointingHandCursor);
+    UpdateNotifyPanel->setStyleSheet(QStringLiteral("background: #ffffe1; color: #c00000; font-weight: bold; "
+                                                    "border: 1px solid #c0c0c0; padding: 5px;"));
+    connect(UpdateNotifyPanel, &QPushButton::clicked, this, &TMainFrm::UpdateNotifyPanelClick);
     UpdateNotifyPanel->hide();
     topLayout->addWidget(UpdateNotifyPanel);
     Splitter1Area = Named(new QSplitter(Qt::Horizontal, top), "Splitter1Area");
@@ -96,6 +100,8 @@ void TMainFrm::BuildLayout() {
 void TMainFrm::BuildMenus() {
     N8 = Named(menuBar()->addMenu(QString()), "N8");
     ActionShowOptions = Named(N8->addAction(QString()), "ActionShowOptions");
+    UpdateItem = Named(N8->addAction(QString()), "UpdateItem");
+    connect(UpdateItem, &QAction::triggered, this, &TMainFrm::UpdateItemExecute);
     N8->addSeparator();
     ActionExit = Named(N8->addAction(QString()), "ActionExit");
     MapMenuN42 = Named(menuBar()->addMenu(QString()), "MapMenuN42");
@@ -119,6 +125,9 @@ void TMainFrm::BuildMenus() {
     Updating1 = Named(Additional1->addAction(QString()), "Updating1");
     ActionShowZonesList = Named(Additional1->addAction(QString()), "ActionShowZonesList");
     connect(ActionShowZonesList, &QAction::triggered, this, &TMainFrm::ActionShowZonesListExecute);
+    ActionShowMessages = Named(Additional1->addAction(QString()), "ActionShowMessages");
+    ActionShowMessages->setEnabled(false); // until the messages form exists
+    connect(ActionShowMessages, &QAction::triggered, this, &TMainFrm::ActionShowMessagesExecute);
     LanguageMenu = Named(menuBar()->addMenu(QString()), "LanguageMenu");
     N2 = Named(LanguageMenu->addAction(QString()), "N2");
     N3 = Named(LanguageMenu->addAction(QString()), "N3");
@@ -241,6 +250,8 @@ void TMainFrm::Retranslate() {
     N15->setText(tr("Refresh"));
     Updating1->setText(tr("Updating"));
     ActionShowZonesList->setText(tr("To show zones list"));
+    UpdateItem->setText(tr("Upgrade"));
+    ActionShowMessages->setText(tr("Messages"));
     Add1->setText(tr("To add"));
     MoveMenu->setText(tr("Move to group..."));
     ControloftheobjectMenu->setText(tr("Control of the object"));
@@ -248,7 +259,7 @@ void TMainFrm::Retranslate() {
     RetranslateMapActions();
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
-    UpdateNotifyPanel->setText(tr("There is an update of the program; press the button to update"));
+    UpdateNotifyPanel->setText(tr("Есть обновление программы, для обновления нажмите кнопку"));
     sPanel3->setText(tr("Mobile objects"));
     sPanel2->setText(tr("Trips"));
     StateList->setHorizontalHeaderLabels({tr("Parameter"), tr("Value")});

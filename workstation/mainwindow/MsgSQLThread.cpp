@@ -45,6 +45,7 @@ void TMsgSQLThread::Fetch()
     connection.SetUserName(m_account.User);
     connection.SetPassword(m_account.Password);
     connection.SetLoginPrompt(false);
+    connection.OnStatement = OnStatement;
     DbTransaction transaction(&connection, DbIsolation::ReadOnlyReadCommitted);
     DbQuery cursor(&connection, &transaction);
     cursor.SetSQL(QString::fromLatin1(ServerSql::UserMessages));

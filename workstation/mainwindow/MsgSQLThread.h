@@ -22,6 +22,10 @@ public:
     ~TMsgSQLThread() override;
 
     TDataReady OnDataReady;
+    // A trace of the statements the fetch runs, called on the fetch's thread.
+    std::function<void(const QString &sql)> OnStatement;
+
+    int LastId() const { return m_lastId; }
 
     // Main thread: the fetch goes on to its end, but nothing is handed over.
     void Detach() { OnDataReady = nullptr; }

@@ -56,10 +56,20 @@ bool TUpdateDownload::PackageKept() const
     return QFile::exists(PackagePath());
 }
 
+QByteArray TUpdateDownload::KeptDigest() const
+{
+    return UpdatePackage::DigestFromSumText(ReadFile(DigestPath()), m_release.DownloadFileName());
+}
+
 QString TUpdateDownload::CheckKept() const
 {
-    return UpdatePackage::Refusal(ReadFile(PackagePath()), m_release.DSize,
-                                  UpdatePackage::DigestFromSumText(ReadFile(DigestPath()), m_release.DownloadFileName()));
+    return UpdatePackage::Refusal(ReadFile(PackagePath()), m_release.DSize, KeptDigest());
+}
+
+void TUpdateDownload::Discard() const
+{
+    QFile::remove(PackagePath());
+    QFile::remove(DigestPath());
 }
 
 void TUpdateDownload::Start()
@@ -130,7 +140,6 @@ void TUpdateDownload::DigestDone()
 void TUpdateDownload::Fail(const QString &error)
 {
     m_body.clear();
-    QFile::remove(PackagePath());
-    QFile::remove(DigestPath());
+    Discard();
     emit Finished(error);
 }

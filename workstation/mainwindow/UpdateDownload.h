@@ -25,6 +25,10 @@ public:
     // Empty when the kept package still has the release's size and its digest
     // is the one recorded beside it; otherwise why not.
     QString CheckKept() const;
+    // The digest recorded beside the kept package.
+    QByteArray KeptDigest() const;
+    // Deletes the kept package and its digest.
+    void Discard() const;
 
     void Start();
     void Stop();

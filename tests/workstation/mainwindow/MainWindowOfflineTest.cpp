@@ -42,6 +42,8 @@ TEST_F(MainWindowOffline, StartsWithTheNavigatorAloneAndNoPreloader) {
     EXPECT_EQ(window->StatusPanel1->text(), TMainFrm::tr("Offline mode"));
     EXPECT_FALSE(window->N15->isEnabled());
     EXPECT_FALSE(window->Updating1->isEnabled());
+    EXPECT_EQ(window->MessageForm, nullptr) << "no server to fetch messages from";
+    EXPECT_FALSE(window->ActionShowMessages->isEnabled());
     EXPECT_TRUE(window->Timer3->isActive());
     EXPECT_TRUE(window->Timer2->isActive());
     EXPECT_TRUE(window->RouteLoader.isNull());

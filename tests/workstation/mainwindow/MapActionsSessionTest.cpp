@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
 #include "platform/db/DbConnection.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ServerSql.h"
+#include "workstation/mainwindow/MessageForm.h"
 
 #include <QAction>
 #include <QTest>
@@ -41,6 +43,10 @@ TEST_F(MapActionsSession, F3ReloadsTheReactionsTheObjectsAndTheDriversFromTheSer
     dm->HesperBase->OnStatement = [&statements](const QString &sql) { statements << sql; };
     window->ActionUpdateObjectsListUpdate();
     ASSERT_TRUE(window->ActionUpdateObjectsList->isEnabled());
+    // The messages form shows itself once its fetch finds unread messages;
+    // the dispatcher closes it.
+    ASSERT_EVENTUALLY(window->MessageForm->Fetch.isNull());
+    window->MessageForm->close();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F3);
