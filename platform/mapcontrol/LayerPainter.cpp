@@ -124,19 +124,12 @@ void PaintVectorLayer(QPainter &painter, const TMapView &view, const TVectorLaye
     const double margin = 64 * res;
     const QRectF visible(QPointF(shown.xMin - margin, shown.yMin - margin),
                          QPointF(shown.xMax + margin, shown.yMax + margin));
-    const auto inView = [&visible](const QRectF &box) {
-        return box.right() >= visible.left() && box.left() <= visible.right() && box.bottom() >= visible.top() &&
-               box.top() <= visible.bottom();
-    };
     const TLayerDrawing &drawing = layer.Drawing();
     const QPen pen = LinePen(drawing);
     const QBrush fill = drawing.fillVisible ? QBrush(WithAlpha(drawing.fillColor, drawing.fillTransparency))
                                             : QBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing);
-    std::vector<const TLayerFeature *> shownFeatures;
-    for (const TLayerFeature &feature : layer.Features())
-        if (inView(feature.bounds))
-            shownFeatures.push_back(&feature);
+    const std::vector<const TLayerFeature *> shownFeatures = layer.FeaturesIn(visible);
     for (const TLayerFeature *feature : shownFeatures) {
         painter.setPen(pen);
         painter.setBrush(fill);
@@ -159,7 +152,14 @@ void PaintVectorLayer(QPainter &painter, const TMapView &view, const TVectorLaye
     }
     if (!layer.HasLabels())
         return;
+    // A point's label stands below its symbol, which it would hide.
+    QFont labelFont(layer.Labels().fontName);
+    labelFont.setPointSize(qMax(1, layer.Labels().fontSize));
+    const double belowPoint = drawing.pointSize / 2 + QFontMetricsF(labelFont).height() / 2 + 2;
     for (const TLayerFeature *feature : shownFeatures)
-        if (!feature->label.isEmpty())
-            PaintLabel(painter, toPixels.map(feature->labelAt), feature->label, layer.Labels());
+        if (!feature->label.isEmpty()) {
+            const bool point = feature->lines.isEmpty() && feature->polygons.isEmpty();
+            PaintLabel(painter, toPixels.map(feature->labelAt) + QPointF(0, point ? belowPoint : 0), feature->label,
+                       layer.Labels());
+        }
 }

@@ -86,6 +86,7 @@ void TMainFrm::BuildLayout() {
 
     BuildStatusBar();
     CreateMapActions();
+    CreateLocalMapsAction();
     TypeBox = Named(new QComboBox(this), "TypeBox");
     TypeBox->hide();
     resize(1100, 720);
@@ -245,6 +246,7 @@ void TMainFrm::Retranslate() {
     ControloftheobjectMenu->setText(tr("Control of the object"));
     ReportsItem->setTitle(tr("Reports"));
     RetranslateMapActions();
+    RetranslateLocalMaps();
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
     UpdateNotifyPanel->setText(tr("There is an update of the program; press the button to update"));
