@@ -103,6 +103,7 @@ TLocalEditForm::TLocalEditForm(QWidget *parent)
     layout->addWidget(PageControl);
     layout->addWidget(buttons);
     SetLabelFont({QStringLiteral("Arial"), 8, 0, false, false});
+    setMinimumWidth(460);
 }
 
 TLocalEditForm::~TLocalEditForm() = default;
