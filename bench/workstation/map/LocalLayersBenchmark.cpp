@@ -5,6 +5,7 @@
 #include "bench/support/RatioReporter.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/mapcontrol/MapLayers.h"
+#include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "platform/mapcontrol/VectorLayer.h"
 #include "standin/generator/FleetModel.h"
@@ -47,6 +48,7 @@ void Frame(benchmark::State &state, bool withLayer) {
         cancel = false;
         reproject = true;
     };
+    map.Tiles().SetUseServer(false); // the frame of the layer alone, over the empty tile pattern
     map.Resize(1920, 1080);
     const int handle = map.Layers().AddLayer(Roads().shapes, true, true);
     if (handle < 0)
