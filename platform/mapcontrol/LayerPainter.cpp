@@ -91,12 +91,18 @@ void PaintPoint(QPainter &painter, QPointF at, const TLayerDrawing &drawing) {
 
 QColor LabelColor(quint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-void PaintLabel(QPainter &painter, QPointF at, const QString &text, const TLayerLabels &labels) {
+QFont LabelFont(const TLayerLabels &labels) {
     QFont font(labels.fontName);
     font.setPointSize(qMax(1, labels.fontSize));
     font.setBold(labels.bold);
     font.setItalic(labels.italic);
-    const QFontMetricsF metrics(font);
+    return font;
+}
+
+// Glyphs drawn through the painter's glyph cache: the halo is the text drawn
+// round its place in white, far cheaper than stroking its outline.
+void PaintLabel(QPainter &painter, QPointF at, const QString &text, const TLayerLabels &labels,
+                const QFontMetricsF &metrics) {
     const QRectF box = metrics.boundingRect(text);
     const QPointF baseline(at.x() - box.width() / 2, at.y() + (metrics.ascent() - metrics.descent()) / 2);
     if (labels.frameVisible) {
@@ -104,13 +110,16 @@ void PaintLabel(QPainter &painter, QPointF at, const QString &text, const TLayer
         painter.setBrush(Qt::white);
         painter.drawRect(box.translated(baseline).adjusted(-2, -1, 2, 1));
     }
-    QPainterPath path;
-    path.addText(baseline, font, text);
     if (labels.haloVisible) {
-        painter.strokePath(path, QPen(Qt::white, 2.0 * qMax(1, labels.haloSize), Qt::SolidLine, Qt::RoundCap,
-                                      Qt::RoundJoin));
+        painter.setPen(Qt::white);
+        const int size = qMax(1, labels.haloSize);
+        for (int dy = -size; dy <= size; ++dy)
+            for (int dx = -size; dx <= size; ++dx)
+                if ((dx || dy) && dx * dx + dy * dy <= size * size + 1)
+                    painter.drawText(baseline + QPointF(dx, dy), text);
     }
-    painter.fillPath(path, LabelColor(labels.fontColor));
+    painter.setPen(LabelColor(labels.fontColor));
+    painter.drawText(baseline, text);
 }
 
 } // namespace
@@ -124,19 +133,12 @@ void PaintVectorLayer(QPainter &painter, const TMapView &view, const TVectorLaye
     const double margin = 64 * res;
     const QRectF visible(QPointF(shown.xMin - margin, shown.yMin - margin),
                          QPointF(shown.xMax + margin, shown.yMax + margin));
-    const auto inView = [&visible](const QRectF &box) {
-        return box.right() >= visible.left() && box.left() <= visible.right() && box.bottom() >= visible.top() &&
-               box.top() <= visible.bottom();
-    };
     const TLayerDrawing &drawing = layer.Drawing();
     const QPen pen = LinePen(drawing);
     const QBrush fill = drawing.fillVisible ? QBrush(WithAlpha(drawing.fillColor, drawing.fillTransparency))
                                             : QBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing);
-    std::vector<const TLayerFeature *> shownFeatures;
-    for (const TLayerFeature &feature : layer.Features())
-        if (inView(feature.bounds))
-            shownFeatures.push_back(&feature);
+    const std::vector<const TLayerFeature *> shownFeatures = layer.FeaturesIn(visible);
     for (const TLayerFeature *feature : shownFeatures) {
         painter.setPen(pen);
         painter.setBrush(fill);
@@ -159,7 +161,15 @@ void PaintVectorLayer(QPainter &painter, const TMapView &view, const TVectorLaye
     }
     if (!layer.HasLabels())
         return;
+    // A point's label stands below its symbol, which it would hide.
+    const QFont font = LabelFont(layer.Labels());
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    const double belowPoint = drawing.pointSize / 2 + metrics.height() / 2 + 2;
     for (const TLayerFeature *feature : shownFeatures)
-        if (!feature->label.isEmpty())
-            PaintLabel(painter, toPixels.map(feature->labelAt), feature->label, layer.Labels());
+        if (!feature->label.isEmpty()) {
+            const bool point = feature->lines.isEmpty() && feature->polygons.isEmpty();
+            PaintLabel(painter, toPixels.map(feature->labelAt) + QPointF(0, point ? belowPoint : 0), feature->label,
+                       layer.Labels(), metrics);
+        }
 }

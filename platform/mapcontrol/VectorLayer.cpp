@@ -254,6 +254,30 @@ void TVectorLayer::Load(bool reproject) {
             m_features.push_back(std::move(feature));
         }
     }
+    std::vector<QRectF> boxes;
+    boxes.reserve(m_features.size());
+    for (const TLayerFeature &feature : m_features)
+        boxes.push_back(feature.bounds);
+    m_grid.Build(boxes, m_bounds);
+}
+
+std::vector<const TLayerFeature *> TVectorLayer::FeaturesIn(const QRectF &area) const {
+    std::vector<const TLayerFeature *> found;
+    for (const int i : m_grid.Query(area))
+        found.push_back(&m_features[std::size_t(i)]);
+    return found;
+}
+
+// Field names as written first; else, as the file formats of the layer
+// files treat them, without regard to case (KML keeps "NAME" as "Name").
+int TVectorLayer::FieldColumn(const QString &name) const {
+    const int exact = m_fieldNames.indexOf(name);
+    if (exact >= 0)
+        return exact;
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 void TVectorLayer::GenerateLabels(const QString &expression) {
@@ -263,7 +287,7 @@ void TVectorLayer::GenerateLabels(const QString &expression) {
         qsizetype from = 0;
         for (const QRegularExpressionMatch &match : field.globalMatch(expression)) {
             text += expression.mid(from, match.capturedStart() - from);
-            const int column = m_fieldNames.indexOf(match.captured(1));
+            const int column = FieldColumn(match.captured(1));
             if (column >= 0 && column < feature.values.size())
                 text += feature.values[column];
             from = match.capturedEnd();

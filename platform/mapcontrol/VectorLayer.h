@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/mapcontrol/FeatureGrid.h"
 #include "platform/mapcontrol/LayerStyle.h"
 
 #include <QList>
@@ -46,6 +47,8 @@ public:
     const std::vector<TLayerFeature> &Features() const { return m_features; }
     QStringList FieldNames() const { return m_fieldNames; }
     QRectF Bounds() const { return m_bounds; }
+    // The features whose box meets the area (map units), in file order.
+    std::vector<const TLayerFeature *> FeaturesIn(const QRectF &area) const;
 
     TLayerDrawing &Drawing() { return m_drawing; }
     const TLayerDrawing &Drawing() const { return m_drawing; }
@@ -59,6 +62,7 @@ public:
 private:
     struct Source;
     TVectorLayer() = default;
+    int FieldColumn(const QString &name) const;
 
     QString m_fileName;
     bool m_shapefile = false;
@@ -68,6 +72,7 @@ private:
     std::vector<TLayerFeature> m_features;
     QStringList m_fieldNames;
     QRectF m_bounds;
+    TFeatureGrid m_grid;
     TLayerDrawing m_drawing;
     TLayerLabels m_labels;
     bool m_hasLabels = false;

@@ -64,6 +64,7 @@ class TSwinHttp;
 class TThemeManager;
 class TTreeColumns;
 class TZonesListForm;
+class TLocalMapEdit;
 class TTrackProgress;
 class QTreeWidgetItem;
 struct TDriverInfo;
@@ -320,6 +321,14 @@ public:
     void RefreshZonesList();
     void SelectLastZoneRow();
     void ZonesListClose(TZonesListForm &form);
+
+    // The local layers editor, in MainFrmLocalMaps.cpp: made once and kept.
+    QAction *ActionLocalMaps = nullptr; // "Local layers editor"
+    QPointer<TLocalMapEdit> LocalMapEdit;
+    void CreateLocalMapsAction();
+    void RetranslateLocalMaps();
+    void ActionLocalMapsExecute();
+    void LocalMapsChanged();
 
     void ShowMessagesPanel(bool show);
     // The messages for dispatchers, in MainFrmMessages.cpp: the window's own

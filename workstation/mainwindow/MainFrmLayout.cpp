@@ -92,6 +92,7 @@ void TMainFrm::BuildLayout() {
 
     BuildStatusBar();
     CreateMapActions();
+    CreateLocalMapsAction();
     TypeBox = Named(new QComboBox(this), "TypeBox");
     TypeBox->hide();
     resize(1100, 720);
@@ -257,6 +258,7 @@ void TMainFrm::Retranslate() {
     ControloftheobjectMenu->setText(tr("Control of the object"));
     ReportsItem->setTitle(tr("Reports"));
     RetranslateMapActions();
+    RetranslateLocalMaps();
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
     UpdateNotifyPanel->setText(tr("Есть обновление программы, для обновления нажмите кнопку"));

@@ -50,6 +50,25 @@ int IntegerOf(const QString &text, int fallBack) {
 
 } // namespace
 
+QString FormatFontText(const TFontText &font) {
+    const auto flag = [](bool on) { return on ? QStringLiteral("1;") : QStringLiteral("0;"); };
+    return '"' + font.name + QStringLiteral("\";") + QString::number(font.size) + QStringLiteral(";0x") +
+           QString::number(font.bgr, 16).toUpper().rightJustified(2, '0') + ';' + flag(font.bold) +
+           flag(font.italic);
+}
+
+bool ParseFontText(const QString &text, TFontText &font) {
+    const QStringList parts = SplitFontText(text);
+    if (parts.size() < 5)
+        return false;
+    font.name = parts[0];
+    font.size = IntegerOf(parts[1], 8);
+    font.bgr = quint32(IntegerOf(parts[2], 0));
+    font.bold = IntegerOf(parts[3], 0) != 0;
+    font.italic = IntegerOf(parts[4], 0) != 0;
+    return true;
+}
+
 void ApplyLocalLayerStyle(const TCustomIniFile &file, const QString &section, TVectorLayer &layer) {
     const auto integer = [&](const char *key, int fallBack) { return file.ReadInteger(section, key, fallBack); };
     const QString expression = file.ReadString(section, "Label", "[ID]");
@@ -59,13 +78,13 @@ void ApplyLocalLayerStyle(const TCustomIniFile &file, const QString &section, TV
         labels.frameVisible = integer("Label.FrameVisible", 1) != 0;
         labels.haloVisible = integer("Label.HaloVisible", 0) != 0;
         labels.haloSize = integer("Label.HaloSize", 1);
-        const QStringList font = SplitFontText(file.ReadString(section, "Font", "Arial;8;0;0;0;"));
-        if (font.size() > 4) {
-            labels.fontName = font[0];
-            labels.fontSize = IntegerOf(font[1], 8);
-            labels.fontColor = quint32(IntegerOf(font[2], 0));
-            labels.bold = IntegerOf(font[3], 0) != 0;
-            labels.italic = IntegerOf(font[4], 0) != 0;
+        TFontText font;
+        if (ParseFontText(file.ReadString(section, "Font", "Arial;8;0;0;0;"), font)) {
+            labels.fontName = font.name;
+            labels.fontSize = font.size;
+            labels.fontColor = font.bgr;
+            labels.bold = font.bold;
+            labels.italic = font.italic;
         }
     }
     TLayerDrawing &drawing = layer.Drawing();

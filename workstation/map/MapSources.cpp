@@ -46,11 +46,9 @@ void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
     if (!MapCatalogue::EnsureCatalogue(path, MapCatalogue::ShippedCataloguePath(ProgramFolder())))
         DebugLog(QStringLiteral("the first map catalogue could not be copied to ") + path);
     const TMemIniFile catalogue(path);
-    if (catalogue.Unreadable()) {
+    if (catalogue.Unreadable())
         Messenger->ShowError(tr("The map list %1 cannot be read: the map menu offers no maps.")
                                  .arg(QDir::toNativeSeparators(catalogue.FileName())));
-        return;
-    }
     const int current = MapWindow ? MapWindow->TileProvider() : 0;
     for (const MapCatalogue::TGroupEntry &group : MapCatalogue::ReadMenu(catalogue)) {
         auto *groupMenu = new QMenu(group.caption, menu);
@@ -60,6 +58,11 @@ void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
         menu->addMenu(groupMenu);
         catalogueGroups_ << groupMenu;
         AddProviders(group, current, groupMenu);
+    }
+    try {
+        LoadLocalLayers(LocalLayersPath());
+    } catch (const std::exception &error) {
+        DebugLog(QStringLiteral("local layers not reloaded: ") + QString::fromUtf8(error.what()));
     }
 }
 

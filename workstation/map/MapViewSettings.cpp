@@ -114,6 +114,7 @@ void TIMapShowForm::LoadViewOptions() {
         const double lon = registry.ReadFloat(QStringLiteral("Lon"));
         if (MapWindow)
             MapWindow->SetLongitude(float(lon));
+        OpenProviderLayer();
         if (!registry.ValueExists(QStringLiteral("Town")))
             return;
         TownEdit->setText(registry.ReadString(QStringLiteral("Town")));

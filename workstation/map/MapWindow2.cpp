@@ -4,6 +4,7 @@
 #include "platform/http/SwinHttp.h"
 #include "platform/mapcontrol/GlobalSettings.h"
 #include "platform/mapcontrol/MapTiles.h"
+#include "platform/mapcontrol/MapLayers.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/Projector.h"
@@ -118,6 +119,7 @@ TIMapShowForm::~TIMapShowForm() {
     hint_.reset();
     MapMode = 0;
     EditedZone = Zones.end();
+    RemoveLocalLayers();
     if (MapWindow) {
         MapWindow->OnExtentsChanged = nullptr;
         MapWindow->OnDrawBackBuffer = nullptr;
@@ -193,6 +195,9 @@ void TIMapShowForm::InitMap(int kind) {
     CreateProjector();
     MapWindow->OnDrawBackBuffer = [this](QPainter &painter) { MapWindowDrawBackBuffer(painter); };
     MapWindow->OnExtentsChanged = [this] { MapWindowExtentsChanged(); };
+    MapWindow->Layers().OnProjectionMismatch = [this](int handle, bool &cancel, bool &reproject) {
+        MapWindowProjectionMismatch(MapWindow, handle, cancel, reproject);
+    };
     MapWindow->OnMouseDown = [this](int button, int shift, int x, int y) { MapWindowMouseDown(button, shift, x, y); };
     // The map starts in the moving mode with its own cursor.
     MapMode = 0;

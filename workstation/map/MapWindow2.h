@@ -5,6 +5,7 @@
 #include "workstation/core/TrackRecords.h"
 #include "workstation/map/Casher.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/MapLocalLayers.h"
 #include "workstation/map/Zones.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolBar;
+class TCustomIniFile;
 class TMapWinMap;
 class TMessenger;
 class TOverlayCanvas;
@@ -215,6 +217,20 @@ public:
                        const QString &user, int port);
     void OpenMapFile(const QString &fileName);
 
+    // ---- local layers (MapLocalLayers.cpp)
+    // The layers of the last load of the local layers file; none before it.
+    std::unique_ptr<TLocalLayerList> LocalLayerList;
+    static QString LocalLayersPath(); // beside the map catalogue
+    // Replaces the local layers by those of the file; files that do not
+    // open are told about and left out. Always 0.
+    int LoadLocalLayers(const QString &path);
+    // Opens the file, styles it from its section; -1 when it does not open.
+    int AddLocalLayer(const TCustomIniFile &file, const QString &section, const QString &fileName);
+    // Adds a visible layer: a shape file by its extension, anything else
+    // through OGR; -1 when the file does not open.
+    int OpenLayer(const QString &fileName, bool &isOgr);
+    void MapWindowProjectionMismatch(QObject *sender, int handle, bool &cancel, bool &reproject);
+
     // ---- view settings, default borders, pictures (MapViewSettings.cpp)
     void LoadViewOptions();
     void SaveViewOptions();
@@ -348,6 +364,8 @@ private:
     static void MarkDefaultGroup(QMenu *group);
     void LoadDefaultBorders();
     void ApplyMapBitOptions();
+    void RemoveLocalLayers();
+    void OpenProviderLayer();
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;

@@ -1,4 +1,5 @@
 #include "LayerFixtures.h"
+#include "platform/mapcontrol/FeatureGrid.h"
 #include "platform/mapcontrol/MapLayers.h"
 #include "platform/mapcontrol/MapView.h"
 #include "platform/mapcontrol/MapWinMap.h"
@@ -221,6 +222,30 @@ TEST(MapWinMapLayers, ZoomToLayerShowsTheLayerWhole) {
     EXPECT_GE(shown.yMax, 56.0);
     EXPECT_LT(shown.xMax - shown.xMin, 8.0);
     EXPECT_FALSE(map.ZoomToLayer(handle + 1));
+}
+
+TEST(FeatureGridTest, FindsExactlyTheBoxesThatMeetTheArea) {
+    // Points, a long line across many cells and a box standing out of the bounds.
+    std::vector<QRectF> boxes;
+    for (int i = 0; i < 400; ++i)
+        boxes.emplace_back(QPointF((i * 37) % 1000, (i * 91) % 1000), QSizeF(i % 3 ? 0 : 20, i % 5 ? 0 : 15));
+    boxes.emplace_back(QPointF(0, 500), QSizeF(1000, 1));
+    QRectF bounds;
+    for (const QRectF &box : boxes)
+        bounds = bounds.isNull() ? box : bounds.united(box);
+    TFeatureGrid grid;
+    grid.Build(boxes, bounds);
+    for (const QRectF area : {QRectF(100, 100, 50, 50), QRectF(-50, 480, 30, 40), QRectF(0, 0, 1100, 1100),
+                              QRectF(990, 990, 100, 100), QRectF(2000, 2000, 5, 5), QRectF(370, 910, 0, 0)}) {
+        std::vector<int> expected;
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            const QRectF &box = boxes[std::size_t(i)];
+            if (box.right() >= area.left() && box.left() <= area.right() && box.bottom() >= area.top() &&
+                box.top() <= area.bottom())
+                expected.push_back(i);
+        }
+        EXPECT_EQ(grid.Query(area), expected);
+    }
 }
 
 } // namespace
