@@ -3,7 +3,7 @@
 #include "standin/generator/RoadNetwork.h"
 #include "standin/generator/RoadShapefile.h"
 #include "standin/geocoder/GeocoderService.h"
-#include "standin/geocoder/NamedLineFile.h"
+#include "standin/geocoder/NamedLines.h"
 #include "standin/http/LoopbackHttpServer.h"
 
 #include <QTemporaryDir>
@@ -21,9 +21,9 @@ struct GeocoderServer {
             static QTemporaryDir dir;
             const QString file = dir.filePath("roads.shp");
             EXPECT_EQ(WriteRoadShapefile(RoadNetwork::Build({DemoLongitude, DemoLatitude}, 7), file), QString());
-            std::vector<NamedLine> read;
-            EXPECT_EQ(ReadNamedLines(file, read), QString());
-            return read;
+            std::vector<RoadLine> read;
+            EXPECT_EQ(ReadRoadLines(file, read), QString());
+            return NamedLinesOf(read);
         }();
         return lines;
     }

@@ -24,8 +24,10 @@ struct TileServerFixture : ::testing::Test {
             const QString file = dir.filePath("roads.shp");
             const QString written = WriteRoadShapefile(RoadNetwork::Build({DemoLongitude, DemoLatitude}, 7), file);
             EXPECT_EQ(written, QString());
+            std::vector<RoadLine> lines;
+            EXPECT_EQ(ReadRoadLines(file, lines), QString());
             RoadTiles loaded;
-            EXPECT_EQ(loaded.Load(file), QString());
+            loaded.Load(lines);
             return loaded;
         }();
         return roads;

@@ -53,7 +53,9 @@ struct TScene {
     TScene() {
         const QString shapes = folder.filePath("roads.shp");
         WriteRoadShapefile(RoadNetwork::Build({Lon, Lat}, 7), shapes);
-        roads.Load(shapes);
+        std::vector<RoadLine> lines;
+        ReadRoadLines(shapes, lines);
+        roads.Load(lines);
         service = std::make_unique<TileService>(roads, server);
         server.Routes().moveToThread(&serverThread);
         serverThread.start();

@@ -67,7 +67,9 @@ TEST(MapDemoTest, TheFleetTheTrucksDayZonesAndTheMarkerOnTheRoads) {
     RoadTiles roads;
     const QString shapes = work.filePath("roads.shp");
     ASSERT_EQ(WriteRoadShapefile(model.Roads(), shapes), QString());
-    ASSERT_EQ(roads.Load(shapes), QString());
+    std::vector<RoadLine> lines;
+    ASSERT_EQ(ReadRoadLines(shapes, lines), QString());
+    roads.Load(lines);
     QThread serverThread;
     LoopbackHttpServer server;
     TileService service(roads, server);
