@@ -5,6 +5,7 @@
 #include "workstation/core/TrackRecords.h"
 #include "workstation/map/Casher.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/PathPixels.h"
 #include "workstation/map/Zones.h"
 
 #include <QFile>
@@ -34,6 +35,7 @@ class TSimObject;
 class TSmartBrush;
 class TSmartPen;
 class TSwinHttp;
+struct TTextWidths;
 class TMapHint;
 namespace MapCatalogue {
 struct TGroupEntry;
@@ -300,6 +302,7 @@ private:
     void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
     void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    const std::vector<TPathPixels::TPixel> &PathPixels(const TTrackContainer &path);
     void DrawObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);
@@ -318,4 +321,7 @@ private:
     std::unique_ptr<TMapHint> hint_;
     QList<QPointer<QMenu>> catalogueGroups_;
     QString carImagesFile_;
+    // The drawn paths' pixels; made anew with the projector.
+    std::map<const TTrackContainer *, TPathPixels> pathPixels_;
+    std::unique_ptr<TTextWidths> textWidths_; // made by the first overlay pass
 };
