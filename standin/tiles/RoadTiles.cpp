@@ -6,9 +6,6 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
-#include <gdal/gdal.h>
-#include <gdal/ogr_api.h>
-#include <memory>
 
 namespace {
 
@@ -29,44 +26,26 @@ QPointF Project(double lon, double lat) {
 
 } // namespace
 
-QString RoadTiles::Load(const QString &shapefile) {
-    GDALAllRegister();
-    const auto close = [](GDALDatasetH dataset) { GDALClose(dataset); };
-    std::unique_ptr<void, decltype(close)> dataset(
-        GDALOpenEx(shapefile.toLocal8Bit().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr),
-        close);
-    if (!dataset)
-        return QString("cannot open %1: %2").arg(shapefile, CPLGetLastErrorMsg());
-    OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
-    if (!layer)
-        return QString("%1 has no layer").arg(shapefile);
+void RoadTiles::Load(const std::vector<RoadLine> &lines) {
     roads_.clear();
-    OGR_L_ResetReading(layer);
-    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-        const int kindField = OGR_F_GetFieldIndex(feature, "KIND");
-        const QString kind = kindField < 0 ? QString() : QString(OGR_F_GetFieldAsString(feature, kindField));
-        OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
-        if (geometry && wkbFlatten(OGR_G_GetGeometryType(geometry)) == wkbLineString) {
-            Road road;
-            road.kind = kind == "highway"    ? Kind::Highway
-                        : kind == "regional" ? Kind::Regional
-                        : kind == "ring"     ? Kind::Ring
-                        : kind == "avenue"   ? Kind::Avenue
-                                             : Kind::Street;
-            for (int i = 0; i < OGR_G_GetPointCount(geometry); ++i)
-                road.points.push_back(Project(OGR_G_GetX(geometry, i), OGR_G_GetY(geometry, i)));
-            if (road.points.size() >= 2) {
-                double x0 = road.points[0].x(), x1 = x0, y0 = road.points[0].y(), y1 = y0;
-                for (const QPointF &p : road.points)
-                    x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x()), y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
-                road.bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
-                roads_.push_back(std::move(road));
-            }
-        }
-        OGR_F_Destroy(feature);
+    for (const RoadLine &line : lines) {
+        if (line.Points.size() < 2)
+            continue;
+        Road road;
+        road.kind = line.Kind == "highway"    ? Kind::Highway
+                    : line.Kind == "regional" ? Kind::Regional
+                    : line.Kind == "ring"     ? Kind::Ring
+                    : line.Kind == "avenue"   ? Kind::Avenue
+                                              : Kind::Street;
+        for (const GeoPoint &point : line.Points)
+            road.points.push_back(Project(point.Lon, point.Lat));
+        double x0 = road.points[0].x(), x1 = x0, y0 = road.points[0].y(), y1 = y0;
+        for (const QPointF &p : road.points)
+            x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x()), y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
+        road.bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+        roads_.push_back(std::move(road));
     }
     std::stable_sort(roads_.begin(), roads_.end(), [](const Road &a, const Road &b) { return a.kind < b.kind; });
-    return {};
 }
 
 QByteArray RoadTiles::RenderPng(int zoom, int x, int y) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standin/roads/RoadLines.h"
+
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
@@ -10,8 +12,8 @@
 // The same tile always gives the same bytes.
 class RoadTiles {
 public:
-    // Reads the lines of the shapefile through OGR; an empty text, or why it failed.
-    QString Load(const QString &shapefile);
+    // Replaces the roads drawn with these lines.
+    void Load(const std::vector<RoadLine> &lines);
     int RoadCount() const { return int(roads_.size()); }
 
     // An empty array for a tile outside the square.

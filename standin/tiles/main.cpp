@@ -3,7 +3,7 @@
 // geocoding services of the demo streets on the same server.
 
 #include "standin/geocoder/GeocoderService.h"
-#include "standin/geocoder/NamedLineFile.h"
+#include "standin/geocoder/NamedLines.h"
 #include "standin/http/LoopbackHttpServer.h"
 #include "standin/tiles/TileService.h"
 
@@ -37,13 +37,12 @@ int main(int argc, char **argv) {
     if (!portOk || port > 65535 || !delayOk || delay < 0)
         return fail("--port must be 0 to 65535 and --slow-ms a whole number of milliseconds");
 
+    std::vector<RoadLine> lines;
+    if (const QString error = ReadRoadLines(parser.value("roads"), lines); !error.isEmpty())
+        return fail(error);
     RoadTiles roads;
-    if (const QString error = roads.Load(parser.value("roads")); !error.isEmpty())
-        return fail(error);
-    std::vector<NamedLine> lines;
-    if (const QString error = ReadNamedLines(parser.value("roads"), lines); !error.isEmpty())
-        return fail(error);
-    const StreetIndex streets(lines);
+    roads.Load(lines);
+    const StreetIndex streets(NamedLinesOf(lines));
     LoopbackHttpServer server;
     TileService tiles(roads, server);
     GeocoderService geocoder(streets, server);

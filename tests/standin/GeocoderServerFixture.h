@@ -1,13 +1,11 @@
 #pragma once
 
-#include "standin/generator/RoadNetwork.h"
-#include "standin/generator/RoadShapefile.h"
-#include "standin/geocoder/GeocoderService.h"
-#include "standin/geocoder/NamedLineFile.h"
-#include "standin/http/LoopbackHttpServer.h"
+#include "tests/standin/DemoRoads.h"
+#include "tests/standin/ServerThread.h"
 
-#include <QTemporaryDir>
-#include <QThread>
+#include "standin/geocoder/GeocoderService.h"
+#include "standin/geocoder/NamedLines.h"
+
 #include <gtest/gtest.h>
 
 // The geocoder of the demo streets (the network written to a shapefile by
@@ -18,12 +16,9 @@ struct GeocoderServer {
 
     static const std::vector<NamedLine> &Lines() {
         static const std::vector<NamedLine> lines = [] {
-            static QTemporaryDir dir;
-            const QString file = dir.filePath("roads.shp");
-            EXPECT_EQ(WriteRoadShapefile(RoadNetwork::Build({DemoLongitude, DemoLatitude}, 7), file), QString());
-            std::vector<NamedLine> read;
-            EXPECT_EQ(ReadNamedLines(file, read), QString());
-            return read;
+            const std::vector<RoadLine> read = RoadLinesThroughShapefile(RoadNetwork::Build({DemoLongitude, DemoLatitude}, 7));
+            EXPECT_FALSE(read.empty());
+            return NamedLinesOf(read);
         }();
         return lines;
     }
@@ -32,21 +27,10 @@ struct GeocoderServer {
         return streets;
     }
 
-    QThread serverThread;
     LoopbackHttpServer server;
     GeocoderService service{Streets(), server};
+    TServerThread served{server};
 
-    GeocoderServer() {
-        server.Routes().moveToThread(&serverThread);
-        serverThread.start();
-        bool listening = false;
-        QMetaObject::invokeMethod(
-            &server.Routes(), [&] { listening = server.Listen(0); }, Qt::BlockingQueuedConnection);
-        EXPECT_TRUE(listening);
-    }
-    ~GeocoderServer() {
-        serverThread.quit();
-        serverThread.wait();
-    }
+    GeocoderServer() { EXPECT_TRUE(served.Listening()); }
     QString HostAndPort() const { return QString("127.0.0.1:%1").arg(server.Port()); }
 };

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "standin/generator/RoadNetwork.h"
-#include "standin/generator/RoadShapefile.h"
-#include "standin/http/LoopbackHttpServer.h"
+#include "tests/standin/DemoRoads.h"
+#include "tests/standin/ServerThread.h"
+
 #include "standin/tiles/RoadTiles.h"
 #include "standin/tiles/TileService.h"
 
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
-#include <memory>
 
 // The demo roads (written by the fleet generator's shapefile writer, read
 // back through OGR) served as tiles on a free loopback port, one server per
@@ -20,34 +18,21 @@ struct TileServerFixture : ::testing::Test {
 
     static RoadTiles &Roads() {
         static RoadTiles roads = [] {
-            static QTemporaryDir dir;
-            const QString file = dir.filePath("roads.shp");
-            const QString written = WriteRoadShapefile(RoadNetwork::Build({DemoLongitude, DemoLatitude}, 7), file);
-            EXPECT_EQ(written, QString());
+            const std::vector<RoadLine> lines = RoadLinesThroughShapefile(RoadNetwork::Build({DemoLongitude, DemoLatitude}, 7));
+            EXPECT_FALSE(lines.empty());
             RoadTiles loaded;
-            EXPECT_EQ(loaded.Load(file), QString());
+            loaded.Load(lines);
             return loaded;
         }();
         return roads;
     }
 
     QTemporaryDir work;
-    QThread serverThread;
     LoopbackHttpServer server;
     TileService service{Roads(), server};
+    TServerThread served{server};
 
-    TileServerFixture() {
-        server.Routes().moveToThread(&serverThread);
-        serverThread.start();
-        bool listening = false;
-        QMetaObject::invokeMethod(
-            &server.Routes(), [&] { listening = server.Listen(0); }, Qt::BlockingQueuedConnection);
-        EXPECT_TRUE(listening);
-    }
-    ~TileServerFixture() override {
-        serverThread.quit();
-        serverThread.wait();
-    }
+    TileServerFixture() { EXPECT_TRUE(served.Listening()); }
 
     QString Pattern(const QString &route) const {
         return QString("http://127.0.0.1:%1/%2/{zoom}/{x}/{y}.png").arg(server.Port()).arg(route);

@@ -38,7 +38,9 @@ QString UserObjectLabel(quint64 id, const TSMovePoint &object) {
 void TIMapShowForm::MapWindowDrawBackBuffer(QPainter &painter) {
     if (!MapInUse())
         return;
-    TOverlayCanvas canvas(painter);
+    if (!textWidths_)
+        textWidths_ = std::make_unique<TTextWidths>();
+    TOverlayCanvas canvas(painter, *textWidths_);
     TSmartPen pen(painter, 1, Red);
     TSmartBrush brush(painter, White);
     if (!Zones.empty() && ShowZones)

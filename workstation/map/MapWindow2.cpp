@@ -13,6 +13,7 @@
 #include "workstation/map/CursorTable.h"
 #include "workstation/map/MapHint.h"
 #include "workstation/map/MapPictures.h"
+#include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/SimObjUnit.h"
 #include "workstation/map/ZoneCtrlPoints.h"
 
@@ -256,6 +257,7 @@ void TIMapShowForm::SetUpTiles() {
 }
 
 void TIMapShowForm::CreateProjector() {
+    pathPixels_.clear();
     Projector.reset();
     try {
         Projector = std::make_unique<TProjector>(GeographicDefinition, FirstDestination);

@@ -6,6 +6,7 @@
 #include "workstation/map/Casher.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/MapLocalLayers.h"
+#include "workstation/map/PathPixels.h"
 #include "workstation/map/Zones.h"
 
 #include <QFile>
@@ -37,6 +38,7 @@ class TSimObject;
 class TSmartBrush;
 class TSmartPen;
 class TSwinHttp;
+struct TTextWidths;
 class TMapHint;
 class TCPDoublePack;
 class TZonePropForm;
@@ -354,6 +356,7 @@ private:
     void FitHelpPanel();
     void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
+    const std::vector<TPathPixels::TPixel> &PathPixels(const TTrackContainer &path);
     void DrawObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);
@@ -375,4 +378,7 @@ private:
     QList<QPointer<QMenu>> catalogueGroups_;
     QString carImagesFile_;
     QObject *helpWatch_ = nullptr;
+    // The drawn paths' pixels; made anew with the projector.
+    std::map<const TTrackContainer *, TPathPixels> pathPixels_;
+    std::unique_ptr<TTextWidths> textWidths_; // made by the first overlay pass
 };

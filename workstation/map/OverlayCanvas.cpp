@@ -9,6 +9,8 @@
 namespace {
 
 constexpr TColor HatchColor = 0xC0C0C0;
+// Labels change with the objects' texts; past this many the widths start over.
+constexpr qsizetype MaxKeptWidths = 4096;
 
 } // namespace
 
@@ -44,7 +46,15 @@ void TSmartBrush::SetHatch() { m_painter.setBrush(QBrush(ToQColor(HatchColor), Q
 
 void TSmartBrush::SetHollow() { m_painter.setBrush(Qt::NoBrush); }
 
-TOverlayCanvas::TOverlayCanvas(QPainter &painter) : m_painter(painter), m_metrics(OverlayFont(), painter.device()) {
+TOverlayCanvas::TOverlayCanvas(QPainter &painter, TTextWidths &widths)
+    : m_painter(painter), m_metrics(OverlayFont(), painter.device()), m_widths(widths) {
+    const QPaintDevice *device = painter.device();
+    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+    if (dpiX != m_widths.DpiX || dpiY != m_widths.DpiY || m_widths.Widths.size() > MaxKeptWidths) {
+        m_widths.Widths.clear();
+        m_widths.DpiX = dpiX;
+        m_widths.DpiY = dpiY;
+    }
     m_painter.setFont(OverlayFont());
     m_painter.setBackground(Qt::white);
     SetOpaque(false);
@@ -55,7 +65,10 @@ void TOverlayCanvas::SetOpaque(bool opaque) { m_painter.setBackgroundMode(opaque
 void TOverlayCanvas::SetBackgroundColor(TColor color) { m_painter.setBackground(ToQColor(color)); }
 
 QSize TOverlayCanvas::TextExtent(const QString &text) const {
-    return QSize(m_metrics.horizontalAdvance(text), m_metrics.height());
+    auto kept = m_widths.Widths.constFind(text);
+    if (kept == m_widths.Widths.constEnd())
+        kept = m_widths.Widths.insert(text, m_metrics.horizontalAdvance(text));
+    return QSize(*kept, m_metrics.height());
 }
 
 void TOverlayCanvas::TextOut(int x, int y, const QString &text) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -57,12 +58,19 @@ private:
     TColor m_color = 0;
 };
 
+// The widths of the label texts measured in earlier passes: the same labels
+// come back every frame, and measuring one is a text shaping.
+struct TTextWidths {
+    int DpiX = 0, DpiY = 0; // of the device they were measured for
+    QHash<QString, int> Widths;
+};
+
 // The painter as the overlay writes text on it: the text and background
 // colours and the background mode are its own state (the pen stays the
 // shapes' pen). Opaque text is written on the background colour.
 class TOverlayCanvas {
 public:
-    explicit TOverlayCanvas(QPainter &painter);
+    TOverlayCanvas(QPainter &painter, TTextWidths &widths);
 
     QPainter &Painter() { return m_painter; }
     const QFontMetrics &Metrics() const { return m_metrics; }
@@ -82,6 +90,7 @@ public:
 private:
     QPainter &m_painter;
     QFontMetrics m_metrics;
+    TTextWidths &m_widths;
     TColor m_textColor = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -43,13 +44,24 @@ bool EventShown(const TTrackContainer &path, const TInterestPoint &event) {
 } // namespace
 
 void TIMapShowForm::DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush) {
-    if (!ShowTracks || Tracks.empty())
-        return;
-    for (const auto &[id, path] : Tracks) {
-        // A path is read only while no loader writes it.
-        if (path && path->Visible && path->IsSettled())
-            DrawPath(*path, canvas, pen, brush);
+    std::set<const TTrackContainer *> drawn;
+    if (ShowTracks) {
+        for (const auto &[id, path] : Tracks) {
+            // A path is read only while no loader writes it.
+            if (path && path->Visible && path->IsSettled()) {
+                DrawPath(*path, canvas, pen, brush);
+                drawn.insert(path.get());
+            }
+        }
     }
+    std::erase_if(pathPixels_, [&](const auto &kept) { return !drawn.contains(kept.first); });
+}
+
+const std::vector<TPathPixels::TPixel> &TIMapShowForm::PathPixels(const TTrackContainer &path) {
+    const TPathPixels::TView view{MapWindow->Extents(), MapWindow->size(), MapWindow->CurrentZoom()};
+    return pathPixels_[&path].For(
+        path.Points, view, [this](double lat, double lon, double &x, double &y) { return ProjectDegrees(lat, lon, x, y); },
+        [this](double x, double y, double &px, double &py) { return MapWindow->ProjToPixel(x, y, px, py); });
 }
 
 void TIMapShowForm::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen,
@@ -74,11 +86,12 @@ void TIMapShowForm::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas
         bool first = true, inStop = false;
         QPoint anchor;
         std::optional<QPolygon> arrow;
-        for (const TTrackPoint &point : path.Points) {
-            double fx, fy;
-            if (!(point.Flags & tpNavValid) || !LatLonToPixel(point.O_Y, point.O_X, fx, fy))
+        const std::vector<TPathPixels::TPixel> &pixels = PathPixels(path);
+        for (size_t i = 0; i < path.Points.size(); ++i) {
+            if (!pixels[i].Shown)
                 continue;
-            const QPoint pixel{int(fx), int(fy)};
+            const TTrackPoint &point = path.Points[i];
+            const QPoint pixel = pixels[i].At;
             if (first) {
                 run.MoveTo(pixel);
                 anchor = pixel;

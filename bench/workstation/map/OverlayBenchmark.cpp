@@ -4,11 +4,11 @@
 // alone in the same run.
 
 #include "bench/support/RatioReporter.h"
+#include "tests/standin/DemoRoads.h"
+#include "tests/standin/ServerThread.h"
 
 #include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
-#include "standin/generator/RoadNetwork.h"
-#include "standin/generator/RoadShapefile.h"
 #include "standin/http/LoopbackHttpServer.h"
 #include "standin/tiles/RoadTiles.h"
 #include "standin/tiles/TileService.h"
@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -44,20 +43,16 @@ public:
 struct TScene {
     QTemporaryDir folder;
     RoadTiles roads;
-    QThread serverThread;
     LoopbackHttpServer server;
     std::unique_ptr<TileService> service;
+    std::unique_ptr<TServerThread> served;
     TSilentMessenger messenger;
     std::unique_ptr<TIMapShowForm> window;
 
     TScene() {
-        const QString shapes = folder.filePath("roads.shp");
-        WriteRoadShapefile(RoadNetwork::Build({Lon, Lat}, 7), shapes);
-        roads.Load(shapes);
+        roads.Load(RoadLinesThroughShapefile(RoadNetwork::Build({Lon, Lat}, 7)));
         service = std::make_unique<TileService>(roads, server);
-        server.Routes().moveToThread(&serverThread);
-        serverThread.start();
-        QMetaObject::invokeMethod(&server.Routes(), [this] { server.Listen(0); }, Qt::BlockingQueuedConnection);
+        served = std::make_unique<TServerThread>(server);
 
         window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
         window->Messenger = &messenger;
@@ -77,8 +72,7 @@ struct TScene {
     }
     ~TScene() {
         window.reset();
-        serverThread.quit();
-        serverThread.wait();
+        served.reset();
     }
 
     // Frames until no tile has come for a second.

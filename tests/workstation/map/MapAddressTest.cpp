@@ -1,6 +1,6 @@
 #include "tests/standin/GeocoderServerFixture.h"
 #include "tests/support/Eventually.h"
-#include "tests/support/ScopedDataHome.h"
+#include "tests/workstation/map/MapFixture.h"
 
 #include "platform/http/SwinHttp.h"
 #include "platform/mapcontrol/MapTiles.h"
@@ -18,24 +18,11 @@
 
 namespace {
 
-class TRecordingBoxes : public TMessenger {
-public:
-    QStringList boxes;
-    void ShowError(const QString &text) override { boxes << text; }
-    void ShowMessage(const QString &text) override { boxes << text; }
-    bool Ask(const QString &text) override {
-        boxes << text;
-        return false;
-    }
-};
-
 // A map window over the demo's address tiles and the stand-in's geocoder.
-class MapAddressTest : public ::testing::Test {
+class MapAddressTest : public MapFixture {
 protected:
     MapAddressTest() {
-        window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
-        window->Messenger = &messenger;
-        window->TileCacheFolders = {dataHome.FilePath("user")};
+        window = MakeWindow({"user"});
         window->GeocoderOptions = [this] { return settings; };
     }
     static const std::vector<HousePoint> &Houses() {
@@ -60,8 +47,6 @@ protected:
         window->Zones[3] = zone;
     }
 
-    TScopedDataHome dataHome;
-    TRecordingBoxes messenger;
     GeocoderServer geocoder;
     TGeocoderSettings settings;
     std::unique_ptr<TIMapShowForm> window;
@@ -178,7 +163,7 @@ TEST_F(AddressSearchTest, TypedCoordinatesAreShownAtOnce) {
     Search("N85.1 E461.2"); // beyond -360..360
     EXPECT_FALSE(window->Marker.Shown);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(messenger.boxes, QStringList{"The specified address is not found!"});
+    EXPECT_EQ(boxes.boxes, QStringList{"The specified address is not found!"});
     EXPECT_EQ(geocoder.service.Requests(), 0);
 }
 
@@ -189,7 +174,7 @@ TEST_F(AddressSearchTest, OtherTextsGoToNominatimWithTheTownIntact) {
         EXPECT_EQ(geocoder.service.LastSearch(), text + ", ");
         beeps = 0;
     }
-    EXPECT_EQ(messenger.boxes.size(), 3);
+    EXPECT_EQ(boxes.boxes.size(), 3);
 
     const HousePoint &house = SomeHouse();
     Search(house.Address, "Demo & #1");
@@ -223,6 +208,6 @@ TEST_F(AddressSearchTest, WithoutAServerNothingIsSentAndTheDispatcherIsTold) {
     settings.SearchNominatimUrl = QUrl();
     Search("Lenina 5");
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(messenger.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(geocoder.service.Requests(), 0);
 }

@@ -6,6 +6,8 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/standin/DemoRoads.h"
+#include "tests/standin/ServerThread.h"
 #include "tests/workstation/map/RecordingPainter.h"
 
 #include "platform/db/DbConnection.h"
@@ -16,8 +18,6 @@
 #include "standin/generator/FixtureFleet.h"
 #include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
-#include "standin/generator/RoadShapefile.h"
-#include "standin/http/LoopbackHttpServer.h"
 #include "standin/tiles/RoadTiles.h"
 #include "standin/tiles/TileService.h"
 #include "workstation/core/Messenger.h"
@@ -28,7 +28,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,18 +64,14 @@ TEST(MapDemoTest, TheFleetTheTrucksDayZonesAndTheMarkerOnTheRoads) {
                               ServiceSettings::Load().Workstation(), work.filePath("RoutesCash6")};
     TScopedDataHome home; // after the sandbox: its server keeps the real environment
 
+    const std::vector<RoadLine> lines = RoadLinesThroughShapefile(model.Roads());
+    ASSERT_FALSE(lines.empty());
     RoadTiles roads;
-    const QString shapes = work.filePath("roads.shp");
-    ASSERT_EQ(WriteRoadShapefile(model.Roads(), shapes), QString());
-    ASSERT_EQ(roads.Load(shapes), QString());
-    QThread serverThread;
+    roads.Load(lines);
     LoopbackHttpServer server;
     TileService service(roads, server);
-    server.Routes().moveToThread(&serverThread);
-    serverThread.start();
-    bool listening = false;
-    QMetaObject::invokeMethod(&server.Routes(), [&] { listening = server.Listen(0); }, Qt::BlockingQueuedConnection);
-    ASSERT_TRUE(listening);
+    TServerThread served(server);
+    ASSERT_TRUE(served.Listening());
 
     TSilentMessenger messenger;
     auto window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
@@ -190,8 +185,6 @@ TEST(MapDemoTest, TheFleetTheTrucksDayZonesAndTheMarkerOnTheRoads) {
         frame.save(screenshot);
     }
     window.reset();
-    serverThread.quit();
-    serverThread.wait();
 }
 
 } // namespace

@@ -1,32 +1,16 @@
 #pragma once
 
-#include "tests/support/ScopedDataHome.h"
 #include "tests/support/ScopedRegistries.h"
-#include "platform/mapcontrol/MapWinMap.h"
+#include "tests/workstation/map/MapFixture.h"
 #include "platform/registry/Registry.h"
-#include "workstation/core/Messenger.h"
-#include "workstation/map/MapWindow2.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
-#include <memory>
-
-class TRecordedBoxes : public TMessenger {
-public:
-    QStringList boxes;
-    void ShowError(const QString &text) override { boxes << text; }
-    void ShowMessage(const QString &text) override { boxes << text; }
-    bool Ask(const QString &text) override {
-        boxes << text;
-        return false;
-    }
-};
 
 // Map windows over a temporary data home and registry, with the map
 // catalogue where the window looks for it and the boxes recorded.
-class MapSourcesFixture : public ::testing::Test {
+class MapSourcesFixture : public MapFixture {
 protected:
     // The dispatcher's settings are read from his own store once it has
     // the interface key, as every started program leaves it.
@@ -36,13 +20,9 @@ protected:
     }
 
     std::unique_ptr<TIMapShowForm> NewWindow(bool init = true) {
-        auto window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
-        window->Messenger = &boxes;
-        window->TileCacheFolders = {dataHome.FilePath("cache")};
-        if (init) {
-            window->InitMap(2);
-            window->MapWindow->Resize(800, 600);
-        }
+        auto window = MakeWindow();
+        if (init)
+            InitMap(*window);
         return window;
     }
 
@@ -54,7 +34,5 @@ protected:
         file.write(text);
     }
 
-    TScopedDataHome dataHome;
     TScopedRegistries registries;
-    TRecordedBoxes boxes;
 };

@@ -1,7 +1,7 @@
 #include "tests/support/Eventually.h"
 #include "workstation/map/MapWindow2.h"
 
-#include "tests/support/ScopedDataHome.h"
+#include "tests/workstation/map/MapFixture.h"
 
 #include "platform/http/SwinHttp.h"
 #include "platform/mapcontrol/GlobalSettings.h"
@@ -29,32 +29,14 @@ bool SameView(const TExtents &a, const TExtents &b) {
     return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
 }
 
-class TRecordingBoxes : public TMessenger {
-public:
-    QStringList boxes;
-    void ShowError(const QString &text) override { boxes << text; }
-    void ShowMessage(const QString &text) override { boxes << text; }
-    bool Ask(const QString &text) override {
-        boxes << text;
-        return false;
-    }
-};
-
 // A map window over a temporary data folder, its control 800 x 600, the
 // tile cache in the temporary folder and its boxes recorded.
-class MapWindowTest : public ::testing::Test {
+class MapWindowTest : public MapFixture {
 protected:
-    MapWindowTest() {
-        window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
-        window->Messenger = &messenger;
-        window->TileCacheFolders = {dataHome.FilePath("program"), dataHome.FilePath("user"),
-                                    dataHome.FilePath("common")};
-    }
+    MapWindowTest() { window = MakeWindow({"program", "user", "common"}); }
 
     void Init() {
-        window->InitMap(2);
-        ASSERT_TRUE(window->MapControlExists());
-        window->MapWindow->Resize(800, 600);
+        InitMap(*window);
         window->MapWindow->ZoomToTileLevel(10);
     }
     TMapWinMap &Map() { return *window->MapWindow; }
@@ -85,8 +67,6 @@ protected:
         EXPECT_FALSE(window->IsPointInView(0, 0));
     }
 
-    TScopedDataHome dataHome;
-    TRecordingBoxes messenger;
     std::unique_ptr<TIMapShowForm> window;
 };
 
@@ -287,7 +267,7 @@ TEST_F(MapWindowTest, InitMapPutsTheTileCacheInTheFirstFolderThatCanHoldIt) {
     EXPECT_EQ(tiles.DiskCacheFilename(), dataHome.FilePath("user/mwtiles.db3"));
     EXPECT_EQ(tiles.CacheSize(TMapTiles::tctRamCache), 150);
     EXPECT_EQ(tiles.CacheSize(TMapTiles::tctDiskCache), 1024);
-    EXPECT_TRUE(messenger.boxes.isEmpty());
+    EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
 TEST_F(MapWindowTest, WithoutAUsableTileCacheFolderTheMessageNamesTheCommonFolder) {
@@ -295,7 +275,7 @@ TEST_F(MapWindowTest, WithoutAUsableTileCacheFolderTheMessageNamesTheCommonFolde
     ASSERT_TRUE(QFile(blocked).open(QIODevice::WriteOnly));
     window->TileCacheFolders = {blocked, blocked + "/user", blocked + "/common"};
     Init();
-    EXPECT_EQ(messenger.boxes, QStringList{TIMapShowForm::tr("Could not create the map cache file: '%1'! Disk "
+    EXPECT_EQ(boxes.boxes, QStringList{TIMapShowForm::tr("Could not create the map cache file: '%1'! Disk "
                                                              "caching is off.")
                                                .arg(QDir::toNativeSeparators(blocked + "/common/mwtiles.db3"))});
     EXPECT_EQ(window->MapKind, 2); // the map goes on without a disk cache

@@ -120,6 +120,16 @@ TEST_F(OverlayDrawingTest, APathOfOneColourIsThreeWideAndOneBySpeedFiveWidePerSe
     EXPECT_EQ(Segments(log, 5), (std::vector<std::pair<int, QColor>>{{150, QColor(127, 128, 0)}, {200, Qt::red}}));
 }
 
+TEST_F(OverlayDrawingTest, AMovedPointOrAChangedViewIsDrawnWhereItNowIs) {
+    TTrackContainer &path = StraightPath({{100, 30}, {150, 30}, {200, 30}});
+    using TSegments = std::vector<std::pair<int, QColor>>;
+    EXPECT_EQ(Segments(Draw(), 3), (TSegments{{150, Blue}, {200, Blue}}));
+    path.Points[2] = PointAt(At(250, 300), 30);
+    EXPECT_EQ(Segments(Draw(), 3), (TSegments{{150, Blue}, {250, Blue}}));
+    Map().Resize(1000, 600); // the same centre: every pixel 100 to the right
+    EXPECT_EQ(Segments(Draw(), 3), (TSegments{{250, Blue}, {350, Blue}}));
+}
+
 TEST_F(OverlayDrawingTest, ASlowRunIsOneLineAndTakesNoPartInArrowSpacing) {
     // 150 and 170 stand; had 170 moved the anchor, the arrow would sit there.
     StraightPath({{100, 50}, {150, 0}, {170, 0}, {200, 50}, {300, 50}});

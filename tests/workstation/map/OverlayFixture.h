@@ -3,41 +3,21 @@
 // A real map window at zoom 15 over central Moscow, 800 x 600, with helpers
 // that put objects, paths and zones at exact pixels.
 
-#include "tests/support/ScopedDataHome.h"
+#include "tests/workstation/map/MapFixture.h"
 #include "tests/workstation/map/RecordingPainter.h"
 
-#include "platform/mapcontrol/MapWinMap.h"
-#include "workstation/core/Messenger.h"
 #include "workstation/core/Projector.h"
-#include "workstation/map/MapWindow2.h"
 
 #include <QPainter>
-#include <gtest/gtest.h>
 
-#include <memory>
-
-class TRecordedBoxes : public TMessenger {
-public:
-    QStringList boxes;
-    void ShowError(const QString &text) override { boxes << text; }
-    void ShowMessage(const QString &text) override { boxes << text; }
-    bool Ask(const QString &text) override {
-        boxes << text;
-        return false;
-    }
-};
-
-class OverlayFixture : public ::testing::Test {
+class OverlayFixture : public MapFixture {
 protected:
     static constexpr double CentreLat = 55.75;
     static constexpr double CentreLon = 37.62;
 
     OverlayFixture() {
-        window = std::make_unique<TIMapShowForm>(nullptr, nullptr);
-        window->Messenger = &boxes;
-        window->TileCacheFolders = {dataHome.FilePath("cache")};
-        window->InitMap(2);
-        Map().Resize(800, 600);
+        window = MakeWindow();
+        InitMap(*window);
         Map().ZoomToTileLevel(15);
         Map().SetLatitude(CentreLat);
         Map().SetLongitude(CentreLon);
@@ -102,7 +82,5 @@ protected:
         return device.Log();
     }
 
-    TScopedDataHome dataHome;
-    TRecordedBoxes boxes;
     std::unique_ptr<TIMapShowForm> window;
 };

@@ -1,10 +1,19 @@
-#include "standin/geocoder/NamedLineFile.h"
+#include "standin/roads/RoadLines.h"
 
 #include <gdal/gdal.h>
 #include <gdal/ogr_api.h>
 #include <memory>
 
-QString ReadNamedLines(const QString &shapefile, std::vector<NamedLine> &lines) {
+namespace {
+
+QString TextField(OGRFeatureH feature, const char *name) {
+    const int field = OGR_F_GetFieldIndex(feature, name);
+    return field < 0 ? QString() : QString::fromUtf8(OGR_F_GetFieldAsString(feature, field));
+}
+
+} // namespace
+
+QString ReadRoadLines(const QString &shapefile, std::vector<RoadLine> &lines) {
     GDALAllRegister();
     const auto close = [](GDALDatasetH dataset) { GDALClose(dataset); };
     std::unique_ptr<void, decltype(close)> dataset(
@@ -18,12 +27,7 @@ QString ReadNamedLines(const QString &shapefile, std::vector<NamedLine> &lines) 
     lines.clear();
     OGR_L_ResetReading(layer);
     while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-        const int nameField = OGR_F_GetFieldIndex(feature, "NAME");
-        NamedLine line;
-        line.Name = nameField < 0 ? QString() : QString::fromUtf8(OGR_F_GetFieldAsString(feature, nameField));
-        const int kindField = OGR_F_GetFieldIndex(feature, "KIND");
-        const QByteArray kind = kindField < 0 ? QByteArray() : QByteArray(OGR_F_GetFieldAsString(feature, kindField));
-        line.HasHouses = kind == "street" || kind == "avenue";
+        RoadLine line{TextField(feature, "NAME"), TextField(feature, "KIND"), {}};
         OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
         if (geometry && wkbFlatten(OGR_G_GetGeometryType(geometry)) == wkbLineString)
             for (int i = 0; i < OGR_G_GetPointCount(geometry); ++i)
