@@ -2,6 +2,7 @@
 // replaced on reload, and the demo roads over the stand-in's road tiles.
 
 #include "tests/platform/mapcontrol/LayerFixtures.h"
+#include "tests/standin/ServerThread.h"
 #include "tests/support/Eventually.h"
 #include "tests/workstation/map/MapWindowFixture.h"
 
@@ -12,12 +13,12 @@
 #include "standin/generator/FleetModel.h"
 #include "standin/generator/RoadShapefile.h"
 #include "standin/http/LoopbackHttpServer.h"
+#include "standin/roads/RoadLines.h"
 #include "standin/tiles/RoadTiles.h"
 #include "standin/tiles/TileService.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
@@ -127,16 +128,14 @@ TEST_F(MapLocalLayersTest, DemoRoadsLieOnTheStandInTilesOfTheSameRoads) {
     const FleetModel model = FleetModel::Fixture();
     const QString shapes = Path("roads.shp");
     ASSERT_EQ(WriteRoadShapefile(model.Roads(), shapes), QString());
+    std::vector<RoadLine> lines;
+    ASSERT_EQ(ReadRoadLines(shapes, lines), QString());
     RoadTiles roads;
-    ASSERT_EQ(roads.Load(shapes), QString());
-    QThread serverThread;
+    roads.Load(lines);
     LoopbackHttpServer server;
     TileService service(roads, server);
-    server.Routes().moveToThread(&serverThread);
-    serverThread.start();
-    bool listening = false;
-    QMetaObject::invokeMethod(&server.Routes(), [&] { listening = server.Listen(0); }, Qt::BlockingQueuedConnection);
-    ASSERT_TRUE(listening);
+    TServerThread serverThread(server);
+    ASSERT_TRUE(serverThread.Listening());
 
     auto window = NewWindow();
     TMapWinMap &map = *window->MapWindow;
@@ -176,9 +175,6 @@ TEST_F(MapLocalLayersTest, DemoRoadsLieOnTheStandInTilesOfTheSameRoads) {
     const QString screenshot = qEnvironmentVariable("KALVISTO_LAYERS_SCREENSHOT");
     if (!screenshot.isEmpty())
         withRoads.save(screenshot + ".roads.png");
-    window.reset();
-    serverThread.quit();
-    serverThread.wait();
 }
 
 } // namespace
