@@ -24,10 +24,25 @@ struct TTripInterval {
     bool Bare = false;
 };
 
+// A moving point at which the detail split marks about 2000 m more of run.
+struct TMovementMark {
+    TDateTime Time = 0; // UTC
+    float Speed = 0;    // recorded, km/h
+    double Lon = 0;
+    double Lat = 0;
+};
+
 struct TTrackSplit {
     std::vector<TTripInterval> Intervals;
+    std::vector<TMovementMark> Marks; // detail split only
     int MaxSpeed = 0; // highest recorded point speed, truncated
 };
+
+// The standard split lists parkings and trips. The detail split lists the
+// parkings only, marks the movement about every 2000 m of run across trips
+// and parkings, tests motion by distance alone, and keeps a parking's place
+// from stopped points until another stopped point replaces it.
+enum class TSplitMode { Standard, Detail };
 
 // The one pass over an object's points (UTC, in load order) that divides
 // them into alternating parkings and trips. A parking lasts more than the
@@ -36,7 +51,7 @@ struct TTrackSplit {
 // speed, and it and invalid navigation keep the previous position, so
 // neither adds distance.
 TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
-                       TDateTime periodEnd, bool useHeight);
+                       TDateTime periodEnd, bool useHeight, TSplitMode mode = TSplitMode::Standard);
 
 // One row of the standard trips and parking report.
 struct TTripRow {
