@@ -47,7 +47,7 @@ class TSplitMachine {
 public:
     TSplitMachine(const TSMovePoint &object, TDateTime periodStart, TDateTime periodEnd, TSplitMode mode)
         : minStay_(object.MinStay), minRun_(object.MinRun), begin_(periodStart), periodEnd_(periodEnd),
-          detail_(mode == TSplitMode::Detail) {}
+          detail_(mode == TSplitMode::Detail), waybill_(mode == TSplitMode::Waybill) {}
 
     void Step(const TTrackPoint &p, bool moving, double distance, float smoothed, TDateTime previousTime) {
         if (trip_)
@@ -62,14 +62,14 @@ public:
         const double lon = last ? last->O_X : 0;
         const double lat = last ? last->O_Y : 0;
         if (!trip_) {
-            if (lastTime - begin_ > minStay_)
+            if (!waybill_ && lastTime - begin_ > minStay_)
                 split_.push_back({ptParking, begin_, lastTime, 0, 0, lon, lat});
             return;
         }
         if (run_ <= 0 || detail_)
             return;
-        split_.push_back({ptTrip, begin_, lastTime, run_, tripMax_, lon, lat});
-        if (periodEnd_ - lastTime > minStay_)
+        PushTrip(lastTime, lon, lat);
+        if (!waybill_ && periodEnd_ - lastTime > minStay_)
             split_.push_back({ptParking, lastTime, periodEnd_, 0, 0, lon, lat, true});
     }
 
@@ -77,6 +77,10 @@ public:
     std::vector<TMovementMark> TakeMarks() { return std::move(marks_); }
 
 private:
+    void PushTrip(TDateTime end, double lon, double lat) {
+        split_.push_back({ptTrip, begin_, end, run_, tripMax_, lon, lat, departLon_, departLat_});
+    }
+
     void MarkStep(const TTrackPoint &p, double distance) {
         if (sinceMark_ > MarkRun) {
             sinceMark_ = 0;
@@ -106,7 +110,12 @@ private:
         }
         if (p.REG_TIME - runStart_ > minRun_) {
             if (runStart_ - begin_ > minStay_) {
-                split_.push_back({ptParking, begin_, runStart_, 0, tripMax_, placeLon_, placeLat_});
+                if (waybill_) {
+                    departLon_ = placeLon_;
+                    departLat_ = placeLat_;
+                } else {
+                    split_.push_back({ptParking, begin_, runStart_, 0, tripMax_, placeLon_, placeLat_});
+                }
                 if (!detail_)
                     placeLon_ = placeLat_ = 0;
             }
@@ -129,9 +138,9 @@ private:
         }
         if (p.REG_TIME - stopStart_ > minStay_) {
             if (!detail_) {
-                split_.push_back({ptTrip, begin_, stopStart_, run_, tripMax_, p.O_X, p.O_Y});
-                placeLon_ = p.O_X;
-                placeLat_ = p.O_Y;
+                PushTrip(stopStart_, p.O_X, p.O_Y);
+                departLon_ = placeLon_ = p.O_X;
+                departLat_ = placeLat_ = p.O_Y;
             }
             trip_ = false;
             run_ = 0;
@@ -146,6 +155,7 @@ private:
     TDateTime begin_;
     const TDateTime periodEnd_;
     const bool detail_;
+    const bool waybill_;
     bool trip_ = false;
     bool runCandidate_ = false;
     bool stopCandidate_ = false;
@@ -155,6 +165,8 @@ private:
     float tripMax_ = 0;
     double placeLon_ = 0;
     double placeLat_ = 0;
+    double departLon_ = 0;
+    double departLat_ = 0;
     double sinceMark_ = 0;
     std::vector<TTripInterval> split_;
     std::vector<TMovementMark> marks_;
@@ -209,12 +221,14 @@ TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateT
     return result;
 }
 
-TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
-                                    TDateTime to, bool useHeight) {
+namespace {
+
+TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
+                            bool useHeight, TSplitMode mode) {
     TTripObjectReport report;
     if (!object)
         return report;
-    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight);
+    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight, mode);
     report.MaxSpeed = split.MaxSpeed;
     for (const TTripInterval &interval : split.Intervals) {
         TTripRow &row = report.Rows.emplace_back();
@@ -223,6 +237,12 @@ TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *o
         row.ENDTIME = interval.End;
         row.OX = interval.Lon;
         row.OY = interval.Lat;
+        if (mode == TSplitMode::Waybill) {
+            row.OX = interval.DepartLon;
+            row.OY = interval.DepartLat;
+            row.OX2 = interval.Lon;
+            row.OY2 = interval.Lat;
+        }
         if (interval.Bare)
             continue;
         const bool trip = interval.Type == ptTrip;
@@ -246,4 +266,20 @@ TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *o
         report.FinalVolume = points.back().FUEL;
     }
     return report;
+}
+
+} // namespace
+
+TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
+                                    TDateTime to, bool useHeight) {
+    return BuildRows(points, object, from, to, useHeight, TSplitMode::Standard);
+}
+
+TTripObjectReport BuildWaybillRows(TTrackPointSet &points, const TSMovePoint *object, int minStayMinutes,
+                                   TDateTime from, TDateTime to, bool useHeight) {
+    if (!object)
+        return {};
+    TSMovePoint waybill = *object;
+    waybill.MinStay = float(minStayMinutes) / 1440.0f;
+    return BuildRows(points, &waybill, from, to, useHeight, TSplitMode::Waybill);
 }
