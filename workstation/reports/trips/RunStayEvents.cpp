@@ -117,15 +117,19 @@ std::optional<TReportValue> TRunStayEvents::RowValue(const QString &name) const 
 
 // A depot's many parkings cost one lookup: places are remembered by position
 // for the rest of the document.
-TReportValue TRunStayEvents::Place() {
-    const TTripRow *row = State.CurrentRow();
-    if (!Address || !row)
+TReportValue TRunStayEvents::PlaceAt(double lat, double lon) {
+    if (!Address)
         return {};
-    const QPair<double, double> at(row->OY, row->OX);
+    const QPair<double, double> at(lat, lon);
     auto found = places_.find(at);
     if (found == places_.end())
-        found = places_.insert(at, Address(row->OY, row->OX));
+        found = places_.insert(at, Address(lat, lon));
     return TReportValue::Text(*found);
+}
+
+TReportValue TRunStayEvents::Place() {
+    const TTripRow *row = State.CurrentRow();
+    return row ? PlaceAt(row->OY, row->OX) : TReportValue();
 }
 
 void TRunStayEvents::GetValue(const QString &name, TReportValue &value) {
@@ -194,11 +198,14 @@ void TRunStayEvents::GetValue(const QString &name, TReportValue &value) {
 }
 
 QString TRunStayEvents::ParkingTimeText() const {
-    const QString text =
-        DurationText(TotalParkingTime(State.Sums, State.PeriodStart, State.PeriodEnd, NowLocal()));
+    return WithEngineOn(DurationText(TotalParkingTime(State.Sums, State.PeriodStart, State.PeriodEnd, NowLocal())));
+}
+
+QString TRunStayEvents::WithEngineOn(const QString &parkingTime) const {
     if (!State.ShowStayOnTime)
-        return text;
-    return text + tr(" (из них со вкл. двигателем:") + u' ' + DurationText(State.Values.ParkingEngineOn) + u')';
+        return parkingTime;
+    return parkingTime + tr(" (из них со вкл. двигателем:") + u' ' + DurationText(State.Values.ParkingEngineOn) +
+           u')';
 }
 
 void TRunStayEvents::BeforePrint(QStringList &memo, TReportView &view) {

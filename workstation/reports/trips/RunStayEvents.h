@@ -67,6 +67,12 @@ public:
     // A new document: places are looked up afresh.
     void BeginDoc();
 
+    // A place text (latitude, longitude), looked up once per document;
+    // unset without an address lookup.
+    TReportValue PlaceAt(double lat, double lon);
+    // The parking time text, with the parkings' engine-on time when shown.
+    QString WithEngineOn(const QString &parkingTime) const;
+
     // The row's place as "lon;lat" in the desktop's number format.
     static QString PlaceTag(double lon, double lat);
     // A place tag read back; none for a tag that is not one.

@@ -40,10 +40,21 @@ TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TRe
     Report.AddDataset(&GroupsDataSet);
     Report.AddDataset(&ObjectsDataset);
     Report.AddDataset(&SubDetail);
+    Report.AddDataset(&DetailDetDataSet);
     Report.OnProgress = progress;
-    Report.OnGetValue = [this](const QString &name, TReportValue &value) { Events.GetValue(name, value); };
-    Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { Events.BeforePrint(memo, view); };
-    Report.OnBeginBand = [this](TReportBand &band, bool &visible) { Events.BeginBand(band, visible); };
+    Report.OnGetValue = [this](const QString &name, TReportValue &value) {
+        Detail() ? DetailEvents.GetValue(name, value) : Events.GetValue(name, value);
+    };
+    Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) {
+        Detail() ? DetailEvents.BeforePrint(memo, view) : Events.BeforePrint(memo, view);
+    };
+    Report.OnBeginBand = [this](TReportBand &band, bool &visible) {
+        Detail() ? DetailEvents.BeginBand(band, visible) : Events.BeginBand(band, visible);
+    };
+    Report.OnBeginPage = [this](int page) {
+        if (Detail())
+            Tag = page;
+    };
     Report.OnBeginDoc = [this] { Events.BeginDoc(); };
     ResetStopAtBeginDoc(Report);
     if (MapWindow)
@@ -57,6 +68,8 @@ TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TRe
     ObjectsDataset.OnNext = [this] { ObjectAt(ObjectsDataset.RecNo()); };
     SubDetail.OnFirst = [this] { Events.State.Row = 0; };
     SubDetail.OnNext = [this] { Events.State.Row = SubDetail.RecNo(); };
+    DetailDetDataSet.OnFirst = [this] { DetailEvents.Row = 0; };
+    DetailDetDataSet.OnNext = [this] { DetailEvents.Row = DetailDetDataSet.RecNo(); };
 
     if (ObjectTree)
         Lists.CopyObjectTree(*ObjectTree, 2);
@@ -154,7 +167,12 @@ void TRunStayReportFrm::EditParams() {
     ReportType = dialog.RepTypeComboBox->currentIndex();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waiting = true;
-    LoadTemplate(dialog.OpenDialog1.FileName);
+    if (Detail()) {
+        Report.LoadTemplate(TRunStayDetailEvents::TemplateFile());
+        TemplateName.clear();
+    } else {
+        LoadTemplate(dialog.OpenDialog1.FileName);
+    }
     ZoneList = dialog.GetZoneList();
     Lists.CopyObjectTree(*dialog.ObjectsTree, 0);
     Lists.FillGroupList();
@@ -231,7 +249,9 @@ void TRunStayReportFrm::GroupAt(int index) {
 void TRunStayReportFrm::ObjectAt(int index) {
     TRunStayState &state = Events.State;
     state.ResetObject();
+    DetailEvents.ResetObject();
     SubDetail.RangeEndCount = 0;
+    DetailDetDataSet.RangeEndCount = 0;
     if (stopAfterObject_)
         RaiseStop(Report);
     if (index >= Lists.ObjectCount() || Stopped())
@@ -240,6 +260,7 @@ void TRunStayReportFrm::ObjectAt(int index) {
     state.ObjectName = Lists.ObjectText(index);
     ComputeObject(Lists.ObjectIdAt(index));
     SubDetail.RangeEndCount = int(state.Values.Rows.size());
+    DetailDetDataSet.RangeEndCount = int(DetailEvents.Rows.size());
 }
 
 void TRunStayReportFrm::ComputeObject(quint64 objectId) {
@@ -260,7 +281,10 @@ void TRunStayReportFrm::ComputeObject(quint64 objectId) {
         {objectId, state.Object->MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
     // A stopped report shows the hours loaded so far.
     const TDateTime end = hours.Stopped && !hours.Points.empty() ? hours.Points.back().REG_TIME : PeriodEnd;
-    state.Values = BuildStandardRows(hours.Points, &*state.Object, PeriodStart, end, UseHeight);
+    if (Detail())
+        DetailEvents.SetObject(BuildDetailRows(hours.Points, &*state.Object, PeriodStart, end, UseHeight));
+    else
+        state.Values = BuildStandardRows(hours.Points, &*state.Object, PeriodStart, end, UseHeight);
 }
 
 void TRunStayReportFrm::ReportObjectClick(const QString &viewName, const QString &tag) {

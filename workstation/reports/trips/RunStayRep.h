@@ -4,6 +4,7 @@
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/framework/ReportFactory.h"
 #include "workstation/reports/framework/ReportSequences.h"
+#include "workstation/reports/trips/RunStayDetailEvents.h"
 #include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayObjectLists.h"
 
@@ -49,8 +50,11 @@ public:
     TUserDataset GroupsDataSet{QStringLiteral("GroupsDataSet"), 0};
     TUserDataset ObjectsDataset{QStringLiteral("ObjectsDataset"), 0};
     TUserDataset SubDetail{QStringLiteral("SubDetail"), 0};
+    TUserDataset DetailDetDataSet{QStringLiteral("DetailDetDataSet"), 0};
     TRunStayObjectLists Lists;
     TRunStayEvents Events{Report};
+    TRunStayDetailEvents DetailEvents{Report, Events};
+    int Tag = 0; // the detail report's page in preparation
     // The printer check and print dialog; tests put their own in place.
     TPrintDesk PrintDesk = TPrintDesk::System();
     // Where the hours come from when the cache has not got them; the data
@@ -77,6 +81,7 @@ private:
     // The template the dialog names, else the built-in one; a file that is
     // not a template of ours is named in a message.
     void LoadTemplate(const QString &fileName);
+    bool Detail() const { return ReportType == 1; }
     void GroupAt(int index);
     void ObjectAt(int index);
     void ComputeObject(quint64 objectId);

@@ -10,6 +10,21 @@ namespace {
 
 constexpr TDateTime ShortStep = 0.00069; // about a minute: points this close are smoothed gently
 constexpr float FastSpeed = 2.0f;       // km/h
+constexpr double MarkRun = 2000;        // metres of run between two movement marks
+
+// The detail split's motion test: distance over time alone, so a point that
+// has not moved tests as stopped whatever speed it recorded.
+class TDistanceSpeed {
+public:
+    float Next(TDateTime elapsed, double distance) {
+        if (elapsed > 0)
+            last_ = distance == 0 ? 0.0f : float(distance / (elapsed * 24000.0));
+        return last_;
+    }
+
+private:
+    float last_ = 0;
+};
 
 struct TPosition {
     double Lon = 0;
@@ -30,38 +45,54 @@ void MoveTo(TTrackPoint &p, const TPosition &position) {
 // The parking/trip machine; fed one prepared point at a time.
 class TSplitMachine {
 public:
-    TSplitMachine(const TSMovePoint &object, TDateTime periodStart, TDateTime periodEnd)
-        : minStay_(object.MinStay), minRun_(object.MinRun), begin_(periodStart), periodEnd_(periodEnd) {}
+    TSplitMachine(const TSMovePoint &object, TDateTime periodStart, TDateTime periodEnd, TSplitMode mode)
+        : minStay_(object.MinStay), minRun_(object.MinRun), begin_(periodStart), periodEnd_(periodEnd),
+          detail_(mode == TSplitMode::Detail), waybill_(mode == TSplitMode::Waybill) {}
 
     void Step(const TTrackPoint &p, bool moving, double distance, float smoothed, TDateTime previousTime) {
         if (trip_)
             TripStep(p, moving, distance, previousTime);
         else
             ParkingStep(p, moving, distance, smoothed);
+        if (detail_ && moving)
+            MarkStep(p, distance);
     }
 
     void Finish(const TTrackPoint *last, TDateTime lastTime) {
         const double lon = last ? last->O_X : 0;
         const double lat = last ? last->O_Y : 0;
         if (!trip_) {
-            if (lastTime - begin_ > minStay_)
+            if (!waybill_ && lastTime - begin_ > minStay_)
                 split_.push_back({ptParking, begin_, lastTime, 0, 0, lon, lat});
             return;
         }
-        if (run_ <= 0)
+        if (run_ <= 0 || detail_)
             return;
-        split_.push_back({ptTrip, begin_, lastTime, run_, tripMax_, lon, lat});
-        if (periodEnd_ - lastTime > minStay_)
+        PushTrip(lastTime, lon, lat);
+        if (!waybill_ && periodEnd_ - lastTime > minStay_)
             split_.push_back({ptParking, lastTime, periodEnd_, 0, 0, lon, lat, true});
     }
 
-    std::vector<TTripInterval> Take() { return std::move(split_); }
+    std::vector<TTripInterval> TakeIntervals() { return std::move(split_); }
+    std::vector<TMovementMark> TakeMarks() { return std::move(marks_); }
 
 private:
+    void PushTrip(TDateTime end, double lon, double lat) {
+        split_.push_back({ptTrip, begin_, end, run_, tripMax_, lon, lat, departLon_, departLat_});
+    }
+
+    void MarkStep(const TTrackPoint &p, double distance) {
+        if (sinceMark_ > MarkRun) {
+            sinceMark_ = 0;
+            marks_.push_back({p.REG_TIME, p.O_VEL, p.O_X, p.O_Y});
+        }
+        sinceMark_ += distance;
+    }
+
     void ParkingStep(const TTrackPoint &p, bool moving, double distance, float smoothed) {
         if (!moving) {
             runCandidate_ = false;
-            if (smoothed < FastSpeed || placeLon_ == 0) {
+            if (detail_ ? p.O_VEL < FastSpeed : smoothed < FastSpeed || placeLon_ == 0) {
                 placeLon_ = p.O_X;
                 placeLat_ = p.O_Y;
             }
@@ -79,8 +110,14 @@ private:
         }
         if (p.REG_TIME - runStart_ > minRun_) {
             if (runStart_ - begin_ > minStay_) {
-                split_.push_back({ptParking, begin_, runStart_, 0, tripMax_, placeLon_, placeLat_});
-                placeLon_ = placeLat_ = 0;
+                if (waybill_) {
+                    departLon_ = placeLon_;
+                    departLat_ = placeLat_;
+                } else {
+                    split_.push_back({ptParking, begin_, runStart_, 0, tripMax_, placeLon_, placeLat_});
+                }
+                if (!detail_)
+                    placeLon_ = placeLat_ = 0;
             }
             begin_ = runStart_;
             trip_ = true;
@@ -100,9 +137,11 @@ private:
             stopStart_ = previousTime;
         }
         if (p.REG_TIME - stopStart_ > minStay_) {
-            split_.push_back({ptTrip, begin_, stopStart_, run_, tripMax_, p.O_X, p.O_Y});
-            placeLon_ = p.O_X;
-            placeLat_ = p.O_Y;
+            if (!detail_) {
+                PushTrip(stopStart_, p.O_X, p.O_Y);
+                departLon_ = placeLon_ = p.O_X;
+                departLat_ = placeLat_ = p.O_Y;
+            }
             trip_ = false;
             run_ = 0;
             tripMax_ = 0;
@@ -115,6 +154,8 @@ private:
     const double minRun_;
     TDateTime begin_;
     const TDateTime periodEnd_;
+    const bool detail_;
+    const bool waybill_;
     bool trip_ = false;
     bool runCandidate_ = false;
     bool stopCandidate_ = false;
@@ -124,18 +165,23 @@ private:
     float tripMax_ = 0;
     double placeLon_ = 0;
     double placeLat_ = 0;
+    double departLon_ = 0;
+    double departLat_ = 0;
+    double sinceMark_ = 0;
     std::vector<TTripInterval> split_;
+    std::vector<TMovementMark> marks_;
 };
 
 } // namespace
 
 TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
-                       TDateTime periodEnd, bool useHeight) {
+                       TDateTime periodEnd, bool useHeight, TSplitMode mode) {
     TTrackSplit result;
     const TMotionRule rule = TMotionRule::ForObject(object);
-    TSplitMachine machine(object, periodStart, periodEnd);
+    TSplitMachine machine(object, periodStart, periodEnd, mode);
     TSmoother smoother;
     TMotionSpeed motionSpeed;
+    TDistanceSpeed distanceSpeed;
     TPosition previous;
     TDateTime previousTime = 0;
     TDateTime lastFastTime = 0;
@@ -163,22 +209,26 @@ TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateT
         const double distance = previous.Lon != 0 ? GeoDistance(useHeight, previous.Lon, previous.Lat, p.O_X,
                                                                 p.O_Y, previous.Height, p.O_H, object.OdoCoeff)
                                                   : 0.0;
-        const float tested = motionSpeed.Next(dt, distance, p.O_VEL);
+        const float tested = mode == TSplitMode::Detail ? distanceSpeed.Next(dt, distance)
+                                                        : motionSpeed.Next(dt, distance, p.O_VEL);
         machine.Step(p, rule.IsMoving(p, tested), distance, smoothed, previousTime);
         previous = PositionOf(p);
         previousTime = p.REG_TIME;
     }
     machine.Finish(points.empty() ? nullptr : &points.back(), previousTime);
-    result.Intervals = machine.Take();
+    result.Intervals = machine.TakeIntervals();
+    result.Marks = machine.TakeMarks();
     return result;
 }
 
-TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
-                                    TDateTime to, bool useHeight) {
+namespace {
+
+TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
+                            bool useHeight, TSplitMode mode) {
     TTripObjectReport report;
     if (!object)
         return report;
-    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight);
+    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight, mode);
     report.MaxSpeed = split.MaxSpeed;
     for (const TTripInterval &interval : split.Intervals) {
         TTripRow &row = report.Rows.emplace_back();
@@ -187,6 +237,12 @@ TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *o
         row.ENDTIME = interval.End;
         row.OX = interval.Lon;
         row.OY = interval.Lat;
+        if (mode == TSplitMode::Waybill) {
+            row.OX = interval.DepartLon;
+            row.OY = interval.DepartLat;
+            row.OX2 = interval.Lon;
+            row.OY2 = interval.Lat;
+        }
         if (interval.Bare)
             continue;
         const bool trip = interval.Type == ptTrip;
@@ -210,4 +266,20 @@ TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *o
         report.FinalVolume = points.back().FUEL;
     }
     return report;
+}
+
+} // namespace
+
+TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
+                                    TDateTime to, bool useHeight) {
+    return BuildRows(points, object, from, to, useHeight, TSplitMode::Standard);
+}
+
+TTripObjectReport BuildWaybillRows(TTrackPointSet &points, const TSMovePoint *object, int minStayMinutes,
+                                   TDateTime from, TDateTime to, bool useHeight) {
+    if (!object)
+        return {};
+    TSMovePoint waybill = *object;
+    waybill.MinStay = float(minStayMinutes) / 1440.0f;
+    return BuildRows(points, &waybill, from, to, useHeight, TSplitMode::Waybill);
 }

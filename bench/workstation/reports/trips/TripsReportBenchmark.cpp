@@ -2,7 +2,7 @@
 #include "standin/generator/FleetModel.h"
 #include "tests/standin/FleetTestSupport.h"
 #include "workstation/reports/framework/ReportHourSource.h"
-#include "workstation/reports/trips/TripParkingSplit.h"
+#include "workstation/reports/trips/TripDetailRows.h"
 
 #include <QTemporaryDir>
 
@@ -65,10 +65,20 @@ TTrackPointSet LoadHours(const TCachedFleet &fleet, quint64 id, TNoServer &serve
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+using TRowsOfObject = qint64 (*)(TTrackPointSet &points, const TSMovePoint &object, TDateTime from, TDateTime to);
+
+qint64 StandardRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime from, TDateTime to) {
+    return qint64(BuildStandardRows(points, &object, from, to, false).Rows.size());
+}
+
+qint64 DetailRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime from, TDateTime to) {
+    return qint64(BuildDetailRows(points, &object, from, to, false).Rows.size());
+}
+
 // Object-days per second of the trips report's computation (the hours from
 // the cache, the split, fuel by sensor per row and over the period), and its
 // time against merely reading the same hours.
-void BM_TripsReportFleetMonth(benchmark::State &state) {
+void BM_TripsReportFleetMonth(benchmark::State &state, TRowsOfObject rowsOf) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     double reportSeconds = 0, readSeconds = 0;
@@ -81,7 +91,7 @@ void BM_TripsReportFleetMonth(benchmark::State &state) {
         const auto t1 = std::chrono::steady_clock::now();
         for (const auto &[id, object] : fleet.objects) {
             TTrackPointSet points = LoadHours(fleet, id, server);
-            rows += qint64(BuildStandardRows(points, &object, fleet.from, fleet.to, false).Rows.size());
+            rows += rowsOf(points, object, fleet.from, fleet.to);
         }
         const auto t2 = std::chrono::steady_clock::now();
         readSeconds += Seconds(t1 - t0);
@@ -97,6 +107,13 @@ void BM_TripsReportFleetMonth(benchmark::State &state) {
     state.counters["rows_per_month"] = double(rows) / double(state.iterations());
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
 }
-BENCHMARK(BM_TripsReportFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_TripsReportFleetMonth, Standard, StandardRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_TripsReportFleetMonth, Detail, DetailRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

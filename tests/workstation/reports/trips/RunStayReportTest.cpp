@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -377,6 +378,77 @@ TEST_F(RunStayReport, PrintsAPageRangeToAFileAndWithoutAPrinterOnlyTheMessage) {
     EXPECT_TRUE(text.contains(Local(Start()))) << "times in local time";
     EXPECT_TRUE(text.contains(FixtureTrack::Truck().Name));
     EXPECT_EQ(text.count(u'\f'), 1) << "one page of " << form.Report.PreparedPageCount();
+}
+
+} // namespace
+
+namespace {
+
+struct TDetailPrinted {
+    std::vector<QStringList> Rows; // time, place, description
+    QMap<QString, QString> Footer;
+    QStringList Tags;
+};
+
+// The detail template's rows and footer in print order.
+TDetailPrinted DetailPrinted(const TReport &report) {
+    TDetailPrinted printed;
+    for (const TPreparedPage &page : report.Prepared().Pages)
+        for (const TReportView &view : page.Views) {
+            const QString text = FrViewMemoText(view.Memo).trimmed();
+            if (view.Name == QLatin1String("Memo11"))
+                printed.Rows.push_back({text});
+            else if (view.Name == QLatin1String("Memo14"))
+                printed.Rows.back().push_back(text), printed.Tags.push_back(view.Tag);
+            else if (view.Name == QLatin1String("Memo28"))
+                printed.Rows.back().push_back(text);
+            else if (QStringList{"Memo34", "Memo43", "Memo36", "Memo37", "Memo1"}.contains(view.Name))
+                printed.Footer[view.Name] = text;
+        }
+    return printed;
+}
+
+TEST_F(RunStayReport, TheTrucksDetailListsItsParkingsAndAPointEvery2Km) {
+    Open({TruckIndex});
+    const std::vector<TPrintedObject> standard = Printed(Form().Report);
+    ASSERT_EQ(standard.size(), 1u);
+    double runs = 0;
+    for (std::size_t r : {1u, 3u, 5u})
+        runs += Number(standard[0].Rows[r].Run);
+
+    Configure({TruckIndex}, [](TRunStayRepPForm &dialog) {
+        dialog.RepTypeComboBox->setCurrentIndex(1);
+        dialog.ShowStayOnTime->setChecked(true);
+    });
+    EXPECT_EQ(Form().TemplateName, QString());
+    const TDetailPrinted detail = DetailPrinted(Form().Report);
+    EXPECT_EQ(detail.Footer.value(QStringLiteral("Memo1")), QStringLiteral("Отчет \"Поездки и стоянки\" (детальный)"));
+    int parkings = 0, movements = 0;
+    for (const QStringList &row : detail.Rows) {
+        ASSERT_EQ(row.size(), 3) << row.join(u'|').toStdString();
+        EXPECT_TRUE(row[1].startsWith(QStringLiteral("place "))) << row[1].toStdString();
+        if (row[2].startsWith(QStringLiteral("Стоянка ")))
+            ++parkings;
+        else if (row[2] == QStringLiteral("Движение"))
+            ++movements;
+        else
+            ADD_FAILURE() << row[2].toStdString();
+    }
+    EXPECT_EQ(parkings, 4) << "depot, station, customer, depot";
+    EXPECT_TRUE(detail.Rows.front()[2].startsWith(QStringLiteral("Стоянка ")));
+    EXPECT_EQ(detail.Rows.front()[0].left(14), Local(Start()).left(14));
+    EXPECT_GE(movements, int(runs / 2.1) - 3);
+    EXPECT_LE(movements, int(runs / 2.0));
+    EXPECT_FALSE(detail.Tags.contains(QString()));
+    // the footer describes the object as the trips report does
+    EXPECT_EQ(detail.Footer.value(QStringLiteral("Memo43")), standard[0].Footer.value(QStringLiteral("Memo43")));
+    EXPECT_NEAR(Number(detail.Footer.value(QStringLiteral("Memo37"))), runs, 0.2);
+    EXPECT_EQ(detail.Footer.value(QStringLiteral("Memo36")),
+              FormatFloat(QStringLiteral("0.0"), Number(standard[0].Footer.value(QStringLiteral("Memo36"))),
+                          SystemDecimalSeparator()));
+    EXPECT_TRUE(detail.Footer.value(QStringLiteral("Memo34")).contains(QStringLiteral("(из них со вкл. двигателем:")))
+        << detail.Footer.value(QStringLiteral("Memo34")).toStdString();
+    EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
 }
 
 } // namespace

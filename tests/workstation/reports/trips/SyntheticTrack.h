@@ -1,0 +1,75 @@
+#pragma once
+
+// Synthetic tracks for the trips reports' split tests: points every 10 s
+// along a parallel near Moscow, standing or moving east.
+
+#include "workstation/core/GeoDistance.h"
+#include "workstation/core/TrackRecords.h"
+#include "workstation/core/ObjectRecord.h"
+
+namespace synthetic {
+
+inline const TDateTime T0 = EncodeDate(2024, 3, 5) + 6 * OneHour;
+constexpr double Lat = 55.75;
+constexpr double MetreLon = 1.0 / 62700.0; // a metre east at this latitude, roughly
+constexpr double Step = 10;                // seconds between points
+
+inline TDateTime At(double seconds) {
+    return T0 + seconds * OneSecond;
+}
+
+// Builds a synthetic track point by point, every 10 s, and keeps the
+// distance that the moving points add.
+class TTrack {
+public:
+    TTrackPointSet Points;
+    double MovingMetres = 0;
+
+    TTrack &Stand(double seconds, float jitterMetres = 0) {
+        for (double s = 0; s < seconds; s += Step)
+            Add(0, jitterMetres * ((Points.size() % 2) ? 1 : -1), false);
+        return *this;
+    }
+    TTrack &Move(double seconds, float kmh = 36) {
+        for (double s = 0; s < seconds; s += Step)
+            Add(kmh, kmh / 3.6 * Step, true);
+        return *this;
+    }
+    TTrack &StartAt(double seconds) {
+        time_ = seconds;
+        return *this;
+    }
+    double LastSecond() const { return time_ - Step; }
+
+private:
+    void Add(float kmh, double metres, bool moving) {
+        TTrackPoint &p = Points.emplace_back();
+        p.REG_TIME = At(time_);
+        time_ += Step;
+        const double from = lon_;
+        lon_ += metres * MetreLon;
+        p.O_X = float(moving ? lon_ : from + metres * MetreLon);
+        if (!moving)
+            lon_ = from;
+        p.O_Y = float(Lat);
+        p.O_VEL = kmh;
+        p.O_POW = 13;
+        p.FUEL = 100;
+        p.Flags = tpNavValid;
+        if (moving && Points.size() > 1) {
+            const TTrackPoint &q = Points[Points.size() - 2];
+            MovingMetres += GeoDistance(false, q.O_X, q.O_Y, p.O_X, p.O_Y);
+        }
+    }
+    double time_ = 0;
+    double lon_ = 37.6;
+};
+
+inline TSMovePoint Object() {
+    TSMovePoint object;
+    object.Rash = 0.31f;
+    object.Rash2 = 0.25f;
+    return object;
+}
+
+} // namespace synthetic
