@@ -104,12 +104,16 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
             handler();
     });
     connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
-    connect(ActionCurZoomIn, &QAction::triggered, this, [this] { ZoomBy(1); });
+    connect(ActionCurZoomIn, &QAction::triggered, this, [this] {
+        if (MapWindow && MapWindow->CurrentZoom() < MapWindow->Tiles().MaxZoom())
+            ZoomBy(1);
+    });
     connect(ActionCurZoomOut, &QAction::triggered, this, [this] { ZoomBy(-1); });
     ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
+    CreateWindowActions();
     FormCreate();
 }
 
@@ -183,6 +187,7 @@ void TIMapShowForm::InitMap(int kind) {
         MapWindow->setObjectName(QStringLiteral("MapWindow"));
         delete layout()->takeAt(2); // the map control takes the stretch's place
         static_cast<QBoxLayout *>(layout())->addWidget(MapWindow, 1);
+        MapWindow->installEventFilter(this);
     }
     ConfigureMapControl();
     SetUpTiles();
@@ -191,7 +196,10 @@ void TIMapShowForm::InitMap(int kind) {
     SimObject->MoveTo(-100, -100, 0);
     CreateProjector();
     MapWindow->OnDrawBackBuffer = [this](QPainter &painter) { MapWindowDrawBackBuffer(painter); };
-    MapWindow->OnExtentsChanged = [this] { MapWindowExtentsChanged(); };
+    MapWindow->OnExtentsChanged = [this] {
+        MapWindowExtentsChanged();
+        ScheduleActionUpdate();
+    };
     MapWindow->OnMouseDown = [this](int button, int shift, int x, int y) { MapWindowMouseDown(button, shift, x, y); };
     // The map starts in the moving mode with its own cursor.
     MapMode = 0;
@@ -203,6 +211,7 @@ void TIMapShowForm::InitMap(int kind) {
     MapWindow->SetSendMouseDown(true);
     MapWindow->SetSendMouseUp(true);
     MapWindow->SetUseSeamlessPan(true);
+    UpdateActions();
 }
 
 void TIMapShowForm::ConfigureMapControl() {
@@ -326,6 +335,7 @@ void TIMapShowForm::Retranslate() {
     ActionSaveMapPicture->setToolTip(tr("Save to raster image"));
     ActionCurZoomIn->setText(tr("Zoom"));
     ActionCurZoomOut->setText(tr("Unzoom"));
+    RetranslateWindowActions();
 }
 
 void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }
