@@ -44,6 +44,8 @@ void TIMapShowForm::CreateWindowActions() {
     ActionZoomOut = WindowAction(this, "ActionZoomOut", true);
     ActionSelect->setCheckable(true);
     auto *pointerGroup = new QActionGroup(this);
+    // Measuring leaves none of the pointers checked.
+    pointerGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction *action : {ActionSelect, ActionPan, ActionZoomIn, ActionZoomOut})
         pointerGroup->addAction(action);
     ActionViewAll = WindowAction(this, "ActionViewAll", false, false);
