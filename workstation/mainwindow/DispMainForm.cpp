@@ -260,6 +260,14 @@ void TMainFrm::BindMapWindow() {
         {&StopLoggingItem, MapWindow->ActionStopHTTPLog}};
     for (const auto &[item, action] : map)
         MapMenuN42->addAction(*item = action);
+    ActionEditMapsList = MapMenuN42->addAction(tr("Редактировать набор карт"));
+    ActionEditMapsList->setObjectName(QStringLiteral("ActionEditMapsList"));
+    connect(ActionEditMapsList, &QAction::triggered, this, &TMainFrm::ActionEditMapsListExecute);
+}
+
+void TMainFrm::ActionEditMapsListExecute() {
+    MapWindow->ActionEditMapListExecute();
+    MapWindow->BuildMapsMenu(MapMenuN42, 0);
 }
 
 void TMainFrm::StartRouteLoader() {
@@ -480,7 +488,11 @@ void TMainFrm::SetFuelSensitivity(float factor) {
         dm_->Lists->FuelSensitivity = factor;
 }
 
-void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddrFormatText = format; }
+void TMainFrm::SetReportAddressFormat(const QString &format) {
+    ReportForm->AddrFormatText = format;
+    if (MapWindow)
+        MapWindow->AddressFormat = format;
+}
 
 void TMainFrm::SetTileProviderLanguage(const QString &code) { MapWindow->DumpTileProviders(code); }
 

@@ -184,6 +184,8 @@ public:
     QAction *MenuActionShowZoomScale;
     QAction *StartLoggingItem;
     QAction *StopLoggingItem;
+    QAction *ActionEditMapsList = nullptr; // "Map set": the map catalogue editor
+    void ActionEditMapsListExecute();
     // The object tree's pop-up menu.
     QMenu *ListPopupMenu;
     QAction *Add1;

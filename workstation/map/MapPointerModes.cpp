@@ -106,6 +106,7 @@ void TIMapShowForm::ShowDownloadStatistics() {
 
 void TIMapShowForm::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
+        LeaveFullScreen();
         CancelLastPoint();
         event->accept();
         return;

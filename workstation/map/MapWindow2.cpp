@@ -106,13 +106,17 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
             handler();
     });
     connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
-    connect(ActionCurZoomIn, &QAction::triggered, this, [this] { ZoomBy(1); });
+    connect(ActionCurZoomIn, &QAction::triggered, this, [this] {
+        if (MapWindow && MapWindow->CurrentZoom() < MapWindow->Tiles().MaxZoom())
+            ZoomBy(1);
+    });
     connect(ActionCurZoomOut, &QAction::triggered, this, [this] { ZoomBy(-1); });
     ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
     CreateZoneEditing();
+    CreateWindowActions();
     FormCreate();
 }
 
@@ -187,6 +191,7 @@ void TIMapShowForm::InitMap(int kind) {
         MapWindow->setObjectName(QStringLiteral("MapWindow"));
         delete layout()->takeAt(1); // the map control takes the stretch's place
         static_cast<QBoxLayout *>(layout())->addWidget(MapWindow, 1);
+        MapWindow->installEventFilter(this);
     }
     ConfigureMapControl();
     SetUpTiles();
@@ -195,7 +200,10 @@ void TIMapShowForm::InitMap(int kind) {
     SimObject->MoveTo(-100, -100, 0);
     CreateProjector();
     MapWindow->OnDrawBackBuffer = [this](QPainter &painter) { MapWindowDrawBackBuffer(painter); };
-    MapWindow->OnExtentsChanged = [this] { MapWindowExtentsChanged(); };
+    MapWindow->OnExtentsChanged = [this] {
+        MapWindowExtentsChanged();
+        ScheduleActionUpdate();
+    };
     MapWindow->Layers().OnProjectionMismatch = [this](int handle, bool &cancel, bool &reproject) {
         MapWindowProjectionMismatch(MapWindow, handle, cancel, reproject);
     };
@@ -210,6 +218,7 @@ void TIMapShowForm::InitMap(int kind) {
     MapWindow->SetSendMouseDown(true);
     MapWindow->SetSendMouseUp(true);
     MapWindow->SetUseSeamlessPan(true);
+    UpdateActions();
 }
 
 void TIMapShowForm::ConfigureMapControl() {
@@ -335,6 +344,7 @@ void TIMapShowForm::Retranslate() {
     ActionCurZoomIn->setText(tr("Zoom"));
     ActionCurZoomOut->setText(tr("Unzoom"));
     RetranslateZoneEditing();
+    RetranslateWindowActions();
 }
 
 void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }

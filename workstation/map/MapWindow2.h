@@ -22,6 +22,8 @@
 #include <optional>
 
 class QAction;
+class QDialog;
+class TFetchMapThread;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,7 @@ class TMapHint;
 class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
+class TMapFullScreen;
 namespace MapCatalogue {
 struct TGroupEntry;
 }
@@ -161,12 +164,52 @@ public:
     QAction *ActionAddPolygonZone = nullptr;       // at the view centre
     QAction *ActionAddUserPointAtCursor = nullptr; // a circle at the last press
     QAction *ActionShowCPoints = nullptr;          // switches ShowGeofences
+    // ---- the window's other commands (MapWindowActions.cpp)
+    QAction *ActionPan = nullptr;
+    QAction *ActionZoomIn = nullptr;
+    QAction *ActionZoomOut = nullptr;
+    QAction *ActionViewAll = nullptr;
+    QAction *ActionSaveBorderAsDefault = nullptr;
+    QAction *ActionFullScreen = nullptr;
+    QAction *ActionRuleMode = nullptr;
+    QAction *ActionMeasureArea = nullptr;
+    QAction *ActionAddZoneMode = nullptr;
+    QAction *ActionRouteMode = nullptr;
+    QAction *ActionCancelLastRulePoint = nullptr;
+    QAction *ActionEndOfDistanceMeasuring = nullptr;
+    QAction *ActionShowUserObjectList = nullptr;
+    QAction *ActionRenewMap = nullptr;
+    QAction *ActionEditMapList = nullptr;
+    QAction *ActionDeleteCach = nullptr;
+    QAction *ActionAddress = nullptr;
+    QAction *ActionAddRoute = nullptr;
+    QAction *B1 = nullptr; // the projection's information (hidden)
+    QMenu *RulePopupMenu = nullptr;
+    QString AddressFormat; // the address template of the options
     // Asked before the window closes; false keeps it open.
     std::function<bool()> OnCloseQuery;
     QMenu *PopupMenu1;               // the map's popup menu (the map actions fill it)
     QMenu *MapPopupMenu = nullptr;   // the popup the control offers now: none while measuring
 
     bool MapControlExists() const { return MapWindow != nullptr; }
+
+    // ---- the commands (MapWindowActions.cpp, MapFullScreen.cpp, MapTilePreload.cpp)
+    // The update rules run shortly after each event that may change them.
+    void ScheduleActionUpdate();
+    void UpdateActions();
+    void ActionFullScreenExecute();
+    void LeaveFullScreen();
+    bool IsFullScreen() const { return parentWidget() == nullptr; }
+    void ActionAddressExecute(QObject *sender);
+    void ActionRenewMapExecute();
+    // Runs the catalogue editor; true when it stored the catalogue.
+    bool ActionEditMapListExecute();
+    // Runs the commands' modal dialogs; tests answer them instead.
+    std::function<int(QDialog &dialog)> ExecDialog;
+    // The pre-load's worker; a test puts its own in.
+    std::function<TFetchMapThread *()> NewFetchThread;
+    // The open pre-load progress window, if any.
+    QPointer<QWidget> MapLoadProgress;
 
     // ---- lifetime
     void InitMap(int kind);
@@ -369,6 +412,13 @@ private:
     void ApplyMapBitOptions();
     void RemoveLocalLayers();
     void OpenProviderLayer();
+    void CreateWindowActions();
+    void RetranslateWindowActions();
+    void FillToolBarAndPopups();
+    void ConnectViewSwitches();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void AddressAnswer(TSwinHttp *sender);
+    void ShowMarkerAddress(const QString &text);
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
@@ -381,4 +431,7 @@ private:
     // The drawn paths' pixels; made anew with the projector.
     std::map<const TTrackContainer *, TPathPixels> pathPixels_;
     std::unique_ptr<TTextWidths> textWidths_; // made by the first overlay pass
+    QTimer *actionUpdate_ = nullptr;
+    bool popupOpen_ = false;
+    TMapFullScreen *fullScreen_ = nullptr;
 };

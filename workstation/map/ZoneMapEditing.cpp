@@ -67,7 +67,6 @@ void TIMapShowForm::CreateZoneEditing() {
         UpdateZoneActions();
         RedrawMap();
     });
-    PopupMenu1->addAction(ActionAddUserPointAtCursor);
 
     HelpPanel->setAutoFillBackground(true);
     HelpPanel->setBackgroundRole(QPalette::ToolTipBase);

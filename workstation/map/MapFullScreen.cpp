@@ -1,0 +1,70 @@
+#include "workstation/map/MapFullScreen.h"
+
+#include "platform/mapcontrol/MapWinMap.h"
+#include "workstation/map/MapWindow2.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace {
+
+// Below this the mouse is still at the panel's edge and leaves it open.
+constexpr int PanelReach = 10;
+
+} // namespace
+
+TMapFullScreen::TMapFullScreen(TIMapShowForm &window) : QObject(&window), window_(window) {
+    window_.sPanel1->installEventFilter(this);
+}
+
+void TMapFullScreen::Switch() {
+    if (window_.parentWidget() == nullptr) {
+        Leave();
+        return;
+    }
+    dock_ = window_.parentWidget();
+    WatchMap();
+    window_.setParent(nullptr, Qt::Window);
+    window_.sPanel1->setFixedHeight(FoldedPanelHeight);
+    window_.showMaximized();
+    window_.activateWindow();
+}
+
+void TMapFullScreen::Leave() {
+    if (window_.parentWidget() != nullptr || !dock_)
+        return;
+    window_.setParent(dock_, Qt::Widget);
+    if (auto *layout = qobject_cast<QBoxLayout *>(dock_->layout()))
+        layout->addWidget(&window_);
+    window_.sPanel1->setFixedHeight(PanelHeight);
+    window_.show();
+}
+
+void TMapFullScreen::WatchMap() {
+    if (!window_.MapWindow || watchedMap_ == window_.MapWindow)
+        return;
+    watchedMap_ = window_.MapWindow;
+    window_.MapWindow->installEventFilter(this);
+}
+
+bool TMapFullScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (window_.parentWidget() != nullptr)
+        return false;
+    if (watched == window_.sPanel1 && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
+        window_.sPanel1->setFixedHeight(PanelHeight);
+    else if (watched == watchedMap_ && event->type() == QEvent::MouseMove &&
+             static_cast<QMouseEvent *>(event)->position().y() > PanelReach)
+        window_.sPanel1->setFixedHeight(FoldedPanelHeight);
+    return false;
+}
+
+void TIMapShowForm::ActionFullScreenExecute() {
+    fullScreen_->Switch();
+    UpdateActions();
+}
+
+void TIMapShowForm::LeaveFullScreen() {
+    fullScreen_->Leave();
+    ScheduleActionUpdate();
+}
