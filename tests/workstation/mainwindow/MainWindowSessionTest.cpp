@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "platform/chart/ChartSeries.h"
+#include "platform/datetime/DateTime.h"
 #include "platform/db/DbConnection.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/signals/QuitOnSignals.h"
@@ -8,6 +10,9 @@
 #include "workstation/core/RouteLoader.h"
 #include "workstation/core/Splash.h"
 #include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/paths/PathCharts.h"
+#include "workstation/paths/PathsList.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -167,4 +172,32 @@ TEST_F(MainWindowSession, TheEndSavesChangedGroupsAndTheObjectStates) {
     EXPECT_TRUE(QFileInfo(groups).size() > 0) << groups.toStdString();
     EXPECT_TRUE(QFileInfo(states).size() > 0) << states.toStdString();
     EXPECT_TRUE(QDir(UserFolder()).entryList({"*_OutErrors.txt"}, QDir::Files).isEmpty());
+}
+
+TEST_F(MainWindowSession, SelectingASettledPathFillsTheChartsAndNoSelectionClearsThem) {
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    window->FormCreate();
+    const auto object = window->MapWindow->Objects.rbegin();
+    ASSERT_NE(object->first, 0u);
+    auto path = std::make_shared<TTrackContainer>();
+    path->ObjectId = object->first;
+    path->LoadState = TTrackLoadState::Ready;
+    const TDateTime start = EncodeDateTime(QDate(2024, 3, 5), QTime(10, 0));
+    for (int minute = 0; minute < 10; ++minute) {
+        TTrackPoint point;
+        point.REG_TIME = start + minute / 1440.0;
+        point.O_X = 37.6f + minute * 0.001f;
+        point.O_Y = 55.7f;
+        point.O_VEL = 40;
+        path->Points.push_back(point);
+    }
+    window->MapWindow->Tracks[1] = path;
+    auto *row = new QTreeWidgetItem(window->PathsList->RequestListView, {object->second.Name, "", ""});
+    row->setData(0, Qt::UserRole, 1u);
+
+    window->PathsList->RequestListView->setCurrentItem(row);
+    EXPECT_EQ(window->Charts->VelGraph->Count(), 10);
+    window->PathsList->RequestListView->clearSelection();
+    EXPECT_EQ(window->Charts->VelGraph->Count(), 0);
 }
