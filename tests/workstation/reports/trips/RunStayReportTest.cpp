@@ -554,6 +554,26 @@ TEST_F(RunStayReport, TheTrucksWaybillIsItsHeaderAndThreeTripsFromPlaceToPlace) 
     EXPECT_TRUE(same(places[1], places[2]) && same(places[3], places[4]));
     EXPECT_TRUE(same(places[0], places[5])) << "back at the depot";
     EXPECT_FALSE(same(places[0], places[1]));
+    if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shot));
+
+    // Printed: the header page, then the trips.
+    const QString pdf = folder.filePath(QStringLiteral("waybill.pdf"));
+    waybill()->PrintDesk.HasPrinter = [] { return true; };
+    waybill()->PrintDesk.Dialog = [&](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
+        report.Printer().setOutputFormat(QPrinter::PdfFormat);
+        report.Printer().setOutputFileName(pdf);
+        return TPrintChoice{QString(), 1, true};
+    };
+    window->ActionPrint->trigger();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    reader.waitForFinished(-1);
+    const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("ПУТЕВОЙ ЛИСТ"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("А123ВС")) && pages[1].contains(QStringLiteral("place "))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Страница 2"))) << pages[1].toStdString();
 
     // With the truck's own least stay, the trips are the trips report's.
     OpenWaybill(*window, Id(TruckIndex), 3);
