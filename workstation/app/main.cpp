@@ -15,6 +15,7 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
+#include "workstation/reports/trips/RunStayPutRep.h"
 #include "workstation/reports/trips/RunStayRep.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char *argv[]) {
     TQuitOnSignals quitOnSignals;
     RegisterObjectCard();
     RegisterRunStayReport();
+    RegisterRunStayPutReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

@@ -32,8 +32,8 @@ TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TRe
                                      const TShiftMinutes &shiftEnds, bool useHeight)
     : TComForm(owner, progress, database, preview, fileName, status), ReportFileName(fileName),
       CacheFolder(userFolder + QStringLiteral("/RoutesCash6")), UseHeight(useHeight), OnStatus(status),
-      ObjectTree(objectTree), MapWindow(mapWindow), preview_(preview), progress_(progress),
-      shiftStarts_(shiftStarts), shiftEnds_(shiftEnds) {
+      ObjectTree(objectTree), MapWindow(mapWindow), progress_(progress),
+      shiftStarts_(shiftStarts), shiftEnds_(shiftEnds), preview_(preview) {
     if (trackQuery && readTransaction)
         HourSource = std::make_unique<TDbReportHourSource>(*trackQuery, *readTransaction);
     LoadTemplate(QString());
@@ -124,7 +124,7 @@ void TRunStayReportFrm::LoadTemplate(const QString &fileName) {
                     .arg(QDir::toNativeSeparators(fileName), error.Message()));
         }
     }
-    Report.LoadTemplate(TemplateFile());
+    Report.LoadTemplate(BuiltInTemplate());
     TemplateName.clear();
 }
 
@@ -178,12 +178,15 @@ void TRunStayReportFrm::EditParams() {
     Lists.FillGroupList();
     GroupsDataSet.RangeEndCount = Lists.GroupCount();
     dialog.SaveSettings(settings);
+    StartBuild(dialog.GetTimeFrom(), dialog.GetTimeTo());
+}
 
+void TRunStayReportFrm::StartBuild(TDateTime fromLocal, TDateTime toLocal) {
     Status(scStart, tr("Preparation of the report..."));
     if (progress_)
         progress_(pcBuildStarted);
-    PeriodStart = LocalToUTC(dialog.GetTimeFrom());
-    PeriodEnd = LocalToUTC(dialog.GetTimeTo());
+    PeriodStart = LocalToUTC(fromLocal);
+    PeriodEnd = LocalToUTC(toLocal);
     BuildAndShow(preview_);
 }
 
@@ -254,13 +257,24 @@ void TRunStayReportFrm::ObjectAt(int index) {
     DetailDetDataSet.RangeEndCount = 0;
     if (stopAfterObject_)
         RaiseStop(Report);
-    if (index >= Lists.ObjectCount() || Stopped())
+    const std::optional<quint64> object = Stopped() ? std::nullopt : ObjectOfRecord(index);
+    if (!object)
         return;
     QCoreApplication::processEvents();
-    state.ObjectName = Lists.ObjectText(index);
-    ComputeObject(Lists.ObjectIdAt(index));
+    ComputeObject(*object);
     SubDetail.RangeEndCount = int(state.Values.Rows.size());
     DetailDetDataSet.RangeEndCount = int(DetailEvents.Rows.size());
+}
+
+std::optional<quint64> TRunStayReportFrm::ObjectOfRecord(int index) {
+    if (index >= Lists.ObjectCount())
+        return std::nullopt;
+    Events.State.ObjectName = Lists.ObjectText(index);
+    return Lists.ObjectIdAt(index);
+}
+
+TTripObjectReport TRunStayReportFrm::ObjectRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime end) {
+    return BuildStandardRows(points, &object, PeriodStart, end, UseHeight);
 }
 
 void TRunStayReportFrm::ComputeObject(quint64 objectId) {
@@ -284,7 +298,7 @@ void TRunStayReportFrm::ComputeObject(quint64 objectId) {
     if (Detail())
         DetailEvents.SetObject(BuildDetailRows(hours.Points, &*state.Object, PeriodStart, end, UseHeight));
     else
-        state.Values = BuildStandardRows(hours.Points, &*state.Object, PeriodStart, end, UseHeight);
+        state.Values = ObjectRows(hours.Points, *state.Object, end);
 }
 
 void TRunStayReportFrm::ReportObjectClick(const QString &viewName, const QString &tag) {

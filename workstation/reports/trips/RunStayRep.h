@@ -9,6 +9,7 @@
 #include "workstation/reports/trips/RunStayObjectLists.h"
 
 #include <memory>
+#include <optional>
 
 class TReportHourSource;
 
@@ -76,22 +77,33 @@ public:
     // A click on a parking's place shows it on the map.
     void ReportObjectClick(const QString &viewName, const QString &tag);
 
-private:
-    void BindPreview(TReportPreview *preview);
+protected:
     // The template the dialog names, else the built-in one; a file that is
     // not a template of ours is named in a message.
     void LoadTemplate(const QString &fileName);
-    bool Detail() const { return ReportType == 1; }
-    void GroupAt(int index);
+    virtual QString BuiltInTemplate() const { return TemplateFile(); }
+    // The status, the stop button and the period of a build the dialog
+    // accepted, then the build itself.
+    void StartBuild(TDateTime fromLocal, TDateTime toLocal);
+    // The object of the given object record and its name; none past the last.
+    virtual std::optional<quint64> ObjectOfRecord(int index);
+    // The rows of one object over its loaded points.
+    virtual TTripObjectReport ObjectRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime end);
     void ObjectAt(int index);
-    void ComputeObject(quint64 objectId);
-    bool Stopped() const { return Report.Tag != 0; }
     void Status(int code, const QString &text) const;
 
-    TReportPreview *preview_;
     TProgressEvent progress_;
     TShiftMinutes shiftStarts_;
     TShiftMinutes shiftEnds_;
+
+private:
+    void BindPreview(TReportPreview *preview);
+    bool Detail() const { return ReportType == 1; }
+    void GroupAt(int index);
+    void ComputeObject(quint64 objectId);
+    bool Stopped() const { return Report.Tag != 0; }
+
+    TReportPreview *preview_;
     QMetaObject::Connection clicks_, hovers_;
     bool loadingHours_ = false;
     bool stopAfterObject_ = false;

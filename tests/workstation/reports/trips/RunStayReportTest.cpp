@@ -21,6 +21,8 @@
 #include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/framework/ReportViewer.h"
 #include "workstation/reports/trips/RunStayPRep.h"
+#include "workstation/reports/trips/RunStayPutPRep.h"
+#include "workstation/reports/trips/RunStayPutRep.h"
 #include "workstation/reports/trips/RunStayRep.h"
 
 #include <QAction>
@@ -33,6 +35,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTimeZone>
 
@@ -123,22 +126,28 @@ protected:
         window->ReportsFolder = folder.path() + u'/';
         window->ObjectTree = &tree;
         window->Factory = TReportFactory();
-        window->Factory.Register(0, ReportCreator::Trips([this](QWidget *owner, DbConnection *, TReportPreview *preview,
-                                                                const QString &file, TProgressEvent progress,
-                                                                TStatusCallback status, bool, QTreeWidget *objects,
-                                                                DbQuery *, DbTransaction *, TIMapShowForm *mapWindow,
-                                                                const QString &userFolder, const TShiftMinutes &starts,
-                                                                const TShiftMinutes &ends, bool) -> TComForm * {
+        QAction *waybill = menu.addAction(QStringLiteral("Waybill trips"));
+        waybill->setData(17);
+        waybill->setProperty("HelpContext", 0);
+        window->Factory.Register(0, Creator<TRunStayReportFrm>());
+        window->Factory.Register(17, Creator<TRunStayPutReportFrm>());
+        window->AddReportsMenu(&menu);
+        window->resize(900, 700);
+    }
+    // The form over the fixture's database, its status watched.
+    template <class Form> ReportCreator::Trips Creator() {
+        return [this](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
+                      TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
+                      DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
+                      const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
             const TStatusCallback watched = [this, status](int code, const QString &text) {
                 if (OnStatus)
                     OnStatus(code);
                 status(code, text);
             };
-            return new TRunStayReportFrm(owner, &session, preview, file, progress, watched, false, objects,
-                                         &trackQuery, &read, mapWindow, userFolder, starts, ends, false);
-        }));
-        window->AddReportsMenu(&menu);
-        window->resize(900, 700);
+            return new Form(owner, &session, preview, file, progress, watched, false, objects, &trackQuery, &read,
+                            mapWindow, userFolder, starts, ends, false);
+        };
     }
     void TearDown() override {
         window.reset();
@@ -448,6 +457,148 @@ TEST_F(RunStayReport, TheTrucksDetailListsItsParkingsAndAPointEvery2Km) {
                           SystemDecimalSeparator()));
     EXPECT_TRUE(detail.Footer.value(QStringLiteral("Memo34")).contains(QStringLiteral("(из них со вкл. двигателем:")))
         << detail.Footer.value(QStringLiteral("Memo34")).toStdString();
+    EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
+}
+
+struct TWaybillTrip {
+    QString Line, Date, From, To, Out, Back, Run;
+};
+
+// The waybill's first page texts and its trips in print order.
+struct TWaybillPrinted {
+    QStringList FirstPage;
+    std::vector<TWaybillTrip> Trips;
+    QString Vehicle;
+};
+TWaybillPrinted WaybillPrinted(const TReport &report) {
+    TWaybillPrinted printed;
+    const QList<TPreparedPage> &pages = report.Prepared().Pages;
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        for (const TReportView &view : pages[p].Views) {
+            const QString text = FrViewMemoText(view.Memo).trimmed();
+            const QString &name = view.Name;
+            if (p == 0)
+                printed.FirstPage << text;
+            if (name == QLatin1String("Memo31"))
+                printed.Vehicle = text;
+            else if (name == QLatin1String("Memo21"))
+                printed.Trips.emplace_back().Line = text;
+            else if (printed.Trips.empty())
+                continue;
+            else if (name == QLatin1String("Memo13"))
+                printed.Trips.back().Date = text;
+            else if (name == QLatin1String("Memo14"))
+                printed.Trips.back().From = text;
+            else if (name == QLatin1String("Memo8"))
+                printed.Trips.back().To = text;
+            else if (name == QLatin1String("Memo11") || name == QLatin1String("Memo24"))
+                printed.Trips.back().Out += (printed.Trips.back().Out.isEmpty() ? "" : ":") + text;
+            else if (name == QLatin1String("Memo25") || name == QLatin1String("Memo26"))
+                printed.Trips.back().Back += (printed.Trips.back().Back.isEmpty() ? "" : ":") + text;
+            else if (name == QLatin1String("Memo23"))
+                printed.Trips.back().Run = text;
+        }
+    return printed;
+}
+
+// Opens the waybill for the fixture's day and the given object with the given least stay.
+void OpenWaybill(TReportForm &window, quint64 object, int minStay) {
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TRunStayRepPutPForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->TimePageControl->setCurrentIndex(0);
+        dialog->SetTimeFrom(UTCToLocal(Start()));
+        dialog->SetTimeTo(UTCToLocal(End()));
+        dialog->StayDurUpDown->setValue(minStay);
+        dialog->Button1->click();
+    });
+    window.OpenReport(1, object);
+    ASSERT_EVENTUALLY_WITHIN(!window.IsBusy(), 20000);
+}
+
+// "H:nn" of a trips report time "dd.mm.yy hh:nn".
+QString HourMinutes(const QString &printed) {
+    const QString time = printed.mid(9);
+    return QString::number(time.left(2).toInt()) + time.mid(2);
+}
+
+TEST_F(RunStayReport, TheTrucksWaybillIsItsHeaderAndThreeTripsFromPlaceToPlace) {
+    Open({TruckIndex});
+    const std::vector<TPrintedObject> standard = Printed(Form().Report);
+    ASSERT_EQ(standard.size(), 1u);
+
+    map.Objects[Id(TruckIndex)].Description = QStringLiteral("Грузовик");
+    map.Objects[Id(TruckIndex)].RegNum = QStringLiteral("А123ВС");
+    const auto waybill = [this] { return qobject_cast<TRunStayPutReportFrm *>(window->EntryForm(1)); };
+    OpenWaybill(*window, Id(TruckIndex), 10);
+    TWaybillPrinted printed = WaybillPrinted(waybill()->Report);
+    EXPECT_TRUE(printed.FirstPage.contains(QStringLiteral("ПУТЕВОЙ ЛИСТ ГРУЗОВОГО АВТОМОБИЛЯ")));
+    EXPECT_FALSE(printed.FirstPage.join(u' ').contains(u'['));
+    EXPECT_EQ(printed.Vehicle, QStringLiteral("Автомобиль: Грузовик, гос. номер А123ВС"));
+    ASSERT_EQ(printed.Trips.size(), 3u);
+    QStringList places;
+    for (std::size_t t = 0; t < 3; ++t) {
+        const TWaybillTrip &trip = printed.Trips[t];
+        SCOPED_TRACE(t);
+        EXPECT_EQ(trip.Line, QString::number(t + 1));
+        EXPECT_EQ(trip.Date, Local(Start()).left(8));
+        EXPECT_TRUE(trip.From.startsWith(QStringLiteral("place "))) << trip.From.toStdString();
+        EXPECT_TRUE(trip.To.startsWith(QStringLiteral("place "))) << trip.To.toStdString();
+        places << trip.From << trip.To;
+    }
+    // depot -> station -> customer -> depot, to within the few metres between stopping and standing
+    const auto same = [](const QString &a, const QString &b) {
+        const QStringList x = a.split(u' '), y = b.split(u' ');
+        return std::abs(x[1].toDouble() - y[1].toDouble()) < 0.003 && std::abs(x[2].toDouble() - y[2].toDouble()) < 0.003;
+    };
+    EXPECT_TRUE(same(places[1], places[2]) && same(places[3], places[4]));
+    EXPECT_TRUE(same(places[0], places[5])) << "back at the depot";
+    EXPECT_FALSE(same(places[0], places[1]));
+    if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shot));
+
+    // Printed: the header page, then the trips.
+    const QString pdf = folder.filePath(QStringLiteral("waybill.pdf"));
+    waybill()->PrintDesk.HasPrinter = [] { return true; };
+    waybill()->PrintDesk.Dialog = [&](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
+        report.Printer().setOutputFormat(QPrinter::PdfFormat);
+        report.Printer().setOutputFileName(pdf);
+        return TPrintChoice{QString(), 1, true};
+    };
+    window->ActionPrint->trigger();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    reader.waitForFinished(-1);
+    const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("ПУТЕВОЙ ЛИСТ"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("А123ВС")) && pages[1].contains(QStringLiteral("place "))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Страница 2"))) << pages[1].toStdString();
+
+    // With the truck's own least stay, the trips are the trips report's.
+    OpenWaybill(*window, Id(TruckIndex), 3);
+    printed = WaybillPrinted(waybill()->Report);
+    ASSERT_EQ(printed.Trips.size(), 3u);
+    for (std::size_t t = 0; t < 3; ++t) {
+        const TPrintedRow &trip = standard[0].Rows[2 * t + 1];
+        SCOPED_TRACE(t);
+        EXPECT_EQ(printed.Trips[t].Out, HourMinutes(trip.Begin));
+        EXPECT_EQ(printed.Trips[t].Back, HourMinutes(trip.End));
+        EXPECT_NEAR(Number(printed.Trips[t].Run), Number(trip.Run), 0.01);
+    }
+
+    // An object that never moves has no trips; one that is not on the map none and "-".
+    OpenWaybill(*window, Id(StationaryIndex), 10);
+    EXPECT_TRUE(WaybillPrinted(waybill()->Report).Trips.empty());
+    map.Objects.erase(Id(TruckIndex));
+    OpenWaybill(*window, Id(TruckIndex), 10);
+    printed = WaybillPrinted(waybill()->Report);
+    EXPECT_TRUE(printed.Trips.empty());
+    for (const char *name : {"DESCRIPTION", "REGNUM", "NAME"}) {
+        TReportValue value;
+        waybill()->PutEvents.GetValue(QLatin1String(name), value);
+        EXPECT_EQ(value.AsText(), QStringLiteral("-")) << name;
+    }
     EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
 }
 

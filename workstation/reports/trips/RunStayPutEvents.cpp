@@ -1,0 +1,43 @@
+#include "workstation/reports/trips/RunStayPutEvents.h"
+
+#include "platform/report/Report.h"
+
+static void InitWaybillResources() { Q_INIT_RESOURCE(tripsreports); }
+
+namespace {
+
+// A band that would begin below this line starts a new page.
+constexpr double RowBreakLine = 900;
+
+} // namespace
+
+TRunStayPutEvents::TRunStayPutEvents(TReport &report, TRunStayEvents &standard)
+    : report_(report), standard_(standard) {}
+
+QString TRunStayPutEvents::TemplateFile() {
+    InitWaybillResources();
+    return QStringLiteral(":/tripsreports/RunStayPut.xml");
+}
+
+void TRunStayPutEvents::GetValue(const QString &name, TReportValue &value) {
+    const TRunStayState &state = standard_.State;
+    if (name == QLatin1String("GROUPNAME"))
+        value = TReportValue::Text(QString());
+    else if (name == QLatin1String("NAME"))
+        value = TReportValue::Text(state.Object ? state.Object->Description : QStringLiteral("-"));
+    else if (name == QLatin1String("SHOW_STAYFUEL"))
+        value = TReportValue::Boolean(false);
+    else if (name == QLatin1String("PLACE2")) {
+        if (const TTripRow *row = state.CurrentRow())
+            value = standard_.PlaceAt(row->OY2, row->OX2);
+    } else
+        standard_.GetValue(name, value);
+}
+
+void TRunStayPutEvents::BeginBand(TReportBand &band, bool &visible) {
+    if (band.Name == QLatin1String("B"))
+        visible = true;
+    if ((band.Name == QLatin1String("B") || band.Name == QLatin1String("SubdetailData1")) &&
+        report_.CurY() > RowBreakLine)
+        report_.NewPage();
+}
