@@ -1,5 +1,6 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
+#include "platform/folders/DataFolders.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/ShellOpener.h"
 #include "workstation/map/MapWindow2.h"

@@ -13,6 +13,7 @@
 #include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/paths/Simulator.h"
 
+#include <QToolButton>
 #include <QAction>
 #include <QTimer>
 #include <QTreeWidget>

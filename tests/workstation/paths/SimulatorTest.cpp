@@ -93,7 +93,7 @@ TEST_F(SimulatorTest, PlayStepsThroughAndEndsStoppedAndRewound) {
 TEST_F(SimulatorTest, StepIntervalFollowsTheShownPointsSpeed) {
     form.SetTrack(QStringLiteral("Truck"), path);
     form.PlaybackStep = nullptr;
-    form.Timer1->start(60000);
+    form.ActionPlay->trigger();
     form.StepForward(); // point 1 at 41 km/h, slider at 190
     EXPECT_EQ(form.Timer1->interval(), 930);
     EXPECT_TRUE(form.Timer2->isActive());
