@@ -227,8 +227,8 @@ void TMainFrm::StartWindows() {
     CreatePathsList();
 
     StartServerLink();
-    SimForm = new TSimForm(this);
-    SimForm->OnClose = [this] { HidePlaybackMarker(); };
+    CreateSimForm();
+    CreateGoogleEarth();
     CreateMessageWindow();
     BindMapActions();
     ShowMessagesPanel(ShowMessagesWindow);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/InterfaceSettings.h"
 #include "workstation/mainwindow/MainRights.h"
 #include "workstation/mainwindow/OptionsHost.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -282,6 +284,25 @@ public:
     void sPanel2Click();
     void sPanel3Click();
     void HidePlaybackMarker();
+    // The playback window's link to the map, in MainFrmPlayback.cpp.
+    QAction *ActionPlayTrack = nullptr; // "Simulate"
+    void CreateSimForm();
+    void RetranslatePlayback();
+    void ActionPlayTrackExecute();
+    void ActionPlayTrackUpdate();
+    void OnSimulationMove();
+    void OnSimulationPoint();
+    void OnSimulationCenter();
+    void MovePlayPoint();
+    // Live objects and paths in Google Earth, in MainFrmGoogleEarth.cpp.
+    QAction *ActionShowInGoogle = nullptr; // "Show in Google Earth"
+    void CreateGoogleEarth();
+    void RetranslateGoogleEarth();
+    void ShowInButtonClick();
+    void ExportObjectsToKML(const QTreeWidgetItem *node, int mode);
+    void RefreshObjectsKml(); // the periodic rewrite of the objects document
+    void ActionShowInGoogleExecute();
+    void ActionShowInGoogleUpdate();
     TPanelFolding *Folding = nullptr;
     // The map commands, search and shortcuts, in MainFrmMapActions.cpp.
     QAction *ActionFindGroupByIDFromObjectList; // "Show object on map"
@@ -429,6 +450,13 @@ protected:
     void closeEvent(QCloseEvent *event) override { FormClose(event); }
 
 private:
+    // The tree node whose objects go to Google Earth, by identifier.
+    struct TKmlNode {
+        ObjectTreeNodes::TNodeKind Kind;
+        quint64 Id;
+    };
+    std::optional<TKmlNode> kmlNode_;
+    const QTreeWidgetItem *KmlNode() const;
     class HeartbeatHost;
     class ShutdownHost;
     // The periodic and the final saves; a failure throws. In MainFrmShutdown.cpp.

@@ -13,6 +13,7 @@
 #include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/paths/Simulator.h"
 
+#include <QToolButton>
 #include <QAction>
 #include <QTimer>
 #include <QTreeWidget>
@@ -67,8 +68,8 @@ public:
             f.dm_->CheckLink();
     }
 
-    bool KmlExportOn() const override { return false; }
-    void ExportObjectsToKML() override {}
+    bool KmlExportOn() const override { return f.ShowInButton->isChecked(); }
+    void ExportObjectsToKML() override { f.RefreshObjectsKml(); }
     void UpdateStateIcons() override { f.UpdateStateIcons(true); }
     bool LinkActive() const override { return f.ServerLink && f.ServerLink->Active(); }
     void CloseLink() override { f.CloseLink(); }

@@ -259,6 +259,8 @@ void TMainFrm::Retranslate() {
     ReportsItem->setTitle(tr("Reports"));
     RetranslateMapActions();
     RetranslateLocalMaps();
+    RetranslatePlayback();
+    RetranslateGoogleEarth();
     ToolButton39->setText(tr("Reports"));
     ShowInButton->setText(tr("Show in"));
     UpdateNotifyPanel->setText(tr("Есть обновление программы, для обновления нажмите кнопку"));

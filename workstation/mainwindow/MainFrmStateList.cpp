@@ -7,6 +7,7 @@
 #include "workstation/core/Colors.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/map/SimObjUnit.h"
 #include "workstation/mainwindow/NodeStateImage.h"
 #include "workstation/mainwindow/ObjectTypes.h"
 #include "workstation/mainwindow/PanelFolding.h"
@@ -90,6 +91,8 @@ void TMainFrm::sPanel2Click() { Folding->sPanel2Click(); }
 void TMainFrm::sPanel3Click() { Folding->sPanel3Click(); }
 
 void TMainFrm::HidePlaybackMarker() {
+    if (MapWindow && MapWindow->SimObject)
+        MapWindow->SimObject->hide();
     if (MapWindow && MapWindow->PlayPoint.Shown) {
         MapWindow->PlayPoint.Shown = false;
         MapWindow->RedrawMap();

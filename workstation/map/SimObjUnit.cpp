@@ -3,7 +3,6 @@
 #include "workstation/map/MapGeometry.h"
 
 #include <QPainter>
-#include <QPolygon>
 
 #include <array>
 #include <cmath>
@@ -34,14 +33,18 @@ void TSimObject::paintEvent(QPaintEvent *) {
     DrawArrow(painter);
 }
 
-void TSimObject::DrawArrow(QPainter &painter) const {
-    const double angle = (m_course + 270) * M_PI / 180, sine = std::sin(angle), cosine = std::cos(angle);
+QPolygon TSimObject::ArrowPoints(float course) {
+    const double angle = (course + 270) * M_PI / 180, sine = std::sin(angle), cosine = std::cos(angle);
     const std::array<QPoint, 4> corners{QPoint(Centre - 12, Centre + 8), QPoint(Centre - 4, Centre),
                                         QPoint(Centre - 12, Centre - 8), QPoint(Centre + 12, Centre)};
     QPolygon arrow;
     for (const QPoint &corner : corners)
         arrow << MapGeometry::RotatePoint(corner.x(), corner.y(), sine, cosine, Centre, Centre);
+    return arrow;
+}
+
+void TSimObject::DrawArrow(QPainter &painter) const {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::red);
-    painter.drawPolygon(arrow);
+    painter.drawPolygon(ArrowPoints(m_course));
 }

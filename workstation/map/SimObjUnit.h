@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPolygon>
 #include <QWidget>
 
 // The playback marker on the map control: a red arrow turned to the course,
@@ -14,6 +15,8 @@ public:
     // (degrees, 0 up, 90 right).
     void MoveTo(int x, int y, float course);
     float Course() const { return m_course; }
+    // The arrow's corners in the marker's own pixels, turned to the course.
+    static QPolygon ArrowPoints(float course);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

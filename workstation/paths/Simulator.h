@@ -1,17 +1,24 @@
 #pragma once
 
+#include "workstation/core/TrackRecords.h"
+
 #include <QDialog>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QSlider;
 class QTimer;
-struct TTrackContainer;
+class TChart;
+class TChartSeries;
 
-// The playback form as the main window sees it while the real playback is
-// not built yet: its timer and the events the main window binds.
+// The playback window: replays the selected path one point at a time, with a
+// speed chart, a position slider, a speed slider and the path's events. The
+// main window moves the map marker through the callbacks.
 class TSimForm : public QDialog {
     Q_OBJECT
 
@@ -19,24 +26,68 @@ public:
     explicit TSimForm(QWidget *owner);
     ~TSimForm() override;
 
+    static constexpr int EndScroll = 8; // the slider's end-of-scroll code
+
+    QLabel *TimePanel;
+    QLabel *VelPanel;
+    QLabel *RunPanel;
+    QLabel *Compass;
+    TChart *SimChart;
+    TChartSeries *VelGraph;
+    QLabel *Panel9;
+    QSlider *MoveScroll;
+    QSlider *ScrollBar2;
+    QListWidget *EventsListBox;
     QTimer *Timer1;
-    std::function<void()> OnMove;
-    std::function<void()> OnCenter;
-    std::function<void()> OnPoint;
-    // Fired when the form closes.
-    std::function<void()> OnClose;
-    // The path to play (none: nothing) under its title; recorded in Calls.
+    QTimer *Timer2;
+    QAction *ActionPlay;
+    QAction *ActionStop;
+    QAction *ActionRewind;
+
+    std::function<void()> OnPlaybackStart;
+    std::function<void()> OnPlaybackClose;
+    std::function<void()> PlaybackStep;
+    std::function<void()> OnPlaybackPoint;
+
+    // The path to play (none: nothing) under its title.
     void SetTrack(const QString &title, std::shared_ptr<TTrackContainer> path);
-    QStringList Calls;
+    void ShowPoint();
+    // The path's point at the current index; null when there is none.
+    const TTrackPoint *CurrentPoint() const;
+    void GoToPosition(int scrollCode, int position);
+    void MoveScrollScroll(int scrollCode, int position);
+    void ClearEventMarks();
+    int Index() const;
+    bool Playing() const;
+
+    // One step of play: the next point, or stop and rewind at the end of the
+    // path. Then the interval of the following step from the point's speed.
+    void StepForward();
 
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *BuildPanels();
+    QWidget *BuildChart();
+    QWidget *BuildControls();
     void Retranslate();
+    void UpdateActions();
+    void Play();
+    void Stop();
+    void Rewind();
+    void PickPointAt(TDateTime utc);
+    void FillEvents();
+    void MarkEvents();
+    void DrawCurrentLine(QPainter &painter);
+    void TimerStep();
 
-    QLabel *placeholder_;
+    std::shared_ptr<TTrackContainer> path_;
+    TTrackPoint point_;
+    QString title_;
+    QList<QLabel *> captions_;
 };
 
 // The one playback form; null when there is none.
