@@ -32,6 +32,7 @@ protected:
     std::unique_ptr<TIMapShowForm> MakeWindow(const QStringList &cacheFolders = {QStringLiteral("cache")}) {
         auto made = std::make_unique<TIMapShowForm>(nullptr, nullptr);
         made->Messenger = &boxes;
+        made->TileCacheFolders.clear(); // never the program's folder, which outlives the test
         for (const QString &folder : cacheFolders)
             made->TileCacheFolders << dataHome.FilePath(folder);
         return made;
