@@ -14,8 +14,9 @@ constexpr int PanelReach = 10;
 
 } // namespace
 
-TMapFullScreen::TMapFullScreen(TIMapShowForm &window) : QObject(&window), window_(window) {
-    window_.sPanel1->installEventFilter(this);
+TMapFullScreen::TMapFullScreen(TIMapShowForm &window)
+    : QObject(&window), window_(window), frame_(&window), panel_(window.sPanel1) {
+    panel_->installEventFilter(this);
 }
 
 void TMapFullScreen::Switch() {
@@ -49,13 +50,15 @@ void TMapFullScreen::WatchMap() {
 }
 
 bool TMapFullScreen::eventFilter(QObject *watched, QEvent *event) {
-    if (window_.parentWidget() != nullptr)
+    // Asks only the panel and the window as a plain widget: the panel's own
+    // children leaving it while the window is destroyed come through here too.
+    const bool move = event->type() == QEvent::MouseMove;
+    if (!(move || event->type() == QEvent::Enter) || !panel_ || frame_->parentWidget() != nullptr)
         return false;
-    if (watched == window_.sPanel1 && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
-        window_.sPanel1->setFixedHeight(PanelHeight);
-    else if (watched == watchedMap_ && event->type() == QEvent::MouseMove &&
-             static_cast<QMouseEvent *>(event)->position().y() > PanelReach)
-        window_.sPanel1->setFixedHeight(FoldedPanelHeight);
+    if (watched == panel_)
+        panel_->setFixedHeight(PanelHeight);
+    else if (watched == watchedMap_ && move && static_cast<QMouseEvent *>(event)->position().y() > PanelReach)
+        panel_->setFixedHeight(FoldedPanelHeight);
     return false;
 }
 

@@ -28,6 +28,8 @@ private:
     void WatchMap();
 
     TIMapShowForm &window_;
+    QWidget *frame_; // the window, for what its destructor may still ask
+    QPointer<QWidget> panel_;
     QPointer<QWidget> dock_;
     QObject *watchedMap_ = nullptr;
 };

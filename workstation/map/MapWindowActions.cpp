@@ -10,6 +10,7 @@
 #include "workstation/map/MapFullScreen.h"
 #include "workstation/map/MapListUnit.h"
 #include "workstation/map/MapTilePreload.h"
+#include "workstation/map/MapToolBarIcons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -164,8 +165,19 @@ void TIMapShowForm::ConnectViewSwitches() {
 
 void TIMapShowForm::FillToolBarAndPopups() {
     sPanel1->setFixedHeight(TMapFullScreen::PanelHeight);
-    ToolBar1->addActions({ActionSelect, ActionPan, ActionZoomIn, ActionCurZoomIn, ActionCurZoomOut, ActionViewAll,
-                          ActionFullScreen, ActionRuleMode, ActionMeasureArea, ActionSaveMapPicture});
+    namespace Icons = MapToolBarIcons;
+    const std::pair<QAction *, QIcon> pictures[] = {
+        {ActionSelect, Icons::Select()},         {ActionPan, Icons::Pan()},
+        {ActionZoomIn, Icons::ZoomBox()},        {ActionCurZoomIn, Icons::ZoomIn()},
+        {ActionCurZoomOut, Icons::ZoomOut()},    {ActionViewAll, Icons::ViewAll()},
+        {ActionFullScreen, Icons::FullScreen()}, {ActionRuleMode, Icons::Rule()},
+        {ActionMeasureArea, Icons::Area()},      {ActionSaveMapPicture, Icons::SavePicture()}};
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const auto &[action, picture] : pictures) {
+        action->setIcon(picture);
+        ToolBar1->addAction(action);
+    }
     RulePopupMenu->addActions({ActionCancelLastRulePoint, ActionEndOfDistanceMeasuring});
     RulePopupMenu->setDefaultAction(ActionEndOfDistanceMeasuring);
     if (auto *ruler = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(ActionRuleMode))) {

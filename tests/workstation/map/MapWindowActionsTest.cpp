@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <atomic>
 #include <condition_variable>
@@ -44,6 +46,20 @@ TEST_F(MapWindowActionsTest, OneLevelZoomsFollowTheLevelLimits) {
     EXPECT_TRUE(window->ActionCurZoomOut->isEnabled());
     window->ActionCurZoomIn->trigger();
     EXPECT_EQ(window->MapWindow->CurrentZoom(), top);
+}
+
+TEST_F(MapWindowActionsTest, TheToolBarShowsEveryButtonInANarrowDock) {
+    auto window = NewWindow();
+    window->resize(900, 600);
+    window->show();
+    ASSERT_EVENTUALLY(window->ToolBar1->widgetForAction(window->ActionSelect)->isVisible());
+    for (QAction *action : window->ToolBar1->actions()) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        EXPECT_FALSE(action->icon().isNull());
+        EXPECT_EQ(window->ToolBar1->widgetForAction(action)->isVisible(), action->isVisible());
+    }
+    auto *overflow = window->ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_TRUE(overflow == nullptr || !overflow->isVisible());
 }
 
 TEST_F(MapWindowActionsTest, DistanceMeasurementIsCheckedOnlyInItsModeWithTheControl) {
