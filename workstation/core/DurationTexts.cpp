@@ -31,17 +31,40 @@ QString DaysPart(qint64 days) {
 
 } // namespace
 
-QString DurationToText(double days) {
+namespace {
+
+// Days, then hours and minutes or minutes and seconds; the seconds alone
+// below one minute unless minutesAlways.
+QString DaysHoursMinutes(double days, bool minutesAlways) {
     const DaysAndTime parts = Split(days);
     const QTime &t = parts.time;
     QString text = DaysPart(parts.days);
     if (t.hour() != 0)
         text += TwoDigits(t.hour()) + tr(" h. ") + TwoDigits(t.minute()) + tr(" min. ");
-    else if (t.minute() != 0)
+    else if (t.minute() != 0 || minutesAlways)
         text += TwoDigits(t.minute()) + tr(" min. ") + TwoDigits(t.second()) + tr(" sec.");
     else
         text += TwoDigits(t.second()) + tr(" sec.");
     return text;
+}
+
+} // namespace
+
+QString DurationToText(double days) {
+    return DaysHoursMinutes(days, false);
+}
+
+QString DayDurationText(double days) {
+    return DaysHoursMinutes(days, true);
+}
+
+QString ClockText(double days) {
+    const qint64 msecs = qRound64(days * MSecsPerDay);
+    if (msecs == qint64(MSecsPerDay))
+        return QStringLiteral("23:59:59");
+    const qint64 seconds = msecs / 1000;
+    return TwoDigits(int(seconds / 3600)) + u':' + TwoDigits(int(seconds / 60 % 60)) + u':' +
+           TwoDigits(int(seconds % 60));
 }
 
 QString DurationText(double days) {

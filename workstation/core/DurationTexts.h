@@ -6,6 +6,13 @@
 // "02 min. 09 sec.", "00 sec.".
 QString DurationToText(double days);
 
+// The same with the minutes kept below one minute: "00 min. 42 sec.".
+QString DayDurationText(double days);
+
+// A duration given in days as a clock, "hh:mm:ss": a whole day reads
+// "23:59:59", and more than a day its whole hours, "26:05:00".
+QString ClockText(double days);
+
 // A duration given in days as total hours, minutes and seconds, for report
 // rows and totals: "26 h. 05 min. 07 sec.", "00 min. 42 sec.".
 QString DurationText(double days);

@@ -41,6 +41,33 @@ TEST(DurationTexts, DurationTextCountsTotalHours) {
         EXPECT_EQ(DurationText(c.days), QString::fromLatin1(c.text)) << c.days;
 }
 
+TEST(DurationTexts, DayDurationTextKeepsMinutesBelowOneMinute) {
+    const DurationCase cases[] = {
+        {0.1, "02 h. 24 min. "},
+        {1.5, "1 d. 12 h. 00 min. "},
+        {5 * OneMinute + 30 * OneSecond, "05 min. 30 sec."},
+        {42 * OneSecond, "00 min. 42 sec."},
+        {0, "00 min. 00 sec."},
+        {2, "2 d. 00 min. 00 sec."},
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(DayDurationText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
+TEST(DurationTexts, ClockText) {
+    const DurationCase cases[] = {
+        {1.0, "23:59:59"},
+        {0, "00:00:00"},
+        {0.5 + 5 * OneMinute + 7 * OneSecond, "12:05:07"},
+        {1 - OneSecond, "23:59:59"},
+        {26 * OneHour, "26:00:00"},
+        {26 * OneHour + 5 * OneMinute, "26:05:00"},
+        {23 * OneHour, "23:00:00"}, // a short clock-change day
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(ClockText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
 TEST(DurationTexts, AgoText) {
     const DurationCase cases[] = {
         {0.1, " (2 h. 24 min. ago)"},

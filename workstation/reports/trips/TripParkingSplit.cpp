@@ -1,46 +1,13 @@
 #include "workstation/reports/trips/TripParkingSplit.h"
 
-#include "workstation/core/GeoDistance.h"
-#include "workstation/core/MotionRule.h"
-#include "workstation/core/Smoothers.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/trips/FuelBySensor.h"
+#include "workstation/reports/trips/TrackPreprocessing.h"
 
 namespace {
 
-constexpr TDateTime ShortStep = 0.00069; // about a minute: points this close are smoothed gently
-constexpr float FastSpeed = 2.0f;       // km/h
-constexpr double MarkRun = 2000;        // metres of run between two movement marks
-
-// The detail split's motion test: distance over time alone, so a point that
-// has not moved tests as stopped whatever speed it recorded.
-class TDistanceSpeed {
-public:
-    float Next(TDateTime elapsed, double distance) {
-        if (elapsed > 0)
-            last_ = distance == 0 ? 0.0f : float(distance / (elapsed * 24000.0));
-        return last_;
-    }
-
-private:
-    float last_ = 0;
-};
-
-struct TPosition {
-    double Lon = 0;
-    double Lat = 0;
-    double Height = 0;
-};
-
-TPosition PositionOf(const TTrackPoint &p) {
-    return {p.O_X, p.O_Y, p.O_H};
-}
-
-void MoveTo(TTrackPoint &p, const TPosition &position) {
-    p.O_X = float(position.Lon);
-    p.O_Y = float(position.Lat);
-    p.O_H = float(position.Height);
-}
+constexpr float FastSpeed = 2.0f; // km/h
+constexpr double MarkRun = 2000;  // metres of run between two movement marks
 
 // The parking/trip machine; fed one prepared point at a time.
 class TSplitMachine {
@@ -177,45 +144,17 @@ private:
 TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
                        TDateTime periodEnd, bool useHeight, TSplitMode mode) {
     TTrackSplit result;
-    const TMotionRule rule = TMotionRule::ForObject(object);
     TSplitMachine machine(object, periodStart, periodEnd, mode);
-    TSmoother smoother;
-    TMotionSpeed motionSpeed;
-    TDistanceSpeed distanceSpeed;
-    TPosition previous;
-    TDateTime previousTime = 0;
-    TDateTime lastFastTime = 0;
-
+    TPointPreprocessor preprocessor(object, useHeight, mode == TSplitMode::Detail);
+    TDateTime lastTime = 0;
     for (TTrackPoint &p : points) {
         if (float(result.MaxSpeed) < p.O_VEL)
             result.MaxSpeed = int(p.O_VEL);
-        if (rule.CheckVoltage && p.O_POW < rule.VoltageThreshold) {
-            p.O_VEL = 0;
-            if (previous.Lon != 0)
-                MoveTo(p, previous);
-        }
-        const TDateTime dt = p.REG_TIME - previousTime;
-        const bool recentFast = p.REG_TIME - lastFastTime < ShortStep;
-        if (p.O_VEL > FastSpeed)
-            lastFastTime = p.REG_TIME;
-        if (!(p.Flags & tpNavValid)) {
-            if (previous.Lon == 0)
-                previous = PositionOf(p);
-            else
-                MoveTo(p, previous);
-        }
-        const float smoothed = dt < ShortStep ? smoother.Next(0.9f, p.O_VEL) + (recentFast ? 4.0f : 0.0f)
-                                              : smoother.Next(0.2f, p.O_VEL);
-        const double distance = previous.Lon != 0 ? GeoDistance(useHeight, previous.Lon, previous.Lat, p.O_X,
-                                                                p.O_Y, previous.Height, p.O_H, object.OdoCoeff)
-                                                  : 0.0;
-        const float tested = mode == TSplitMode::Detail ? distanceSpeed.Next(dt, distance)
-                                                        : motionSpeed.Next(dt, distance, p.O_VEL);
-        machine.Step(p, rule.IsMoving(p, tested), distance, smoothed, previousTime);
-        previous = PositionOf(p);
-        previousTime = p.REG_TIME;
+        const TPreparedPoint prepared = preprocessor.Next(p);
+        machine.Step(p, prepared.Moving, prepared.Distance, prepared.Smoothed, prepared.PreviousTime);
+        lastTime = p.REG_TIME;
     }
-    machine.Finish(points.empty() ? nullptr : &points.back(), previousTime);
+    machine.Finish(points.empty() ? nullptr : &points.back(), lastTime);
     result.Intervals = machine.TakeIntervals();
     result.Marks = machine.TakeMarks();
     return result;

@@ -2,6 +2,7 @@
 #include "standin/generator/FleetModel.h"
 #include "tests/standin/FleetTestSupport.h"
 #include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/reports/trips/LoadingComputation.h"
 #include "workstation/reports/trips/TripDetailRows.h"
 
 #include <QTemporaryDir>
@@ -75,6 +76,11 @@ qint64 DetailRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime f
     return qint64(BuildDetailRows(points, &object, from, to, false).Rows.size());
 }
 
+// The loading report's day rows; every day of the month has passed.
+qint64 LoadingRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime from, TDateTime to) {
+    return qint64(ComputeLoading(points, &object, from, to, to + 2, false).Days.size());
+}
+
 // Object-days per second of the trips report's computation (the hours from
 // the cache, the split, fuel by sensor per row and over the period), and its
 // time against merely reading the same hours.
@@ -112,6 +118,10 @@ BENCHMARK_CAPTURE(BM_TripsReportFleetMonth, Standard, StandardRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_TripsReportFleetMonth, Detail, DetailRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_TripsReportFleetMonth, Loading, LoadingRows)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

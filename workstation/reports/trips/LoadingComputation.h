@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/core/ObjectRecord.h"
+#include "workstation/core/TrackRecords.h"
+
+#include <vector>
+
+// How an object spent one local day: times in days, distance in km.
+struct TLoadingDayRow {
+    TDateTime OUTDATE = 0; // the local day's midnight
+    double MOVETIME = 0;
+    double STAYONTIME = 0;  // parked with the engine on
+    double STAYOFFTIME = 0; // parked with the engine off
+    double MOVER2 = 0;
+};
+
+// A minute of the local day in which the object was seen moving.
+struct TLoadingMinuteRow {
+    int OHOUR = 0;      // the minute of the day, 0 to 1439
+    double PERCENT = 0; // passages through it per 100 day rows
+};
+
+struct TLoadingResult {
+    std::vector<TLoadingDayRow> Days;
+    std::vector<TLoadingMinuteRow> Minutes;
+    double TotalMoving = 0;
+    double TotalStayOn = 0;
+    double TotalStayOff = 0;
+};
+
+// The loading of one object over [from, to] (UTC) from its points (UTC, in
+// load order, within the period; changed in place by the shared point
+// preprocessing): one row per local day of the period, each local day
+// converted at its own midnights, so a clock-change day lasts 23 or 25
+// hours. nowLocal is the local clock: today counts only to it, and the
+// period's engine-off total only up to it. Without an object record the
+// result is empty. Over one day's bounds this is the workload's day pass.
+TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
+                              TDateTime nowLocal, bool useHeight);

@@ -1,0 +1,56 @@
+#include "workstation/reports/trips/TrackPreprocessing.h"
+
+#include "workstation/core/GeoDistance.h"
+
+namespace {
+
+constexpr TDateTime ShortStep = 0.00069; // about a minute: points this close are smoothed gently
+constexpr float FastSpeed = 2.0f;       // km/h
+
+} // namespace
+
+TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed)
+    : rule_(TMotionRule::ForObject(object)), odoCoeff_(object.OdoCoeff), useHeight_(useHeight),
+      distanceSpeed_(distanceSpeed) {}
+
+float TPointPreprocessor::DistanceSpeed(TDateTime elapsed, double distance) {
+    if (elapsed > 0)
+        lastDistanceSpeed_ = distance == 0 ? 0.0f : float(distance / (elapsed * 24000.0));
+    return lastDistanceSpeed_;
+}
+
+TPreparedPoint TPointPreprocessor::Next(TTrackPoint &p) {
+    const auto keepPosition = [&p](const TPosition &position) {
+        p.O_X = float(position.Lon);
+        p.O_Y = float(position.Lat);
+        p.O_H = float(position.Height);
+    };
+    if (rule_.CheckVoltage && p.O_POW < rule_.VoltageThreshold) {
+        p.O_VEL = 0;
+        if (previous_.Lon != 0)
+            keepPosition(previous_);
+    }
+    const TDateTime dt = p.REG_TIME - previousTime_;
+    const bool recentFast = p.REG_TIME - lastFastTime_ < ShortStep;
+    if (p.O_VEL > FastSpeed)
+        lastFastTime_ = p.REG_TIME;
+    if (!(p.Flags & tpNavValid)) {
+        if (previous_.Lon == 0)
+            previous_ = {p.O_X, p.O_Y, p.O_H};
+        else
+            keepPosition(previous_);
+    }
+    TPreparedPoint prepared;
+    prepared.PreviousTime = previousTime_;
+    prepared.Smoothed = dt < ShortStep ? smoother_.Next(0.9f, p.O_VEL) + (recentFast ? 4.0f : 0.0f)
+                                       : smoother_.Next(0.2f, p.O_VEL);
+    prepared.Distance = previous_.Lon != 0 ? GeoDistance(useHeight_, previous_.Lon, previous_.Lat, p.O_X, p.O_Y,
+                                                         previous_.Height, p.O_H, odoCoeff_)
+                                           : 0.0;
+    const float tested = distanceSpeed_ ? DistanceSpeed(dt, prepared.Distance)
+                                        : motionSpeed_.Next(dt, prepared.Distance, p.O_VEL);
+    prepared.Moving = rule_.IsMoving(p, tested);
+    previous_ = {p.O_X, p.O_Y, p.O_H};
+    previousTime_ = p.REG_TIME;
+    return prepared;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/core/MotionRule.h"
+#include "workstation/core/ObjectRecord.h"
+#include "workstation/core/Smoothers.h"
+#include "workstation/core/TrackRecords.h"
+
+// What the trips and loading reports learn of one point before their
+// parking/trip machines see it.
+struct TPreparedPoint {
+    TDateTime PreviousTime = 0; // UTC; 0 before the first point
+    double Distance = 0;        // metres from the last kept position
+    float Smoothed = 0;         // smoothed speed, km/h, with the burst bonus
+    bool Moving = false;
+};
+
+// The point preprocessing that every trips-family report shares, fed one
+// point at a time in load order. Power loss (with the object's voltage
+// check) zeroes the point's speed, and it and invalid navigation keep the
+// previous position, so neither adds distance: the point is changed in
+// place. The distance honours the map's height option and the object's
+// odometer coefficient.
+class TPointPreprocessor {
+public:
+    // distanceSpeed: motion is tested by distance over time alone, so a
+    // point that has not moved tests as stopped whatever speed it recorded.
+    TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed = false);
+
+    TPreparedPoint Next(TTrackPoint &p);
+
+    const TMotionRule &Rule() const { return rule_; }
+
+private:
+    struct TPosition {
+        double Lon = 0;
+        double Lat = 0;
+        double Height = 0;
+    };
+    float DistanceSpeed(TDateTime elapsed, double distance);
+
+    const TMotionRule rule_;
+    const float odoCoeff_;
+    const bool useHeight_;
+    const bool distanceSpeed_;
+    TSmoother smoother_;
+    TMotionSpeed motionSpeed_;
+    float lastDistanceSpeed_ = 0;
+    TPosition previous_;
+    TDateTime previousTime_ = 0;
+    TDateTime lastFastTime_ = 0;
+};
