@@ -1,3 +1,4 @@
+#include "tests/support/ToolOutput.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartImages.h"
 
@@ -9,14 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ToolOutput(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 class ChartPictures : public testing::Test {
 protected:

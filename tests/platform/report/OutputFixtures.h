@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ToolOutput.h"
+
 #include "tests/platform/report/ReportFixtures.h"
 
 #include <QProcess>
@@ -38,13 +40,6 @@ private:
 };
 
 // What a command-line reader prints, e.g. pdfinfo or pdftotext.
-inline QString ToolOutput(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 inline int PdfPageCount(const QString &file) {
     const QString info = ToolOutput("pdfinfo", {file});
     const qsizetype at = info.indexOf("Pages:");

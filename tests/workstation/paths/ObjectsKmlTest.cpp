@@ -1,3 +1,4 @@
+#include "tests/support/ToolOutput.h"
 #include "workstation/paths/ObjectsKml.h"
 
 #include <QFile>
@@ -10,13 +11,6 @@
 using namespace ObjectsKml;
 
 namespace {
-
-QString RunTool(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class ObjectsKmlTest : public ::testing::Test {
 protected:
@@ -61,7 +55,7 @@ TEST_F(ObjectsKmlTest, GroupNodeDocumentReadsBackInOgr) {
     const QString text = DocumentText(QStringLiteral("Группа"), QStringLiteral("/k/car.bmp"), {truck, bus});
     const QByteArray bytes = WrittenBytes(QStringLiteral("group.kml"), text);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-    const QString features = RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"),
+    const QString features = ToolOutput(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"),
                                                              dir.filePath(QStringLiteral("Coord/group.kml"))});
     EXPECT_TRUE(features.contains(QStringLiteral("Feature Count: 2"))) << features.toStdString();
     EXPECT_TRUE(features.contains(QStringLiteral("Name (String) = Грузовик & <прицеп>")));

@@ -1,4 +1,5 @@
 #include "tests/support/Eventually.h"
+#include "tests/support/ToolOutput.h"
 #include "tests/workstation/paths/PathChartsFixture.h"
 
 #include "platform/chart/Chart.h"
@@ -17,14 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ToolOutput(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 class PathChartImages : public testing::Test {
 protected:
