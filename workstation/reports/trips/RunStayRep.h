@@ -7,6 +7,7 @@
 #include "workstation/reports/trips/RunStayDetailEvents.h"
 #include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayObjectLists.h"
+#include "workstation/reports/trips/RunStayRepExp.h"
 
 #include <memory>
 #include <optional>
@@ -61,6 +62,8 @@ public:
     // Where the hours come from when the cache has not got them; the data
     // module's track cursor unless a test puts another.
     std::unique_ptr<TReportHourSource> HourSource;
+    // The spreadsheet export, for the form's whole life.
+    std::unique_ptr<TRunStayReportExp> SheetExport;
 
     // The built-in template, shipped beside the program.
     static QString TemplateFile();
@@ -70,6 +73,9 @@ public:
     void Build() override;
     void ShowCached(TReportPreview *preview) override;
     void Print() override;
+    // The prepared report (or a build) into a new spreadsheet of the
+    // program the window chose.
+    void Export() override;
     void StopGeneration() override;
     TReport *GetReport() override { return &Report; }
 
@@ -91,6 +97,8 @@ protected:
     virtual TTripObjectReport ObjectRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime end);
     void ObjectAt(int index);
     void Status(int code, const QString &text) const;
+    // The report's file name without its extension.
+    static QString SheetBaseName(const QString &fileName);
 
     TProgressEvent progress_;
     TShiftMinutes shiftStarts_;
