@@ -26,9 +26,11 @@ public:
     TPairsExporter(TComForm *form, const QString &baseName) : TReportSheetExporter(form, baseName, 2) {
         Writers.insert(QStringLiteral("p"), [this](const TSheetRow &row, int r) {
             Office->SetCellString(Cell('A', r), row.Text(1));
-            Office->SetCellString(Cell('B', r), row.Text(2));
+            WriteDateTime(Cell('B', r), row.Field(2));
             PumpedBeforeRow << Pumped;
         });
+        // A sheet operation the document refuses.
+        Writers.insert(QStringLiteral("bad"), [this](const TSheetRow &, int) { Office->SetColumnWidth(0, 100); });
     }
     bool Pumped = false;
     QList<bool> PumpedBeforeRow;
@@ -44,6 +46,7 @@ protected:
                  AddCellsRow(QStringLiteral("p"), 2);
                  ClearCells();
              }},
+            {QStringLiteral("Bad"), [this](const TReportView &) { AddRow(QStringLiteral("bad")); }},
         };
     }
     void PageSetup() override { Office->SetColumnWidth(1, 3000); }
@@ -87,20 +90,25 @@ TEST_F(ReportSheetExporterTest, KnownViewsFillTheRowsAndOthersLeaveNoTrace) {
         Memo(QStringLiteral("Value"), {QStringLiteral("first"), QStringLiteral("second")}),
         Memo(QStringLiteral("Name"), {}),
         Memo(QStringLiteral("Value"), {QString()}),
+        Memo(QStringLiteral("Name"), {QStringLiteral("when")}),
+        Memo(QStringLiteral("Value"), {QStringLiteral("05.03.2024 10:20:30")}),
     }, file));
     EXPECT_EQ(file, folder.filePath(QStringLiteral("r0.xlsx")));
     const QJsonObject sheet = ReadSheetBack(file);
     const QJsonObject cells = sheet["cells"].toObject();
     EXPECT_EQ(sheet["title"].toString(), QStringLiteral("Pairs"));
     EXPECT_EQ(cells["A1"]["value"].toString(), QStringLiteral("A^B, C"));
-    EXPECT_EQ(cells["B1"]["value"].toString(), QStringLiteral("first second"));
+    EXPECT_EQ(cells["B1"]["value"].toString(), QStringLiteral("first second")) << "no date-time: its text";
+    EXPECT_EQ(cells["B1"]["type"].toString(), "text");
+    EXPECT_EQ(cells["B3"]["type"].toString(), "date");
+    EXPECT_EQ(cells["B3"]["value"].toString(), QStringLiteral("2024-03-05T10:20:30"));
     EXPECT_FALSE(cells["A2"].toObject().contains("value")) << "an empty view is an empty cell";
     EXPECT_FALSE(cells["B2"].toObject().contains("value"));
     int values = 0;
     for (const QJsonValue &cell : cells)
         values += cell.toObject().contains("value");
-    EXPECT_EQ(values, 2) << "the stray view wrote nothing";
-    EXPECT_EQ(exporter.Rows.size(), 2) << "the second row is there, empty";
+    EXPECT_EQ(values, 4) << "the stray view wrote nothing";
+    EXPECT_EQ(exporter.Rows.size(), 3) << "the second row is there, empty";
 }
 
 TEST_F(ReportSheetExporterTest, StatusAndPumpOnlyWithACallback) {
@@ -119,6 +127,22 @@ TEST_F(ReportSheetExporterTest, StatusAndPumpOnlyWithACallback) {
                                                      {0, QStringLiteral("Экспорт отчета...")},
                                                      {scEnd, QString()}};
     EXPECT_EQ(statuses, expected);
+}
+
+// A refused operation ends the export: the panel goes, the error reaches
+// the caller and nothing half-written is handed over.
+TEST_F(ReportSheetExporterTest, AFailureHidesThePanelAndOpensNothing) {
+    QList<int> codes;
+    exporter.OnStatus = [&codes](int code, const QString &) { codes << code; };
+    TPreparedReport report;
+    report.Pages.append(TPreparedPage{});
+    report.Pages[0].Views = {Memo(QStringLiteral("Name"), {QStringLiteral("a")}),
+                             Memo(QStringLiteral("Value"), {QStringLiteral("1")}), Memo(QStringLiteral("Bad"), {})};
+    EXPECT_THROW(ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r0.exp")), {}), EOfficeError);
+    EXPECT_EQ(codes.last(), scEnd);
+    EXPECT_FALSE(exporter.Office->HasDocument());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("r0.ods"))));
+    EXPECT_TRUE(desktop.Opened().isEmpty());
 }
 
 // The first document stays as the dispatcher has it: while it is open, the
