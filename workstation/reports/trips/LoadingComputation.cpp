@@ -47,9 +47,7 @@ public:
 
     // A new day begins; the run in progress stays open but its distance so
     // far belongs to the day that ends, except the new day's first step.
-    void SplitDay(double step) {
-        metres_ += run_ - step;
-    }
+    void SplitDay(double step) { metres_ += run_ - step; }
     void StartDay(double metres) {
         metres_ = metres;
         run_ = 0;
@@ -258,6 +256,8 @@ TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object
     for (TTrackPoint &p : points) {
         const TPreparedPoint prepared = preprocessor.Next(p);
         machine.Step(p, prepared);
+        if (p.REG_TIME >= dayTo)
+            continue; // the next day's first instant: its minute is not this day's
         const int minute = minutes.Count(UTCToLocal(p.REG_TIME), prepared.Smoothed);
         if (minute >= 0) {
             ++row.MinuteCounts[size_t(minute)];

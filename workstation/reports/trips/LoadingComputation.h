@@ -60,9 +60,10 @@ struct TObjectDayRow {
 };
 
 // The same pass over one object's day [dayFrom, dayTo] (UTC, the local
-// midnights that bound it; points at both ends taken as loaded) giving one
-// row. The engine-off time counts only the part of the day up to nowLocal,
-// so a day wholly in the future has three zero times. Without an object
-// record the row is all zeros.
+// midnights that bound it; points at both ends taken as loaded, though one
+// at dayTo marks no minute of this day) giving one row. The engine-off time
+// counts only the part of the day up to nowLocal, so a day wholly in the
+// future has three zero times. Without an object record the row is all
+// zeros.
 TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object, TDateTime dayFrom,
                                TDateTime dayTo, TDateTime nowLocal, bool useHeight);

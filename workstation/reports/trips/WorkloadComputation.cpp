@@ -47,7 +47,8 @@ void TWorkloadComputation::Compute(int record) {
     loader.NowUtc = [this] { return LocalToUTC(NowLocal()); };
     loader.Status = Status;
     loader.Pump = Pump;
-    TReportHourResult hours = loader.Load({found->first, object.MapText, dayFrom, dayTo, IgnoreCache, CacheFolder});
+    TReportHourResult hours =
+        loader.Load({found->first, object.MapText, dayFrom, dayTo, IgnoreCache, CacheFolder});
     row_ = ComputeObjectDay(hours.Points, &object, dayFrom, dayTo, NowLocal(), UseHeight);
     totals_.Add(row_);
 }

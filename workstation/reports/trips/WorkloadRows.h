@@ -24,11 +24,11 @@ struct TWorkloadPeriod {
     // The dates of the dialog's local start and end; the times are dropped.
     static TWorkloadPeriod FromDates(TDateTime localFrom, TDateTime localTo);
 
-    TDateTime PeriodFrom() const; // UTC of the first day's local midnight
-    TDateTime PeriodTo() const;   // UTC of the last day's local midnight
+    TDateTime PeriodFrom() const;                               // UTC of the first day's local midnight
+    TDateTime PeriodTo() const;                                 // UTC of the last day's local midnight
     TDateTime DayDate(int day) const { return FirstDay + day; } // local midnight
-    TDateTime DayFrom(int day) const;                             // UTC
-    TDateTime DayTo(int day) const;                               // UTC, the next day's start
+    TDateTime DayFrom(int day) const;                           // UTC
+    TDateTime DayTo(int day) const;                             // UTC, the next day's start
 };
 
 // A group's rows come day by day, and within a day object by object.

@@ -1,11 +1,11 @@
 #include "bench/workstation/reports/HourFiles.h"
 #include "standin/generator/FleetModel.h"
 #include "tests/standin/FleetTestSupport.h"
+#include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/trips/LoadingComputation.h"
 #include "workstation/reports/trips/TripDetailRows.h"
 #include "workstation/reports/trips/WorkloadComputation.h"
-#include "workstation/core/TimeConversion.h"
 
 #include <QTemporaryDir>
 

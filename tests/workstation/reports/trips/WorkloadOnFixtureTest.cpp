@@ -98,7 +98,8 @@ TEST_F(WorkloadOnFixture, TheFleetsRowsAgreeWithTheLoadingReportAndTheTrips) {
     const TDateTime to = LocalToUTC(EncodeDate(2024, 3, 6)) - 1.0 / MSecsPerDay;
     Run run = Load(Truck().Id, from, to);
     TTrackPointSet points = run.result.Points;
-    const TLoadingResult loading = ComputeLoading(points, &truckRecord, from, to, EncodeDate(2024, 3, 10), false);
+    const TLoadingResult loading =
+        ComputeLoading(points, &truckRecord, from, to, EncodeDate(2024, 3, 10), false);
     ASSERT_EQ(loading.Days.size(), 1u);
     const TLoadingDayRow &day = loading.Days[0];
     EXPECT_GT(truck.RowMoving, 0);
@@ -109,8 +110,8 @@ TEST_F(WorkloadOnFixture, TheFleetsRowsAgreeWithTheLoadingReportAndTheTrips) {
 
     // its hours with work are the hours of its trips
     TTrackPointSet tripPoints = run.result.Points;
-    const TTripObjectReport trips = BuildStandardRows(tripPoints, &truckRecord, FixtureFleet::Start(),
-                                                      FixtureFleet::End(), false);
+    const TTripObjectReport trips =
+        BuildStandardRows(tripPoints, &truckRecord, FixtureFleet::Start(), FixtureFleet::End(), false);
     std::array<bool, 24> tripHours{};
     for (const TTripRow &trip : trips.Rows) {
         if (trip.PTYPE != ptTrip)
@@ -133,10 +134,12 @@ TEST_F(WorkloadOnFixture, GroupsKeepTheirOwnTotalsAndMinuteCharts) {
     const std::vector<TMinuteBar> fleetBars = workload_->MinuteBars();
     ExpectTotalsOf(fleetTotals, fleet);
 
-    const std::vector<ComputedRow> trucks = Group(QStringLiteral("Trucks"), {everyObject_[FixtureFleet::TruckIndex]});
+    const std::vector<ComputedRow> trucks =
+        Group(QStringLiteral("Trucks"), {everyObject_[FixtureFleet::TruckIndex]});
     ASSERT_EQ(trucks.size(), 3u);
     ExpectTotalsOf(workload_->Totals(), trucks);
-    EXPECT_NEAR(workload_->Totals().TotalStayOff + workload_->Totals().TotalStayOn + workload_->Totals().TotalMoving,
+    EXPECT_NEAR(workload_->Totals().TotalStayOff + workload_->Totals().TotalStayOn +
+                    workload_->Totals().TotalMoving,
                 3, 1e-9);
     EXPECT_LT(workload_->Totals().TotalStayOff, fleetTotals.TotalStayOff);
     // the truck's moving minutes weigh a third of its three object-days, a twelfth of the fleet's

@@ -3,8 +3,8 @@
 
 #include "workstation/reports/trips/WorkloadRows.h"
 
-#include "tests/workstation/reports/trips/SyntheticTrack.h"
 #include "platform/datetime/FloatFormat.h"
+#include "tests/workstation/reports/trips/SyntheticTrack.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,11 @@ protected:
     }
     static TObjectDayRow Row(TTrack &track, int march, TDateTime nowLocal = EncodeDate(2024, 4, 1)) {
         const TSMovePoint object = Object();
-        return ComputeObjectDay(track.Points, &object, LocalToUTC(Day(march)), LocalToUTC(Day(march + 1)),
-                                nowLocal, false);
+        // the points of the day as the hour loop keeps them: both ends included
+        const TDateTime from = LocalToUTC(Day(march)), to = LocalToUTC(Day(march + 1));
+        std::erase_if(track.Points,
+                      [from, to](const TTrackPoint &p) { return p.REG_TIME < from || p.REG_TIME > to; });
+        return ComputeObjectDay(track.Points, &object, from, to, nowLocal, false);
     }
     static int MarkedHours(const TObjectDayRow &row) {
         int marked = 0;
@@ -62,7 +65,8 @@ TEST_F(WorkloadRows, ADayWithoutPointsIsAllEngineOff) {
                  {"MOV_TIME_%", "0,0"},    {"PARK_ON_TIME_%", "0,0"},   {"PARK_TIME_%", "100,0"},
                  {"MOVERUN", "0,0"}};
     for (const auto &t : texts)
-        EXPECT_EQ(WorkloadValueText(QLatin1String(t.name), row, totals, u','), QLatin1String(t.text)) << t.name;
+        EXPECT_EQ(WorkloadValueText(QLatin1String(t.name), row, totals, u','), QLatin1String(t.text))
+            << t.name;
     EXPECT_FALSE(WorkloadValueText(QStringLiteral("NAME"), row, totals, u','));
 }
 
@@ -79,6 +83,21 @@ TEST_F(WorkloadRows, MovesJustAfterMidnightAndLateMarkTheFirstAndLastHour) {
     EXPECT_GT(row.RowMoving, 0);
     EXPECT_GT(row.RowRun, 2000); // two runs of 1.2 km
     EXPECT_NEAR(row.RowMovingPct + row.RowStayOnPct + row.RowStayOffPct, 100, 1e-9);
+}
+
+TEST_F(WorkloadRows, ARunIntoTheNextDayMarksNoMinuteOfItsStart) {
+    TTrack track; // moving from 23:50 through the next midnight, a point exactly at it
+    track.StartAt(Local(5, 23, 50)).Move(1200);
+    const TDateTime midnight = LocalToUTC(Day(6));
+    for (TTrackPoint &p : track.Points)
+        if (std::abs(p.REG_TIME - midnight) < OneSecond / 2)
+            p.REG_TIME = midnight;
+    const TObjectDayRow row = Row(track, 5);
+    EXPECT_NE(row.HourCounts[23], 0);
+    EXPECT_EQ(row.HourCounts[0], 0);
+    EXPECT_EQ(row.MinuteCounts[0], 0);
+    EXPECT_EQ(MarkedHours(row), 1);
+    EXPECT_GT(row.RowMoving, 9 * OneMinute);
 }
 
 TEST_F(WorkloadRows, TodayCountsEngineOffUpToNowAndAFutureDayNothing) {
@@ -106,7 +125,8 @@ TEST_F(WorkloadRows, NoObjectRecordGivesZeros) {
 
 TEST_F(WorkloadRows, AClockChangeDayLastsItsOwnLength) {
     SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
-    const TWorkloadPeriod period = TWorkloadPeriod::FromDates(EncodeDate(2024, 3, 30) + 0.5, EncodeDate(2024, 3, 31));
+    const TWorkloadPeriod period =
+        TWorkloadPeriod::FromDates(EncodeDate(2024, 3, 30) + 0.5, EncodeDate(2024, 3, 31));
     ASSERT_EQ(period.DayCount, 2);
     EXPECT_NEAR(period.DayTo(1) - period.DayFrom(1), 23 * OneHour, 1e-9);
     EXPECT_EQ(period.DayTo(0), period.DayFrom(1));
@@ -197,14 +217,17 @@ TEST_F(WorkloadRows, FooterTextsAndPieSlices) {
 
     const QChar separator = SystemDecimalSeparator();
     const std::array<TPieSlice, 3> slices = GroupPieSlices(totals);
-    EXPECT_EQ(slices[0].Label, QStringLiteral("Moving time 30 h. 20 min. 50") + separator + QStringLiteral("6 %"));
+    EXPECT_EQ(slices[0].Label,
+              QStringLiteral("Moving time 30 h. 20 min. 50") + separator + QStringLiteral("6 %"));
     EXPECT_NEAR(slices[0].Percent + slices[1].Percent + slices[2].Percent, 100, 1e-9);
-    EXPECT_EQ(slices[2].Label, QStringLiteral("Parking (idling) 3 h. 35 min. 6") + separator + QStringLiteral("0 %"));
+    EXPECT_EQ(slices[2].Label,
+              QStringLiteral("Parking (idling) 3 h. 35 min. 6") + separator + QStringLiteral("0 %"));
 
     const std::array<TPieSlice, 3> empty = GroupPieSlices({});
     for (const TPieSlice &slice : empty) {
         EXPECT_EQ(slice.Percent, 0);
-        EXPECT_TRUE(slice.Label.endsWith(QStringLiteral(" 0 h. 0 min. 0") + separator + QStringLiteral("0 %")))
+        EXPECT_TRUE(
+            slice.Label.endsWith(QStringLiteral(" 0 h. 0 min. 0") + separator + QStringLiteral("0 %")))
             << slice.Label.toStdString();
     }
 }
