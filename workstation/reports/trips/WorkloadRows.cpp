@@ -5,27 +5,7 @@
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"
 
-#include <QCoreApplication>
-
 #include <cmath>
-
-namespace {
-
-QString tr(const char *text) {
-    return QCoreApplication::translate("TLoadingForm2", text);
-}
-
-double Share(double part, double whole) {
-    return whole > 0 ? part * 100 / whole : 0;
-}
-
-QString SliceLabel(const char *name, double value, double percent) {
-    const qint64 minutes = qRound64(value * MSecsPerDay) / 60000; // whole minutes, the seconds dropped
-    return tr(name) + u' ' + QString::number(minutes / 60) + tr(" h. ") + QString::number(minutes % 60) +
-           tr(" min. ") + FormatFloat(QStringLiteral("0.0 %"), percent, SystemDecimalSeparator());
-}
-
-} // namespace
 
 int DayCount(TDateTime localFrom, TDateTime localTo) {
     const double days = std::floor(localTo) - std::floor(localFrom) + 1;
@@ -79,17 +59,6 @@ std::vector<TMinuteBar> GroupMinuteBars(const TWorkloadTotals &totals, int recor
         if (totals.GroupMinuteSums[i] > 0)
             bars.push_back({double(i) / 60, totals.GroupMinuteSums[i] / recordCount * 100});
     return bars;
-}
-
-std::array<TPieSlice, 3> GroupPieSlices(const TWorkloadTotals &totals) {
-    const double whole = totals.TotalMoving + totals.TotalStayOn + totals.TotalStayOff;
-    const auto slice = [whole](const char *name, double value) {
-        const double percent = Share(value, whole);
-        return TPieSlice{value, percent, SliceLabel(name, value, percent)};
-    };
-    return {slice(QT_TRANSLATE_NOOP("TLoadingForm2", "Moving time"), totals.TotalMoving),
-            slice(QT_TRANSLATE_NOOP("TLoadingForm2", "Parking (the engine is got)"), totals.TotalStayOn),
-            slice(QT_TRANSLATE_NOOP("TLoadingForm2", "Parking (idling)"), totals.TotalStayOff)};
 }
 
 std::optional<QString> WorkloadValueText(const QString &name, const TObjectDayRow &row,

@@ -60,14 +60,6 @@ struct TMinuteBar {
 };
 std::vector<TMinuteBar> GroupMinuteBars(const TWorkloadTotals &totals, int recordCount);
 
-// A slice of the group's pie; a pie without time gives every share 0.
-struct TPieSlice {
-    double Value = 0; // days
-    double Percent = 0;
-    QString Label;
-};
-std::array<TPieSlice, 3> GroupPieSlices(const TWorkloadTotals &totals);
-
 // The template's texts that the row in print and its group's totals give;
 // none for another name.
 std::optional<QString> WorkloadValueText(const QString &name, const TObjectDayRow &row,

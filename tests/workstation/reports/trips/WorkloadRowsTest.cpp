@@ -3,7 +3,6 @@
 
 #include "workstation/reports/trips/WorkloadRows.h"
 
-#include "platform/datetime/FloatFormat.h"
 #include "tests/workstation/reports/trips/SyntheticTrack.h"
 #include "workstation/core/TimeConversion.h"
 
@@ -200,7 +199,7 @@ TEST_F(WorkloadRows, MinuteChartIsTheShareOfObjectDaysMoving) {
     EXPECT_TRUE(GroupMinuteBars(totals, 0).empty());
 }
 
-TEST_F(WorkloadRows, FooterTextsAndPieSlices) {
+TEST_F(WorkloadRows, FooterTexts) {
     TWorkloadTotals totals;
     totals.TotalMoving = 1 + 6 * OneHour + 20 * OneMinute;
     totals.TotalStayOn = 1 + 2 * OneHour + 5 * OneMinute;
@@ -214,22 +213,6 @@ TEST_F(WorkloadRows, FooterTextsAndPieSlices) {
     EXPECT_EQ(WorkloadValueText(QStringLiteral("TOTSTOFFTIME"), row, totals, u','),
               QStringLiteral("03 h. 35 min. "));
     EXPECT_EQ(WorkloadValueText(QStringLiteral("TOTAL_RUN"), row, totals, u','), QStringLiteral("123,5"));
-
-    const QChar separator = SystemDecimalSeparator();
-    const std::array<TPieSlice, 3> slices = GroupPieSlices(totals);
-    EXPECT_EQ(slices[0].Label,
-              QStringLiteral("Moving time 30 h. 20 min. 50") + separator + QStringLiteral("6 %"));
-    EXPECT_NEAR(slices[0].Percent + slices[1].Percent + slices[2].Percent, 100, 1e-9);
-    EXPECT_EQ(slices[2].Label,
-              QStringLiteral("Parking (idling) 3 h. 35 min. 6") + separator + QStringLiteral("0 %"));
-
-    const std::array<TPieSlice, 3> empty = GroupPieSlices({});
-    for (const TPieSlice &slice : empty) {
-        EXPECT_EQ(slice.Percent, 0);
-        EXPECT_TRUE(
-            slice.Label.endsWith(QStringLiteral(" 0 h. 0 min. 0") + separator + QStringLiteral("0 %")))
-            << slice.Label.toStdString();
-    }
 }
 
 } // namespace
