@@ -105,9 +105,7 @@ QWidget *TSimForm::BuildChart() {
     VelGraph = SimChart->AddSeries(TChartSeries::Area);
     VelGraph->SetSeriesColor(QColor(0, 128, 255));
     SimChart->OnAfterDraw = [this](TChart &, QPainter &painter) { DrawCurrentLine(painter); };
-    SimChart->OnMouseMove = [this](TChart &chart, Qt::MouseButton, QPoint position) {
-        Panel9->setText(PlaybackSteps::TimeText(chart.PixelToTime(position.x())));
-    };
+    SimChart->OnMouseMove = [this](TChart &, Qt::MouseButton, QPoint position) { ShowReadout(position.x()); };
     SimChart->OnMouseUp = [this](TChart &chart, Qt::MouseButton, QPoint position) {
         if (path_ && !path_->Points.empty())
             PickPointAt(LocalToUTC(chart.PixelToTime(position.x())));
@@ -179,6 +177,8 @@ void TSimForm::closeEvent(QCloseEvent *event) {
 }
 
 void TSimForm::showEvent(QShowEvent *event) {
-    SimChart->SetBackColor(palette().color(QPalette::Base));
+    const QColor back = EditColor ? EditColor() : palette().color(QPalette::Base);
+    SimChart->SetBackColor(back);
+    SimChart->setBackground(QBrush(back));
     QDialog::showEvent(event);
 }
