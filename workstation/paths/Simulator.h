@@ -28,6 +28,9 @@ public:
     ~TSimForm() override;
 
     static constexpr int EndScroll = 8; // the slider's end-of-scroll code
+    // The rows of the chart the current-point line spans.
+    static constexpr int LineTop = 13;
+    static constexpr int LineBottom = 61;
 
     QLabel *TimePanel;
     QLabel *VelPanel;

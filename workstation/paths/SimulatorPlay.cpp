@@ -184,7 +184,7 @@ void TSimForm::DrawCurrentLine(QPainter &painter) {
         return;
     const int x = int(SimChart->TimeToPixel(VelGraph->XValue(index)));
     painter.setPen(EditFontColor ? EditFontColor() : palette().color(QPalette::Text));
-    painter.drawLine(x, 13, x, 61);
+    painter.drawLine(x, LineTop, x, LineBottom);
 }
 
 void TSimForm::ShowReadout(int pixel) {
