@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -74,6 +73,8 @@ TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TRe
     if (ObjectTree)
         Lists.CopyObjectTree(*ObjectTree, 2);
     BindPreview(preview);
+    SheetExport = std::make_unique<TRunStayReportExp>(this, SheetBaseName(fileName));
+    SheetExport->OnStatus = status;
 }
 
 // The prepared report goes with the form.
@@ -138,47 +139,50 @@ void TRunStayReportFrm::InitReport(quint64 objectId) {
 
 void TRunStayReportFrm::EditParams() {
     TRunStayRepPForm dialog(Owner());
-    bool waiting = false;
-    const auto atEnd = qScopeGuard([this, &waiting] {
-        if (progress_)
-            progress_(pcBuildEnded);
-        if (waiting)
-            QApplication::restoreOverrideCursor();
-    });
-    const QString settings = ReportSettingsFile::SettingsFileName(ReportFileName);
     const TZonesList noZones;
-    const TSMovePointSet noObjects;
-    const QTreeWidget noTree;
-    dialog.FillZoneLists(MapWindow ? MapWindow->Zones : noZones);
-    dialog.LoadSettings(settings);
-    dialog.ShiftStarts = shiftStarts_.data();
-    dialog.ShiftEnds = shiftEnds_.data();
-    dialog.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapWindow ? MapWindow->Objects : noObjects, ObjectId);
-    dialog.RepTypeComboBox->setCurrentIndex(ReportType);
-    dialog.LoadSettings(settings);
-    dialog.SetMinDate(std::floor(EarliestDate));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    RunParamsDialog(
+        dialog, MapWindow ? MapWindow->Zones : noZones,
+        [this](TRunStayRepPForm &filled) { filled.RepTypeComboBox->setCurrentIndex(ReportType); },
+        [this](TRunStayRepPForm &accepted) {
+            IgnoreCache = !accepted.UseCach->isChecked();
+            ShowStayFuel = accepted.ShowStayRashod->isChecked();
+            ShowStayOnTime = accepted.ShowStayOnTime->isChecked();
+            ZoneFilter = accepted.ZoneFilterCheckBox->isChecked();
+            ReportType = accepted.RepTypeComboBox->currentIndex();
+            if (Detail()) {
+                Report.LoadTemplate(TRunStayDetailEvents::TemplateFile());
+                TemplateName.clear();
+            } else {
+                LoadTemplate(accepted.OpenDialog1.FileName);
+            }
+            ZoneList = accepted.GetZoneList();
+            Lists.CopyObjectTree(*accepted.ObjectsTree, 0);
+            Lists.FillGroupList();
+            GroupsDataSet.RangeEndCount = Lists.GroupCount();
+        });
+}
 
-    IgnoreCache = !dialog.UseCach->isChecked();
-    ShowStayFuel = dialog.ShowStayRashod->isChecked();
-    ShowStayOnTime = dialog.ShowStayOnTime->isChecked();
-    ZoneFilter = dialog.ZoneFilterCheckBox->isChecked();
-    ReportType = dialog.RepTypeComboBox->currentIndex();
+TRunStayReportFrm::TBuildEnd::~TBuildEnd() {
+    if (progress_)
+        progress_(pcBuildEnded);
+    if (waiting_)
+        QApplication::restoreOverrideCursor();
+}
+
+void TRunStayReportFrm::TBuildEnd::Wait() {
+    if (waiting_)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting = true;
-    if (Detail()) {
-        Report.LoadTemplate(TRunStayDetailEvents::TemplateFile());
-        TemplateName.clear();
-    } else {
-        LoadTemplate(dialog.OpenDialog1.FileName);
-    }
-    ZoneList = dialog.GetZoneList();
-    Lists.CopyObjectTree(*dialog.ObjectsTree, 0);
-    Lists.FillGroupList();
-    GroupsDataSet.RangeEndCount = Lists.GroupCount();
-    dialog.SaveSettings(settings);
-    StartBuild(dialog.GetTimeFrom(), dialog.GetTimeTo());
+    waiting_ = true;
+}
+
+QString TRunStayReportFrm::SettingsFile() const {
+    return ReportSettingsFile::SettingsFileName(ReportFileName);
+}
+
+const TSMovePointSet &TRunStayReportFrm::DialogObjects() const {
+    static const TSMovePointSet noObjects;
+    return MapWindow ? MapWindow->Objects : noObjects;
 }
 
 void TRunStayReportFrm::StartBuild(TDateTime fromLocal, TDateTime toLocal) {
@@ -228,6 +232,20 @@ void TRunStayReportFrm::ShowCached(TReportPreview *preview) {
 
 void TRunStayReportFrm::Print() {
     TReportSequences::Print(Report, ReportFileName, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
+}
+
+QString TRunStayReportFrm::SheetBaseName(const QString &fileName) {
+    const QFileInfo file(fileName);
+    return file.path() + u'/' + file.completeBaseName();
+}
+
+void TRunStayReportFrm::Export() {
+    SheetExport->Detail = ReportType;
+    SheetExport->ShowStayFuel = ShowStayFuel;
+    SheetExport->BuiltInTemplate = Detail() || TemplateName.isEmpty();
+    SheetExport->PeriodStart = PeriodStart;
+    SheetExport->PeriodEnd = PeriodEnd;
+    TReportSequences::Export(Report, ReportFileName, [this] { Build(); }, *SheetExport);
 }
 
 // The datasets end after the current row. While an object's hours load,
