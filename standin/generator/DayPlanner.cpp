@@ -80,7 +80,7 @@ void DayPlanner::StopAt(VehicleSimulator &sim, FleetRandom &r, int node, int min
     }
     sim.Park(arrived + stay);
     // A tracker with a bad connector loses its supply now and then.
-    if ((object_.Options & 0x80) && stay > 1200 && r.Chance(0.3))
+    if ((object_.Options & VoltageCheckOption) && stay > 1200 && r.Chance(0.3))
         sim.CutPower(arrived + 300, arrived + stay - 300);
 }
 

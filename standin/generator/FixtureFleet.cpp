@@ -56,10 +56,10 @@ void TruckDay(VehicleSimulator &sim, const FleetObject &truck, const RoadNetwork
 }
 
 void CarDay(VehicleSimulator &sim, const FleetObject &car, const RoadNetwork &roads) {
-    const int office = FarthestCityCustomer(roads, car.HomeNode);
-    Leave(sim, At(7, 15), office);
-    Leave(sim, At(10, 0), roads.Customers()[0]);
-    Leave(sim, At(11, 0), car.HomeNode);
+    const std::vector<TDateTime> departures = CarDepartures();
+    Leave(sim, departures[0], FarthestCityCustomer(roads, car.HomeNode));
+    Leave(sim, departures[1], roads.Customers()[0]);
+    Leave(sim, departures[2], car.HomeNode);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "standin/generator/FleetRecords.h"
 #include "standin/generator/RoadNetwork.h"
 
+#include <vector>
+
 // The small fleet tests rely on: four objects on 5 March 2024 from 06:00 to
 // 12:00 UTC, with these events at these times (all UTC).
 namespace FixtureFleet {
@@ -32,6 +34,11 @@ constexpr double DrainLitres = 60;
 // The tracker says nothing from 11:00 to 11:30.
 inline TDateTime GapStart() { return At(11, 0); }
 inline TDateTime GapEnd() { return At(11, 30); }
+
+// The car's ignition goes on at 07:15, 10:00 and 11:00 and it drives off a
+// minute later; a minute after each arrival the ignition goes off. Its
+// tracker is supplied through the ignition, so it parks with the engine off.
+inline std::vector<TDateTime> CarDepartures() { return {At(7, 15), At(10, 0), At(11, 0)}; }
 
 ObjectTrack Track(int index, const FleetObject &object, const RoadNetwork &roads);
 

@@ -170,7 +170,11 @@ FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     o.WaitTime = kind == Behaviour::Stationary ? 30 : 10;
     o.OdoCoeff = index % 5 == 3 ? 1.03f : 1.0f;
     if (index == 0)
-        o.Options |= 0x0080;   // its motion test checks the supply voltage
+        o.Options |= VoltageCheckOption;
+    // A third of the trackers are supplied through the ignition switch and run
+    // on their own cell while parked, so reports see engine-off parkings; not
+    // where the motion test checks the voltage, which would read a power loss.
+    o.TrackerOnIgnition = index % 3 == 1 && !(o.Options & VoltageCheckOption);
     if (kind == Behaviour::Van && index % 2 == 1)
         o.Options |= 0x0200;   // level smoothing
     if (kind == Behaviour::Tanker) {

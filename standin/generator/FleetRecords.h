@@ -112,6 +112,7 @@ struct FleetObject {
     int WaitTime = 10;                     // minutes
     bool TwoLevelSensors = false;          // O_FUEL2 carries part of the first tank
     int HomeNode = 0;                      // where it spends the night
+    bool TrackerOnIgnition = false;        // the tracker is supplied through the ignition switch
     int ReportIntervalS = 20;              // while moving
 
     QByteArray Image;                      // JPEG
@@ -135,6 +136,9 @@ struct TrackRow {
     float Rash = 0, Rash_2 = 0;
     qint16 PType = 0;
 };
+
+// The object option whose motion test checks the supply voltage (O_POW).
+constexpr int VoltageCheckOption = 0x0080;
 
 // Bits of O_SWITCHS the generator drives.
 constexpr qint32 IgnitionBit = 1 << 0;

@@ -9,6 +9,7 @@ constexpr double Accel = 1.3;        // m/s², gentle
 constexpr double Brake = 2.6;        // m/s² of a normal stop
 constexpr double LookAhead = 300;    // metres
 constexpr double FuelEventStep = 60; // seconds between rows while a level changes
+constexpr double TrackerCellVolts = 3.9; // what a tracker reads off its own cell without supply
 
 double TurnAngle(const LocalPoint &a, const LocalPoint &b, const LocalPoint &c) {
     double d = std::fabs(Bearing(a, b) - Bearing(b, c));
@@ -61,8 +62,11 @@ float VehicleSimulator::Height(const LocalPoint &p) {
 }
 
 float VehicleSimulator::Voltage() {
+    const bool ignition = switches_ & IgnitionBit;
     const double nominal = object_.Voltage;
-    const double level = (switches_ & IgnitionBit) ? nominal * 1.16 : nominal * 1.04;
+    double level = ignition ? nominal * 1.16 : nominal * 1.04;
+    if (object_.TrackerOnIgnition && !ignition)
+        level = TrackerCellVolts;
     return float(level + random_.Normal(0, 0.08));
 }
 
@@ -321,7 +325,7 @@ void VehicleSimulator::CutPower(FleetClock from, FleetClock to) {
     const TDateTime a = ClockToDateTime(from), b = ClockToDateTime(to);
     for (TrackRow &row : out_.Rows)
         if (row.RegTime >= a && row.RegTime <= b)
-            row.Pow = float(3.9 + random_.Normal(0, 0.05));   // the tracker runs on its own cell
+            row.Pow = float(TrackerCellVolts + random_.Normal(0, 0.05));
     AddEvent(FleetEventKind::PowerLoss, from, to, 0);
 }
 

@@ -118,3 +118,32 @@ TEST_F(FixtureFleetTest, GapInvalidFixesAndQuietObjects) {
         EXPECT_LE(row.RegTime, FixtureFleet::End());
     }
 }
+
+// The car's tracker is supplied through the ignition: parked with the ignition
+// off it reads its own cell, far below the engine threshold of 0.8 x the
+// object's voltage. The truck's reads the battery with the ignition off too.
+TEST_F(FixtureFleetTest, TheCarsTrackerRunsOnItsCellWithTheIgnitionOffAndTheTrucksOnTheBattery) {
+    const struct {
+        int index;
+        bool onIgnition;
+    } cases[] = {{FixtureFleet::CarIndex, true}, {FixtureFleet::TruckIndex, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        const FleetObject &object = model_->Catalogue().Objects[std::size_t(c.index)];
+        EXPECT_EQ(object.TrackerOnIgnition, c.onIgnition);
+        const float threshold = 0.8f * float(object.Voltage);
+        int ignitionOff = 0;
+        for (const TrackRow &row : model_->Track(std::size_t(c.index)).Rows) {
+            if (row.Switches & IgnitionBit) {
+                EXPECT_GT(row.Pow, threshold);
+                continue;
+            }
+            ++ignitionOff;
+            if (c.onIgnition)
+                EXPECT_NEAR(row.Pow, 3.9, 0.4);
+            else
+                EXPECT_GT(row.Pow, threshold);
+        }
+        EXPECT_GT(ignitionOff, 20);
+    }
+}

@@ -223,3 +223,36 @@ TEST(FleetModel, WorkingDaysRunOnTheLocalClockOfTheCentre) {
         }
     }
 }
+
+// About a third of the trackers, never one whose motion test checks the
+// voltage, are supplied through the ignition switch and read their own cell
+// exactly while the ignition is off.
+TEST(FleetModel, AThirdOfTheTrackersWithoutTheVoltageCheckRunOnTheirCellWithTheIgnitionOff) {
+    const FleetModel fleet = FleetModel::Demo(SmallDemo(1, 25, 1));
+    int unchecked = 0, onIgnition = 0;
+    for (const FleetObject &o : fleet.Catalogue().Objects) {
+        if (o.Options & VoltageCheckOption) {
+            EXPECT_FALSE(o.TrackerOnIgnition) << o.Name.toStdString();
+            continue;
+        }
+        ++unchecked;
+        onIgnition += o.TrackerOnIgnition;
+    }
+    EXPECT_GE(onIgnition * 3, unchecked - 2);
+    EXPECT_LE(onIgnition * 3, unchecked + 2);
+
+    const FleetModel model = FleetModel::Demo(SmallDemo(5, 6, 2));
+    int cellRows = 0;
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        const FleetObject &o = model.Catalogue().Objects[i];
+        if (o.Options & VoltageCheckOption)
+            continue;   // its power cuts read the cell too
+        SCOPED_TRACE(o.Name.toStdString());
+        for (const TrackRow &row : model.Track(i).Rows) {
+            const bool onCell = row.Pow < 0.8f * float(o.Voltage);
+            ASSERT_EQ(onCell, o.TrackerOnIgnition && !(row.Switches & IgnitionBit)) << row.RegTime;
+            cellRows += onCell;
+        }
+    }
+    EXPECT_GT(cellRows, 100);
+}

@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/reports/trips/LoadingCharts.h"
 
 #include <QHash>
 #include <algorithm>
@@ -115,6 +116,11 @@ void TLoadingEvents::BeforePrint(QStringList &memo, TReportView &view) const {
         memo = QStringList{tr("Time of the end of the control period:") + QStringLiteral(" [TODATE]")};
     else if (name == QLatin1String("Memo34"))
         view.Tag = QString::number(state_.ObjectId);
+    else if (name == QLatin1String("Picture1"))
+        view.Picture = LoadingMinuteChartImage(state_.Result.Minutes);
+    else if (name == QLatin1String("Picture2"))
+        view.Picture = LoadingPieImage(state_.Result.TotalMoving, state_.Result.TotalStayOn,
+                                       state_.Result.TotalStayOff);
 }
 
 double TLoadingEvents::BarWidth(double days, bool capped) {

@@ -1,18 +1,11 @@
 #include "workstation/reports/trips/RunStayPutRep.h"
 
 #include "workstation/core/TimeConversion.h"
-#include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/trips/RunStayPutPRep.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSpinBox>
-#include <QTreeWidget>
-
-#include <cmath>
 
 TRunStayPutReportFrm::TRunStayPutReportFrm(QWidget *owner, DbConnection *database, TReportPreview *preview,
                                            const QString &fileName, const TProgressEvent &progress,
@@ -39,38 +32,17 @@ TRunStayPutReportFrm::TRunStayPutReportFrm(QWidget *owner, DbConnection *databas
 
 void TRunStayPutReportFrm::EditParams() {
     TRunStayRepPutPForm dialog(Owner());
-    bool waiting = false;
-    const auto atEnd = qScopeGuard([this, &waiting] {
-        if (progress_)
-            progress_(pcBuildEnded);
-        if (waiting)
-            QApplication::restoreOverrideCursor();
-    });
-    const QString settings = ReportSettingsFile::SettingsFileName(ReportFileName);
-    const TSMovePointSet noObjects;
-    const QTreeWidget noTree;
-    dialog.FillZoneLists(TZonesList());
-    dialog.LoadSettings(settings);
-    dialog.ShiftStarts = shiftStarts_.data();
-    dialog.ShiftEnds = shiftEnds_.data();
-    dialog.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapWindow ? MapWindow->Objects : noObjects, ObjectId);
-    dialog.LoadSettings(settings);
-    dialog.SetMinDate(std::floor(EarliestDate));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-
-    IgnoreCache = !dialog.UseCach->isChecked();
-    ReportType = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting = true;
-    // A template file that is not there keeps the current template.
-    if (QFileInfo::exists(dialog.OpenDialog1.FileName))
-        LoadTemplate(dialog.OpenDialog1.FileName);
-    ZoneList = dialog.GetZoneList();
-    ObjectId = dialog.SelectedObject();
-    MinStayTime = dialog.StayDurUpDown->value();
-    dialog.SaveSettings(settings);
-    StartBuild(dialog.GetTimeFrom(), dialog.GetTimeTo());
+    RunParamsDialog(dialog, TZonesList(), [](TRunStayRepPutPForm &) {},
+                    [this](TRunStayRepPutPForm &accepted) {
+                        IgnoreCache = !accepted.UseCach->isChecked();
+                        ReportType = 0;
+                        // A template file that is not there keeps the current template.
+                        if (QFileInfo::exists(accepted.OpenDialog1.FileName))
+                            LoadTemplate(accepted.OpenDialog1.FileName);
+                        ZoneList = accepted.GetZoneList();
+                        ObjectId = accepted.SelectedObject();
+                        MinStayTime = accepted.StayDurUpDown->value();
+                    });
 }
 
 std::optional<quint64> TRunStayPutReportFrm::ObjectOfRecord(int index) {

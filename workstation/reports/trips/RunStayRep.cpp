@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -138,47 +137,50 @@ void TRunStayReportFrm::InitReport(quint64 objectId) {
 
 void TRunStayReportFrm::EditParams() {
     TRunStayRepPForm dialog(Owner());
-    bool waiting = false;
-    const auto atEnd = qScopeGuard([this, &waiting] {
-        if (progress_)
-            progress_(pcBuildEnded);
-        if (waiting)
-            QApplication::restoreOverrideCursor();
-    });
-    const QString settings = ReportSettingsFile::SettingsFileName(ReportFileName);
     const TZonesList noZones;
-    const TSMovePointSet noObjects;
-    const QTreeWidget noTree;
-    dialog.FillZoneLists(MapWindow ? MapWindow->Zones : noZones);
-    dialog.LoadSettings(settings);
-    dialog.ShiftStarts = shiftStarts_.data();
-    dialog.ShiftEnds = shiftEnds_.data();
-    dialog.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapWindow ? MapWindow->Objects : noObjects, ObjectId);
-    dialog.RepTypeComboBox->setCurrentIndex(ReportType);
-    dialog.LoadSettings(settings);
-    dialog.SetMinDate(std::floor(EarliestDate));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    RunParamsDialog(
+        dialog, MapWindow ? MapWindow->Zones : noZones,
+        [this](TRunStayRepPForm &filled) { filled.RepTypeComboBox->setCurrentIndex(ReportType); },
+        [this](TRunStayRepPForm &accepted) {
+            IgnoreCache = !accepted.UseCach->isChecked();
+            ShowStayFuel = accepted.ShowStayRashod->isChecked();
+            ShowStayOnTime = accepted.ShowStayOnTime->isChecked();
+            ZoneFilter = accepted.ZoneFilterCheckBox->isChecked();
+            ReportType = accepted.RepTypeComboBox->currentIndex();
+            if (Detail()) {
+                Report.LoadTemplate(TRunStayDetailEvents::TemplateFile());
+                TemplateName.clear();
+            } else {
+                LoadTemplate(accepted.OpenDialog1.FileName);
+            }
+            ZoneList = accepted.GetZoneList();
+            Lists.CopyObjectTree(*accepted.ObjectsTree, 0);
+            Lists.FillGroupList();
+            GroupsDataSet.RangeEndCount = Lists.GroupCount();
+        });
+}
 
-    IgnoreCache = !dialog.UseCach->isChecked();
-    ShowStayFuel = dialog.ShowStayRashod->isChecked();
-    ShowStayOnTime = dialog.ShowStayOnTime->isChecked();
-    ZoneFilter = dialog.ZoneFilterCheckBox->isChecked();
-    ReportType = dialog.RepTypeComboBox->currentIndex();
+TRunStayReportFrm::TBuildEnd::~TBuildEnd() {
+    if (progress_)
+        progress_(pcBuildEnded);
+    if (waiting_)
+        QApplication::restoreOverrideCursor();
+}
+
+void TRunStayReportFrm::TBuildEnd::Wait() {
+    if (waiting_)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting = true;
-    if (Detail()) {
-        Report.LoadTemplate(TRunStayDetailEvents::TemplateFile());
-        TemplateName.clear();
-    } else {
-        LoadTemplate(dialog.OpenDialog1.FileName);
-    }
-    ZoneList = dialog.GetZoneList();
-    Lists.CopyObjectTree(*dialog.ObjectsTree, 0);
-    Lists.FillGroupList();
-    GroupsDataSet.RangeEndCount = Lists.GroupCount();
-    dialog.SaveSettings(settings);
-    StartBuild(dialog.GetTimeFrom(), dialog.GetTimeTo());
+    waiting_ = true;
+}
+
+QString TRunStayReportFrm::SettingsFile() const {
+    return ReportSettingsFile::SettingsFileName(ReportFileName);
+}
+
+const TSMovePointSet &TRunStayReportFrm::DialogObjects() const {
+    static const TSMovePointSet noObjects;
+    return MapWindow ? MapWindow->Objects : noObjects;
 }
 
 void TRunStayReportFrm::StartBuild(TDateTime fromLocal, TDateTime toLocal) {

@@ -8,6 +8,10 @@
 #include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayObjectLists.h"
 
+#include <QDialog>
+#include <QTreeWidget>
+
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -85,6 +89,13 @@ protected:
     // The status, the stop button and the period of a build the dialog
     // accepted, then the build itself.
     void StartBuild(TDateTime fromLocal, TDateTime toLocal);
+    // Both trips dialogs are filled in one order: their settings are read
+    // before the tree is filled and again after it (only the second restores
+    // the tree's marks), with `preset` in between. On OK `take` reads the
+    // dialog under the wait cursor, the settings are saved and the build
+    // runs. The build's end is reported however the dialog ends.
+    template <class Dialog, class Preset, class Take>
+    void RunParamsDialog(Dialog &dialog, const TZonesList &zones, Preset preset, Take take);
     // The object of the given object record and its name; none past the last.
     virtual std::optional<quint64> ObjectOfRecord(int index);
     // The rows of one object over its loaded points.
@@ -97,6 +108,23 @@ protected:
     TShiftMinutes shiftEnds_;
 
 private:
+    // Reports the end of a build to the progress event and restores the wait
+    // cursor once set, on every way out of the dialog step.
+    class TBuildEnd {
+    public:
+        explicit TBuildEnd(const TProgressEvent &progress) : progress_(progress) {}
+        ~TBuildEnd();
+        TBuildEnd(const TBuildEnd &) = delete;
+        TBuildEnd &operator=(const TBuildEnd &) = delete;
+        void Wait();
+
+    private:
+        const TProgressEvent &progress_;
+        bool waiting_ = false;
+    };
+
+    QString SettingsFile() const;
+    const TSMovePointSet &DialogObjects() const;
     void BindPreview(TReportPreview *preview);
     bool Detail() const { return ReportType == 1; }
     void GroupAt(int index);
@@ -108,6 +136,27 @@ private:
     bool loadingHours_ = false;
     bool stopAfterObject_ = false;
 };
+
+template <class Dialog, class Preset, class Take>
+void TRunStayReportFrm::RunParamsDialog(Dialog &dialog, const TZonesList &zones, Preset preset, Take take) {
+    TBuildEnd buildEnd(progress_);
+    const QString settings = SettingsFile();
+    dialog.FillZoneLists(zones);
+    dialog.LoadSettings(settings);
+    dialog.ShiftStarts = shiftStarts_.data();
+    dialog.ShiftEnds = shiftEnds_.data();
+    const QTreeWidget noTree;
+    dialog.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, DialogObjects(), ObjectId);
+    preset(dialog);
+    dialog.LoadSettings(settings);
+    dialog.SetMinDate(std::floor(EarliestDate));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    buildEnd.Wait();
+    take(dialog);
+    dialog.SaveSettings(settings);
+    StartBuild(dialog.GetTimeFrom(), dialog.GetTimeTo());
+}
 
 // Makes kind 0 of the factory (the registered one by default) this report.
 void RegisterRunStayReport(TReportFactory *factory = nullptr);

@@ -289,6 +289,12 @@ TEST_F(LoadingReport, PrintsTheDaysAndTotalsAndShowsTheReportItHadToRebuild) {
     for (const QString &total : printed[0].Totals)
         EXPECT_TRUE(text.contains(total)) << total.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("23:59:59")));
+    // Two pictures per object: the minute chart and the pie.
+    for (const TPrintedObject &object : printed)
+        EXPECT_EQ(object.Pictures, 2) << object.Name.toStdString();
+    const QStringList images =
+        ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n').mid(2);
+    EXPECT_EQ(images.size(), 4) << images.join(u'\n').toStdString();
 
     // The prepared report gone, the preview shows the one built again.
     ASSERT_TRUE(QFile::remove(form.TempFile));
