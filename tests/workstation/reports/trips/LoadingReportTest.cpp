@@ -45,6 +45,7 @@ using namespace FixtureFleet;
 struct TPrintedObject {
     QString Name, Tag;
     std::vector<QStringList> Days;
+    std::vector<QMap<QString, double>> Bars; // of each day, widths by name
     QStringList Totals;
     int Pictures = 0;
 };
@@ -63,6 +64,9 @@ std::vector<TPrintedObject> Printed(const TReport &report) {
                 continue;
             } else if (view.Name == QLatin1String("Memo19")) {
                 objects.back().Days.push_back({text});
+                objects.back().Bars.emplace_back();
+            } else if (QStringList{"Shape1", "Shape2", "Shape3"}.contains(view.Name)) {
+                objects.back().Bars.back()[view.Name] = view.Width;
             } else if (dayColumns.contains(view.Name)) {
                 objects.back().Days.back() << text;
             } else if (totalColumns.contains(view.Name)) {
@@ -227,6 +231,11 @@ TEST_F(LoadingReport, TheTrucksDayIsItsTripsAndItsEngineTimeWithTheSilenceCapped
     const double engineOn = rows.back().RegTime - rows.front().RegTime - silence + 8 * OneMinute;
     EXPECT_NEAR(Clock(day[1]) + Clock(day[2]), engineOn, 2.5 / 86400) << day[2].toStdString();
     EXPECT_NEAR(Clock(day[3]), 1 - engineOn, 1.5 / 86400) << day[3].toStdString();
+    // A whole day is 72 pixels.
+    const QMap<QString, double> &bars = truck.Bars[0];
+    EXPECT_NEAR(bars.value("Shape1"), 72 * Clock(day[1]), 0.01);
+    EXPECT_NEAR(bars.value("Shape2"), 72 * Clock(day[2]), 0.01);
+    EXPECT_NEAR(bars.value("Shape3"), 72 * Clock(day[3]), 0.01);
 
     // Every minute well inside a trip is a minute in motion, at 100 % of the
     // one day; the first trip loses its fixes from its third minute on.
@@ -258,6 +267,7 @@ TEST_F(LoadingReport, EachObjectHasItsPageAndTheSilentOneAnEmptyDay) {
     ASSERT_EQ(silent.Days.size(), 1u);
     EXPECT_EQ(silent.Days[0], QStringList({"05.03.2024", "00:00:00", "00:00:00", "23:59:59", "0,0"}));
     EXPECT_EQ(silent.Totals.value(4), QStringLiteral("0,0"));
+    EXPECT_EQ(silent.Bars[0], (QMap<QString, double>{{"Shape3", 72}})) << "no bars of no time";
     const TPrintedObject stationary = object(StationaryIndex);
     ASSERT_EQ(stationary.Days.size(), 1u);
     EXPECT_EQ(stationary.Days[0].value(1), QStringLiteral("00:00:00")) << "it never moves";
