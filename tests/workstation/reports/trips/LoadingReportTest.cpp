@@ -145,14 +145,15 @@ protected:
     // The fixture's day, 5 March, local.
     static TDateTime Day() { return EncodeDate(2024, 3, 5); }
 
-    // Opens the report for the fixture's day with the given objects marked.
-    void Open(const std::vector<int> &objects) {
+    // Opens the report for the given local days, the fixture's by default,
+    // with the given objects marked.
+    void Open(const std::vector<int> &objects, TDateTime firstDay = Day(), TDateTime lastDay = Day()) {
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<TWorkObjRepParams *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->TimePageControl->setCurrentIndex(0);
-            dialog->SetTimeFrom(Day());
-            dialog->SetTimeTo(Day());
+            dialog->SetTimeFrom(firstDay);
+            dialog->SetTimeTo(lastDay);
             dialog->UseCach->setChecked(false);
             dialog->ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
             for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*dialog->ObjectsTree))
@@ -278,6 +279,20 @@ TEST_F(LoadingReport, EachObjectHasItsPageAndTheSilentOneAnEmptyDay) {
     const int hours = TReportHourLoader::HourCount(LocalToUTC(Day()), LocalToUTC(Day() + EncodeTime(23, 59, 59, 999)));
     EXPECT_TRUE(statuses.contains(qMakePair(-4, QString::number(hours))));
     EXPECT_EQ(statuses.last(), qMakePair(int(scEnd), QString()));
+}
+
+TEST_F(LoadingReport, DaysWithoutPointsAreEmptyRowsAndTheRunTotalIsTheSumOfTheDays) {
+    Open({TruckIndex}, Day() - 1, Day() + 1);
+    const std::vector<TPrintedObject> printed = Printed(Form().Report);
+    ASSERT_EQ(printed.size(), 1u);
+    const std::vector<QStringList> &days = printed[0].Days;
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_EQ(days[0], QStringList({"04.03.2024", "00:00:00", "00:00:00", "23:59:59", "0,0"}));
+    EXPECT_EQ(days[2], QStringList({"06.03.2024", "00:00:00", "00:00:00", "23:59:59", "0,0"}));
+    EXPECT_EQ(days[1].value(0), QStringLiteral("05.03.2024"));
+    EXPECT_NE(days[1].value(4), QStringLiteral("0,0"));
+    EXPECT_EQ(printed[0].Totals.value(4), days[1].value(4));
+    EXPECT_TRUE(printed[0].Totals.value(3).startsWith(QStringLiteral("2 d. "))) << "two empty days and most of one";
 }
 
 TEST_F(LoadingReport, PrintsTheDaysAndTotalsAndShowsTheReportItHadToRebuild) {
