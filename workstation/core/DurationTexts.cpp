@@ -59,10 +59,13 @@ QString DayDurationText(double days) {
 }
 
 QString ClockText(double days) {
-    const qint64 msecs = qRound64(days * MSecsPerDay);
-    if (msecs == qint64(MSecsPerDay))
+    if (qRound64(days * MSecsPerDay) == qint64(MSecsPerDay))
         return QStringLiteral("23:59:59");
-    const qint64 seconds = msecs / 1000;
+    return HoursClockText(days);
+}
+
+QString HoursClockText(double days) {
+    const qint64 seconds = qRound64(days * MSecsPerDay) / 1000;
     return TwoDigits(int(seconds / 3600)) + u':' + TwoDigits(int(seconds / 60 % 60)) + u':' +
            TwoDigits(int(seconds % 60));
 }

@@ -13,6 +13,9 @@ QString DayDurationText(double days);
 // "23:59:59", and more than a day its whole hours, "26:05:00".
 QString ClockText(double days);
 
+// The same clock in total hours throughout: a whole day reads "24:00:00".
+QString HoursClockText(double days);
+
 // A duration given in days as total hours, minutes and seconds, for report
 // rows and totals: "26 h. 05 min. 07 sec.", "00 min. 42 sec.".
 QString DurationText(double days);

@@ -49,6 +49,8 @@ TEST(DurationTexts, DayDurationTextKeepsMinutesBelowOneMinute) {
         {42 * OneSecond, "00 min. 42 sec."},
         {0, "00 min. 00 sec."},
         {2, "2 d. 00 min. 00 sec."},
+        {1 + 2 * OneHour + 5 * OneMinute, "1 d. 02 h. 05 min. "},
+        {45 * OneMinute + 7 * OneSecond, "45 min. 07 sec."},
     };
     for (const DurationCase &c : cases)
         EXPECT_EQ(DayDurationText(c.days), QString::fromLatin1(c.text)) << c.days;
@@ -66,6 +68,18 @@ TEST(DurationTexts, ClockText) {
     };
     for (const DurationCase &c : cases)
         EXPECT_EQ(ClockText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
+TEST(DurationTexts, HoursClockTextReadsAWholeDayAsTwentyFourHours) {
+    const DurationCase cases[] = {
+        {1.0, "24:00:00"},
+        {0, "00:00:00"},
+        {1 - OneSecond, "23:59:59"},
+        {25 * OneHour, "25:00:00"}, // a long clock-change day
+        {0.5 + 5 * OneMinute + 7 * OneSecond, "12:05:07"},
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(HoursClockText(c.days), QString::fromLatin1(c.text)) << c.days;
 }
 
 TEST(DurationTexts, AgoText) {

@@ -4,7 +4,12 @@
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
 
+#include <array>
 #include <vector>
+
+// Counts per minute of the local day (index hour × 60 + minute) and per local hour.
+using TMinuteCounts = std::array<int, 1440>;
+using THourCounts = std::array<int, 24>;
 
 // How an object spent one local day: times in days, distance in km.
 struct TLoadingDayRow {
@@ -35,6 +40,30 @@ struct TLoadingResult {
 // converted at its own midnights, so a clock-change day lasts 23 or 25
 // hours. nowLocal is the local clock: today counts only to it, and the
 // period's engine-off total only up to it. Without an object record the
-// result is empty. Over one day's bounds this is the workload's day pass.
+// result is empty.
 TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
                               TDateTime nowLocal, bool useHeight);
+
+// How an object spent one local day of the workload report: times in days,
+// the run in metres, the times' shares of their sum in per cent (all 0 when
+// the sum is 0), and the minutes and hours in which it was counted moving.
+struct TObjectDayRow {
+    double RowMoving = 0;
+    double RowStayOn = 0;
+    double RowStayOff = 0;
+    double RowRun = 0;
+    double RowMovingPct = 0;
+    double RowStayOnPct = 0;
+    double RowStayOffPct = 0;
+    TMinuteCounts MinuteCounts{};
+    THourCounts HourCounts{};
+};
+
+// The same pass over one object's day [dayFrom, dayTo] (UTC, the local
+// midnights that bound it; points at both ends taken as loaded, though one
+// at dayTo marks no minute of this day) giving one row. The engine-off time
+// counts only the part of the day up to nowLocal, so a day wholly in the
+// future has three zero times. Without an object record the row is all
+// zeros.
+TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object, TDateTime dayFrom,
+                               TDateTime dayTo, TDateTime nowLocal, bool useHeight);

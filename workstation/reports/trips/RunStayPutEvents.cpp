@@ -1,6 +1,8 @@
 #include "workstation/reports/trips/RunStayPutEvents.h"
 
+#include "platform/datetime/DateTimeFormat.h"
 #include "platform/report/Report.h"
+#include "workstation/core/TimeConversion.h"
 
 static void InitWaybillResources() { Q_INIT_RESOURCE(tripsreports); }
 
@@ -32,6 +34,23 @@ void TRunStayPutEvents::GetValue(const QString &name, TReportValue &value) {
             value = standard_.PlaceAt(row->OY2, row->OX2);
     } else
         standard_.GetValue(name, value);
+}
+
+QString TRunStayPutEvents::TimeTagFormat() { return ShortDateFormat() + u' ' + LongTimeFormat(); }
+
+void TRunStayPutEvents::BeforePrint(QStringList &, TReportView &view) {
+    const TTripRow *row = standard_.State.CurrentRow();
+    if (!row)
+        return;
+    const QString &name = view.Name;
+    if (name == QLatin1String("Memo11"))
+        view.Tag = FormatDateTime(TimeTagFormat(), UTCToLocal(row->BEGINTIME));
+    else if (name == QLatin1String("Memo25"))
+        view.Tag = FormatDateTime(TimeTagFormat(), UTCToLocal(row->ENDTIME));
+    else if (name == QLatin1String("Memo14"))
+        view.Tag = TRunStayEvents::PlaceTag(row->OX, row->OY);
+    else if (name == QLatin1String("Memo8"))
+        view.Tag = TRunStayEvents::PlaceTag(row->OX2, row->OY2);
 }
 
 void TRunStayPutEvents::BeginBand(TReportBand &band, bool &visible) {

@@ -21,13 +21,15 @@ TRunStayPutReportFrm::TRunStayPutReportFrm(QWidget *owner, DbConnection *databas
     ShowStayOnTime = false;
     Report.LoadTemplate(BuiltInTemplate());
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { PutEvents.GetValue(name, value); };
-    Report.OnBeforePrint = nullptr;
     Report.OnBeginBand = [this](TReportBand &band, bool &visible) { PutEvents.BeginBand(band, visible); };
     // One group record and one object record, whatever is chosen.
     GroupsDataSet.RangeEndCount = 1;
     ObjectsDataset.RangeEndCount = 1;
     GroupsDataSet.OnFirst = nullptr;
     GroupsDataSet.OnNext = nullptr;
+    Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { PutEvents.BeforePrint(memo, view); };
+    SheetExport = std::make_unique<TRunStayPutReportExp>(this, SheetBaseName(fileName));
+    SheetExport->OnStatus = status;
 }
 
 void TRunStayPutReportFrm::EditParams() {

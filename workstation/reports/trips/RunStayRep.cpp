@@ -73,6 +73,8 @@ TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TRe
     if (ObjectTree)
         Lists.CopyObjectTree(*ObjectTree, 2);
     BindPreview(preview);
+    SheetExport = std::make_unique<TRunStayReportExp>(this, SheetBaseName(fileName));
+    SheetExport->OnStatus = status;
 }
 
 // The prepared report goes with the form.
@@ -230,6 +232,20 @@ void TRunStayReportFrm::ShowCached(TReportPreview *preview) {
 
 void TRunStayReportFrm::Print() {
     TReportSequences::Print(Report, ReportFileName, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
+}
+
+QString TRunStayReportFrm::SheetBaseName(const QString &fileName) {
+    const QFileInfo file(fileName);
+    return file.path() + u'/' + file.completeBaseName();
+}
+
+void TRunStayReportFrm::Export() {
+    SheetExport->Detail = ReportType;
+    SheetExport->ShowStayFuel = ShowStayFuel;
+    SheetExport->BuiltInTemplate = Detail() || TemplateName.isEmpty();
+    SheetExport->PeriodStart = PeriodStart;
+    SheetExport->PeriodEnd = PeriodEnd;
+    TReportSequences::Export(Report, ReportFileName, [this] { Build(); }, *SheetExport);
 }
 
 // The datasets end after the current row. While an object's hours load,

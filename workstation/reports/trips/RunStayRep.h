@@ -7,6 +7,7 @@
 #include "workstation/reports/trips/RunStayDetailEvents.h"
 #include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayObjectLists.h"
+#include "workstation/reports/trips/RunStayRepExp.h"
 
 #include <QDialog>
 #include <QTreeWidget>
@@ -65,6 +66,8 @@ public:
     // Where the hours come from when the cache has not got them; the data
     // module's track cursor unless a test puts another.
     std::unique_ptr<TReportHourSource> HourSource;
+    // The spreadsheet export, for the form's whole life.
+    std::unique_ptr<TRunStayReportExp> SheetExport;
 
     // The built-in template, shipped beside the program.
     static QString TemplateFile();
@@ -74,6 +77,9 @@ public:
     void Build() override;
     void ShowCached(TReportPreview *preview) override;
     void Print() override;
+    // The prepared report (or a build) into a new spreadsheet of the
+    // program the window chose.
+    void Export() override;
     void StopGeneration() override;
     TReport *GetReport() override { return &Report; }
 
@@ -102,6 +108,8 @@ protected:
     virtual TTripObjectReport ObjectRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime end);
     void ObjectAt(int index);
     void Status(int code, const QString &text) const;
+    // The report's file name without its extension.
+    static QString SheetBaseName(const QString &fileName);
 
     TProgressEvent progress_;
     TShiftMinutes shiftStarts_;

@@ -1,6 +1,7 @@
 // A 30 × 5,000 sheet filled the way the export filters fill one (FormatRange
 // and SetCellText per cell), written as .xlsx and as .ods; compared with
 // libxlsxwriter writing the same values with one shared format.
+#include "bench/support/QuietDesktop.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/reports/framework/OpenOffice.h"
 
@@ -24,33 +25,6 @@ QString Value(int row, int column) {
     default: return QStringLiteral("%1.5").arg(row % 997);
     }
 }
-
-// XDG folders in which one do-nothing application opens spreadsheets.
-class TQuietDesktop {
-public:
-    TQuietDesktop() {
-        QDir().mkpath(dir_.filePath("data/applications"));
-        QDir().mkpath(dir_.filePath("config"));
-        QFile entry(dir_.filePath("data/applications/quiet.desktop"));
-        entry.open(QIODevice::WriteOnly);
-        entry.write("[Desktop Entry]\nType=Application\nName=Quiet\nExec=true %f\n");
-        QFile list(dir_.filePath("config/mimeapps.list"));
-        list.open(QIODevice::WriteOnly);
-        list.write("[Default Applications]\n"
-                   "application/vnd.oasis.opendocument.spreadsheet=quiet.desktop\n"
-                   "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=quiet.desktop\n");
-        qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8());
-        qputenv("XDG_CONFIG_DIRS", dir_.filePath("none").toUtf8());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("DISPLAY", ":97");
-    }
-    QString Path(const QString &name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 class TSilent : public TMessenger {
 public:

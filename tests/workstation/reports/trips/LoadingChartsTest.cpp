@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"C", 59.6 / 86400, 100, "Moving time 0 h. 0 min. 0.0 %"},
                     LabelCase{"C", 0, 0, "Moving time 0 h. 0 min. 0.0 %"}, // nothing to divide by
                     LabelCase{"C", 0.5, 0.5, "Moving time 12 h. 0 min. 100.0 %"},
+                    LabelCase{"C", 1 + 6 / 24.0 + 20 / 1440.0, 2.5, "Moving time 30 h. 20 min. 50.6 %"},
                     LabelCase{"ru_RU", 0.125, 1, "Moving time 3 h. 0 min. 12,5 %"}));
 
 TEST(LoadingPie, AllTimesZeroStillDrawsThePicture) {

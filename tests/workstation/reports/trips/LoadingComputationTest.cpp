@@ -163,6 +163,25 @@ TEST_F(LoadingComputation, AMinuteCountsOncePerPassage) {
     EXPECT_GE(twice, 4); // 09:02 to 09:05 moving on both days
 }
 
+TEST_F(LoadingComputation, AMonthGivesOneRowPerLocalDay) {
+    // points at the month's first and last instants of local time
+    TTrackPointSet points(2);
+    points[0].REG_TIME = LocalToUTC(EncodeDate(2024, 3, 1));
+    points[1].REG_TIME = LocalToUTC(EncodeDate(2024, 3, 31) + 1 - 10 * Second);
+    for (TTrackPoint &p : points) {
+        p.O_X = 37.6f;
+        p.O_Y = 55.75f;
+        p.Flags = tpNavValid;
+    }
+    const TSMovePoint object = Object();
+    const TDateTime from = LocalToUTC(EncodeDate(2024, 3, 1));
+    const TDateTime to = LocalToUTC(EncodeDate(2024, 4, 1)) - 1.0 / MSecsPerDay;
+    const TLoadingResult result = ComputeLoading(points, &object, from, to, EncodeDate(2024, 5, 1), false);
+    ASSERT_EQ(result.Days.size(), 31u);
+    EXPECT_EQ(result.Days.front().OUTDATE, EncodeDate(2024, 3, 1));
+    EXPECT_EQ(result.Days.back().OUTDATE, EncodeDate(2024, 3, 31));
+}
+
 TEST_F(LoadingComputation, AClockChangeDayLastsItsOwnLength) {
     SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
     TTrackPointSet none;

@@ -1,0 +1,126 @@
+// A prepared trips report of 25 objects over 31 days (about 8,000 rows, the
+// standard template's views) exported to .xlsx and to .ods; compared with the
+// sheet model writing the same cell values with one shared format.
+#include "bench/support/QuietDesktop.h"
+#include "platform/datetime/DateTimeFormat.h"
+#include "platform/report/ReportExportFilter.h"
+#include "platform/sheet/CellNames.h"
+#include "platform/sheet/SheetDocument.h"
+#include "workstation/reports/framework/SpreadsheetKind.h"
+#include "workstation/reports/trips/RunStayEvents.h"
+#include "workstation/reports/trips/RunStayRepExp.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+constexpr int Objects = 25;
+constexpr int Days = 31;
+constexpr int RowsPerDay = 10; // parkings and trips alternating
+
+TReportView View(const char *name, const QStringList &memo, const QString &tag = QString()) {
+    TReportView view;
+    view.Name = QLatin1String(name);
+    view.Memo = memo;
+    view.Tag = tag;
+    return view;
+}
+
+const TPreparedReport &Report() {
+    static const TPreparedReport report = [] {
+        TPreparedReport prepared;
+        TPreparedPage page;
+        const QString format = QStringLiteral("dd.mm.yy hh:nn");
+        page.Views << View("Memo2", {QStringLiteral("The report on trips and parking")})
+                   << View("Memo38", {QStringLiteral("Division: Demo")});
+        for (int object = 0; object < Objects; ++object) {
+            page.Views << View("Memo31", {QStringLiteral(" Object Truck %1").arg(object)})
+                       << View("Memo4", {QStringLiteral("Type")});
+            TDateTime time = EncodeDate(2024, 3, 1);
+            for (int row = 0; row < Days * RowsPerDay; ++row) {
+                const bool trip = row % 2 == 1;
+                const TDateTime end = time + (trip ? 0.02 : 0.08);
+                page.Views << View("Memo51", {trip ? QStringLiteral("Trip") : QStringLiteral("Parking:"),
+                                              QStringLiteral("1:55:12")})
+                           << View("Memo13", {FormatDateTime(format, end)})
+                           << View("Memo47", {trip ? QStringLiteral("%1,4").arg(row % 40) : QString()})
+                           << View("Memo8", {trip ? QStringLiteral("71,0") : QString()})
+                           << View("Memo28", {QStringLiteral("3,%1").arg(row % 10)})
+                           << View("Memo14", {trip ? QString() : QStringLiteral("place %1 ").arg(row)},
+                                   trip ? QString() : TRunStayEvents::PlaceTag(37.6 + row * 1e-4, 55.7 + object * 1e-3))
+                           << View("Memo11", {FormatDateTime(format, time)});
+                page.Views.back().DisplayFormat = format;
+                time = end;
+            }
+            for (const char *total : {"Memo27", "Memo43", "Memo36", "Memo34", "Memo45", "Memo25", "Memo29", "Memo40"})
+                page.Views << View(total, {QStringLiteral("12,5")});
+        }
+        prepared.Pages << page;
+        return prepared;
+    }();
+    return report;
+}
+
+QApplication &App() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The rows' field texts written straight into the sheet model, numbers as
+// numbers, with one format for the whole range.
+double ModelAloneSeconds(const QList<TSheetRow> &rows, const QString &path, bool excel) {
+    const auto start = std::chrono::steady_clock::now();
+    TSheetDocument document;
+    int columns = 1;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int k = 1; k <= rows[r].Fields.size(); ++k) {
+            const QString &text = rows[r].Text(k);
+            bool number = false;
+            const double value = QString(text).replace(u',', u'.').toDouble(&number);
+            if (number)
+                document.SetNumber(r, k - 1, value);
+            else
+                document.SetText(r, k - 1, text);
+            columns = std::max(columns, k);
+        }
+    document.UpdateStyle(TCellRange{0, 0, int(rows.size()) - 1, columns - 1}, [](TSheetStyle &style) {
+        style.Wrap = true;
+        style.BorderWidth = 0.1;
+    });
+    QString error;
+    SpreadsheetKind(excel).Write(document, path, &error);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void ExportTrips(benchmark::State &state, bool excel) {
+    App();
+    static TQuietDesktop desktop;
+    TComForm form(nullptr, {}, nullptr, nullptr, QString(), {});
+    form.ExportToExcel = excel;
+    TRunStayReportExp exporter(&form, desktop.Path(QStringLiteral("r0")));
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ReportExport::Run(Report(), exporter, desktop.Path(QStringLiteral("r0.exp")), {});
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double alone = ModelAloneSeconds(exporter.Rows, desktop.Path(QStringLiteral("alone.xls")), excel);
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(exporter.Rows.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["times_sheet_model_alone"] = total / double(state.iterations()) / alone;
+}
+
+void BM_TripsToXlsx(benchmark::State &state) { ExportTrips(state, true); }
+void BM_TripsToOds(benchmark::State &state) { ExportTrips(state, false); }
+
+BENCHMARK(BM_TripsToXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TripsToOds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,271 @@
+// The trips, detail and waybill reports of the fixture fleet's day exported
+// through the report window, the files read back by openpyxl and odfpy and
+// converted by LibreOffice.
+
+#include "tests/support/FileSizeLimit.h"
+#include "tests/workstation/reports/framework/SheetReader.h"
+#include "tests/workstation/reports/trips/RunStayFixture.h"
+
+#include "platform/datetime/DateTimeScan.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace FixtureFleet;
+using namespace RunStayTest;
+
+// The rows of the prepared report's views of one name, as printed.
+QStringList PrintedOf(const TReport &report, const QString &name) {
+    QStringList texts;
+    for (const TPreparedPage &page : report.Prepared().Pages)
+        for (const TReportView &view : page.Views)
+            if (view.Name == name)
+                texts << FrViewMemoText(view.Memo).trimmed();
+    return texts;
+}
+
+// A printed "dd.mm.yy hh:nn" as the files keep date-times ("2024-03-05T10:00").
+QString Iso(const QString &printed, const QString &format = QStringLiteral("dd.mm.yy hh:nn")) {
+    TDateTime value = 0;
+    EXPECT_TRUE(TryStrToDateTimeAs(format, printed, &value)) << printed.toStdString();
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd\"T\"hh:nn"), value);
+}
+
+class TSheet {
+public:
+    explicit TSheet(const QJsonObject &sheet) : sheet_(sheet) {}
+    QJsonObject Cell(const QString &name) const { return sheet_["cells"][name].toObject(); }
+    QString Text(const QString &name) const { return Cell(name)["value"].toVariant().toString(); }
+    QString Type(const QString &name) const { return Cell(name)["type"].toString(); }
+    double Number(const QString &name) const { return Cell(name)["value"].toDouble(); }
+    bool Merged(const QString &range) const { return sheet_["merges"].toArray().contains(range); }
+    QString Link(const QString &name) const { return sheet_["links"][name]["address"].toString(); }
+    QString Tip(const QString &name) const { return sheet_["links"][name]["tip"].toString(); }
+    double Height(int row) const { return sheet_["rows"][QString::number(row)].toDouble(); }
+    bool HasLinks() const { return !sheet_["links"].toObject().isEmpty(); }
+    // The first row from `from` on whose column A reads `text`; 0 when none.
+    int RowOf(const QString &text, int from = 1) const {
+        for (int row = from; row < 400; ++row)
+            if (Text(QStringLiteral("A%1").arg(row)) == text)
+                return row;
+        return 0;
+    }
+    QStringList ColumnA() const {
+        QStringList texts;
+        for (int row = 1; row < 400; ++row)
+            texts << Text(QStringLiteral("A%1").arg(row));
+        return texts;
+    }
+
+private:
+    QJsonObject sheet_;
+};
+
+QString At(char column, int row) { return QString(QChar::fromLatin1(column)) + QString::number(row); }
+
+class RunStaySheetExport : public TRunStayFixture {
+protected:
+    // Exports the selected report through the window's action of the
+    // program and reads back the file the desktop was asked to open.
+    void Export(int index, bool excel, QJsonObject &sheet, QString *path = nullptr) {
+        const qsizetype before = desktop.Opened().size();
+        (excel ? window->ActionExport : window->ActionExportOOffice)->trigger();
+        ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > before, 20000);
+        const QString file = desktop.Opened().value(before);
+        ASSERT_EQ(file, folder.filePath(QStringLiteral("r%1.%2").arg(index).arg(excel ? "xlsx" : "ods")));
+        sheet = ReadSheetBack(file);
+        if (path)
+            *path = file;
+        EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
+        EXPECT_FALSE(window->VPanel->isVisible());
+    }
+};
+
+TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
+    const QString name = QStringLiteral("A^B, C");
+    map.Objects[Id(TruckIndex)].MapText = name;
+    Open({TruckIndex}, [](TRunStayRepPForm &dialog) { dialog.ShowStayRashod->setChecked(true); });
+    const TReport &report = Form().Report;
+    const QStringList types = PrintedOf(report, QStringLiteral("Memo51"));
+    const QStringList begins = PrintedOf(report, QStringLiteral("Memo11"));
+    const QStringList ends = PrintedOf(report, QStringLiteral("Memo13"));
+    const QStringList runs = PrintedOf(report, QStringLiteral("Memo47"));
+    ASSERT_EQ(types.size(), 7);
+    QStringList files;
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QJsonObject json;
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(Export(0, excel, json, &file));
+        files << file;
+        const TSheet sheet(json);
+        EXPECT_EQ(json["title"].toString(), QStringLiteral("The report on trips and parking"));
+        EXPECT_EQ(sheet.Text("A1"), QString());
+        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("The report on trips and parking"));
+        EXPECT_TRUE(sheet.Merged("A2:D2"));
+        EXPECT_EQ(sheet.Type("F2"), "date");
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period:"));
+        EXPECT_EQ(sheet.Type("C3"), "date");
+        EXPECT_TRUE(sheet.Text("C3").startsWith(Iso(Local(Start())))) << sheet.Text("C3").toStdString();
+        EXPECT_TRUE(sheet.Text("C4").startsWith(Iso(Local(End())))) << sheet.Text("C4").toStdString();
+        EXPECT_TRUE(sheet.Merged("C4:F4"));
+
+        const int group = 9, object = 11, header = 13;
+        EXPECT_TRUE(sheet.Text(At('A', group)).contains(QStringLiteral("Fixture"))) << sheet.ColumnA().join('|').toStdString();
+        EXPECT_TRUE(sheet.Merged(QStringLiteral("A9:F9")));
+        EXPECT_TRUE(sheet.Text(At('A', object)).endsWith(name)) << sheet.Text(At('A', object)).toStdString();
+        EXPECT_TRUE(sheet.Merged(QStringLiteral("A11:D11")));
+        EXPECT_EQ(sheet.Text(At('A', header - 1)), QStringLiteral("Type"));
+        EXPECT_EQ(sheet.Text(At('E', header - 1)), QStringLiteral("Maximal speed, km/h"));
+        for (const char column : {'A', 'B', 'C', 'D', 'E', 'F'})
+            EXPECT_TRUE(sheet.Merged(At(column, header - 1) + u':' + At(column, header))) << column;
+
+        for (int i = 0; i < types.size(); ++i) {
+            const int r = header + 1 + i;
+            SCOPED_TRACE(r);
+            EXPECT_EQ(sheet.Text(At('A', r)).simplified(), types[i].simplified());
+            EXPECT_EQ(sheet.Type(At('B', r)), "date");
+            EXPECT_TRUE(sheet.Text(At('B', r)).startsWith(Iso(begins[i])));
+            EXPECT_TRUE(sheet.Text(At('C', r)).startsWith(Iso(ends[i])));
+            if (types[i].startsWith(QStringLiteral("Trip"))) {
+                EXPECT_EQ(sheet.Type(At('D', r)), "number");
+                EXPECT_NEAR(sheet.Number(At('D', r)), Number(runs[i]), 0.051);
+                EXPECT_EQ(sheet.Type(At('E', r)), "number");
+                EXPECT_EQ(sheet.Type(At('F', r)), "number");
+                EXPECT_EQ(sheet.Link(At('D', r)), QString());
+                continue;
+            }
+            EXPECT_NEAR(sheet.Height(r), excel ? 28 : 10, 0.01) << "10 mm, in whole points in the .xlsx";
+            EXPECT_TRUE(sheet.Merged(At('D', r) + u':' + At('E', r)));
+            EXPECT_EQ(sheet.Type(At('F', r)), "number") << "the parking's fuel";
+            EXPECT_TRUE(sheet.Text(At('D', r)).startsWith(QStringLiteral("place "))) << sheet.Text(At('D', r)).toStdString();
+            if (excel) {
+                const QString link = sheet.Link(At('D', r));
+                EXPECT_TRUE(link.startsWith(QStringLiteral("https://maps.google.com/maps?f=q&source=s_q&hl=ru&geocode=&z=12&q=N")))
+                    << link.toStdString();
+                EXPECT_TRUE(link.contains(QStringLiteral("+E"))) << link.toStdString();
+                EXPECT_EQ(sheet.Tip(At('D', r)), QStringLiteral("Click to display the location on the Google map"));
+            }
+        }
+        EXPECT_EQ(sheet.HasLinks(), excel);
+
+        const int sums = header + 1 + int(types.size());
+        const std::pair<const char *, const char *> totals[] = {
+            {"Total parking time:", "text"},
+            {"Total moving time:", nullptr},
+            {"Max. velocity, km/h:", "number"},
+            {"Run, km:", "number"},
+            {"Settlement fuel consumption (by norms), l.:", "number"},
+            {"The actual fuel consumption (sensors), l.:", nullptr},
+            {"Init. volume", nullptr},
+            {"Final volume", nullptr},
+        };
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(sheet.Text(At('A', sums + i)), QLatin1String(totals[i].first));
+            if (totals[i].second) {
+                EXPECT_EQ(sheet.Type(At('C', sums + i)), totals[i].second) << totals[i].first;
+            }
+        }
+        double run = 0;
+        for (int i = 0; i < types.size(); ++i)
+            run += types[i].startsWith(QStringLiteral("Trip")) ? Number(runs[i]) : 0;
+        EXPECT_NEAR(sheet.Number(At('C', sums + 3)), run, 0.2);
+    }
+
+    // Both files read alike by the spreadsheet program (the export stamps aside).
+    QStringList csv = ConvertToCsv(files, folder.path());
+    ASSERT_EQ(csv.size(), 2);
+    for (QString &text : csv) {
+        QStringList lines = text.split(u'\n');
+        lines.removeAt(1);
+        text = lines.join(u'\n');
+    }
+    EXPECT_EQ(csv[0], csv[1]);
+    EXPECT_TRUE(csv[0].contains(name)) << csv[0].toStdString();
+}
+
+TEST_F(RunStaySheetExport, TheDetailRowsAreTimesWithPlaceLinksAndDescriptions) {
+    Open({TruckIndex}, [](TRunStayRepPForm &dialog) { dialog.RepTypeComboBox->setCurrentIndex(1); });
+    const QStringList times = PrintedOf(Form().Report, QStringLiteral("Memo11"));
+    const QStringList descriptions = PrintedOf(Form().Report, QStringLiteral("Memo28"));
+    ASSERT_GT(times.size(), 10);
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(Export(0, excel, json));
+        const TSheet sheet(json);
+        const int header = sheet.RowOf(QStringLiteral("Date")) + 1;
+        ASSERT_GT(header, 1) << sheet.ColumnA().join(u'|').toStdString();
+        EXPECT_EQ(sheet.Text(At('B', header - 1)), QStringLiteral("Address"));
+        EXPECT_TRUE(sheet.Merged(At('B', header - 1) + u':' + At('E', header)));
+        for (int i = 0; i < times.size(); ++i) {
+            const int r = header + 1 + i;
+            SCOPED_TRACE(r);
+            EXPECT_EQ(sheet.Type(At('A', r)), "date");
+            EXPECT_TRUE(sheet.Text(At('A', r)).startsWith(Iso(times[i], QStringLiteral("dd.mm.yy hh:nn:ss"))));
+            EXPECT_TRUE(sheet.Merged(At('B', r) + u':' + At('E', r)));
+            EXPECT_TRUE(sheet.Link(At('B', r)).contains(QStringLiteral("&q=N"))) << "a link in both programs";
+            EXPECT_TRUE(sheet.Text(At('B', r)).startsWith(QStringLiteral("place ")));
+            EXPECT_EQ(sheet.Text(At('F', r)), descriptions[i]);
+        }
+        const int sums = header + 1 + int(times.size());
+        EXPECT_EQ(sheet.Text(At('A', sums)), QStringLiteral("Total parking time:"));
+        EXPECT_EQ(sheet.Text(At('A', sums + 3)), QStringLiteral("Run, km:"));
+        EXPECT_EQ(sheet.Type(At('C', sums + 3)), "number");
+    }
+}
+
+TEST_F(RunStaySheetExport, TheWaybillIsATripPerRowWithItsPlaceOfDepartureAndNoTotals) {
+    OpenWaybill(*window, Id(TruckIndex), 3);
+    const auto &waybill = *qobject_cast<TRunStayPutReportFrm *>(window->EntryForm(1));
+    const QStringList runs = PrintedOf(waybill.Report, QStringLiteral("Memo23"));
+    const QStringList dates = PrintedOf(waybill.Report, QStringLiteral("Memo13"));
+    ASSERT_EQ(runs.size(), 3);
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(Export(1, excel, json));
+        const TSheet sheet(json);
+        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("ПУТЕВОЙ ЛИСТ ГРУЗОВОГО АВТОМОБИЛЯ"));
+        const int first = sheet.RowOf(QStringLiteral("1"));
+        ASSERT_GT(first, 0) << sheet.ColumnA().join(u'|').toStdString();
+        EXPECT_EQ(sheet.Text(At('A', first - 2)), QStringLiteral("Trip No."));
+        for (int t = 0; t < 3; ++t) {
+            const int r = first + t;
+            SCOPED_TRACE(r);
+            EXPECT_EQ(sheet.Text(At('A', r)), QString::number(t + 1));
+            EXPECT_EQ(sheet.Type(At('B', r)), "date");
+            EXPECT_EQ(sheet.Type(At('C', r)), "date");
+            EXPECT_TRUE(sheet.Text(At('B', r)).startsWith(Iso(dates[t] + QStringLiteral(" 00:00")).left(10)));
+            EXPECT_LT(sheet.Text(At('B', r)), sheet.Text(At('C', r)));
+            EXPECT_NEAR(sheet.Number(At('D', r)), Number(runs[t]), 0.051);
+            EXPECT_TRUE(sheet.Merged(At('E', r) + u':' + At('F', r)));
+            EXPECT_TRUE(sheet.Link(At('E', r)).contains(QStringLiteral("&q=N"))) << "a link in both programs";
+            EXPECT_TRUE(sheet.Text(At('E', r)).startsWith(QStringLiteral("place ")));
+        }
+        const QStringList columnA = sheet.ColumnA();
+        for (const char *absent : {"The actual fuel consumption (sensors), l.:", "Init. volume", "Final volume"})
+            EXPECT_FALSE(columnA.contains(QLatin1String(absent))) << absent;
+        EXPECT_EQ(sheet.Text(At('A', first + 3)), QString()) << "nothing after the trips";
+    }
+}
+
+TEST_F(RunStaySheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
+    Open({StationaryIndex});
+    const QStringList opened = desktop.Opened();
+    {
+        TFileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        window->ActionExportOOffice->trigger();
+    }
+    ASSERT_EQ(messages.Errors.size(), 1);
+    EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("could not be written"))) << messages.Errors[0].toStdString();
+    EXPECT_FALSE(window->VPanel->isVisible());
+    EXPECT_EQ(desktop.Opened(), opened) << "nothing half-written is opened";
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "workstation/reports/framework/ReportSheetExporter.h"
+
+#include "platform/datetime/DateTimeFormat.h"
+#include "platform/datetime/DateTimeScan.h"
+#include "platform/report/ReportTypes.h"
+#include "workstation/reports/framework/OpenOffice.h"
+#include "workstation/reports/framework/ReportSequences.h"
+
+#include <QPointer>
+
+namespace {
+
+// Russian message ids, which the catalogue check's extractor would garble,
+// so they reach tr() by name.
+const char *const PreparingExportId = "Подготовка к экспорту отчета...";
+const char *const ExportingId = "Экспорт отчета...";
+
+TOfficeFont TimesNewRoman(int points, bool bold) {
+    TOfficeFont font;
+    font.Name = QStringLiteral("Times New Roman");
+    font.Size = points;
+    font.Bold = bold;
+    return font;
+}
+
+} // namespace
+
+const TSheetField &TSheetRow::Field(int k) const {
+    static const TSheetField none;
+    return k >= 1 && k <= Fields.size() ? Fields[k - 1] : none;
+}
+
+TSheetFonts TSheetFonts::Standard() {
+    // 16 and 11 pixels of the report forms' labels, in points.
+    return {TimesNewRoman(12, true), TimesNewRoman(8, true), TimesNewRoman(8, false)};
+}
+
+TReportSheetExporter::TReportSheetExporter(TComForm *form, const QString &baseName, int cellCount)
+    : Cells(cellCount), Form(form), BaseName(baseName), cellCount_(cellCount) {}
+
+TReportSheetExporter::~TReportSheetExporter() = default;
+
+QString TReportSheetExporter::MemoLine(const TReportView &view, int index) {
+    QString line = view.Memo.value(index);
+    if (line.endsWith(ParagraphEnd))
+        line.chop(1);
+    return line;
+}
+
+QString TReportSheetExporter::MemoText(const TReportView &view) {
+    QStringList lines;
+    for (int i = 0; i < view.Memo.size(); ++i)
+        lines << MemoLine(view, i);
+    return lines.join(u' ');
+}
+
+QString TReportSheetExporter::MemoLines(const TReportView &view) {
+    QStringList lines;
+    for (int i = 0; i < view.Memo.size(); ++i)
+        lines << MemoLine(view, i);
+    return lines.join(u'\n');
+}
+
+// The document of an earlier export was written and handed over already;
+// a new export starts with a new one.
+void TReportSheetExporter::OnBeginDoc() {
+    Office = std::make_unique<TOpenOffice>(Form ? &MessengerOf(*Form) : nullptr);
+    Rows.clear();
+    Title.clear();
+    views_ = ChooseViews();
+}
+
+void TReportSheetExporter::OnData(double, double, const TReportView &view) {
+    const auto action = views_.constFind(view.Name);
+    if (action != views_.constEnd())
+        (*action)(view);
+}
+
+void TReportSheetExporter::Status(int code, const QString &text) const {
+    if (OnStatus)
+        OnStatus(code, text);
+}
+
+void TReportSheetExporter::OnEndDoc() {
+    if (!Office)
+        return;
+    Status(scStart, tr(PreparingExportId));
+    Status(scMaximum, QString::number(Rows.size()));
+    try {
+        Office->IsExcel = Form && Form->ExportToExcel;
+        Office->NewDocument(Title, BaseName + QStringLiteral(".xls"));
+        PageSetup();
+        const QPointer<TComForm> form(Form);
+        const bool hasForm = Form != nullptr;
+        for (int i = 0; i < Rows.size(); ++i) {
+            if (OnStatus) {
+                QCoreApplication::processEvents();
+                if (hasForm && !form)
+                    return; // the form went, and this exporter with it
+                OnStatus(i, tr(ExportingId));
+            }
+            const auto writer = Writers.constFind(Rows[i].Kind);
+            if (writer != Writers.constEnd())
+                (*writer)(Rows[i], i + 1);
+        }
+    } catch (const std::exception &) {
+        Office->CloseDocument();
+        Status(scEnd, QString());
+        throw;
+    }
+    Office->SetVisible(true);
+    Status(scEnd, QString());
+}
+
+void TReportSheetExporter::AddRow(const QString &kind, const QList<TSheetField> &fields) {
+    Rows.append(TSheetRow{kind, fields});
+}
+
+void TReportSheetExporter::AddCellsRow(const QString &kind, int count) {
+    AddRow(kind, Cells.mid(0, count));
+}
+
+void TReportSheetExporter::ClearCells() { Cells = QList<TSheetField>(cellCount_); }
+
+void TReportSheetExporter::Format(const QString &range, TColor back, const TOfficeFont &font, int horizontal,
+                                  bool merge) {
+    Office->FormatRange(range, Grey, QString(), true, merge, Centre, horizontal, font, 1, back);
+}
+
+void TReportSheetExporter::WriteText(const QString &cell, const QString &text) { Office->SetCellText(cell, text, 0); }
+
+void TReportSheetExporter::WriteNumber(const QString &cell, const QString &text) {
+    Office->SetCellFloatOrDash(cell, text);
+}
+
+void TReportSheetExporter::WriteDateTime(const QString &cell, const TSheetField &field) {
+    TDateTime value = 0;
+    const bool read = field.Format.isEmpty() ? TryStrToDateTime(field.Text, &value)
+                                             : TryStrToDateTimeAs(field.Format, field.Text, &value);
+    if (read)
+        Office->SetCellDateTime(cell, value);
+    else if (!field.Text.isEmpty())
+        Office->SetCellString(cell, field.Text);
+}
+
+QString TReportSheetExporter::Cell(char column, int row) {
+    return QString(QChar::fromLatin1(column)) + QString::number(row);
+}
+
+QString TReportSheetExporter::Range(char first, int firstRow, char last, int lastRow) {
+    return Cell(first, firstRow) + u':' + Cell(last, lastRow);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/report/ReportExportFilter.h"
+#include "workstation/core/Color.h"
+#include "workstation/reports/framework/CommonReport.h"
+#include "workstation/reports/framework/OfficeUnits.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TOpenOffice;
+
+// A text collected for a cell; a date-time keeps the format it was printed
+// in, so that it is read back as it was written.
+struct TSheetField {
+    TSheetField() = default;
+    TSheetField(const QString &text, const QString &format = QString()) : Text(text), Format(format) {}
+
+    QString Text;
+    QString Format; // empty: the regional date-time notation
+    bool operator==(const TSheetField &) const = default;
+};
+
+// One sheet row as the export collects it: its kind and its fields kept
+// apart, so that no text inside a field can shift the others.
+struct TSheetRow {
+    QString Kind; // empty: a blank row
+    QList<TSheetField> Fields; // field 1 first
+
+    // Field k counted from 1; an empty one past the last.
+    const TSheetField &Field(int k) const;
+    const QString &Text(int k) const { return Field(k).Text; }
+    bool operator==(const TSheetRow &) const = default;
+};
+
+// The fonts of the report form's three labels that the sheets are set in.
+struct TSheetFonts {
+    TOfficeFont ReportTitleLabel; // Times New Roman, bold, 12 pt
+    TOfficeFont TitleLabel;       // Times New Roman, bold, 8 pt
+    TOfficeFont TextLabel;        // Times New Roman, 8 pt
+    static TSheetFonts Standard();
+};
+
+// The spreadsheet export of a report form. The engine hands it every view
+// of the prepared report; the views the view map knows by name fill cells
+// and rows, all others leave no trace. At the end of the document the rows
+// are written one sheet row each, by the writer of their kind, into a new
+// document that is handed to the dispatcher's spreadsheet program. An
+// exporter lives as long as its form and serves each of its exports.
+class TReportSheetExporter : public TReportExportFilter {
+    Q_DECLARE_TR_FUNCTIONS(TReportSheetExporter)
+
+public:
+    using TViewAction = std::function<void(const TReportView &view)>;
+    using TViewMap = QHash<QString, TViewAction>;
+    // Writes one row at sheet row r (counted from 1).
+    using TRowWriter = std::function<void(const TSheetRow &row, int r)>;
+
+    TReportSheetExporter(TComForm *form, const QString &baseName, int cellCount);
+    ~TReportSheetExporter() override;
+
+    std::unique_ptr<TOpenOffice> Office; // the latest export's
+    QList<TSheetRow> Rows;
+    QList<TSheetField> Cells; // the row being collected
+    TStatusCallback OnStatus;
+    QString Title;
+    TComForm *Form;
+    QString BaseName; // the report's file without its extension
+    TSheetFonts Fonts = TSheetFonts::Standard();
+
+    int ShowModal() override { return 1; }
+    void OnBeginDoc() override;
+    void OnData(double x, double y, const TReportView &view) override;
+    // A failure on the way drops the unfinished document, hides the status
+    // panel and goes on to the caller.
+    void OnEndDoc() override;
+
+    // Line `index` of the view's memo without its paragraph mark; empty when
+    // there is no such line.
+    static QString MemoLine(const TReportView &view, int index);
+    // All the memo's lines, so taken, joined by blanks.
+    static QString MemoText(const TReportView &view);
+    // All the memo's lines joined by line breaks.
+    static QString MemoLines(const TReportView &view);
+
+    static constexpr TColor Grey = 0x808080;
+    static constexpr TColor Silver = 0xC0C0C0;
+    static constexpr TColor White = 0xFFFFFF;
+    enum TAlign { Left = 1, Centre = 2, Right = 3 };
+
+protected:
+    // The map this export reads the views with; chosen as each export begins.
+    virtual TViewMap ChooseViews() = 0;
+    // Margins, orientation and column widths of the new document.
+    virtual void PageSetup() = 0;
+
+    // Writers by row kind; a kind without one writes nothing.
+    QHash<QString, TRowWriter> Writers;
+
+    void AddRow(const QString &kind, const QList<TSheetField> &fields = {});
+    void AddBlankRow() { AddRow(QString()); }
+    // A row of the kind from the first `count` cells.
+    void AddCellsRow(const QString &kind, int count);
+    void ClearCells();
+    void SetCell(int index, const TSheetField &field) { Cells[index] = field; }
+
+    // The cell conventions: grey borders on every side, centred vertically, wrapped.
+    void Format(const QString &range, TColor back, const TOfficeFont &font, int horizontal, bool merge);
+    void WriteText(const QString &cell, const QString &text);
+    void WriteNumber(const QString &cell, const QString &text);
+    // A field that does not read as a date-time in its format is written as its text.
+    void WriteDateTime(const QString &cell, const TSheetField &field);
+    static QString Cell(char column, int row);
+    static QString Range(char first, char last, int row) { return Range(first, row, last, row); }
+    static QString Range(char first, int firstRow, char last, int lastRow);
+
+private:
+    void Status(int code, const QString &text) const;
+
+    TViewMap views_;
+    int cellCount_;
+};
