@@ -1,5 +1,7 @@
 #include "platform/datetime/DateTimeFormat.h"
 
+#include "platform/datetime/DateTimePattern.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -25,31 +27,19 @@ QString FormatDateTime(const QString &pattern, TDateTime value) {
     const QDate date = DateOf(value);
     const QTime time = TimeOf(value);
     QString out;
-    QChar lastLetter;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        if (c == u'"' || c == u'\'') {
-            const qsizetype end = pattern.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? pattern.size() : end;
-            out += pattern.mid(i + 1, stop - i - 1);
-            i = stop + 1;
+    for (const TPatternPiece &piece : SplitDateTimePattern(pattern)) {
+        if (piece.Kind == TPatternPiece::Literal) {
+            out += piece.Text;
             continue;
         }
-        if (!c.isLetter()) {
+        if (piece.Kind == TPatternPiece::Character) {
+            const QChar c = piece.Text[0];
             out += c == u'/' ? DateSeparator : c == u':' ? TimeSeparator : c;
-            ++i;
             continue;
         }
-        QChar letter = c.toLower();
-        qsizetype count = 1;
-        while (i + count < pattern.size() && pattern[i + count].toLower() == letter)
-            ++count;
-        // Minutes share "m" with months: right after an hour it means minutes.
-        if (letter == u'm' && lastLetter == u'h' && count <= 2)
-            letter = u'n';
-        lastLetter = letter;
+        const int count = piece.Count;
         const int width = count >= 2 ? 2 : 1;
-        switch (letter.unicode()) {
+        switch (piece.Letter.unicode()) {
         case 'd': out += Number(date.day(), width); break;
         case 'm':
             if (count >= 3)
@@ -62,9 +52,8 @@ QString FormatDateTime(const QString &pattern, TDateTime value) {
         case 'n': out += Number(time.minute(), width); break;
         case 's': out += Number(time.second(), width); break;
         case 'z': out += count >= 3 ? Number(time.msec(), 3) : QString::number(time.msec()); break;
-        default: out += pattern.mid(i, count); break;
+        default: out += piece.Text; break;
         }
-        i += count;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "platform/datetime/DateTimeScan.h"
 
+#include "platform/datetime/DateTimePattern.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -32,35 +34,22 @@ bool TryStrToDateTimeAs(const QString &pattern, const QString &text, TDateTime *
     int day = 1, month = 1, year = -1, hour = 0, minute = 0, second = 0;
     bool hasDate = false;
     qsizetype at = 0;
-    QChar lastLetter;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        if (c == u'"' || c == u'\'') {
-            const qsizetype end = pattern.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? pattern.size() : end;
-            const QString literal = pattern.mid(i + 1, stop - i - 1);
-            if (text.mid(at, literal.size()) != literal)
+    for (const TPatternPiece &piece : SplitDateTimePattern(pattern)) {
+        if (piece.Kind == TPatternPiece::Literal) {
+            if (text.mid(at, piece.Text.size()) != piece.Text)
                 return false;
-            at += literal.size();
-            i = stop + 1;
+            at += piece.Text.size();
             continue;
         }
-        if (!c.isLetter()) {
-            const QChar expected = c == u'/' ? u'.' : c;
+        if (piece.Kind == TPatternPiece::Character) {
+            const QChar expected = piece.Text[0] == u'/' ? u'.' : piece.Text[0];
             if (at >= text.size() || text[at] != expected)
                 return false;
             ++at;
-            ++i;
             continue;
         }
-        QChar letter = c.toLower();
-        qsizetype count = 1;
-        while (i + count < pattern.size() && pattern[i + count].toLower() == letter)
-            ++count;
-        if (letter == u'm' && lastLetter == u'h' && count <= 2)
-            letter = u'n';
-        lastLetter = letter;
-        i += count;
+        const QChar letter = piece.Letter;
+        const int count = piece.Count;
         const int read = ReadDigits(text, at, letter == u'y' && count > 2 ? 4 : 2);
         if (read < 0 || count > 4 || (letter == u'm' && count > 2))
             return false;

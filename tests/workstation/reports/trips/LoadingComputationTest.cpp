@@ -1,5 +1,6 @@
 #include "workstation/reports/trips/LoadingComputation.h"
 
+#include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/SyntheticTrack.h"
 #include "workstation/core/TimeConversion.h"
 
@@ -13,12 +14,6 @@ using namespace synthetic;
 // report covers 5 to 7 March local.
 class LoadingComputation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousZone_ = LocalTimeZone();
-        SetLocalTimeZone(QTimeZone(3 * 3600));
-    }
-    void TearDown() override { SetLocalTimeZone(previousZone_); }
-
     static TDateTime Day(int march) { return EncodeDate(2024, 3, march); }
     static TDateTime From() { return LocalToUTC(Day(5)); }
     static TDateTime To() { return LocalToUTC(Day(8)) - 1.0 / MSecsPerDay; }
@@ -39,7 +34,7 @@ protected:
     }
 
 private:
-    QTimeZone previousZone_;
+    TScopedLocalZone zone_{QTimeZone(3 * 3600)};
 };
 
 constexpr double Second = OneSecond;

@@ -5,6 +5,7 @@
 #include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
+#include "tests/workstation/core/ScopedLocalZone.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/trips/LoadingComputation.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
@@ -25,15 +26,8 @@ protected:
         return ComputeLoading(within, &object, from, to, EncodeDate(2024, 3, 6), false);
     }
 
-    void SetUp() override {
-        FixtureTrack::SetUp();
-        previousZone_ = LocalTimeZone();
-        SetLocalTimeZone(QTimeZone::utc());
-    }
-    void TearDown() override { SetLocalTimeZone(previousZone_); }
-
 private:
-    QTimeZone previousZone_;
+    TScopedLocalZone zone_{QTimeZone::utc()};
 };
 
 TEST_F(LoadingOnFixture, TheTrucksMovingTimeAndRunAreItsTrips) {

@@ -5,6 +5,7 @@
 #include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
+#include "tests/workstation/core/ScopedLocalZone.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
@@ -24,8 +25,6 @@ class WorkloadOnFixture : public FixtureTrack {
 protected:
     void SetUp() override {
         FixtureTrack::SetUp();
-        previousZone_ = LocalTimeZone();
-        SetLocalTimeZone(QTimeZone::utc());
         for (const FleetObject &object : Model().Catalogue().Objects) {
             objects_[object.Id] = ObjectRecord(object);
             everyObject_.push_back({object.Id, object.Name});
@@ -37,7 +36,6 @@ protected:
         workload_->NowLocal = [] { return EncodeDate(2024, 3, 10); };
         workload_->Pump = [] {};
     }
-    void TearDown() override { SetLocalTimeZone(previousZone_); }
 
     std::vector<ComputedRow> Group(const QString &name, std::vector<TWorkloadObject> objects) {
         workload_->BeginGroup(name, std::move(objects));
@@ -76,7 +74,7 @@ protected:
     std::unique_ptr<TWorkloadComputation> workload_;
 
 private:
-    QTimeZone previousZone_;
+    TScopedLocalZone zone_{QTimeZone::utc()};
 };
 
 TEST_F(WorkloadOnFixture, TheFleetsRowsAgreeWithTheLoadingReportAndTheTrips) {

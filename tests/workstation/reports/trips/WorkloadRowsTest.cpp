@@ -3,6 +3,7 @@
 
 #include "workstation/reports/trips/WorkloadRows.h"
 
+#include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/SyntheticTrack.h"
 #include "workstation/core/TimeConversion.h"
 
@@ -15,12 +16,6 @@ using namespace synthetic;
 // The synthetic tracks start at 09:00 local on 5 March 2024 (UTC+3).
 class WorkloadRows : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousZone_ = LocalTimeZone();
-        SetLocalTimeZone(QTimeZone(3 * 3600));
-    }
-    void TearDown() override { SetLocalTimeZone(previousZone_); }
-
     static TDateTime Day(int march) { return EncodeDate(2024, 3, march); }
     // Seconds after the synthetic start of a local time of a March day.
     static double Local(int march, int hour, int minute = 0) {
@@ -42,7 +37,7 @@ protected:
     }
 
 private:
-    QTimeZone previousZone_;
+    TScopedLocalZone zone_{QTimeZone(3 * 3600)};
 };
 
 TEST_F(WorkloadRows, ADayWithoutPointsIsAllEngineOff) {
