@@ -9,7 +9,7 @@
 namespace {
 
 constexpr quint32 Magic = 0x4B565052; // "KVPR"
-constexpr quint16 FileVersion = 1;
+constexpr quint16 FileVersion = 2;
 constexpr auto StreamVersion = QDataStream::Qt_6_4;
 
 quint32 Crc(const QByteArray &data) {
@@ -32,7 +32,7 @@ QDataStream &operator<<(QDataStream &out, const TReportView &view) {
     out << quint8(view.Kind) << view.Name << view.X << view.Y << view.Width << view.Height << view.Memo << view.Tag
         << view.Visible << view.Font << qint32(view.Frame.Lines) << view.Frame.Width << view.Frame.Color
         << view.FillColor << quint8(view.HAlign) << quint8(view.VAlign) << view.WordWrap << view.Stretch
-        << view.DisplayFormat << view.Picture.isNull();
+        << view.DisplayFormat << view.DecimalSeparator << view.Picture.isNull();
     if (!view.Picture.isNull())
         out << view.Picture;
     return out << view.PictureFile << view.PictureDataset << view.PictureField;
@@ -57,7 +57,7 @@ QDataStream &operator>>(QDataStream &in, TReportView &view) {
     view.Frame.Lines = lines;
     ReadEnum(in, &view.HAlign, 3);
     ReadEnum(in, &view.VAlign, 3);
-    in >> view.WordWrap >> view.Stretch >> view.DisplayFormat >> noPicture;
+    in >> view.WordWrap >> view.Stretch >> view.DisplayFormat >> view.DecimalSeparator >> noPicture;
     view.Picture = QImage();
     if (!noPicture)
         in >> view.Picture;

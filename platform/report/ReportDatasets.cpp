@@ -35,6 +35,13 @@ void TDbQueryDataset::DoNext() { query_->Next(); }
 
 bool TDbQueryDataset::Eof() { return !query_->Active() || query_->Eof(); }
 
+bool TDbQueryDataset::HasField(const QString &name) const {
+    for (int i = 0; i < query_->FieldCount(); ++i)
+        if (query_->FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 TReportValue TDbQueryDataset::FieldValue(const QString &name) const {
     const DbValue &field = query_->FieldByName(name);
     switch (field.Type()) {
@@ -58,6 +65,8 @@ QByteArray TDbQueryDataset::FieldBytes(const QString &name) const { return query
 void TLocalTableDataset::DoFirst() { table_->First(); }
 void TLocalTableDataset::DoNext() { table_->Next(); }
 bool TLocalTableDataset::Eof() { return table_->Eof(); }
+
+bool TLocalTableDataset::HasField(const QString &name) const { return table_->FindColumn(name) >= 0; }
 
 TReportValue TLocalTableDataset::FieldValue(const QString &name) const {
     const int column = table_->ColumnIndex(name);

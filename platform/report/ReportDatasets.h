@@ -25,6 +25,7 @@ public:
     int RecNo() const { return recNo_; }
 
     // Fields by name; a dataset without fields answers unset and no bytes.
+    virtual bool HasField(const QString &) const { return false; }
     virtual TReportValue FieldValue(const QString &) const { return {}; }
     virtual QByteArray FieldBytes(const QString &) const { return {}; }
     // True when the report's stop counter (its Tag) ends this dataset's rows.
@@ -70,6 +71,7 @@ public:
     TDbQueryDataset(QString name, DbQuery *query) : TReportDataset(std::move(name)), query_(query) {}
 
     bool Eof() override;
+    bool HasField(const QString &name) const override;
     TReportValue FieldValue(const QString &name) const override;
     QByteArray FieldBytes(const QString &name) const override;
 
@@ -87,6 +89,7 @@ public:
     TLocalTableDataset(QString name, TLocalTable *table) : TReportDataset(std::move(name)), table_(table) {}
 
     bool Eof() override;
+    bool HasField(const QString &name) const override;
     TReportValue FieldValue(const QString &name) const override;
     QByteArray FieldBytes(const QString &name) const override;
 

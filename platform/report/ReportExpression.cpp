@@ -1,23 +1,65 @@
 #include "platform/report/ReportExpression.h"
 
-namespace ReportExpression {
+#include <QRegularExpression>
 
-QString Expand(const QString &text, const QString &displayFormat, const TResolver &resolve) {
-    QString result;
-    result.reserve(text.size());
+namespace {
+
+// The "]" that closes the "[" at open; -1 when it is not closed.
+qsizetype MatchingClose(const QString &text, qsizetype open) {
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        if (text[i] == u'[')
+            ++depth;
+        else if (text[i] == u']' && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Calls found(name) for each reference and gives back the text between them.
+template <class Found>
+QString Walk(const QString &text, const Found &found) {
+    QString rest;
     qsizetype at = 0;
     while (at < text.size()) {
         const qsizetype open = text.indexOf('[', at);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(']', open + 1);
+        const qsizetype close = open < 0 ? -1 : MatchingClose(text, open);
         if (close < 0) {
-            result += QStringView(text).mid(at);
+            rest += QStringView(text).mid(at);
             break;
         }
-        result += QStringView(text).mid(at, open - at);
-        result += resolve(text.mid(open + 1, close - open - 1).trimmed()).Format(displayFormat);
+        rest += QStringView(text).mid(at, open - at);
+        rest += found(text.mid(open + 1, close - open - 1).trimmed());
         at = close + 1;
     }
-    return result;
+    return rest;
+}
+
+} // namespace
+
+namespace ReportExpression {
+
+QString Expand(const QString &text, const QString &displayFormat, const TResolver &resolve, QChar decimalSeparator) {
+    return Walk(text, [&](const QString &name) { return resolve(name).Format(displayFormat, decimalSeparator); });
+}
+
+QStringList References(const QString &text) {
+    QStringList names;
+    Walk(text, [&names](const QString &name) {
+        names << name;
+        return QString();
+    });
+    return names;
+}
+
+bool SumArgument(const QString &name, QString *argument) {
+    static const QRegularExpression sum(QStringLiteral("^SUM\\s*\\((.*)\\)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = sum.match(name);
+    if (!match.hasMatch() || match.captured(1).trimmed().isEmpty())
+        return false;
+    *argument = match.captured(1).trimmed();
+    return true;
 }
 
 bool SplitFieldReference(const QString &name, QString *dataset, QString *field) {

@@ -57,13 +57,19 @@ void TReportPreparer::RunSection(const TBandSection &section) {
         throw EReportError(TReportText::tr("The band %1 names the dataset %2, which the report does not have")
                                .arg(page_->Bands[section.Data].Name, name));
     running_.push_back(dataset);
+    sums_.emplace_back(section.Footer >= 0 ? &page_->Bands[section.Footer] : nullptr);
     struct TPop {
         std::vector<TReportDataset *> &running;
-        ~TPop() { running.pop_back(); }
-    } pop{running_};
+        std::vector<TReportAggregates> &sums;
+        ~TPop() {
+            running.pop_back();
+            sums.pop_back();
+        }
+    } pop{running_, sums_};
 
     auto printRow = [&] {
-        PrintBand(section.Data);
+        if (PrintBand(section.Data))
+            sums_.back().AddRow([&](const QString &argument) { return RowValue(argument, dataset); });
         for (const TBandSection &child : section.Children)
             RunSection(child);
     };
@@ -89,21 +95,25 @@ void TReportPreparer::RunSection(const TBandSection &section) {
         PrintBand(section.Footer);
 }
 
-void TReportPreparer::PrintBand(int index) {
+bool TReportPreparer::PrintBand(int index) {
     if (index < 0)
-        return;
+        return false;
     // A chain that comes back to a band it passed ends there. Chains are short.
     std::vector<const TReportBand *> printed;
     TReportBand *band = &page_->Bands[index];
+    bool visible = false;
     while (band && std::find(printed.begin(), printed.end(), band) == printed.end()) {
         printed.push_back(band);
-        PrintOneBand(*band);
+        const bool shown = PrintOneBand(*band);
+        if (printed.size() == 1)
+            visible = shown;
         TReportBand *child = band->ChildBand.isEmpty() ? nullptr : page_->FindBand(band->ChildBand);
         band = child && child->Type == TReportBand::TType::Child ? child : nullptr;
     }
+    return visible;
 }
 
-void TReportPreparer::PrintOneBand(TReportBand &band) {
+bool TReportPreparer::PrintOneBand(TReportBand &band) {
     bool visible = true;
     newPageRequested_ = false;
     if (report_.OnBeginBand)
@@ -112,7 +122,7 @@ void TReportPreparer::PrintOneBand(TReportBand &band) {
         OpenPage(true);
     newPageRequested_ = false;
     if (!visible)
-        return;
+        return false;
 
     double height = 0;
     QList<QStringList> texts;
@@ -132,6 +142,7 @@ void TReportPreparer::PrintOneBand(TReportBand &band) {
     }
     curY_ += height;
     pageHasBody_ = pageHasBody_ || bodyBand;
+    return true;
 }
 
 QList<TReportView> TReportPreparer::FillViews(const TReportBand &band, double *height, QList<QStringList> *texts) {
@@ -166,7 +177,7 @@ void TReportPreparer::FillText(TReportView &view, const QStringList &memo) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     const QString expanded = ReportExpression::Expand(
         memo.join('\n'), view.DisplayFormat,
-        [this, &view](const QString &name) { return Resolve(name, view.DisplayFormat); });
+        [this, &view](const QString &name) { return Resolve(name, view.DisplayFormat); }, view.DecimalSeparator);
     QStringList paragraphs;
     if (!expanded.isEmpty() || !memo.isEmpty())
         paragraphs = expanded.contains('\n') || expanded.contains('\r') ? expanded.split(lineBreak)
@@ -200,6 +211,13 @@ TReportValue TReportPreparer::Resolve(const QString &name, const QString &displa
         return TReportValue::Text(FormatDateTime(name == QLatin1String("DATE") ? ShortDateFormat() : LongTimeFormat(),
                                                  started_));
     }
+    QString argument;
+    if (ReportExpression::SumArgument(name, &argument)) {
+        for (auto frame = sums_.rbegin(); frame != sums_.rend(); ++frame)
+            if (const std::optional<double> sum = frame->Sum(argument))
+                return TReportValue::Float(*sum);
+        return TReportValue::Float(0);
+    }
     QString datasetName, field;
     if (ReportExpression::SplitFieldReference(name, &datasetName, &field)) {
         const TReportDataset *dataset = report_.FindDataset(datasetName);
@@ -209,6 +227,15 @@ TReportValue TReportPreparer::Resolve(const QString &name, const QString &displa
     if (report_.OnGetValue)
         report_.OnGetValue(name, value);
     return value;
+}
+
+TReportValue TReportPreparer::RowValue(const QString &argument, const TReportDataset *dataset) const {
+    QString name = argument;
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2).trimmed();
+    if (dataset && dataset->HasField(name))
+        return dataset->FieldValue(name);
+    return Resolve(name, QString());
 }
 
 double TReportPreparer::BodyBottom() const {

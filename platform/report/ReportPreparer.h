@@ -3,6 +3,7 @@
 #include "platform/report/BandSections.h"
 #include "platform/report/MemoLayout.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportAggregates.h"
 
 #include <vector>
 
@@ -26,15 +27,18 @@ private:
     void PreparePage(TReportPage &page);
     void RunSection(const TBandSection &section);
     bool AtEnd(TReportDataset *dataset) const;
-    // A band with its chain of child bands.
-    void PrintBand(int index);
-    void PrintOneBand(TReportBand &band);
+    // A band with its chain of child bands; false when the hook hid the band.
+    bool PrintBand(int index);
+    bool PrintOneBand(TReportBand &band);
     // The views of a band as they print, with their texts before expansion;
     // the band's height comes back.
     QList<TReportView> FillViews(const TReportBand &band, double *height, QList<QStringList> *texts);
     void FillText(TReportView &view, const QStringList &memo);
     void LoadPicture(TReportView &view) const;
     TReportValue Resolve(const QString &name, const QString &displayFormat) const;
+    // A SUM argument in the row of `dataset` just printed: a reference, or a
+    // field of that dataset named alone.
+    TReportValue RowValue(const QString &argument, const TReportDataset *dataset) const;
 
     void OpenPage(bool withHeader);
     void ClosePage();
@@ -53,5 +57,6 @@ private:
     bool newPageRequested_ = false;
     double curY_ = 0;
     std::vector<TReportDataset *> running_; // datasets of the sections running, innermost last
+    std::vector<TReportAggregates> sums_;   // of the same sections
     TDateTime started_ = 0;
 };

@@ -5,7 +5,8 @@
 
 #include <cstdlib>
 
-QString TReportValue::Format(const QString &displayFormat) const {
+QString TReportValue::Format(const QString &displayFormat, QChar decimalSeparator) const {
+    const QChar separator = decimalSeparator.isNull() ? SystemDecimalSeparator() : decimalSeparator;
     switch (kind_) {
     case Kind::Unset:
         return {};
@@ -17,11 +18,11 @@ QString TReportValue::Format(const QString &displayFormat) const {
         // Identifiers beyond a double's exact range print whole, whatever the format.
         if (displayFormat.isEmpty() || std::abs(integer_) > (qint64(1) << 53))
             return QString::number(integer_);
-        return FormatFloat(displayFormat, double(integer_), SystemDecimalSeparator());
+        return FormatFloat(displayFormat, double(integer_), separator);
     case Kind::Float:
         if (displayFormat.isEmpty())
-            return QString::number(number_, 'g', 15).replace('.', SystemDecimalSeparator());
-        return FormatFloat(displayFormat, number_, SystemDecimalSeparator());
+            return QString::number(number_, 'g', 15).replace('.', separator);
+        return FormatFloat(displayFormat, number_, separator);
     case Kind::DateTime:
         return displayFormat.isEmpty() ? DateTimeToStr(number_) : FormatDateTime(displayFormat, number_);
     }

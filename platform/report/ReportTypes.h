@@ -71,7 +71,8 @@ public:
 
     // The printed text: a number or date-time through the display format
     // when one is given, else in its plain form; unset prints nothing.
-    QString Format(const QString &displayFormat) const;
+    // Numbers take the given decimal separator, else the desktop's.
+    QString Format(const QString &displayFormat, QChar decimalSeparator = QChar()) const;
 
     bool operator==(const TReportValue &) const = default;
 

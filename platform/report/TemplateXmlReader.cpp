@@ -179,6 +179,12 @@ private:
         view.WordWrap = Flag("wrap", true);
         view.Stretch = Flag("stretch", false);
         view.DisplayFormat = Text("format");
+        if (Has("decimal-separator")) {
+            const QString separator = Text("decimal-separator");
+            if (separator.size() != 1)
+                BadValue("decimal-separator");
+            view.DecimalSeparator = separator[0];
+        }
         while (xml_.readNextStartElement())
             ReadViewPart(view);
         if (xml_.hasError())

@@ -45,6 +45,8 @@ void WriteView(QXmlStreamWriter &xml, const TReportView &view) {
     xml.writeAttribute("wrap", Flag(view.WordWrap));
     xml.writeAttribute("stretch", Flag(view.Stretch));
     xml.writeAttribute("format", view.DisplayFormat);
+    if (!view.DecimalSeparator.isNull())
+        xml.writeAttribute("decimal-separator", QString(view.DecimalSeparator));
 
     xml.writeEmptyElement("font");
     xml.writeAttribute("name", view.Font.Name);

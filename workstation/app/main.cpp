@@ -15,6 +15,7 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
+#include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
 #include "workstation/reports/trips/RunStayRep.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char *argv[]) {
     RegisterObjectCard();
     RegisterRunStayReport();
     RegisterRunStayPutReport();
+    RegisterLoadingReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

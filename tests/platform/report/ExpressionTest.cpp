@@ -34,6 +34,7 @@ TEST(ExpressionTest, ReferencesExpandLeftToRightThroughTheDisplayFormat) {
         {"[YES]/[UNKNOWN]/", "", "True//"},
         {"a [b", "", "a [b"},
         {"[]x]", "", "x]"},
+        {"[F([FLOAT])] [FLOAT]", "", " 12" + sep + "34"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ReportExpression::Expand(c.Text, c.Format, Lookup), c.Expected) << c.Text.toStdString();
@@ -46,4 +47,18 @@ TEST(ExpressionTest, FieldReferencesNameDatasetAndField) {
     EXPECT_EQ(field, "GROUP_NAME");
     for (const QString name : {"GetObjQueryGROUP_NAME", ".\"X\"", "Q.\"\"", "Q.\"X"})
         EXPECT_FALSE(ReportExpression::SplitFieldReference(name, &dataset, &field)) << name.toStdString();
+}
+
+TEST(ExpressionTest, ADecimalSeparatorOfTheViewAndNestedSumReferences) {
+    EXPECT_EQ(ReportExpression::Expand("[FLOAT] km, [SMALL]", "0.0", Lookup, u','), "12,3 km, 42,0");
+    EXPECT_EQ(ReportExpression::Expand("[FLOAT]", "", Lookup, u','), "12,34");
+    EXPECT_EQ(ReportExpression::References("Σ [SUM([MOVER2])] of [ NAME ] [x"),
+              QStringList({"SUM([MOVER2])", "NAME"}));
+    QString argument;
+    EXPECT_TRUE(ReportExpression::SumArgument("SUM([MOVER2])", &argument));
+    EXPECT_EQ(argument, "[MOVER2]");
+    EXPECT_TRUE(ReportExpression::SumArgument("sum ( Rows.\"RUN\" )", &argument));
+    EXPECT_EQ(argument, "Rows.\"RUN\"");
+    for (const QString name : {"SUM()", "SUMMARY", "SUM([A]", "MAX([A])"})
+        EXPECT_FALSE(ReportExpression::SumArgument(name, &argument)) << name.toStdString();
 }

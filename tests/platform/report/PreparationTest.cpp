@@ -206,6 +206,44 @@ TEST(PreparationTest, MasterDetailBandsOverALocalTablePrintInBandOrder) {
     EXPECT_EQ(printed.size(), 1 + 2 * (1 + 1 + 6 + 1) + 2);
 }
 
+TEST(PreparationTest, AFooterSumsThePrintedRowsOfItsSectionSinceItsMasterRowBegan) {
+    TReport report;
+    TUserDataset groups("Groups", 2);
+    TLocalTable table;
+    table.CreateTable({{"NAME", TFieldType::Text}, {"RUN", TFieldType::Float}});
+    for (const auto &[name, run] : {std::pair{"Газель", 1.25}, {"КамАЗ", 10.0}, {"ПАЗ", 0.5}}) {
+        table.Append();
+        table.SetValue("NAME", name);
+        table.SetValue("RUN", run);
+    }
+    table.Post();
+    TLocalTableDataset rows("Rows", &table);
+    report.AddDataset(&groups);
+    report.AddDataset(&rows);
+    TReportView total = Memo("Total", 0, 0, 200, 10, "[SUM([RUN])] | [SUM(Rows.\"RUN\")] | [SUM([BONUS])]");
+    total.DisplayFormat = "0.0";
+    total.DecimalSeparator = u',';
+    report.Template.Pages << Page({
+        Band(TType::MasterData, "M", 10, "Groups", {Memo("MM", 0, 0, 90, 10, "group [LINE#]")}),
+        Band(TType::DetailData, "D", 10, "Rows", {Memo("DM", 0, 0, 90, 10, "[Rows.\"NAME\"]")}),
+        Band(TType::DetailFooter, "DF", 10, {}, {total}),
+        Band(TType::MasterFooter, "MF", 10, {}, {Memo("Groups", 0, 0, 90, 10, "[SUM([LINE#])] [SUM([RUN])]")}),
+    });
+    // The second group hides its second row: a row not printed is not summed.
+    report.OnBeginBand = [&](TReportBand &band, bool &visible) {
+        visible = !(band.Name == "D" && groups.RecNo() == 2 && rows.RecNo() == 2);
+    };
+    report.OnGetValue = [&](const QString &name, TReportValue &value) {
+        if (name == "BONUS")
+            value = TReportValue::Text(QString::number(rows.RecNo()) + ",5");
+    };
+    for (int run = 0; run < 2; ++run) {
+        report.PrepareReport();
+        EXPECT_EQ(Printed(report).filter(QRegularExpression(":(Total|Groups):")),
+                  QStringList({"1:Total:11,8 | 11,8 | 7,5", "1:Total:1,8 | 1,8 | 5,0", "1:Groups:3 0"}));
+    }
+}
+
 TEST(PreparationTest, BeforePrintChangesOnePrintOfAViewAndItsTextIsThenExpanded) {
     TReport report;
     TUserDataset rows("Rows", 2);

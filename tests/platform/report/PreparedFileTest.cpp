@@ -26,6 +26,7 @@ void PrepareSample(TReport &report, TUserDataset &rows) {
     memo.Stretch = true;
     memo.Tag = "tag";
     memo.FillColor = clSilver;
+    memo.DecimalSeparator = u',';
     TReportView picture = Memo("Picture1", 100, 0, 20, 20, {});
     picture.Kind = TReportView::TKind::Picture;
     picture.Picture = QImage(5, 3, QImage::Format_ARGB32);

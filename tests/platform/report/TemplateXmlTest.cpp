@@ -21,6 +21,9 @@ TReportTemplate FullTemplate() {
     memo.WordWrap = false;
     memo.Stretch = true;
     memo.DisplayFormat = "dd.mm.yy hh:nn:ss";
+    TReportView run = Memo("Memo4", 0, 20, 80, 15, "[SUM([MOVER2])]");
+    run.DisplayFormat = "0.0";
+    run.DecimalSeparator = u',';
     TReportView embedded = Memo("Picture1", 400, 0, 281, 141, {});
     embedded.Kind = TReportView::TKind::Picture;
     embedded.Memo.clear();
@@ -42,7 +45,7 @@ TReportTemplate FullTemplate() {
     QList<TReportBand> bands;
     for (int type = 0; type <= int(TType::ReportSummary); ++type)
         bands << Band(TType(type), QString("Band%1").arg(type), 10 + type, type % 3 == 1 ? "Objects" : "");
-    bands[int(TType::MasterData)].Views = {memo, embedded, field, line, box};
+    bands[int(TType::MasterData)].Views = {memo, run, embedded, field, line, box};
     bands[int(TType::MasterData)].Stretch = true;
     bands[int(TType::MasterData)].ChildBand = QString("Band%1").arg(int(TType::Child));
     tpl.Pages << Page(bands) << Page({}, true);

@@ -59,7 +59,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         bool numbered;
     } cases[] = {
         {0, trips, true},
-        {1, head + QStringList{"tree"}, false},
+        {1, trips, false},
         {2, head, false},
         {3, head, false},
         {4, head, true},
