@@ -136,6 +136,7 @@ private:
         for (const auto &[column, setting] : document_.Columns()) {
             lxw_row_col_options options = {};
             options.hidden = setting.Hidden;
+            // Stored in characters of Calibri 11; other readers size them by the digit of their own font.
             if (setting.Width > 0)
                 worksheet_set_column_pixels_opt(sheet_, column, column, int(std::lround(setting.Width / 25.4 * 96)),
                                                 nullptr, &options);

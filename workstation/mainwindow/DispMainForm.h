@@ -293,7 +293,6 @@ public:
     void OnSimulationMove();
     void OnSimulationPoint();
     void OnSimulationCenter();
-    void MovePlayPoint();
     // Live objects and paths in Google Earth, in MainFrmGoogleEarth.cpp.
     QAction *ActionShowInGoogle = nullptr; // "Show in Google Earth"
     void CreateGoogleEarth();

@@ -1,10 +1,9 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
-#include "workstation/map/MapWindow2.h"
-#include "workstation/map/SimObjUnit.h"
+#include "platform/theme/Theme.h"
 #include "workstation/paths/PathsList.h"
-#include "workstation/paths/PlaybackSteps.h"
 #include "workstation/paths/Simulator.h"
+#include "workstation/paths/SimulatorMap.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,6 +15,8 @@ void TMainFrm::CreateSimForm() {
     SimForm->OnPlaybackClose = [this] { HidePlaybackMarker(); };
     SimForm->PlaybackStep = [this] { OnSimulationMove(); };
     SimForm->OnPlaybackPoint = [this] { OnSimulationPoint(); };
+    SimForm->EditColor = [this] { return theme_->GetActiveEditColor(); };
+    SimForm->EditFontColor = [this] { return theme_->GetActiveEditFontColor(); };
 
     ActionPlayTrack = new QAction(this);
     ActionPlayTrack->setObjectName(QStringLiteral("ActionPlayTrack"));
@@ -41,11 +42,7 @@ void TMainFrm::ActionPlayTrackExecute() {
         return;
     const bool shown = !SimForm->isVisible();
     SimForm->setVisible(shown);
-    if (MapWindow) {
-        MapWindow->PlayPoint.Shown = shown;
-        if (MapWindow->SimObject)
-            MapWindow->SimObject->setVisible(shown);
-    }
+    SimulatorMap::ShowMarker(MapWindow, shown);
     ActionPlayTrackUpdate();
 }
 
@@ -58,38 +55,16 @@ void TMainFrm::ActionPlayTrackUpdate() {
 }
 
 void TMainFrm::OnSimulationMove() {
-    if (!MapWindow || !SimForm)
-        return;
-    SimForm->StepForward();
-    if (SimForm->Playing())
-        MovePlayPoint();
+    if (SimForm)
+        SimulatorMap::Step(*SimForm, MapWindow);
 }
 
 void TMainFrm::OnSimulationPoint() {
-    if (MapWindow && SimForm)
-        MovePlayPoint();
-}
-
-void TMainFrm::MovePlayPoint() {
-    const TTrackPoint *point = SimForm->CurrentPoint();
-    if (!point)
-        return;
-    TSMovePoint &play = MapWindow->PlayPoint;
-    play.X = point->O_X;
-    play.Y = point->O_Y;
-    play.Course = point->O_CUR;
-    if (!PlaybackSteps::IsStanding(point->O_VEL) && !MapWindow->IsPointInView(play.Y, play.X))
-        MapWindow->ViewSelected(play.Y, play.X);
-    MapWindow->MoveSimObject();
+    if (SimForm)
+        SimulatorMap::PointPicked(*SimForm, MapWindow);
 }
 
 void TMainFrm::OnSimulationCenter() {
-    if (!MapWindow || !SimForm || !SimForm->CurrentPoint())
-        return;
-    const TTrackPoint &point = *SimForm->CurrentPoint();
-    try {
-        MapWindow->ViewSelected(point.O_Y, point.O_X);
-    } catch (const std::exception &) {
-        MapWindow->ViewAll();
-    }
+    if (SimForm)
+        SimulatorMap::Center(*SimForm, MapWindow);
 }

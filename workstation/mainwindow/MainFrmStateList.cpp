@@ -7,12 +7,12 @@
 #include "workstation/core/Colors.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/map/SimObjUnit.h"
 #include "workstation/mainwindow/NodeStateImage.h"
 #include "workstation/mainwindow/ObjectTypes.h"
 #include "workstation/mainwindow/PanelFolding.h"
 #include "workstation/mainwindow/StateListView.h"
 #include "workstation/paths/PathsList.h"
+#include "workstation/paths/SimulatorMap.h"
 
 #include <QSplitter>
 #include <QTableWidget>
@@ -90,11 +90,4 @@ void TMainFrm::sPanel2Click() { Folding->sPanel2Click(); }
 
 void TMainFrm::sPanel3Click() { Folding->sPanel3Click(); }
 
-void TMainFrm::HidePlaybackMarker() {
-    if (MapWindow && MapWindow->SimObject)
-        MapWindow->SimObject->hide();
-    if (MapWindow && MapWindow->PlayPoint.Shown) {
-        MapWindow->PlayPoint.Shown = false;
-        MapWindow->RedrawMap();
-    }
-}
+void TMainFrm::HidePlaybackMarker() { SimulatorMap::ShowMarker(MapWindow, false); }

@@ -21,6 +21,7 @@ namespace {
 constexpr int FormWidth = 566;
 constexpr int MinHeight = 132;
 constexpr int MaxHeight = 289;
+constexpr int ChartHeight = 80;
 
 QLabel *ValuePanel(QWidget *parent) {
     auto *panel = new QLabel(parent);
@@ -99,15 +100,26 @@ QWidget *TSimForm::BuildPanels() {
 QWidget *TSimForm::BuildChart() {
     SimChart = new TChart(this);
     SimChart->setObjectName(QStringLiteral("SimChart"));
-    SimChart->setFixedHeight(80);
+    SimChart->setFixedHeight(ChartHeight);
     SimChart->xAxis->setVisible(false);
+    // No title row: the plot spans the rows the current-point line marks.
+    if (QCPLayoutElement *title = SimChart->plotLayout()->element(0, 0)) {
+        SimChart->plotLayout()->take(title);
+        SimChart->plotLayout()->simplify();
+    }
+    SimChart->SetMargins(QMargins());
+    SimChart->axisRect()->setAutoMargins(QCP::msLeft | QCP::msRight);
+    SimChart->axisRect()->setMargins(QMargins(0, LineTop, 0, ChartHeight - LineBottom));
     SimChart->SetValueMinMax(0, 200);
+    SimChart->SetValueIncrement(100);
+    QFont small = SimChart->yAxis->labelFont();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    SimChart->yAxis->setLabelFont(small);
+    SimChart->yAxis->setTickLabelFont(small);
     VelGraph = SimChart->AddSeries(TChartSeries::Area);
     VelGraph->SetSeriesColor(QColor(0, 128, 255));
     SimChart->OnAfterDraw = [this](TChart &, QPainter &painter) { DrawCurrentLine(painter); };
-    SimChart->OnMouseMove = [this](TChart &chart, Qt::MouseButton, QPoint position) {
-        Panel9->setText(PlaybackSteps::TimeText(chart.PixelToTime(position.x())));
-    };
+    SimChart->OnMouseMove = [this](TChart &, Qt::MouseButton, QPoint position) { ShowReadout(position.x()); };
     SimChart->OnMouseUp = [this](TChart &chart, Qt::MouseButton, QPoint position) {
         if (path_ && !path_->Points.empty())
             PickPointAt(LocalToUTC(chart.PixelToTime(position.x())));
@@ -179,6 +191,8 @@ void TSimForm::closeEvent(QCloseEvent *event) {
 }
 
 void TSimForm::showEvent(QShowEvent *event) {
-    SimChart->SetBackColor(palette().color(QPalette::Base));
+    const QColor back = EditColor ? EditColor() : palette().color(QPalette::Base);
+    SimChart->SetBackColor(back);
+    SimChart->setBackground(QBrush(back));
     QDialog::showEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "workstation/core/TrackRecords.h"
 
+#include <QColor>
 #include <QDialog>
 
 #include <functional>
@@ -27,6 +28,9 @@ public:
     ~TSimForm() override;
 
     static constexpr int EndScroll = 8; // the slider's end-of-scroll code
+    // The rows of the chart the current-point line spans.
+    static constexpr int LineTop = 13;
+    static constexpr int LineBottom = 61;
 
     QLabel *TimePanel;
     QLabel *VelPanel;
@@ -48,6 +52,9 @@ public:
     std::function<void()> OnPlaybackClose;
     std::function<void()> PlaybackStep;
     std::function<void()> OnPlaybackPoint;
+    // The skin's edit colours for the chart; the window's palette without them.
+    std::function<QColor()> EditColor;
+    std::function<QColor()> EditFontColor;
 
     // The path to play (none: nothing) under its title.
     void SetTrack(const QString &title, std::shared_ptr<TTrackContainer> path);
@@ -63,6 +70,9 @@ public:
     // One step of play: the next point, or stop and rewind at the end of the
     // path. Then the interval of the following step from the point's speed.
     void StepForward();
+    // Standing steps come every few milliseconds: the window, its time panel
+    // and the read-out under the chart are repainted at once.
+    void RefreshAfterStandingStep();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -82,6 +92,7 @@ private:
     void FillEvents();
     void MarkEvents();
     void DrawCurrentLine(QPainter &painter);
+    void ShowReadout(int pixel);
     void TimerStep();
 
     std::shared_ptr<TTrackContainer> path_;

@@ -183,6 +183,18 @@ void TSimForm::DrawCurrentLine(QPainter &painter) {
     if (VelGraph->Count() == 0 || index < 0 || index >= VelGraph->Count())
         return;
     const int x = int(SimChart->TimeToPixel(VelGraph->XValue(index)));
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawLine(x, 13, x, 61);
+    painter.setPen(EditFontColor ? EditFontColor() : palette().color(QPalette::Text));
+    painter.drawLine(x, LineTop, x, LineBottom);
+}
+
+void TSimForm::ShowReadout(int pixel) {
+    Panel9->setText(PlaybackSteps::TimeText(SimChart->PixelToTime(pixel)));
+}
+
+void TSimForm::RefreshAfterStandingStep() {
+    repaint();
+    TimePanel->repaint();
+    // As the mouse at the chart's corner would leave it.
+    ShowReadout(1);
+    Panel9->repaint();
 }

@@ -112,4 +112,58 @@ TEST(SheetFiles, TextsThatXmlCannotCarryStillGiveAReadableFile) {
     EXPECT_EQ(lines.value(1), "'ab  c\\td\\ne'");
 }
 
+// Widths and heights as the readers take them: the .ods in millimetres; the .xlsx width in characters of the
+// default font's 7-pixel digit at 96 dpi (Excel's own rounding), its heights in points.
+TEST(SheetFiles, ColumnWidthsAndRowHeightsReadBackAsAsked) {
+    const double widths[] = {45, 27, 27, 20.8, 26.4, 28, 5};
+    const double heights[] = {10, 2, 40, 7.5};
+    QTemporaryDir dir;
+    TSheetDocument sheet;
+    for (int column = 0; column < 7; ++column) {
+        sheet.SetColumnWidth(column, widths[column]);
+        sheet.SetText(0, column, ColumnLetters(column + 1) + "1");
+    }
+    for (int row = 0; row < 4; ++row) {
+        sheet.SetRowHeight(row, heights[row]);
+        sheet.SetText(row + 1, 0, QString("A%1").arg(row + 2));
+    }
+    QString error;
+    ASSERT_TRUE(WriteOds(sheet, dir.filePath("s.ods"), &error)) << error.toStdString();
+    ASSERT_TRUE(WriteXlsx(sheet, dir.filePath("s.xlsx"), &error)) << error.toStdString();
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, math, openpyxl\n"
+                  "from odf.opendocument import load\nfrom odf import table, style\n"
+                  "mm = lambda text: float(text[:-2]) * {'mm': 1, 'cm': 10, 'in': 25.4, 'pt': 25.4 / 72}[text[-2:]]\n"
+                  "doc = load(sys.argv[1])\n"
+                  "props = {s.getAttribute('name'): dict((k[1], v) for c in s.childNodes for k, v in c.attributes.items())\n"
+                  "         for s in doc.automaticstyles.getElementsByType(style.Style)}\n"
+                  "sizes = lambda kind, key: [mm(props[e.getAttribute('stylename')][key])\n"
+                  "    for e in doc.spreadsheet.getElementsByType(kind) if e.getAttribute('stylename') in props\n"
+                  "    and key in props[e.getAttribute('stylename')]]\n"
+                  "print(*sizes(table.TableColumn, 'column-width'))\n"
+                  "print(*sizes(table.TableRow, 'row-height'))\n"
+                  "ws = openpyxl.load_workbook(sys.argv[2]).active\n"
+                  "px = lambda w: math.trunc((256 * w + math.trunc(128 / 7)) / 256 * 7)\n"
+                  "print(*[px(ws.column_dimensions[c].width) * 25.4 / 96 for c in 'ABCDEFG'])\n"
+                  "print(*[ws.row_dimensions[r].height * 25.4 / 72 for r in range(1, 5)])\n",
+                  dir.filePath("s.ods"), dir.filePath("s.xlsx")});
+    reader.waitForFinished(-1);
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n');
+    constexpr double Pixel = 25.4 / 96;
+    for (const int format : {0, 1}) {
+        SCOPED_TRACE(format ? "xlsx" : "ods");
+        const QStringList readWidths = lines.value(format * 2).split(' ');
+        const QStringList readHeights = lines.value(format * 2 + 1).split(' ');
+        ASSERT_EQ(readWidths.size(), 7);
+        ASSERT_EQ(readHeights.size(), 4);
+        for (int column = 0; column < 7; ++column)
+            EXPECT_NEAR(readWidths[column].toDouble(), widths[column], Pixel) << column;
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NEAR(readHeights[row].toDouble(), heights[row], Pixel) << row;
+    }
+}
+
 } // namespace

@@ -33,22 +33,44 @@ protected:
     const TPlacemark bus{QStringLiteral("Автобус"), QString(), -0.5, 1.25};
 };
 
+// The objects document as it must stand byte for byte: the name and
+// placemark lines between the template's fixed lines.
+QByteArray GoldenDocument(const char *name, const char *placemarks) {
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">"
+                             "\r\n<Document>\r\n<name>") +
+           name +
+           QByteArrayLiteral(
+               "</name>\r\n\t<open>1</open>\r\n\t<StyleMap id=\"msn_cabs\">\r\n"
+               "\t\t<Pair>\r\n\t\t\t<key>normal</key>\r\n\t\t\t<styleUrl>#sn_cabs</styleUrl>\r\n\t\t</Pair>\r\n"
+               "\t\t<Pair>\r\n\t\t\t<key>highlight</key>\r\n\t\t\t<styleUrl>#sh_cabs</styleUrl>\r\n\t\t</Pair>\r\n"
+               "\t</StyleMap>\r\n\t<Style id=\"sn_cabs\">\r\n\t\t<IconStyle>\r\n\t\t\t<scale>0.6</scale>\r\n\t\t\t<Icon>\r\n"
+               "<href>/opt/k/Export/car.bmp</href>\r\n\t\t\t</Icon>\r\n"
+               "\t\t\t<hotSpot x=\"0.5\" y=\"0\" xunits=\"fraction\" yunits=\"fraction\"/>\r\n\t\t</IconStyle>\r\n"
+               "\t\t<ListStyle>\r\n\t\t</ListStyle>\r\n\t</Style>\r\n") +
+           placemarks + QByteArrayLiteral("\r\n</Document>\r\n</kml>");
+}
+
+const char *const TruckPlacemark =
+    "<Placemark><name>Грузовик &amp; &lt;прицеп&gt;</name><description>ул. Мира</description>"
+    "<styleUrl>#sn_cabs</styleUrl><Point><coordinates>37.617635000000000,55.755814000000001,0</coordinates>"
+    "</Point></Placemark>";
+
 TEST_F(ObjectsKmlTest, ObjectNodeDocumentIsEscapedWithFifteenDecimalsAndCrLf) {
     const QByteArray bytes =
         WrittenBytes(QStringLiteral("a.kml"), DocumentText(truck.Name, QStringLiteral("/opt/k/Export/car.bmp"), {truck}));
-    const QByteArray golden = QByteArrayLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n<Document>\r\n"
-        "<name>Грузовик &amp; &lt;прицеп&gt;</name>\r\n\t<open>1</open>\r\n\t<StyleMap id=\"msn_cabs\">\r\n"
-        "\t\t<Pair>\r\n\t\t\t<key>normal</key>\r\n\t\t\t<styleUrl>#sn_cabs</styleUrl>\r\n\t\t</Pair>\r\n"
-        "\t\t<Pair>\r\n\t\t\t<key>highlight</key>\r\n\t\t\t<styleUrl>#sh_cabs</styleUrl>\r\n\t\t</Pair>\r\n"
-        "\t</StyleMap>\r\n\t<Style id=\"sn_cabs\">\r\n\t\t<IconStyle>\r\n\t\t\t<scale>0.6</scale>\r\n\t\t\t<Icon>\r\n"
-        "<href>/opt/k/Export/car.bmp</href>\r\n\t\t\t</Icon>\r\n"
-        "\t\t\t<hotSpot x=\"0.5\" y=\"0\" xunits=\"fraction\" yunits=\"fraction\"/>\r\n\t\t</IconStyle>\r\n"
-        "\t\t<ListStyle>\r\n\t\t</ListStyle>\r\n\t</Style>\r\n"
-        "<Placemark><name>Грузовик &amp; &lt;прицеп&gt;</name><description>ул. Мира</description>"
-        "<styleUrl>#sn_cabs</styleUrl><Point><coordinates>37.617635000000000,55.755814000000001,0</coordinates>"
-        "</Point></Placemark>\r\n</Document>\r\n</kml>");
-    EXPECT_EQ(QString::fromUtf8(bytes).toStdString(), QString::fromUtf8(golden).toStdString());
+    EXPECT_EQ(bytes.toStdString(), GoldenDocument("Грузовик &amp; &lt;прицеп&gt;", TruckPlacemark).toStdString());
+}
+
+TEST_F(ObjectsKmlTest, GroupNodeDocumentHoldsItsObjectsInTreeOrderOnOneLine) {
+    const QByteArray bytes = WrittenBytes(
+        QStringLiteral("group.kml"),
+        DocumentText(QStringLiteral("Группа \"Север\" & <1>"), QStringLiteral("/opt/k/Export/car.bmp"), {truck, bus}));
+    const QByteArray placemarks =
+        QByteArray(TruckPlacemark) +
+        "<Placemark><name>Автобус</name><description></description><styleUrl>#sn_cabs</styleUrl><Point>"
+        "<coordinates>-0.500000000000000,1.250000000000000,0</coordinates></Point></Placemark>";
+    EXPECT_EQ(bytes.toStdString(),
+              GoldenDocument("Группа &quot;Север&quot; &amp; &lt;1&gt;", placemarks.constData()).toStdString());
 }
 
 TEST_F(ObjectsKmlTest, GroupNodeDocumentReadsBackInOgr) {

@@ -5,6 +5,7 @@
 #include "workstation/core/TimeConversion.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
@@ -101,6 +102,21 @@ TEST_F(SimulatorTest, StepIntervalFollowsTheShownPointsSpeed) {
     EXPECT_EQ(form.Timer1->interval(), 5);
     form.ActionStop->trigger();
     EXPECT_FALSE(form.Timer2->isActive());
+}
+
+TEST_F(SimulatorTest, TheChartTakesTheSkinsEditColoursOnShowing) {
+    const QColor edit(10, 20, 30), font(250, 240, 5);
+    form.EditColor = [edit] { return edit; };
+    form.EditFontColor = [font] { return font; };
+    form.SetTrack(QStringLiteral("Truck"), path);
+    form.MoveScrollScroll(0, 2);
+    form.show();
+    const QImage chart = form.SimChart->grab().toImage();
+    EXPECT_EQ(chart.pixelColor(1, 1), edit); // the background outside the axes
+    const int x = int(form.SimChart->TimeToPixel(form.VelGraph->XValue(2)));
+    EXPECT_EQ(chart.pixelColor(x, 20), font);
+    EXPECT_EQ(chart.pixelColor(x, 61), font);
+    EXPECT_NE(chart.pixelColor(x, 62), font);
 }
 
 TEST_F(SimulatorTest, RemovingThePathLeavesTheWindowEmpty) {
