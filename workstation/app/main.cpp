@@ -16,6 +16,7 @@
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/trips/LoadingReport.h"
+#include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
 #include "workstation/reports/trips/RunStayRep.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char *argv[]) {
     RegisterRunStayReport();
     RegisterRunStayPutReport();
     RegisterLoadingReport();
+    RegisterWorkloadReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

@@ -68,7 +68,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {7, head + QStringList{"tree"}, false},
         {8, progressFirst + QStringList{"zones"}, true},
         {9, head + QStringList{"tree"}, true},
-        {10, head + QStringList{"tree"}, false},
+        {10, trips, false},
         {11, head + QStringList{"tree"}, true},
         {12, head + QStringList{"tree", "mode 0"}, true},
         {13, head + QStringList{"tree", "mode 1"}, true},
