@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTreeWidget>
 
@@ -29,6 +30,9 @@ TLoadingForm::TLoadingForm(QWidget *owner, DbConnection *database, TReportPrevie
       shiftEnds_(shiftEnds) {
     if (trackQuery && readTransaction)
         HourSource = std::make_unique<TDbReportHourSource>(*trackQuery, *readTransaction);
+    const QFileInfo file(fileName);
+    Exporter = std::make_unique<TLoadingFormExp>(this, file.path() + u'/' + file.completeBaseName());
+    Exporter->OnStatus = status;
     Report.LoadTemplate(TLoadingEvents::TemplateFile());
     Report.AddDataset(&GroupsDataSet);
     Report.AddDataset(&ObjectsDataset);
@@ -137,6 +141,12 @@ void TLoadingForm::ShowCached(TReportPreview *preview) {
 
 void TLoadingForm::Print() {
     TReportSequences::Print(Report, TempFile, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
+}
+
+// Pictures of an export that stopped on the way go with it.
+void TLoadingForm::Export() {
+    const auto removePictures = qScopeGuard([this] { Exporter->RemovePictures(); });
+    TReportSequences::Export(Report, TempFile, [this] { Build(); }, *Exporter);
 }
 
 // While an object's hours load, the loop ends after the current hour and the

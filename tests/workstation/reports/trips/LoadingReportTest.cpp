@@ -1,6 +1,7 @@
 // The loading report through the report window, over the stand-in database
 // with the fixture fleet's day (embedded engine).
 
+#include "tests/workstation/reports/trips/LoadingFixture.h"
 #include "tests/standin/FleetTestSupport.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ToolOutput.h"
@@ -84,89 +85,8 @@ double Clock(const QString &text) {
     return parts.size() == 3 ? (parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt()) / 86400.0 : -1;
 }
 
-class LoadingReport : public ::testing::Test {
+class LoadingReport : public LoadingTest::TLoadingFixture {
 protected:
-    void SetUp() override {
-        SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
-        session.SetDatabaseName(Database());
-        session.SetAccount(ServiceSettings::Load().Workstation());
-        session.Connect();
-        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
-        auto *group = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Fixture")));
-        ObjectTreeNodes::SetGroupNode(*group, 1, true);
-        for (const FleetObject &object : FixtureTrack::Model().Catalogue().Objects) {
-            map.Objects[object.Id] = ObjectRecord(object);
-            map.Objects[object.Id].MapText = object.Name;
-            ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList(object.Name)), object.Id, 1);
-        }
-        QAction *entry = menu.addAction(QStringLiteral("Loading"));
-        entry->setData(1);
-        entry->setProperty("HelpContext", 0);
-        window = std::make_unique<TReportForm>(nullptr, &skins, &map, folder.path(), QStringLiteral("%ZONE%"));
-        window->Messenger = &messages;
-        window->ReportsFolder = folder.path() + u'/';
-        window->ObjectTree = &tree;
-        window->Factory = TReportFactory();
-        window->Factory.Register(1, ReportCreator::Trips(
-            [this](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
-                   TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
-                   DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
-                   const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
-                const TStatusCallback watched = [this, status](int code, const QString &text) {
-                    statuses << qMakePair(code, text);
-                    if (OnStatus)
-                        OnStatus(code);
-                    status(code, text);
-                };
-                auto *form = new TLoadingForm(owner, &session, preview, file, progress, watched, false, objects,
-                                              &trackQuery, &read, mapWindow, userFolder, starts, ends, false);
-                // The minute rows of each object as its chart prints.
-                form->Report.OnBeforePrint = [this, form, print = form->Report.OnBeforePrint](QStringList &memo,
-                                                                                            TReportView &view) {
-                    if (view.Name == QLatin1String("Picture1"))
-                        chartMinutes[form->State.ObjectId] = form->State.Result.Minutes;
-                    print(memo, view);
-                };
-                return form;
-            }));
-        window->AddReportsMenu(&menu);
-        window->resize(900, 700);
-    }
-    void TearDown() override {
-        window.reset();
-        SetLocalTimeZone(QTimeZone::systemTimeZone());
-    }
-
-    static QString Database() {
-        static const QString path = WriteFixtureDatabase();
-        return path;
-    }
-    static quint64 Id(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Id; }
-    // The fixture's day, 5 March, local.
-    static TDateTime Day() { return EncodeDate(2024, 3, 5); }
-
-    // Opens the report for the given local days, the fixture's by default,
-    // with the given objects marked.
-    void Open(const std::vector<int> &objects, TDateTime firstDay = Day(), TDateTime lastDay = Day()) {
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<TWorkObjRepParams *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->TimePageControl->setCurrentIndex(0);
-            dialog->SetTimeFrom(firstDay);
-            dialog->SetTimeTo(lastDay);
-            dialog->UseCach->setChecked(false);
-            dialog->ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
-            for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*dialog->ObjectsTree))
-                for (int index : objects)
-                    if (ObjectTreeNodes::NodeId(*node) == Id(index))
-                        dialog->ObjectsTree->SetMark(*node, TMarkedObjectTree::Marked);
-            dialog->Button1->click();
-        });
-        window->OpenReport(0, 0);
-        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
-    }
-    TLoadingForm &Form() const { return *qobject_cast<TLoadingForm *>(window->EntryForm(0)); }
-
     // The trips report's split of the object's day, read independently of the report.
     TTripObjectReport Trips(int index) {
         TDbReportHourSource source(trackQuery, read);
@@ -176,22 +96,6 @@ protected:
         const TSMovePoint record = map.Objects.at(Id(index));
         return BuildStandardRows(hours.Points, &record, from, to, false);
     }
-
-    QTemporaryDir folder;
-    TDesktopSandbox desktop{false};
-    TThemeManager skins;
-    DbConnection session;
-    DbTransaction read{&session, DbIsolation::ReadOnlyReadCommitted};
-    DbQuery trackQuery{&session, &read};
-    TIMapShowForm map{nullptr, &mapMenu};
-    QMenu mapMenu;
-    QTreeWidget tree;
-    QMenu menu;
-    TRecordingMessenger messages;
-    std::unique_ptr<TReportForm> window;
-    QList<QPair<int, QString>> statuses;
-    std::map<quint64, std::vector<TLoadingMinuteRow>> chartMinutes;
-    std::function<void(int code)> OnStatus;
 };
 
 TEST_F(LoadingReport, TheTrucksDayIsItsTripsAndItsEngineTimeWithTheSilenceCappedAt4Minutes) {
