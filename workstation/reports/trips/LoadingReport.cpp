@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTreeWidget>
 
@@ -28,6 +29,9 @@ TLoadingForm::TLoadingForm(QWidget *owner, DbConnection *database, TReportPrevie
       SourceTree(sourceTree), MapWindow(mapWindow), progress_(progress), shiftStarts_(shiftStarts),
       shiftEnds_(shiftEnds) {
     HourSource = TripsFormSteps::TrackCursorHours(trackQuery, readTransaction);
+    const QFileInfo file(fileName);
+    Exporter = std::make_unique<TLoadingFormExp>(this, file.path() + u'/' + file.completeBaseName());
+    Exporter->OnStatus = status;
     Report.LoadTemplate(TLoadingEvents::TemplateFile());
     Report.AddDataset(&GroupsDataSet);
     Report.AddDataset(&ObjectsDataset);
@@ -127,6 +131,12 @@ void TLoadingForm::ShowCached(TReportPreview *preview) {
 
 void TLoadingForm::Print() {
     TReportSequences::Print(Report, TempFile, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
+}
+
+// Pictures of an export that stopped on the way go with it.
+void TLoadingForm::Export() {
+    const auto removePictures = qScopeGuard([this] { Exporter->RemovePictures(); });
+    TReportSequences::Export(Report, TempFile, [this] { Build(); }, *Exporter);
 }
 
 // While an object's hours load, the loop ends after the current hour and the

@@ -5,6 +5,7 @@
 #include "workstation/reports/framework/ReportFactory.h"
 #include "workstation/reports/framework/ReportSequences.h"
 #include "workstation/reports/trips/LoadingEvents.h"
+#include "workstation/reports/trips/LoadingReportExp.h"
 #include "workstation/reports/trips/RunStayObjectLists.h"
 
 #include <memory>
@@ -55,12 +56,14 @@ public:
     // Where the hours come from when the cache has not got them; the data
     // module's track cursor unless a test puts another.
     std::unique_ptr<TReportHourSource> HourSource;
+    std::unique_ptr<TLoadingFormExp> Exporter;
 
     void InitReport(quint64 objectId) override;
     void EditParams() override;
     void Build() override;
     void ShowCached(TReportPreview *preview) override;
     void Print() override;
+    void Export() override;
     void StopGeneration() override;
     TReport *GetReport() override { return &Report; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -9,3 +10,36 @@ QJsonObject ReadSheetBack(const QString &path);
 // The file converted to CSV by LibreOffice, one text per file, with one
 // start of the program for all of them.
 QStringList ConvertToCsv(const QStringList &paths, const QString &folder);
+
+// A sheet as read back, by cell name.
+class TSheet {
+public:
+    explicit TSheet(const QJsonObject &sheet) : sheet_(sheet) {}
+    QJsonObject Cell(const QString &name) const { return sheet_["cells"][name].toObject(); }
+    QString Text(const QString &name) const { return Cell(name)["value"].toVariant().toString(); }
+    QString Type(const QString &name) const { return Cell(name)["type"].toString(); }
+    double Number(const QString &name) const { return Cell(name)["value"].toDouble(); }
+    bool Merged(const QString &range) const { return sheet_["merges"].toArray().contains(range); }
+    QString Link(const QString &name) const { return sheet_["links"][name]["address"].toString(); }
+    QString Tip(const QString &name) const { return sheet_["links"][name]["tip"].toString(); }
+    double Height(int row) const { return sheet_["rows"][QString::number(row)].toDouble(); }
+    bool HasLinks() const { return !sheet_["links"].toObject().isEmpty(); }
+    // The first row from `from` on whose column A reads `text`; 0 when none.
+    int RowOf(const QString &text, int from = 1) const {
+        for (int row = from; row < 400; ++row)
+            if (Text(QStringLiteral("A%1").arg(row)) == text)
+                return row;
+        return 0;
+    }
+    QStringList ColumnA() const {
+        QStringList texts;
+        for (int row = 1; row < 400; ++row)
+            texts << Text(QStringLiteral("A%1").arg(row));
+        return texts;
+    }
+
+private:
+    QJsonObject sheet_;
+};
+
+inline QString At(char column, int row) { return QString(QChar::fromLatin1(column)) + QString::number(row); }

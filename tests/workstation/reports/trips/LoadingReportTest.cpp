@@ -1,12 +1,12 @@
 // The loading report through the report window, over the stand-in database
 // with the fixture fleet's day (embedded engine).
 
+#include "tests/workstation/reports/trips/LoadingFixture.h"
 #include "tests/standin/FleetTestSupport.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
-#include "tests/workstation/reports/trips/ReportWindowFixture.h"
 
 #include "platform/datetime/FloatFormat.h"
 #include "platform/report/ReportPreview.h"
@@ -85,43 +85,8 @@ double Clock(const QString &text) {
     return parts.size() == 3 ? (parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt()) / 86400.0 : -1;
 }
 
-class LoadingReport : public TripsReportTest::TReportWindowFixture<> {
+class LoadingReport : public LoadingTest::TLoadingFixture {
 protected:
-    void SetUp() override {
-        MakeWindow({{QStringLiteral("Loading"), 1}});
-        window->Factory.Register(1, Creator<TLoadingForm>([this](TLoadingForm &form) {
-            // The minute rows of each object as its chart prints.
-            form.Report.OnBeforePrint = [this, &form, print = form.Report.OnBeforePrint](QStringList &memo,
-                                                                                       TReportView &view) {
-                if (view.Name == QLatin1String("Picture1"))
-                    chartMinutes[form.State.ObjectId] = form.State.Result.Minutes;
-                print(memo, view);
-            };
-        }));
-        ShowMenu(900, 700);
-    }
-
-    // The fixture's day, 5 March, local.
-    static TDateTime Day() { return EncodeDate(2024, 3, 5); }
-
-    // Opens the report for the given local days, the fixture's by default,
-    // with the given objects marked.
-    void Open(const std::vector<int> &objects, TDateTime firstDay = Day(), TDateTime lastDay = Day()) {
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<TWorkObjRepParams *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->TimePageControl->setCurrentIndex(0);
-            dialog->SetTimeFrom(firstDay);
-            dialog->SetTimeTo(lastDay);
-            dialog->UseCach->setChecked(false);
-            MarkOnly(*dialog->ObjectsTree, objects);
-            dialog->Button1->click();
-        });
-        window->OpenReport(0, 0);
-        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
-    }
-    TLoadingForm &Form() const { return *qobject_cast<TLoadingForm *>(window->EntryForm(0)); }
-
     // The trips report's split of the object's day, read independently of the report.
     TTripObjectReport Trips(int index) {
         TDbReportHourSource source(trackQuery, read);
@@ -131,8 +96,6 @@ protected:
         const TSMovePoint record = map.Objects.at(Id(index));
         return BuildStandardRows(hours.Points, &record, from, to, false);
     }
-
-    std::map<quint64, std::vector<TLoadingMinuteRow>> chartMinutes;
 };
 
 TEST_F(LoadingReport, TheTrucksDayIsItsTripsAndItsEngineTimeWithTheSilenceCappedAt4Minutes) {
