@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <array>
 #include <functional>
+#include <utility>
 #include <variant>
 
 class DbQuery;
@@ -42,6 +43,12 @@ using Trips = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview
                                        bool)>;
 using Any = std::variant<std::monostate, Plain, WithTree, ProgressFirst, WithZones, WithMode, WithMap,
                          WithTreeAndMap, Trips>;
+
+// The creator of a trips form, whose constructor takes the trips list.
+template <class Form>
+Trips TripsForm() {
+    return [](auto &&...arguments) -> TComForm * { return new Form(std::forward<decltype(arguments)>(arguments)...); };
+}
 } // namespace ReportCreator
 
 // How a report's steps move the status bar: to the step's number, or one

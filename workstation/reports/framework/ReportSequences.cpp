@@ -16,6 +16,11 @@ void TReportSequences::LoadOrBuild(TReport &report, const QString &fileName, con
         build();
 }
 
+void TReportSequences::ShowCached(TReport &report, const QString &fileName, const TBuild &build) {
+    LoadOrBuild(report, fileName, build);
+    report.ShowPreparedReport();
+}
+
 QString TReportSequences::NoPrinterText() {
     return tr("Error: Could not find the printer can not print! In order to be\nable to print, install at least one "
               "printer.");

@@ -32,6 +32,8 @@ public:
 
     // The prepared report from the file, else built afresh.
     static void LoadOrBuild(TReport &report, const QString &fileName, const TBuild &build);
+    // The same, shown in the report's preview.
+    static void ShowCached(TReport &report, const QString &fileName, const TBuild &build);
 
     // Without a printer only the message; else the prepared report (or a
     // build) through the print dialog: all pages or the dialog's range,

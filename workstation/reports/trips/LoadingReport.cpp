@@ -1,6 +1,5 @@
 #include "workstation/reports/trips/LoadingReport.h"
 
-#include "platform/db/DbError.h"
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/TimeConversion.h"
@@ -8,6 +7,7 @@
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/trips/TripsFormSteps.h"
 #include "workstation/reports/trips/AdjRep3.h"
 
 #include <QApplication>
@@ -28,8 +28,7 @@ TLoadingForm::TLoadingForm(QWidget *owner, DbConnection *database, TReportPrevie
       CacheFolder(userFolder + QStringLiteral("/RoutesCash6")), UseHeight(useHeight), StatusCallback(status),
       SourceTree(sourceTree), MapWindow(mapWindow), progress_(progress), shiftStarts_(shiftStarts),
       shiftEnds_(shiftEnds) {
-    if (trackQuery && readTransaction)
-        HourSource = std::make_unique<TDbReportHourSource>(*trackQuery, *readTransaction);
+    HourSource = TripsFormSteps::TrackCursorHours(trackQuery, readTransaction);
     const QFileInfo file(fileName);
     Exporter = std::make_unique<TLoadingFormExp>(this, file.path() + u'/' + file.completeBaseName());
     Exporter->OnStatus = status;
@@ -107,20 +106,12 @@ void TLoadingForm::EditParams() {
     BuildAndShow(Report.Preview);
 }
 
-// A database failure ends the build: the panel goes, the stop is switched
-// off (when the dialog's scope ends) and the error is shown.
+// After a database failure the stop is switched off when the dialog's scope
+// ends.
 void TLoadingForm::BuildAndShow(TReportPreview *preview) {
     Report.Preview = preview;
     Status(scFinishing, tr("Display report..."));
-    try {
-        Build();
-    } catch (const EDbError &error) {
-        Status(scEnd, QString());
-        MessengerOf(*this).ShowError(QString::fromUtf8(error.what()));
-        return;
-    }
-    Report.ShowPreparedReport();
-    Status(scEnd, QString());
+    TripsFormSteps::BuildAndShow(Report, [this] { Build(); }, StatusCallback, MessengerOf(*this));
 }
 
 void TLoadingForm::Build() {
@@ -135,8 +126,7 @@ void TLoadingForm::Build() {
 // A report that had to be built again is shown as well.
 void TLoadingForm::ShowCached(TReportPreview *preview) {
     Report.Preview = preview;
-    TReportSequences::LoadOrBuild(Report, TempFile, [this] { Build(); });
-    Report.ShowPreparedReport();
+    TReportSequences::ShowCached(Report, TempFile, [this] { Build(); });
 }
 
 void TLoadingForm::Print() {
@@ -202,14 +192,5 @@ void TLoadingForm::ComputeObject() {
 
 void RegisterLoadingReport(TReportFactory *factory) {
     (factory ? *factory : TReportFactory::Registered())
-        .Register(1, ReportCreator::Trips([](QWidget *owner, DbConnection *database, TReportPreview *preview,
-                                             const QString &fileName, TProgressEvent progress,
-                                             TStatusCallback status, bool unused, QTreeWidget *tree,
-                                             DbQuery *trackQuery, DbTransaction *transaction,
-                                             TIMapShowForm *map, const QString &userFolder,
-                                             const TShiftMinutes &starts, const TShiftMinutes &ends,
-                                             bool useHeight) -> TComForm * {
-            return new TLoadingForm(owner, database, preview, fileName, progress, status, unused, tree, trackQuery,
-                                    transaction, map, userFolder, starts, ends, useHeight);
-        }));
+        .Register(1, ReportCreator::TripsForm<TLoadingForm>());
 }

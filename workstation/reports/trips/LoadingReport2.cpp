@@ -1,6 +1,5 @@
 #include "workstation/reports/trips/LoadingReport2.h"
 
-#include "platform/db/DbError.h"
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/TimeConversion.h"
@@ -8,6 +7,7 @@
 #include "workstation/reports/framework/CommRepParamEdit.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/trips/TripsFormSteps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,9 +44,8 @@ TLoadingForm2::TLoadingForm2(QWidget *owner, DbConnection *database, TReportPrev
       CacheFolder(userFolder + QStringLiteral("/RoutesCash6")), UseHeight(useHeight), StatusCallback(status),
       SourceTree(sourceTree), MapWindow(mapWindow), progress_(progress), shiftStarts_(shiftStarts),
       shiftEnds_(shiftEnds) {
-    if (trackQuery && readTransaction)
-        HourSource = std::make_unique<TDbReportHourSource>(*trackQuery, *readTransaction);
-    else
+    HourSource = TripsFormSteps::TrackCursorHours(trackQuery, readTransaction);
+    if (!HourSource)
         HourSource = std::make_unique<TNoHourSource>();
     Workload = std::make_unique<TWorkloadComputation>(*HourSource, ObjectsOf(mapWindow));
     Events = std::make_unique<TWorkloadEvents>(*Workload, DaysDataSet);
@@ -130,20 +129,12 @@ void TLoadingForm2::EditParams() {
     BuildAndShow(Report.Preview);
 }
 
-// A database failure ends the build: the panel goes, the stop is switched
-// off (when the dialog's scope ends) and the error is shown.
+// After a database failure the stop is switched off when the dialog's scope
+// ends.
 void TLoadingForm2::BuildAndShow(TReportPreview *preview) {
     Report.Preview = preview;
     Status(scFinishing, tr("Display report..."));
-    try {
-        Build();
-    } catch (const EDbError &error) {
-        Status(scEnd, QString());
-        MessengerOf(*this).ShowError(QString::fromUtf8(error.what()));
-        return;
-    }
-    Report.ShowPreparedReport();
-    Status(scEnd, QString());
+    TripsFormSteps::BuildAndShow(Report, [this] { Build(); }, StatusCallback, MessengerOf(*this));
 }
 
 void TLoadingForm2::Build() {
@@ -162,8 +153,7 @@ void TLoadingForm2::Build() {
 // A report that had to be built again is shown as well.
 void TLoadingForm2::ShowCached(TReportPreview *preview) {
     Report.Preview = preview;
-    TReportSequences::LoadOrBuild(Report, TempFile, [this] { Build(); });
-    Report.ShowPreparedReport();
+    TReportSequences::ShowCached(Report, TempFile, [this] { Build(); });
 }
 
 void TLoadingForm2::Print() {
@@ -209,14 +199,5 @@ void TLoadingForm2::ReportBeginBand(TReportBand &band) {
 
 void RegisterWorkloadReport(TReportFactory *factory) {
     (factory ? *factory : TReportFactory::Registered())
-        .Register(10, ReportCreator::Trips([](QWidget *owner, DbConnection *database, TReportPreview *preview,
-                                              const QString &fileName, TProgressEvent progress,
-                                              TStatusCallback status, bool unused, QTreeWidget *tree,
-                                              DbQuery *trackQuery, DbTransaction *transaction,
-                                              TIMapShowForm *map, const QString &userFolder,
-                                              const TShiftMinutes &starts, const TShiftMinutes &ends,
-                                              bool useHeight) -> TComForm * {
-            return new TLoadingForm2(owner, database, preview, fileName, progress, status, unused, tree,
-                                     trackQuery, transaction, map, userFolder, starts, ends, useHeight);
-        }));
+        .Register(10, ReportCreator::TripsForm<TLoadingForm2>());
 }

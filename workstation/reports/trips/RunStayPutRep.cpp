@@ -60,14 +60,5 @@ TTripObjectReport TRunStayPutReportFrm::ObjectRows(TTrackPointSet &points, const
 
 void RegisterRunStayPutReport(TReportFactory *factory) {
     (factory ? *factory : TReportFactory::Registered())
-        .Register(17, ReportCreator::Trips([](QWidget *owner, DbConnection *database, TReportPreview *preview,
-                                              const QString &fileName, TProgressEvent progress,
-                                              TStatusCallback status, bool unused, QTreeWidget *tree,
-                                              DbQuery *trackQuery, DbTransaction *transaction,
-                                              TIMapShowForm *map, const QString &userFolder,
-                                              const TShiftMinutes &starts, const TShiftMinutes &ends,
-                                              bool useHeight) -> TComForm * {
-            return new TRunStayPutReportFrm(owner, database, preview, fileName, progress, status, unused, tree,
-                                            trackQuery, transaction, map, userFolder, starts, ends, useHeight);
-        }));
+        .Register(17, ReportCreator::TripsForm<TRunStayPutReportFrm>());
 }

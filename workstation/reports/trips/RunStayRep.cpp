@@ -1,7 +1,6 @@
 #include "workstation/reports/trips/RunStayRep.h"
 
 #include "platform/datetime/FloatFormat.h"
-#include "platform/db/DbError.h"
 #include "platform/folders/DataFolders.h"
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/Messenger.h"
@@ -11,6 +10,7 @@
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/trips/TripsFormSteps.h"
 #include "workstation/reports/trips/RunStayPRep.h"
 
 #include <QApplication>
@@ -33,8 +33,7 @@ TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TRe
       CacheFolder(userFolder + QStringLiteral("/RoutesCash6")), UseHeight(useHeight), OnStatus(status),
       ObjectTree(objectTree), MapWindow(mapWindow), progress_(progress),
       shiftStarts_(shiftStarts), shiftEnds_(shiftEnds), preview_(preview) {
-    if (trackQuery && readTransaction)
-        HourSource = std::make_unique<TDbReportHourSource>(*trackQuery, *readTransaction);
+    HourSource = TripsFormSteps::TrackCursorHours(trackQuery, readTransaction);
     LoadTemplate(QString());
     Report.AddDataset(&GroupsDataSet);
     Report.AddDataset(&ObjectsDataset);
@@ -194,20 +193,12 @@ void TRunStayReportFrm::StartBuild(TDateTime fromLocal, TDateTime toLocal) {
     BuildAndShow(preview_);
 }
 
-// A database failure ends the build: the panel goes, the stop is switched
-// off (when the dialog's scope ends) and the error is shown.
+// After a database failure the stop is switched off when the dialog's scope
+// ends.
 void TRunStayReportFrm::BuildAndShow(TReportPreview *preview) {
     BindPreview(preview);
     Status(scFinishing, tr("Display report..."));
-    try {
-        Build();
-    } catch (const EDbError &error) {
-        Status(scEnd, QString());
-        MessengerOf(*this).ShowError(QString::fromUtf8(error.what()));
-        return;
-    }
-    Report.ShowPreparedReport();
-    Status(scEnd, QString());
+    TripsFormSteps::BuildAndShow(Report, [this] { Build(); }, OnStatus, MessengerOf(*this));
 }
 
 void TRunStayReportFrm::Build() {
@@ -226,8 +217,7 @@ void TRunStayReportFrm::Build() {
 
 void TRunStayReportFrm::ShowCached(TReportPreview *preview) {
     BindPreview(preview);
-    TReportSequences::LoadOrBuild(Report, ReportFileName, [this] { Build(); });
-    Report.ShowPreparedReport();
+    TReportSequences::ShowCached(Report, ReportFileName, [this] { Build(); });
 }
 
 void TRunStayReportFrm::Print() {
@@ -343,14 +333,5 @@ void TRunStayReportFrm::ReportObjectClick(const QString &viewName, const QString
 
 void RegisterRunStayReport(TReportFactory *factory) {
     (factory ? *factory : TReportFactory::Registered())
-        .Register(0, ReportCreator::Trips([](QWidget *owner, DbConnection *database, TReportPreview *preview,
-                                             const QString &fileName, TProgressEvent progress,
-                                             TStatusCallback status, bool unused, QTreeWidget *tree,
-                                             DbQuery *trackQuery, DbTransaction *transaction,
-                                             TIMapShowForm *map, const QString &userFolder,
-                                             const TShiftMinutes &starts, const TShiftMinutes &ends,
-                                             bool useHeight) -> TComForm * {
-            return new TRunStayReportFrm(owner, database, preview, fileName, progress, status, unused, tree,
-                                         trackQuery, transaction, map, userFolder, starts, ends, useHeight);
-        }));
+        .Register(0, ReportCreator::TripsForm<TRunStayReportFrm>());
 }

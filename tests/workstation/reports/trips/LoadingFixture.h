@@ -1,13 +1,13 @@
 #pragma once
 
-// The loading report's fixture: the report window over the stand-in
-// database with the fixture fleet's day (embedded engine), the loading form
-// registered, its status and its minute charts watched.
+// The loading report's fixture: the trips family's report window with the
+// loading form registered, its minute charts watched.
 
 #include "tests/standin/FleetTestSupport.h"
 #include "tests/support/Eventually.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/reports/trips/ReportWindowFixture.h"
 
 #include "platform/theme/Theme.h"
 #include "standin/generator/FixtureFleet.h"
@@ -33,64 +33,23 @@ namespace LoadingTest {
 
 using namespace FixtureFleet;
 
-class TLoadingFixture : public ::testing::Test {
+class TLoadingFixture : public TripsReportTest::TReportWindowFixture<> {
 protected:
+    TLoadingFixture() : TReportWindowFixture(true) {} // spreadsheets go to a recorder
     void SetUp() override {
-        SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
-        session.SetDatabaseName(Database());
-        session.SetAccount(ServiceSettings::Load().Workstation());
-        session.Connect();
-        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
-        auto *group = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Fixture")));
-        ObjectTreeNodes::SetGroupNode(*group, 1, true);
-        for (const FleetObject &object : FixtureTrack::Model().Catalogue().Objects) {
-            map.Objects[object.Id] = ObjectRecord(object);
-            map.Objects[object.Id].MapText = object.Name;
-            ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList(object.Name)), object.Id, 1);
-        }
-        QAction *entry = menu.addAction(QStringLiteral("Loading"));
-        entry->setData(1);
-        entry->setProperty("HelpContext", 0);
-        window = std::make_unique<TReportForm>(nullptr, &skins, &map, folder.path(), QStringLiteral("%ZONE%"));
-        window->Messenger = &messages;
-        window->ReportsFolder = folder.path() + u'/';
-        window->ObjectTree = &tree;
-        window->Factory = TReportFactory();
-        window->Factory.Register(1, ReportCreator::Trips(
-            [this](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
-                   TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
-                   DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
-                   const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
-                const TStatusCallback watched = [this, status](int code, const QString &text) {
-                    statuses << qMakePair(code, text);
-                    if (OnStatus)
-                        OnStatus(code);
-                    status(code, text);
-                };
-                auto *form = new TLoadingForm(owner, &session, preview, file, progress, watched, false, objects,
-                                              &trackQuery, &read, mapWindow, userFolder, starts, ends, false);
-                // The minute rows of each object as its chart prints.
-                form->Report.OnBeforePrint = [this, form, print = form->Report.OnBeforePrint](QStringList &memo,
-                                                                                            TReportView &view) {
-                    if (view.Name == QLatin1String("Picture1"))
-                        chartMinutes[form->State.ObjectId] = form->State.Result.Minutes;
-                    print(memo, view);
-                };
-                return form;
-            }));
-        window->AddReportsMenu(&menu);
-        window->resize(900, 700);
-    }
-    void TearDown() override {
-        window.reset();
-        SetLocalTimeZone(QTimeZone::systemTimeZone());
+        MakeWindow({{QStringLiteral("Loading"), 1}});
+        window->Factory.Register(1, Creator<TLoadingForm>([this](TLoadingForm &form) {
+            // The minute rows of each object as its chart prints.
+            form.Report.OnBeforePrint = [this, &form, print = form.Report.OnBeforePrint](QStringList &memo,
+                                                                                       TReportView &view) {
+                if (view.Name == QLatin1String("Picture1"))
+                    chartMinutes[form.State.ObjectId] = form.State.Result.Minutes;
+                print(memo, view);
+            };
+        }));
+        ShowMenu(900, 700);
     }
 
-    static QString Database() {
-        static const QString path = WriteFixtureDatabase();
-        return path;
-    }
-    static quint64 Id(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Id; }
     // The fixture's day, 5 March, local.
     static TDateTime Day() { return EncodeDate(2024, 3, 5); }
 
@@ -104,11 +63,7 @@ protected:
             dialog->SetTimeFrom(firstDay);
             dialog->SetTimeTo(lastDay);
             dialog->UseCach->setChecked(false);
-            dialog->ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
-            for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*dialog->ObjectsTree))
-                for (int index : objects)
-                    if (ObjectTreeNodes::NodeId(*node) == Id(index))
-                        dialog->ObjectsTree->SetMark(*node, TMarkedObjectTree::Marked);
+            MarkOnly(*dialog->ObjectsTree, objects);
             dialog->Button1->click();
         });
         window->OpenReport(0, 0);
@@ -116,21 +71,7 @@ protected:
     }
     TLoadingForm &Form() const { return *qobject_cast<TLoadingForm *>(window->EntryForm(0)); }
 
-    QTemporaryDir folder;
-    TDesktopSandbox desktop{true}; // spreadsheets go to a recorder
-    TThemeManager skins;
-    DbConnection session;
-    DbTransaction read{&session, DbIsolation::ReadOnlyReadCommitted};
-    DbQuery trackQuery{&session, &read};
-    TIMapShowForm map{nullptr, &mapMenu};
-    QMenu mapMenu;
-    QTreeWidget tree;
-    QMenu menu;
-    TRecordingMessenger messages;
-    std::unique_ptr<TReportForm> window;
-    QList<QPair<int, QString>> statuses;
     std::map<quint64, std::vector<TLoadingMinuteRow>> chartMinutes;
-    std::function<void(int code)> OnStatus;
 };
 
 } // namespace LoadingTest

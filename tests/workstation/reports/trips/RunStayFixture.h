@@ -1,14 +1,14 @@
 #pragma once
 
-// The trips and parking report's fixture: the report window over the stand-in
-// database with the fixture fleet's day (embedded engine), the trips and
-// waybill forms registered, their status watched.
+// The trips and parking report's fixture: the trips family's report window
+// with the trips and waybill forms registered.
 
 #include "tests/standin/FleetTestSupport.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/reports/trips/ReportWindowFixture.h"
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
@@ -66,62 +66,15 @@ inline double Number(const QString &text) { return QString(text).replace(u',', u
 
 inline QString Local(TDateTime utc) { return FormatDateTime(QStringLiteral("dd.mm.yy hh:nn"), UTCToLocal(utc)); }
 
-class TRunStayFixture : public ::testing::Test {
+class TRunStayFixture : public TripsReportTest::TReportWindowFixture<TPlacesMap> {
 protected:
+    TRunStayFixture() : TReportWindowFixture(true) {}
     void SetUp() override {
-        SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
-        session.SetDatabaseName(Database());
-        session.SetAccount(ServiceSettings::Load().Workstation());
-        session.Connect();
-        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
-        auto *group = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Fixture")));
-        ObjectTreeNodes::SetGroupNode(*group, 1, true);
-        for (const FleetObject &object : FixtureTrack::Model().Catalogue().Objects) {
-            map.Objects[object.Id] = ObjectRecord(object);
-            map.Objects[object.Id].MapText = object.Name;
-            ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList(object.Name)), object.Id, 1);
-        }
-        QAction *entry = menu.addAction(QStringLiteral("Trips and parking"));
-        entry->setData(0);
-        entry->setProperty("HelpContext", 0);
-        window = std::make_unique<TReportForm>(nullptr, &skins, &map, folder.path(), QStringLiteral("%ZONE%"));
-        window->Messenger = &messages;
-        window->ReportsFolder = folder.path() + u'/';
-        window->ObjectTree = &tree;
-        window->Factory = TReportFactory();
-        QAction *waybill = menu.addAction(QStringLiteral("Waybill trips"));
-        waybill->setData(17);
-        waybill->setProperty("HelpContext", 0);
+        MakeWindow({{QStringLiteral("Trips and parking"), 0}, {QStringLiteral("Waybill trips"), 17}});
         window->Factory.Register(0, Creator<TRunStayReportFrm>());
         window->Factory.Register(17, Creator<TRunStayPutReportFrm>());
-        window->AddReportsMenu(&menu);
-        window->resize(900, 700);
+        ShowMenu(900, 700);
     }
-    // The form over the fixture's database, its status watched.
-    template <class Form> ReportCreator::Trips Creator() {
-        return [this](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
-                      TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
-                      DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
-                      const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
-            const TStatusCallback watched = [this, status](int code, const QString &text) {
-                if (OnStatus)
-                    OnStatus(code);
-                status(code, text);
-            };
-            return new Form(owner, &session, preview, file, progress, watched, false, objects, &trackQuery, &read,
-                            mapWindow, userFolder, starts, ends, false);
-        };
-    }
-    void TearDown() override {
-        window.reset();
-        SetLocalTimeZone(QTimeZone::systemTimeZone());
-    }
-
-    static QString Database() {
-        static const QString path = WriteFixtureDatabase();
-        return path;
-    }
-    static quint64 Id(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Id; }
 
     // Opens the report for the fixture's day with the given objects marked;
     // `adjust` may change the dialog before OK.
@@ -140,11 +93,7 @@ protected:
             dialog->TimePageControl->setCurrentIndex(0);
             dialog->SetTimeFrom(UTCToLocal(Start()));
             dialog->SetTimeTo(UTCToLocal(End()));
-            dialog->ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
-            for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*dialog->ObjectsTree))
-                for (int index : objects)
-                    if (ObjectTreeNodes::NodeId(*node) == Id(index))
-                        dialog->ObjectsTree->SetMark(*node, TMarkedObjectTree::Marked);
+            MarkOnly(*dialog->ObjectsTree, objects);
             if (adjust)
                 adjust(*dialog);
             dialog->Button1->click();
@@ -153,19 +102,6 @@ protected:
         ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
     }
     TRunStayReportFrm &Form() const { return *qobject_cast<TRunStayReportFrm *>(window->EntryForm(0)); }
-
-    QTemporaryDir folder;
-    TDesktopSandbox desktop{true}; // spreadsheets go to a recorder
-    TThemeManager skins;
-    DbConnection session;
-    DbTransaction read{&session, DbIsolation::ReadOnlyReadCommitted};
-    DbQuery trackQuery{&session, &read};
-    TPlacesMap map;
-    QTreeWidget tree;
-    QMenu menu;
-    TRecordingMessenger messages;
-    std::unique_ptr<TReportForm> window;
-    std::function<void(int code)> OnStatus;
 };
 
 // Opens the waybill for the fixture's day and the given object with the given least stay.

@@ -7,6 +7,7 @@
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/reports/trips/ReportWindowFixture.h"
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
@@ -86,57 +87,17 @@ std::vector<TPrintedGroup> Printed(const TReport &report) {
 
 QString Tenths(double value) { return FormatFloat(QStringLiteral("0.0"), value, SystemDecimalSeparator()); }
 
-class WorkloadReport : public ::testing::Test {
+class WorkloadReport : public TripsReportTest::TReportWindowFixture<> {
 protected:
     void SetUp() override {
-        SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
-        session.SetDatabaseName(Database());
-        session.SetAccount(ServiceSettings::Load().Workstation());
-        session.Connect();
-        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
-        auto *group = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Fixture")));
-        ObjectTreeNodes::SetGroupNode(*group, 1, true);
-        for (const FleetObject &object : FixtureTrack::Model().Catalogue().Objects) {
-            map.Objects[object.Id] = ObjectRecord(object);
-            map.Objects[object.Id].MapText = object.Name;
-            ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList(object.Name)), object.Id, 1);
-        }
-        QAction *entry = menu.addAction(QStringLiteral("Workload"));
-        entry->setData(10);
-        entry->setProperty("HelpContext", 0);
-        window = std::make_unique<TReportForm>(nullptr, &skins, &map, folder.path(), QStringLiteral("%ZONE%"));
-        window->Messenger = &messages;
-        window->ReportsFolder = folder.path() + u'/';
-        window->ObjectTree = &tree;
-        window->Factory = TReportFactory();
+        MakeWindow({{QStringLiteral("Workload"), 10}});
         RegisterWorkloadReport(&window->Factory);
-        window->Factory.Register(10, ReportCreator::Trips(
-            [this](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
-                   TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
-                   DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
-                   const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
-                const TStatusCallback watched = [this, status](int code, const QString &text) {
-                    if (OnStatus)
-                        OnStatus(code);
-                    status(code, text);
-                };
-                auto *form = new TLoadingForm2(owner, &session, preview, file, progress, watched, false, objects,
-                                               &trackQuery, &read, mapWindow, userFolder, starts, ends, false);
-                form->NowLocal = [] { return EncodeDate(2024, 3, 10); };
-                return form;
-            }));
-        window->AddReportsMenu(&menu);
-        window->resize(1100, 760);
-    }
-    void TearDown() override {
-        window.reset();
-        SetLocalTimeZone(QTimeZone::systemTimeZone());
+        window->Factory.Register(10, Creator<TLoadingForm2>([](TLoadingForm2 &form) {
+            form.NowLocal = [] { return EncodeDate(2024, 3, 10); };
+        }));
+        ShowMenu(1100, 760);
     }
 
-    static QString Database() {
-        static const QString path = WriteFixtureDatabase();
-        return path;
-    }
     static const FleetObject &Object(int index) {
         return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)];
     }
@@ -155,11 +116,7 @@ protected:
             dialog->SetTimeFrom(Day() - 1 + EncodeTime(10, 0, 0, 0));
             dialog->SetTimeTo(Day() + 1 + EncodeTime(3, 0, 0, 0));
             dialog->UseCach->setChecked(false);
-            dialog->ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
-            for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*dialog->ObjectsTree))
-                for (int index : objects)
-                    if (ObjectTreeNodes::NodeId(*node) == Object(index).Id)
-                        dialog->ObjectsTree->SetMark(*node, TMarkedObjectTree::Marked);
+            MarkOnly(*dialog->ObjectsTree, objects);
             dialog->Button1->click();
         });
         window->OpenReport(0, 0);
@@ -174,20 +131,6 @@ protected:
         const TDateTime from = LocalToUTC(Day()), to = LocalToUTC(Day() + 1) - 1.0 / MSecsPerDay;
         return loader.Load({Object(TruckIndex).Id, QString(), from, to, true, folder.filePath("trips")}).Points;
     }
-
-    QTemporaryDir folder;
-    TDesktopSandbox desktop{false};
-    TThemeManager skins;
-    DbConnection session;
-    DbTransaction read{&session, DbIsolation::ReadOnlyReadCommitted};
-    DbQuery trackQuery{&session, &read};
-    TIMapShowForm map{nullptr, &mapMenu};
-    QMenu mapMenu;
-    QTreeWidget tree;
-    QMenu menu;
-    TRecordingMessenger messages;
-    std::unique_ptr<TReportForm> window;
-    std::function<void(int code)> OnStatus;
 };
 
 TEST_F(WorkloadReport, TheFleetsDaysAreRowsDayByDayAndTheTrucksHoursAreItsTrips) {

@@ -1,0 +1,137 @@
+#pragma once
+
+// The trips family's report window over the stand-in database with the
+// fixture fleet's day (embedded engine): the fixture's objects in one group of
+// the tree and on the map, the forms made over the fixture's database with
+// their status watched.
+
+#include "tests/standin/FleetTestSupport.h"
+#include "tests/support/Eventually.h"
+#include "tests/workstation/reports/framework/DesktopSandbox.h"
+#include "tests/workstation/reports/framework/FixtureTrack.h"
+
+#include "platform/theme/Theme.h"
+#include "standin/generator/FixtureFleet.h"
+#include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/ServerSql.h"
+#include "workstation/core/TimeConversion.h"
+#include "workstation/map/MapWindow2.h"
+#include "workstation/reports/framework/MarkedObjectTree.h"
+#include "workstation/reports/framework/ReportFactory.h"
+#include "workstation/reports/framework/ReportViewer.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace TripsReportTest {
+
+// The map window with no more than its objects.
+class TBareMap : public TIMapShowForm {
+public:
+    TBareMap() : TIMapShowForm(nullptr, &menu_) {}
+
+private:
+    QMenu menu_;
+};
+
+template <class Map = TBareMap>
+class TReportWindowFixture : public ::testing::Test {
+protected:
+    // `recordSheets`: spreadsheets go to a recorder.
+    explicit TReportWindowFixture(bool recordSheets = false) : desktop{recordSheets} {}
+
+    // Connects, fills the tree and the map, and makes the window with a
+    // reports menu entry for each text and kind.
+    void MakeWindow(const std::vector<std::pair<QString, int>> &entries) {
+        SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
+        session.SetDatabaseName(Database());
+        session.SetAccount(ServiceSettings::Load().Workstation());
+        session.Connect();
+        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
+        auto *group = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Fixture")));
+        ObjectTreeNodes::SetGroupNode(*group, 1, true);
+        for (const FleetObject &object : FixtureTrack::Model().Catalogue().Objects) {
+            map.Objects[object.Id] = ObjectRecord(object);
+            map.Objects[object.Id].MapText = object.Name;
+            ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList(object.Name)), object.Id, 1);
+        }
+        for (const auto &[text, kind] : entries) {
+            QAction *entry = menu.addAction(text);
+            entry->setData(kind);
+            entry->setProperty("HelpContext", 0);
+        }
+        window = std::make_unique<TReportForm>(nullptr, &skins, &map, folder.path(), QStringLiteral("%ZONE%"));
+        window->Messenger = &messages;
+        window->ReportsFolder = folder.path() + u'/';
+        window->ObjectTree = &tree;
+        window->Factory = TReportFactory();
+    }
+    // The menu in the window, at the given size.
+    void ShowMenu(int width, int height) {
+        window->AddReportsMenu(&menu);
+        window->resize(width, height);
+    }
+    // The form over the fixture's database, its status recorded and watched;
+    // `made` may change the new form.
+    template <class Form>
+    ReportCreator::Trips Creator(std::function<void(Form &)> made = {}) {
+        return [this, made](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
+                            TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
+                            DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
+                            const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
+            const TStatusCallback watched = [this, status](int code, const QString &text) {
+                statuses << qMakePair(code, text);
+                if (OnStatus)
+                    OnStatus(code);
+                status(code, text);
+            };
+            auto *form = new Form(owner, &session, preview, file, progress, watched, false, objects, &trackQuery,
+                                  &read, mapWindow, userFolder, starts, ends, false);
+            if (made)
+                made(*form);
+            return form;
+        };
+    }
+    void TearDown() override {
+        window.reset();
+        SetLocalTimeZone(QTimeZone::systemTimeZone());
+    }
+
+    static QString Database() {
+        static const QString path = WriteFixtureDatabase();
+        return path;
+    }
+    static quint64 Id(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Id; }
+    // Only the objects of the given indexes marked in a dialog's tree.
+    static void MarkOnly(TMarkedObjectTree &objectTree, const std::vector<int> &objects) {
+        objectTree.MarkAll(TMarkedObjectTree::Unmarked);
+        for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(objectTree))
+            for (int index : objects)
+                if (ObjectTreeNodes::NodeId(*node) == Id(index))
+                    objectTree.SetMark(*node, TMarkedObjectTree::Marked);
+    }
+
+    QTemporaryDir folder;
+    TDesktopSandbox desktop;
+    TThemeManager skins;
+    DbConnection session;
+    DbTransaction read{&session, DbIsolation::ReadOnlyReadCommitted};
+    DbQuery trackQuery{&session, &read};
+    Map map;
+    QTreeWidget tree;
+    QMenu menu;
+    TRecordingMessenger messages;
+    std::unique_ptr<TReportForm> window;
+    QList<QPair<int, QString>> statuses;
+    std::function<void(int code)> OnStatus;
+};
+
+} // namespace TripsReportTest
