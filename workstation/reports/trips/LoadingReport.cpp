@@ -10,7 +10,6 @@
 #include "workstation/reports/trips/TripsFormSteps.h"
 #include "workstation/reports/trips/AdjRep3.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -71,13 +70,7 @@ void TLoadingForm::InitReport(quint64 objectId) {
 
 void TLoadingForm::EditParams() {
     TWorkObjRepParams dialog(Owner());
-    bool waiting = false;
-    const auto atEnd = qScopeGuard([this, &waiting] {
-        if (progress_)
-            progress_(pcBuildEnded);
-        if (waiting)
-            QApplication::restoreOverrideCursor();
-    });
+    TripsFormSteps::TBuildEnd buildEnd(progress_);
     const QString settings = ReportSettingsFile::SettingsFileName(TempFile);
     const TSMovePointSet noObjects;
     const QTreeWidget noTree;
@@ -92,8 +85,7 @@ void TLoadingForm::EditParams() {
         return;
 
     IgnoreCache = !dialog.UseCach->isChecked();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting = true;
+    buildEnd.Wait();
     Lists.CopyObjectTree(*dialog.ObjectsTree, 0);
     Lists.FillGroupList();
     GroupsDataSet.RangeEndCount = Lists.GroupCount();

@@ -9,7 +9,6 @@
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/trips/TripsFormSteps.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QScopeGuard>
@@ -88,13 +87,7 @@ void TLoadingForm2::InitReport(quint64 objectId) {
 
 void TLoadingForm2::EditParams() {
     TCommRepPForm dialog(Owner());
-    bool waiting = false;
-    const auto atEnd = qScopeGuard([this, &waiting] {
-        if (progress_)
-            progress_(pcBuildEnded);
-        if (waiting)
-            QApplication::restoreOverrideCursor();
-    });
+    TripsFormSteps::TBuildEnd buildEnd(progress_);
     const QString settings = ReportSettingsFile::SettingsFileName(TempFile);
     const QTreeWidget noTree;
     dialog.SetTimeFrom(UTCToLocal(PeriodFrom));
@@ -113,8 +106,7 @@ void TLoadingForm2::EditParams() {
         return;
 
     IgnoreCache = !dialog.UseCach->isChecked();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting = true;
+    buildEnd.Wait();
     Lists.CopyObjectTree(*dialog.ObjectsTree, 0);
     Lists.FillGroupList();
     GroupsDataSet.RangeEndCount = Lists.GroupCount();

@@ -13,7 +13,6 @@
 #include "workstation/reports/trips/TripsFormSteps.h"
 #include "workstation/reports/trips/RunStayPRep.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -159,20 +158,6 @@ void TRunStayReportFrm::EditParams() {
             Lists.FillGroupList();
             GroupsDataSet.RangeEndCount = Lists.GroupCount();
         });
-}
-
-TRunStayReportFrm::TBuildEnd::~TBuildEnd() {
-    if (progress_)
-        progress_(pcBuildEnded);
-    if (waiting_)
-        QApplication::restoreOverrideCursor();
-}
-
-void TRunStayReportFrm::TBuildEnd::Wait() {
-    if (waiting_)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting_ = true;
 }
 
 QString TRunStayReportFrm::SettingsFile() const {

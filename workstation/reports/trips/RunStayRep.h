@@ -7,6 +7,7 @@
 #include "workstation/reports/trips/RunStayDetailEvents.h"
 #include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayObjectLists.h"
+#include "workstation/reports/trips/TripsFormSteps.h"
 #include "workstation/reports/trips/RunStayRepExp.h"
 
 #include <QDialog>
@@ -116,21 +117,6 @@ protected:
     TShiftMinutes shiftEnds_;
 
 private:
-    // Reports the end of a build to the progress event and restores the wait
-    // cursor once set, on every way out of the dialog step.
-    class TBuildEnd {
-    public:
-        explicit TBuildEnd(const TProgressEvent &progress) : progress_(progress) {}
-        ~TBuildEnd();
-        TBuildEnd(const TBuildEnd &) = delete;
-        TBuildEnd &operator=(const TBuildEnd &) = delete;
-        void Wait();
-
-    private:
-        const TProgressEvent &progress_;
-        bool waiting_ = false;
-    };
-
     QString SettingsFile() const;
     const TSMovePointSet &DialogObjects() const;
     void BindPreview(TReportPreview *preview);
@@ -147,7 +133,7 @@ private:
 
 template <class Dialog, class Preset, class Take>
 void TRunStayReportFrm::RunParamsDialog(Dialog &dialog, const TZonesList &zones, Preset preset, Take take) {
-    TBuildEnd buildEnd(progress_);
+    TripsFormSteps::TBuildEnd buildEnd(progress_);
     const QString settings = SettingsFile();
     dialog.FillZoneLists(zones);
     dialog.LoadSettings(settings);

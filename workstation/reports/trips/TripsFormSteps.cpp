@@ -5,6 +5,8 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 
+#include <QApplication>
+
 namespace TripsFormSteps {
 
 std::unique_ptr<TReportHourSource> TrackCursorHours(DbQuery *trackQuery, DbTransaction *readTransaction) {
@@ -28,6 +30,20 @@ void BuildAndShow(TReport &report, const std::function<void()> &build, const TSt
     }
     report.ShowPreparedReport();
     end();
+}
+
+TBuildEnd::~TBuildEnd() {
+    if (progress_)
+        progress_(pcBuildEnded);
+    if (waiting_)
+        QApplication::restoreOverrideCursor();
+}
+
+void TBuildEnd::Wait() {
+    if (waiting_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waiting_ = true;
 }
 
 } // namespace TripsFormSteps

@@ -23,4 +23,19 @@ std::unique_ptr<TReportHourSource> TrackCursorHours(DbQuery *trackQuery, DbTrans
 void BuildAndShow(TReport &report, const std::function<void()> &build, const TStatusCallback &status,
                   TMessenger &messenger);
 
+// Reports the end of a build to the progress event and restores the wait
+// cursor once set, on every way out of a parameter dialog step.
+class TBuildEnd {
+public:
+    explicit TBuildEnd(const TProgressEvent &progress) : progress_(progress) {}
+    ~TBuildEnd();
+    TBuildEnd(const TBuildEnd &) = delete;
+    TBuildEnd &operator=(const TBuildEnd &) = delete;
+    void Wait();
+
+private:
+    const TProgressEvent &progress_;
+    bool waiting_ = false;
+};
+
 } // namespace TripsFormSteps
