@@ -2,193 +2,20 @@
 // with the fixture fleet's day (embedded engine).
 // KALVISTO_WORKLOAD_SCREENSHOT=<file.png> saves the window with the preview.
 
-#include "tests/standin/FleetTestSupport.h"
-#include "tests/support/Eventually.h"
-#include "tests/support/ToolOutput.h"
-#include "tests/workstation/reports/framework/DesktopSandbox.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/reports/trips/WorkloadFixture.h"
 
-#include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/theme/Theme.h"
-#include "standin/generator/FixtureFleet.h"
-#include "workstation/core/DurationTexts.h"
-#include "workstation/core/MemoText.h"
-#include "workstation/core/ObjectTreeNodes.h"
-#include "workstation/core/ServerSql.h"
-#include "workstation/core/TimeConversion.h"
-#include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/CommRepParamEdit.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
-#include "workstation/reports/framework/ReportViewer.h"
-#include "workstation/reports/trips/LoadingReport2.h"
-#include "workstation/reports/trips/TripParkingSplit.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QMenu>
-#include <QPrinter>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTimeEdit>
-#include <QTimeZone>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 
 using namespace FixtureFleet;
-
-// A printed row: its texts by view name and its green hour cells.
-struct TPrintedRow {
-    QMap<QString, QString> Texts;
-    std::array<bool, 24> Green{};
-};
-
-struct TPrintedGroup {
-    QString Name;
-    std::vector<TPrintedRow> Rows;
-    QMap<QString, QString> Footer;
-    int Pictures = 0;
-};
-
-std::vector<TPrintedGroup> Printed(const TReport &report) {
-    static const QStringList footer{"Memo29", "Memo30", "Memo31", "Memo32"};
-    static const QStringList row{"Memo7", "Memo8", "Memo9", "Memo4", "Memo55", "Memo56", "Memo19", "Memo53"};
-    std::vector<TPrintedGroup> groups;
-    for (const TPreparedPage &page : report.Prepared().Pages)
-        for (const TReportView &view : page.Views) {
-            const QString text = FrViewMemoText(view.Memo).trimmed();
-            if (view.Name == QLatin1String("Memo57")) {
-                groups.emplace_back().Name = text;
-            } else if (groups.empty()) {
-                continue;
-            } else if (view.Name == QLatin1String("Memo18")) { // the first view of a row
-                groups.back().Rows.emplace_back().Texts[view.Name] = text;
-            } else if (view.Name.startsWith(u'H') && !groups.back().Rows.empty()) {
-                groups.back().Rows.back().Green[std::size_t(view.Tag.toInt() - 1)] = view.FillColor == 0x008000;
-            } else if (row.contains(view.Name) && !groups.back().Rows.empty()) {
-                groups.back().Rows.back().Texts[view.Name] = text;
-            } else if (footer.contains(view.Name)) {
-                groups.back().Footer[view.Name] = text;
-            } else if (view.Kind == TReportView::TKind::Picture && !view.Picture.isNull()) {
-                ++groups.back().Pictures;
-            }
-        }
-    return groups;
-}
+using namespace WorkloadTest;
 
 QString Tenths(double value) { return FormatFloat(QStringLiteral("0.0"), value, SystemDecimalSeparator()); }
 
-class WorkloadReport : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
-        session.SetDatabaseName(Database());
-        session.SetAccount(ServiceSettings::Load().Workstation());
-        session.Connect();
-        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
-        auto *group = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Fixture")));
-        ObjectTreeNodes::SetGroupNode(*group, 1, true);
-        for (const FleetObject &object : FixtureTrack::Model().Catalogue().Objects) {
-            map.Objects[object.Id] = ObjectRecord(object);
-            map.Objects[object.Id].MapText = object.Name;
-            ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList(object.Name)), object.Id, 1);
-        }
-        QAction *entry = menu.addAction(QStringLiteral("Workload"));
-        entry->setData(10);
-        entry->setProperty("HelpContext", 0);
-        window = std::make_unique<TReportForm>(nullptr, &skins, &map, folder.path(), QStringLiteral("%ZONE%"));
-        window->Messenger = &messages;
-        window->ReportsFolder = folder.path() + u'/';
-        window->ObjectTree = &tree;
-        window->Factory = TReportFactory();
-        RegisterWorkloadReport(&window->Factory);
-        window->Factory.Register(10, ReportCreator::Trips(
-            [this](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
-                   TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
-                   DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
-                   const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
-                const TStatusCallback watched = [this, status](int code, const QString &text) {
-                    if (OnStatus)
-                        OnStatus(code);
-                    status(code, text);
-                };
-                auto *form = new TLoadingForm2(owner, &session, preview, file, progress, watched, false, objects,
-                                               &trackQuery, &read, mapWindow, userFolder, starts, ends, false);
-                form->NowLocal = [] { return EncodeDate(2024, 3, 10); };
-                return form;
-            }));
-        window->AddReportsMenu(&menu);
-        window->resize(1100, 760);
-    }
-    void TearDown() override {
-        window.reset();
-        SetLocalTimeZone(QTimeZone::systemTimeZone());
-    }
-
-    static QString Database() {
-        static const QString path = WriteFixtureDatabase();
-        return path;
-    }
-    static const FleetObject &Object(int index) {
-        return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)];
-    }
-    static TDateTime Day() { return EncodeDate(2024, 3, 5); }
-
-    // Opens the report over 4 to 6 March with every object marked, or the given ones.
-    void Open(const std::vector<int> &objects = {0, 1, 2, 3}) {
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<TCommRepPForm *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            // whole days, whatever was asked
-            EXPECT_FALSE(dialog->TimeFrom1->isEnabled());
-            EXPECT_FALSE(dialog->TimeTo1->isEnabled());
-            EXPECT_EQ(dialog->TimeTo1->time(), QTime(23, 59, 59));
-            dialog->TimePageControl->setCurrentIndex(0);
-            dialog->SetTimeFrom(Day() - 1 + EncodeTime(10, 0, 0, 0));
-            dialog->SetTimeTo(Day() + 1 + EncodeTime(3, 0, 0, 0));
-            dialog->UseCach->setChecked(false);
-            dialog->ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
-            for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*dialog->ObjectsTree))
-                for (int index : objects)
-                    if (ObjectTreeNodes::NodeId(*node) == Object(index).Id)
-                        dialog->ObjectsTree->SetMark(*node, TMarkedObjectTree::Marked);
-            dialog->Button1->click();
-        });
-        window->OpenReport(0, 0);
-        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 30000);
-    }
-    TLoadingForm2 &Form() const { return *qobject_cast<TLoadingForm2 *>(window->EntryForm(0)); }
-
-    // The truck's points of 5 March, read independently of the report.
-    TTrackPointSet TruckDay() {
-        TDbReportHourSource source(trackQuery, read);
-        TReportHourLoader loader(source, THourStatusTexts::Trips);
-        const TDateTime from = LocalToUTC(Day()), to = LocalToUTC(Day() + 1) - 1.0 / MSecsPerDay;
-        return loader.Load({Object(TruckIndex).Id, QString(), from, to, true, folder.filePath("trips")}).Points;
-    }
-
-    QTemporaryDir folder;
-    TDesktopSandbox desktop{false};
-    TThemeManager skins;
-    DbConnection session;
-    DbTransaction read{&session, DbIsolation::ReadOnlyReadCommitted};
-    DbQuery trackQuery{&session, &read};
-    TIMapShowForm map{nullptr, &mapMenu};
-    QMenu mapMenu;
-    QTreeWidget tree;
-    QMenu menu;
-    TRecordingMessenger messages;
-    std::unique_ptr<TReportForm> window;
-    std::function<void(int code)> OnStatus;
-};
+class WorkloadReport : public TWorkloadFixture {};
 
 TEST_F(WorkloadReport, TheFleetsDaysAreRowsDayByDayAndTheTrucksHoursAreItsTrips) {
     Open();
