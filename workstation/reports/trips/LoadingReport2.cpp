@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimeEdit>
 #include <QTreeWidget>
@@ -48,6 +49,9 @@ TLoadingForm2::TLoadingForm2(QWidget *owner, DbConnection *database, TReportPrev
         HourSource = std::make_unique<TNoHourSource>();
     Workload = std::make_unique<TWorkloadComputation>(*HourSource, ObjectsOf(mapWindow));
     Events = std::make_unique<TWorkloadEvents>(*Workload, DaysDataSet);
+    const QFileInfo file(fileName);
+    Exporter = std::make_unique<TLoadingFormExp2>(this, file.path() + u'/' + file.completeBaseName());
+    Exporter->OnStatus = status;
     Report.LoadTemplate(TWorkloadEvents::TemplateFile());
     Report.AddDataset(&GroupsDataSet);
     Report.AddDataset(&ObjectsDataset);
@@ -150,6 +154,13 @@ void TLoadingForm2::ShowCached(TReportPreview *preview) {
 
 void TLoadingForm2::Print() {
     TReportSequences::Print(Report, TempFile, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
+}
+
+// Groups count from 1 in every export; pictures of one that stopped go with it.
+void TLoadingForm2::Export() {
+    const auto removePictures = qScopeGuard([this] { Exporter->Pictures.RemoveAll(); });
+    Exporter->PictureGroup = 0;
+    TReportSequences::Export(Report, TempFile, [this] { Build(); }, *Exporter);
 }
 
 // A row being computed is finished and printed first; the report then ends

@@ -4,6 +4,7 @@
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/framework/ReportFactory.h"
 #include "workstation/reports/framework/ReportSequences.h"
+#include "workstation/reports/trips/LoadingReport2Exp.h"
 #include "workstation/reports/trips/RunStayObjectLists.h"
 #include "workstation/reports/trips/WorkloadEvents.h"
 
@@ -57,12 +58,14 @@ public:
     // The rows of the report in preparation.
     std::unique_ptr<TWorkloadComputation> Workload;
     std::unique_ptr<TWorkloadEvents> Events;
+    std::unique_ptr<TLoadingFormExp2> Exporter;
 
     void InitReport(quint64 objectId) override;
     void EditParams() override;
     void Build() override;
     void ShowCached(TReportPreview *preview) override;
     void Print() override;
+    void Export() override;
     void StopGeneration() override;
     TReport *GetReport() override { return &Report; }
 

@@ -1,22 +1,19 @@
 #include "workstation/reports/trips/LoadingReportExp.h"
 
 #include "platform/datetime/DateTimeFormat.h"
-#include "workstation/core/WorkstationErrors.h"
 #include "workstation/reports/framework/OpenOffice.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
 
 enum TSlot { S0 = 0, S1, S2, S3, S4 };
-constexpr int DotsPerMetreAt96 = 3780;
 
 } // namespace
 
 TLoadingFormExp::TLoadingFormExp(TComForm *form, const QString &baseName)
-    : TReportSheetExporter(form, baseName, CellCount), TempFolder(QFileInfo(baseName).path() + u'/') {
+    : TReportSheetExporter(form, baseName, CellCount), Pictures(QFileInfo(baseName).path() + u'/') {
     Writers = {
         {TitleRow, [this](const TSheetRow &row, int r) { WriteTitle(row, r); }},
         {GroupRow, [this](const TSheetRow &row, int r) { WriteBand(row, r); }},
@@ -30,16 +27,8 @@ TLoadingFormExp::TLoadingFormExp(TComForm *form, const QString &baseName)
     };
 }
 
-TLoadingFormExp::~TLoadingFormExp() { RemovePictures(); }
-
 QString TLoadingFormExp::PictureFile(const QString &key, int picture) const {
-    return TempFolder + key + u'_' + QString::number(picture) + QStringLiteral(".png");
-}
-
-void TLoadingFormExp::RemovePictures() {
-    for (const QString &file : std::as_const(pictures_))
-        QFile::remove(file);
-    pictures_.clear();
+    return Pictures.File(key + u'_' + QString::number(picture));
 }
 
 void TLoadingFormExp::OnBeginDoc() {
@@ -70,13 +59,8 @@ TReportSheetExporter::TViewAction TLoadingFormExp::PictureAction(int picture, QS
     return [this, picture, size](const TReportView &view) {
         if (view.Picture.isNull())
             return;
-        QImage image = view.Picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        image.setDotsPerMeterX(DotsPerMetreAt96);
-        image.setDotsPerMeterY(DotsPerMetreAt96);
-        const QString file = PictureFile(ObjectKey, picture);
-        pictures_.insert(file);
-        if (!image.save(file, "PNG"))
-            throw EWorkstationError(tr("The picture %1 cannot be written.").arg(file));
+        Pictures.Save(view.Picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                      PictureFile(ObjectKey, picture));
     };
 }
 
@@ -194,7 +178,7 @@ void TLoadingFormExp::WriteTotal(const TSheetRow &row, int r) {
 void TLoadingFormExp::WriteDayChart(const TSheetRow &row, int r) {
     FormatBlock(Range('A', 'F', r - 1), Fonts.ReportTitleLabel, Left, true, false);
     Office->SetRowHeight(r - 1, PictureRowHeight);
-    InsertPicture(Cell('A', r - 1), PictureFile(row.Text(1), 1));
+    Pictures.Insert(*Office, Cell('A', r - 1), PictureFile(row.Text(1), 1));
 }
 
 void TLoadingFormExp::WritePeriodChart(const TSheetRow &row, int r) {
@@ -202,7 +186,7 @@ void TLoadingFormExp::WritePeriodChart(const TSheetRow &row, int r) {
     FormatBlock(Range('A', 'D', r), Fonts.ReportTitleLabel, Left, true, false);
     FormatBlock(Range('A', 'F', r - 1), Fonts.TitleLabel, Left, true, false);
     Office->SetRowHeight(r, PictureRowHeight);
-    InsertPicture(Cell('A', r), PictureFile(row.Text(1), 2));
+    Pictures.Insert(*Office, Cell('A', r), PictureFile(row.Text(1), 2));
     WriteText(Cell('A', r - 1), tr("Loading for the period,%"));
 }
 
@@ -213,15 +197,4 @@ void TLoadingFormExp::WriteTime(const QString &cell, const QString &text) {
         Office->SetCellTime(cell, value);
     else if (!text.isEmpty())
         Office->SetCellString(cell, text);
-}
-
-// The file goes once inserted, and also when it could not be.
-void TLoadingFormExp::InsertPicture(const QString &cell, const QString &file) {
-    if (!pictures_.contains(file))
-        return; // the report printed no such picture
-    const auto remove = qScopeGuard([this, &file] {
-        QFile::remove(file);
-        pictures_.remove(file);
-    });
-    Office->InsertPicture(cell, file);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "workstation/reports/framework/ReportSheetExporter.h"
+#include "workstation/reports/framework/SheetPictures.h"
 
-#include <QImage>
-#include <QSet>
 #include <QSize>
 
 // The spreadsheet of the loading report: the title with the export time;
@@ -33,15 +32,14 @@ public:
     static constexpr QSize PeriodChartSize{380, 140};
 
     TLoadingFormExp(TComForm *form, const QString &baseName);
-    ~TLoadingFormExp() override;
 
     QString ObjectKey; // the current object's identifier, naming its pictures
-    QString TempFolder; // the reports folder, with its closing separator
+    TSheetPictures Pictures; // in the reports folder
 
     // The file of the object's picture 1 (the day) or 2 (the period).
     QString PictureFile(const QString &key, int picture) const;
     // Deletes the pictures written and not yet inserted.
-    void RemovePictures();
+    void RemovePictures() { Pictures.RemoveAll(); }
 
     void OnBeginDoc() override;
     void OnEndDoc() override;
@@ -66,7 +64,4 @@ private:
     void WriteDayChart(const TSheetRow &row, int r);
     void WritePeriodChart(const TSheetRow &row, int r);
     void WriteTime(const QString &cell, const QString &text);
-    void InsertPicture(const QString &cell, const QString &file);
-
-    QSet<QString> pictures_; // written, not yet inserted
 };
