@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMenu>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTimeZone>
 #include <QTimer>
@@ -204,14 +203,7 @@ TEST_F(LoadingReport, PrintsTheDaysAndTotalsAndShowsTheReportItHadToRebuild) {
     TLoadingForm &form = Form();
     const std::vector<TPrintedObject> printed = Printed(form.Report);
     ASSERT_EQ(printed.size(), 2u);
-    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
-    form.PrintDesk.HasPrinter = [] { return true; };
-    form.PrintDesk.Dialog = [&](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
-        report.Printer().setOutputFormat(QPrinter::PdfFormat);
-        report.Printer().setOutputFileName(pdf);
-        return TPrintChoice{QString(), 1, true};
-    };
-    window->ActionPrint->trigger();
+    const QString pdf = PrintToPdf(form.PrintDesk, QStringLiteral("printed.pdf"));
     const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("The report on loading a vehicle"))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("05.03.2024")), 2) << text.toStdString();

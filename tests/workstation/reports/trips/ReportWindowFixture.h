@@ -10,6 +10,7 @@
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
 
+#include "platform/report/Report.h"
 #include "platform/theme/Theme.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/ObjectTreeNodes.h"
@@ -18,10 +19,12 @@
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/MarkedObjectTree.h"
 #include "workstation/reports/framework/ReportFactory.h"
+#include "workstation/reports/framework/ReportSequences.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTreeWidget>
@@ -103,6 +106,20 @@ protected:
     void TearDown() override {
         window.reset();
         SetLocalTimeZone(QTimeZone::systemTimeZone());
+    }
+
+    // Prints the window's report through `desk` into the named PDF in the
+    // test's folder, the given pages (all when empty); returns the file.
+    QString PrintToPdf(TPrintDesk &desk, const QString &name, const QString &pages = QString()) {
+        const QString pdf = folder.filePath(name);
+        desk.HasPrinter = [] { return true; };
+        desk.Dialog = [pdf, pages](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
+            report.Printer().setOutputFormat(QPrinter::PdfFormat);
+            report.Printer().setOutputFileName(pdf);
+            return TPrintChoice{pages, 1, true};
+        };
+        window->ActionPrint->trigger();
+        return pdf;
     }
 
     static QString Database() {

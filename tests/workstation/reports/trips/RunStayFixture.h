@@ -35,8 +35,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>

@@ -1,10 +1,10 @@
 // The trips and parking report through the report window, over the stand-in
 // database with the fixture fleet's day (embedded engine).
 
+#include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/trips/RunStayFixture.h"
 
 #include <QProcess>
-#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,14 +220,8 @@ TEST_F(RunStayReport, PrintsAPageRangeToAFileAndWithoutAPrinterOnlyTheMessage) {
     window->ActionPrint->trigger();
     EXPECT_EQ(messages.Errors, QStringList{TReportSequences::NoPrinterText()});
 
-    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
-    form.PrintDesk.HasPrinter = [] { return true; };
-    form.PrintDesk.Dialog = [&](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
-        report.Printer().setOutputFormat(QPrinter::PdfFormat);
-        report.Printer().setOutputFileName(pdf);
-        return TPrintChoice{QStringLiteral("1-1"), 1, true};
-    };
-    window->ActionPrint->trigger();
+    const QString pdf = PrintToPdf(form.PrintDesk, QStringLiteral("printed.pdf"), QStringLiteral("1-1"));
+    // Untrimmed: the page count is the form feeds.
     QProcess reader;
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     reader.waitForFinished(-1);
@@ -392,18 +386,9 @@ TEST_F(RunStayReport, TheTrucksWaybillIsItsHeaderAndThreeTripsFromPlaceToPlace) 
         window->grab().save(QString::fromLocal8Bit(shot));
 
     // Printed: the header page, then the trips.
-    const QString pdf = folder.filePath(QStringLiteral("waybill.pdf"));
-    waybill()->PrintDesk.HasPrinter = [] { return true; };
-    waybill()->PrintDesk.Dialog = [&](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
-        report.Printer().setOutputFormat(QPrinter::PdfFormat);
-        report.Printer().setOutputFileName(pdf);
-        return TPrintChoice{QString(), 1, true};
-    };
-    window->ActionPrint->trigger();
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    reader.waitForFinished(-1);
-    const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+    const QString pdf = PrintToPdf(waybill()->PrintDesk, QStringLiteral("waybill.pdf"));
+    const QStringList pages = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                                  .split(u'\f', Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("ПУТЕВОЙ ЛИСТ"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("А123ВС")) && pages[1].contains(QStringLiteral("place "))) << pages[1].toStdString();

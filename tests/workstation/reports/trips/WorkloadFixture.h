@@ -33,7 +33,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimeEdit>

@@ -90,14 +90,7 @@ TEST_F(WorkloadReport, PrintsTheRowsTheFooterAndTheTwoPicturesOnLandscapePages) 
     TLoadingForm2 &form = Form();
     const std::vector<TPrintedGroup> printed = Printed(form.Report);
     ASSERT_EQ(printed.size(), 1u);
-    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
-    form.PrintDesk.HasPrinter = [] { return true; };
-    form.PrintDesk.Dialog = [&](TReport &report, QWidget *) -> std::optional<TPrintChoice> {
-        report.Printer().setOutputFormat(QPrinter::PdfFormat);
-        report.Printer().setOutputFileName(pdf);
-        return TPrintChoice{QString(), 1, true};
-    };
-    window->ActionPrint->trigger();
+    const QString pdf = PrintToPdf(form.PrintDesk, QStringLiteral("printed.pdf"));
     const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Workload of park of car"))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("05.03.2024")), 2) << text.toStdString();
