@@ -1,14 +1,151 @@
 #include "platform/files/AtomicFile.h"
 
-TAtomicFile::TAtomicFile(const QString &fileName) : file_(fileName) {}
+#include <QFile>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The process's file creation mask, read without changing it.
+mode_t CreationMask() {
+    static const mode_t mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            while (!status.atEnd()) {
+                const QByteArray line = status.readLine();
+                if (line.startsWith("Umask:"))
+                    return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+            }
+        return mode_t(022);
+    }();
+    return mask;
+}
+
+// Puts a replaced file's contents on the disk; a file gone meanwhile needs nothing.
+void SyncInBackground(const QString &fileName) {
+    QThreadPool::globalInstance()->start([name = QFile::encodeName(fileName)] {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::fdatasync(fd);
+        ::close(fd);
+    });
+}
+
+} // namespace
+
+void SyncFileSystemLater(const QString &path) {
+    static std::atomic<bool> waiting{false};
+    if (waiting.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([name = QFile::encodeName(path)] {
+        waiting = false; // what is written from now on needs a sync of its own
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::syncfs(fd);
+        ::close(fd);
+    });
+}
+
+// The same replacement without the disk sync: a temporary file beside the
+// target, written whole, renamed over it.
+class TAtomicFile::TUnsynced {
+public:
+    explicit TUnsynced(const QString &fileName) : target_(QFile::encodeName(fileName)) {}
+    ~TUnsynced() { Discard(); }
+
+    bool Open(QString &error) {
+        if (fd_ >= 0)
+            return true;
+        struct stat existing {};
+        mode_t mode = 0666 & ~CreationMask();
+        if (::stat(target_.constData(), &existing) == 0) {
+            if (::access(target_.constData(), W_OK) != 0)
+                return Fail(error, errno);
+            mode = existing.st_mode & 07777;
+        }
+        QByteArray name = target_ + ".XXXXXX";
+        fd_ = ::mkstemp(name.data());
+        if (fd_ < 0)
+            return Fail(error, errno);
+        temporary_ = name;
+        if (::fchmod(fd_, mode) != 0)
+            return Fail(error, errno);
+        return true;
+    }
+
+    bool Commit(QByteArrayView bytes, QString &error) {
+        if (!Open(error))
+            return false;
+        // A write cut short is tried on for the rest, which then fails with
+        // the system's own reason (no space, file too large).
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t written = ::write(fd_, bytes.data() + done, size_t(bytes.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return Fail(error, written < 0 ? errno : ENOSPC);
+            done += written;
+        }
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0)
+            return Fail(error, errno);
+        if (::rename(temporary_.constData(), target_.constData()) != 0)
+            return Fail(error, errno);
+        temporary_.clear();
+        return true;
+    }
+
+private:
+    bool Fail(QString &error, int reason) {
+        error = SystemReason(reason);
+        Discard();
+        return false;
+    }
+    void Discard() {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+        if (!temporary_.isEmpty())
+            ::unlink(temporary_.constData());
+        temporary_.clear();
+    }
+
+    QByteArray target_;
+    QByteArray temporary_;
+    int fd_ = -1;
+};
+
+TAtomicFile::TAtomicFile(const QString &fileName, TSync sync)
+    : file_(fileName), unsynced_(sync == Durable ? nullptr : std::make_unique<TUnsynced>(fileName)), sync_(sync) {}
+
+TAtomicFile::~TAtomicFile() = default;
 
 bool TAtomicFile::Open() {
+    if (unsynced_)
+        return unsynced_->Open(error_);
     if (file_.isOpen() || file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;
     return Fail();
 }
 
 bool TAtomicFile::Commit(QByteArrayView bytes) {
+    if (unsynced_) {
+        if (!unsynced_->Commit(bytes, error_))
+            return false;
+        if (sync_ == SyncLater)
+            SyncInBackground(file_.fileName());
+        return true;
+    }
     if (!Open())
         return false;
     // A write cut short is tried on for the rest, which then fails with the

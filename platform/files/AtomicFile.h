@@ -4,13 +4,26 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <memory>
+
 // A file replaced only by its complete new contents. The bytes go out
 // unbuffered, so a short write (a full disk, a file size limit) shows in the
 // count written and cancels the replacement: a buffered QSaveFile would
 // commit the cut file as whole. Whatever fails, the previous file stays.
 class TAtomicFile {
 public:
-    explicit TAtomicFile(const QString &fileName);
+    // Durable files reach the disk before they replace the previous one.
+    // SyncLater files replace it at once and are put on the disk by a
+    // background thread, so a large file costs its writer no disk wait.
+    // NoSync is for caches: the rename still leaves either the whole new
+    // file or the previous one, and after a system crash a cache file may be
+    // empty or cut, which its reader takes as missing.
+    enum TSync { Durable, SyncLater, NoSync };
+
+    explicit TAtomicFile(const QString &fileName, TSync sync = Durable);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile &) = delete;
+    TAtomicFile &operator=(const TAtomicFile &) = delete;
 
     // Optional: makes the temporary file beside the target now, so a target
     // that cannot be written is known before costly contents are made.
@@ -21,8 +34,18 @@ public:
     QString ErrorString() const { return error_; }
 
 private:
+    class TUnsynced;
+
     bool Fail();
 
     QSaveFile file_;
+    std::unique_ptr<TUnsynced> unsynced_;
+    TSync sync_;
     QString error_;
 };
+
+// Puts everything written to the file system that holds `path` on the disk,
+// on a background thread, so that a batch of unsynced files is made durable
+// once without its writer waiting. A call while one sync is still waiting to
+// start adds nothing.
+void SyncFileSystemLater(const QString &path);

@@ -12,7 +12,28 @@ QString Clean(const QString &text) {
     return text.left(end).trimmed();
 }
 
-QString Fold(const QString &name) { return Clean(name).toCaseFolded(); }
+// The lookup form of a name. Names are mostly short, clean ASCII words,
+// which fold without the general conversion, and without a copy when they
+// are in lower case already.
+QString Fold(const QString &name) {
+    bool ascii = !name.isEmpty() && name.front() != u' ' && name.back() != u' ';
+    bool lower = true;
+    for (qsizetype i = 0; ascii && i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        ascii = u >= 0x20 && u < 0x7F;
+        lower = lower && !(u >= u'A' && u <= u'Z');
+    }
+    if (!ascii)
+        return Clean(name).toCaseFolded();
+    if (lower)
+        return name;
+    QString folded(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        folded[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
+    return folded;
+}
 
 } // namespace
 
@@ -20,40 +41,58 @@ IniDocument IniDocument::FromText(const QString &text) {
     IniDocument document;
     Section *current = nullptr;
     const QStringView whole = text.startsWith(QChar(0xFEFF)) ? QStringView(text).mid(1) : QStringView(text);
-    for (QStringView raw : whole.split(u'\n')) {
-        const QString line = raw.trimmed().toString();
+    qsizetype start = 0;
+    while (start <= whole.size()) {
+        qsizetype end = whole.indexOf(u'\n', start);
+        if (end < 0)
+            end = whole.size();
+        const QStringView line = whole.mid(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty())
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            current = &document.FindOrAdd(line.mid(1, line.size() - 2));
+            current = &document.FindOrAdd(line.mid(1, line.size() - 2).toString());
             continue;
         }
         const qsizetype equals = line.startsWith(u';') ? -1 : line.indexOf(u'=');
         if (!current) {
-            document.preamble_ << line;
+            document.preamble_ << line.toString();
         } else if (equals < 0) {
-            current->lines.push_back({false, QString(), line});
+            current->lines.push_back({false, QString(), line.toString()});
         } else {
-            const QString key = line.left(equals).trimmed();
-            if (current->keyIndex.contains(key.toCaseFolded()))
+            const QString key = line.left(equals).trimmed().toString();
+            const QString folded = Fold(key);
+            if (current->keyIndex.contains(folded))
                 continue;
-            current->keyIndex.insert(key.toCaseFolded(), qsizetype(current->lines.size()));
-            current->lines.push_back({true, key, line.mid(equals + 1).trimmed()});
+            current->keyIndex.insert(folded, qsizetype(current->lines.size()));
+            current->lines.push_back({true, key, line.mid(equals + 1).trimmed().toString()});
         }
     }
     return document;
 }
 
 QString IniDocument::ToText() const {
-    QString text;
+    qsizetype size = 0;
     for (const QString &line : preamble_)
-        text += line + u'\n';
+        size += line.size() + 1;
+    for (const Section &section : sections_) {
+        size += section.name.size() + 4;
+        for (const Line &line : section.lines)
+            size += line.key.size() + line.value.size() + 2;
+    }
+    QString text;
+    text.reserve(size);
+    for (const QString &line : preamble_)
+        text.append(line).append(u'\n');
     for (const Section &section : sections_) {
         if (!text.isEmpty())
-            text += u'\n';
-        text += u'[' + section.name + QStringLiteral("]\n");
-        for (const Line &line : section.lines)
-            text += line.isKey ? line.key + u'=' + line.value + u'\n' : line.value + u'\n';
+            text.append(u'\n');
+        text.append(u'[').append(section.name).append(QLatin1String("]\n"));
+        for (const Line &line : section.lines) {
+            if (line.isKey)
+                text.append(line.key).append(u'=');
+            text.append(line.value).append(u'\n');
+        }
     }
     return text;
 }
@@ -92,7 +131,8 @@ std::optional<QString> IniDocument::Value(const QString &section, const QString 
 bool IniDocument::SetValue(const QString &section, const QString &key, const QString &value) {
     Section &target = FindOrAdd(section);
     const QString cleanValue = Clean(value);
-    const auto line = target.keyIndex.constFind(Fold(key));
+    const QString folded = Fold(key);
+    const auto line = target.keyIndex.constFind(folded);
     if (line != target.keyIndex.constEnd()) {
         QString &stored = target.lines[size_t(*line)].value;
         if (stored == cleanValue)
@@ -100,7 +140,7 @@ bool IniDocument::SetValue(const QString &section, const QString &key, const QSt
         stored = cleanValue;
         return true;
     }
-    target.keyIndex.insert(Fold(key), qsizetype(target.lines.size()));
+    target.keyIndex.insert(folded, qsizetype(target.lines.size()));
     target.lines.push_back({true, Clean(key), cleanValue});
     return true;
 }
@@ -136,17 +176,29 @@ bool IniDocument::DeleteKey(const QString &section, const QString &key) {
 
 void IniDocument::Clear() { *this = IniDocument(); }
 
-const IniDocument::Section *IniDocument::Find(const QString &section) const {
+// Writers and readers go through one section's keys after another, so the
+// section of the last lookup is remembered by the name it was asked by.
+qsizetype IniDocument::IndexOf(const QString &section) const {
+    if (lastSection_ >= 0 && section == lastName_)
+        return lastSection_;
     const auto found = sectionIndex_.constFind(Fold(section));
-    return found == sectionIndex_.constEnd() ? nullptr : &sections_[size_t(*found)];
+    if (found == sectionIndex_.constEnd())
+        return -1;
+    lastSection_ = *found;
+    lastName_ = section;
+    return lastSection_;
+}
+
+const IniDocument::Section *IniDocument::Find(const QString &section) const {
+    const qsizetype index = IndexOf(section);
+    return index < 0 ? nullptr : &sections_[size_t(index)];
 }
 
 IniDocument::Section &IniDocument::FindOrAdd(const QString &section) {
-    const QString folded = Fold(section);
-    const auto found = sectionIndex_.constFind(folded);
-    if (found != sectionIndex_.constEnd())
-        return sections_[size_t(*found)];
-    sectionIndex_.insert(folded, qsizetype(sections_.size()));
+    const qsizetype index = IndexOf(section);
+    if (index >= 0)
+        return sections_[size_t(index)];
+    sectionIndex_.insert(Fold(section), qsizetype(sections_.size()));
     sections_.push_back({Clean(section), {}, {}});
     return sections_.back();
 }
@@ -161,6 +213,7 @@ void IniDocument::IndexKeys(Section &section) {
 
 void IniDocument::IndexSections() {
     sectionIndex_.clear();
+    lastSection_ = -1;
     for (qsizetype i = 0; i < qsizetype(sections_.size()); ++i)
         sectionIndex_.insert(sections_[size_t(i)].name.toCaseFolded(), i);
 }

@@ -44,6 +44,7 @@ private:
         QHash<QString, qsizetype> keyIndex; // folded key -> line
     };
 
+    qsizetype IndexOf(const QString &section) const;
     const Section *Find(const QString &section) const;
     Section &FindOrAdd(const QString &section);
     static void IndexKeys(Section &section);
@@ -52,4 +53,6 @@ private:
     QStringList preamble_; // lines before the first section
     std::vector<Section> sections_;
     QHash<QString, qsizetype> sectionIndex_; // folded name -> section
+    mutable qsizetype lastSection_ = -1;      // the last section looked up ...
+    mutable QString lastName_;                // ... by this name
 };

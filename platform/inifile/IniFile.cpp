@@ -120,11 +120,11 @@ void TCustomIniFile::DeleteKey(const QString &section, const QString &ident) {
         Changed();
 }
 
-void TCustomIniFile::LoadDocument() const {
+void TCustomIniFile::LoadDocument(bool parse) const {
     document_.Clear();
     QFile file(fileName_);
     unreadable_ = file.exists() && !file.open(QIODevice::ReadOnly);
-    if (file.isOpen())
+    if (parse && file.isOpen())
         document_ = IniDocument::FromText(QString::fromUtf8(file.readAll()));
 }
 
@@ -133,7 +133,7 @@ void TCustomIniFile::WriteDocument() const {
         throw EIniFileException(
             QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName_));
     }
-    TAtomicFile file(fileName_);
+    TAtomicFile file(fileName_, sync_);
     if (!file.Commit(document_.ToText().toUtf8())) {
         throw EIniFileException(
             QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName_, file.ErrorString()));
@@ -171,7 +171,9 @@ void TIniFile::Changed() {
     loaded_ = Stamp(fileName_);
 }
 
-TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName) { LoadDocument(); }
+TMemIniFile::TMemIniFile(const QString &fileName, TStart start) : TCustomIniFile(fileName) {
+    LoadDocument(start == ReadFile);
+}
 
 void TMemIniFile::UpdateFile() { WriteDocument(); }
 

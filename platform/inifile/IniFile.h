@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/inifile/IniDocument.h"
 
 #include <QString>
@@ -63,13 +64,16 @@ public:
 
     // Writes what is not yet in the file.
     virtual void UpdateFile() = 0;
+    // How writes reach the disk (TAtomicFile): durable unless set otherwise.
+    void SetSync(TAtomicFile::TSync sync) { sync_ = sync; }
 
 protected:
     // Called before each access, and after each change that altered the content.
     virtual void Refresh() const {}
     virtual void Changed() {}
-    // Reads the file; a missing file is an empty document.
-    void LoadDocument() const;
+    // Reads the file; a missing file is an empty document. Without
+    // `parse` the document is left empty and only readability is checked.
+    void LoadDocument(bool parse = true) const;
     // Replaces the file with the document; throws EIniFileException, also
     // when the file exists but could not be read, so as not to lose it.
     void WriteDocument() const;
@@ -77,6 +81,7 @@ protected:
     const QString fileName_;
     mutable IniDocument document_;
     mutable bool unreadable_ = false;
+    TAtomicFile::TSync sync_ = TAtomicFile::Durable;
 };
 
 // Every change goes to the file at once, and every access first takes in
@@ -109,7 +114,10 @@ private:
 // whole file.
 class TMemIniFile : public TCustomIniFile {
 public:
-    explicit TMemIniFile(const QString &fileName);
+    // Empty starts as Clear leaves it, without reading what UpdateFile will
+    // replace anyway; a file that cannot be read is still never written over.
+    enum TStart { ReadFile, Empty };
+    explicit TMemIniFile(const QString &fileName, TStart start = ReadFile);
     void UpdateFile() override;
     // Empties the content (the file only with the next UpdateFile).
     void Clear();

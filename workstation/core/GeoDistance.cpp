@@ -1,4 +1,5 @@
 #include "workstation/core/GeoDistance.h"
+#include "workstation/core/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ double SurfaceDistance(double lon1, double lat1, double lon2, double lat2) {
 
 double GeoDistance(bool useHeight, double lon1, double lat1, double lon2, double lat2, double h1, double h2,
                    float scale) {
+    ClearUpperVectorState();
     double distance = SurfaceDistance(lon1, lat1, lon2, lat2);
     if (!std::isfinite(distance))
         distance = 0;

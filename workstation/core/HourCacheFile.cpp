@@ -2,6 +2,7 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/files/AtomicFile.h"
+#include "workstation/core/VectorState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -88,7 +89,15 @@ QString HourFilePath(const QString &objectFolder, qint64 hourIndex) {
 
 bool EmptyHourFileTrusted(qint64 ageMsecs) { return FloorDiv(ageMsecs, MSecsPerWholeDay) < EmptyHourTrustDays; }
 
-bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
+namespace {
+
+bool TrustedEmpty(const struct stat &info) {
+    return EmptyHourFileTrusted(QDateTime::currentMSecsSinceEpoch() - MSecsSinceEpoch(info.st_mtim));
+}
+
+// ReadHourFile, telling also whether the file held whole records only.
+bool ReadRecords(const QString &path, std::vector<TTrackCacheRec> &records, bool &whole) {
+    whole = true;
     const TFileDescriptor file(path);
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -97,7 +106,7 @@ bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
     }
     if (info.st_size == 0) {
         records.clear();
-        return EmptyHourFileTrusted(QDateTime::currentMSecsSinceEpoch() - MSecsSinceEpoch(info.st_mtim));
+        return TrustedEmpty(info);
     }
 
     // Resized, not cleared first: a reused buffer of hours of one size is
@@ -110,13 +119,32 @@ bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
         return false;
     }
     records.resize(std::size_t(got) / sizeof(TTrackCacheRec));
+    whole = got == qint64(info.st_size);
     return true;
 }
 
-bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
-    return TAtomicFile(path).Commit(
-        QByteArrayView(reinterpret_cast<const char *>(records.data()), qsizetype(records.size_bytes())));
+} // namespace
+
+bool HourFileUsable(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (info.st_size == 0)
+        return TrustedEmpty(info);
+    return info.st_size % qint64(sizeof(TTrackCacheRec)) == 0;
 }
+
+bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
+    bool whole = true;
+    return ReadRecords(path, records, whole);
+}
+
+bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
+    return TAtomicFile(path, TAtomicFile::NoSync)
+        .Commit(QByteArrayView(reinterpret_cast<const char *>(records.data()), qsizetype(records.size_bytes())));
+}
+
+void FlushHourFilesLater(const QString &objectFolder) { SyncFileSystemLater(objectFolder); }
 
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
     if (WriteHourFile(path, records))
@@ -132,7 +160,8 @@ TPathPointsBuilder::TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo,
 }
 
 bool TPathPointsBuilder::ReadCachedHour(const QString &path, qint64 hourIndex) {
-    if (!ReadHourFile(path, buffer_))
+    bool whole = true;
+    if (!ReadRecords(path, buffer_, whole) || !whole)
         return false;
     AddHour(buffer_, hourIndex);
     return true;
@@ -141,6 +170,7 @@ bool TPathPointsBuilder::ReadCachedHour(const QString &path, qint64 hourIndex) {
 // Rows from the file and from the server are clipped alike, so an hour looks
 // the same whichever way it came.
 void TPathPointsBuilder::AddHour(std::span<const TTrackCacheRec> records, qint64 hourIndex) {
+    ClearUpperVectorState();
     const TDateTime from = std::max(periodFrom_, HourStartOf(hourIndex));
     const TDateTime to = std::min(periodTo_, HourStartOf(hourIndex + 1));
     ++hoursDone_;

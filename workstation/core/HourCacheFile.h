@@ -37,11 +37,18 @@ bool EmptyHourFileTrusted(qint64 ageMsecs);
 // unreadable, or is empty and no longer trusted: the hour must then come from
 // the server. A trailing part of a record is not taken.
 bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records);
+// Whether ReadHourFile would take the file and it holds whole records only,
+// told from the file's size and age alone.
+bool HourFileUsable(const QString &path);
 
 // Writes a complete hour under a temporary name and renames it into place, so
 // no reader ever sees part of an hour. On failure no file is left, and an
-// existing file stays as it was.
+// existing file stays as it was. The file is not synced: the cache may lose
+// its latest hours in a system crash, and a file cut by one is not taken
+// (see TPathPointsBuilder::ReadCachedHour); FlushHourFilesLater puts the
+// hours of a finished load on the disk without waiting for it.
 bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records);
+void FlushHourFilesLater(const QString &objectFolder);
 // WriteHourFile for the loaders: a failure gets a debug line naming the file.
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records);
 
@@ -54,7 +61,8 @@ public:
     TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo, const TTrackSlots &pathSlots, int hourCount);
 
     // Takes the hour from its file when the file may be trusted; false when
-    // the hour must come from the server.
+    // the hour must come from the server, also for a file that is not whole
+    // records, which only a cut write leaves.
     bool ReadCachedHour(const QString &path, qint64 hourIndex);
     // Adds the rows of an hour fetched from the server.
     void AddHour(std::span<const TTrackCacheRec> records, qint64 hourIndex);

@@ -127,6 +127,7 @@ bool TSQLThread::LoadRemainingHours(TTrackHourQuery &query) {
             ReportHourDone();
             Log(QStringLiteral("конец периода"));
         }
+        FlushHourFilesLater(folder_);
         return true;
     } catch (const std::exception &error) {
         result_ = QStringLiteral("Error!");

@@ -2,6 +2,7 @@
 
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/GeoDistance.h"
+#include "workstation/core/VectorState.h"
 
 #include <algorithm>
 
@@ -109,6 +110,7 @@ void TTrackAnalysis::Reset(TTrackContainer &path, TDateTime periodStart, TDateTi
 }
 
 void TTrackAnalysis::Analyse(TTrackContainer &path, TDateTime periodStart, TDateTime periodEnd) {
+    ClearUpperVectorState();
     Reset(path, periodStart, periodEnd);
     TTrackPointSet &points = path.Points;
     InterpolateTrackGaps(points);

@@ -94,8 +94,8 @@ std::optional<TGroupsFileData> Read(const QString &path) {
 
 void Write(const QString &path, const std::vector<TGroupEntry> &groups) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    TMemIniFile file(path);
-    file.Clear();
+    TMemIniFile file(path, TMemIniFile::Empty);
+    file.SetSync(TAtomicFile::SyncLater);
     for (const TGroupEntry &group : groups) {
         WriteGroup(file, group);
         for (const TGroupMember &member : group.Members) {

@@ -42,7 +42,7 @@ void LoadSensor(const TCustomIniFile &file, const QString &section, unsigned sen
 // Dates and times are taken apart here, never as a local date-time, which
 // would consult the time zone for every object.
 QString TimeText(TDateTime time) {
-    return DateOf(time).toString(QStringLiteral("yyyy-MM-dd")) + u'T' + TimeOf(time).toString(QStringLiteral("HH:mm:ss.zzz"));
+    return DateOf(time).toString(Qt::ISODate) + u'T' + TimeOf(time).toString(Qt::ISODateWithMs);
 }
 
 TDateTime ParseTime(const QString &text) {

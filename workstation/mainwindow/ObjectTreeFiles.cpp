@@ -113,6 +113,7 @@ bool TObjectTree::SaveObjectStates(const QString &path) {
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
         TMemIniFile file(path);
+        file.SetSync(TAtomicFile::SyncLater);
         for (const auto &[id, object] : map->Objects)
             SaveObjectState(file, object, id);
         file.UpdateFile();

@@ -2,6 +2,7 @@
 
 #include "workstation/core/GeoDistance.h"
 #include "workstation/core/Projector.h"
+#include "workstation/core/VectorState.h"
 
 #include <cmath>
 
@@ -22,6 +23,7 @@ double Distance(bool useHeight, float scale, double h1, double h2, double lat1, 
 }
 
 bool PointInZone(const TZone &zone, float lon, float lat) {
+    ClearUpperVectorState();
     const TZonePointsList &points = zone.Points;
     if (points.empty())
         return false;

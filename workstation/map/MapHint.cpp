@@ -164,7 +164,12 @@ TMapHint::TMapHint(TIMapShowForm &form) : m_form(form) {
     qApp->installEventFilter(this);
 }
 
-TMapHint::~TMapHint() { qApp->removeEventFilter(this); }
+// A hint may go after the application object (a window kept past the end of
+// main): then there is no filter left to remove.
+TMapHint::~TMapHint() {
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
 
 void TMapHint::Hide() {
     m_showTimer.stop();

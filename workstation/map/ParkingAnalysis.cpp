@@ -3,6 +3,7 @@
 #include "platform/datetime/DateTimeFormat.h"
 #include "workstation/core/MotionRule.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/core/VectorState.h"
 #include "workstation/map/MapGeometry.h"
 
 namespace {
@@ -99,6 +100,7 @@ TParkingAnalysis::TParkingAnalysis(const TSMovePoint &object, TDateTime periodSt
     : object_(object), periodStart_(periodStart), useHeight_(useHeight) {}
 
 TParkingRows TParkingAnalysis::Run(const TTrackPointSet &points) const {
+    ClearUpperVectorState();
     const TMotionRule rule = TMotionRule::ForObject(object_);
     TParkingMachine machine(object_, periodStart_);
     TMotionSpeed motionSpeed;

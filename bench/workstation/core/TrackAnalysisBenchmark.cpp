@@ -1,3 +1,4 @@
+#include "bench/support/ProgramState.h"
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/TrackAnalysis.h"
 
@@ -53,7 +54,7 @@ TTrackPointSet MonthOfPoints(std::size_t count) {
     return points;
 }
 
-void BM_AnalyseMonthOfPoints(benchmark::State &state) {
+void BM_AnalyseMonthOfPoints(benchmark::State &state, TVectorStart start) {
     FuelDeltaSmoothing = true;
     TSMovePoint object;
     object.Sensors[1001].Id = 1001;
@@ -69,6 +70,7 @@ void BM_AnalyseMonthOfPoints(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         path.Points = month;
+        EnterVectorState(start);
         state.ResumeTiming();
         TTrackAnalysis analysis(&object, true);
         analysis.Analyse(path, month.front().REG_TIME, month.back().REG_TIME);
@@ -77,6 +79,10 @@ void BM_AnalyseMonthOfPoints(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["events"] = double(path.Events.size());
 }
-BENCHMARK(BM_AnalyseMonthOfPoints)->Arg(250000)->Unit(benchmark::kMillisecond);
+const bool registered = (RegisterInBothStates("BM_AnalyseMonthOfPoints", BM_AnalyseMonthOfPoints,
+                                              [](benchmark::internal::Benchmark *b) {
+                                                  b->Arg(250000)->Unit(benchmark::kMillisecond);
+                                              }),
+                         true);
 
 } // namespace

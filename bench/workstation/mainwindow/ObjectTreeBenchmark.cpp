@@ -100,9 +100,14 @@ struct TFleet {
     }
 };
 
+// Made at first use and destroyed in main() while the application still
+// exists: its widgets must not outlive it.
+std::unique_ptr<TFleet> theFleet;
+
 TFleet &Fleet() {
-    static TFleet fleet;
-    return fleet;
+    if (!theFleet)
+        theFleet = std::make_unique<TFleet>();
+    return *theFleet;
 }
 
 void FillTreeAlone(benchmark::State &state) {
@@ -168,6 +173,7 @@ int main(int argc, char **argv) {
                             baseline.c_str());
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    theFleet.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // against a circle, a 12-vertex and a 200-vertex polygon, and over 1 M steps,
 // each against a loop that only reads the same points. Nothing allocates.
 
+#include "bench/support/ProgramState.h"
 #include "bench/support/RatioReporter.h"
 #include "workstation/map/MapGeometry.h"
 
@@ -50,9 +51,10 @@ void Baseline(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-void PointInZone(benchmark::State &state) {
+void PointInZone(benchmark::State &state, TVectorStart start) {
     const TZone zone = Ring(int(state.range(0)));
     for (auto _ : state) {
+        EnterVectorState(start);
         int inside = 0;
         for (const TPoint &point : Points())
             inside += MapGeometry::PointInZone(zone, point.lon, point.lat);
@@ -61,8 +63,9 @@ void PointInZone(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-void Distance(benchmark::State &state) {
+void Distance(benchmark::State &state, TVectorStart start) {
     for (auto _ : state) {
+        EnterVectorState(start);
         double sum = 0;
         const std::vector<TPoint> &points = Points();
         for (std::size_t i = 1; i < points.size(); ++i)
@@ -74,8 +77,14 @@ void Distance(benchmark::State &state) {
 }
 
 BENCHMARK(Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(PointInZone)->Arg(1)->Arg(12)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(Distance)->Unit(benchmark::kMillisecond);
+const bool registered =
+    (RegisterInBothStates("PointInZone", PointInZone,
+                          [](benchmark::internal::Benchmark *b) {
+                              b->Arg(1)->Arg(12)->Arg(200)->Unit(benchmark::kMillisecond);
+                          }),
+     RegisterInBothStates("Distance", Distance,
+                          [](benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond); }),
+     true);
 
 } // namespace
 

@@ -157,9 +157,14 @@ struct TScene {
     }
 };
 
+// Made at first use and destroyed in main() while the application still
+// exists: its widgets must not outlive it.
+std::unique_ptr<TScene> theScene;
+
 TScene &Scene() {
-    static TScene scene;
-    return scene;
+    if (!theScene)
+        theScene = std::make_unique<TScene>();
+    return *theScene;
 }
 
 void Frame(benchmark::State &state, bool overlay) {
@@ -195,6 +200,7 @@ int main(int argc, char **argv) {
         });
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    theScene.reset();
     benchmark::Shutdown();
     return 0;
 }

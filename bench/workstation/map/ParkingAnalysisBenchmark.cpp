@@ -1,4 +1,6 @@
 // The parking analysis over a month of one object's points.
+
+#include "bench/support/ProgramState.h"
 #include "workstation/map/ParkingAnalysis.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +31,7 @@ TTrackPointSet MonthOfOneObject() {
     return points;
 }
 
-void BM_ParkingAnalysisMonth(benchmark::State &state) {
+void BM_ParkingAnalysisMonth(benchmark::State &state, TVectorStart start) {
     const TTrackPointSet points = MonthOfOneObject();
     TSMovePoint object;
     object.Options = ooCheckVoltage;
@@ -37,6 +39,7 @@ void BM_ParkingAnalysisMonth(benchmark::State &state) {
     const TParkingAnalysis analysis(object, points.front().REG_TIME, true);
     std::size_t parkings = 0;
     for (auto _ : state) {
+        EnterVectorState(start);
         const TParkingRows rows = analysis.Run(points);
         parkings = rows.size();
         benchmark::DoNotOptimize(rows.data());
@@ -45,7 +48,12 @@ void BM_ParkingAnalysisMonth(benchmark::State &state) {
     state.counters["parkings"] = double(parkings);
 }
 
+const bool registered = (RegisterInBothStates("BM_ParkingAnalysisMonth", BM_ParkingAnalysisMonth,
+                                              [](benchmark::internal::Benchmark *b) {
+                                                  b->Unit(benchmark::kMillisecond);
+                                              }),
+                         true);
+
 } // namespace
 
-BENCHMARK(BM_ParkingAnalysisMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -8,8 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
+
+unsigned Mode(const QString &path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
+}
 
 struct ShortWriteCase {
     const char *name;
@@ -75,4 +81,48 @@ TEST(AtomicFileTest, ATargetThatCannotBeWrittenIsKnownAtOpen) {
     EXPECT_FALSE(file.ErrorString().isEmpty());
     EXPECT_FALSE(file.Commit("x"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+}
+
+// The ways of reaching the disk differ only in when the bytes are synced:
+// each replaces whole or not at all, keeps the target's permissions, gives
+// a new file the usual ones and leaves no temporary file.
+TEST(AtomicFileTest, EveryWayOfSyncingReplacesWholeAndKeepsPermissions) {
+    const struct {
+        const char *name;
+        TAtomicFile::TSync sync;
+    } cases[] = {{"durable", TAtomicFile::Durable}, {"synced later", TAtomicFile::SyncLater},
+                 {"not synced", TAtomicFile::NoSync}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("target.bin");
+        ASSERT_TRUE(WriteFileText(path, "old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        {
+            TFileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.Active());
+            TAtomicFile failing(path, c.sync);
+            EXPECT_FALSE(failing.Commit(QByteArray(4000, 'x')));
+            EXPECT_EQ(failing.ErrorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+        }
+        EXPECT_EQ(FileText(path), QByteArray("old"));
+
+        const QByteArray contents(50000, 'n');
+        TAtomicFile opened(path, c.sync);
+        ASSERT_TRUE(opened.Open());
+        EXPECT_TRUE(opened.Commit(contents));
+        EXPECT_EQ(FileText(path), contents);
+        EXPECT_EQ(Mode(path), 0640u);
+
+        const QString fresh = dir.filePath("fresh.bin");
+        EXPECT_TRUE(TAtomicFile(fresh, c.sync).Commit("new"));
+        ASSERT_TRUE(WriteFileText(dir.filePath("plain.bin"), "plain"));
+        EXPECT_EQ(Mode(fresh), Mode(dir.filePath("plain.bin")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"fresh.bin", "plain.bin", "target.bin"}));
+
+        TAtomicFile missing(dir.filePath("missing/target.bin"), c.sync);
+        EXPECT_FALSE(missing.Open());
+        EXPECT_FALSE(missing.ErrorString().isEmpty());
+    }
 }

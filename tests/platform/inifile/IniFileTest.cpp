@@ -172,6 +172,47 @@ TEST_F(IniFileTest, AddAndEraseSectionsDeleteKeys) {
     EXPECT_TRUE(TMemIniFile(Path()).SectionExists("EMPTY"));
 }
 
+// Writers go through one section after another; each name is still found
+// whatever its case and blanks, also after the section asked before it went.
+TEST_F(IniFileTest, NamesAreFoundBlindToCaseAsSectionsAlternate) {
+    TMemIniFile file(Path());
+    file.WriteString("A", "Key", "1");
+    file.WriteString("B", "key", "2");
+    file.WriteString("a", "KEY", "3");
+    file.WriteString(QStringLiteral("Ключи"), QStringLiteral("Ёлка"), "4");
+    file.WriteString(QStringLiteral("КЛЮЧИ"), QStringLiteral("ёлка"), "5");
+    file.WriteString(" b ", " Other ", "6");
+    file.WriteString("B", "Sst12", "7");
+    EXPECT_EQ(file.ReadString("A", "key", "none"), "3");
+    EXPECT_EQ(file.ReadString(QStringLiteral("ключи"), QStringLiteral("ЁЛКА"), "none"), "5");
+    EXPECT_EQ(file.ReadString("B", "other", "none"), "6");
+    EXPECT_EQ(file.ReadString("b", "SST12", "none"), "7");
+    file.EraseSection("a");
+    EXPECT_EQ(file.ReadString("A", "Key", "none"), "none");
+    EXPECT_EQ(file.ReadString("B", "KEY", "none"), "2");
+    file.WriteString("A", "Key", "8");
+    file.UpdateFile();
+    EXPECT_EQ(QString::fromUtf8(FileText()),
+              QStringLiteral("[B]\nkey=2\nOther=6\nSst12=7\n\n[Ключи]\nЁлка=5\n\n[A]\nKey=8\n"));
+    TMemIniFile again(Path());
+    EXPECT_EQ(again.ReadSection("b"), (QStringList{"key", "Other", "Sst12"}));
+}
+
+TEST_F(IniFileTest, AnEmptyStartReplacesTheWholeFileButNeverAnUnreadableOne) {
+    WriteText("[Old]\nk=1\n");
+    TMemIniFile file(Path(), TMemIniFile::Empty);
+    EXPECT_FALSE(file.SectionExists("Old"));
+    file.WriteString("New", "k", "2");
+    file.UpdateFile();
+    EXPECT_EQ(FileText(), "[New]\nk=2\n");
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+    TMemIniFile unreadable(Path("folder.ini"), TMemIniFile::Empty);
+    unreadable.WriteString("S", "k", "v");
+    EXPECT_THROW(unreadable.UpdateFile(), EIniFileException);
+    EXPECT_TRUE(QFileInfo(Path("folder.ini")).isDir());
+}
+
 TEST_F(IniFileTest, FileBackedInstancesSeeEachOthersWrites) {
     TIniFile first(Path());
     TIniFile second(Path());

@@ -203,6 +203,38 @@ TEST(HourCacheFiles, TrustRules) {
     EXPECT_FALSE(ReadHourFile(dir.path(), records)) << "a folder is not an hour file";
 }
 
+// A cut hour file (what a write cut short by a system crash may leave, as
+// hour files are not synced) is not taken: the hour is asked again. The
+// stat-only check agrees with what reading would do.
+TEST(HourCacheFiles, ACutFileIsAskedAgainAndTheQuickCheckAgrees) {
+    QTemporaryDir dir;
+    const std::vector<TTrackCacheRec> hour = Hour(March5 + 10 * OneHour, 7);
+    const QByteArray whole(reinterpret_cast<const char *>(hour.data()), int(hour.size() * sizeof(TTrackCacheRec)));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        qint64 age;
+        bool usable;
+    } cases[] = {
+        {"whole records", whole, 0, true},
+        {"cut inside a record", whole.left(whole.size() - 50), 0, false},
+        {"one byte too many", whole + QByteArray(1, 'x'), 0, false},
+        {"empty and fresh", QByteArray(), 0, true},
+        {"empty and old", QByteArray(), 7 * Day, false},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(c.what);
+        WriteBytes(path, c.bytes);
+        SetAge(path, c.age);
+        EXPECT_EQ(HourFileUsable(path), c.usable) << c.what;
+        TPathPointsBuilder builder(March5, March5 + 1, TTrackSlots{}, 1);
+        EXPECT_EQ(builder.ReadCachedHour(path, HourIndexOf(March5 + 10 * OneHour)), c.usable) << c.what;
+        EXPECT_EQ(builder.Points().size(), c.usable ? c.bytes.size() / sizeof(TTrackCacheRec) : 0u) << c.what;
+    }
+    EXPECT_FALSE(HourFileUsable(dir.filePath("no such hour")));
+    EXPECT_FALSE(HourFileUsable(dir.path())) << "a folder is not an hour file";
+}
+
 TEST(HourCacheConversion, RecordToPointFillsEveryStoredField) {
     TTrackCacheRec r = Record(March5 + 0.5);
     TTrackPoint p;

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -55,8 +54,8 @@ void TReportStatusPanel::Status(int code, const QString &text, TStatusVariant va
     repaint();
 }
 
-// The panel shows for a moment before the work starts, so that a short
-// report's texts are seen at all.
+// The texts are seen because each status call repaints the panel at once;
+// the window's thread never waits for them.
 void TReportStatusPanel::Start(const QString &text, TStatusVariant variant) {
     if (variant == TStatusVariant::Numbered)
         MsgLabel->setText(text);
@@ -70,7 +69,6 @@ void TReportStatusPanel::Start(const QString &text, TStatusVariant variant) {
         SetPosition(0);
         MsgLabel->setText(text);
     }
-    QThread::msleep(100);
 }
 
 void TReportStatusPanel::Step(int code, const QString &text, TStatusVariant variant) {

@@ -4,6 +4,7 @@
 #include "workstation/core/GeoDistance.h"
 #include "workstation/core/MotionRule.h"
 #include "workstation/core/Smoothers.h"
+#include "workstation/core/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,6 +173,7 @@ struct TSmoothedCopy {
 
 TFuelBySensor FuelBySensor(std::span<const TTrackPoint> points, const TSMovePoint &object,
                            TFuelIntervalKind kind, TDateTime from, TDateTime to, bool useHeight) {
+    ClearUpperVectorState();
     TFuelBySensor result;
     if (points.size() <= 1)
         return result;

@@ -1,6 +1,7 @@
 #include "workstation/reports/trips/LoadingComputation.h"
 
 #include "workstation/core/TimeConversion.h"
+#include "workstation/core/VectorState.h"
 #include "workstation/reports/trips/TrackPreprocessing.h"
 
 #include <algorithm>
@@ -233,6 +234,7 @@ double Share(double part, double whole) {
 
 TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
                               TDateTime nowLocal, bool useHeight) {
+    ClearUpperVectorState();
     if (!object)
         return {};
     TPointPreprocessor preprocessor(*object, useHeight);
@@ -247,6 +249,7 @@ TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object,
 
 TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object, TDateTime dayFrom,
                                TDateTime dayTo, TDateTime nowLocal, bool useHeight) {
+    ClearUpperVectorState();
     TObjectDayRow row;
     if (!object)
         return row;

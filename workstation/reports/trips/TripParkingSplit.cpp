@@ -1,6 +1,7 @@
 #include "workstation/reports/trips/TripParkingSplit.h"
 
 #include "workstation/core/TimeConversion.h"
+#include "workstation/core/VectorState.h"
 #include "workstation/reports/trips/FuelBySensor.h"
 #include "workstation/reports/trips/TrackPreprocessing.h"
 
@@ -143,6 +144,7 @@ private:
 
 TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
                        TDateTime periodEnd, bool useHeight, TSplitMode mode) {
+    ClearUpperVectorState();
     TTrackSplit result;
     TSplitMachine machine(object, periodStart, periodEnd, mode);
     TPointPreprocessor preprocessor(object, useHeight, mode == TSplitMode::Detail);

@@ -1,3 +1,4 @@
+#include "bench/support/ProgramState.h"
 #include "bench/workstation/reports/DemoMonth.h"
 #include "workstation/reports/trips/FuelBySensor.h"
 
@@ -27,7 +28,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 // A report's rows: parkings and trips in turn, each over its own stretch of
 // the list, against one walk over every point.
-void BM_FuelBySensorPerRow(benchmark::State &state) {
+void BM_FuelBySensorPerRow(benchmark::State &state, TVectorStart start) {
     const TTrackPointSet &points = Points();
     TSMovePoint object = TDemoMonth::Get().Object;
     if (state.range(0))
@@ -37,6 +38,7 @@ void BM_FuelBySensorPerRow(benchmark::State &state) {
     double rowSeconds = 0, walkSeconds = 0;
     qint64 rows = 0;
     for (auto _ : state) {
+        EnterVectorState(start);
         const auto t0 = std::chrono::steady_clock::now();
         for (int r = 0; r < Rows; ++r) {
             const TDateTime from = points[r * step].REG_TIME;
@@ -44,6 +46,7 @@ void BM_FuelBySensorPerRow(benchmark::State &state) {
             benchmark::DoNotOptimize(
                 FuelBySensor(points, object, r % 2 ? fkTrip : fkParkingOrPeriod, from, to, false));
         }
+        EnterVectorState(start);
         const auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(FuelBySensor(points, object, fkParkingOrPeriod, points.front().REG_TIME,
                                               points.back().REG_TIME, false));
@@ -57,11 +60,11 @@ void BM_FuelBySensorPerRow(benchmark::State &state) {
     state.counters["points"] = double(points.size());
     state.counters["rows_time_to_one_walk"] = rowSeconds / walkSeconds;
 }
-BENCHMARK(BM_FuelBySensorPerRow)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("smoothing")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+const bool registered = (RegisterInBothStates("BM_FuelBySensorPerRow", BM_FuelBySensorPerRow,
+                                              [](benchmark::internal::Benchmark *b) {
+                                                  b->Arg(0)->Arg(1)->ArgName("smoothing")->UseManualTime()->Unit(
+                                                      benchmark::kMillisecond);
+                                              }),
+                         true);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "bench/support/ProgramState.h"
 #include "bench/workstation/reports/HourFiles.h"
 #include "standin/generator/FleetModel.h"
 #include "tests/standin/FleetTestSupport.h"
@@ -90,7 +91,7 @@ qint64 LoadingRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime 
 // Object-days per second of the trips report's computation (the hours from
 // the cache, the split, fuel by sensor per row and over the period), and its
 // time against merely reading the same hours.
-void BM_TripsReportFleetMonth(benchmark::State &state, TRowsOfObject rowsOf, bool expectDayRows) {
+void BM_TripsReportFleetMonth(benchmark::State &state, TVectorStart start, TRowsOfObject rowsOf, bool expectDayRows) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     double reportSeconds = 0, readSeconds = 0;
@@ -102,6 +103,7 @@ void BM_TripsReportFleetMonth(benchmark::State &state, TRowsOfObject rowsOf, boo
             benchmark::DoNotOptimize(LoadHours(fleet, id, server).data());
         const auto t1 = std::chrono::steady_clock::now();
         for (const auto &[id, object] : fleet.objects) {
+            EnterVectorState(start);
             TTrackPointSet points = LoadHours(fleet, id, server);
             rows += rowsOf(points, object, fleet.from, fleet.to);
         }
@@ -119,18 +121,16 @@ void BM_TripsReportFleetMonth(benchmark::State &state, TRowsOfObject rowsOf, boo
     state.counters["rows_per_month"] = double(rows) / double(state.iterations());
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
 }
-BENCHMARK_CAPTURE(BM_TripsReportFleetMonth, Standard, StandardRows, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_TripsReportFleetMonth, Detail, DetailRows, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_TripsReportFleetMonth, Loading, LoadingRows, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+void ReportSetup(benchmark::internal::Benchmark *b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+const bool registered = (RegisterInBothStates("BM_TripsReportFleetMonth/Standard", BM_TripsReportFleetMonth, ReportSetup,
+                                              StandardRows, false),
+                         RegisterInBothStates("BM_TripsReportFleetMonth/Detail", BM_TripsReportFleetMonth, ReportSetup,
+                                              DetailRows, false),
+                         RegisterInBothStates("BM_TripsReportFleetMonth/Loading", BM_TripsReportFleetMonth, ReportSetup,
+                                              LoadingRows, true),
+                         true);
 
 // Object-days per second of the workload report: the fleet as one group,
 // each object-day its own row loading its 25 hours from the cache, against

@@ -220,6 +220,44 @@ TEST(ReportWindow, StatusCallbacksMoveThePanelAndTheBar) {
     EXPECT_LE(std::abs(window.VPanel->geometry().center().y() - preview.center().y()), 1);
 }
 
+// Records the text of the status label each time it is painted.
+class TPaintedTexts : public QObject {
+public:
+    explicit TPaintedTexts(QLabel *label) : label_(label) { label->installEventFilter(this); }
+    QStringList Texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == label_ && event->type() == QEvent::Paint)
+            Texts << label_->text();
+        return false;
+    }
+
+private:
+    QLabel *label_;
+};
+
+TEST(ReportWindow, EachStatusTextIsPaintedBeforeItsCallReturns) {
+    TReportBench bench;
+    TReportForm &window = *bench.Window;
+    window.resize(650, 480);
+    window.show();
+    TPaintedTexts painted(window.MsgLabel);
+    for (const bool running : {false, true}) {
+        for (const char *text : {"Start", "Step", "Finishing"}) {
+            const int code = QByteArray(text) == "Start" ? -1 : QByteArray(text) == "Step" ? 1 : -2;
+            painted.Texts.clear();
+            if (running)
+                window.StatusCallback2(code, QString::fromLatin1(text));
+            else
+                window.StatusCallback(code, QString::fromLatin1(text));
+            EXPECT_TRUE(painted.Texts.contains(QString::fromLatin1(text)))
+                << (running ? "running " : "numbered ") << text << " painted: " << painted.Texts.join(", ").toStdString();
+        }
+        window.StatusCallback(-3, QString());
+    }
+}
+
 TEST(ReportWindow, PageProgressPumpsEveryEighthPageAndTheFirstDisablesConfigureAndPrint) {
     TReportBench bench;
     TReportForm &window = *bench.Window;
