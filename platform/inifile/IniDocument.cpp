@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace {
 
 // What a name or value turns into once written and read back.
@@ -12,27 +14,49 @@ QString Clean(const QString &text) {
     return text.left(end).trimmed();
 }
 
+// A name that is clean ASCII: it folds by the ASCII letters alone.
+bool PlainName(const QString &name) {
+    if (name.isEmpty() || name.front() == u' ' || name.back() == u' ')
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+            return false;
+    return true;
+}
+
+char16_t AsciiFolded(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
 // The lookup form of a name. Names are mostly short, clean ASCII words,
 // which fold without the general conversion, and without a copy when they
 // are in lower case already.
 QString Fold(const QString &name) {
-    bool ascii = !name.isEmpty() && name.front() != u' ' && name.back() != u' ';
-    bool lower = true;
-    for (qsizetype i = 0; ascii && i < name.size(); ++i) {
-        const char16_t u = name[i].unicode();
-        ascii = u >= 0x20 && u < 0x7F;
-        lower = lower && !(u >= u'A' && u <= u'Z');
-    }
-    if (!ascii)
+    if (!PlainName(name))
         return Clean(name).toCaseFolded();
-    if (lower)
+    qsizetype upper = 0;
+    while (upper < name.size() && AsciiFolded(name[upper].unicode()) == name[upper].unicode())
+        ++upper;
+    if (upper == name.size())
         return name;
     QString folded(name.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t u = name[i].unicode();
-        folded[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
-    }
+    for (qsizetype i = 0; i < name.size(); ++i)
+        folded[i] = QChar(AsciiFolded(name[i].unicode()));
     return folded;
+}
+
+// Whether a stored (clean) name is the one asked for, as their folded forms
+// would compare. ASCII letters fold alone; any other character, and blanks
+// at the ends of the name asked, go by the general rule.
+bool SameName(const QString &stored, const QString &asked) {
+    if (stored.size() != asked.size())
+        return !PlainName(asked) && Fold(stored) == Fold(asked);
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char16_t a = stored[i].unicode(), b = asked[i].unicode();
+        if (a < 0x20 || a >= 0x7F || b < 0x20 || b >= 0x7F)
+            return Fold(stored) == Fold(asked);
+        if (AsciiFolded(a) != AsciiFolded(b))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -40,6 +64,17 @@ QString Fold(const QString &name) {
 IniDocument IniDocument::FromText(const QString &text) {
     IniDocument document;
     Section *current = nullptr;
+    // Files repeat the same few key names in every section: each is kept
+    // once and shared, with a number for its folded form, so a repeated key
+    // of a new section is found among the numbers seen in it.
+    struct TName {
+        QString key;
+        int folded;
+    };
+    QHash<QStringView, TName> names;
+    QHash<QString, int> foldedNumbers;
+    std::vector<int> seen;
+    bool newSection = false;
     const QStringView whole = text.startsWith(QChar(0xFEFF)) ? QStringView(text).mid(1) : QStringView(text);
     qsizetype start = 0;
     while (start <= whole.size()) {
@@ -51,7 +86,10 @@ IniDocument IniDocument::FromText(const QString &text) {
         if (line.isEmpty())
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
+            const std::size_t sections = document.sections_.size();
             current = &document.FindOrAdd(line.mid(1, line.size() - 2).toString());
+            newSection = document.sections_.size() > sections;
+            seen.clear();
             continue;
         }
         const qsizetype equals = line.startsWith(u';') ? -1 : line.indexOf(u'=');
@@ -60,12 +98,22 @@ IniDocument IniDocument::FromText(const QString &text) {
         } else if (equals < 0) {
             current->lines.push_back({false, QString(), line.toString()});
         } else {
-            const QString key = line.left(equals).trimmed().toString();
-            const QString folded = Fold(key);
-            if (current->keyIndex.contains(folded))
+            const QStringView keyText = line.left(equals).trimmed();
+            auto name = names.constFind(keyText);
+            if (name == names.constEnd()) {
+                const QString key = keyText.toString();
+                const QString folded = Fold(key);
+                auto number = foldedNumbers.constFind(folded);
+                if (number == foldedNumbers.constEnd())
+                    number = foldedNumbers.insert(folded, int(foldedNumbers.size()));
+                name = names.insert(QStringView(key), TName{key, *number});
+            }
+            const bool repeated = newSection ? std::find(seen.begin(), seen.end(), name->folded) != seen.end()
+                                             : current->FindKey(name->key) >= 0;
+            if (repeated)
                 continue;
-            current->keyIndex.insert(folded, qsizetype(current->lines.size()));
-            current->lines.push_back({true, key, line.mid(equals + 1).trimmed().toString()});
+            seen.push_back(name->folded);
+            current->AddKey(name->key, line.mid(equals + 1).trimmed().toString());
         }
     }
     return document;
@@ -122,26 +170,24 @@ std::optional<QString> IniDocument::Value(const QString &section, const QString 
     const Section *found = Find(section);
     if (!found)
         return std::nullopt;
-    const auto line = found->keyIndex.constFind(Fold(key));
-    if (line == found->keyIndex.constEnd())
+    const qsizetype line = found->FindKey(key);
+    if (line < 0)
         return std::nullopt;
-    return found->lines[size_t(*line)].value;
+    return found->lines[size_t(line)].value;
 }
 
 bool IniDocument::SetValue(const QString &section, const QString &key, const QString &value) {
     Section &target = FindOrAdd(section);
     const QString cleanValue = Clean(value);
-    const QString folded = Fold(key);
-    const auto line = target.keyIndex.constFind(folded);
-    if (line != target.keyIndex.constEnd()) {
-        QString &stored = target.lines[size_t(*line)].value;
+    const qsizetype line = target.FindKey(key);
+    if (line >= 0) {
+        QString &stored = target.lines[size_t(line)].value;
         if (stored == cleanValue)
             return false;
         stored = cleanValue;
         return true;
     }
-    target.keyIndex.insert(folded, qsizetype(target.lines.size()));
-    target.lines.push_back({true, Clean(key), cleanValue});
+    target.AddKey(Clean(key), cleanValue);
     return true;
 }
 
@@ -166,10 +212,10 @@ bool IniDocument::DeleteKey(const QString &section, const QString &key) {
     if (found == sectionIndex_.constEnd())
         return false;
     Section &target = sections_[size_t(*found)];
-    const auto line = target.keyIndex.constFind(Fold(key));
-    if (line == target.keyIndex.constEnd())
+    const qsizetype line = target.FindKey(key);
+    if (line < 0)
         return false;
-    target.lines.erase(target.lines.begin() + *line);
+    target.lines.erase(target.lines.begin() + line);
     IndexKeys(target);
     return true;
 }
@@ -203,11 +249,33 @@ IniDocument::Section &IniDocument::FindOrAdd(const QString &section) {
     return sections_.back();
 }
 
+qsizetype IniDocument::Section::FindKey(const QString &key) const {
+    if (indexed) {
+        const auto found = keyIndex.constFind(Fold(key));
+        return found == keyIndex.constEnd() ? -1 : *found;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].isKey && SameName(lines[i].key, key))
+            return qsizetype(i);
+    return -1;
+}
+
+void IniDocument::Section::AddKey(const QString &key, const QString &value) {
+    lines.push_back({true, key, value});
+    if (indexed)
+        keyIndex.insert(Fold(key), qsizetype(lines.size() - 1));
+    else if (lines.size() > IndexedFrom)
+        IndexKeys(*this);
+}
+
 void IniDocument::IndexKeys(Section &section) {
     section.keyIndex.clear();
+    section.indexed = section.lines.size() > Section::IndexedFrom;
+    if (!section.indexed)
+        return;
     for (qsizetype i = 0; i < qsizetype(section.lines.size()); ++i) {
         if (section.lines[size_t(i)].isKey)
-            section.keyIndex.insert(section.lines[size_t(i)].key.toCaseFolded(), i);
+            section.keyIndex.insert(Fold(section.lines[size_t(i)].key), i);
     }
 }
 

@@ -38,10 +38,18 @@ private:
         QString key;   // the name as written
         QString value; // for other lines their whole text
     };
+    // A section's keys are looked up line by line while it is small, and
+    // through an index of folded names once it is not: most sections hold a
+    // few keys, and folding and hashing each name would cost more.
     struct Section {
+        static constexpr std::size_t IndexedFrom = 32; // lines
         QString name;
         std::vector<Line> lines;
-        QHash<QString, qsizetype> keyIndex; // folded key -> line
+        QHash<QString, qsizetype> keyIndex; // folded key -> line, once the section is large
+        bool indexed = false;
+
+        qsizetype FindKey(const QString &key) const; // the key's line, or -1
+        void AddKey(const QString &key, const QString &value); // key and value clean
     };
 
     qsizetype IndexOf(const QString &section) const;

@@ -59,9 +59,12 @@ void AppendTrackPoints(std::span<const TTrackCacheRec> records, TDateTime from, 
     for (const TTrackCacheRec &record : records) {
         if (record.REG_TIME < from || record.REG_TIME > to)
             continue;
-        TTrackPoint &point = points.emplace_back();
+        // Made on the stack and copied once: a point made in place would be
+        // zeroed in the list's fresh memory first and then written again.
+        TTrackPoint point;
         RecordToPoint(record, point);
         FillSlots(record, pathSlots, point);
+        points.push_back(point);
     }
 }
 

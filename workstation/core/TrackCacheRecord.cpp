@@ -38,27 +38,6 @@ float TrackColumnValue(const TTrackCacheRec &r, int column) {
     }
 }
 
-void RecordToPoint(const TTrackCacheRec &r, TTrackPoint &p) {
-    p.REG_TIME = r.REG_TIME;
-    p.O_X = r.O_X;
-    p.O_Y = r.O_Y;
-    p.O_H = r.O_H;
-    p.O_VEL = r.O_VEL;
-    p.O_CUR = r.O_CUR;
-    p.O_FUEL1 = r.O_FUEL1;
-    p.O_FUEL2 = r.O_FUEL2;
-    p.FUEL = r.O_FUEL1 + r.O_FUEL2;
-    p.O_FUEL1_2 = r.O_FUEL1_2;
-    p.O_FUEL2_2 = r.O_FUEL2_2;
-    p.FUEL_2 = r.O_FUEL1_2 + r.O_FUEL2_2;
-    p.O_POW = r.O_POW;
-    p.O_POW2 = r.O_POW2;
-    p.O_RASH = r.Univ[RashElement];
-    p.O_RASH_2 = r.Univ[Rash2Element];
-    p.O_PTYPE = r.O_PTYPE;
-    p.Flags = quint16((p.Flags & ~tpNavValid) | (r.NavValid & tpNavValid));
-}
-
 void FillSlots(const TTrackCacheRec &r, const TTrackSlots &pathSlots, TTrackPoint &p) {
     for (int i = 0; i < pathSlots.AnalogCount; ++i)
         p.Analog[i] = TrackColumnValue(r, pathSlots.AnalogColumns[i]);
