@@ -1,6 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include <atomic>
@@ -43,13 +44,19 @@ void SyncInBackground(const QString &fileName) {
 
 } // namespace
 
+// One sync runs at a time, on a thread of its own, and at most one more waits.
 void SyncFileSystemLater(const QString &path) {
+    static QThreadPool &syncs = []() -> QThreadPool & {
+        static QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        return pool;
+    }();
     static std::atomic<bool> waiting{false};
     if (waiting.exchange(true))
         return;
-    QThreadPool::globalInstance()->start([name = QFile::encodeName(path)] {
+    syncs.start([folder = QFile::encodeName(QFileInfo(path).absolutePath())] {
         waiting = false; // what is written from now on needs a sync of its own
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return;
         ::syncfs(fd);

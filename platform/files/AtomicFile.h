@@ -44,8 +44,8 @@ private:
     QString error_;
 };
 
-// Puts everything written to the file system that holds `path` on the disk,
-// on a background thread, so that a batch of unsynced files is made durable
-// once without its writer waiting. A call while one sync is still waiting to
-// start adds nothing.
+// Puts everything written to the file system that holds the file `path` on
+// the disk, on a background thread, so that a batch of unsynced files is made
+// durable without its writer waiting. A call while one sync is still waiting
+// to start adds nothing.
 void SyncFileSystemLater(const QString &path);

@@ -147,11 +147,11 @@ bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records)
         .Commit(QByteArrayView(reinterpret_cast<const char *>(records.data()), qsizetype(records.size_bytes())));
 }
 
-void FlushHourFilesLater(const QString &objectFolder) { SyncFileSystemLater(objectFolder); }
-
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
-    if (WriteHourFile(path, records))
+    if (WriteHourFile(path, records)) {
+        SyncFileSystemLater(path);
         return true;
+    }
     DebugLog(QStringLiteral(" hour file not written: ") + path);
     return false;
 }

@@ -45,11 +45,11 @@ bool HourFileUsable(const QString &path);
 // no reader ever sees part of an hour. On failure no file is left, and an
 // existing file stays as it was. The file is not synced: the cache may lose
 // its latest hours in a system crash, and a file cut by one is not taken
-// (see TPathPointsBuilder::ReadCachedHour); FlushHourFilesLater puts the
-// hours of a finished load on the disk without waiting for it.
+// (see TPathPointsBuilder::ReadCachedHour).
 bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records);
-void FlushHourFilesLater(const QString &objectFolder);
-// WriteHourFile for the loaders: a failure gets a debug line naming the file.
+// WriteHourFile for the loaders: a failure gets a debug line naming the file;
+// what is written goes to the disk by a background sync, which the loader
+// never waits for.
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records);
 
 // The points of one path load, gathered hour by hour from hour files or from

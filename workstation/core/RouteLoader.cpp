@@ -66,5 +66,4 @@ void TRouteLoader::LoadObject(TTrackHourQuery &query, quint64 objectId, qint64 f
         }
         Pause(pauses_.AfterHourMs);
     }
-    FlushHourFilesLater(folder);
 }

@@ -127,7 +127,6 @@ bool TSQLThread::LoadRemainingHours(TTrackHourQuery &query) {
             ReportHourDone();
             Log(QStringLiteral("конец периода"));
         }
-        FlushHourFilesLater(folder_);
         return true;
     } catch (const std::exception &error) {
         result_ = QStringLiteral("Error!");
