@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/DateTimeScan.h"
+#include "platform/datetime/FloatFormat.h"
 #include "platform/report/ReportTypes.h"
 #include "workstation/core/CoordinateTexts.h"
 #include "workstation/core/MemoText.h"

@@ -48,7 +48,7 @@ TEST_F(ReportDataValues, AFormReadsItsWindowsFirmDriversAndOdometer) {
         return made(owner, database, rest...);
     }));
     window->OpenReport(0, Id(1));
-    auto *form = qobject_cast<TValuesForm *>(window->EntryForm(0));
+    auto *form = dynamic_cast<TValuesForm *>(window->EntryForm(0));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(handed, &session);
     EXPECT_EQ(form->Firm, QStringLiteral("Fixture haulage"));

@@ -122,12 +122,13 @@ TEST_F(ReportSheetFrameTest, CoordinateTextsFromPlaceTags) {
         exporter.TagParts = c.parts;
         const QList<TSheetRow> rows = Collect({View("Place", "Depot", c.tag), View("End")});
         ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0].Text(2), c.lon) << c.tag << ' ' << c.parts;
-        EXPECT_EQ(rows[0].Text(3), c.lat) << c.tag << ' ' << c.parts;
+        EXPECT_EQ(rows[0].Text(2), c.lon) << c.tag.toStdString() << ' ' << c.parts;
+        EXPECT_EQ(rows[0].Text(3), c.lat) << c.tag.toStdString() << ' ' << c.parts;
     }
-    if (SystemDecimalSeparator() != u'.')
+    if (SystemDecimalSeparator() != u'.') {
         EXPECT_EQ(TReportSheetExporter::CoordinateTexts(QStringLiteral("37.5;55.75")).value().Lon, QString())
             << "a point where the desktop writes a comma is no number";
+    }
 }
 
 TEST_F(ReportSheetFrameTest, MapLinksTakeOnlyCoordinatesInTheLayoutsOrder) {
@@ -164,10 +165,10 @@ TEST_F(ReportSheetFrameTest, HiddenColumnLandscapeRowHeightAndLinkInBothFormats)
                                        json));
         const TSheet sheet(json);
         const QJsonObject columns = json["columns"].toObject();
-        EXPECT_TRUE(columns["B"]["hidden"].toBool()) << excel;
-        EXPECT_FALSE(columns["A"]["hidden"].toBool()) << excel;
-        EXPECT_FALSE(columns["C"]["hidden"].toBool()) << excel;
-        EXPECT_TRUE(json["page"]["landscape"].toBool()) << excel;
+        EXPECT_TRUE(columns["B"].toObject()["hidden"].toBool()) << excel;
+        EXPECT_FALSE(columns["A"].toObject()["hidden"].toBool()) << excel;
+        EXPECT_FALSE(columns["C"].toObject()["hidden"].toBool()) << excel;
+        EXPECT_TRUE(json["page"].toObject()["landscape"].toBool()) << excel;
         EXPECT_NEAR(sheet.Height(1), excel ? 48 : 17, excel ? 1 : 0.01) << "17 mm, in whole points in the .xlsx";
         EXPECT_EQ(sheet.Text(QStringLiteral("A1")), QStringLiteral("Depot"));
         const QString link = sheet.Link(QStringLiteral("A1"));
