@@ -116,7 +116,7 @@ TEST_F(ParkingImportTest, TheTrucksParkingsBecomeCircleZonesOneAtTheDepot) {
         dialog.RadiusUpDown->setValue(200);
         dialog.PictComb->setCurrentIndex(3);
     });
-    EXPECT_EQ(trackStatements, 7) << "06:00 to 12:00";
+    EXPECT_EQ(trackStatements, 1) << "06:00 to 12:00 in one request";
     EXPECT_TRUE(messenger.errors.isEmpty()) << messenger.errors.join('\n').toStdString();
     const std::vector<TZone> zones = ZonesAfterGate();
     ASSERT_GE(zones.size(), 3u);

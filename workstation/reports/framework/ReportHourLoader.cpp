@@ -5,6 +5,50 @@
 #include "workstation/reports/framework/ReportHourSource.h"
 
 #include <algorithm>
+#include <span>
+
+namespace {
+
+// The hour whose own request would give a row: its start at or before the
+// row, the next hour's start after it.
+qint64 HourOfRow(const TTrackCacheRec &row) {
+    qint64 hour = HourIndexOf(row.REG_TIME);
+    if (row.REG_TIME < HourStartOf(hour))
+        --hour;
+    else if (row.REG_TIME >= HourStartOf(hour + 1))
+        ++hour;
+    return hour;
+}
+
+// A run of hours that the server gives in one request, split into its hours
+// in memory as the requests of single hours would have split them.
+class TServerRun {
+public:
+    bool Holds(qint64 hour) const { return hour >= first_ && hour <= last_; }
+
+    void Fetch(TReportHourSource &source, qint64 first, qint64 last) {
+        first_ = first;
+        last_ = last;
+        source.FetchHours(first, last, rows_);
+        const auto earlier = [](const TTrackCacheRec &a, const TTrackCacheRec &b) { return HourOfRow(a) < HourOfRow(b); };
+        if (!std::is_sorted(rows_.begin(), rows_.end(), earlier))
+            std::stable_sort(rows_.begin(), rows_.end(), earlier);
+    }
+
+    std::span<const TTrackCacheRec> Rows(qint64 hour) const {
+        const auto before = [](const TTrackCacheRec &row, qint64 h) { return HourOfRow(row) < h; };
+        const auto begin = std::lower_bound(rows_.begin(), rows_.end(), hour, before);
+        const auto end = std::lower_bound(begin, rows_.end(), hour + 1, before);
+        return {begin, end};
+    }
+
+private:
+    qint64 first_ = 0;
+    qint64 last_ = -1;
+    std::vector<TTrackCacheRec> rows_;
+};
+
+} // namespace
 
 TReportHourTexts::TReportHourTexts(THourStatusTexts preset) {
     if (preset == THourStatusTexts::Trips) {
@@ -59,16 +103,32 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     const TDateTime now = NowUtc();
     const TDateTime askBefore = now + OneHour;
     const TDateTime storeBefore = now - OneHour;
-    std::vector<TTrackCacheRec> records;
+    // The hours the cache has not got go to the server in runs of
+    // consecutive hours, one request per run.
+    std::vector<char> ask(std::size_t(hours), 0);
+    for (int i = 0; i < hours; ++i) {
+        const qint64 hour = firstHour + i;
+        ask[std::size_t(i)] = HourStartOf(hour) < askBefore &&
+                              (request.IgnoreCache || !HourFileUsable(HourFilePath(folder, hour)));
+    }
+    TServerRun run;
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;
         const QString file = HourFilePath(folder, hour);
         const TDateTime start = HourStartOf(hour);
-        if ((request.IgnoreCache || !builder.ReadCachedHour(file, hour)) && start < askBefore) {
-            source_.FetchHour(hour, records);
-            builder.AddHour(records, hour);
+        if ((ask[std::size_t(i)] || request.IgnoreCache || !builder.ReadCachedHour(file, hour)) &&
+            start < askBefore) {
+            if (!run.Holds(hour)) {
+                // A cached hour that could not be read after all is asked alone.
+                int last = i;
+                while (ask[std::size_t(i)] && last + 1 < hours && ask[std::size_t(last + 1)])
+                    ++last;
+                run.Fetch(source_, hour, firstHour + last);
+            }
+            const std::span<const TTrackCacheRec> rows = run.Rows(hour);
+            builder.AddHour(rows, hour);
             if (start < storeBefore)
-                StoreHourFile(file, records);
+                StoreHourFile(file, rows);
         }
         Pump();
         if (Stopped())

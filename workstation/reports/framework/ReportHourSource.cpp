@@ -7,6 +7,15 @@
 
 #include <QCoreApplication>
 
+void TReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records) {
+    records.clear();
+    std::vector<TTrackCacheRec> hour;
+    for (qint64 h = firstHour; h <= lastHour; ++h) {
+        FetchHour(h, hour);
+        records.insert(records.end(), hour.begin(), hour.end());
+    }
+}
+
 TDbReportHourSource::TErrorWatch::TErrorWatch(DbComponent &component, DbError &last)
     : component_(component), previous_(component.OnError) {
     component_.OnError = [previous = previous_, &last](DbComponent &sender, const DbError &error,
@@ -39,9 +48,13 @@ void TDbReportHourSource::BeginObject(quint64 objectId) {
 }
 
 void TDbReportHourSource::FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) {
+    FetchHours(hourIndex, hourIndex, records);
+}
+
+void TDbReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records) {
     records.clear();
-    query_.ParamByName(QStringLiteral("FROMTIME")).SetAsDateTime(HourStartOf(hourIndex));
-    query_.ParamByName(QStringLiteral("TOTIME")).SetAsDateTime(HourStartOf(hourIndex + 1));
+    query_.ParamByName(QStringLiteral("FROMTIME")).SetAsDateTime(HourStartOf(firstHour));
+    query_.ParamByName(QStringLiteral("TOTIME")).SetAsDateTime(HourStartOf(lastHour + 1));
     Check(query_.Open());
     while (!query_.Eof()) {
         records.push_back(TrackRowRecord(query_));

@@ -12,7 +12,8 @@ class DbQuery;
 class DbTransaction;
 
 // Where a report's hours come from when the hour cache has not got them:
-// one object at a time, one UTC hour per request. Failures are thrown.
+// one object at a time, one UTC hour or a run of hours per request.
+// Failures are thrown.
 class TReportHourSource {
 public:
     virtual ~TReportHourSource() = default;
@@ -20,6 +21,10 @@ public:
     virtual void BeginObject(quint64 objectId) = 0;
     // The server's rows of the hour as cache records, in the server's order.
     virtual void FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) = 0;
+    // The rows of the hours from firstHour to lastHour, in the server's
+    // order: here one request per hour; a source that can ask for the run at
+    // once does so.
+    virtual void FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records);
     // Also called after a failure; it must then leave things usable for the
     // next report.
     virtual void EndObject() = 0;
@@ -39,6 +44,8 @@ public:
 
     void BeginObject(quint64 objectId) override;
     void FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) override;
+    // One request for the whole run.
+    void FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records) override;
     void EndObject() override;
 
 private:

@@ -54,7 +54,7 @@ TEST_F(ReportHourLoaderTest, VisitsThePeriodsHoursAndKeepsBothEnds) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Run fromServer = Load(TMarkRows::Id, c.from, c.to);
-        EXPECT_EQ(fromServer.trackStatements, c.hours);
+        EXPECT_EQ(fromServer.trackStatements, 1) << "the period's hours in one request";
         EXPECT_EQ(fromServer.statuses.at(1), std::make_pair(int(scMaximum), QString::number(c.hours)));
         EXPECT_EQ(Times(fromServer.result.Points), c.points);
         const Run fromFiles = Load(TMarkRows::Id, c.from, c.to);
@@ -67,7 +67,7 @@ TEST_F(ReportHourLoaderTest, VisitsThePeriodsHoursAndKeepsBothEnds) {
 TEST_F(ReportHourLoaderTest, ASecondRunTakesEveryHourFromTheCacheWithTheSamePoints) {
     const quint64 truck = Truck().Id;
     const Run first = Load(truck, FixtureFleet::Start(), FixtureFleet::End());
-    EXPECT_EQ(first.trackStatements, 7) << "06:00 to 12:00";
+    EXPECT_EQ(first.trackStatements, 1) << "06:00 to 12:00 in one request";
     ASSERT_GT(first.result.Points.size(), 150u);
     EXPECT_NE(first.result.Points[100].O_H, 0.0f);
     const Run second = Load(truck, FixtureFleet::Start(), FixtureFleet::End());
@@ -84,7 +84,7 @@ TEST_F(ReportHourLoaderTest, HoursAreAskedAndStoredByTheirDistanceFromNow) {
     const auto stored = [&](int hour) { return QFile::exists(HourFile(truck, At(hour, 0))); };
 
     const Run first = Load(truck, At(8, 0), At(13, 59), options);
-    EXPECT_EQ(first.trackStatements, 4) << "hours 8 to 11";
+    EXPECT_EQ(first.trackStatements, 1) << "hours 8 to 11 in one request";
     EXPECT_TRUE(stored(8) && stored(9));
     EXPECT_FALSE(stored(10) || stored(11) || stored(12) || stored(13));
     ASSERT_FALSE(first.result.Points.empty());
@@ -94,7 +94,7 @@ TEST_F(ReportHourLoaderTest, HoursAreAskedAndStoredByTheirDistanceFromNow) {
     SetAge(HourFile(truck, At(8, 0)), 3600000);
     const QDateTime written = QFileInfo(HourFile(truck, At(8, 0))).lastModified();
     const Run second = Load(truck, At(8, 0), At(13, 59), options);
-    EXPECT_EQ(second.trackStatements, 2) << "hours 10 and 11";
+    EXPECT_EQ(second.trackStatements, 1) << "hours 10 and 11 in one request";
     EXPECT_EQ(QFileInfo(HourFile(truck, At(8, 0))).lastModified(), written)
         << "an ended hour is written once";
     ExpectSamePoints(second.result.Points, first.result.Points);
@@ -102,7 +102,7 @@ TEST_F(ReportHourLoaderTest, HoursAreAskedAndStoredByTheirDistanceFromNow) {
     QFile::resize(HourFile(truck, At(8, 0)), 0);
     options.ignoreCache = true;
     const Run refreshed = Load(truck, At(8, 0), At(13, 59), options);
-    EXPECT_EQ(refreshed.trackStatements, 4);
+    EXPECT_EQ(refreshed.trackStatements, 1);
     EXPECT_EQ(Size(HourFile(truck, At(8, 0))), eightBytes) << "the ended hour is rewritten";
     EXPECT_FALSE(stored(10));
     ExpectSamePoints(refreshed.result.Points, first.result.Points);
@@ -124,7 +124,10 @@ TEST_F(ReportHourLoaderTest, TheHourAfterTheRunningOneIsAskedUnlessNowIsOnTheHou
         QDir(HourCacheFolder(cache.path(), truck)).removeRecursively();
         Options options;
         options.now = c.now;
-        EXPECT_EQ(Load(truck, At(8, 0), At(13, 59), options).trackStatements, c.asked);
+        const Run run = Load(truck, At(8, 0), At(13, 59), options);
+        EXPECT_EQ(run.trackStatements, 1) << "the asked hours in one request";
+        ASSERT_FALSE(run.result.Points.empty());
+        EXPECT_LT(run.result.Points.back().REG_TIME, At(8 + c.asked, 0)) << "nothing after the last hour asked";
         std::vector<int> stored;
         for (int hour = 8; hour <= 13; ++hour)
             if (QFile::exists(HourFile(truck, At(hour, 0))))
@@ -177,6 +180,39 @@ TEST_F(ReportHourLoaderTest, ACallersStatusTextsArriveAsGiven) {
                                                                    {2, "12:00"}}));
 }
 
+// Hour files are written without a sync: what a report stored reads back as
+// the server's rows of each hour, and a file cut short (as a system crash
+// may leave one) is asked again from the server, alone, and stored whole.
+TEST_F(ReportHourLoaderTest, HourFilesWrittenWithoutSyncReadBackAndACutOneIsAskedAgain) {
+    const quint64 truck = Truck().Id;
+    const Run first = Load(truck, FixtureFleet::Start(), FixtureFleet::End());
+    ASSERT_EQ(first.trackStatements, 1);
+    const std::vector<TrackRow> rows = Model().Track(FixtureFleet::TruckIndex).Rows;
+    for (qint64 hour = HourIndexOf(FixtureFleet::Start()); hour <= HourIndexOf(FixtureFleet::End()); ++hour) {
+        SCOPED_TRACE(hour);
+        std::vector<TTrackCacheRec> records;
+        ASSERT_TRUE(ReadHourFile(HourFile(truck, HourStartOf(hour)), records));
+        std::vector<TDateTime> fromServer, fromFile;
+        for (const TrackRow &row : rows)
+            if (row.RegTime >= HourStartOf(hour) && row.RegTime < HourStartOf(hour + 1))
+                fromServer.push_back(row.RegTime);
+        for (const TTrackCacheRec &record : records)
+            fromFile.push_back(record.REG_TIME);
+        ASSERT_EQ(fromFile.size(), fromServer.size());
+        for (std::size_t i = 0; i < fromFile.size(); ++i)
+            EXPECT_NEAR(fromFile[i], fromServer[i], 0.5 / MSecsPerDay) << i;
+    }
+
+    const QString nine = HourFile(truck, At(9, 0));
+    const qint64 whole = Size(nine);
+    ASSERT_GT(whole, 140);
+    ASSERT_TRUE(QFile::resize(nine, whole - 50));
+    const Run second = Load(truck, FixtureFleet::Start(), FixtureFleet::End());
+    EXPECT_EQ(second.trackStatements, 1) << "the cut hour alone";
+    EXPECT_EQ(Size(nine), whole) << "stored whole again";
+    ExpectSamePoints(second.result.Points, first.result.Points);
+}
+
 // The stop raised while hour 2 loads ends the loop after that hour, before
 // its status; the hours so far are still stored.
 TEST_F(ReportHourLoaderTest, AStopEndsTheLoopAfterItsHour) {
@@ -185,7 +221,7 @@ TEST_F(ReportHourLoaderTest, AStopEndsTheLoopAfterItsHour) {
     options.stopAtPump = 3;
     const Run run = Load(truck, At(6, 0), At(11, 59), options);
     EXPECT_TRUE(run.result.Stopped);
-    EXPECT_EQ(run.trackStatements, 3);
+    EXPECT_EQ(run.trackStatements, 1) << "the period's hours in one request";
     ASSERT_EQ(run.statuses.size(), 4u);
     EXPECT_EQ(run.statuses.back().first, 1);
     ASSERT_FALSE(run.result.Points.empty());
