@@ -275,7 +275,8 @@ TEST_F(ReportHourLoaderFailure, ACursorErrorMidHourLeavesNoFileAndReachesTheBuil
         }
         EXPECT_EQ(
             QDir(HourCacheFolder(cache.path(), marks)).entryList(QDir::Files | QDir::Hidden | QDir::System),
-            QStringList{QStringLiteral("05_03_24_10")});
+            QStringList{})
+            << "hours 10 and 11 are one request, which failed";
         EXPECT_EQ(Load(marks, At(10, 0), At(10, 59)).result.Points.size(), 4u);
     }
 }

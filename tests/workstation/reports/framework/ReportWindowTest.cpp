@@ -242,6 +242,7 @@ TEST(ReportWindow, EachStatusTextIsPaintedBeforeItsCallReturns) {
     TReportForm &window = *bench.Window;
     window.resize(650, 480);
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     TPaintedTexts painted(window.MsgLabel);
     for (const bool running : {false, true}) {
         for (const char *text : {"Start", "Step", "Finishing"}) {
