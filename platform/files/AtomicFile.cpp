@@ -1,10 +1,8 @@
 #include "platform/files/AtomicFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QThreadPool>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -43,26 +41,6 @@ void SyncInBackground(const QString &fileName) {
 }
 
 } // namespace
-
-// One sync runs at a time, on a thread of its own, and at most one more waits.
-void SyncFileSystemLater(const QString &path) {
-    static QThreadPool &syncs = []() -> QThreadPool & {
-        static QThreadPool pool;
-        pool.setMaxThreadCount(1);
-        return pool;
-    }();
-    static std::atomic<bool> waiting{false};
-    if (waiting.exchange(true))
-        return;
-    syncs.start([folder = QFile::encodeName(QFileInfo(path).absolutePath())] {
-        waiting = false; // what is written from now on needs a sync of its own
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        ::syncfs(fd);
-        ::close(fd);
-    });
-}
 
 // The same replacement without the disk sync: a temporary file beside the
 // target, written whole, renamed over it.

@@ -43,9 +43,3 @@ private:
     TSync sync_;
     QString error_;
 };
-
-// Puts everything written to the file system that holds the file `path` on
-// the disk, on a background thread, so that a batch of unsynced files is made
-// durable without its writer waiting. A call while one sync is still waiting
-// to start adds nothing.
-void SyncFileSystemLater(const QString &path);

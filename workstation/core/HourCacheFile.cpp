@@ -148,10 +148,8 @@ bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records)
 }
 
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
-    if (WriteHourFile(path, records)) {
-        SyncFileSystemLater(path);
+    if (WriteHourFile(path, records))
         return true;
-    }
     DebugLog(QStringLiteral(" hour file not written: ") + path);
     return false;
 }

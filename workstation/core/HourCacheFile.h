@@ -47,9 +47,7 @@ bool HourFileUsable(const QString &path);
 // its latest hours in a system crash, and a file cut by one is not taken
 // (see TPathPointsBuilder::ReadCachedHour).
 bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records);
-// WriteHourFile for the loaders: a failure gets a debug line naming the file;
-// what is written goes to the disk by a background sync, which the loader
-// never waits for.
+// WriteHourFile for the loaders: a failure gets a debug line naming the file.
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records);
 
 // The points of one path load, gathered hour by hour from hour files or from
