@@ -23,6 +23,7 @@ public:
     explicit TReportPreview(QWidget *parent = nullptr);
 
     void ShowReport(const TPreparedReport &report);
+    const TPreparedReport &Shown() const { return report_; }
     // Drops the pages; the text shows again.
     void Clear();
     // The text shown while there are no pages.
@@ -64,4 +65,5 @@ private:
     TZoomMode mode_ = TZoomMode::Percent100;
     double scale_ = 1;
     int page_ = 0;
+    bool paging_ = false;
 };

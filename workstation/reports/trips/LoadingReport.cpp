@@ -7,6 +7,7 @@
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/framework/ReportSequences.h"
 #include "workstation/reports/trips/TripsFormSteps.h"
 #include "workstation/reports/trips/AdjRep3.h"
 
@@ -111,8 +112,7 @@ void TLoadingForm::Build() {
     State.PeriodTo = PeriodTo;
     State.Result = {};
     stopAfterObject_ = false;
-    Report.PrepareReport();
-    Report.SavePreparedReport(TempFile);
+    TReportSequences::Prepare(Report, TempFile, [this] { return stopAfterObject_; });
 }
 
 // A report that had to be built again is shown as well.

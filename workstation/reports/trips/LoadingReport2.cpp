@@ -7,6 +7,7 @@
 #include "workstation/reports/framework/CommRepParamEdit.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/framework/ReportSequences.h"
 #include "workstation/reports/trips/TripsFormSteps.h"
 
 #include <QCheckBox>
@@ -142,8 +143,7 @@ void TLoadingForm2::Build() {
     Workload->NowLocal = NowLocal;
     Events->NowLocal = NowLocal;
     stopAfterRow_ = false;
-    Report.PrepareReport();
-    Report.SavePreparedReport(TempFile);
+    TReportSequences::Prepare(Report, TempFile, [this] { return stopAfterRow_; });
 }
 
 // A report that had to be built again is shown as well.

@@ -10,6 +10,7 @@
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/framework/ReportSequences.h"
 #include "workstation/reports/trips/TripsFormSteps.h"
 #include "workstation/reports/trips/RunStayPRep.h"
 
@@ -196,8 +197,7 @@ void TRunStayReportFrm::Build() {
     state.Zones = ZoneList;
     state.ResetObject();
     stopAfterObject_ = false;
-    Report.PrepareReport();
-    Report.SavePreparedReport(ReportFileName);
+    TReportSequences::Prepare(Report, ReportFileName, [this] { return stopAfterObject_; });
 }
 
 void TRunStayReportFrm::ShowCached(TReportPreview *preview) {
