@@ -31,6 +31,7 @@
 #include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/StartFolders.h"
 #include "workstation/mainwindow/TrackProgress.h"
+#include "workstation/mainwindow/WindowTitles.h"
 #include "workstation/mainwindow/WorkstationId.h"
 #include "workstation/paths/PathsList.h"
 #include "workstation/paths/Simulator.h"
@@ -109,7 +110,7 @@ TMainFrm::~TMainFrm() {
 
 void TMainFrm::StartSession() {
     setWindowTitle(tr("Manager workstation"));
-    QApplication::setApplicationDisplayName(windowTitle());
+    Titles = new TWindowTitles([] { return tr("Manager workstation"); }, this);
     WorkstationValue = WorkstationId();
     const DataFolders folders = FindDataFolders();
     UserFolder = folders.user;
@@ -497,9 +498,7 @@ void TMainFrm::SetReportAddressFormat(const QString &format) {
 void TMainFrm::SetTileProviderLanguage(const QString &code) { MapWindow->DumpTileProviders(code); }
 
 void TMainFrm::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LanguageChange) {
+    if (event->type() == QEvent::LanguageChange)
         Retranslate();
-        QApplication::setApplicationDisplayName(windowTitle());
-    }
     QMainWindow::changeEvent(event);
 }

@@ -44,6 +44,7 @@ class TMessageForm;
 class TIMapShowForm;
 class TLiveUpdates;
 class TMapShortcuts;
+class TWindowTitles;
 class TSrchForm;
 class TMessenger;
 class TNavigator;
@@ -313,6 +314,7 @@ public:
     QAction *ActionShowHelp;
     TSrchForm *SrchForm = nullptr;
     TMapShortcuts *Shortcuts = nullptr;
+    TWindowTitles *Titles = nullptr; // the program's name in every window title, in the current language
     // The charts page's slots, in the order they stack; empty slots are null.
     std::array<QPointer<QWidget>, 10> ChartSlots;
     // The path charts in the slots, in MainFrmCharts.cpp.
