@@ -200,6 +200,7 @@ void TMainFrm::StartWindows() {
     MapWindow->SetTracksLayerVisible(true);
     MapWindow->EventLabelZoom = optionsModel_->IconZoom();
     MapWindow->EventTextZoom = optionsModel_->LabelZoom();
+    MapWindow->AddressFormat = optionsModel_->GetAddrFormat();
     dm_->Lists->Objects = &MapWindow->Objects;
     BindMapWindow();
     MapWindow->UseHeight = optionsModel_->Values().UseHeight;
@@ -479,6 +480,7 @@ void TMainFrm::ApplyMapViewOptions(const TMapViewOptions &options) {
     MapWindow->EventLabelZoom = options.IconZoom;
     MapWindow->EventTextZoom = options.LabelZoom;
     MapWindow->HatchZones = options.HatchZones;
+    MapWindow->AddressFormat = options.AddressFormat;
     MapWindow->SaveViewOptions();
 }
 
@@ -489,11 +491,7 @@ void TMainFrm::SetFuelSensitivity(float factor) {
         dm_->Lists->FuelSensitivity = factor;
 }
 
-void TMainFrm::SetReportAddressFormat(const QString &format) {
-    ReportForm->AddrFormatText = format;
-    if (MapWindow)
-        MapWindow->AddressFormat = format;
-}
+void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddrFormatText = format; }
 
 void TMainFrm::SetTileProviderLanguage(const QString &code) { MapWindow->DumpTileProviders(code); }
 

@@ -200,6 +200,7 @@ public:
     // Small dialogs and service commands, in MainFrmSmallCommands.cpp.
     QMenu *HelpMenu;
     QAction *ActionShowAbout;
+    QAction *ActionShowChartLegend = nullptr; // in the charts' pop-up menu
     QAction *ActionSayAboutTrouble;
     QMenu *RefreshMenu;
     QAction *ActionUpdateLocalList;
@@ -368,6 +369,7 @@ public:
     void ShowReportWindow(int position);
     void ToolButton14Click();
     void ActionShowAboutExecute();
+    void ActionShowChartLegendExecute();
     void ActionSayAboutTroubleExecute();
     void ActionSayAboutTroubleUpdate();
     void ActionUpdateLocalListExecute();

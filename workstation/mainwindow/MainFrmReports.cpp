@@ -3,6 +3,7 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
 #include "platform/theme/Theme.h"
+#include "workstation/core/DispDM.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/OptionsModel.h"
 #include "workstation/mainwindow/ReportsMenu.h"
@@ -30,6 +31,8 @@ void TMainFrm::ShowReportWindow(int position) {
         } catch (const std::exception &) {
             return; // the next request tries again
         }
+        if (dm_)
+            ReportForm->SetEarliestDate(dm_->PassToDate);
         ReportForm->AddReportsMenu(Reports1);
     }
     if (position < 0)
