@@ -3,7 +3,6 @@
 #include "platform/report/PreviewCanvas.h"
 
 #include <QScrollBar>
-#include <QWheelEvent>
 
 namespace {
 
@@ -110,5 +109,3 @@ void TReportPreview::resizeEvent(QResizeEvent *event) {
     Relayout();
     GoToPage(page);
 }
-
-void TReportPreview::wheelEvent(QWheelEvent *event) { event->ignore(); }

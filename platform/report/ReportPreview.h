@@ -9,8 +9,8 @@ class TPreviewCanvas;
 
 // The preview a report window shows prepared reports in: pages one below
 // the other (two side by side at "two pages"), paging, zoom, and the name
-// and Tag of a view that is clicked or pointed at. Mouse-wheel events are
-// left to the parent.
+// and Tag of a view that is clicked or pointed at. The wheel scrolls the
+// pages under the pointer, and the page counter follows.
 class TReportPreview : public QScrollArea {
     Q_OBJECT
 public:
@@ -51,7 +51,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void Relayout();

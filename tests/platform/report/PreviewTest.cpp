@@ -27,7 +27,7 @@ protected:
     // the scroll area put the pages (A4 at 100 %, one below the other).
     int PageShown() const {
         const int top = -preview->widget()->y();
-        return top / (1123 + TPreviewLayout::Gap) + 1;
+        return (top + TPreviewLayout::Gap) / (1123 + TPreviewLayout::Gap) + 1;
     }
     // The place on the canvas of a template point of page 1 at 100 %.
     QPoint OnFirstPage(QPointF point) const {
@@ -135,15 +135,19 @@ TEST_F(PreviewTest, ClearShowsTheTextAgain) {
     EXPECT_TRUE(inked);
 }
 
-TEST_F(PreviewTest, WheelEventsAreLeftToTheParent) {
+TEST_F(PreviewTest, TheWheelScrollsThePagesUnderThePointerAndTheCounterFollows) {
     sample.report.ShowPreparedReport();
     const int before = preview->verticalScrollBar()->value();
     const QPoint at(100, 100);
-    QWheelEvent wheel(at, preview->widget()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(preview->viewport(), &wheel);
-    EXPECT_FALSE(wheel.isAccepted());
-    EXPECT_EQ(preview->verticalScrollBar()->value(), before);
+    for (int notch = 0; notch < 60 && preview->Page() < 2; ++notch) {
+        QWheelEvent wheel(at, preview->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(preview->viewport(), &wheel);
+        EXPECT_TRUE(wheel.isAccepted()) << "the turn goes no further than the preview";
+    }
+    EXPECT_GT(preview->verticalScrollBar()->value(), before);
+    EXPECT_EQ(PageText(), "2/3");
+    EXPECT_EQ(PageShown(), 2);
 }
 
 TEST_F(PreviewTest, AClickOrThePointerOnAViewTellsItsNameAndTag) {
