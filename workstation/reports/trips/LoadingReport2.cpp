@@ -143,7 +143,7 @@ void TLoadingForm2::Build() {
     Workload->NowLocal = NowLocal;
     Events->NowLocal = NowLocal;
     stopAfterRow_ = false;
-    TReportSequences::Prepare(Report, TempFile, [this] { return stopAfterRow_; });
+    TReportSequences::Prepare(Report, TempFile);
 }
 
 // A report that had to be built again is shown as well.
