@@ -162,6 +162,11 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     objects[kTractor].ShowOnMap = true;
     objects[kTractor].WaitTime = 60;
 
+    // The photo of the tractor's former driver is on show.
+    window->DrvPanel->setText(QStringLiteral("former driver"));
+    window->DrvPanel->Tag = 1000;
+    window->DrvPanel->show();
+
     const int port = StartLink(Script());
     ASSERT_NE(port, 0) << output.toStdString();
     window->LastReceptionTime = 0;
@@ -199,7 +204,7 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     EXPECT_EQ(off.Color, TColor(edit.red() | edit.green() << 8 | edit.blue() << 16));
     EXPECT_EQ(ObjectTreeNodes::StateImage(*tractorNode), 2) << "valid, shown, within its waiting time";
     EXPECT_EQ(photos, std::vector<const TSMovePoint *>{&objects[kTractor]}) << "the new driver of the object on show";
-    EXPECT_TRUE(window->DrvPanel->isVisible()) << "the driver's photo is shown";
+    EXPECT_FALSE(window->DrvPanel->isVisible()) << "the panel follows the change: a driver the lists lack has no photo";
 
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(sounds, 1);

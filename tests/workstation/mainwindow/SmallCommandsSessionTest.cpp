@@ -138,7 +138,8 @@ TEST_F(SmallCommandsSession, TheStartedWindowHandsOnTheEarliestDateTheAddressFor
     // The charts' pop-up menu offers the legend, which shows modally.
     ASSERT_NE(window->ActionShowChartLegend, nullptr);
     EXPECT_TRUE(window->Charts->ChartPopupMenu->actions().contains(window->ActionShowChartLegend));
-    EXPECT_EQ(window->ActionShowChartLegend->text(), QStringLiteral("Display the legend for the chart"));
+    EXPECT_EQ(window->ActionShowChartLegend->text(), TMainFrm::tr("Display the legend for the chart"));
+    EXPECT_NE(window->ActionShowChartLegend->text(), QStringLiteral("Display the legend for the chart")) << "in Russian";
     QString shown;
     QTimer::singleShot(0, [&shown] {
         if (auto *legend = qobject_cast<TLegendForm *>(QApplication::activeModalWidget())) {

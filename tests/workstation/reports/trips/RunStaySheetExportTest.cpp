@@ -11,6 +11,7 @@
 #include "workstation/reports/framework/StoppedReport.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
