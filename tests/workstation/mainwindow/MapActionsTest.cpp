@@ -111,15 +111,6 @@ TEST_F(MapActions, WheelNotchesAddUpToOneZoomAndMapKeysReachTheirActions) {
     ASSERT_EVENTUALLY_EQ(control->CurrentZoom(), 10);
     EXPECT_EQ(window->Shortcuts->PendingNotches, 0);
 
-    // Over any other control the turn is that control's; the map stays.
-    for (QWidget *other : {static_cast<QWidget *>(window->ObjectsTree), static_cast<QWidget *>(window->Panel3)}) {
-        window->PageControl1->setCurrentWidget(other == window->Panel3 ? window->VelocityTab : window->MapTab);
-        for (int i = 0; i < 6; ++i)
-            Wheel(-120, other);
-        EXPECT_FALSE(window->Shortcuts->MouseWheelTimer->isActive()) << other->objectName().toStdString();
-        EXPECT_EQ(window->Shortcuts->PendingNotches, 0);
-    }
-    window->PageControl1->setCurrentWidget(window->MapTab);
 
     // Keys go to the focused control; the window sees them first.
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
@@ -146,6 +137,15 @@ TEST_F(MapActions, WheelNotchesAddUpToOneZoomAndMapKeysReachTheirActions) {
     EXPECT_FALSE(window->Shortcuts->MouseWheelTimer->isActive());
     EXPECT_EQ(window->Shortcuts->PendingNotches, 0);
     window->MapWindow = map;
+
+    // Over any other control the turn is that control's; the map stays.
+    for (QWidget *other : {static_cast<QWidget *>(window->ObjectsTree), static_cast<QWidget *>(window->Panel3)}) {
+        window->PageControl1->setCurrentWidget(other == window->Panel3 ? window->VelocityTab : window->MapTab);
+        for (int i = 0; i < 6; ++i)
+            Wheel(-120, other);
+        EXPECT_FALSE(window->Shortcuts->MouseWheelTimer->isActive()) << other->objectName().toStdString();
+        EXPECT_EQ(window->Shortcuts->PendingNotches, 0) << "no zoom of the map waits";
+    }
 }
 
 TEST_F(MapActions, TheEventLogsGoToSourcePlacesTheMarkerAndCentresTheMap) {
