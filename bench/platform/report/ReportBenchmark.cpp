@@ -1,9 +1,11 @@
+#include "bench/support/OffscreenApplication.h"
 #include "platform/datetime/FloatFormat.h"
 #include "platform/report/Report.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -12,13 +14,27 @@ constexpr int Rows = 2000;
 constexpr int Columns = 10;
 
 // Fonts need the GUI application; the benchmark needs no screen.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_report";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+void EnsureApplication() { OffscreenApplication<QGuiApplication>(); }
+
+// Prepares the report each iteration and formats the same texts alone with
+// `formatAlone`, giving pages per second and the ratio of the two.
+void MeasurePreparation(benchmark::State &state, TReport &report, const std::function<void()> &formatAlone) {
+    using TClock = std::chrono::steady_clock;
+    double prepareSeconds = 0, formatSeconds = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        const auto start = TClock::now();
+        report.PrepareReport();
+        const auto prepared = TClock::now();
+        formatAlone();
+        const auto formatted = TClock::now();
+        prepareSeconds += std::chrono::duration<double>(prepared - start).count();
+        formatSeconds += std::chrono::duration<double>(formatted - prepared).count();
+        pages = report.PreparedPageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_second"] = pages * double(state.iterations()) / prepareSeconds;
+    state.counters["times_formatting_alone"] = prepareSeconds / formatSeconds;
 }
 
 double CellValue(int row, int column) { return row * 1.5 + column * 0.25; }
@@ -63,27 +79,14 @@ void PrepareUserDatasetReport(benchmark::State &state) {
         value = TReportValue::Float(CellValue(rows.RecNo(), name.mid(1).toInt()));
     };
     const QChar separator = SystemDecimalSeparator();
-    using TClock = std::chrono::steady_clock;
-    double prepareSeconds = 0, formatSeconds = 0;
-    int pages = 0;
-    for (auto _ : state) {
-        const auto start = TClock::now();
-        report.PrepareReport();
-        const auto prepared = TClock::now();
+    MeasurePreparation(state, report, [&] {
         std::vector<QString> texts;
         texts.reserve(Rows * Columns);
         for (int row = 1; row <= Rows; ++row)
             for (int column = 0; column < Columns; ++column)
                 texts.push_back(FormatFloat("0.0", CellValue(row, column), separator));
         benchmark::DoNotOptimize(texts.data());
-        const auto formatted = TClock::now();
-        prepareSeconds += std::chrono::duration<double>(prepared - start).count();
-        formatSeconds += std::chrono::duration<double>(formatted - prepared).count();
-        pages = report.PreparedPageCount();
-    }
-    state.counters["pages"] = pages;
-    state.counters["pages_per_second"] = pages * double(state.iterations()) / prepareSeconds;
-    state.counters["times_formatting_alone"] = prepareSeconds / formatSeconds;
+    });
 }
 
 TReportView NumberMemo(const QString &name, double x, const QString &text) {
@@ -140,16 +143,10 @@ void PrepareThreeLevelFooters(benchmark::State &state) {
             value = TReportValue::Float(rows.RecNo() / 1440.0);
     };
     const QChar separator = SystemDecimalSeparator();
-    using TClock = std::chrono::steady_clock;
-    double prepareSeconds = 0, formatSeconds = 0;
-    int pages = 0;
-    for (auto _ : state) {
-        const auto start = TClock::now();
-        report.PrepareReport();
-        const auto prepared = TClock::now();
-        // The same texts the rows and footers print, formatted alone.
+    // The same texts the rows and footers print, formatted alone.
+    MeasurePreparation(state, report, [&] {
         std::vector<QString> texts;
-        texts.reserve(20 * 10 * 100 * 3 + 20 * 11 * 2);
+        texts.reserve(20 * 10 * 100 * 3 + 20 * 10);
         for (int g = 1; g <= 20; ++g)
             for (int o = 1; o <= 10; ++o) {
                 for (int r = 1; r <= 100; ++r) {
@@ -160,14 +157,7 @@ void PrepareThreeLevelFooters(benchmark::State &state) {
                 texts.push_back(FormatFloat("0.0", 100.0, separator));
             }
         benchmark::DoNotOptimize(texts.data());
-        const auto formatted = TClock::now();
-        prepareSeconds += std::chrono::duration<double>(prepared - start).count();
-        formatSeconds += std::chrono::duration<double>(formatted - prepared).count();
-        pages = report.PreparedPageCount();
-    }
-    state.counters["pages"] = pages;
-    state.counters["pages_per_second"] = pages * double(state.iterations()) / prepareSeconds;
-    state.counters["times_formatting_alone"] = prepareSeconds / formatSeconds;
+    });
 }
 
 } // namespace

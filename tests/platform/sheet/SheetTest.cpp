@@ -58,8 +58,9 @@ TEST(SheetDocument, IndexedMergesAndLinksAgreeWithReplacingByScanning) {
             std::erase_if(expected, [&](const TCellRange &merge) { return merge.Overlaps(range); });
             expected.push_back(range);
         }
-        if (i % 500 == 0)
+        if (i % 500 == 0) {
             ASSERT_EQ(sheet.Merges(), expected) << i;
+        }
     }
     EXPECT_EQ(sheet.Merges(), expected);
 

@@ -241,8 +241,9 @@ TEST_F(RunStaySheetExport, TheWaybillHoldsEachTripsDestinationAndArrivalBesideIt
         for (int t = 0; t < 3; ++t) {
             const int r = first + t;
             SCOPED_TRACE(r);
-            EXPECT_EQ(sheet.Text(At('E', r)).trimmed(), departures[t]);
-            EXPECT_EQ(sheet.Text(At('G', r)).trimmed(), destinations[t]);
+            // A place's lines are one text in the cell.
+            EXPECT_EQ(sheet.Text(At('E', r)).simplified(), departures[t].simplified());
+            EXPECT_EQ(sheet.Text(At('G', r)).simplified(), destinations[t].simplified());
             EXPECT_TRUE(sheet.Merged(At('G', r) + u':' + At('H', r)));
             EXPECT_TRUE(sheet.Link(At('G', r)).contains(QStringLiteral("&q=N")));
             EXPECT_NE(sheet.Link(At('G', r)), sheet.Link(At('E', r))) << "a trip ends elsewhere than it began";

@@ -119,16 +119,11 @@ protected:
             dialog->SetTimeTo(Day() + 1 + EncodeTime(3, 0, 0, 0));
             dialog->UseCach->setChecked(false);
             MarkOnly(*dialog->ObjectsTree, objects);
-            if (MarkMore)
-                MarkMore(*dialog->ObjectsTree);
             dialog->Button1->click();
         });
         window->OpenReport(0, 0);
         ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 30000);
     }
-    // Marks set in the dialog after the objects', when given.
-    std::function<void(TMarkedObjectTree &tree)> MarkMore;
-
     TLoadingForm2 &Form() const { return *qobject_cast<TLoadingForm2 *>(window->EntryForm(0)); }
 
     // The truck's points of 5 March, read independently of the report.

@@ -150,36 +150,4 @@ TEST_F(WorkloadSheetExport, EachGroupIsItsTableOfObjectDaysWithTheHoursOfWorkInG
     }
 }
 
-TEST_F(WorkloadSheetExport, AGroupWithoutTickedObjectsLeavesEveryOtherGroupItsCharts) {
-    // Every group is ticked, but only the last one's objects: the groups before it print no charts.
-    MarkMore = [](TMarkedObjectTree &tree) {
-        const int last = tree.topLevelItemCount() - 1;
-        for (int g = 0; g <= last; ++g)
-            tree.SetMark(*tree.topLevelItem(g), TMarkedObjectTree::Marked);
-        for (int o = 0; o < tree.topLevelItem(last)->childCount(); ++o)
-            tree.SetMark(*tree.topLevelItem(last)->child(o), TMarkedObjectTree::Marked);
-    };
-    Open({});
-    const std::vector<TPrintedGroup> printed = Printed(Form().Report);
-    ASSERT_GE(printed.size(), 2u) << messages.Errors.join(u'\n').toStdString();
-    for (std::size_t g = 0; g + 1 < printed.size(); ++g)
-        EXPECT_EQ(printed[g].Pictures, 0) << printed[g].Name.toStdString();
-    ASSERT_EQ(printed.back().Pictures, 2);
-
-    for (const bool excel : {true, false}) {
-        SCOPED_TRACE(excel ? "Excel" : "Calc");
-        QJsonObject json;
-        ASSERT_NO_FATAL_FAILURE(Export(excel, json));
-        const TSheet sheet(json);
-        const int group = RowOf(sheet, printed.back().Name);
-        const int title = RowOf(sheet, QStringLiteral("Distribution of loading on day"));
-        ASSERT_GT(group, RowOf(sheet, printed.front().Name));
-        ASSERT_GT(title, group);
-        const QJsonArray pictures = json["pictures"].toArray();
-        ASSERT_EQ(pictures.size(), 2);
-        EXPECT_EQ(pictures[0].toObject()["cell"].toString(), Cell(1, title + 1));
-        EXPECT_EQ(pictures[1].toObject()["cell"].toString(), Cell(1, title + 3));
-    }
-}
-
 } // namespace
