@@ -2,17 +2,11 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
-#include "workstation/core/CoordinateTexts.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/OpenOffice.h"
-#include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayPutEvents.h"
 
-#include <QRegularExpression>
-
 namespace {
-
-const QString MapSearch = QStringLiteral("https://maps.google.com/maps?f=q&source=s_q&hl=ru&geocode=&z=12&q=");
 
 enum TCell { TypeCell = 0, BeginCell, EndCell, RunCell, SpeedCell, FuelCell, PlaceCell, LonCell, LatCell };
 constexpr int DataFields = 9;
@@ -25,14 +19,6 @@ TRunStayReportExp::TRunStayReportExp(TComForm *form, const QString &baseName, in
     : TReportSheetExporter(form, baseName, cellCount) {}
 
 QString TRunStayReportExp::PeriodFormat() { return ShortDateFormat() + u' ' + LongTimeFormat(); }
-
-QString TRunStayReportExp::PlaceAddress(const QString &latitude, const QString &longitude) {
-    static const QRegularExpression coordinate(QStringLiteral("^[NSEW]\\d{1,3}\\.\\d{7}$"));
-    const auto text = [](const QString &value) {
-        return coordinate.match(value).hasMatch() ? value : QString();
-    };
-    return MapSearch + text(latitude) + u'+' + text(longitude);
-}
 
 TReportSheetExporter::TViewMap TRunStayReportExp::ChooseViews() {
     if (Detail != 0) {
@@ -105,11 +91,10 @@ TReportSheetExporter::TViewAction TRunStayReportExp::PlaceAction() {
 
 void TRunStayReportExp::SetPlaceCells(const TReportView &view, int placeCell, int lonCell, int latCell) {
     SetCell(placeCell, {MemoLines(view)});
-    if (!view.Tag.contains(u';'))
-        return;
-    const auto place = TRunStayEvents::ParsePlaceTag(view.Tag, SystemDecimalSeparator());
-    SetCell(lonCell, {place ? LonToText(1, float(place->first), u'.') : QString()});
-    SetCell(latCell, {place ? LatToText(1, float(place->second), u'.') : QString()});
+    if (const std::optional<TCoordinateTexts> coordinates = CoordinateTexts(view.Tag)) {
+        SetCell(lonCell, {coordinates->Lon});
+        SetCell(latCell, {coordinates->Lat});
+    }
 }
 
 TReportSheetExporter::TViewAction TRunStayReportExp::SumAction(const QString &kind, const char *label,
@@ -265,8 +250,8 @@ void TRunStayReportExp::WritePlace(const QString &cell, const TSheetRow &row, bo
 void TRunStayReportExp::WritePlace(const QString &cell, const TSheetRow &row, bool link, int placeCell, int lonCell,
                                    int latCell) {
     if (link)
-        Office->AddHyperlink(cell, PlaceAddress(row.Text(latCell + 1), row.Text(lonCell + 1)),
-                             tr("Click to display the location on the Google map"), row.Text(placeCell + 1));
+        Office->AddHyperlink(cell, MapLink(row.Text(latCell + 1), row.Text(lonCell + 1)), MapLinkTip(),
+                             row.Text(placeCell + 1));
     else
         WriteText(cell, row.Text(placeCell + 1));
 }
@@ -284,7 +269,7 @@ void TRunStayReportExp::WriteDataRow(const TSheetRow &row, int r) {
         WriteNumber(Cell('F', r), row.Text(FuelCell + 1));
         return;
     }
-    Office->SetRowHeight(r, RowHeightOfPlace);
+    SetRowHeight(r, RowHeightOfPlace);
     WritePlace(Cell('D', r), row, LinkPlaces());
     if (ShowStayFuel) {
         Format(Range('D', 'E', r), White, Fonts.TextLabel, Centre, true);
@@ -377,7 +362,7 @@ void TRunStayPutReportExp::WriteWaybillTrip(const TSheetRow &row, int r) {
     Format(Range('A', 'D', r), White, Fonts.TextLabel, Centre, false);
     Format(Range('E', 'F', r), White, Fonts.TextLabel, Centre, true);
     Format(Range('G', 'H', r), White, Fonts.TextLabel, Centre, true);
-    Office->SetRowHeight(r, RowHeightOfPlace);
+    SetRowHeight(r, RowHeightOfPlace);
     WriteText(Cell('A', r), row.Text(TypeCell + 1));
     WriteDateTime(Cell('B', r), row.Field(BeginCell + 1));
     WriteDateTime(Cell('C', r), row.Field(EndCell + 1));
