@@ -34,7 +34,8 @@ mkdir -p "$sounds"
 cp -n "$BUILD_DIR"/demo-sounds/*.wav "$sounds"/
 
 # The workstation goes first, so that it unregisters the dispatcher; each
-# program gets a few seconds before it is killed.
+# program is asked every second (one still starting may miss a request) and
+# killed after half a minute.
 demo_dir=$(realpath -m "${KALVISTO_DEMO_DIR:-$data_home/Kalvisto/standin}")
 started=()
 stop_demo() {
@@ -43,9 +44,10 @@ stop_demo() {
     local pid tries
     for pid in "${started[@]}"; do
         kill "$pid" 2>/dev/null || continue
-        for ((tries = 0; tries < 150; ++tries)); do
+        for ((tries = 1; tries <= 150; ++tries)); do
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.2
+            ((tries % 5)) || kill "$pid" 2>/dev/null
         done
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -68,17 +70,18 @@ if [ "$(cat "$made_on" 2>/dev/null)" != "$(date +%F)" ] || [ ! -d "$addresses" ]
 fi
 
 link_log=$demo_dir/standin-link.log
+: > "$link_log"   # the last run's "ready" must not count
 "$BUILD_DIR/bin/standin-link" --database "${base_name#BaseName=}" --port "$link_port" \
     --http-port "$gateway_port" > "$link_log" 2>&1 &
 started=("$!")
 "$BUILD_DIR/bin/standin-tiles" --roads "$(dirname "${base_name#*:}")/roads.shp" \
     --port "$tiles_port" > "$demo_dir/standin-tiles.log" 2>&1 &
 started+=("$!")
-until grep -q 'ready in' "$link_log"; do
+until grep -q ', ready in ' "$link_log"; do   # not "already in use"
     kill -0 "${started[0]}" 2>/dev/null || { cat "$link_log" >&2; exit 1; }
     sleep 0.2
 done
-grep 'ready in' "$link_log"
+grep ', ready in ' "$link_log"
 
 # The stand-in's roads are a map of the catalogue, and a first start shows
 # them around the fleet from the cache and the Internet; what the dispatcher

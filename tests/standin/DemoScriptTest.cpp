@@ -34,6 +34,16 @@ QString FileText(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// Whether the process handles SIGTERM itself: the program is up to its
+// orderly end.
+bool CatchesTerm(qint64 pid) {
+    for (const QString &line : FileText(QStringLiteral("/proc/%1/status").arg(pid)).split(u'\n')) {
+        if (line.startsWith(QLatin1String("SigCgt:")))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+
 // The pid of a child of `parent` that runs `program`, or 0.
 qint64 ChildRunning(qint64 parent, const QString &program) {
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -89,18 +99,29 @@ protected:
         ASSERT_TRUE(demo.waitForStarted());
     }
 
-    // The workstation's pid once the script has started it.
+    // Whatever a test left running ends the way a dispatcher would end it.
+    void TearDown() override {
+        if (demo.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(demo.processId()), SIGTERM);
+        demo.waitForFinished(90000);
+    }
+
+    // The workstation's pid once the script has started it and it is up.
     qint64 Workstation() {
         qint64 pid = 0;
         const bool started = QTest::qWaitFor(
-            [&] { return (pid = ChildRunning(demo.processId(), "Kalvisto50")) != 0 || demo.state() != QProcess::Running; },
+            [&] {
+                pid = ChildRunning(demo.processId(), "Kalvisto50");
+                return (pid != 0 && CatchesTerm(pid)) || demo.state() != QProcess::Running;
+            },
             180000);
         EXPECT_TRUE(started && pid != 0) << demo.readAll().toStdString();
         return pid;
     }
 
     void ExpectEnded(int exitCode) {
-        EXPECT_TRUE(demo.waitForFinished(90000));
+        EXPECT_TRUE(demo.state() == QProcess::NotRunning || demo.waitForFinished(90000));
         EXPECT_EQ(demo.exitCode(), exitCode) << demo.readAll().toStdString();
         for (int port : Ports())
             EXPECT_FALSE(Listening(port)) << "port " << port << " is still served";
@@ -124,8 +145,14 @@ TEST_F(DemoScript, PointsTheOptionsAtItsServersAndStopsThemOnEveryWayOut) {
     EXPECT_TRUE(first.contains(QStringLiteral("Server=\"http://127.0.0.1:%1/updates/\"\n").arg(gatewayPort)));
     EXPECT_TRUE(first.contains(QStringLiteral("RevGecoderBase=\"%1\"\n").arg(Build("bin/Address"))));
     EXPECT_TRUE(FileText(home.filePath("data/Kalvisto/Dispatcher/QuorvReports/reports.rpi")).contains("Waybill trips"));
-    // the program ends
-    ::kill(pid_t(workstation), SIGTERM);
+    // The program ends. A signal before its login form is up finds no
+    // window to close, so it is told again until it goes.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            ::kill(pid_t(workstation), SIGTERM);
+            return demo.waitForFinished(1000);
+        },
+        60000));
     ExpectEnded(0);
 
     // Another run on other ports changes only them; the script itself is stopped.

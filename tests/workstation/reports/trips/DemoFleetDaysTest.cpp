@@ -26,8 +26,13 @@ protected:
         options.Seed = 64;
         options.Until = EncodeDate(2024, 3, 13) + EncodeTime(12, 30, 0); // 15:30 local
         fleet_.emplace(FleetModel::Demo(options));
+        for (std::size_t i = 0; i < fleet_->Catalogue().Objects.size(); ++i)
+            tracks_.push_back(fleet_->Track(i));
     }
-    static void TearDownTestSuite() { fleet_.reset(); }
+    static void TearDownTestSuite() {
+        tracks_.clear();
+        fleet_.reset();
+    }
 
     static const FleetModel &Fleet() { return *fleet_; }
     static TDateTime NowLocal() { return UTCToLocal(Fleet().Until()); }
@@ -37,7 +42,7 @@ protected:
 
     // The object's points over [from, to] as the reports' hour loop gives them.
     static TTrackPointSet Points(std::size_t object, TDateTime from, TDateTime to) {
-        const std::vector<TrackRow> rows = RowsBetween(Fleet().Track(object), from, to);
+        const std::vector<TrackRow> rows = RowsBetween(tracks_[object], from, to);
         const qint64 firstHour = HourIndexOf(from);
         const int hours = int(HourIndexOf(to) - firstHour + 1);
         TPathPointsBuilder builder(from, to, TTrackSlots{}, hours);
@@ -66,6 +71,7 @@ protected:
 
 private:
     static inline std::optional<FleetModel> fleet_;
+    static inline std::vector<ObjectTrack> tracks_;
     TScopedLocalZone zone_{QTimeZone(Fleet().UtcOffsetSeconds())};
 };
 
