@@ -275,8 +275,9 @@ TEST(FleetModel, EventRowsNameTheirSourcesAndFitTheEventsTable) {
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const EventRow &row = rows[r];
             sources.insert(row.SourceId * 10000 + std::min(row.ElemId, 1000));
-            if (r > 0)
+            if (r > 0) {
                 EXPECT_GE(row.ObjTime, rows[r - 1].ObjTime);
+            }
             EXPECT_FALSE(row.Message.isEmpty());
             EXPECT_LE(row.Message.size(), EventRows::MaxText);
             EXPECT_LE(row.SourceName.size(), EventRows::MaxText);
