@@ -1,7 +1,7 @@
 #include "workstation/reports/trips/LoadingComputation.h"
 
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/trips/TrackPreprocessing.h"
+#include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/reports/framework/PlaceTag.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/trips/TripsFormSteps.h"
 #include "workstation/reports/trips/RunStayPRep.h"
@@ -54,10 +55,7 @@ TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TRe
     };
     Report.OnBeginDoc = [this] { Events.BeginDoc(); };
     ResetStopAtBeginDoc(Report);
-    if (MapWindow)
-        Events.Address = [this](double lat, double lon) {
-            return MapWindow->GetAddressText(GetAddrFormat(), true, lat, lon);
-        };
+    Events.Places.Lookup = AddressLookup(MapWindow);
 
     GroupsDataSet.OnFirst = [this] { GroupAt(0); };
     GroupsDataSet.OnNext = [this] { GroupAt(GroupsDataSet.RecNo()); };
@@ -297,7 +295,7 @@ void TRunStayReportFrm::ComputeObject(quint64 objectId) {
 void TRunStayReportFrm::ReportObjectClick(const QString &viewName, const QString &tag) {
     if (viewName != QLatin1String("Memo14") || !tag.contains(u';') || !MapWindow)
         return;
-    const std::optional<QPair<double, double>> place = TRunStayEvents::ParsePlaceTag(tag, SystemDecimalSeparator());
+    const std::optional<TPlaceTag> place = TPlaceTag::Read(tag, SystemDecimalSeparator());
     if (!place)
         return;
     QStringList memo;
@@ -307,12 +305,12 @@ void TRunStayReportFrm::ReportObjectClick(const QString &viewName, const QString
                 memo = view.Memo;
     const QString caption = tr("Parking place:");
     TSMovePoint &marker = MapWindow->Marker;
-    marker.X = place->first;
-    marker.Y = place->second;
+    marker.X = place->Lon;
+    marker.Y = place->Lat;
     MapWindow->StartMarkTimer();
     marker.Name = FrViewMemoText(memo);
     marker.Text2 = caption.isEmpty() ? QStringLiteral("  ") : caption;
-    MapWindow->ViewSelected(place->second, place->first);
+    MapWindow->ViewSelected(place->Lat, place->Lon);
     MapWindow->RedrawMap();
 }
 

@@ -1,7 +1,7 @@
 #include "workstation/reports/trips/LoadingComputation.h"
 
 #include "tests/workstation/core/ScopedLocalZone.h"
-#include "tests/workstation/reports/trips/SyntheticTrack.h"
+#include "tests/workstation/reports/framework/SyntheticTrack.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <gtest/gtest.h>
