@@ -1,6 +1,7 @@
 #include "FleetTestSupport.h"
 
 #include "platform/db/Win1251.h"
+#include "standin/generator/EventRows.h"
 
 #include <QImage>
 #include <QSet>
@@ -277,4 +278,50 @@ TEST(FleetModel, EveryCatalogueTextFitsTheDatabasesCharacterSet) {
     ASSERT_GT(texts.size(), 300);
     for (const QString &text : texts)
         EXPECT_EQ(FromWin1251(ToWin1251(text)), text) << text.toStdString();
+}
+
+// The server's event rows of the demo fleet: in time order, texts within the
+// table's columns, each sensor row named after its switch sensor, a door
+// opened before it closes, and every row placed at a valid fix.
+TEST(FleetModel, EventRowsNameTheirSourcesAndFitTheEventsTable) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(5, 8, 2));
+    QSet<int> sources;
+    int doorRows = 0;
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        const FleetObject &object = model.Catalogue().Objects[i];
+        const ObjectTrack track = model.Track(i);
+        const std::vector<EventRow> rows = EventRows::Of(object, track);
+        SCOPED_TRACE(object.Name.toStdString());
+        bool doorOpen = false;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const EventRow &row = rows[r];
+            sources.insert(row.SourceId * 10000 + std::min(row.ElemId, 1000));
+            if (r > 0) {
+                EXPECT_GE(row.ObjTime, rows[r - 1].ObjTime);
+            }
+            EXPECT_FALSE(row.Message.isEmpty());
+            EXPECT_LE(row.Message.size(), EventRows::MaxText);
+            EXPECT_LE(row.SourceName.size(), EventRows::MaxText);
+            EXPECT_GE(row.ObjTime, model.From());
+            EXPECT_LE(row.ObjTime, model.Until());
+            EXPECT_NE(row.X, 0) << "placed at a valid fix";
+            if (row.SourceId == EventRows::EngineSource && row.ElemId < EventRows::FirstSystemSensor) {
+                const auto sensor = std::find_if(object.Sensors.begin(), object.Sensors.end(),
+                                                 [&](const Sensor &s) { return s.Id == row.ElemId; });
+                ASSERT_NE(sensor, object.Sensors.end());
+                EXPECT_EQ(sensor->SType, 2);
+                EXPECT_EQ(row.SourceName, sensor->Name);
+                if (sensor->Name == QString::fromUtf8("Дверь кузова")) {
+                    const bool opens = row.Message.startsWith(QString::fromUtf8("Включение"));
+                    EXPECT_NE(opens, doorOpen) << "a door opens, then closes";
+                    doorOpen = opens;
+                    ++doorRows;
+                }
+            }
+        }
+    }
+    EXPECT_GT(doorRows, 0);
+    const QSet<int> expected = {1 * 10000 + 100, 4 * 10000 + 1000, 9 * 10000 + 550, 4 * 10000 + 1, 4 * 10000 + 2};
+    for (int source : expected)
+        EXPECT_TRUE(sources.contains(source)) << source;
 }
