@@ -73,7 +73,7 @@ public:
         events.State.PeriodStart = LocalToUTC(EncodeDate(2024, 3, 1));
         events.State.PeriodEnd = LocalToUTC(EncodeDate(2024, 3, 31) - 1.0 / 86400);
         events.State.GroupName = QStringLiteral("Fleet");
-        events.Address = [](double lat, double lon) {
+        events.Places.Lookup = [](double lat, double lon) {
             return QStringLiteral("street %1, house %2").arg(int(lat * 1000) % 97).arg(int(lon * 1000) % 89);
         };
         report.OnGetValue = [this](const QString &name, TReportValue &value) { detail.GetValue(name, value); };
