@@ -244,7 +244,7 @@ TEST_F(LoadingReport, StopEndsAfterTheCurrentHourWithTheObjectsSoFar) {
 
 TEST_F(LoadingReport, TheColourKeysLieBelowTheirCaptionsInEitherLanguage) {
     const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
-    for (const QString code : {QStringLiteral("en"), QStringLiteral("ru")}) {
+    for (const QString &code : {QStringLiteral("en"), QStringLiteral("ru")}) {
         ASSERT_TRUE(Translation::SetLanguage(code));
         Open({TruckIndex});
         const TPreparedPage &page = Form().Report.Prepared().Pages.value(0);
