@@ -8,8 +8,7 @@ namespace {
 
 constexpr int Checked = 2;
 
-template <class Nodes>
-const typename Nodes::value_type *At(const Nodes &nodes, int index) {
+template <class Nodes> const typename Nodes::value_type *At(const Nodes &nodes, int index) {
     return index >= 0 && index < int(nodes.size()) ? &nodes[std::size_t(index)] : nullptr;
 }
 
@@ -51,6 +50,13 @@ void TReportObjectLists::FillObjectList(int groupIndex) {
         return;
     for (const TNode &node : tree_)
         if (node.Parent >= 0 && node.State == Checked && InGroup(node, *group))
+            objects_.push_back(node);
+}
+
+void TReportObjectLists::FillCheckedObjects() {
+    objects_.clear();
+    for (const TNode &node : tree_)
+        if (node.Parent >= 0 && node.State == Checked)
             objects_.push_back(node);
 }
 

@@ -1,7 +1,6 @@
 #include "workstation/reports/framework/ReportParamsDialog.h"
 
 #include "platform/folders/DataFolders.h"
-#include "workstation/reports/framework/ReportPeriodCheck.h"
 #include "workstation/reports/framework/TemplateCopy.h"
 
 #include <QApplication>
@@ -86,10 +85,11 @@ void TReportParamsDialog::AddTemplateButton() {
     Retranslate();
 }
 
-void TReportParamsDialog::EnterPressesOk() {
+void TReportParamsDialog::EnterPressesOk(const QList<QWidget *> &except) {
     enterPressesOk_ = true;
     for (QWidget *field : TimePageControl->Fields())
-        field->installEventFilter(this);
+        if (!except.contains(field))
+            field->installEventFilter(this);
 }
 
 void TReportParamsDialog::SearchRestartsOnEdit() {
@@ -101,8 +101,9 @@ void TReportParamsDialog::Retranslate() {
     objectsBox_->setTitle(tr("Objects: "));
     SearchButton->setText(tr("Find"));
     UseCach->setText(tr("Use cache"));
-    UseCach->setToolTip(tr("If the check is enabled, use the loaded data. If you checked off, the data is loaded "
-                           "from the server again."));
+    UseCach->setToolTip(
+        tr("If the check is enabled, use the loaded data. If you checked off, the data is loaded "
+           "from the server again."));
     if (CustomButton)
         CustomButton->setText(tr("Report template"));
     Button1->setText(tr("OK"));
@@ -115,15 +116,25 @@ void TReportParamsDialog::changeEvent(QEvent *event) {
     QDialog::changeEvent(event);
 }
 
-void TReportParamsDialog::SetTimeFrom(TDateTime value) { TimePageControl->SetTimeFrom(value); }
+void TReportParamsDialog::SetTimeFrom(TDateTime value) {
+    TimePageControl->SetTimeFrom(value);
+}
 
-void TReportParamsDialog::SetTimeTo(TDateTime value) { TimePageControl->SetTimeTo(value); }
+void TReportParamsDialog::SetTimeTo(TDateTime value) {
+    TimePageControl->SetTimeTo(value);
+}
 
-TDateTime TReportParamsDialog::GetTimeFrom() const { return TimePageControl->GetTimeFrom(); }
+TDateTime TReportParamsDialog::GetTimeFrom() const {
+    return TimePageControl->GetTimeFrom();
+}
 
-TDateTime TReportParamsDialog::GetTimeTo() const { return TimePageControl->GetTimeTo(); }
+TDateTime TReportParamsDialog::GetTimeTo() const {
+    return TimePageControl->GetTimeTo();
+}
 
-void TReportParamsDialog::SetMinDate(TDateTime date) { TimePageControl->SetMinDate(date); }
+void TReportParamsDialog::SetMinDate(TDateTime date) {
+    TimePageControl->SetMinDate(date);
+}
 
 void TReportParamsDialog::CopyObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects, int mark) {
     ObjectTreeCopy::Copy(tree, *ObjectsTree, objects);
@@ -155,7 +166,9 @@ void TReportParamsDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TReportParamsDialog::SearchButtonClick() { search_->FindNext(SearchEdit->text()); }
+void TReportParamsDialog::SearchButtonClick() {
+    search_->FindNext(SearchEdit->text());
+}
 
 void TReportParamsDialog::CustomButtonClick() {
     const QString chosen = ChooseTemplateFile();
@@ -180,7 +193,8 @@ QString TReportParamsDialog::ChooseTemplateFile() {
 }
 
 void TReportParamsDialog::Button1Click() {
-    if (const QString refusal = ReportPeriodRefusal({GetTimeFrom(), GetTimeTo()}); !refusal.isEmpty()) {
+    if (const QString refusal = ReportPeriodRefusal({GetTimeFrom(), GetTimeTo()}, PeriodCheckOrder);
+        !refusal.isEmpty()) {
         ShowMessage(QMessageBox::Warning, refusal);
         return;
     }

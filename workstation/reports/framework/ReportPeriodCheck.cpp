@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 
-QString ReportPeriodRefusal(const TPeriod &period) {
-    switch (TPeriodPresets::Check(period)) {
+QString ReportPeriodRefusal(const TPeriod &period, TPeriodCheckOrder order) {
+    TPeriodCheck check = TPeriodPresets::Check(period);
+    if (check == TPeriodCheck::Reversed && order == TPeriodCheckOrder::LengthFirst)
+        check = TPeriodCheck::TooShort; // a reversed period is shorter than a minute too
+    switch (check) {
     case TPeriodCheck::Reversed:
         return QCoreApplication::translate("ReportParams", "Check borders of the entered control period!");
     case TPeriodCheck::TooShort:
@@ -12,8 +15,8 @@ QString ReportPeriodRefusal(const TPeriod &period) {
         return QCoreApplication::translate("ReportParams",
                                            "Sorry, but you asked too much time! Please reduce the number ") +
                u'\n' +
-               QCoreApplication::translate("ReportParams",
-                                           "of days requested and repeat the request with the new parameters.");
+               QCoreApplication::translate(
+                   "ReportParams", "of days requested and repeat the request with the new parameters.");
     case TPeriodCheck::Ok:
         break;
     }
