@@ -31,14 +31,11 @@ TParamEditRules TParamEditRules::Of(TParamEditKind kind) {
     constexpr int Unmarked = TMarkedObjectTree::Unmarked;
     switch (kind) {
     case TParamEditKind::RoadSafety:
-        return {Marked, false,      false,        false, Order::BordersFirst,
-                true,   "AccelRep", "RunStayRep", false, nullptr};
+        return {Marked, false, false, false, Order::BordersFirst, true, "AccelRep", "RunStayRep", false, nullptr};
     case TParamEditKind::OverSpeed:
-        return {Marked, false,    false,        false, Order::BordersFirst,
-                true,   "Common", "RunStayRep", false, OverSpeedFilter};
+        return {Marked, false, false, false, Order::BordersFirst, true, "Common", "RunStayRep", false, OverSpeedFilter};
     case TParamEditKind::Events:
-        return {Marked, true,    true,         true,  Order::BordersFirst,
-                true,   nullptr, "RunStayRep", false, EventsFilter};
+        return {Marked, true, true, true, Order::BordersFirst, true, nullptr, "RunStayRep", false, EventsFilter};
     case TParamEditKind::GeofenceVisits:
         return {Marked, true, true, true, Order::LengthFirst, false, "Common", "RunStayRep", false, nullptr};
     case TParamEditKind::Fuel:
@@ -83,16 +80,11 @@ int TParamEditBase::OptionsEnd() const {
     return Rules.CacheSection ? options_->indexOf(UseCach) : options_->count() - 1;
 }
 
-void TParamEditBase::AddOption(QWidget *option) {
-    options_->insertWidget(OptionsEnd(), option);
-}
+void TParamEditBase::AddOption(QWidget *option) { options_->insertWidget(OptionsEnd(), option); }
 
-void TParamEditBase::AddOption(QLayout *option) {
-    options_->insertLayout(OptionsEnd(), option);
-}
+void TParamEditBase::AddOption(QLayout *option) { options_->insertLayout(OptionsEnd(), option); }
 
-void TParamEditBase::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects,
-                                     quint64 objectId) {
+void TParamEditBase::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects, quint64 objectId) {
     CopyObjectsTree(tree, objects, Rules.InitialMark);
     if (Rules.ClearsSelection)
         SelectNode(nullptr);
@@ -138,8 +130,7 @@ void TParamEditBase::LoadSettings(const QString &fileName) {
     SetTimeFrom(period.TimeFrom);
     SetTimeTo(period.TimeTo);
     if (Rules.CacheSection)
-        UseCach->setChecked(
-            file.ReadBool(QString::fromLatin1(Rules.CacheSection), QStringLiteral("UseCach"), true));
+        UseCach->setChecked(file.ReadBool(QString::fromLatin1(Rules.CacheSection), QStringLiteral("UseCach"), true));
     ObjectsTree->ApplyMarks(ReportSettingsFile::ReadMarkedNodes(file));
     if (ZoneBox) {
         ZoneFilterCheckBox->setChecked(file.ReadBool(Common, QStringLiteral("ZonesFilter"), false));
@@ -159,8 +150,7 @@ bool TParamEditBase::SaveSettings(const QString &fileName) const {
     if (ZoneBox)
         file.WriteBool(Common, QStringLiteral("ZonesFilter"), ZoneFilterCheckBox->isChecked());
     if (Rules.CacheSection)
-        file.WriteBool(QString::fromLatin1(Rules.CacheSection), QStringLiteral("UseCach"),
-                       UseCach->isChecked());
+        file.WriteBool(QString::fromLatin1(Rules.CacheSection), QStringLiteral("UseCach"), UseCach->isChecked());
     WriteOwnKeys(file);
     ReportSettingsFile::WriteMarkedNodes(file, ObjectsTree->MarkedIds());
     if (ZoneBox)
@@ -175,6 +165,4 @@ bool TParamEditBase::CheckOptions() {
     return false;
 }
 
-bool TParamEditBase::CheckObjects() {
-    return !Rules.ChecksObjects || TReportParamsDialog::CheckObjects();
-}
+bool TParamEditBase::CheckObjects() { return !Rules.ChecksObjects || TReportParamsDialog::CheckObjects(); }

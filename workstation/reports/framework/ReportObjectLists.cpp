@@ -8,7 +8,8 @@ namespace {
 
 constexpr int Checked = 2;
 
-template <class Nodes> const typename Nodes::value_type *At(const Nodes &nodes, int index) {
+template <class Nodes>
+const typename Nodes::value_type *At(const Nodes &nodes, int index) {
     return index >= 0 && index < int(nodes.size()) ? &nodes[std::size_t(index)] : nullptr;
 }
 

@@ -101,9 +101,8 @@ void TReportParamsDialog::Retranslate() {
     objectsBox_->setTitle(tr("Objects: "));
     SearchButton->setText(tr("Find"));
     UseCach->setText(tr("Use cache"));
-    UseCach->setToolTip(
-        tr("If the check is enabled, use the loaded data. If you checked off, the data is loaded "
-           "from the server again."));
+    UseCach->setToolTip(tr("If the check is enabled, use the loaded data. If you checked off, the data is loaded "
+                           "from the server again."));
     if (CustomButton)
         CustomButton->setText(tr("Report template"));
     Button1->setText(tr("OK"));
@@ -116,25 +115,15 @@ void TReportParamsDialog::changeEvent(QEvent *event) {
     QDialog::changeEvent(event);
 }
 
-void TReportParamsDialog::SetTimeFrom(TDateTime value) {
-    TimePageControl->SetTimeFrom(value);
-}
+void TReportParamsDialog::SetTimeFrom(TDateTime value) { TimePageControl->SetTimeFrom(value); }
 
-void TReportParamsDialog::SetTimeTo(TDateTime value) {
-    TimePageControl->SetTimeTo(value);
-}
+void TReportParamsDialog::SetTimeTo(TDateTime value) { TimePageControl->SetTimeTo(value); }
 
-TDateTime TReportParamsDialog::GetTimeFrom() const {
-    return TimePageControl->GetTimeFrom();
-}
+TDateTime TReportParamsDialog::GetTimeFrom() const { return TimePageControl->GetTimeFrom(); }
 
-TDateTime TReportParamsDialog::GetTimeTo() const {
-    return TimePageControl->GetTimeTo();
-}
+TDateTime TReportParamsDialog::GetTimeTo() const { return TimePageControl->GetTimeTo(); }
 
-void TReportParamsDialog::SetMinDate(TDateTime date) {
-    TimePageControl->SetMinDate(date);
-}
+void TReportParamsDialog::SetMinDate(TDateTime date) { TimePageControl->SetMinDate(date); }
 
 void TReportParamsDialog::CopyObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects, int mark) {
     ObjectTreeCopy::Copy(tree, *ObjectsTree, objects);
@@ -166,9 +155,7 @@ void TReportParamsDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TReportParamsDialog::SearchButtonClick() {
-    search_->FindNext(SearchEdit->text());
-}
+void TReportParamsDialog::SearchButtonClick() { search_->FindNext(SearchEdit->text()); }
 
 void TReportParamsDialog::CustomButtonClick() {
     const QString chosen = ChooseTemplateFile();

@@ -15,8 +15,8 @@ QString ReportPeriodRefusal(const TPeriod &period, TPeriodCheckOrder order) {
         return QCoreApplication::translate("ReportParams",
                                            "Sorry, but you asked too much time! Please reduce the number ") +
                u'\n' +
-               QCoreApplication::translate(
-                   "ReportParams", "of days requested and repeat the request with the new parameters.");
+               QCoreApplication::translate("ReportParams",
+                                           "of days requested and repeat the request with the new parameters.");
     case TPeriodCheck::Ok:
         break;
     }

@@ -5,9 +5,8 @@
 const QString TReportPeriodSettings::PeriodSection = QStringLiteral("RunStayRep");
 
 void TReportPeriodSettings::ReadPeriod(const TCustomIniFile &file, const QString &pageSection) {
-    TimeSelect = file.ReadInteger(pageSection, QStringLiteral("TimeSelect"), PagePeriod) == PageDays
-                     ? PageDays
-                     : PagePeriod;
+    TimeSelect =
+        file.ReadInteger(pageSection, QStringLiteral("TimeSelect"), PagePeriod) == PageDays ? PageDays : PagePeriod;
     TimeFrom = file.ReadDateTime(PeriodSection, QStringLiteral("TimeFrom"), TimeFrom);
     TimeTo = file.ReadDateTime(PeriodSection, QStringLiteral("TimeTo"), TimeTo);
 }

@@ -23,8 +23,7 @@ TZoneChoices Read(const TCustomIniFile &file, const QStringList &names) {
             continue;
         const int value = file.ReadInteger(ZonesSection, name, TZoneFilter::None);
         if (value != TZoneFilter::None)
-            choices.emplace_back(name,
-                                 value == TZoneFilter::Inside ? TZoneFilter::Inside : TZoneFilter::Outside);
+            choices.emplace_back(name, value == TZoneFilter::Inside ? TZoneFilter::Inside : TZoneFilter::Outside);
     }
     return choices;
 }

@@ -40,8 +40,7 @@ QListWidget *TZoneFilterBox::NewList(const char *name, QMenu *&menu, const char 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, menu,
             [list, menu](const QPoint &at) { menu->popup(list->viewport()->mapToGlobal(at)); });
-    connect(list, &QListWidget::itemChanged, this,
-            [this, list](QListWidgetItem *entry) { EntryToggled(list, entry); });
+    connect(list, &QListWidget::itemChanged, this, [this, list](QListWidgetItem *entry) { EntryToggled(list, entry); });
     return list;
 }
 
@@ -99,10 +98,8 @@ void TZoneFilterBox::ApplyChoices(const TZoneChoices &choices) {
         for (const auto &[chosen, chosenMode] : choices)
             if (chosen == name)
                 mode = chosenMode;
-        ZonesCheckListBox->item(row)->setCheckState(mode == TZoneFilter::Inside ? Qt::Checked
-                                                                                : Qt::Unchecked);
-        ZonesCheckListBox2->item(row)->setCheckState(mode == TZoneFilter::Outside ? Qt::Checked
-                                                                                  : Qt::Unchecked);
+        ZonesCheckListBox->item(row)->setCheckState(mode == TZoneFilter::Inside ? Qt::Checked : Qt::Unchecked);
+        ZonesCheckListBox2->item(row)->setCheckState(mode == TZoneFilter::Outside ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -113,25 +110,17 @@ QStringList TZoneFilterBox::Names() const {
     return names;
 }
 
-bool TZoneFilterBox::AnyChosen() const {
-    return !Choices().empty();
-}
+bool TZoneFilterBox::AnyChosen() const { return !Choices().empty(); }
 
-bool TZoneFilterBox::NoneChosen() const {
-    return ZoneFilterCheckBox->isChecked() && !AnyChosen();
-}
+bool TZoneFilterBox::NoneChosen() const { return ZoneFilterCheckBox->isChecked() && !AnyChosen(); }
 
 QString TZoneFilterBox::NoneChosenText() {
     return tr("Filter is enabled for separate geozones; but none of the area is not selected!");
 }
 
-void TZoneFilterBox::ReadZones(const TCustomIniFile &file) {
-    ApplyChoices(ZoneChoicesFile::Read(file, Names()));
-}
+void TZoneFilterBox::ReadZones(const TCustomIniFile &file) { ApplyChoices(ZoneChoicesFile::Read(file, Names())); }
 
-void TZoneFilterBox::WriteZones(TCustomIniFile &file) const {
-    ZoneChoicesFile::Write(file, Choices());
-}
+void TZoneFilterBox::WriteZones(TCustomIniFile &file) const { ZoneChoicesFile::Write(file, Choices()); }
 
 TZoneFilterList TZoneFilterBox::FilterList(bool force) const {
     TZoneFilterList filter;

@@ -77,12 +77,9 @@ void TRunStayRepPForm::changeEvent(QEvent *event) {
     TReportParamsDialog::changeEvent(event);
 }
 
-void TRunStayRepPForm::FillZoneLists(const TZonesList &zones) {
-    ZoneBox->Fill(zones);
-}
+void TRunStayRepPForm::FillZoneLists(const TZonesList &zones) { ZoneBox->Fill(zones); }
 
-void TRunStayRepPForm::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects,
-                                       quint64 objectId) {
+void TRunStayRepPForm::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects, quint64 objectId) {
     CopyObjectsTree(tree, objects, TMarkedObjectTree::Unmarked);
     SelectNode(objectId == 0 ? NodeAt(1) : nullptr);
 }
@@ -119,9 +116,7 @@ bool TRunStayRepPForm::SaveSettings(const QString &fileName) const {
     return settings.Write(fileName);
 }
 
-TZoneFilterList TRunStayRepPForm::GetZoneList(bool force) const {
-    return ZoneBox->FilterList(force);
-}
+TZoneFilterList TRunStayRepPForm::GetZoneList(bool force) const { return ZoneBox->FilterList(force); }
 
 bool TRunStayRepPForm::CheckOptions() {
     if (!ZoneBox->NoneChosen())

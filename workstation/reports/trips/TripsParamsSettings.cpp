@@ -13,14 +13,12 @@ const QString Common = QStringLiteral("Common");
 const QString TemplateKey = QStringLiteral("Template");
 const QString UseCachKey = QStringLiteral("UseCach");
 
-TDateTime StartOfDay(TDateTime day) {
-    return EncodeDateTime(DateOf(day));
-}
+TDateTime StartOfDay(TDateTime day) { return EncodeDateTime(DateOf(day)); }
 
 } // namespace
 
-TRunStayRepSettings TRunStayRepSettings::Read(const QString &fileName, TDateTime today,
-                                              const QString &userFolder, const QStringList &zoneNames) {
+TRunStayRepSettings TRunStayRepSettings::Read(const QString &fileName, TDateTime today, const QString &userFolder,
+                                              const QStringList &zoneNames) {
     TRunStayRepSettings settings;
     settings.TimeFrom = StartOfDay(today);
     settings.TimeTo = settings.TimeFrom + 1;
@@ -53,8 +51,7 @@ bool TRunStayRepSettings::Write(const QString &fileName) const {
     return ReportSettingsFile::ReplaceFile(file);
 }
 
-TRunStayPutSettings TRunStayPutSettings::Read(const QString &fileName, TDateTime today,
-                                              const QString &userFolder) {
+TRunStayPutSettings TRunStayPutSettings::Read(const QString &fileName, TDateTime today, const QString &userFolder) {
     TRunStayPutSettings settings;
     settings.TimeFrom = StartOfDay(today);
     settings.TimeTo = settings.TimeFrom + 1;

@@ -25,8 +25,7 @@ namespace {
 const QString ChooseObject = QStringLiteral("Choose in the list one of objects!");
 const QString Borders = QStringLiteral("Check borders of the entered control period!");
 const QString TooShort = QStringLiteral("Please check the time settings!");
-const QString NoZone =
-    QStringLiteral("Filter is enabled for separate geozones; but none of the area is not selected!");
+const QString NoZone = QStringLiteral("Filter is enabled for separate geozones; but none of the area is not selected!");
 
 // A dialog of the base as the report of the given kind has it, with one key
 // of its own to show where the dialogs' own keys go.
@@ -53,9 +52,8 @@ protected:
 
 using TDialog = TTested<TVariantDialog>;
 
-const TParamEditKind AllKinds[] = {TParamEditKind::RoadSafety, TParamEditKind::OverSpeed,
-                                   TParamEditKind::Events, TParamEditKind::GeofenceVisits,
-                                   TParamEditKind::Fuel};
+const TParamEditKind AllKinds[] = {TParamEditKind::RoadSafety, TParamEditKind::OverSpeed, TParamEditKind::Events,
+                                   TParamEditKind::GeofenceVisits, TParamEditKind::Fuel};
 
 std::string KindName(TParamEditKind kind) {
     switch (kind) {
@@ -96,8 +94,7 @@ struct ParamEditBaseTest : ::testing::Test {
     ParamEditBaseTest() { FillMainTree(mainTree, objects); }
 
     // A dialog filled as its report fills it, its settings from file.
-    std::unique_ptr<TDialog> Make(TParamEditKind kind, quint64 objectId = 0,
-                                  const QString &file = "none.rpi") {
+    std::unique_ptr<TDialog> Make(TParamEditKind kind, quint64 objectId = 0, const QString &file = "none.rpi") {
         auto dialog = std::make_unique<TDialog>(kind, [this] { return now; });
         dialog->ShiftStarts = starts.data();
         dialog->ShiftEnds = ends.data();
@@ -107,15 +104,6 @@ struct ParamEditBaseTest : ::testing::Test {
         dialog->FillObjectsTree(mainTree, objects, objectId);
         dialog->LoadSettings(folder.filePath(file));
         return dialog;
-    }
-
-    // Runs OK; the first message, empty when the dialog accepted.
-    static QString Ok(TDialog &dialog) {
-        dialog.Messages.clear();
-        dialog.setResult(QDialog::Rejected);
-        dialog.Button1Click();
-        EXPECT_EQ(dialog.result() == QDialog::Accepted, dialog.Messages.isEmpty());
-        return dialog.Messages.value(0);
     }
 
     static void SetPeriod(TDialog &dialog, TDateTime length) {
@@ -282,8 +270,7 @@ TEST_F(ParamEditBaseTest, EnterInThePeriodTimesPressesOkBesideTheGeofenceVisitsD
         dialog->ObjectsTree->ApplyMarks({1, Truck1});
         SetPeriod(*dialog, OneHour);
         QTest::keyClick(dialog->TimeFrom1, Qt::Key_Return);
-        EXPECT_EQ(dialog->result() == QDialog::Accepted, kind != TParamEditKind::GeofenceVisits)
-            << KindName(kind);
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, kind != TParamEditKind::GeofenceVisits) << KindName(kind);
         dialog->setResult(QDialog::Rejected);
         QTest::keyClick(dialog->TimeTo2, Qt::Key_Return);
         EXPECT_EQ(dialog->result(), QDialog::Accepted) << KindName(kind);
@@ -346,8 +333,8 @@ TEST_F(ParamEditBaseTest, TheGeofenceListsHandTheReportItsOwnCopies) {
 }
 
 TEST_F(ParamEditBaseTest, StoredGeofenceChoicesCheckTheirLists) {
-    ASSERT_TRUE(WriteFileText(folder.filePath("r7.rpi"),
-                              "[Common]\nZonesFilter=1\n[Zones]\nPort=2\nDepot=0\nMarket=1\n"));
+    ASSERT_TRUE(
+        WriteFileText(folder.filePath("r7.rpi"), "[Common]\nZonesFilter=1\n[Zones]\nPort=2\nDepot=0\nMarket=1\n"));
     auto dialog = Make(TParamEditKind::Events, 0, "r7.rpi");
     EXPECT_TRUE(dialog->ZoneFilterCheckBox->isChecked());
     EXPECT_TRUE(dialog->ZonesCheckListBox->isEnabled());
