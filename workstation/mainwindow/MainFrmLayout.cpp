@@ -124,6 +124,7 @@ void TMainFrm::BuildMenus() {
     Reports1 = Named(menuBar()->addMenu(QString()), "Reports1");
     Additional1 = Named(menuBar()->addMenu(QString()), "Additional1");
     Updating1 = Named(Additional1->addAction(QString()), "Updating1");
+    connect(Updating1, &QAction::triggered, this, &TMainFrm::UpdateItemExecute);
     ActionShowZonesList = Named(Additional1->addAction(QString()), "ActionShowZonesList");
     connect(ActionShowZonesList, &QAction::triggered, this, &TMainFrm::ActionShowZonesListExecute);
     ActionShowMessages = Named(Additional1->addAction(QString()), "ActionShowMessages");
@@ -243,14 +244,14 @@ void TMainFrm::Retranslate() {
     ActionExit->setText(tr("Exit"));
     ActionHold->setText(tr("Hold in view"));
     ActionViewMessagesWin->setText(tr("Messages window"));
-    ActionViewAddInfo->setText(tr("The information on a status"));
+    ActionViewAddInfo->setText(tr("Status information"));
     ActionAddGroup->setText(tr("Add group"));
     ActionAddObject->setText(tr("Add object"));
     ActionEditGroup->setText(tr("Edit group"));
     ActionDeleteGroup->setText(tr("Delete group"));
     N15->setText(tr("Refresh"));
     Updating1->setText(tr("Updating"));
-    ActionShowZonesList->setText(tr("To show zones list"));
+    ActionShowZonesList->setText(tr("Show zones list"));
     UpdateItem->setText(tr("Upgrade"));
     ActionShowMessages->setText(tr("Messages"));
     Add1->setText(tr("To add"));
