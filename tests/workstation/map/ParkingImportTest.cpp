@@ -235,6 +235,7 @@ TEST_F(ParkingImportFailure, ADatabaseErrorIsShownAndAddsNoZoneNorPartialHour) {
     EXPECT_TRUE(ZonesAfterGate().empty());
     EXPECT_FALSE(list->sPanel2->isVisible());
     EXPECT_TRUE(list->ActionImportParking->isEnabled());
-    EXPECT_EQ(HourFiles(TMarkRows::Id), QStringList("05_03_24_10"));
+    // The two hours are asked as one run: a run that fails keeps none of its hours.
+    EXPECT_EQ(HourFiles(TMarkRows::Id), QStringList());
     EXPECT_FALSE(read->Active());
 }
