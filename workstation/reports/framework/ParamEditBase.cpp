@@ -49,6 +49,8 @@ TParamEditBase::TParamEditBase(TParamEditKind kind, QWidget *owner, TPeriodPrese
       StartDaysBack(TimePageControl->ShiftStartDayOffset), EndDaysAhead(TimePageControl->ShiftEndDayOffset) {
     PeriodCheckOrder = Rules.CheckOrder;
     TimePageControl->SetUniformQuickHints();
+    if (Rules.EndsNextMidnight)
+        TimePageControl->SetEndMayPassToday();
     EnterPressesOk(Rules.EnterInPeriodTimes ? QList<QWidget *>{} : QList<QWidget *>{TimeFrom1, TimeTo1});
 
     options_ = new QVBoxLayout;

@@ -25,7 +25,7 @@ struct TParamEditRules {
     bool EnterInPeriodTimes;       // Enter in the "Period" page's times presses OK
     const char *CacheSection;      // where "Use cache" is kept; none: no such box
     const char *PageSection;       // where the page shown is kept
-    bool EndsNextMidnight;         // the period's default end: tomorrow 00:00 (else today 23:59:59)
+    bool EndsNextMidnight;         // the default end tomorrow 00:00 (else today 23:59:59), kept when shown
     const char *ZoneFilterCaption; // the geofence filter's check box; none: no filter
 
     static TParamEditRules Of(TParamEditKind kind);

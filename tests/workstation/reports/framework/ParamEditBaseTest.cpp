@@ -348,3 +348,20 @@ TEST_F(ParamEditBaseTest, StoredGeofenceChoicesCheckTheirLists) {
         EXPECT_EQ(dialog->ZonesCheckListBox2->item(row)->checkState(), expected[row][1]) << row;
     }
 }
+
+TEST_F(ParamEditBaseTest, TheFuelDialogsEndMayPassTodaySoItsDefaultPeriodGoes) {
+    auto fuel = Make(TParamEditKind::Fuel);
+    fuel->ObjectsTree->ApplyMarks({1, Truck1});
+    fuel->show();
+    emit fuel->DateTo1->editingFinished();
+    EXPECT_EQ(Period(*fuel), "06.03.2024 00:00:00.000 - 07.03.2024 00:00:00.000");
+    EXPECT_EQ(Ok(*fuel), "");
+    fuel->hide();
+
+    // The others keep their end on today.
+    auto speed = Make(TParamEditKind::OverSpeed);
+    speed->SetTimeTo(EncodeDateTime(QDate(2024, 3, 7), QTime(1, 0)));
+    speed->show();
+    EXPECT_EQ(speed->DateTo1->date(), QDate(2024, 3, 6));
+    speed->hide();
+}
