@@ -33,7 +33,7 @@ TParamEditRules TParamEditRules::Of(TParamEditKind kind) {
     case TParamEditKind::RoadSafety:
         return {Marked, false, false, false, Order::BordersFirst, true, "AccelRep", "RunStayRep", false, nullptr};
     case TParamEditKind::OverSpeed:
-        return {Marked, false, false, false, Order::BordersFirst, true, "Common", "RunStayRep", false, OverSpeedFilter};
+        return {Marked, false, false, true, Order::BordersFirst, true, "Common", "RunStayRep", false, OverSpeedFilter};
     case TParamEditKind::Events:
         return {Marked, true, true, true, Order::BordersFirst, true, nullptr, "RunStayRep", false, EventsFilter};
     case TParamEditKind::GeofenceVisits:
