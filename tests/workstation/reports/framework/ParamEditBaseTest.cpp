@@ -90,9 +90,7 @@ QStringList Section(const QString &path, const QString &name) {
     return {};
 }
 
-struct ParamEditBaseTest : ::testing::Test {
-    ParamEditBaseTest() { FillMainTree(mainTree, objects); }
-
+struct ParamEditBaseTest : ::testing::Test, TDialogInputs {
     // A dialog filled as its report fills it, its settings from file.
     std::unique_ptr<TDialog> Make(TParamEditKind kind, quint64 objectId = 0, const QString &file = "none.rpi") {
         auto dialog = std::make_unique<TDialog>(kind, [this] { return now; });
@@ -112,12 +110,6 @@ struct ParamEditBaseTest : ::testing::Test {
         dialog.SetTimeTo(start + length);
     }
 
-    TDateTime now = Noon();
-    std::array<int, 3> starts{1200, 480, 0};
-    std::array<int, 3> ends{480, 1200, 0};
-    QTemporaryDir folder;
-    TSMovePointSet objects;
-    QTreeWidget mainTree;
     TZonesList zones = Zones();
 };
 
@@ -184,12 +176,14 @@ TEST_F(ParamEditBaseTest, WithoutAFileEachDialogStartsFromItsDefaults) {
     }
 }
 
+// The road safety report alone takes no object check; it and the over-speed
+// report read every marked object node, whatever its group's mark.
 TEST_F(ParamEditBaseTest, AnObjectUnderAnUnmarkedGroupCountsWhereTheReportReadsNoGroups) {
     const struct {
         TParamEditKind kind;
         QString message;
     } cases[] = {
-        {TParamEditKind::RoadSafety, ""},       {TParamEditKind::OverSpeed, ""},
+        {TParamEditKind::RoadSafety, ""},       {TParamEditKind::OverSpeed, ChooseObject},
         {TParamEditKind::Events, ChooseObject}, {TParamEditKind::GeofenceVisits, ChooseObject},
         {TParamEditKind::Fuel, ChooseObject},
     };
@@ -201,9 +195,9 @@ TEST_F(ParamEditBaseTest, AnObjectUnderAnUnmarkedGroupCountsWhereTheReportReadsN
         EXPECT_EQ(Ok(*dialog), c.message);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(dialog->Icons.value(0), QMessageBox::Critical);
-            continue;
         }
-        // The reports without groups read every marked object node.
+        if (c.kind != TParamEditKind::RoadSafety && c.kind != TParamEditKind::OverSpeed)
+            continue;
         TReportObjectLists lists;
         lists.CopyObjectTree(*dialog->ObjectsTree, 0);
         lists.FillCheckedObjects();
@@ -297,6 +291,7 @@ TEST_F(ParamEditBaseTest, TheGeofenceListsHandTheReportItsOwnCopies) {
     QListWidget *outside = dialog->ZonesCheckListBox2;
     ASSERT_EQ(inside->count(), 3);
     SetPeriod(*dialog, OneHour);
+    dialog->ObjectsTree->ApplyMarks({1, Truck1});
     dialog->ZoneFilterCheckBox->click();
     EXPECT_TRUE(inside->isEnabled());
     EXPECT_EQ(Ok(*dialog), NoZone);
@@ -347,4 +342,21 @@ TEST_F(ParamEditBaseTest, StoredGeofenceChoicesCheckTheirLists) {
         EXPECT_EQ(dialog->ZonesCheckListBox->item(row)->checkState(), expected[row][0]) << row;
         EXPECT_EQ(dialog->ZonesCheckListBox2->item(row)->checkState(), expected[row][1]) << row;
     }
+}
+
+TEST_F(ParamEditBaseTest, TheFuelDialogsEndMayPassTodaySoItsDefaultPeriodGoes) {
+    auto fuel = Make(TParamEditKind::Fuel);
+    fuel->ObjectsTree->ApplyMarks({1, Truck1});
+    fuel->show();
+    emit fuel->DateTo1->editingFinished();
+    EXPECT_EQ(Period(*fuel), "06.03.2024 00:00:00.000 - 07.03.2024 00:00:00.000");
+    EXPECT_EQ(Ok(*fuel), "");
+    fuel->hide();
+
+    // The others keep their end on today.
+    auto speed = Make(TParamEditKind::OverSpeed);
+    speed->SetTimeTo(EncodeDateTime(QDate(2024, 3, 7), QTime(1, 0)));
+    speed->show();
+    EXPECT_EQ(speed->DateTo1->date(), QDate(2024, 3, 6));
+    speed->hide();
 }
