@@ -14,7 +14,7 @@ class TAccParamEditForm : public TParamEditBase {
     Q_OBJECT
 
 public:
-    explicit TAccParamEditForm(QWidget *owner = nullptr, TPeriodPresets::TClock clock = {});
+    explicit TAccParamEditForm(QWidget *owner = nullptr, TPeriodPresets::TClock clock = Now);
 
     QGroupBox *GroupBox1;
     QLabel *Label2;
