@@ -1,5 +1,6 @@
 #include "workstation/reports/trips/LoadingComputation.h"
 
+#include "workstation/core/EngineTime.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr TDateTime EngineStepCap = 4 * OneMinute; // a longer silence adds no more engine time
 constexpr float MovingMinuteSpeed = 3.0f;          // smoothed km/h for a minute to count as moving
 
 qint64 DayNumber(TDateTime local) {
@@ -26,13 +26,12 @@ TDateTime DayLength(qint64 day) {
 class TLoadingMachine {
 public:
     TLoadingMachine(const TSMovePoint &object, TDateTime engineFrom)
-        : minStay_(object.MinStay), minRun_(object.MinRun), powerThreshold_(0.8f * float(object.Voltage)),
-          engineFrom_(engineFrom) {}
+        : minStay_(object.MinStay), minRun_(object.MinRun), engine_(0.8f * float(object.Voltage), engineFrom) {}
 
     // Returns the step's distance when it counts towards a run in progress.
     double Step(const TTrackPoint &p, const TPreparedPoint &prepared) {
         const double step = Machine(p.REG_TIME, prepared);
-        EngineStep(p.REG_TIME, p.O_POW);
+        engine_.Step(p.REG_TIME, p.O_POW);
         return step;
     }
 
@@ -51,11 +50,12 @@ public:
     void StartDay(double metres) {
         metres_ = metres;
         run_ = 0;
-        moving_ = engineOn_ = 0;
+        moving_ = 0;
+        engine_.ResetTotal();
     }
 
     TDateTime Moving() const { return moving_; }
-    TDateTime EngineOn() const { return engineOn_; }
+    TDateTime EngineOn() const { return engine_.Total(); }
     double Metres() const { return metres_; }
 
 private:
@@ -101,21 +101,10 @@ private:
         return step;
     }
 
-    void EngineStep(TDateTime t, float power) {
-        const TDateTime elapsed = std::min(t - engineFrom_, EngineStepCap);
-        if (engineRunning_ || power > powerThreshold_) {
-            engineOn_ += elapsed;
-            engineRunning_ = power > powerThreshold_;
-        }
-        engineFrom_ = t;
-    }
-
     const double minStay_;
     const double minRun_;
-    const float powerThreshold_;
-    TDateTime engineFrom_;
+    TEngineTime engine_;
     bool stay_ = true;
-    bool engineRunning_ = false;
     TDateTime runCandidate_ = 0;
     TDateTime runStart_ = 0;
     TDateTime lastMoving_ = 0;
@@ -123,7 +112,6 @@ private:
     double run_ = 0;    // metres of the run in progress
     double metres_ = 0; // metres credited to the current day
     TDateTime moving_ = 0;
-    TDateTime engineOn_ = 0;
 };
 
 // Decides the minute of the day that a point counts for: only the first
