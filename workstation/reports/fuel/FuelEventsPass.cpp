@@ -25,11 +25,7 @@ constexpr double ValidEventMetres = 60;
 constexpr TDateTime ValidEventDuration = 1e-7;
 constexpr double ValidEventKmPerDay = 5.0;
 
-int LocalMonth(TDateTime utc) {
-    int year = 0, month = 0, day = 0;
-    DecodeDate(UTCToLocal(utc), year, month, day);
-    return month;
-}
+int LocalMonth(TDateTime utc) { return ToQDateTime(UTCToLocal(utc)).date().month(); }
 
 // The stays and movements of the period (the motion rule with the engine
 // voltage as its power threshold) and the fuel each of them spent.
