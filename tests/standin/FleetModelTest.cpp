@@ -1,5 +1,6 @@
 #include "FleetTestSupport.h"
 
+#include "platform/db/Win1251.h"
 #include "standin/generator/EventRows.h"
 
 #include <QImage>
@@ -226,37 +227,57 @@ TEST(FleetModel, WorkingDaysRunOnTheLocalClockOfTheCentre) {
     }
 }
 
-// About a third of the trackers, never one whose motion test checks the
-// voltage, are supplied through the ignition switch and read their own cell
-// exactly while the ignition is off.
-TEST(FleetModel, AThirdOfTheTrackersWithoutTheVoltageCheckRunOnTheirCellWithTheIgnitionOff) {
-    const FleetModel fleet = FleetModel::Demo(SmallDemo(1, 25, 1));
-    int unchecked = 0, onIgnition = 0;
-    for (const FleetObject &o : fleet.Catalogue().Objects) {
-        if (o.Options & VoltageCheckOption) {
-            EXPECT_FALSE(o.TrackerOnIgnition) << o.Name.toStdString();
-            continue;
-        }
-        ++unchecked;
-        onIgnition += o.TrackerOnIgnition;
-    }
-    EXPECT_GE(onIgnition * 3, unchecked - 2);
-    EXPECT_LE(onIgnition * 3, unchecked + 2);
-
+// Every tracker is supplied through the ignition switch and reads its own
+// cell exactly while the ignition is off (or its supply is cut), so that
+// the reports' engine rule sees engine-off parkings.
+TEST(FleetModel, EveryTrackerRunsOnItsCellWithTheIgnitionOff) {
     const FleetModel model = FleetModel::Demo(SmallDemo(5, 6, 2));
     int cellRows = 0;
     for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
         const FleetObject &o = model.Catalogue().Objects[i];
-        if (o.Options & VoltageCheckOption)
-            continue;   // its power cuts read the cell too
         SCOPED_TRACE(o.Name.toStdString());
-        for (const TrackRow &row : model.Track(i).Rows) {
+        EXPECT_TRUE(o.TrackerOnIgnition);
+        const ObjectTrack track = model.Track(i);
+        const std::vector<FleetEvent> cuts = EventsOf(track, FleetEventKind::PowerLoss);
+        for (const TrackRow &row : track.Rows) {
+            const bool cut = std::any_of(cuts.begin(), cuts.end(), [&](const FleetEvent &e) {
+                return e.Start <= row.RegTime && row.RegTime <= e.End;
+            });
             const bool onCell = row.Pow < 0.8f * float(o.Voltage);
-            ASSERT_EQ(onCell, o.TrackerOnIgnition && !(row.Switches & IgnitionBit)) << row.RegTime;
+            ASSERT_EQ(onCell, cut || !(row.Switches & IgnitionBit)) << row.RegTime;
             cellRows += onCell;
         }
     }
     EXPECT_GT(cellRows, 100);
+}
+
+// The stand-in's database speaks WIN1251: a text of the catalogue it could
+// not hold would reach every view as question marks.
+TEST(FleetModel, EveryCatalogueTextFitsTheDatabasesCharacterSet) {
+    const FleetCatalogue catalogue = FleetModel::Demo(SmallDemo(1, 25, 1)).Catalogue();
+    QStringList texts;
+    for (const DispatcherGroup &g : catalogue.Groups)
+        texts << g.Name;
+    for (const Dispatcher &d : catalogue.Dispatchers)
+        texts << d.Login << d.DisplayName;
+    for (const Reaction &r : catalogue.Reactions)
+        texts << r.DispMsgText << r.StateMsgText;
+    for (const FleetObject &o : catalogue.Objects) {
+        texts << o.Name << o.Description << o.Vin << o.RegNum << o.Model << o.EngineNum << o.Category
+              << o.CorpuseType << o.Sim << o.SmsPhone << o.MapTextTemplate;
+        for (const Sensor &s : o.Sensors)
+            texts << s.Name << s.UFormat;
+        for (const Command &c : o.Commands)
+            texts << c.Name;
+        for (const Maintenance &m : o.Maintenances)
+            texts << m.Name;
+    }
+    for (const Driver &d : catalogue.Drivers)
+        texts << d.Name << d.FirstName << d.Patronymic << d.Surname << d.Address << d.Role << d.Phone << d.Phone2
+              << d.GroupName << d.Description;
+    ASSERT_GT(texts.size(), 300);
+    for (const QString &text : texts)
+        EXPECT_EQ(FromWin1251(ToWin1251(text)), text) << text.toStdString();
 }
 
 // The server's event rows of the demo fleet: in time order, texts within the

@@ -31,6 +31,7 @@ public:
     void ResetTotal() { total_ = 0; }
 
     TDateTime Total() const { return total_; }
+    TDateTime StepFrom() const { return previous_; } // where the next step begins
     TDateTime LastStep() const { return step_; }   // capped
     bool Running() const { return running_; }
 
