@@ -65,14 +65,22 @@ TEST_F(FuelEventsOnFixture, TheReportAndThePathAnalysisFindTheSameRefuelAndDrain
             EXPECT_EQ(reported[i].end, analysed[i].end);
             EXPECT_NEAR(reported[i].litres, analysed[i].litres, 0.01);
         }
+        // A start is searched back from the opening at most 6.5 minutes for a
+        // fill and 8 for a drain; an event ends at the first change against
+        // it once the pump has stopped, before the truck drives on (the fill)
+        // or the tracker falls silent (the drain).
         EXPECT_TRUE(reported[0].fill);
         EXPECT_NEAR(reported[0].litres, FixtureFleet::RefuelLitres, 2.0);
         EXPECT_LE(reported[0].start, FixtureFleet::RefuelStart());
-        EXPECT_LT(reported[0].end, FixtureFleet::RefuelStart() + 5 * OneMinute);
+        EXPECT_GE(reported[0].start, FixtureFleet::RefuelStart() - 6.5 * OneMinute);
+        EXPECT_GT(reported[0].end, FixtureFleet::RefuelStart() + 2 * OneMinute);
+        EXPECT_LT(reported[0].end, FixtureFleet::StationDeparture());
         EXPECT_FALSE(reported[1].fill);
         EXPECT_NEAR(reported[1].litres, FixtureFleet::DrainLitres, 2.0);
         EXPECT_LE(reported[1].start, FixtureFleet::DrainStart());
-        EXPECT_LT(reported[1].end, FixtureFleet::DrainStart() + 5 * OneMinute);
+        EXPECT_GE(reported[1].start, FixtureFleet::DrainStart() - 8 * OneMinute);
+        EXPECT_GT(reported[1].end, FixtureFleet::DrainStart() + OneMinute);
+        EXPECT_LT(reported[1].end, FixtureFleet::GapStart());
         EXPECT_EQ(report.LossCount, 1);
         EXPECT_GT(report.MotorTime, 0);
         EXPECT_GT(report.Rows.back().Run, 10) << "km";
