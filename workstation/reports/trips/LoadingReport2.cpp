@@ -156,10 +156,9 @@ void TLoadingForm2::Print() {
     TReportSequences::Print(Report, TempFile, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
 }
 
-// Groups count from 1 in every export; pictures of one that stopped go with it.
+// Pictures of an export that stopped go with it.
 void TLoadingForm2::Export() {
     const auto removePictures = qScopeGuard([this] { Exporter->Pictures.RemoveAll(); });
-    Exporter->PictureGroup = 0;
     TReportSequences::Export(Report, TempFile, [this] { Build(); }, *Exporter);
 }
 
@@ -181,6 +180,7 @@ void TLoadingForm2::GroupsDataSetFirst(int index) {
         objects.push_back({Lists.ObjectIdAt(i), Lists.ObjectText(i)});
     ObjectsDataset.RangeEndCount = std::max(1, Lists.ObjectCount());
     Events->GroupName = Lists.GroupText(index);
+    Events->GroupKey = QString::number(index + 1);
     Workload->BeginGroup(Events->GroupName, std::move(objects));
     DaysDataSet.RangeEndCount = Workload->RecordCount();
 }

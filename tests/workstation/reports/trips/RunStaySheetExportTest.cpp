@@ -222,6 +222,36 @@ TEST_F(RunStaySheetExport, TheWaybillIsATripPerRowWithItsPlaceOfDepartureAndNoTo
     }
 }
 
+TEST_F(RunStaySheetExport, TheWaybillHoldsEachTripsDestinationAndArrivalBesideItsDeparture) {
+    OpenWaybill(*window, Id(TruckIndex), 3);
+    const auto &waybill = *qobject_cast<TRunStayPutReportFrm *>(window->EntryForm(1));
+    const QStringList departures = PrintedOf(waybill.Report, QStringLiteral("Memo14"));
+    const QStringList destinations = PrintedOf(waybill.Report, QStringLiteral("Memo8"));
+    ASSERT_EQ(destinations.size(), 3);
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(Export(1, excel, json));
+        const TSheet sheet(json);
+        const int first = sheet.RowOf(QStringLiteral("1"));
+        ASSERT_GT(first, 0) << sheet.ColumnA().join(u'|').toStdString();
+        EXPECT_EQ(sheet.Text(At('C', first - 2)), QStringLiteral("End time"));
+        EXPECT_EQ(sheet.Text(At('G', first - 2)), QStringLiteral("Place of destination"));
+        EXPECT_TRUE(sheet.Merged(At('G', first - 2) + u':' + At('H', first - 1)));
+        for (int t = 0; t < 3; ++t) {
+            const int r = first + t;
+            SCOPED_TRACE(r);
+            // A place's lines are one text in the cell.
+            EXPECT_EQ(sheet.Text(At('E', r)).simplified(), departures[t].simplified());
+            EXPECT_EQ(sheet.Text(At('G', r)).simplified(), destinations[t].simplified());
+            EXPECT_TRUE(sheet.Merged(At('G', r) + u':' + At('H', r)));
+            EXPECT_TRUE(sheet.Link(At('G', r)).contains(QStringLiteral("&q=N")));
+            EXPECT_NE(sheet.Link(At('G', r)), sheet.Link(At('E', r))) << "a trip ends elsewhere than it began";
+            EXPECT_EQ(sheet.Type(At('C', r)), "date") << "the arrival's date and time";
+        }
+    }
+}
+
 TEST_F(RunStaySheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
     Open({StationaryIndex});
     const QStringList opened = desktop.Opened();
