@@ -67,6 +67,8 @@ public:
     void PrepareReport();
     int PreparedPageCount() const { return int(prepared_.Pages.size()); }
     const TPreparedReport &Prepared() const { return prepared_; }
+    // For a note the program adds to the prepared pages.
+    TPreparedReport &Prepared() { return prepared_; }
 
     // Throws EReportError when the file cannot be written.
     void SavePreparedReport(const QString &fileName) const;

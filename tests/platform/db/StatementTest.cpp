@@ -281,8 +281,9 @@ TEST_F(StatementTest, LongFetchCallsBackOnTheFirstAndRefreshIntervals) {
     for (int i = 0; i < rowsAtCall.size(); ++i) {
         EXPECT_EQ(rowsAtCall[i] % 100, 0);
         // The query's clock and this one read whole milliseconds apart, so a gap may look 1 ms short.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(msAtCall[i] - msAtCall[i - 1], 499);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/CommRepParamEdit.h"
+#include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/framework/TripsFormSteps.h"
@@ -83,9 +84,7 @@ void TLoadingForm2::Status(int code, const QString &text) const {
 
 void TLoadingForm2::InitReport(quint64 objectId) {
     ObjectId = objectId;
-    const TDateTime today = std::floor(Now());
-    PeriodFrom = LocalToUTC(today);
-    PeriodTo = LocalToUTC(today + EncodeTime(23, 59, 59, 999));
+    std::tie(PeriodFrom, PeriodTo) = TReportFormFrame::TodayInUTC();
     EditParams();
 }
 
@@ -142,8 +141,7 @@ void TLoadingForm2::Build() {
     Workload->NowLocal = NowLocal;
     Events->NowLocal = NowLocal;
     stopAfterRow_ = false;
-    Report.PrepareReport();
-    Report.SavePreparedReport(TempFile);
+    TReportSequences::Prepare(Report, TempFile, [this] { return stopAfterRow_; });
 }
 
 // A report that had to be built again is shown as well.

@@ -3,12 +3,15 @@
 // converted by LibreOffice.
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/trips/RunStayFixture.h"
 
 #include "platform/datetime/DateTimeScan.h"
+#include "workstation/reports/framework/StoppedReport.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -264,6 +267,53 @@ TEST_F(RunStaySheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel
     EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("could not be written"))) << messages.Errors[0].toStdString();
     EXPECT_FALSE(window->VPanel->isVisible());
     EXPECT_EQ(desktop.Opened(), opened) << "nothing half-written is opened";
+}
+
+
+TEST_F(RunStaySheetExport, AStoppedReportSaysSoInThePreviewThePdfAndTheSpreadsheetAndIsBuiltAgainWhenReopened) {
+    // Stopped when the third hour of the truck is done: the car never comes.
+    OnStatus = [this](int code) {
+        if (code == 2)
+            window->StopRunningBuild();
+    };
+    Open({TruckIndex, CarIndex});
+    OnStatus = {};
+    const TReport &report = Form().Report;
+    ASSERT_TRUE(TStoppedReport::IsMarked(report.Prepared()));
+    const int pages = report.PreparedPageCount();
+    window->frPreview1->Last();
+    EXPECT_EQ(window->PNumPanel->text(), QStringLiteral("%1/%1, stopped: incomplete").arg(pages));
+    const QStringList note = PrintedOf(report, TStoppedReport::NoteName);
+    ASSERT_EQ(note.size(), 1);
+    EXPECT_TRUE(note[0].startsWith(QStringLiteral("The report was stopped before its end"))) << note[0].toStdString();
+
+    const QString pdf = PrintToPdf(Form().PrintDesk, QStringLiteral("stopped.pdf"));
+    const QString lastPage =
+        ToolOutput("pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"}).simplified();
+    EXPECT_TRUE(lastPage.contains(QStringLiteral("The report was stopped before its end"))) << lastPage.toStdString();
+
+    // A desktop without a program for the type: the file is written all the
+    // same, and the dispatcher is told where it is.
+    QFile::remove(desktop.Folder() + QStringLiteral("/config/mimeapps.list"));
+    const QStringList opened = desktop.Opened();
+    window->ActionExport->trigger();
+    const QString file = folder.filePath(QStringLiteral("r0.xlsx"));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(messages.Errors,
+              QStringList{QStringLiteral("The spreadsheet was saved as %1, but no program is set to open it.").arg(file)});
+    EXPECT_EQ(desktop.Opened(), opened);
+    const TSheet sheet(ReadSheetBack(file));
+    const QStringList columnA = sheet.ColumnA();
+    const qsizetype at = columnA.indexOf(note[0]);
+    ASSERT_GT(at, 0) << columnA.join(u'|').toStdString();
+    EXPECT_TRUE(columnA.mid(at + 1).join(QString()).isEmpty()) << "the note comes last";
+
+    // Not taken for the finished report: choosing the entry again builds it whole.
+    window->ActionOpen->trigger();
+    ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    EXPECT_FALSE(TStoppedReport::IsMarked(Form().Report.Prepared()));
+    EXPECT_EQ(PrintedOf(Form().Report, QStringLiteral("Memo31")).size(), 2) << "both objects";
+    EXPECT_FALSE(window->PNumPanel->text().contains(QStringLiteral("stopped")));
 }
 
 } // namespace
