@@ -22,9 +22,7 @@ void Summaries(benchmark::State &state, TSummaryRules rules) {
     double summarySeconds = 0, readSeconds = 0;
     qint64 rows = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects)
-            benchmark::DoNotOptimize(LoadHours(fleet, id, server).data());
+        readSeconds += ReadFleetSeconds(fleet, server);
         const auto t1 = std::chrono::steady_clock::now();
         for (const auto &[id, object] : fleet.objects) {
             TObjectSummaryRequest request;
@@ -37,7 +35,6 @@ void Summaries(benchmark::State &state, TSummaryRules rules) {
             rows += summary.HasRow ? 1 : 0;
         }
         const auto t2 = std::chrono::steady_clock::now();
-        readSeconds += Seconds(t1 - t0);
         summarySeconds += Seconds(t2 - t1);
         state.SetIterationTime(Seconds(t2 - t1));
     }
