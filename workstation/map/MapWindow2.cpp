@@ -11,8 +11,10 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/core/VehiclePictures.h"
 #include "workstation/map/CursorTable.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/MapHint.h"
 #include "workstation/map/MapPictures.h"
+#include "workstation/map/MapTilePreload.h"
 #include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/SimObjUnit.h"
 #include "workstation/map/ZoneCtrlPoints.h"
@@ -121,6 +123,8 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
 }
 
 TIMapShowForm::~TIMapShowForm() {
+    // Their pre-load threads use the map control, so they go first.
+    qDeleteAll(findChildren<TMapLoadPrgForm *>(Qt::FindDirectChildrenOnly));
     hint_.reset();
     MapMode = 0;
     EditedZone = Zones.end();
@@ -179,6 +183,7 @@ void TIMapShowForm::CreateHttpClients() {
         client->Silent = false;
         client->RequestHeaders = headers;
         client->Agent = BrowserAgent;
+        client->MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/SwinHttp.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/SelectAdrForm.h"
 #include "workstation/map/MapGeometry.h"
@@ -60,6 +61,7 @@ TZonePropForm::TZonePropForm(QWidget *owner, TMessenger &messenger)
     VisibleCheckBox->setChecked(true);
     sButton1->setDefault(true);
     Http->InThread = false;
+    Http->MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
 
     auto *circle = new QFormLayout(CirclePanel);
     circle->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/http/SwinHttp.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/ImportCPUnit.h"
@@ -61,6 +62,7 @@ void TZonesParkingImport::Execute() {
     client.Silent = true;
     client.Agent = kBrowserAgent;
     client.TimeoutMs = map.CurrentGeocoderOptions().TimeoutMs;
+    client.MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
     if (map.AsyncClient)
         client.Proxy = map.AsyncClient->Proxy;
 
