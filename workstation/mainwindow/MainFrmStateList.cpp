@@ -35,7 +35,9 @@ TStateSources TMainFrm::StateSources() {
     sources.FindDriver = [this](const TSMovePoint &object) { return FindDriverOfObject(object); };
     sources.FillSensorStateText = [this](TSensorInfo &sensor) { FillSensorStateText(sensor); };
     sources.AddressText = [this](double x, double y) {
-        return MapWindow ? MapWindow->GetAddressText(QStringLiteral("%ADDR%"), true, y, x) : QString();
+        if (!MapWindow)
+            return QString();
+        return MapWindow->AddressTextNow(QStringLiteral("%ADDR%"), true, y, x).value_or(QString());
     };
     return sources;
 }

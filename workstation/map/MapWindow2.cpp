@@ -16,6 +16,7 @@
 #include "workstation/map/MapPictures.h"
 #include "workstation/map/MapTilePreload.h"
 #include "workstation/map/OverlayCanvas.h"
+#include "workstation/map/ReverseGeocoder.h"
 #include "workstation/map/SimObjUnit.h"
 #include "workstation/map/ZoneCtrlPoints.h"
 
@@ -175,6 +176,7 @@ void TIMapShowForm::CreateHttpClients() {
     const QStringList headers{QStringLiteral("Accept-Language: ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3"),
                               QStringLiteral("Accept-Charset: windows-1251,utf-8;q=0.7,*;q=0.7"),
                               QStringLiteral("User-Agent: ") + BrowserAgent};
+    ReverseGeocoder = new TReverseGeocoder(this);
     AsyncClient = new TSwinHttp;
     AsyncClient->InThread = true;
     SyncClient = new TSwinHttp;
