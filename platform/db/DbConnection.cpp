@@ -6,9 +6,16 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/FbClient.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace Firebird;
 
@@ -263,4 +270,68 @@ void DbConnection::SetAccount(const DbAccount &account) {
     user_ = account.User;
     password_ = account.Password;
     role_ = account.Role;
+}
+
+void DbConnection::RunBounded(const std::function<void()> &call) {
+    if (statementTimeoutMs_ <= 0 || !attachment_ || !QCoreApplication::instance()
+        || QThread::currentThread() != thread()) {
+        call();
+        return;
+    }
+    // The attachment the call waits on is the one aborted, and it stays
+    // valid while the call runs.
+    IAttachment *attachment = attachment_;
+    attachment->addRef();
+    ++boundedCalls_;
+    // The loop outlives the worker: it is joined before the loop goes.
+    QEventLoop loop;
+    std::mutex lock;
+    std::condition_variable ended;
+    std::atomic_bool done{false};
+    std::thread worker([&] {
+        call();
+        {
+            const std::lock_guard locked(lock);
+            done = true;
+        }
+        ended.notify_all();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    bool timedOut = false;
+    const auto abort = [attachment, &timedOut, &done] {
+        if (done)
+            return;
+        timedOut = true;
+        FbClient::Status status;
+        attachment->cancelOperation(&status, fb_cancel_abort); // the waiting call fails at once
+    };
+    if (runEventsWhileWaiting_) {
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, &loop, abort);
+        bound.start(statementTimeoutMs_);
+        while (!done)
+            loop.exec();
+    } else {
+        std::unique_lock locked(lock);
+        if (!ended.wait_for(locked, std::chrono::milliseconds(statementTimeoutMs_), [&done] { return bool(done); })) {
+            locked.unlock();
+            abort();
+        }
+    }
+    worker.join();
+    --boundedCalls_;
+    attachment->release();
+    if (timedOut)
+        timedOut_ = true;
+}
+
+DbError DbConnection::Explained(DbError error) {
+    if (!timedOut_)
+        return error;
+    timedOut_ = false;
+    error.ErrorMessage.prepend(tr("The database server did not answer within %1 s").arg(statementTimeoutMs_ / 1000.0));
+    if (!error.HasCode(DbErrorCodes::NetworkError))
+        error.ErrorCodes.append(DbErrorCodes::NetworkError);
+    return error;
 }

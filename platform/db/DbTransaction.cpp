@@ -34,11 +34,14 @@ bool DbTransaction::Start() {
         tpb->insertTag(&status, isc_tpb_concurrency);
     }
     tpb->insertTag(&status, isc_tpb_wait);
-    ITransaction *handle = connection_->Handle()->startTransaction(&status, tpb->getBufferLength(&status),
-                                                                   tpb->getBuffer(&status));
+    ITransaction *handle = nullptr;
+    connection_->RunBounded([&] {
+        handle = connection_->Handle()->startTransaction(&status, tpb->getBufferLength(&status),
+                                                         tpb->getBuffer(&status));
+    });
     tpb->dispose();
     if (status.Failed())
-        return Fail(status.Error());
+        return Fail(connection_->Explained(status.Error()));
     handle_ = handle;
     return true;
 }
@@ -52,12 +55,14 @@ bool DbTransaction::End(bool commit) {
         return true;
     connection_->CloseCursorsOf(this);
     FbClient::Status status;
-    if (commit)
-        handle_->commit(&status);
-    else
-        handle_->rollback(&status);
+    connection_->RunBounded([&] {
+        if (commit)
+            handle_->commit(&status);
+        else
+            handle_->rollback(&status);
+    });
     if (status.Failed())
-        return Fail(status.Error());
+        return Fail(connection_->Explained(status.Error()));
     handle_ = nullptr;
     return true;
 }

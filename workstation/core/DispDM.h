@@ -102,6 +102,8 @@ public:
     // Stores one problem report; false when it could not be stored.
     bool SendProblemReport(int category, const QString &description, int importance, quint64 objectId);
 
+    // The message of the last database error, for the window's boxes.
+    QString LastErrorText;
     // The error event of every database component of the main thread.
     void HesperBase4Error(DbComponent &sender, const DbError &error, bool &raise);
 

@@ -258,9 +258,11 @@ void TMainFrm::ActionUpdateObjectsListUpdate() {
 void TMainFrm::ActionUpdateObjectsListExecute() {
     if (!dm_ || dm_->Offline || dm_->Lists->LoadingObjects)
         return;
-    dm_->Lists->LoadReactions();
-    dm_->Lists->LoadObjects(false);
-    dm_->Lists->LoadDrivers();
+    const bool reactions = dm_->Lists->LoadReactions();
+    const bool objects = dm_->Lists->LoadObjects(false);
+    const bool drivers = dm_->Lists->LoadDrivers();
+    if (!(reactions && objects && drivers))
+        messenger_.ShowError(tr("The settings could not be loaded from the server.") + u'\n' + dm_->LastErrorText);
 }
 
 void TMainFrm::ActionUpdateReactionsExecute() {
