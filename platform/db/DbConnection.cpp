@@ -2,6 +2,7 @@
 #include "platform/db/ServiceSettings.h"
 
 #include "platform/db/DbBackground.h"
+#include "platform/db/DbCallThread.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/FbClient.h"
@@ -11,11 +12,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 using namespace Firebird;
 
@@ -283,43 +281,41 @@ void DbConnection::RunBounded(const std::function<void()> &call) {
     IAttachment *attachment = attachment_;
     attachment->addRef();
     ++boundedCalls_;
-    // The loop outlives the worker: it is joined before the loop goes.
-    QEventLoop loop;
-    std::mutex lock;
-    std::condition_variable ended;
-    std::atomic_bool done{false};
-    std::thread worker([&] {
-        call();
-        {
-            const std::lock_guard locked(lock);
-            done = true;
-        }
-        ended.notify_all();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    // A call made from the events that run while another one waits gets a
+    // thread of its own.
+    if (!callThread_)
+        callThread_ = std::make_unique<DbCallThread>();
+    std::unique_ptr<DbCallThread> nested;
+    DbCallThread *runner = callThread_.get();
+    if (runner->Busy()) {
+        nested = std::make_unique<DbCallThread>();
+        runner = nested.get();
+    }
+    runner->Start(call);
     bool timedOut = false;
-    const auto abort = [attachment, &timedOut, &done] {
-        if (done)
-            return;
+    const auto abort = [attachment, &timedOut] {
         timedOut = true;
         FbClient::Status status;
         attachment->cancelOperation(&status, fb_cancel_abort); // the waiting call fails at once
     };
-    if (runEventsWhileWaiting_) {
-        QTimer bound;
-        bound.setSingleShot(true);
-        connect(&bound, &QTimer::timeout, &loop, abort);
-        bound.start(statementTimeoutMs_);
-        while (!done)
-            loop.exec();
-    } else {
-        std::unique_lock locked(lock);
-        if (!ended.wait_for(locked, std::chrono::milliseconds(statementTimeoutMs_), [&done] { return bool(done); })) {
-            locked.unlock();
-            abort();
+    // Most calls return at once; only a call that waits on the server lets the events run.
+    if (!runner->Wait(QuickCallMs)) {
+        if (!runEventsWhileWaiting_) {
+            if (!runner->Wait(statementTimeoutMs_ - QuickCallMs))
+                abort();
+        } else {
+            QEventLoop loop;
+            if (runner->NotifyWhenEnded([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); })) {
+                QTimer bound;
+                bound.setSingleShot(true);
+                connect(&bound, &QTimer::timeout, &loop, abort);
+                bound.start(std::max(statementTimeoutMs_ - QuickCallMs, 0));
+                while (runner->Busy())
+                    loop.exec();
+            }
         }
+        runner->Wait(-1);
     }
-    worker.join();
     --boundedCalls_;
     attachment->release();
     if (timedOut)

@@ -12,6 +12,7 @@
 namespace Firebird {
 class IAttachment;
 }
+class DbCallThread;
 class DbTransaction;
 class DbQuery;
 struct DbAccount;
@@ -145,6 +146,9 @@ private:
     bool runEventsWhileWaiting_ = true;
     bool timedOut_ = false;
     int boundedCalls_ = 0;
+    std::unique_ptr<DbCallThread> callThread_;
+    // Calls that return within this never let the events run.
+    static constexpr int QuickCallMs = 50;
     Firebird::IAttachment *attachment_ = nullptr;
     std::shared_ptr<Waiter> attaching_;
     std::shared_ptr<Waiter> pinging_;
