@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -379,6 +380,51 @@ TEST_F(MainWindowLink, ASilentGeocoderNeverHoldsTheWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return van.Address == "5, Lenina, Demograd"; }, kWaitMs))
         << van.Address.toStdString();
     EXPECT_LT(longestGap, 1000);
+}
+
+// F3 against a database server that stops answering ends with a clear
+// error within the statement bound while the window's timers keep time; the
+// indicator turns red, and once the server goes on it turns lime again and
+// the next F3 works.
+TEST_F(MainWindowLink, AFrozenDatabaseServerEndsF3WithinItsBound) {
+    {
+        QFile file(folder.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("ConnectTimeout=1\nStatementTimeout=2\n");
+    }
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    window->show();
+    const auto indicator = [&window] { return window->ConnLabel->palette().color(QPalette::WindowText); };
+    ASSERT_EQ(indicator(), QColor(0x00, 0xff, 0x00));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    sandbox.FreezeServer(true);
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    sinceTick.start();
+    ticks.start(100);
+
+    QElapsedTimer took;
+    took.start();
+    window->ActionUpdateObjectsList->trigger();
+    EXPECT_LT(took.elapsed(), 8000);
+    EXPECT_LT(longestGap, 1000);
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors.first().contains("2 с") || messenger.errors.first().contains("2 s"))
+        << messenger.errors.first().toStdString();
+    EXPECT_EQ(indicator(), QColor(Qt::red));
+
+    sandbox.FreezeServer(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator() == QColor(0x00, 0xff, 0x00); }, kWaitMs));
+    EXPECT_LT(longestGap, 1000);
+    messenger.errors.clear();
+    window->ActionUpdateObjectsList->trigger();
+    EXPECT_TRUE(messenger.errors.isEmpty()) << messenger.errors.join('|').toStdString();
+    EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
 }
 
 } // namespace
