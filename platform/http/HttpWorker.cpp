@@ -17,12 +17,24 @@ QString NoAnswerText(QNetworkReply *reply, int timeoutMs) {
     return THttpText::tr("No answer from %1: %2").arg(reply->url().host(), reply->errorString());
 }
 
-// The errors Qt derives from an answer's status leave the answer whole; any
-// other error (a time-out or a dropped connection mid-body among them) means
-// the body that came is not the answer.
+// The errors Qt derives from an answer's status or from a redirect it does
+// not follow leave the answer whole; a network or proxy error (a time-out or
+// a dropped connection mid-body among them) or a broken answer means the body
+// that came is not the answer.
 bool IsWholeAnswer(QNetworkReply *reply) {
-    const int error = reply->error();
-    return error == QNetworkReply::NoError || (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: // the proxy's own answer
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return true;
+    default: {
+        const int error = reply->error();
+        return (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
+    }
+    }
 }
 } // namespace
 

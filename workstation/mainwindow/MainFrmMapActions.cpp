@@ -7,6 +7,7 @@
 #include "platform/debuglog/DebugLog.h"
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/DispDM.h"
+#include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/MapActionGeometry.h"

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -193,8 +194,10 @@ public:
 protected:
     int PrefetchLevel(int) override {
         ++log_.calls;
+        // As the real pre-fetch does, a stop is noticed without being signalled.
         std::unique_lock guard(log_.lock);
-        log_.released.wait(guard, [this] { return !log_.hold || StopFlag(); });
+        while (log_.hold && !StopFlag())
+            log_.released.wait_for(guard, std::chrono::milliseconds(20));
         return 0;
     }
 

@@ -343,7 +343,7 @@ const Case kCases[] = {
          garbage(2 << 20);
          EXPECT_EQ(rig.Log.size(), 1);
          EXPECT_TRUE(Logged(rig, QStringLiteral("announces")));
-         rig.Clock += TLinkFaultLog::Interval;
+         rig.Clock += TLinkFaultLog::Interval + OneSecond;
          garbage(40000);
          ASSERT_EQ(rig.Log.size(), 2);
          {
