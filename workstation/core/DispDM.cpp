@@ -306,7 +306,8 @@ void TDM::HesperBase4Error(DbComponent &sender, const DbError &error, bool &rais
     raise = false;
     DebugLog(QStringLiteral("Ошибка:") + error.Message());
     LastErrorCode = error.ErrorCode;
-    LastErrorText = error.Message();
+    if (FirstErrorText.isEmpty())
+        FirstErrorText = error.Message();
     if (!IsNetworkError(error))
         return;
     if (!linkLost_)

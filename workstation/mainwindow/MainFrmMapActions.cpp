@@ -259,11 +259,12 @@ void TMainFrm::ActionUpdateObjectsListUpdate() {
 void TMainFrm::ActionUpdateObjectsListExecute() {
     if (!dm_ || dm_->Offline || dm_->Lists->LoadingObjects)
         return;
+    dm_->FirstErrorText.clear();
     const bool reactions = dm_->Lists->LoadReactions();
     const bool objects = dm_->Lists->LoadObjects(false);
     const bool drivers = dm_->Lists->LoadDrivers();
     if (!(reactions && objects && drivers))
-        messenger_.ShowError(tr("The settings could not be loaded from the server.") + u'\n' + dm_->LastErrorText);
+        messenger_.ShowError(tr("The settings could not be loaded from the server.") + u'\n' + dm_->FirstErrorText);
 }
 
 void TMainFrm::ActionUpdateReactionsExecute() {

@@ -338,7 +338,7 @@ public:
     // With fallBack an empty result becomes the coordinates, and the
     // crossing's distance is added. Nothing while the online services are
     // being asked (ReverseGeocoder's Arrived tells when to ask again).
-    std::optional<QString> AddressTextNow(const QString &pattern, bool fallBack, double lat, double lon);
+    virtual std::optional<QString> AddressTextNow(const QString &pattern, bool fallBack, double lat, double lon);
     // The same, awaiting the online answer with the event loop running (at
     // most twice the services' time-out), for callers that need the text now.
     virtual QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon);

@@ -415,13 +415,14 @@ TEST_F(DataModuleTest, AStatementToAFrozenServerEndsWithinItsBound) {
     window.StartOver();
     QElapsedTimer took;
     took.start();
+    module->FirstErrorText.clear();
     EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 3, 2)), std::nullopt);
     EXPECT_GE(took.elapsed(), 1900);
     EXPECT_LT(took.elapsed(), 6000);
     EXPECT_TRUE(module->LinkLost());
-    EXPECT_TRUE(module->LastErrorText.contains(QStringLiteral("did not answer within 2 s"))
-                || module->LastErrorText.contains(QStringLiteral("не ответил за 2 с")))
-        << module->LastErrorText.toStdString();
+    EXPECT_TRUE(module->FirstErrorText.contains(QStringLiteral("did not answer within 2 s"))
+                || module->FirstErrorText.contains(QStringLiteral("не ответил за 2 с")))
+        << module->FirstErrorText.toStdString();
     EXPECT_LT(window.WorstGapMs(), 1000);
 
     sandbox.FreezeServer(false);
