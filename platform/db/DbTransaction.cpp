@@ -25,13 +25,21 @@ bool DbTransaction::Start() {
 
     FbClient::Status status;
     IXpbBuilder *tpb = FbClient::Util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
-    if (isolation_ == DbIsolation::ReadOnlyReadCommitted) {
+    switch (isolation_) {
+    case DbIsolation::ReadOnlyReadCommitted:
         tpb->insertTag(&status, isc_tpb_read);
         tpb->insertTag(&status, isc_tpb_read_committed);
         tpb->insertTag(&status, isc_tpb_rec_version);
-    } else {
+        break;
+    case DbIsolation::ReadWriteSnapshot:
         tpb->insertTag(&status, isc_tpb_write);
         tpb->insertTag(&status, isc_tpb_concurrency);
+        break;
+    case DbIsolation::ReadWriteReadCommitted:
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_no_rec_version);
+        break;
     }
     tpb->insertTag(&status, isc_tpb_wait);
     ITransaction *handle = nullptr;

@@ -10,6 +10,8 @@ class DbConnection;
 enum class DbIsolation {
     ReadOnlyReadCommitted,   // sees what others committed; never writes
     ReadWriteSnapshot,       // one stable view for its whole life
+    ReadWriteReadCommitted,  // writes, and sees what others committed; a row another
+                             // transaction is changing is waited for, not read in its old version
 };
 
 // A transaction of one connection. Ending it closes the open cursors that

@@ -30,7 +30,7 @@ VehicleTraits TraitsOf(Behaviour kind) {
         return {18, {"ГАЗ  ГАЗель Next", "Ford  Transit", "Fiat  Ducato"}, "B", "Фургон", 80, 12, 13, 12, 12, 1.2f,
                 120, 15};
     case Behaviour::Car:
-        return {0, {"Škoda  Octavia", "Toyota  Camry", "Lada  Vesta"}, "B", "Седан", 55, 12, 9.5f, 8.5f, 10, 0.8f,
+        return {0, {"Skoda  Octavia", "Toyota  Camry", "Lada  Vesta"}, "B", "Седан", 55, 12, 9.5f, 8.5f, 10, 0.8f,
                 120, 10};
     case Behaviour::Bus:
         return {11, {"ПАЗ  3205", "ЛиАЗ  5292"}, "D", "Автобус", 250, 24, 36, 33, 20, 3.2f, 240, 15};
@@ -171,10 +171,11 @@ FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     o.OdoCoeff = index % 5 == 3 ? 1.03f : 1.0f;
     if (index == 0)
         o.Options |= VoltageCheckOption;
-    // A third of the trackers are supplied through the ignition switch and run
-    // on their own cell while parked, so reports see engine-off parkings; not
-    // where the motion test checks the voltage, which would read a power loss.
-    o.TrackerOnIgnition = index % 3 == 1 && !(o.Options & VoltageCheckOption);
+    // The trackers are supplied through the ignition switch and run on their
+    // own cell while it is off: the supply voltage is what tells the reports
+    // that the engine runs. Where the motion test checks the voltage, parked
+    // points then read as without power, which keeps them where they are.
+    o.TrackerOnIgnition = true;
     if (kind == Behaviour::Van && index % 2 == 1)
         o.Options |= 0x0200;   // level smoothing
     if (kind == Behaviour::Tanker) {

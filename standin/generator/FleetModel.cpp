@@ -35,6 +35,9 @@ FleetModel FleetModel::Fixture() {
     const Behaviour kinds[] = {Behaviour::DeliveryTruck, Behaviour::Car, Behaviour::Stationary, Behaviour::Silent};
     for (int i = 0; i < FixtureFleet::ObjectCount; ++i)
         model.catalogue_.Objects.push_back(builder.MakeObject(i, kinds[i]));
+    // The truck's tracker keeps the battery's supply, so that the fixture
+    // also shows a tracker wired that way: parked, it reads the engine on.
+    model.catalogue_.Objects[FixtureFleet::TruckIndex].TrackerOnIgnition = false;
     builder.AddDrivers(model.catalogue_, 3);
     CatalogueBuilder::AssignDrivers(model.catalogue_);
     return model;

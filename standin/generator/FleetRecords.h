@@ -146,8 +146,10 @@ constexpr qint32 DoorBit = 1 << 1;
 constexpr qint32 PumpBit = 1 << 2;
 
 // What the model put into a track, for tests and for the demo's notes.
+// InputOn and InputOff are the changes of a switch input (the ignition's
+// too), their Value the input's number (Sensor::MappedIn).
 enum class FleetEventKind { Trip, Parking, Refuel, Drain, IgnitionOn, IgnitionOff, Gap, InvalidFixes, PowerLoss,
-                            CargoFill, Dispense };
+                            CargoFill, Dispense, InputOn, InputOff };
 
 struct FleetEvent {
     FleetEventKind Kind = FleetEventKind::Trip;
@@ -160,4 +162,14 @@ struct FleetEvent {
 struct ObjectTrack {
     std::vector<TrackRow> Rows;      // in time order
     std::vector<FleetEvent> Events;  // in time order of their start
+};
+
+// One row of the server's events table.
+struct EventRow {
+    TDateTime ObjTime = 0;   // UTC
+    int SourceId = 0;        // 1 navigator, 3 output, 4 engine or sensor, 9 time loss
+    int ElemId = 0;          // 100, 300, 1000, 550 or the sensor's id
+    double X = 0, Y = 0;
+    QString Message;         // up to 45 characters
+    QString SourceName;      // up to 45 characters
 };

@@ -3,6 +3,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
+#include "standin/generator/EventRows.h"
 
 #include <QStringList>
 
@@ -93,6 +94,7 @@ FleetWriter::FleetWriter(DbConnection &connection)
       transaction_(std::make_unique<DbTransaction>(&connection, DbIsolation::ReadWriteSnapshot)) {}
 
 FleetWriter::~FleetWriter() {
+    eventInsert_.reset();
     trackRow_.reset();
     trackBlock_.reset();
     if (transaction_->Active())
@@ -120,6 +122,7 @@ void FleetWriter::Commit() {
 void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
     const char *byGroup[] = {
         "delete from GROUPTRACK where GROUP_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
+        "delete from EVENTS where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from OBJ_TO_DRIVER where obj_id in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from SENSORS where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from commands where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
@@ -132,7 +135,8 @@ void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
     for (const DispatcherGroup &group : catalogue.Groups)
         for (const char *sql : byGroup)
             Execute(sql, [&](DbQuery &q) { q.ParamByName("G").SetAsInteger(group.Id); });
-    const char *byObject[] = {"delete from GROUPTRACK where GROUP_ID = :ID", "delete from SENSORS where OBJ_ID = :ID",
+    const char *byObject[] = {"delete from GROUPTRACK where GROUP_ID = :ID", "delete from EVENTS where OBJ_ID = :ID",
+                              "delete from SENSORS where OBJ_ID = :ID",
                               "delete from OBJ_TO_DRIVER where obj_id = :ID",
                               "delete from commands where OBJ_ID = :ID", "delete from TECH_SERVICE where OBJ_ID = :ID",
                               "delete from GROUPS_TABLE where GROUP_ID = :ID"};
@@ -383,4 +387,24 @@ void FleetWriter::WriteTrack(quint64 objectId, const std::vector<TrackRow> &rows
     rowsSinceCommit_ += qint64(rows.size());
     if (rowsSinceCommit_ >= RowsPerTransaction)
         Commit();
+}
+
+void FleetWriter::WriteEvents(const FleetObject &object, const ObjectTrack &track) {
+    if (!eventInsert_)
+        eventInsert_ = Statement("insert into EVENTS (OBJ_ID, OBJ_TIME, REG_TIME, SOURCE_ID, ELEM_ID, X, Y, MESSAGE, "
+                                 "SOURCE_NAME) values (:OBJ_ID, :OBJ_TIME, :OBJ_TIME, :SOURCE_ID, :ELEM_ID, :X, :Y, "
+                                 ":MESSAGE, :SOURCE_NAME)");
+    DbQuery &q = *eventInsert_;
+    // The stand-in's server records an event as it arrives: REG_TIME is OBJ_TIME.
+    for (const EventRow &row : EventRows::Of(object, track)) {
+        q.ParamByName("OBJ_ID").SetAsInt64(qint64(object.Id));
+        q.ParamByName("OBJ_TIME").SetAsDateTime(row.ObjTime);
+        q.ParamByName("SOURCE_ID").SetAsInteger(row.SourceId);
+        q.ParamByName("ELEM_ID").SetAsInteger(row.ElemId);
+        q.ParamByName("X").SetAsFloat(row.X);
+        q.ParamByName("Y").SetAsFloat(row.Y);
+        q.ParamByName("MESSAGE").SetAsString(row.Message);
+        q.ParamByName("SOURCE_NAME").SetAsString(row.SourceName);
+        q.Execute();
+    }
 }

@@ -26,6 +26,8 @@ public:
     // for the live link to go on with it.
     void RecordFleet(const FleetModel &model);
     void WriteTrack(quint64 objectId, const std::vector<TrackRow> &rows);
+    // The server's event rows of the track (EventRows).
+    void WriteEvents(const FleetObject &object, const ObjectTrack &track);
     void Commit();
 
 private:
@@ -41,5 +43,6 @@ private:
     class TrackInsert;
     std::unique_ptr<TrackInsert> trackBlock_;
     std::unique_ptr<TrackInsert> trackRow_;
+    std::unique_ptr<DbQuery> eventInsert_;
     qint64 rowsSinceCommit_ = 0;
 };

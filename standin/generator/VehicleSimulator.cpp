@@ -1,6 +1,7 @@
 #include "standin/generator/VehicleSimulator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -127,7 +128,14 @@ void VehicleSimulator::SetIgnition(bool on) {
 
 void VehicleSimulator::SetFuelLevel(double litres) { fuel_ = std::clamp(litres, 0.0, double(object_.FuelVol)); }
 
-void VehicleSimulator::SetSwitch(qint32 bit, bool on) { switches_ = on ? (switches_ | bit) : (switches_ & ~bit); }
+void VehicleSimulator::SetSwitch(qint32 bit, bool on) {
+    const qint32 next = on ? (switches_ | bit) : (switches_ & ~bit);
+    if (next == switches_)
+        return;
+    switches_ = next;
+    AddEvent(on ? FleetEventKind::InputOn : FleetEventKind::InputOff, now_, now_,
+             std::countr_zero(quint32(bit)) + 1);
+}
 
 void VehicleSimulator::Park(FleetClock until) {
     until = std::min(until, until_ + 1);

@@ -142,6 +142,7 @@ int main(int argc, char **argv) {
                 next = std::async(std::launch::async, [&, i] { return model.Track(i + 1); });
             Progress(i + 1, objects, rows);
             writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
+            writer.WriteEvents(model.Catalogue().Objects[i], track);
             rows += qint64(track.Rows.size());
             Progress(i + 1, objects, rows);
         }

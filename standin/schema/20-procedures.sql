@@ -133,4 +133,37 @@ begin
         suspend;
 end^
 
+-- Opens a report session: one row, SESS a new number, rising. The argument
+-- is what the workstation passes (0); the stand-in does not read it. The
+-- stand-in removes no session's rows: the workstation keeps its transaction
+-- open after a report, so deleting other sessions here could wait on them.
+create procedure REGISTER_REP_SESSION (KIND integer)
+returns (SESS integer)
+as
+begin
+    SESS = next value for REP_SESSIONS;
+    suspend;
+end^
+
+-- The object's events with DATA_FROM <= time <= DATA_TO whose source
+-- (SOURCE_ID, ELEM_ID) is a row of the session, in time order; events at the
+-- same time in the order they were recorded (the stand-in's choice). A
+-- session without rows gives none.
+create procedure GET_EVENTS_REP154 (DATA_FROM timestamp, DATA_TO timestamp, OBJ_ID bigint, SESS_ID integer)
+returns (
+    O_TIME timestamp, SOURCE_ID smallint, O_X double precision, O_Y double precision,
+    OMESSAGE varchar(45), OSOURCE varchar(45))
+as
+begin
+    for select e.OBJ_TIME, e.SOURCE_ID, e.X, e.Y, e.MESSAGE, e.SOURCE_NAME
+          from EVENTS e
+         where e.OBJ_ID = :OBJ_ID and e.OBJ_TIME >= :DATA_FROM and e.OBJ_TIME <= :DATA_TO
+           and exists (select 1 from TEMPREP_EVSLIST s
+                        where s.SESSION_ID = :SESS_ID and s.SOURCE_ID = e.SOURCE_ID and s.ELEM_ID = e.ELEM_ID)
+         order by e.OBJ_TIME, e.EVENT_ID
+          into :O_TIME, :SOURCE_ID, :O_X, :O_Y, :OMESSAGE, :OSOURCE
+    do
+        suspend;
+end^
+
 set term ; ^

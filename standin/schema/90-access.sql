@@ -29,4 +29,8 @@ begin
 end^
 set term ; ^
 
+grant usage on sequence REP_SESSIONS to procedure REGISTER_REP_SESSION;
+grant select on EVENTS to procedure GET_EVENTS_REP154;
+grant select on TEMPREP_EVSLIST to procedure GET_EVENTS_REP154;
+
 grant select on USER_MESSAGES to @MESSAGES_DB_USER@;

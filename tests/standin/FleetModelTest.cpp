@@ -1,5 +1,8 @@
 #include "FleetTestSupport.h"
 
+#include "platform/db/Win1251.h"
+#include "standin/generator/EventRows.h"
+
 #include <QImage>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -224,35 +227,101 @@ TEST(FleetModel, WorkingDaysRunOnTheLocalClockOfTheCentre) {
     }
 }
 
-// About a third of the trackers, never one whose motion test checks the
-// voltage, are supplied through the ignition switch and read their own cell
-// exactly while the ignition is off.
-TEST(FleetModel, AThirdOfTheTrackersWithoutTheVoltageCheckRunOnTheirCellWithTheIgnitionOff) {
-    const FleetModel fleet = FleetModel::Demo(SmallDemo(1, 25, 1));
-    int unchecked = 0, onIgnition = 0;
-    for (const FleetObject &o : fleet.Catalogue().Objects) {
-        if (o.Options & VoltageCheckOption) {
-            EXPECT_FALSE(o.TrackerOnIgnition) << o.Name.toStdString();
-            continue;
-        }
-        ++unchecked;
-        onIgnition += o.TrackerOnIgnition;
-    }
-    EXPECT_GE(onIgnition * 3, unchecked - 2);
-    EXPECT_LE(onIgnition * 3, unchecked + 2);
-
+// Every tracker is supplied through the ignition switch and reads its own
+// cell exactly while the ignition is off (or its supply is cut), so that
+// the reports' engine rule sees engine-off parkings.
+TEST(FleetModel, EveryTrackerRunsOnItsCellWithTheIgnitionOff) {
     const FleetModel model = FleetModel::Demo(SmallDemo(5, 6, 2));
     int cellRows = 0;
     for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
         const FleetObject &o = model.Catalogue().Objects[i];
-        if (o.Options & VoltageCheckOption)
-            continue;   // its power cuts read the cell too
         SCOPED_TRACE(o.Name.toStdString());
-        for (const TrackRow &row : model.Track(i).Rows) {
+        EXPECT_TRUE(o.TrackerOnIgnition);
+        const ObjectTrack track = model.Track(i);
+        const std::vector<FleetEvent> cuts = EventsOf(track, FleetEventKind::PowerLoss);
+        for (const TrackRow &row : track.Rows) {
+            const bool cut = std::any_of(cuts.begin(), cuts.end(), [&](const FleetEvent &e) {
+                return e.Start <= row.RegTime && row.RegTime <= e.End;
+            });
             const bool onCell = row.Pow < 0.8f * float(o.Voltage);
-            ASSERT_EQ(onCell, o.TrackerOnIgnition && !(row.Switches & IgnitionBit)) << row.RegTime;
+            ASSERT_EQ(onCell, cut || !(row.Switches & IgnitionBit)) << row.RegTime;
             cellRows += onCell;
         }
     }
     EXPECT_GT(cellRows, 100);
+}
+
+// The stand-in's database speaks WIN1251: a text of the catalogue it could
+// not hold would reach every view as question marks.
+TEST(FleetModel, EveryCatalogueTextFitsTheDatabasesCharacterSet) {
+    const FleetCatalogue catalogue = FleetModel::Demo(SmallDemo(1, 25, 1)).Catalogue();
+    QStringList texts;
+    for (const DispatcherGroup &g : catalogue.Groups)
+        texts << g.Name;
+    for (const Dispatcher &d : catalogue.Dispatchers)
+        texts << d.Login << d.DisplayName;
+    for (const Reaction &r : catalogue.Reactions)
+        texts << r.DispMsgText << r.StateMsgText;
+    for (const FleetObject &o : catalogue.Objects) {
+        texts << o.Name << o.Description << o.Vin << o.RegNum << o.Model << o.EngineNum << o.Category
+              << o.CorpuseType << o.Sim << o.SmsPhone << o.MapTextTemplate;
+        for (const Sensor &s : o.Sensors)
+            texts << s.Name << s.UFormat;
+        for (const Command &c : o.Commands)
+            texts << c.Name;
+        for (const Maintenance &m : o.Maintenances)
+            texts << m.Name;
+    }
+    for (const Driver &d : catalogue.Drivers)
+        texts << d.Name << d.FirstName << d.Patronymic << d.Surname << d.Address << d.Role << d.Phone << d.Phone2
+              << d.GroupName << d.Description;
+    ASSERT_GT(texts.size(), 300);
+    for (const QString &text : texts)
+        EXPECT_EQ(FromWin1251(ToWin1251(text)), text) << text.toStdString();
+}
+
+// The server's event rows of the demo fleet: in time order, texts within the
+// table's columns, each sensor row named after its switch sensor, a door
+// opened before it closes, and every row placed at a valid fix.
+TEST(FleetModel, EventRowsNameTheirSourcesAndFitTheEventsTable) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(5, 8, 2));
+    QSet<int> sources;
+    int doorRows = 0;
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        const FleetObject &object = model.Catalogue().Objects[i];
+        const ObjectTrack track = model.Track(i);
+        const std::vector<EventRow> rows = EventRows::Of(object, track);
+        SCOPED_TRACE(object.Name.toStdString());
+        bool doorOpen = false;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const EventRow &row = rows[r];
+            sources.insert(row.SourceId * 10000 + std::min(row.ElemId, 1000));
+            if (r > 0) {
+                EXPECT_GE(row.ObjTime, rows[r - 1].ObjTime);
+            }
+            EXPECT_FALSE(row.Message.isEmpty());
+            EXPECT_LE(row.Message.size(), EventRows::MaxText);
+            EXPECT_LE(row.SourceName.size(), EventRows::MaxText);
+            EXPECT_GE(row.ObjTime, model.From());
+            EXPECT_LE(row.ObjTime, model.Until());
+            EXPECT_NE(row.X, 0) << "placed at a valid fix";
+            if (row.SourceId == EventRows::EngineSource && row.ElemId < EventRows::FirstSystemSensor) {
+                const auto sensor = std::find_if(object.Sensors.begin(), object.Sensors.end(),
+                                                 [&](const Sensor &s) { return s.Id == row.ElemId; });
+                ASSERT_NE(sensor, object.Sensors.end());
+                EXPECT_EQ(sensor->SType, 2);
+                EXPECT_EQ(row.SourceName, sensor->Name);
+                if (sensor->Name == QString::fromUtf8("Дверь кузова")) {
+                    const bool opens = row.Message.startsWith(QString::fromUtf8("Включение"));
+                    EXPECT_NE(opens, doorOpen) << "a door opens, then closes";
+                    doorOpen = opens;
+                    ++doorRows;
+                }
+            }
+        }
+    }
+    EXPECT_GT(doorRows, 0);
+    const QSet<int> expected = {1 * 10000 + 100, 4 * 10000 + 1000, 9 * 10000 + 550, 4 * 10000 + 1, 4 * 10000 + 2};
+    for (int source : expected)
+        EXPECT_TRUE(sources.contains(source)) << source;
 }

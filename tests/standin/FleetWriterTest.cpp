@@ -5,6 +5,7 @@
 #include "StandinDatabase.h"
 #include "TrackQuery.h"
 
+#include "standin/generator/EventRows.h"
 #include "standin/generator/FixtureFleet.h"
 #include "standin/generator/FleetWriter.h"
 #include "workstation/core/ServerSql.h"
@@ -22,8 +23,11 @@ protected:
     void Write(const FleetModel &model) {
         FleetWriter writer(*session);
         writer.ReplaceCatalogue(model.Catalogue());
-        for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i)
-            writer.WriteTrack(model.Catalogue().Objects[i].Id, model.Track(i).Rows);
+        for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+            const ObjectTrack track = model.Track(i);
+            writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
+            writer.WriteEvents(model.Catalogue().Objects[i], track);
+        }
         writer.Commit();
     }
 
@@ -156,10 +160,93 @@ TEST_F(FleetWriterTest, ASecondRunReplacesTheFirstAndMovesTheChangeCounters) {
     const FleetObject &truck = model.Catalogue().Objects[FixtureFleet::TruckIndex];
     EXPECT_EQ(TrackRows(truck.Id, FixtureFleet::Start(), FixtureFleet::End()).size(),
               model.Track(FixtureFleet::TruckIndex).Rows.size());
+    auto events = Query("select count(*) from EVENTS where OBJ_ID = :ID");
+    events->ParamByName("ID").SetAsInt64(qint64(truck.Id));
+    ASSERT_TRUE(events->Open());
+    EXPECT_EQ(events->Field(0).AsInteger(), int(EventRows::Of(truck, model.Track(FixtureFleet::TruckIndex)).size()));
+    events->Close();
     auto counters = Query("select REACT_CHID, OBJ_CHID from DISP_GROUPS where G_ID = 1");
     ASSERT_TRUE(counters->Open());
     EXPECT_EQ(counters->Field(0).AsInteger(), 2);
     EXPECT_EQ(counters->Field(1).AsInteger(), 2);
     counters->Close();
     read->Commit();
+}
+
+// The truck's day through the events report's own statements: the engine on
+// at 07:00, 08:00 and 09:30 and off a minute after each arrival, navigation
+// lost and back around the invalid fixes of the trip from 08:01, and the
+// time loss at 11:00; the ignition's input as its sensor beside the engine.
+TEST_F(FleetWriterTest, FixtureTruckEventsStandAtTheAnnouncedTimes) {
+    const FleetModel model = FleetModel::Fixture();
+    Write(model);
+    const FleetObject &truck = model.Catalogue().Objects[FixtureFleet::TruckIndex];
+    const ObjectTrack track = model.Track(FixtureFleet::TruckIndex);
+
+    DbTransaction report(session.get(), DbIsolation::ReadWriteReadCommitted);
+    DbQuery query(session.get(), &report);
+    query.SetSQL(ServerSql::RegisterReportSession);
+    ASSERT_TRUE(query.Open());
+    const int sessionId = query.FieldByName("SESS").AsInteger();
+    query.Close();
+    query.SetSQL(ServerSql::ReportSessionSource);
+    query.ParamByName("SESSION_ID").SetAsInteger(sessionId);
+    for (const auto &[source, element] : {std::pair{4, 1000}, {1, 100}, {9, 550}, {4, 1}}) {
+        query.ParamByName("SOURCE_ID").SetAsInteger(source);
+        query.ParamByName("ELEM_ID").SetAsInteger(element);
+        ASSERT_TRUE(query.Execute());
+    }
+    DbQuery events(session.get(), &report);
+    events.SetSQL(ServerSql::ReportSessionEvents);
+    events.ParamByName("DATA_FROM").SetAsDateTime(FixtureFleet::Start());
+    events.ParamByName("DATA_TO").SetAsDateTime(FixtureFleet::End());
+    events.ParamByName("OBJ_ID").SetAsFloat(double(truck.Id));
+    events.ParamByName("SESS_ID").SetAsInteger(sessionId);
+    ASSERT_TRUE(events.Open());
+    std::vector<TDateTime> engineOn, engineOff, ignitionInput, navigation, timeLoss;
+    QStringList navigationTexts;
+    for (; !events.Eof(); events.Next()) {
+        const TDateTime t = events.FieldByName("O_TIME").AsDateTime();
+        const QString message = events.FieldByName("OMESSAGE").AsString();
+        const QString source = events.FieldByName("OSOURCE").AsString();
+        switch (events.FieldByName("SOURCE_ID").AsInteger()) {
+        case 4:
+            if (source == QString::fromUtf8("Зажигание"))
+                ignitionInput.push_back(t);
+            else if (message == QString::fromUtf8("Двигатель включен"))
+                engineOn.push_back(t);
+            else
+                engineOff.push_back(t);
+            break;
+        case 1:
+            navigation.push_back(t);
+            navigationTexts << message;
+            break;
+        case 9:
+            timeLoss.push_back(t);
+            EXPECT_EQ(message, QString::fromUtf8("Нет данных от трекера 30 мин."));
+            break;
+        default: ADD_FAILURE() << "source " << events.FieldByName("SOURCE_ID").AsInteger();
+        }
+    }
+    report.Commit();
+
+    EXPECT_EQ(engineOn, (std::vector<TDateTime>{FixtureFleet::DepotDeparture(), FixtureFleet::StationDeparture(),
+                                                 FixtureFleet::CustomerDeparture()}));
+    const auto parkings = EventsOf(track, FleetEventKind::Parking);
+    ASSERT_EQ(engineOff.size(), 3u);
+    ASSERT_GE(parkings.size(), 4u);
+    for (std::size_t i = 0; i < engineOff.size(); ++i)
+        EXPECT_NEAR(engineOff[i], parkings[i + 1].Start + OneMinute, OneSecond) << "a minute after arrival " << i;
+    EXPECT_EQ(ignitionInput.size(), engineOn.size() + engineOff.size());
+
+    const TDateTime invalidFrom = FixtureFleet::StationDeparture() + 3 * OneMinute;
+    ASSERT_EQ(navigation.size(), 2u);
+    EXPECT_GE(navigation[0], invalidFrom);
+    EXPECT_LT(navigation[0], invalidFrom + 30 * OneSecond);
+    EXPECT_GT(navigation[1], invalidFrom + 80 * OneSecond);
+    EXPECT_LT(navigation[1], invalidFrom + 2 * OneMinute);
+    EXPECT_EQ(navigationTexts, QStringList({QString::fromUtf8("Навигация потеряна: нет достоверных координат"),
+                                            QString::fromUtf8("Навигация восстановлена")}));
+    EXPECT_EQ(timeLoss, std::vector<TDateTime>{FixtureFleet::GapStart()});
 }

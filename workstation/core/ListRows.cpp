@@ -80,11 +80,10 @@ void FillObjectFromRow(TSMovePoint &object, const TLocalRowReader &row, const TC
 
     const QString serverName = text("GROUP_NAME").trimmed();
     object.Name = replaceLocal ? serverName : groups.ReadString(section, QStringLiteral("Name"), serverName);
-    if (fromCache)
-        object.MapTextTemplate = text("MAPTEXTTPL").trimmed();
-    else
-        object.MapTextTemplate =
-            replaceLocal ? text("MAPTEXTTPL") : groups.ReadString(section, QStringLiteral("MapText"), NameTemplate);
+    // A start from the cache takes the label template from where a start
+    // from the server takes it, so the labels do not change with the start.
+    object.MapTextTemplate =
+        replaceLocal ? text("MAPTEXTTPL") : groups.ReadString(section, QStringLiteral("MapText"), NameTemplate);
     const QString description = OneLineDescription(text("DESCRIPTION"));
     object.Description = replaceLocal ? description : groups.ReadString(section, QStringLiteral("Desc"), description);
     object.LineType = quint16(groups.ReadInteger(section, QStringLiteral("LineType"), 0));

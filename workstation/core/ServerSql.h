@@ -106,4 +106,25 @@ inline constexpr const char *UserMessages =
 inline constexpr const char *NewestRelease =
     "select first(1) CH_TIME,V_ID1,V_ID2,V_ID3,V_ID4,COMMENT,DSIZE from updates order by CH_TIME  desc;";
 
+// The events report: a new report session (one row, SESS), the session's
+// event sources, and one object's events of a period from those sources.
+inline constexpr const char *RegisterReportSession = "select SESS from REGISTER_REP_SESSION(0)";
+inline constexpr const char *ReportSessionSource =
+    "insert into TEMPREP_EVSLIST(SESSION_ID,SOURCE_ID,ELEM_ID) values (:SESSION_ID,:SOURCE_ID,:ELEM_ID)";
+inline constexpr const char *ReportSessionEvents =
+    "select \n"
+    "O_TIME,\n"
+    "SOURCE_ID,\n"
+    "O_X,\n"
+    "O_Y,\n"
+    "OMESSAGE,\n"
+    "OSOURCE\n"
+    "from  GET_EVENTS_REP154\n"
+    "(\n"
+    ":DATA_FROM,\n"
+    ":DATA_TO,\n"
+    ":OBJ_ID,\n"
+    ":SESS_ID\n"
+    ")";
+
 } // namespace ServerSql

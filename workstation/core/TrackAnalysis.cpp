@@ -12,8 +12,6 @@ constexpr TDateTime GapStep = 5 * OneMinute;
 // no time repeats (times are kept to the millisecond).
 constexpr TDateTime CopyMargin = OneSecond / 1000;
 constexpr TDateTime ContinuityLimit = 0.00069;      // about a minute
-constexpr TDateTime FallTimeLimit = 0.0208333333333333; // 30 minutes
-constexpr double FallDistanceLimit = 5000;           // metres
 constexpr quint16 CopiedFlags = tpNavValid | tpStanding;
 constexpr int FuelColumn = 10;  // FUEL in the track query
 constexpr int Fuel2Column = 18; // FUEL_2 in the track query
@@ -64,13 +62,17 @@ void InterpolateTrackGaps(TTrackPointSet &points) {
 }
 
 TTrackAnalysis::TTrackAnalysis(const TSMovePoint *object, bool heightOption) : HeightOption(heightOption) {
+    FuelSettings.RiseLimit = 0;
+    FuelSettings.DropLimit = 0;
+    FuelSettings.UseHeights = heightOption;
     if (!object)
         return;
     DistanceScale = object->OdoCoeff;
     StayLimit = object->MinStay;
     RunLimit = object->MinRun;
-    RiseLimit = float(object->DeltaFuelPlus);
-    DropLimit = -float(object->DeltaFuelMinus);
+    FuelSettings.RiseLimit = float(object->DeltaFuelPlus);
+    FuelSettings.DropLimit = -float(object->DeltaFuelMinus);
+    FuelSettings.DistanceScale = object->OdoCoeff;
     LevelSmoothing = ObjectOptionBit9(*object);
     HasFuelSensor = object->Sensors.count(1001) > 0;
     ConsumptionNorm = NormForMonth(*object, ExpectedFuelMonth, false);
@@ -85,7 +87,10 @@ void TTrackAnalysis::Reset(TTrackContainer &path, TDateTime periodStart, TDateTi
     Box_ = TTrackBox();
     SmoothedSpeed = 0;
     SpeedSmoother.Reset();
-    FuelDeltaSmoother.Reset();
+    TFuelEventSettings fuel = FuelSettings;
+    if (FuelDeltaSmoothing.load(std::memory_order_relaxed))
+        fuel.Smoother = TDualSmoother();
+    FuelDetector.emplace(fuel);
     MotionSpeed = TMotionSpeed();
     PrevLon = PrevLat = PrevHeight = 0;
     PrevTime = StepGap = LastFastTime = 0;
@@ -97,13 +102,7 @@ void TTrackAnalysis::Reset(TTrackContainer &path, TDateTime periodStart, TDateTi
     ParkLon = ParkLat = 0;
     SpeedSum = TotalDistance = PhaseMetres = 0;
     MovingCount = 0;
-    PrevFuel = ExpectedLevel = 0;
-    FuelState = 0;
-    UpLimit = RiseLimit;
-    DownLimit = DropLimit;
-    FuelMark = 0;
-    FuelMarkLon = FuelMarkLat = FuelStartLevel = FuelEndLevel = 0;
-    LastFuelEventEnd = 0;
+    ExpectedLevel = 0;
     FirstPointPending = true;
     path.Events.clear();
 }
@@ -165,7 +164,7 @@ void TTrackAnalysis::AnalysePoint(std::size_t index) {
     }
 
     if (FirstPointPending) {
-        PrevFuel = s.FUEL;
+        FuelDetector->Next(Path->Points, index);
         ExpectedLevel = s.FUEL;
         for (int i = 0; i < DigitalCount; ++i) {
             TUsedDigSensorsInfo &slot = Path->DigSensors[i];
@@ -211,62 +210,22 @@ void TTrackAnalysis::TrackInputs(const TTrackPoint &s) {
 }
 
 void TTrackAnalysis::TrackFuel(std::size_t index) {
-    const TTrackPoint &s = Path->Points[index];
-    float delta = s.FUEL - PrevFuel;
-    if (delta == 0)
-        return;
-    PrevFuel = s.FUEL;
-    if (FuelDeltaSmoothing.load(std::memory_order_relaxed))
-        delta = FuelDeltaSmoother.Next(s.O_VEL, delta);
-
-    const auto open = [&](int state) {
-        FuelState = state;
-        FuelStartLevel = s.FUEL;
-        FuelMark = index;
-        FuelMarkLon = s.O_X;
-        FuelMarkLat = s.O_Y;
-    };
-    if (delta > UpLimit) {
-        if (FuelState == 0) {
-            open(1);
-            UpLimit = 0.0001f;
-            DownLimit = DropLimit;
-        }
-    } else if (delta < DownLimit) {
-        if (FuelState == 0) {
-            open(-1);
-            UpLimit = RiseLimit;
-            DownLimit = -0.0001f;
-        }
-    } else if (FuelState != 0) {
-        CloseFuelEvent(index, FuelState < 0);
-    }
+    if (const std::optional<TFuelEvent> event = FuelDetector->Next(Path->Points, index))
+        AddFuelEvent(*event);
 }
 
-void TTrackAnalysis::CloseFuelEvent(std::size_t index, bool fall) {
-    const TTrackPointSet &points = Path->Points;
-    const TTrackPoint &s = points[index];
-    FuelState = 0;
-    UpLimit = RiseLimit;
-    DownLimit = DropLimit;
-    const TDateTime eventEnd = s.REG_TIME;
-    FuelEndLevel = s.FUEL;
-    FuelMark = fall ? FindFuelHighBefore(points, FuelMark, 0, RiseLimit, LastFuelEventEnd)
-                    : FindFuelLowBefore(points, FuelMark, int(points.size()), 0, LastFuelEventEnd);
-    const TTrackPoint &mark = points[FuelMark];
-    FuelStartLevel = mark.FUEL;
-    LastFuelEventEnd = eventEnd;
-
-    // A fall over a long way is a consumption the sensor caught late, not a drain.
-    const bool counts = !fall || eventEnd - mark.REG_TIME < FallTimeLimit || Distance(mark, s) < FallDistanceLimit;
-    if (!counts || !HasFuelSensor)
+void TTrackAnalysis::AddFuelEvent(const TFuelEvent &event) {
+    if (!event.Counts || !HasFuelSensor)
         return;
-    if (FuelStartLevel > FuelEndLevel)
-        AddEvent(ikLossOfFuel, mark.REG_TIME, eventEnd, FuelStartLevel - FuelEndLevel, FuelMarkLon, FuelMarkLat);
+    const TTrackPointSet &points = Path->Points;
+    const TDateTime start = points[event.Start].REG_TIME;
+    const TDateTime end = points[event.End].REG_TIME;
+    if (event.StartLevel > event.EndLevel)
+        AddEvent(ikLossOfFuel, start, end, event.StartLevel - event.EndLevel, event.OpeningLon, event.OpeningLat);
     else
-        AddEvent(ikRefuelling, mark.REG_TIME, eventEnd, FuelEndLevel - FuelStartLevel, FuelMarkLon, FuelMarkLat);
-    if (!fall)
-        ExpectedLevel = FuelEndLevel;
+        AddEvent(ikRefuelling, start, end, event.EndLevel - event.StartLevel, event.OpeningLon, event.OpeningLat);
+    if (!event.Fall)
+        ExpectedLevel = event.EndLevel;
 }
 
 void TTrackAnalysis::TrackParking(const TTrackPoint &s, double d, float motionSpeed) {
@@ -351,10 +310,6 @@ void TTrackAnalysis::WriteSummary() {
     path.AvgSpeed = MovingCount > 0 ? float(SpeedSum / MovingCount) : 0.0f;
     path.DistanceKm = float(0.001 * TotalDistance);
     path.LastFuel = path.Points.back().O_FUEL1 + path.Points.back().O_FUEL2;
-}
-
-double TTrackAnalysis::Distance(const TTrackPoint &from, const TTrackPoint &to) const {
-    return GeoDistance(HeightOption, from.O_X, from.O_Y, to.O_X, to.O_Y, from.O_H, to.O_H, DistanceScale);
 }
 
 double TTrackAnalysis::DistanceFromPrevious(const TTrackPoint &to) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/FuelEventDetector.h"
 #include "workstation/core/MotionRule.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/Smoothers.h"
@@ -41,12 +42,11 @@ private:
     void AnalysePoint(std::size_t index);
     void TrackInputs(const TTrackPoint &s);
     void TrackFuel(std::size_t index);
-    void CloseFuelEvent(std::size_t index, bool fall);
+    void AddFuelEvent(const TFuelEvent &event);
     void TrackParking(const TTrackPoint &s, double d, float motionSpeed);
     void ClosePoint(TTrackPoint &s, double d);
     void EndPath();
     void WriteSummary();
-    double Distance(const TTrackPoint &from, const TTrackPoint &to) const;
     double DistanceFromPrevious(const TTrackPoint &to) const;
     void SetPrevious(const TTrackPoint &s);
     void AddEvent(TInterestKind kind, TDateTime start, TDateTime end, float value, double lon, double lat,
@@ -58,8 +58,7 @@ private:
     float DistanceScale = 1.0f;
     TDateTime StayLimit = 0.00138888888888889;
     TDateTime RunLimit = 0.000690444444444445;
-    float RiseLimit = 0;
-    float DropLimit = 0;
+    TFuelEventSettings FuelSettings;
     bool LevelSmoothing = false;
     bool HasFuelSensor = false;
     float ConsumptionNorm = 0; // litres per km for the expected level
@@ -70,7 +69,7 @@ private:
     TTrackBox Box_;
     float SmoothedSpeed = 0;
     TSmoother SpeedSmoother;
-    TDualSmoother FuelDeltaSmoother;
+    std::optional<TFuelEventDetector> FuelDetector;
     TMotionSpeed MotionSpeed;
     double PrevLon = 0, PrevLat = 0, PrevHeight = 0;
     TDateTime PrevTime = 0;
@@ -87,14 +86,7 @@ private:
     int MovingCount = 0;
     double TotalDistance = 0;
     double PhaseMetres = 0;
-    float PrevFuel = 0;
     float ExpectedLevel = 0;
-    int FuelState = 0; // 0 idle, 1 rising, -1 falling
-    float UpLimit = 0, DownLimit = 0;
-    std::size_t FuelMark = 0;
-    float FuelMarkLon = 0, FuelMarkLat = 0;
-    float FuelStartLevel = 0, FuelEndLevel = 0;
-    TDateTime LastFuelEventEnd = 0;
     bool FirstPointPending = true;
     int DigitalCount = 0;
 };

@@ -37,6 +37,7 @@ class QToolButton;
 class QTreeWidget;
 class TAddressSearch;
 class TDM;
+struct TReportDataValues;
 class THeartbeat;
 class THeartbeatHost;
 class TMessageCache;
@@ -502,6 +503,8 @@ private:
     std::vector<QMenu *> ReportMenus() const;
     QString ReportsFolder() const;
     quint64 SelectedReportObjectId() const;
+    // The data module's values the report forms use.
+    TReportDataValues ReportDataValues() const;
     void CreateMapActions();               // in MainFrmMapActions.cpp
     void BindMapActions();
     void RetranslateMapActions();

@@ -124,6 +124,7 @@ void TMainFrm::BuildMenus() {
     Reports1 = Named(menuBar()->addMenu(QString()), "Reports1");
     Additional1 = Named(menuBar()->addMenu(QString()), "Additional1");
     Updating1 = Named(Additional1->addAction(QString()), "Updating1");
+    connect(Updating1, &QAction::triggered, this, &TMainFrm::UpdateItemExecute);
     ActionShowZonesList = Named(Additional1->addAction(QString()), "ActionShowZonesList");
     connect(ActionShowZonesList, &QAction::triggered, this, &TMainFrm::ActionShowZonesListExecute);
     ActionShowMessages = Named(Additional1->addAction(QString()), "ActionShowMessages");

@@ -3,6 +3,7 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
 #include "platform/theme/Theme.h"
+#include "workstation/core/DispDM.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/OptionsModel.h"
 #include "workstation/mainwindow/ReportsMenu.h"
@@ -43,10 +44,28 @@ void TMainFrm::ShowReportWindow(int position) {
     ReportForm->raise();
     ReportForm->ObjectTree = ObjectsTree;
     ReportForm->ReportsFolder = ReportsFolder();
+    ReportForm->DataValues = ReportDataValues();
     if (position < 0)
         ReportForm->ReportList->clearSelection();
     else
         ReportForm->OpenReport(position, SelectedReportObjectId());
+}
+
+TReportDataValues TMainFrm::ReportDataValues() const {
+    TReportDataValues values;
+    if (!dm_)
+        return values;
+    values.Database = dm_->HesperBase;
+    values.TrackQuery = dm_->GetTrackQuery;
+    values.ReadTransaction = dm_->ReadTransaction;
+    values.ShiftStarts = dm_->ShiftStarts;
+    values.ShiftEnds = dm_->ShiftEnds;
+    values.FirmName = dm_->GroupName;
+    values.DriverMap = &dm_->Lists->DriverMap;
+    values.OdometerCorrection = [dm = dm_](quint64 objectId, TDateTime date) {
+        return dm->GetOdometerCorrection(objectId, date);
+    };
+    return values;
 }
 
 quint64 TMainFrm::SelectedReportObjectId() const {

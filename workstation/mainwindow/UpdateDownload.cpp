@@ -42,7 +42,11 @@ TUpdateDownload::~TUpdateDownload()
 
 QString TUpdateDownload::Address() const
 {
-    return m_server + u'/' + m_release.DownloadFileName();
+    // The addresses offered end in "/" or not; either way one joins the name.
+    QString server = m_server.trimmed();
+    while (server.endsWith(u'/'))
+        server.chop(1);
+    return server + u'/' + m_release.DownloadFileName();
 }
 
 QString TUpdateDownload::PackagePath() const

@@ -2,6 +2,7 @@
 
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
+#include "workstation/reports/framework/ReportHourSource.h"
 
 #include <QDir>
 
@@ -25,3 +26,15 @@ inline void WriteHourFiles(const QString &cacheRoot, quint64 objectId, const std
         row = end;
     }
 }
+
+// Every hour is cached: a request is a fault of the benchmark.
+class TNoServer : public TReportHourSource {
+public:
+    int Requests = 0;
+    void BeginObject(quint64) override {}
+    void FetchHour(qint64, std::vector<TTrackCacheRec> &records) override {
+        ++Requests;
+        records.clear();
+    }
+    void EndObject() override {}
+};

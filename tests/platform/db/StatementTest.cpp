@@ -3,6 +3,7 @@
 #include "platform/db/DbStoredProc.h"
 
 #include <QThread>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -185,6 +186,79 @@ TEST_F(StatementTest, SnapshotKeepsItsViewWhileReadCommittedSeesNewRows) {
     fresh.SetSQL(count.SQL());
     ASSERT_TRUE(fresh.Open());
     EXPECT_EQ(fresh.Field(0).AsInteger(), 1);
+}
+
+// The events report's transaction: it writes, sees what others committed
+// since it began, and waits for a row another transaction is changing
+// instead of reading the row's old version.
+TEST_F(StatementTest, ReadWriteReadCommittedSeesNewCommitsAndWaitsForARowBeingChanged) {
+    DbTransaction committed(&connection, DbIsolation::ReadWriteReadCommitted);
+    DbQuery name(&connection, &committed);
+    name.SetSQL("select count(*), max(NAME) from ITEMS where ID = 78");
+    ASSERT_TRUE(name.Open());
+    EXPECT_EQ(name.Field(0).AsInteger(), 0);
+
+    DbConnection other;
+    other.SetDatabaseName(connection.DatabaseName());
+    other.SetUserName("SYSDBA");
+    other.Connect();
+    DbTransaction otherWrite(&other, DbIsolation::ReadWriteSnapshot);
+    DbQuery otherInsert(&other, &otherWrite);
+    otherInsert.SetSQL("insert into ITEMS (ID, NAME) values (78, 'old')");
+    ASSERT_TRUE(otherInsert.Execute());
+    ASSERT_TRUE(otherWrite.Commit());
+    ASSERT_TRUE(name.Open());
+    EXPECT_EQ(name.Field(0).AsInteger(), 1);
+
+    DbQuery insert(&connection, &committed);
+    insert.SetSQL("insert into ITEMS (ID) values (79)");
+    ASSERT_TRUE(insert.Execute());
+    DbQuery count(&connection, &read);
+    count.SetSQL("select count(*) from ITEMS where ID = 79");
+    ASSERT_TRUE(count.Open());
+    EXPECT_EQ(count.Field(0).AsInteger(), 0);
+    ASSERT_TRUE(committed.Commit());
+    ASSERT_TRUE(count.Open());
+    EXPECT_EQ(count.Field(0).AsInteger(), 1);
+
+    DbQuery change(&other, &otherWrite);
+    change.SetSQL("update ITEMS set NAME = 'new' where ID = 78");
+    ASSERT_TRUE(change.Execute());
+    const QString path = connection.DatabaseName();
+    std::atomic<bool> done{false};
+    QString seen;
+    std::thread reader([&]() noexcept {
+        try {
+            DbConnection own;
+            own.SetDatabaseName(path);
+            own.SetUserName("SYSDBA");
+            own.Connect();
+            DbTransaction transaction(&own, DbIsolation::ReadWriteReadCommitted);
+            DbQuery query(&own, &transaction);
+            query.SetSQL("select NAME from ITEMS where ID = 78 /* waiting reader */");
+            query.Open();
+            seen = query.Field(0).AsString();
+        } catch (const EDbError &error) {
+            seen = error.Error().Message();
+        }
+        done = true;
+    });
+    // Until the reader's statement runs and stands still on the changed row.
+    DbQuery running(&connection, &read);
+    running.SetSQL("select count(*) from MON$STATEMENTS where MON$STATE = 1"
+                   " and MON$SQL_TEXT containing 'waiting reader' and MON$ATTACHMENT_ID <> current_connection");
+    for (;;) {
+        ASSERT_TRUE(running.Open());
+        const bool waiting = running.Field(0).AsInteger() > 0;
+        read.Commit();   // the monitoring tables are read once per transaction
+        if (waiting || done)
+            break;
+        QThread::msleep(5);
+    }
+    EXPECT_FALSE(done) << "read the old version without waiting";
+    ASSERT_TRUE(otherWrite.Commit());
+    reader.join();
+    EXPECT_EQ(seen, "new");
 }
 
 TEST_F(StatementTest, LongFetchCallsBackOnTheFirstAndRefreshIntervals) {

@@ -172,6 +172,7 @@ TEST_F(DataListsTest, UnchangedCountersStartFromTheCachesWithoutAListQuery) {
     for (const auto &[id, cached] : objects) {
         const TSMovePoint &server = fromServer.at(id);
         EXPECT_EQ(cached.Name, server.Name);
+        EXPECT_EQ(cached.MapText, server.MapText); // the labels stay what they were
         EXPECT_EQ(cached.Description, server.Description);
         EXPECT_EQ(cached.Options, server.Options);
         EXPECT_EQ(cached.WaitTime, server.WaitTime);
@@ -187,8 +188,8 @@ TEST_F(DataListsTest, UnchangedCountersStartFromTheCachesWithoutAListQuery) {
     }
     EXPECT_EQ(lists->ReactionMap.size(), 3u);
     EXPECT_EQ(lists->ReactionMap.at(12).PlaySound, 3);
-    // A start from the cache takes the server's label template, not the groups file's.
-    EXPECT_EQ(objects.at(1001).MapTextTemplate, "%Name% %RegNum%");
+    // A start from the cache takes the groups file's label template, as the start from the server did.
+    EXPECT_EQ(objects.at(1001).MapTextTemplate, "%Name%");
 }
 
 TEST_F(DataListsTest, RaisedObjectCounterReloadsTheObjectsOnly) {

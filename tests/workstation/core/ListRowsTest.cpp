@@ -122,7 +122,7 @@ TEST_F(ObjectRowTest, GroupsFileOverridesUnlessTheServerReplacesLocalSettings) {
 
     const TSMovePoint cached = Fill(row, TObjectRowSource::Cache);
     EXPECT_EQ(cached.Name, "Моя газель");
-    EXPECT_EQ(cached.MapTextTemplate, "%Name%!");
+    EXPECT_EQ(cached.MapText, local.MapText);
     EXPECT_EQ(cached.ObjectType, 9);
 
     // The display settings of the groups file hold in every mode.

@@ -72,7 +72,7 @@ TEST_F(MainWindowMessages, TheStartFetchesAndShowsTheUnreadAndMessagesListsEvery
     EXPECT_EQ(window->MessageForm->Messages.RecordCount(), 3) << "made unread there, shown here";
 }
 
-TEST_F(MainWindowMessages, TheNoticeStripAndTheOptionsOpenTheUpdate) {
+TEST_F(MainWindowMessages, TheNoticeStripTheOptionsAndBothMenusOpenTheUpdate) {
     StoreOptions(0);
     WriteOptions(HKEY_CURRENT_USER, "\\Upgrading", [](TRegistry &r) { r.WriteInteger("CheckUpdates", 1); });
     auto window = Start({North});
@@ -90,6 +90,12 @@ TEST_F(MainWindowMessages, TheNoticeStripAndTheOptionsOpenTheUpdate) {
 
     OnModal<TUpdateForm>([&] { window->Options->Button1->click(); },
                          [&](TUpdateForm &form) { EXPECT_TRUE(form.Button1->isEnabled()); });
+    for (QAction *item : {window->UpdateItem, window->Updating1}) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        shown.clear();
+        OnModal<TUpdateForm>([&] { item->trigger(); }, [&](TUpdateForm &form) { shown = form.NVerEdit->text(); });
+        EXPECT_EQ(shown, "5.0.12.123");
+    }
 }
 
 TEST_F(MainWindowMessages, TheHeartbeatsUpdateInstallsAKeptPackageAndClosesWithoutItsQuestion) {

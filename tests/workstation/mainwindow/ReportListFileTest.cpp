@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <QTemporaryDir>
 
 namespace {
@@ -58,6 +59,20 @@ TEST_F(ReportListFileRead, FallsBackToTheBuiltInListWhenTheFileGivesNoEntry) {
     EXPECT_EQ(ReportListFile::Read(Write("[List]\n1=only\n2=\n")), builtIn);
     EXPECT_EQ(ReportListFile::Read(Write("[Reports]\n1=\"R\";1\n")), builtIn);
     EXPECT_EQ(ReportListFile::Read(folder.path()), builtIn) << "a folder is no list file";
+}
+
+// The demo's list offers the waybill trips report, which the built-in list
+// leaves out, and keeps every built-in report with its kind.
+TEST(ReportListFile, TheDemosListAddsTheWaybillReportToTheBuiltInOnes) {
+    const auto entries = ReportListFile::Read(QStringLiteral(KALVISTO_SOURCE_DIR "/standin/demo/reports.rpi"));
+    ASSERT_EQ(entries.size(), 17u);
+    EXPECT_EQ(entries[1], (TReportEntry{"Waybill trips", 17, 1}));
+    for (const TReportEntry &builtIn : ReportListFile::BuiltIn()) {
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const TReportEntry &entry) {
+            return entry.Caption == builtIn.Caption && entry.Kind == builtIn.Kind;
+        });
+        EXPECT_NE(same, entries.end()) << builtIn.Caption.toStdString();
+    }
 }
 
 } // namespace

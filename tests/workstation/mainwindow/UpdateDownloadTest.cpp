@@ -89,6 +89,21 @@ TEST_F(UpdateDownloadTest, KeepsAVerifiedPackageFromTheStandin)
     EXPECT_FALSE(kept.CheckKept().isEmpty()) << "a package changed since is refused at install";
 }
 
+TEST_F(UpdateDownloadTest, TheServerAddressAndTheNameJoinWithOneSlash)
+{
+    const QString name = QStringLiteral("01_05_07_09_03_11_2011.zip");
+    QDir().mkpath(served);
+    Write(QDir(served).filePath(name), body);
+    Write(QDir(served).filePath(name + ".sha256"), Sha256Line(body, name));
+    for (const QString &suffix : {QStringLiteral("/"), QStringLiteral("//"), QStringLiteral("/ ")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QString server = StandinServer() + suffix;
+        EXPECT_EQ(TUpdateDownload(http, release, updates, server).Address(), StandinServer() + "/" + name);
+        QDir(updates).removeRecursively();
+        EXPECT_EQ(Download(server), QString());
+    }
+}
+
 TEST_F(UpdateDownloadTest, RefusesWhatIsNotTheRelease)
 {
     const QString name = QStringLiteral("01_05_07_09_03_11_2011.zip");

@@ -1,6 +1,7 @@
 #include "workstation/reports/framework/CommonReport.h"
 
 #include "platform/report/Report.h"
+#include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QWidget>
@@ -26,6 +27,21 @@ QString TComForm::GetAddrFormat() const {
     if (const auto *window = qobject_cast<const TReportForm *>(parent()))
         return window->AddrFormatText;
     return QStringLiteral("1");
+}
+
+const TReportDataValues &TComForm::DataValues() const {
+    static const TReportDataValues none;
+    if (const auto *window = qobject_cast<const TReportForm *>(parent()))
+        return window->DataValues;
+    return none;
+}
+
+TPlaceCache::TLookup TComForm::AddressLookup(TIMapShowForm *mapWindow) const {
+    if (!mapWindow)
+        return {};
+    return [this, mapWindow](double lat, double lon) {
+        return mapWindow->GetAddressText(GetAddrFormat(), true, lat, lon);
+    };
 }
 
 void TComForm::Trace(const QString &) {}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/reports/framework/PlaceCache.h"
+#include "workstation/reports/framework/ReportDataValues.h"
 
 #include <QObject>
 #include <QString>
@@ -9,6 +11,7 @@
 
 class DbConnection;
 class QWidget;
+class TIMapShowForm;
 class TReport;
 class TReportPreview;
 struct TReportView;
@@ -58,6 +61,12 @@ public:
 
     // The address-format template of the owning report window; "1" without one.
     QString GetAddrFormat() const;
+    // The data module's values of the owning report window (the firm name,
+    // the drivers, the odometer correction); empty ones without one.
+    const TReportDataValues &DataValues() const;
+    // Place texts through the map window in the window's address format;
+    // none without a map window.
+    TPlaceCache::TLookup AddressLookup(TIMapShowForm *mapWindow) const;
     // Report computations call it with per-point texts.
     void Trace(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "workstation/map/Zones.h"
 #include "workstation/reports/framework/CommonReport.h"
+#include "workstation/reports/framework/ReportDataValues.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -13,9 +14,6 @@ class DbQuery;
 class DbTransaction;
 class QTreeWidget;
 class TIMapShowForm;
-
-// Three shifts' starts or ends, minutes after local midnight.
-using TShiftMinutes = std::array<int, 3>;
 
 // Each report kind's constructor, with its arguments after the owner in the
 // order the kind takes them; a report family registers one per kind.

@@ -6,8 +6,17 @@
 
 #include <algorithm>
 
-TReportHourLoader::TReportHourLoader(TReportHourSource &source, THourStatusTexts texts)
-    : source_(source), texts_(texts) {}
+TReportHourTexts::TReportHourTexts(THourStatusTexts preset) {
+    if (preset == THourStatusTexts::Trips) {
+        Start = [](const QString &objectText) { return objectText; };
+        Hour = [](TDateTime, const QString &) { return TReportHourLoader::tr("Preparation of the report..."); };
+    } else {
+        Hour = [](TDateTime, const QString &objectText) { return objectText; };
+    }
+}
+
+TReportHourLoader::TReportHourLoader(TReportHourSource &source, TReportHourTexts texts)
+    : source_(source), texts_(std::move(texts)) {}
 
 // Whole hours, so an hour's start never falls a hair short of it and no hour
 // after the one holding `to` is visited.
@@ -23,8 +32,8 @@ TReportHourResult TReportHourLoader::Load(const TReportHourRequest &request) {
     TReportHourResult result;
     try {
         source_.BeginObject(request.ObjectId);
-        if (texts_ == THourStatusTexts::Trips)
-            Report(scStart, objectText);
+        if (texts_.Start)
+            Report(scStart, texts_.Start(objectText));
         Report(scMaximum, QString::number(hours));
         result.Stopped = LoadHours(request, builder, objectText);
     } catch (...) {
@@ -50,8 +59,6 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     const TDateTime now = NowUtc();
     const TDateTime askBefore = now + OneHour;
     const TDateTime storeBefore = now - OneHour;
-    const QString hourText =
-        texts_ == THourStatusTexts::Trips ? tr("Preparation of the report...") : objectText;
     std::vector<TTrackCacheRec> records;
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;
@@ -66,7 +73,8 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
         Pump();
         if (Stopped())
             return true;
-        Report(i, hourText);
+        if (Status)
+            Report(i, texts_.Hour ? texts_.Hour(start, objectText) : QString());
     }
     return false;
 }

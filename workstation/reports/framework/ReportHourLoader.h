@@ -12,10 +12,22 @@
 class TPathPointsBuilder;
 class TReportHourSource;
 
-// Which status texts a report shows while its hours load: the trips reports
-// announce the object once and then prepare the report hour by hour; the
-// loading reports name the object at every hour.
+// The two usual ways of reporting the hours: the trips reports announce the
+// object once and then prepare the report hour by hour; the loading reports
+// name the object at every hour.
 enum class THourStatusTexts { Trips, Loading };
+
+// The status texts a report shows while an object's hours load. Both are
+// given the object's announcement ("Loading of data of object: 'name'").
+struct TReportHourTexts {
+    TReportHourTexts() = default;
+    TReportHourTexts(THourStatusTexts preset); // NOLINT: the presets stand for their texts
+
+    // The text of -1 before the hours; none sends no -1.
+    std::function<QString(const QString &objectText)> Start;
+    // The text of each hour (its UTC start given), asked anew hour by hour.
+    std::function<QString(TDateTime hourStart, const QString &objectText)> Hour;
+};
 
 // One object's period as a report asks for it.
 struct TReportHourRequest {
@@ -41,7 +53,7 @@ class TReportHourLoader {
     Q_DECLARE_TR_FUNCTIONS(TReportHourLoader)
 
 public:
-    TReportHourLoader(TReportHourSource &source, THourStatusTexts texts);
+    TReportHourLoader(TReportHourSource &source, TReportHourTexts texts);
 
     std::function<TDateTime()> NowUtc = NowUTC;
     TStatusCallback Status;
@@ -58,5 +70,5 @@ private:
     bool LoadHours(const TReportHourRequest &request, TPathPointsBuilder &builder, const QString &objectText);
 
     TReportHourSource &source_;
-    THourStatusTexts texts_;
+    TReportHourTexts texts_;
 };

@@ -2,11 +2,16 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/DateTimeScan.h"
+#include "platform/datetime/FloatFormat.h"
 #include "platform/report/ReportTypes.h"
+#include "workstation/core/CoordinateTexts.h"
+#include "workstation/core/MemoText.h"
 #include "workstation/reports/framework/OpenOffice.h"
+#include "workstation/reports/framework/PlaceTag.h"
 #include "workstation/reports/framework/ReportSequences.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -14,6 +19,8 @@ namespace {
 // so they reach tr() by name.
 const char *const PreparingExportId = "Подготовка к экспорту отчета...";
 const char *const ExportingId = "Экспорт отчета...";
+
+const QString MapSearch = QStringLiteral("https://maps.google.com/maps?f=q&source=s_q&hl=ru&geocode=&z=12&q=");
 
 TOfficeFont TimesNewRoman(int points, bool bold) {
     TOfficeFont font;
@@ -47,12 +54,7 @@ QString TReportSheetExporter::MemoLine(const TReportView &view, int index) {
     return line;
 }
 
-QString TReportSheetExporter::MemoText(const TReportView &view) {
-    QStringList lines;
-    for (int i = 0; i < view.Memo.size(); ++i)
-        lines << MemoLine(view, i);
-    return lines.join(u' ');
-}
+QString TReportSheetExporter::MemoText(const TReportView &view) { return FrViewMemoText(view.Memo); }
 
 QString TReportSheetExporter::MemoLines(const TReportView &view) {
     QStringList lines;
@@ -60,6 +62,26 @@ QString TReportSheetExporter::MemoLines(const TReportView &view) {
         lines << MemoLine(view, i);
     return lines.join(u'\n');
 }
+
+std::optional<TReportSheetExporter::TCoordinateTexts> TReportSheetExporter::CoordinateTexts(const QString &tag,
+                                                                                          int parts) {
+    if (!tag.contains(u';'))
+        return std::nullopt;
+    const std::optional<TPlaceTag> place = TPlaceTag::Read(tag, SystemDecimalSeparator(), parts);
+    if (!place)
+        return TCoordinateTexts{};
+    return TCoordinateTexts{LonToText(1, float(place->Lon), u'.'), LatToText(1, float(place->Lat), u'.')};
+}
+
+// Only texts shaped as CoordinateTexts writes them reach the address, so
+// nothing a report printed can change where the link leads.
+QString TReportSheetExporter::MapLink(const QString &first, const QString &second) {
+    static const QRegularExpression coordinate(QStringLiteral("^[NSEW]\\d{1,3}\\.\\d{7}$"));
+    const auto text = [](const QString &value) { return coordinate.match(value).hasMatch() ? value : QString(); };
+    return MapSearch + text(first) + u'+' + text(second);
+}
+
+QString TReportSheetExporter::MapLinkTip() { return tr("Click to display the location on the Google map"); }
 
 // The document of an earlier export was written and handed over already;
 // a new export starts with a new one.
@@ -114,6 +136,8 @@ void TReportSheetExporter::OnEndDoc() {
 
 void TReportSheetExporter::AddRow(const QString &kind, const QList<TSheetField> &fields) {
     Rows.append(TSheetRow{kind, fields});
+    if (ClearCellsAfterRow)
+        ClearCells();
 }
 
 void TReportSheetExporter::AddCellsRow(const QString &kind, int count) {
@@ -126,6 +150,8 @@ void TReportSheetExporter::Format(const QString &range, TColor back, const TOffi
                                   bool merge) {
     Office->FormatRange(range, Grey, QString(), true, merge, Centre, horizontal, font, 1, back);
 }
+
+void TReportSheetExporter::SetRowHeight(int r, int height) { Office->SetRowHeight(r, height); }
 
 void TReportSheetExporter::WriteText(const QString &cell, const QString &text) { Office->SetCellText(cell, text, 0); }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TOpenOffice;
 
@@ -70,6 +71,9 @@ public:
     QString Title;
     TComForm *Form;
     QString BaseName; // the report's file without its extension
+    // Every row starts with empty cells; else a cell keeps the text of the
+    // row before until its view gives another.
+    bool ClearCellsAfterRow = false;
     TSheetFonts Fonts = TSheetFonts::Standard();
 
     int ShowModal() override { return 1; }
@@ -86,6 +90,21 @@ public:
     static QString MemoText(const TReportView &view);
     // All the memo's lines joined by line breaks.
     static QString MemoLines(const TReportView &view);
+
+    // A place tag's coordinates as the map links take them ("E37.5000000",
+    // "N55.7500000", '.' whatever the dispatcher's notation): none for a tag
+    // without ';', both empty for one that is no place of `parts` parts.
+    struct TCoordinateTexts {
+        QString Lon;
+        QString Lat;
+    };
+    static std::optional<TCoordinateTexts> CoordinateTexts(const QString &tag, int parts = 2);
+    // The outside web map's address of a place, the two coordinate texts in
+    // the order the layout names them; a text that is not a coordinate as
+    // CoordinateTexts gives it stays out of the address.
+    static QString MapLink(const QString &first, const QString &second);
+    // The screen tip of the map links.
+    static QString MapLinkTip();
 
     static constexpr TColor Grey = 0x808080;
     static constexpr TColor Silver = 0xC0C0C0;
@@ -110,6 +129,8 @@ protected:
 
     // The cell conventions: grey borders on every side, centred vertically, wrapped.
     void Format(const QString &range, TColor back, const TOfficeFont &font, int horizontal, bool merge);
+    // Height of sheet row r in hundredths of a millimetre.
+    void SetRowHeight(int r, int height);
     void WriteText(const QString &cell, const QString &text);
     void WriteNumber(const QString &cell, const QString &text);
     // A field that does not read as a date-time in its format is written as its text.

@@ -3,7 +3,6 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
-#include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
@@ -138,13 +137,11 @@ TReportFactoryValues TReportForm::FactoryValues(const QString &fileName,
     values.UseHeight = MapWindowForm && MapWindowForm->UseHeight;
     values.UserFolder = UserFolder;
     values.Zones = ReportZones;
-    if (DM) {
-        values.Database = DM->HesperBase;
-        values.TrackQuery = DM->GetTrackQuery;
-        values.ReadTransaction = DM->ReadTransaction;
-        values.ShiftStarts = DM->ShiftStarts;
-        values.ShiftEnds = DM->ShiftEnds;
-    }
+    values.Database = DataValues.Database;
+    values.TrackQuery = DataValues.TrackQuery;
+    values.ReadTransaction = DataValues.ReadTransaction;
+    values.ShiftStarts = DataValues.ShiftStarts;
+    values.ShiftEnds = DataValues.ShiftEnds;
     return values;
 }
 

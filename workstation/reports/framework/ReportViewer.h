@@ -44,6 +44,8 @@ public:
     QPointer<TComForm> CurrentReport;
     QString ReportsFolder; // with the final separator
     QString AddrFormatText;
+    // The data module's values the forms use; set by the main window.
+    TReportDataValues DataValues;
     TDateTime EarliestDateValue = 0;
     TIMapShowForm *MapWindowForm;
     QString UserFolder;

@@ -1,7 +1,7 @@
 #include "workstation/reports/trips/LoadingComputation.h"
 
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/trips/TrackPreprocessing.h"
+#include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,19 +15,15 @@ qint64 DayNumber(TDateTime local) {
     return qint64(std::floor(local));
 }
 
-// The length of a local day: 23 or 25 hours on a clock-change day.
-TDateTime DayLength(qint64 day) {
-    return LocalToUTC(TDateTime(day + 1)) - LocalToUTC(TDateTime(day));
-}
-
 // The stay/moving machine and the engine steps that every loading pass runs
 // over each point, with the moving time, engine time and distance gathered
-// for the current day.
+// for the current day. Moving and engine time are cut at the day's start,
+// so that no day is credited with time of another.
 class TLoadingMachine {
 public:
     TLoadingMachine(const TSMovePoint &object, TDateTime engineFrom)
         : minStay_(object.MinStay), minRun_(object.MinRun), powerThreshold_(0.8f * float(object.Voltage)),
-          engineFrom_(engineFrom) {}
+          engineFrom_(engineFrom), dayStart_(engineFrom) {}
 
     // Returns the step's distance when it counts towards a run in progress.
     double Step(const TTrackPoint &p, const TPreparedPoint &prepared) {
@@ -41,17 +37,30 @@ public:
         if (stay_ || run_ <= 0)
             return;
         metres_ += run_;
-        if (lastMoving_ > runStart_)
-            moving_ += lastMoving_ - runStart_;
+        Credit(lastMoving_);
     }
 
-    // A new day begins; the run in progress stays open but its distance so
-    // far belongs to the day that ends, except the new day's first step.
-    void SplitDay(double step) { metres_ += run_ - step; }
-    void StartDay(double metres) {
+    // The day ends at `midnight` (UTC), seen at the new day's first point.
+    // The run in progress stays open: its distance so far belongs to the
+    // day that ends, except the new day's first step, and so does its time
+    // up to midnight, or up to the stop that point may begin. Of the engine
+    // step into the new day only the part before midnight stays.
+    void EndDay(double step, TDateTime midnight) {
+        metres_ += run_ - step;
+        if (!stay_)
+            Credit(stopCandidate_ != 0 ? std::min(stopCandidate_, midnight) : midnight);
+        carriedEngine_ = std::clamp(engineStepFrom_ + engineStep_ - midnight, 0.0, engineStep_);
+        engineOn_ -= carriedEngine_;
+    }
+    // A new day begins at `dayStart` (UTC); `next` tells it follows the day
+    // that ended, which hands it the rest of the engine step.
+    void StartDay(double metres, TDateTime dayStart, bool next) {
         metres_ = metres;
         run_ = 0;
-        moving_ = engineOn_ = 0;
+        moving_ = 0;
+        engineOn_ = next ? carriedEngine_ : 0;
+        carriedEngine_ = 0;
+        dayStart_ = dayStart;
     }
 
     TDateTime Moving() const { return moving_; }
@@ -59,6 +68,9 @@ public:
     double Metres() const { return metres_; }
 
 private:
+    // The run's time up to `end` that falls in the current day.
+    void Credit(TDateTime end) { moving_ += std::max(end - std::max(runStart_, dayStart_), 0.0); }
+
     double Machine(TDateTime t, const TPreparedPoint &prepared) {
         const double d = prepared.Distance;
         double step = 0;
@@ -93,8 +105,7 @@ private:
             metres_ += run_;
             run_ = 0;
             runCandidate_ = 0;
-            if (stopCandidate_ > runStart_)
-                moving_ += stopCandidate_ - runStart_;
+            Credit(stopCandidate_);
             runStart_ = stopCandidate_;
             stopCandidate_ = 0;
         }
@@ -103,8 +114,11 @@ private:
 
     void EngineStep(TDateTime t, float power) {
         const TDateTime elapsed = std::min(t - engineFrom_, EngineStepCap);
+        engineStepFrom_ = engineFrom_;
+        engineStep_ = 0;
         if (engineRunning_ || power > powerThreshold_) {
             engineOn_ += elapsed;
+            engineStep_ = std::max(elapsed, 0.0);
             engineRunning_ = power > powerThreshold_;
         }
         engineFrom_ = t;
@@ -114,6 +128,7 @@ private:
     const double minRun_;
     const float powerThreshold_;
     TDateTime engineFrom_;
+    TDateTime dayStart_;
     bool stay_ = true;
     bool engineRunning_ = false;
     TDateTime runCandidate_ = 0;
@@ -124,6 +139,9 @@ private:
     double metres_ = 0; // metres credited to the current day
     TDateTime moving_ = 0;
     TDateTime engineOn_ = 0;
+    TDateTime engineStepFrom_ = 0; // the last engine step counted: its start and length
+    TDateTime engineStep_ = 0;
+    TDateTime carriedEngine_ = 0; // its part after midnight, on its way to the new day
 };
 
 // Decides the minute of the day that a point counts for: only the first
@@ -144,18 +162,17 @@ private:
     int last_ = -1;
 };
 
-// The parking times of a day from its moving and engine times; `length` is
-// the part of the day that counts.
-void SetDayTimes(TDateTime moving, TDateTime engineOn, TDateTime length, double &stayOn, double &stayOff) {
-    stayOn = std::max(engineOn - moving, 0.0);
-    stayOff = std::max(length - engineOn, 0.0);
+// The part of a local day that has passed by `nowUtc`: the whole day, a
+// part of today, nothing of a day to come.
+TDateTime ElapsedPart(TDateTime dayFrom, TDateTime dayTo, TDateTime nowUtc) {
+    return std::clamp(nowUtc, dayFrom, dayTo) - dayFrom;
 }
 
 // The loading report's pass over an object's period: one row per local day.
 class TLoadingPass {
 public:
     TLoadingPass(const TSMovePoint &object, TDateTime from, TDateTime nowLocal)
-        : machine_(object, from), nowLocal_(nowLocal), firstDay_(DayNumber(UTCToLocal(from))) {}
+        : machine_(object, from), nowUtc_(LocalToUTC(nowLocal)), firstDay_(DayNumber(UTCToLocal(from))) {}
 
     void Step(const TTrackPoint &p, const TPreparedPoint &prepared) {
         const TDateTime local = UTCToLocal(p.REG_TIME);
@@ -163,6 +180,8 @@ public:
         const qint64 day = DayNumber(local);
         if (day_ == 0) {
             EmptyRows(firstDay_, day);
+            if (firstDay_ < day)
+                machine_.StartDay(0, DayStart(day), false); // the step from the period's start is dropped
             day_ = day;
             return;
         }
@@ -170,10 +189,11 @@ public:
         if (minute >= 0)
             ++minuteCounts_[size_t(minute)];
         if (day != day_) {
-            machine_.SplitDay(step);
-            DayRow(day_, DayLength(day_));
-            machine_.StartDay(step);
+            machine_.EndDay(step, DayStart(day_ + 1));
+            DayRow(day_);
             EmptyRows(day_ + 1, day);
+            const bool next = day == day_ + 1; // else the step across the empty days is dropped
+            machine_.StartDay(next ? step : 0, DayStart(day), next);
             day_ = day;
         }
     }
@@ -182,8 +202,7 @@ public:
         machine_.CloseRun();
         const qint64 lastDay = DayNumber(UTCToLocal(to));
         if (day_ != 0) {
-            const bool today = day_ == DayNumber(nowLocal_);
-            DayRow(day_, today ? LocalToUTC(nowLocal_) - LocalToUTC(TDateTime(day_)) : DayLength(day_));
+            DayRow(day_);
             EmptyRows(day_ + 1, lastDay + 1);
         } else {
             EmptyRows(firstDay_, lastDay + 1);
@@ -199,26 +218,32 @@ public:
     }
 
 private:
-    void DayRow(qint64 day, TDateTime length) {
-        TLoadingDayRow &row = result_.Days.emplace_back();
-        row.OUTDATE = TDateTime(day);
-        row.MOVETIME = machine_.Moving();
-        row.MOVER2 = machine_.Metres() * 0.001;
-        SetDayTimes(machine_.Moving(), machine_.EngineOn(), length, row.STAYONTIME, row.STAYOFFTIME);
-        result_.TotalMoving += row.MOVETIME;
-        result_.TotalStayOn += row.STAYONTIME;
-    }
+    static TDateTime DayStart(qint64 day) { return LocalToUTC(TDateTime(day)); }
+
+    void DayRow(qint64 day) { AddRow(day, machine_.Moving(), machine_.EngineOn(), machine_.Metres()); }
 
     void EmptyRows(qint64 fromDay, qint64 toDay) {
         for (qint64 day = fromDay; day < toDay; ++day)
-            result_.Days.push_back({TDateTime(day), 0, 0, DayLength(day), 0});
-        if (fromDay < toDay)
-            machine_.StartDay(0);
+            AddRow(day, 0, 0, 0);
+    }
+
+    void AddRow(qint64 day, TDateTime moving, TDateTime engineOn, double metres) {
+        TLoadingDayRow &row = result_.Days.emplace_back();
+        row.OUTDATE = TDateTime(day);
+        row.MOVER2 = metres * 0.001;
+        const TDayParts parts =
+            SplitDay(moving, engineOn, ElapsedPart(DayStart(day), DayStart(day + 1), nowUtc_));
+        row.MOVETIME = parts.Moving;
+        row.STAYONTIME = parts.StayOn;
+        row.STAYOFFTIME = parts.StayOff;
+        result_.TotalMoving += row.MOVETIME;
+        result_.TotalStayOn += row.STAYONTIME;
+        result_.TotalStayOff += row.STAYOFFTIME;
     }
 
     TLoadingMachine machine_;
     TMinuteTest minutes_;
-    const TDateTime nowLocal_;
+    const TDateTime nowUtc_;
     const qint64 firstDay_;
     qint64 day_ = 0;
     TMinuteCounts minuteCounts_{};
@@ -231,6 +256,13 @@ double Share(double part, double whole) {
 
 } // namespace
 
+TDayParts SplitDay(TDateTime moving, TDateTime engineOn, TDateTime length) {
+    length = std::max(length, 0.0);
+    const TDateTime counted = std::clamp(moving, 0.0, length);
+    const TDateTime stayOn = std::clamp(engineOn, counted, length) - counted;
+    return {counted, stayOn, length - counted - stayOn};
+}
+
 TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
                               TDateTime nowLocal, bool useHeight) {
     if (!object)
@@ -239,10 +271,7 @@ TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object,
     TLoadingPass pass(*object, from, nowLocal);
     for (TTrackPoint &p : points)
         pass.Step(p, preprocessor.Next(p));
-    TLoadingResult result = pass.Finish(to);
-    const TDateTime elapsedEnd = std::min(to, LocalToUTC(nowLocal));
-    result.TotalStayOff = std::max(elapsedEnd - from - result.TotalMoving - result.TotalStayOn, 0.0);
-    return result;
+    return pass.Finish(to);
 }
 
 TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object, TDateTime dayFrom,
@@ -265,10 +294,12 @@ TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object
         }
     }
     machine.CloseRun();
-    row.RowMoving = machine.Moving();
+    const TDayParts parts =
+        SplitDay(machine.Moving(), machine.EngineOn(), ElapsedPart(dayFrom, dayTo, LocalToUTC(nowLocal)));
+    row.RowMoving = parts.Moving;
+    row.RowStayOn = parts.StayOn;
+    row.RowStayOff = parts.StayOff;
     row.RowRun = machine.Metres();
-    const TDateTime elapsed = std::clamp(LocalToUTC(nowLocal), dayFrom, dayTo) - dayFrom;
-    SetDayTimes(machine.Moving(), machine.EngineOn(), elapsed, row.RowStayOn, row.RowStayOff);
     const double whole = row.RowMoving + row.RowStayOn + row.RowStayOff;
     row.RowMovingPct = Share(row.RowMoving, whole);
     row.RowStayOnPct = Share(row.RowStayOn, whole);

@@ -26,6 +26,18 @@ struct TLoadingMinuteRow {
     double PERCENT = 0; // passages through it per 100 day rows
 };
 
+// How a day's counted length divides: the moving time, then the engine time
+// beyond it as parked with the engine on, the rest parked with the engine
+// off; the three add up to the length. Moving time that the engine time does
+// not cover (short stops with the engine off inside a trip) stays moving.
+struct TDayParts {
+    TDateTime Moving = 0;
+    TDateTime StayOn = 0;
+    TDateTime StayOff = 0;
+};
+TDayParts SplitDay(TDateTime moving, TDateTime engineOn, TDateTime length);
+
+// The totals are the sums of the day rows.
 struct TLoadingResult {
     std::vector<TLoadingDayRow> Days;
     std::vector<TLoadingMinuteRow> Minutes;
@@ -38,9 +50,9 @@ struct TLoadingResult {
 // load order, within the period; changed in place by the shared point
 // preprocessing): one row per local day of the period, each local day
 // converted at its own midnights, so a clock-change day lasts 23 or 25
-// hours. nowLocal is the local clock: today counts only to it, and the
-// period's engine-off total only up to it. Without an object record the
-// result is empty.
+// hours. A day's times are cut at its midnights and add up to its length;
+// nowLocal is the local clock: today counts only up to it and a day to come
+// not at all. Without an object record the result is empty.
 TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
                               TDateTime nowLocal, bool useHeight);
 
@@ -61,9 +73,8 @@ struct TObjectDayRow {
 
 // The same pass over one object's day [dayFrom, dayTo] (UTC, the local
 // midnights that bound it; points at both ends taken as loaded, though one
-// at dayTo marks no minute of this day) giving one row. The engine-off time
-// counts only the part of the day up to nowLocal, so a day wholly in the
-// future has three zero times. Without an object record the row is all
-// zeros.
+// at dayTo marks no minute of this day) giving one row. Its times add up to
+// the part of the day up to nowLocal, so a day wholly in the future has
+// three zero times. Without an object record the row is all zeros.
 TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object, TDateTime dayFrom,
                                TDateTime dayTo, TDateTime nowLocal, bool useHeight);

@@ -20,38 +20,24 @@ constexpr double PageBreakLine = 200;
 
 } // namespace
 
-const TLoadingDayRow *TLoadingDaysDataset::Current() const {
-    const int row = RecNo() - 1;
-    return row >= 0 && row < int(state_.Result.Days.size()) ? &state_.Result.Days[std::size_t(row)] : nullptr;
-}
-
 namespace {
 
 // The day row's columns as the template names them.
-const struct {
-    const char *Name;
-    double TLoadingDayRow::*Field;
-} DayColumns[] = {
-    {"OUTDATE", &TLoadingDayRow::OUTDATE},         {"MOVETIME", &TLoadingDayRow::MOVETIME},
-    {"STAYONTIME", &TLoadingDayRow::STAYONTIME},   {"STAYOFFTIME", &TLoadingDayRow::STAYOFFTIME},
-    {"MOVER2", &TLoadingDayRow::MOVER2},
-};
+TReportRowsDataset<TLoadingDayRow>::TColumns DayColumns() {
+    const auto number = [](double TLoadingDayRow::*field) {
+        return [field](const TLoadingDayRow &row) { return TReportValue::Float(row.*field); };
+    };
+    return {{QStringLiteral("OUTDATE"), [](const TLoadingDayRow &row) { return TReportValue::DateTime(row.OUTDATE); }},
+            {QStringLiteral("MOVETIME"), number(&TLoadingDayRow::MOVETIME)},
+            {QStringLiteral("STAYONTIME"), number(&TLoadingDayRow::STAYONTIME)},
+            {QStringLiteral("STAYOFFTIME"), number(&TLoadingDayRow::STAYOFFTIME)},
+            {QStringLiteral("MOVER2"), number(&TLoadingDayRow::MOVER2)}};
+}
 
 } // namespace
 
-bool TLoadingDaysDataset::HasField(const QString &name) const {
-    return std::any_of(std::begin(DayColumns), std::end(DayColumns),
-                       [&name](const auto &column) { return name == QLatin1String(column.Name); });
-}
-
-TReportValue TLoadingDaysDataset::FieldValue(const QString &name) const {
-    const TLoadingDayRow *row = Current();
-    for (const auto &column : DayColumns)
-        if (row && name == QLatin1String(column.Name))
-            return column.Field == &TLoadingDayRow::OUTDATE ? TReportValue::DateTime(row->*column.Field)
-                                                            : TReportValue::Float(row->*column.Field);
-    return {};
-}
+TLoadingDaysDataset::TLoadingDaysDataset(QString name, const TLoadingState &state)
+    : TReportRowsDataset(std::move(name), state.Result.Days, DayColumns()) {}
 
 TLoadingEvents::TLoadingEvents(TReport &report, const TLoadingState &state, const TLoadingDaysDataset &days)
     : report_(report), state_(state), days_(days) {}

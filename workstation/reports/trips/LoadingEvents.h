@@ -1,7 +1,8 @@
 #pragma once
 
+#include "workstation/reports/framework/ReportRowsDataset.h"
+
 #include "platform/datetime/DateTime.h"
-#include "platform/report/ReportDatasets.h"
 #include "platform/report/ReportTemplate.h"
 #include "workstation/reports/trips/LoadingComputation.h"
 
@@ -21,22 +22,9 @@ struct TLoadingState {
 };
 
 // The object's day rows for the day band, fields by their column names.
-class TLoadingDaysDataset : public TReportDataset {
+class TLoadingDaysDataset : public TReportRowsDataset<TLoadingDayRow> {
 public:
-    TLoadingDaysDataset(QString name, const TLoadingState &state) : TReportDataset(std::move(name)), state_(state) {}
-
-    bool Eof() override { return RecNo() > int(state_.Result.Days.size()); }
-    bool HasField(const QString &name) const override;
-    TReportValue FieldValue(const QString &name) const override;
-    // The row in print; none before the first and after the last.
-    const TLoadingDayRow *Current() const;
-
-protected:
-    void DoFirst() override {}
-    void DoNext() override {}
-
-private:
-    const TLoadingState &state_;
+    TLoadingDaysDataset(QString name, const TLoadingState &state);
 };
 
 // The events of the loading template: the values it names, the captions and

@@ -7,7 +7,7 @@
 #include "workstation/reports/framework/CommRepParamEdit.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
-#include "workstation/reports/trips/TripsFormSteps.h"
+#include "workstation/reports/framework/TripsFormSteps.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "workstation/reports/framework/ReportFactory.h"
 #include "workstation/reports/framework/ReportSequences.h"
 #include "workstation/reports/trips/LoadingReport2Exp.h"
-#include "workstation/reports/trips/RunStayObjectLists.h"
+#include "workstation/reports/framework/ReportObjectLists.h"
 #include "workstation/reports/trips/WorkloadEvents.h"
 
 #include <memory>
@@ -49,7 +49,7 @@ public:
     TUserDataset GroupsDataSet{QStringLiteral("GroupsDataSet"), 0};
     TUserDataset ObjectsDataset{QStringLiteral("ObjectsDataset"), 0};
     TUserDataset DaysDataSet{QStringLiteral("DaysDataSet"), 0};
-    TRunStayObjectLists Lists;
+    TReportObjectLists Lists;
     // The printer check and print dialog; tests put their own in place.
     TPrintDesk PrintDesk = TPrintDesk::System();
     // Where the hours come from when the cache has not got them; the data

@@ -50,7 +50,7 @@ void TRunStayDetailEvents::GetValue(const QString &name, TReportValue &value) {
             FormatFloat(QStringLiteral("0.0"), standard_.State.Values.MaxSpeed, SystemDecimalSeparator()));
     else if (name == QLatin1String("PLACE2") || name == QLatin1String("PLACE22")) {
         if (row)
-            value = standard_.PlaceAt(row->Y, row->X);
+            value = standard_.Places.At(row->Y, row->X);
     } else if (name == QLatin1String("BEGINTIME")) {
         if (row)
             value = TReportValue::DateTime(UTCToLocal(row->FROM));

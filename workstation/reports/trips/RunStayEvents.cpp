@@ -50,20 +50,11 @@ TRunStayEvents::TRunStayEvents(TReport &report) : report_(report) {}
 
 void TRunStayEvents::BeginDoc() {
     State.DateTimeFormat = ShortDateFormat() + u' ' + LongTimeFormat();
-    places_.clear();
+    Places.Clear();
 }
 
 QString TRunStayEvents::PlaceTag(double lon, double lat) {
     return Number("0.0000000000", lon) + u';' + Number("0.0000000000", lat);
-}
-
-std::optional<QPair<double, double>> TRunStayEvents::ParsePlaceTag(const QString &tag, QChar decimalSeparator) {
-    const qsizetype split = tag.indexOf(u';');
-    double lon = 0, lat = 0;
-    if (split < 0 || !TryStrToFloat(tag.left(split), decimalSeparator, &lon) ||
-        !TryStrToFloat(tag.mid(split + 1), decimalSeparator, &lat))
-        return std::nullopt;
-    return QPair<double, double>(lon, lat);
 }
 
 std::optional<TReportValue> TRunStayEvents::Label(const QString &name) const {
@@ -115,21 +106,9 @@ std::optional<TReportValue> TRunStayEvents::RowValue(const QString &name) const 
     return std::nullopt;
 }
 
-// A depot's many parkings cost one lookup: places are remembered by position
-// for the rest of the document.
-TReportValue TRunStayEvents::PlaceAt(double lat, double lon) {
-    if (!Address)
-        return {};
-    const QPair<double, double> at(lat, lon);
-    auto found = places_.find(at);
-    if (found == places_.end())
-        found = places_.insert(at, Address(lat, lon));
-    return TReportValue::Text(*found);
-}
-
 TReportValue TRunStayEvents::Place() {
     const TTripRow *row = State.CurrentRow();
-    return row ? PlaceAt(row->OY, row->OX) : TReportValue();
+    return row ? Places.At(row->OY, row->OX) : TReportValue();
 }
 
 void TRunStayEvents::GetValue(const QString &name, TReportValue &value) {

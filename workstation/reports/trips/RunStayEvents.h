@@ -3,6 +3,7 @@
 #include "platform/datetime/DateTime.h"
 #include "platform/report/ReportTemplate.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/reports/framework/PlaceCache.h"
 #include "workstation/reports/framework/ZoneFilter.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
 #include "workstation/reports/trips/TripPrintSums.h"
@@ -57,8 +58,8 @@ public:
     explicit TRunStayEvents(TReport &report);
 
     TRunStayState State;
-    // A row's place text (latitude, longitude); none leaves PLACE unset.
-    std::function<QString(double lat, double lon)> Address;
+    // The rows' place texts; without a lookup PLACE stays unset.
+    TPlaceCache Places;
     std::function<TDateTime()> NowLocal = Now;
 
     void GetValue(const QString &name, TReportValue &value);
@@ -67,16 +68,11 @@ public:
     // A new document: places are looked up afresh.
     void BeginDoc();
 
-    // A place text (latitude, longitude), looked up once per document;
-    // unset without an address lookup.
-    TReportValue PlaceAt(double lat, double lon);
     // The parking time text, with the parkings' engine-on time when shown.
     QString WithEngineOn(const QString &parkingTime) const;
 
     // The row's place as "lon;lat" in the desktop's number format.
     static QString PlaceTag(double lon, double lat);
-    // A place tag read back; none for a tag that is not one.
-    static std::optional<QPair<double, double>> ParsePlaceTag(const QString &tag, QChar decimalSeparator);
 
 private:
     std::optional<TReportValue> RowValue(const QString &name) const;
@@ -85,5 +81,4 @@ private:
     QString ParkingTimeText() const;
 
     TReport &report_;
-    QHash<QPair<double, double>, QString> places_;
 };

@@ -31,7 +31,7 @@ void TRunStayPutEvents::GetValue(const QString &name, TReportValue &value) {
         value = TReportValue::Boolean(false);
     else if (name == QLatin1String("PLACE2")) {
         if (const TTripRow *row = state.CurrentRow())
-            value = standard_.PlaceAt(row->OY2, row->OX2);
+            value = standard_.Places.At(row->OY2, row->OX2);
     } else
         standard_.GetValue(name, value);
 }

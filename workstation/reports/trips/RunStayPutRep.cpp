@@ -23,18 +23,18 @@ TRunStayPutReportFrm::TRunStayPutReportFrm(QWidget *owner, DbConnection *databas
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { PutEvents.GetValue(name, value); };
     Report.OnBeginBand = [this](TReportBand &band, bool &visible) { PutEvents.BeginBand(band, visible); };
     // One group record and one object record, whatever is chosen.
-    GroupsDataSet.RangeEndCount = 1;
-    ObjectsDataset.RangeEndCount = 1;
-    GroupsDataSet.OnFirst = nullptr;
-    GroupsDataSet.OnNext = nullptr;
+    Walk.GroupsDataSet.RangeEndCount = 1;
+    Walk.ObjectsDataset.RangeEndCount = 1;
+    Walk.GroupsDataSet.OnFirst = nullptr;
+    Walk.GroupsDataSet.OnNext = nullptr;
     Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { PutEvents.BeforePrint(memo, view); };
-    SheetExport = std::make_unique<TRunStayPutReportExp>(this, SheetBaseName(fileName));
+    SheetExport = std::make_unique<TRunStayPutReportExp>(this, SheetBaseName());
     SheetExport->OnStatus = status;
 }
 
 void TRunStayPutReportFrm::EditParams() {
     TRunStayRepPutPForm dialog(Owner());
-    RunParamsDialog(dialog, TZonesList(), [](TRunStayRepPutPForm &) {},
+    RunTripsDialog(dialog, TZonesList(), [](TRunStayRepPutPForm &) {},
                     [this](TRunStayRepPutPForm &accepted) {
                         IgnoreCache = !accepted.UseCach->isChecked();
                         ReportType = 0;

@@ -2,17 +2,11 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
-#include "workstation/core/CoordinateTexts.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/OpenOffice.h"
-#include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayPutEvents.h"
 
-#include <QRegularExpression>
-
 namespace {
-
-const QString MapSearch = QStringLiteral("https://maps.google.com/maps?f=q&source=s_q&hl=ru&geocode=&z=12&q=");
 
 enum TCell { TypeCell = 0, BeginCell, EndCell, RunCell, SpeedCell, FuelCell, PlaceCell, LonCell, LatCell };
 constexpr int DataFields = 9;
@@ -23,14 +17,6 @@ TRunStayReportExp::TRunStayReportExp(TComForm *form, const QString &baseName)
     : TReportSheetExporter(form, baseName, CellCount) {}
 
 QString TRunStayReportExp::PeriodFormat() { return ShortDateFormat() + u' ' + LongTimeFormat(); }
-
-QString TRunStayReportExp::PlaceAddress(const QString &latitude, const QString &longitude) {
-    static const QRegularExpression coordinate(QStringLiteral("^[NSEW]\\d{1,3}\\.\\d{7}$"));
-    const auto text = [](const QString &value) {
-        return coordinate.match(value).hasMatch() ? value : QString();
-    };
-    return MapSearch + text(latitude) + u'+' + text(longitude);
-}
 
 TReportSheetExporter::TViewMap TRunStayReportExp::ChooseViews() {
     if (Detail != 0) {
@@ -98,11 +84,10 @@ TReportSheetExporter::TViewAction TRunStayReportExp::PlaceAction() {
         }
         SetCell(PlaceCell, {MemoLines(view)});
         SetCell(SpeedCell, {});
-        if (!view.Tag.contains(u';'))
-            return;
-        const auto place = TRunStayEvents::ParsePlaceTag(view.Tag, SystemDecimalSeparator());
-        SetCell(LonCell, {place ? LonToText(1, float(place->first), u'.') : QString()});
-        SetCell(LatCell, {place ? LatToText(1, float(place->second), u'.') : QString()});
+        if (const std::optional<TCoordinateTexts> coordinates = CoordinateTexts(view.Tag)) {
+            SetCell(LonCell, {coordinates->Lon});
+            SetCell(LatCell, {coordinates->Lat});
+        }
     };
 }
 
@@ -254,8 +239,8 @@ void TRunStayReportExp::WriteLabelled(const TSheetRow &row, int r, TValue value)
 
 void TRunStayReportExp::WritePlace(const QString &cell, const TSheetRow &row, bool link) {
     if (link)
-        Office->AddHyperlink(cell, PlaceAddress(row.Text(LatCell + 1), row.Text(LonCell + 1)),
-                             tr("Click to display the location on the Google map"), row.Text(PlaceCell + 1));
+        Office->AddHyperlink(cell, MapLink(row.Text(LatCell + 1), row.Text(LonCell + 1)), MapLinkTip(),
+                             row.Text(PlaceCell + 1));
     else
         WriteText(cell, row.Text(PlaceCell + 1));
 }
@@ -273,7 +258,7 @@ void TRunStayReportExp::WriteDataRow(const TSheetRow &row, int r) {
         WriteNumber(Cell('F', r), row.Text(FuelCell + 1));
         return;
     }
-    Office->SetRowHeight(r, RowHeightOfPlace);
+    SetRowHeight(r, RowHeightOfPlace);
     WritePlace(Cell('D', r), row, LinkPlaces());
     if (ShowStayFuel) {
         Format(Range('D', 'E', r), White, Fonts.TextLabel, Centre, true);
@@ -350,7 +335,7 @@ void TRunStayPutReportExp::WriteWaybillHeader(const TSheetRow &row, int r) {
 void TRunStayPutReportExp::WriteWaybillTrip(const TSheetRow &row, int r) {
     Format(Range('A', 'D', r), White, Fonts.TextLabel, Centre, false);
     Format(Range('E', 'F', r), White, Fonts.TextLabel, Centre, true);
-    Office->SetRowHeight(r, RowHeightOfPlace);
+    SetRowHeight(r, RowHeightOfPlace);
     WriteText(Cell('A', r), row.Text(TypeCell + 1));
     WriteDateTime(Cell('B', r), row.Field(BeginCell + 1));
     WriteDateTime(Cell('C', r), row.Field(EndCell + 1));

@@ -41,9 +41,6 @@ public:
     TDateTime PeriodEnd = 0;
     TTripsSheetOptions Options;
 
-    // The address of a place on the outside web map; empty texts unless
-    // both are coordinates as the export writes them ("N55.7558000").
-    static QString PlaceAddress(const QString &latitude, const QString &longitude);
     // The date-time notation of the period rows.
     static QString PeriodFormat();
 

@@ -2,7 +2,7 @@
 
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/trips/FuelBySensor.h"
-#include "workstation/reports/trips/TrackPreprocessing.h"
+#include "workstation/reports/framework/TrackPreprocessing.h"
 
 namespace {
 

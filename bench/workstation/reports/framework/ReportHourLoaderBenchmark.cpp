@@ -2,7 +2,6 @@
 #include "bench/workstation/reports/HourFiles.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,18 +26,6 @@ TCachedMonth &Cached() {
     static TCachedMonth cached;
     return cached;
 }
-
-// Every hour is cached: a request is a fault of the benchmark.
-class TNoServer : public TReportHourSource {
-public:
-    int Requests = 0;
-    void BeginObject(quint64) override {}
-    void FetchHour(qint64, std::vector<TTrackCacheRec> &records) override {
-        ++Requests;
-        records.clear();
-    }
-    void EndObject() override {}
-};
 
 qint64 ThroughLoader(const TCachedMonth &cached, TNoServer &server) {
     TReportHourLoader loader(server, THourStatusTexts::Trips);

@@ -1,74 +1,14 @@
-#include "bench/workstation/reports/HourFiles.h"
-#include "standin/generator/FleetModel.h"
-#include "tests/standin/FleetTestSupport.h"
+#include "bench/workstation/reports/CachedFleet.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/trips/LoadingComputation.h"
 #include "workstation/reports/trips/TripDetailRows.h"
 #include "workstation/reports/trips/WorkloadComputation.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 namespace {
-
-// The demo fleet's 25 objects over the 31 local days of its month, in the
-// fleet's own zone, written as hour files at set-up: the report's period
-// runs from the first day's local midnight to the last day's last instant.
-struct TCachedFleet {
-    static constexpr int Days = 31;
-    QTemporaryDir root;
-    std::vector<std::pair<quint64, TSMovePoint>> objects;
-    TDateTime from = 0, to = 0;
-
-    TCachedFleet() {
-        FleetOptions options;
-        options.Objects = 25;
-        options.Days = Days;
-        options.Seed = 11;
-        options.Until = EncodeDate(2024, 4, 1);
-        const FleetModel model = FleetModel::Demo(options);
-        SetLocalTimeZone(QTimeZone(model.UtcOffsetSeconds()));
-        from = model.From();
-        to = LocalToUTC(UTCToLocal(from) + Days) - 1.0 / MSecsPerDay;
-        for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
-            const FleetObject &object = model.Catalogue().Objects[i];
-            std::vector<TTrackCacheRec> records;
-            for (const TrackRow &row : model.Track(i).Rows)
-                records.push_back(TrackRecord(row));
-            WriteHourFiles(root.path(), object.Id, records, from, model.Until());
-            objects.emplace_back(object.Id, ObjectRecord(object));
-        }
-    }
-};
-
-const TCachedFleet &Fleet() {
-    static const TCachedFleet fleet;
-    return fleet;
-}
-
-// Every hour is cached: a request is a fault of the benchmark.
-class TNoServer : public TReportHourSource {
-public:
-    int Requests = 0;
-    void BeginObject(quint64) override {}
-    void FetchHour(qint64, std::vector<TTrackCacheRec> &records) override {
-        ++Requests;
-        records.clear();
-    }
-    void EndObject() override {}
-};
-
-TTrackPointSet LoadHours(const TCachedFleet &fleet, quint64 id, TNoServer &server) {
-    TReportHourLoader loader(server, THourStatusTexts::Trips);
-    loader.NowUtc = [&fleet] { return fleet.to + 1; };
-    loader.Pump = [] {};
-    loader.Status = [](int, const QString &) {};
-    return loader.Load({id, QStringLiteral("Demo"), fleet.from, fleet.to, false, fleet.root.path()}).Points;
-}
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "tests/support/FileText.h"
+#include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
@@ -30,20 +31,7 @@ const QString TooMuch = QStringLiteral("Sorry, but you asked too much time! Plea
                                        "requested and repeat the request with the new parameters.");
 
 // The dialog with its messages and its file choice in the test's hands.
-class TTestCommRepPForm : public TCommRepPForm {
-public:
-    using TCommRepPForm::TCommRepPForm;
-    QStringList Messages;
-    QList<QMessageBox::Icon> Icons;
-    QString Chosen;
-
-protected:
-    void ShowMessage(QMessageBox::Icon icon, const QString &text) override {
-        Messages << text;
-        Icons << icon;
-    }
-    QString ChooseTemplateFile() override { return Chosen; }
-};
+using TTestCommRepPForm = TTested<TCommRepPForm>;
 
 void FillMainTree(QTreeWidget &tree) {
     auto *trucks = new QTreeWidgetItem(&tree, QStringList("Trucks"));

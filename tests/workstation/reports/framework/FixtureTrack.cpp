@@ -70,8 +70,10 @@ QString WriteFixtureDatabase(const QString &amend) {
     const FleetModel &model = FixtureTrack::Model();
     FleetWriter writer(connection);
     writer.ReplaceCatalogue(model.Catalogue());
-    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i)
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
         writer.WriteTrack(model.Catalogue().Objects[i].Id, model.Track(i).Rows);
+        writer.WriteEvents(model.Catalogue().Objects[i], model.Track(i));
+    }
     writer.WriteTrack(TMarkRows::Id, TMarkRows::Rows());
     writer.Commit();
     return path;

@@ -50,7 +50,7 @@ protected:
     struct Options {
         bool ignoreCache = false;
         TDateTime now = EncodeDate(2024, 3, 6); // every hour of the fixture has ended
-        THourStatusTexts texts = THourStatusTexts::Trips;
+        TReportHourTexts texts = THourStatusTexts::Trips;
         int stopAtPump = -1; // the stop is raised by this pump, counted from 1
     };
     Run Load(quint64 objectId, TDateTime from, TDateTime to, const Options &options);

@@ -1,6 +1,7 @@
 #include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "platform/db/DbError.h"
+#include "platform/datetime/DateTimeFormat.h"
 #include "platform/debuglog/DebugLog.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/HourCacheFile.h"
@@ -161,6 +162,19 @@ TEST_F(ReportHourLoaderTest, StatusTextsOfBothKinds) {
     const Run loading = Load(TMarkRows::Id, At(10, 15), At(12, 0), options);
     EXPECT_EQ(loading.statuses,
               (std::vector<std::pair<int, QString>>{{-4, "3"}, {0, object}, {1, object}, {2, object}}));
+}
+
+// A caller's own texts: its -1 text, and an hour text that follows the hour.
+TEST_F(ReportHourLoaderTest, ACallersStatusTextsArriveAsGiven) {
+    Options options;
+    options.texts.Start = [](const QString &object) { return QStringLiteral("Month 3: ") + object; };
+    options.texts.Hour = [](TDateTime start, const QString &) { return FormatDateTime(QStringLiteral("hh:nn"), start); };
+    const Run run = Load(TMarkRows::Id, At(10, 15), At(12, 0), options);
+    EXPECT_EQ(run.statuses, (std::vector<std::pair<int, QString>>{{-1, "Month 3: Loading of data of object: 'Label'"},
+                                                                   {-4, "3"},
+                                                                   {0, "10:00"},
+                                                                   {1, "11:00"},
+                                                                   {2, "12:00"}}));
 }
 
 // The stop raised while hour 2 loads ends the loop after that hour, before

@@ -1,10 +1,12 @@
 #include "workstation/reports/trips/LoadingComputation.h"
 
 #include "tests/workstation/core/ScopedLocalZone.h"
-#include "tests/workstation/reports/trips/SyntheticTrack.h"
+#include "tests/workstation/reports/framework/SyntheticTrack.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -42,22 +44,29 @@ constexpr double Second = OneSecond;
 TEST_F(LoadingComputation, WithoutPointsEveryDayIsEmptyAndOnlyThePastIsOff) {
     struct Case {
         TDateTime nowLocal;
-        double stayOff; // days
+        double stayOff[3]; // days, 5 to 7 March
     } const cases[] = {
-        {Day(6) + 0.5, 1.5},   // the period's middle: its elapsed part
-        {Day(1), 0},           // a period wholly in the future
-        {PastNow(), 3 - 1.0 / MSecsPerDay},
+        {Day(6) + 0.5, {1, 0.5, 0}}, // the period's middle: its elapsed part
+        {Day(1), {0, 0, 0}},         // a period wholly in the future
+        {PastNow(), {1, 1, 1}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.nowLocal);
         TTrack track;
         const TLoadingResult result = Compute(track, c.nowLocal);
         ASSERT_EQ(result.Days.size(), 3u);
-        for (int i = 0; i < 3; ++i)
-            ExpectEmptyRow(result.Days[size_t(i)], 5 + i);
+        double stayOff = 0;
+        for (int i = 0; i < 3; ++i) {
+            const TLoadingDayRow &row = result.Days[size_t(i)];
+            EXPECT_EQ(row.OUTDATE, Day(5 + i));
+            EXPECT_EQ(row.MOVETIME + row.STAYONTIME + row.MOVER2, 0);
+            EXPECT_NEAR(row.STAYOFFTIME, c.stayOff[i], 1e-9) << i;
+            stayOff += c.stayOff[i];
+        }
         EXPECT_TRUE(result.Minutes.empty());
         EXPECT_EQ(result.TotalMoving, 0);
         EXPECT_EQ(result.TotalStayOn, 0);
-        EXPECT_NEAR(result.TotalStayOff, c.stayOff, 1e-6) << c.nowLocal;
+        EXPECT_NEAR(result.TotalStayOff, stayOff, 1e-9);
     }
 }
 
@@ -79,8 +88,8 @@ TEST_F(LoadingComputation, TodayCountsOnlyItsElapsedPart) {
     const double engineOn = 4 * OneMinute + 590 * Second; // the first step from the period start is capped
     EXPECT_NEAR(today.STAYONTIME, engineOn, 1e-6);
     EXPECT_NEAR(today.STAYOFFTIME, 0.5 - engineOn, 1e-6);
-    ExpectEmptyRow(result.Days[1], 6);
-    ExpectEmptyRow(result.Days[2], 7);
+    for (size_t day : {1u, 2u}) // still to come
+        EXPECT_EQ(result.Days[day].STAYOFFTIME, 0);
     EXPECT_NEAR(result.TotalStayOn, engineOn, 1e-6);
     EXPECT_NEAR(result.TotalStayOff, 0.5 - engineOn, 1e-6);
 }
@@ -106,7 +115,7 @@ TEST_F(LoadingComputation, EngineOffWhileTheSupplyReadsTheTrackersOwnCell) {
     EXPECT_NEAR(result.Days[0].STAYONTIME, 4 * OneMinute + 600 * Second, 1e-6);
 }
 
-TEST_F(LoadingComputation, ARunAcrossMidnightCountsForTheDayOfItsStop) {
+TEST_F(LoadingComputation, ARunAcrossMidnightIsSplitAtMidnight) {
     const double midnight = 15 * 3600; // 00:00 local on 6 March, seconds after the track's start
     TTrack track;
     track.StartAt(midnight - 600).Stand(300).Move(1200).Stand(600);
@@ -115,13 +124,60 @@ TEST_F(LoadingComputation, ARunAcrossMidnightCountsForTheDayOfItsStop) {
     ASSERT_EQ(result.Days.size(), 3u);
     const TLoadingDayRow &before = result.Days[0];
     const TLoadingDayRow &after = result.Days[1];
-    EXPECT_EQ(before.MOVETIME, 0);
-    EXPECT_NEAR(after.MOVETIME, 1200 * Second, 11 * Second);
-    EXPECT_NEAR(result.TotalMoving, after.MOVETIME, 1e-9);
+    EXPECT_NEAR(before.MOVETIME, 300 * Second, 11 * Second);
+    EXPECT_NEAR(after.MOVETIME, 900 * Second, 11 * Second);
+    EXPECT_NEAR(result.TotalMoving, before.MOVETIME + after.MOVETIME, 1e-9);
+    for (const TLoadingDayRow &day : result.Days)
+        EXPECT_NEAR(day.MOVETIME + day.STAYONTIME + day.STAYOFFTIME, 1, 1e-9);
     // the steps up to midnight stay with the first day; the first step of the new day goes to it
     EXPECT_NEAR(before.MOVER2, metres / 1000 * 30 / 120, 0.005);
     EXPECT_NEAR(before.MOVER2 + after.MOVER2, metres / 1000, 0.001);
     ExpectEmptyRow(result.Days[2], 7);
+}
+
+// Engine time and moving time belong to the day they were spent in, and a
+// day's three times fill it: no day is longer than its 24 hours, whatever
+// the steps across its midnights or the short stops with the engine off.
+TEST_F(LoadingComputation, EveryDayAddsUpToItsLength) {
+    const double midnight = 15 * 3600;
+    struct Case {
+        const char *what;
+        std::function<void(TTrack &)> build;
+        double engineBefore, engineAfter; // seconds of engine time on 5 and 6 March
+    } const cases[] = {
+        // each first point adds the capped step from the period's start, 240 s
+        {"an engine step across midnight",
+         [=](TTrack &t) { t.StartAt(midnight - 120).Stand(Step).StartAt(midnight + 120).Stand(Step); }, 240 + 120,
+         120},
+        {"a silence across midnight, capped at four minutes after its start",
+         [=](TTrack &t) { t.StartAt(midnight - 60).Stand(Step).StartAt(midnight + 600).Stand(Step); }, 240 + 60,
+         180},
+        {"a day of engine time ending after midnight",
+         [=](TTrack &t) { t.StartAt(10).Stand(midnight + 300); }, 240 + midnight - 10, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TTrack track;
+        c.build(track);
+        const TLoadingResult result = Compute(track);
+        ASSERT_EQ(result.Days.size(), 3u);
+        EXPECT_NEAR(result.Days[0].STAYONTIME, c.engineBefore * Second, 11 * Second);
+        EXPECT_NEAR(result.Days[1].STAYONTIME, c.engineAfter * Second, 11 * Second);
+        for (const TLoadingDayRow &day : result.Days)
+            EXPECT_NEAR(day.MOVETIME + day.STAYONTIME + day.STAYOFFTIME, 1, 1e-9);
+    }
+
+    // a trip whose engine time the tracker never saw (it ran on its own cell): it stays moving time
+    TTrack trip;
+    trip.StartAt(3600).Move(600).Stand(60).Move(600).Stand(600);
+    for (TTrackPoint &p : trip.Points)
+        p.O_POW = 4;
+    const TLoadingResult result = Compute(trip);
+    const TLoadingDayRow &day = result.Days[0];
+    EXPECT_NEAR(day.MOVETIME, 1260 * Second, 11 * Second);
+    EXPECT_EQ(day.STAYONTIME, 0);
+    EXPECT_NEAR(day.MOVETIME + day.STAYONTIME + day.STAYOFFTIME, 1, 1e-9);
+    EXPECT_NEAR(result.TotalStayOff, day.STAYOFFTIME + 2, 1e-9); // and the two empty days
 }
 
 TEST_F(LoadingComputation, AGapOfMoreThanADayGivesEmptyRowsAndDropsItsStep) {
@@ -187,7 +243,7 @@ TEST_F(LoadingComputation, AClockChangeDayLastsItsOwnLength) {
     ASSERT_EQ(result.Days.size(), 2u);
     EXPECT_NEAR(result.Days[0].STAYOFFTIME, 1, 1e-9);
     EXPECT_NEAR(result.Days[1].STAYOFFTIME, 23 * OneHour, 1e-9);
-    EXPECT_NEAR(result.TotalStayOff, 47 * OneHour, 1e-6);
+    EXPECT_NEAR(result.TotalStayOff, 47 * OneHour, 1e-9);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
-#include "tests/workstation/reports/trips/ReportWindowFixture.h"
+#include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "platform/theme/Theme.h"
 #include "standin/generator/FixtureFleet.h"

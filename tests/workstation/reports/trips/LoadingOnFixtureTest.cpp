@@ -69,8 +69,8 @@ TEST_F(LoadingOnFixture, TheTrucksMovingTimeAndRunAreItsTrips) {
         EXPECT_NEAR(minute.PERCENT, 100, 1e-9);
     }
     EXPECT_FALSE(loading.Minutes.empty());
-    EXPECT_NEAR(loading.TotalStayOff,
-                FixtureFleet::End() - FixtureFleet::Start() - loading.TotalMoving - loading.TotalStayOn, 1e-9);
+    EXPECT_NEAR(day.STAYOFFTIME, 1 - day.MOVETIME - day.STAYONTIME, 1e-9);
+    EXPECT_NEAR(loading.TotalStayOff, day.STAYOFFTIME, 1e-9);
 }
 
 // The car's tracker runs on its own cell while the ignition is off: every
@@ -98,7 +98,7 @@ TEST_F(LoadingOnFixture, TheCarsIgnitionOffParkingsAreEngineOff) {
         EXPECT_EQ(parking.Days[0].STAYONTIME, 0);
         EXPECT_EQ(parking.Days[0].STAYOFFTIME, 1);
         EXPECT_EQ(parking.TotalStayOn, 0);
-        EXPECT_NEAR(parking.TotalStayOff, parkedTo - parkedFrom, 1e-9);
+        EXPECT_EQ(parking.TotalStayOff, 1);
         if (i < departures.size()) {
             ASSERT_GT(offs[i].Start, departures[i]);
             ignitionOn += offs[i].Start - departures[i];
@@ -113,12 +113,12 @@ TEST_F(LoadingOnFixture, TheCarsIgnitionOffParkingsAreEngineOff) {
     EXPECT_GE(engineOn, ignitionOn - 1e-9);
     EXPECT_LE(engineOn, ignitionOn + double(departures.size()) * 4 * OneMinute + 1e-9);
     EXPECT_NEAR(day.Days[0].STAYOFFTIME, 1 - engineOn, 1e-9);
-    EXPECT_NEAR(day.TotalStayOff, End() - Start() - engineOn, 1e-9);
+    EXPECT_NEAR(day.TotalStayOff, 1 - engineOn, 1e-9);
 
     const TSMovePoint truck = ObjectRecord(Truck());
     const TDateTime depotTo = DepotDeparture() - OneSecond;
     const TLoadingResult depot = Over(Load(Truck().Id, Start(), End()).result.Points, truck, Start(), depotTo);
     ASSERT_EQ(depot.Days.size(), 1u);
     EXPECT_GT(depot.TotalStayOn, depotTo - Start() - 4 * OneMinute);
-    EXPECT_LT(depot.TotalStayOff, 4 * OneMinute);
+    EXPECT_LT(depot.TotalStayOn, depotTo - Start() + 4 * OneMinute);
 }

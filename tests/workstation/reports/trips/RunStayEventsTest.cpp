@@ -3,6 +3,7 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/report/Report.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/reports/framework/PlaceTag.h"
 
 #include <QTimeZone>
 
@@ -196,20 +197,20 @@ TEST_F(RunStayEvents, GeofencesFilterParkingRowsOnlyAndThePlaceWidthFollowsTheRo
 }
 
 TEST_F(RunStayEvents, PlaceTagsReadBackInTheirSeparatorAndOthersAreRefused) {
-    const auto place = TRunStayEvents::ParsePlaceTag(QStringLiteral("37,6184567;55,7"), u',');
+    const auto place = TPlaceTag::Read(QStringLiteral("37,6184567;55,7"), u',');
     ASSERT_TRUE(place);
-    EXPECT_DOUBLE_EQ(place->first, 37.6184567);
-    EXPECT_DOUBLE_EQ(place->second, 55.7);
+    EXPECT_DOUBLE_EQ(place->Lon, 37.6184567);
+    EXPECT_DOUBLE_EQ(place->Lat, 55.7);
     for (const char *tag : {"37.6184567;55.7", "abc;55,7", "37,6", ""})
-        EXPECT_FALSE(TRunStayEvents::ParsePlaceTag(QString::fromLatin1(tag), u',')) << tag;
-    const auto back = TRunStayEvents::ParsePlaceTag(TRunStayEvents::PlaceTag(37.6184567, 55.7), SystemDecimalSeparator());
+        EXPECT_FALSE(TPlaceTag::Read(QString::fromLatin1(tag), u',')) << tag;
+    const auto back = TPlaceTag::Read(TRunStayEvents::PlaceTag(37.6184567, 55.7), SystemDecimalSeparator());
     ASSERT_TRUE(back);
-    EXPECT_NEAR(back->first, 37.6184567, 1e-9);
+    EXPECT_NEAR(back->Lon, 37.6184567, 1e-9);
 }
 
 TEST_F(RunStayEvents, APlaceIsLookedUpOncePerPositionAndAMissingObjectShowsDashes) {
     int lookups = 0;
-    events.Address = [&lookups](double lat, double lon) {
+    events.Places.Lookup = [&lookups](double lat, double lon) {
         ++lookups;
         return QStringLiteral("%1 %2").arg(lat).arg(lon);
     };

@@ -8,7 +8,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
-#include "tests/workstation/reports/trips/ReportWindowFixture.h"
+#include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"

@@ -3,6 +3,7 @@
 
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/trips/RunStayFixture.h"
+#include "workstation/reports/framework/PlaceTag.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -112,9 +113,9 @@ TEST_F(RunStayReport, TheTrucksDayIsItsParkingsAndTripsWithFuelAndPlaces) {
     EXPECT_TRUE(map.Marker.Shown);
     EXPECT_EQ(map.Marker.Text2, QStringLiteral("Parking place:"));
     EXPECT_EQ(map.Marker.Name.trimmed(), station.Place);
-    const auto place = TRunStayEvents::ParsePlaceTag(station.Tag, SystemDecimalSeparator());
+    const auto place = TPlaceTag::Read(station.Tag, SystemDecimalSeparator());
     ASSERT_TRUE(place);
-    EXPECT_DOUBLE_EQ(map.Marker.X, place->first);
+    EXPECT_DOUBLE_EQ(map.Marker.X, place->Lon);
     map.Marker.Shown = false;
     emit window->frPreview1->ViewClicked(QStringLiteral("Memo14"), QStringLiteral("east;north"));
     EXPECT_FALSE(map.Marker.Shown);

@@ -1,6 +1,6 @@
 #include "workstation/reports/trips/TripParkingSplit.h"
 
-#include "tests/workstation/reports/trips/SyntheticTrack.h"
+#include "tests/workstation/reports/framework/SyntheticTrack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/workstation/reports/trips/TripsParamsFixture.h"
+#include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "platform/folders/DataFolders.h"
 #include "tests/support/FileText.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"

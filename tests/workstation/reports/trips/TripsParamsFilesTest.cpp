@@ -1,6 +1,6 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
-#include "tests/workstation/reports/trips/TripsParamsFixture.h"
+#include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/trips/AdjRep3.h"
 #include "workstation/reports/trips/RunStayPRep.h"

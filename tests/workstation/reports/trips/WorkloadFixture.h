@@ -9,7 +9,7 @@
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
-#include "tests/workstation/reports/trips/ReportWindowFixture.h"
+#include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"

@@ -4,7 +4,7 @@
 #include "workstation/reports/trips/WorkloadRows.h"
 
 #include "tests/workstation/core/ScopedLocalZone.h"
-#include "tests/workstation/reports/trips/SyntheticTrack.h"
+#include "tests/workstation/reports/framework/SyntheticTrack.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <gtest/gtest.h>

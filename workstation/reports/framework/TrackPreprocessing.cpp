@@ -1,4 +1,4 @@
-#include "workstation/reports/trips/TrackPreprocessing.h"
+#include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include "workstation/core/GeoDistance.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The trips family's report window over the stand-in database with the
+// The report window over the stand-in database with the
 // fixture fleet's day (embedded engine): the fixture's objects in one group of
 // the tree and on the map, the forms made over the fixture's database with
 // their status watched.
@@ -75,6 +75,15 @@ protected:
         window->Messenger = &messages;
         window->ReportsFolder = folder.path() + u'/';
         window->ObjectTree = &tree;
+        window->DataValues.Database = &session;
+        window->DataValues.TrackQuery = &trackQuery;
+        window->DataValues.ReadTransaction = &read;
+        window->DataValues.FirmName = QStringLiteral("Fixture haulage");
+        window->DataValues.DriverMap = &drivers;
+        window->DataValues.OdometerCorrection = [this](quint64 objectId, TDateTime date) -> std::optional<qint64> {
+            odometerAsked.emplace_back(objectId, date);
+            return qint64(objectId % 1000) * 10;
+        };
         window->Factory = TReportFactory();
     }
     // The menu in the window, at the given size.
@@ -149,6 +158,9 @@ protected:
     std::unique_ptr<TReportForm> window;
     QList<QPair<int, QString>> statuses;
     std::function<void(int code)> OnStatus;
+    // The data module's values the window hands to its forms.
+    TDriverInfoMap drivers{{7, TDriverInfo{70, QStringLiteral("Ivanov"), {}, {}, {}, {}, {}, {}}}};
+    std::vector<std::pair<quint64, TDateTime>> odometerAsked;
 };
 
 } // namespace TripsReportTest

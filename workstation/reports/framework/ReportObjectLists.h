@@ -11,7 +11,7 @@ class QTreeWidget;
 // groups chosen in it, and the chosen objects of the group in print. A
 // group or object is chosen when its mark is 2; an object also needs its
 // group chosen.
-class TRunStayObjectLists {
+class TReportObjectLists {
 public:
     struct TNode {
         QString Text;
@@ -19,7 +19,13 @@ public:
         quint32 Overlay = 0; // an object's high 32 bits
         quint32 Data = 0;    // an object's low 32 bits, or the group's key
         int Parent = -1;     // index of the group node; -1 for a group
+        int Self = -1;       // the node's own index in the copy
     };
+    // How a group's objects are found: by their group's key (so a group
+    // listed twice under one key gathers the objects of both), or under the
+    // group's own node.
+    enum class TMembers { ByParentData, UnderNode };
+    TMembers Members = TMembers::ByParentData;
 
     // Replaces the copy with the tree's nodes, each with the given mark, or
     // with its own when the mark is 0.
@@ -37,6 +43,8 @@ public:
     QString ObjectText(int index) const;
 
 private:
+    bool InGroup(const TNode &object, const TNode &group) const;
+
     std::vector<TNode> tree_;
     std::vector<TNode> groups_;
     std::vector<TNode> objects_;

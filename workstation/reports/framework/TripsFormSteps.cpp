@@ -1,4 +1,4 @@
-#include "workstation/reports/trips/TripsFormSteps.h"
+#include "workstation/reports/framework/TripsFormSteps.h"
 
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"

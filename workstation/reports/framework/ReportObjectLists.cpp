@@ -1,4 +1,4 @@
-#include "workstation/reports/trips/RunStayObjectLists.h"
+#include "workstation/reports/framework/ReportObjectLists.h"
 
 #include "workstation/core/ObjectTreeNodes.h"
 
@@ -15,7 +15,7 @@ const typename Nodes::value_type *At(const Nodes &nodes, int index) {
 
 } // namespace
 
-void TRunStayObjectLists::CopyObjectTree(const QTreeWidget &tree, int state) {
+void TReportObjectLists::CopyObjectTree(const QTreeWidget &tree, int state) {
     using namespace ObjectTreeNodes;
     tree_.clear();
     const auto copy = [&](const QTreeWidgetItem &item, int parent) {
@@ -25,6 +25,7 @@ void TRunStayObjectLists::CopyObjectTree(const QTreeWidget &tree, int state) {
         node.Overlay = OverlayIndex(item);
         node.Data = NodeData(item);
         node.Parent = parent;
+        node.Self = int(tree_.size());
         tree_.push_back(node);
     };
     for (int g = 0; g < tree.topLevelItemCount(); ++g) {
@@ -36,34 +37,39 @@ void TRunStayObjectLists::CopyObjectTree(const QTreeWidget &tree, int state) {
     }
 }
 
-void TRunStayObjectLists::FillGroupList() {
+void TReportObjectLists::FillGroupList() {
     groups_.clear();
     for (const TNode &node : tree_)
         if (node.Parent < 0 && node.State == Checked)
             groups_.push_back(node);
 }
 
-void TRunStayObjectLists::FillObjectList(int groupIndex) {
+void TReportObjectLists::FillObjectList(int groupIndex) {
     objects_.clear();
     const TNode *group = At(groups_, groupIndex);
     if (!group)
         return;
     for (const TNode &node : tree_)
-        if (node.Parent >= 0 && node.State == Checked && tree_[std::size_t(node.Parent)].Data == group->Data)
+        if (node.Parent >= 0 && node.State == Checked && InGroup(node, *group))
             objects_.push_back(node);
 }
 
-quint64 TRunStayObjectLists::ObjectIdAt(int index) const {
+bool TReportObjectLists::InGroup(const TNode &object, const TNode &group) const {
+    return Members == TMembers::UnderNode ? object.Parent == group.Self
+                                          : tree_[std::size_t(object.Parent)].Data == group.Data;
+}
+
+quint64 TReportObjectLists::ObjectIdAt(int index) const {
     const TNode *node = At(objects_, index);
     return node ? quint64(node->Overlay) << 32 | node->Data : 0;
 }
 
-QString TRunStayObjectLists::GroupText(int index) const {
+QString TReportObjectLists::GroupText(int index) const {
     const TNode *node = At(groups_, index);
     return node ? node->Text : QString();
 }
 
-QString TRunStayObjectLists::ObjectText(int index) const {
+QString TReportObjectLists::ObjectText(int index) const {
     const TNode *node = At(objects_, index);
     return node ? node->Text : QString();
 }

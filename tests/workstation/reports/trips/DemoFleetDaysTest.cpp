@@ -1,0 +1,141 @@
+// The loading and workload computations over the demo fleet's two weeks, as
+// a dispatcher gets them the afternoon after they were generated: every
+// object-day adds up to the part of the day that has passed, every total to
+// its rows, and parked vehicles keep their engines running only briefly.
+
+#include "tests/standin/FleetTestSupport.h"
+
+#include "tests/workstation/core/ScopedLocalZone.h"
+#include "workstation/core/TimeConversion.h"
+#include "workstation/reports/trips/LoadingComputation.h"
+#include "workstation/reports/trips/WorkloadRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr double Tolerance = 1e-9; // days, about 0.1 ms
+
+class DemoFleetDays : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        FleetOptions options;
+        options.Seed = 64;
+        options.Until = EncodeDate(2024, 3, 13) + EncodeTime(12, 30, 0); // 15:30 local
+        fleet_.emplace(FleetModel::Demo(options));
+        for (std::size_t i = 0; i < fleet_->Catalogue().Objects.size(); ++i)
+            tracks_.push_back(fleet_->Track(i));
+    }
+    static void TearDownTestSuite() {
+        tracks_.clear();
+        fleet_.reset();
+    }
+
+    static const FleetModel &Fleet() { return *fleet_; }
+    static TDateTime NowLocal() { return UTCToLocal(Fleet().Until()); }
+    static TWorkloadPeriod Period() {
+        return TWorkloadPeriod::FromDates(UTCToLocal(Fleet().From()), NowLocal());
+    }
+
+    // The object's points over [from, to] as the reports' hour loop gives them.
+    static TTrackPointSet Points(std::size_t object, TDateTime from, TDateTime to) {
+        const std::vector<TrackRow> rows = RowsBetween(tracks_[object], from, to);
+        const qint64 firstHour = HourIndexOf(from);
+        const int hours = int(HourIndexOf(to) - firstHour + 1);
+        TPathPointsBuilder builder(from, to, TTrackSlots{}, hours);
+        auto row = rows.begin();
+        for (qint64 hour = firstHour; hour < firstHour + hours; ++hour) {
+            std::vector<TTrackCacheRec> records;
+            for (; row != rows.end() && HourIndexOf(row->RegTime) == hour; ++row)
+                records.push_back(TrackRecord(*row));
+            builder.AddHour(records, hour);
+        }
+        return builder.TakePoints();
+    }
+
+    // The part of a local day that has passed at the fleet's end.
+    static TDateTime Elapsed(TDateTime localDay) {
+        const TDateTime from = LocalToUTC(localDay);
+        return std::clamp(Fleet().Until(), from, LocalToUTC(localDay + 1)) - from;
+    }
+
+    static void ExpectParts(double moving, double stayOn, double stayOff, TDateTime localDay) {
+        EXPECT_GE(moving, 0);
+        EXPECT_GE(stayOn, 0);
+        EXPECT_GE(stayOff, 0);
+        EXPECT_NEAR(moving + stayOn + stayOff, Elapsed(localDay), Tolerance);
+    }
+
+private:
+    static inline std::optional<FleetModel> fleet_;
+    static inline std::vector<ObjectTrack> tracks_;
+    TScopedLocalZone zone_{QTimeZone(Fleet().UtcOffsetSeconds())};
+};
+
+TEST_F(DemoFleetDays, EveryLoadingDayAddsUpAndEveryTotalIsItsRows) {
+    const TWorkloadPeriod period = Period();
+    ASSERT_GE(period.DayCount, 14);
+    const TDateTime from = period.PeriodFrom();
+    const TDateTime to = period.DayTo(period.DayCount - 1) - 1.0 / MSecsPerDay;
+    double fleetMoving = 0, fleetStayOn = 0, fleetStayOff = 0;
+    for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
+        const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
+        SCOPED_TRACE(fleetObject.Name.toStdString());
+        const TSMovePoint object = ObjectRecord(fleetObject);
+        TTrackPointSet points = Points(i, from, to);
+        const TLoadingResult result = ComputeLoading(points, &object, from, to, NowLocal(), false);
+        ASSERT_EQ(result.Days.size(), std::size_t(period.DayCount));
+        double moving = 0, stayOn = 0, stayOff = 0;
+        for (const TLoadingDayRow &day : result.Days) {
+            SCOPED_TRACE(ToQDateTime(day.OUTDATE).toString(Qt::ISODate).toStdString());
+            ExpectParts(day.MOVETIME, day.STAYONTIME, day.STAYOFFTIME, day.OUTDATE);
+            moving += day.MOVETIME;
+            stayOn += day.STAYONTIME;
+            stayOff += day.STAYOFFTIME;
+        }
+        EXPECT_NEAR(result.TotalMoving, moving, Tolerance);
+        EXPECT_NEAR(result.TotalStayOn, stayOn, Tolerance);
+        EXPECT_NEAR(result.TotalStayOff, stayOff, Tolerance);
+        // none keeps its engine running through its parkings, not even a bus
+        // waiting at its stops or the generator working where it stands
+        EXPECT_LT(result.TotalStayOn, result.TotalStayOff);
+        fleetMoving += moving;
+        fleetStayOn += stayOn;
+        fleetStayOff += stayOff;
+    }
+    EXPECT_GT(fleetMoving, 0);
+    EXPECT_LT(fleetStayOn, 0.1 * (fleetStayOn + fleetStayOff)) << fleetStayOn / (fleetStayOn + fleetStayOff);
+}
+
+TEST_F(DemoFleetDays, EveryWorkloadRowAddsUpAndItsShareTo100) {
+    const TWorkloadPeriod period = Period();
+    TWorkloadTotals totals;
+    int rows = 0;
+    for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
+        const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
+        SCOPED_TRACE(fleetObject.Name.toStdString());
+        const TSMovePoint object = ObjectRecord(fleetObject);
+        for (int day = 0; day < period.DayCount; ++day) {
+            SCOPED_TRACE(day);
+            TTrackPointSet points = Points(i, period.DayFrom(day), period.DayTo(day));
+            const TObjectDayRow row =
+                ComputeObjectDay(points, &object, period.DayFrom(day), period.DayTo(day), NowLocal(), false);
+            ExpectParts(row.RowMoving, row.RowStayOn, row.RowStayOff, period.DayDate(day));
+            EXPECT_NEAR(row.RowMovingPct + row.RowStayOnPct + row.RowStayOffPct, 100, 1e-6);
+            totals.Add(row);
+            ++rows;
+        }
+    }
+    // the group's times are its object-days up to now
+    double elapsed = 0;
+    for (int day = 0; day < period.DayCount; ++day)
+        elapsed += Elapsed(period.DayDate(day));
+    EXPECT_NEAR(totals.TotalMoving + totals.TotalStayOn + totals.TotalStayOff,
+                elapsed * double(Fleet().Catalogue().Objects.size()), 1e-6);
+    EXPECT_EQ(rows, 25 * period.DayCount);
+}
+
+} // namespace
