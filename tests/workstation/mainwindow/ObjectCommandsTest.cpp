@@ -268,8 +268,9 @@ TEST_F(ObjectMenu, ASearchAndACommandInFlightEachGetTheirOwnAnswer) {
                 expected = commandFirst ? QStringList{notFound, commandFailed} : QStringList{commandFailed, notFound};
             EXPECT_EQ(messenger.messages, expected);
             EXPECT_EQ(map->Marker.Shown, succeed);
-            if (succeed)
+            if (succeed) {
                 EXPECT_DOUBLE_EQ(map->Marker.Y, 55.1);
+            }
         }
 }
 
