@@ -28,8 +28,6 @@ void Log(const QString &what, const std::exception &error) {
     DebugLog(what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
 }
 
-QString ObjectName(quint64 id) { return QString::number(id); }
-
 // Starts a row of one of the tables that hold the rows of all objects.
 void AppendObjectRow(TLocalTable &table, const TNamedRow &serverRow, quint64 id) {
     table.Append();

@@ -49,6 +49,6 @@ public:
 
 private:
     QString keyColumn_;
-    std::shared_ptr<const TColumns> columns_;
+    std::shared_ptr<const TRow::TColumns> columns_;
     std::unordered_map<quint64, std::vector<TRow>> rows_;
 };
