@@ -108,10 +108,10 @@ TEST(ObjectCard, AFrozenServerEndsTheCardWithinTheStatementBound) {
     bench.Open(0, TCardBench::Vehicle);
     EXPECT_LT(took.elapsed(), 8000);
     EXPECT_LT(gaps.LongestGapMs(), 1000);
-    ASSERT_EQ(bench.Messages.Errors.size(), 1);
-    EXPECT_TRUE(bench.Messages.Errors[0].contains(QStringLiteral("within 2 s"))
-                || bench.Messages.Errors[0].contains(QStringLiteral("за 2 с")))
-        << bench.Messages.Errors[0].toStdString();
+    // An opening's error is shown in place of the card.
+    const QString shown = bench.Window->frPreview1->Text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("within 2 s")) || shown.contains(QStringLiteral("за 2 с")))
+        << shown.toStdString();
     EXPECT_FALSE(bench.Window->IsBusy());
 }
 
