@@ -41,7 +41,26 @@ struct Legend {
     QRectF box;
     double lineHeight = 0;
     double textWidth = 0;
+    std::vector<QStringList> lines; // per slice
 };
+
+// Words onto lines no wider than `width`; only a single word wider than
+// that is elided.
+QStringList WrapWords(const QString &text, const QFontMetricsF &metrics, double width) {
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        lines << metrics.elidedText(line, Qt::ElideRight, width);
+        line = word;
+    }
+    lines << metrics.elidedText(line, Qt::ElideRight, width);
+    return lines;
+}
 
 Legend LegendLayout(const QSizeF &area, const std::vector<TPieSlice> &slices) {
     const QFontMetricsF metrics(LegendFont());
@@ -52,8 +71,13 @@ Legend LegendLayout(const QSizeF &area, const std::vector<TPieSlice> &slices) {
     legend.lineHeight = metrics.height() + 2;
     const double width = std::min(KeySide + KeyGap + widest, area.width() * LegendShare);
     legend.textWidth = std::max(0.0, width - KeySide - KeyGap);
-    const double height = legend.lineHeight * double(slices.size());
-    legend.box = QRectF(area.width() - Margin - width, (area.height() - height) / 2, width, height);
+    int lineCount = 0;
+    for (const TPieSlice &slice : slices) {
+        legend.lines.push_back(WrapWords(slice.Label, metrics, legend.textWidth));
+        lineCount += int(legend.lines.back().size());
+    }
+    const double height = legend.lineHeight * lineCount;
+    legend.box = QRectF(area.width() - Margin - width, std::max(0.0, (area.height() - height) / 2), width, height);
     return legend;
 }
 
@@ -108,22 +132,31 @@ std::vector<Span> Spans(const std::vector<TPieSlice> &slices) {
 
 void PaintLegend(QPainter &painter, const Legend &legend, const std::vector<TPieSlice> &slices) {
     painter.setFont(LegendFont());
-    const QFontMetricsF metrics(painter.font());
+    double top = legend.box.top();
     for (std::size_t i = 0; i < slices.size(); ++i) {
-        const double top = legend.box.top() + legend.lineHeight * double(i);
         const QRectF key(legend.box.left(), top + (legend.lineHeight - KeySide) / 2, KeySide, KeySide);
         painter.setPen(Qt::black);
         painter.setBrush(slices[i].Colour);
         painter.drawRect(key);
-        const QRectF text(key.right() + KeyGap, top, legend.textWidth, legend.lineHeight);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(slices[i].Label, Qt::ElideRight, legend.textWidth));
+        for (const QString &line : legend.lines[i]) {
+            const QRectF text(key.right() + KeyGap, top, legend.textWidth + 1, legend.lineHeight);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, line);
+            top += legend.lineHeight;
+        }
     }
 }
 
 } // namespace
 
 namespace ChartPie {
+
+std::vector<QStringList> LegendLines(const QSizeF &area, const std::vector<TPieSlice> &slices) {
+    return LegendLayout(area, slices).lines;
+}
+
+double LegendTextWidth(const QSizeF &area, const std::vector<TPieSlice> &slices) {
+    return LegendLayout(area, slices).textWidth;
+}
 
 QRectF TopFace(const QSizeF &area, const std::vector<TPieSlice> &slices) {
     const Legend legend = LegendLayout(area, slices);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -27,6 +28,12 @@ namespace ChartPie {
 // angle a (radians, counter-clockwise from three o'clock) of relative radius
 // r is centre + (r × width/2 × cos a, −r × height/2 × sin a).
 QRectF TopFace(const QSizeF &area, const std::vector<TPieSlice> &slices);
+
+// The legend's text of each slice as it is drawn: a label too long for the
+// legend's width is broken between words onto further lines, never cut.
+std::vector<QStringList> LegendLines(const QSizeF &area, const std::vector<TPieSlice> &slices);
+// The widest of those lines may take, in the picture's pixels.
+double LegendTextWidth(const QSizeF &area, const std::vector<TPieSlice> &slices);
 
 // Draws the pie and its legend into [0, area) of the painter's coordinates.
 // With all values 0 only the empty outline and the legend are drawn.

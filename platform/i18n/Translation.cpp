@@ -6,12 +6,28 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 
 namespace {
 
 std::unique_ptr<GettextTranslator> installed;
+std::unique_ptr<QTranslator> qtInstalled;
 QString currentLanguage = QStringLiteral("en");
+
+// Qt's own texts (file and print dialogs, the buttons of message boxes) in
+// the language, from Qt's catalogue; none for English or when it is missing.
+std::unique_ptr<QTranslator> QtCatalogue(const QString &code) {
+    if (code == QLatin1String("en"))
+        return nullptr;
+    auto catalogue = std::make_unique<QTranslator>();
+    if (!catalogue->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        DebugLog(QStringLiteral("Qt's own texts in %1 not found").arg(code));
+        return nullptr;
+    }
+    return catalogue;
+}
 
 } // namespace
 
@@ -42,6 +58,12 @@ bool SetLanguage(const QString &code) {
     }
     if (installed)
         QCoreApplication::removeTranslator(installed.get());
+    if (qtInstalled)
+        QCoreApplication::removeTranslator(qtInstalled.get());
+    // The last installed is asked first: the program's texts before Qt's.
+    qtInstalled = QtCatalogue(code);
+    if (qtInstalled)
+        QCoreApplication::installTranslator(qtInstalled.get());
     installed = std::move(next);
     if (installed)
         QCoreApplication::installTranslator(installed.get());

@@ -12,8 +12,9 @@ namespace Translation {
 // else the folder "locale" beside the program.
 QString CatalogueFolder();
 
-// Switches to "ru" or "en" (English needs no catalogue). Returns false and
-// keeps the current language when the catalogue cannot be loaded.
+// Switches to "ru" or "en" (English needs no catalogue), Qt's own texts
+// with the program's. Returns false and keeps the current language when the
+// program's catalogue cannot be loaded.
 bool SetLanguage(const QString &code);
 
 QString Language();

@@ -44,6 +44,9 @@ public:
     std::function<void()> OnBeginDoc;
     std::function<void()> OnEndDoc;
     std::function<void(int page)> OnBeginPage;
+    // Before each page of the template is prepared (0 for the first): the
+    // hook may leave it out; the template stays as it is.
+    std::function<void(int templatePage, bool &visible)> OnBeginTemplatePage;
     // Before a band prints: the hook may hide it, change its views, switch
     // its ChildBand, read CurY and ask for NewPage.
     std::function<void(TReportBand &band, bool &visible)> OnBeginBand;
@@ -64,6 +67,8 @@ public:
     void PrepareReport();
     int PreparedPageCount() const { return int(prepared_.Pages.size()); }
     const TPreparedReport &Prepared() const { return prepared_; }
+    // For a note the program adds to the prepared pages.
+    TPreparedReport &Prepared() { return prepared_; }
 
     // Throws EReportError when the file cannot be written.
     void SavePreparedReport(const QString &fileName) const;

@@ -62,6 +62,17 @@ bool SumArgument(const QString &name, QString *argument) {
     return true;
 }
 
+bool FunctionCall(const QString &name, QString *function, QString *arguments) {
+    static const QRegularExpression call(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*\\((.*)\\)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = call.match(name);
+    if (!match.hasMatch())
+        return false;
+    *function = match.captured(1);
+    *arguments = match.captured(2).trimmed();
+    return true;
+}
+
 bool SplitFieldReference(const QString &name, QString *dataset, QString *field) {
     const qsizetype dot = name.indexOf(QLatin1String(".\""));
     if (dot <= 0 || !name.endsWith('"') || name.size() < dot + 3)

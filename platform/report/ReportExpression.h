@@ -23,6 +23,10 @@ QStringList References(const QString &text);
 // other name.
 bool SumArgument(const QString &name, QString *argument);
 
+// A function call "NAME(arguments)" with its name and its arguments' text;
+// false for any other name.
+bool FunctionCall(const QString &name, QString *function, QString *arguments);
+
 // Splits `Dataset."FIELD"`; false for any other name.
 bool SplitFieldReference(const QString &name, QString *dataset, QString *field);
 

@@ -62,6 +62,7 @@ QPrinter &TReport::Printer() {
 }
 
 std::optional<TPrintChoice> TReport::ShowPrintDialog(QWidget *parent) {
+    ReportPrinting::OfferPdfFile(Printer());
     QPrintDialog dialog(&Printer(), parent);
     ReportPrinting::PrepareDialog(dialog, PreparedPageCount());
     if (dialog.exec() != QDialog::Accepted)

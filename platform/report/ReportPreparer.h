@@ -5,6 +5,8 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportAggregates.h"
 
+#include <deque>
+#include <optional>
 #include <vector>
 
 class TReport;
@@ -24,24 +26,50 @@ public:
     void RequestNewPage() { newPageRequested_ = true; }
 
 private:
+    // A section while its rows print, with the aggregates of its footer.
+    struct TRunningSection {
+        TReportDataset *Dataset;
+        TReportAggregates Sums;
+    };
+    // A header kept on the page of its section's first row: the views it
+    // placed, from where, and their texts before expansion.
+    struct TKeptHeader {
+        const TReportBand *DataBand = nullptr;
+        qsizetype From = 0;
+        double Top = 0;
+        bool PageHadBody = false;
+        QList<QStringList> Texts;
+    };
+
     void PreparePage(TReportPage &page);
     void RunSection(const TBandSection &section);
+    void PrintRow(const TBandSection &section, TReportDataset *dataset);
     bool AtEnd(TReportDataset *dataset) const;
     // A band with its chain of child bands; false when the hook hid the band.
-    bool PrintBand(int index);
+    // `sums` are the aggregates its views print.
+    bool PrintBand(int index, const TReportAggregates *sums = nullptr);
     bool PrintOneBand(TReportBand &band);
     // The views of a band as they print, with their texts before expansion;
     // the band's height comes back.
     QList<TReportView> FillViews(const TReportBand &band, double *height, QList<QStringList> *texts);
     void FillText(TReportView &view, const QStringList &memo);
+    void RefillPageNumbers(QList<TReportView> &views, const QList<QStringList> &texts);
+    void Place(QList<TReportView> views, const QList<QStringList> &texts, double height);
+    // A band taller than the room left on an empty page, over as many pages as it takes.
+    void PlaceSplit(QList<TReportView> views, double height);
+    void MarkClipped();
+    void MoveKeptHeader();
     void LoadPicture(TReportView &view) const;
     TReportValue Resolve(const QString &name, const QString &displayFormat) const;
-    // A SUM argument in the row of `dataset` just printed: a reference, or a
+    TReportValue AggregateValue(const QString &name, const TAggregateCall &call) const;
+    // An argument in the row of `dataset` just printed: a reference, or a
     // field of that dataset named alone.
     TReportValue RowValue(const QString &argument, const TReportDataset *dataset) const;
+    void CountRow(const QString &band, const TReportDataset *dataset);
 
     void OpenPage(bool withHeader);
     void ClosePage();
+    void PrintPageBand(int index, const TReportAggregates *sums = nullptr);
     double BodyBottom() const;
 
     TReport &report_;
@@ -56,7 +84,11 @@ private:
     bool inPageBand_ = false;
     bool newPageRequested_ = false;
     double curY_ = 0;
-    std::vector<TReportDataset *> running_; // datasets of the sections running, innermost last
-    std::vector<TReportAggregates> sums_;   // of the same sections
+    std::deque<TRunningSection> running_;     // innermost last; a section's place stays while it runs
+    std::optional<TReportAggregates> pageSums_;
+    std::optional<TReportAggregates> reportSums_;
+    const TReportAggregates *printingSums_ = nullptr;
+    std::vector<int> repeatedHeaders_;        // of the sections running, outermost first
+    std::optional<TKeptHeader> kept_;
     TDateTime started_ = 0;
 };

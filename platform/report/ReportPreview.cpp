@@ -3,7 +3,6 @@
 #include "platform/report/PreviewCanvas.h"
 
 #include <QScrollBar>
-#include <QWheelEvent>
 
 namespace {
 
@@ -44,8 +43,9 @@ void TReportPreview::SetText(const QString &text) {
 
 void TReportPreview::SetZoomMode(TZoomMode mode) {
     mode_ = mode;
+    const int page = page_;
     Relayout();
-    GoToPage(page_);
+    GoToPage(page);
 }
 
 void TReportPreview::GoToPage(int page) {
@@ -53,8 +53,11 @@ void TReportPreview::GoToPage(int page) {
         return;
     page = std::clamp(page, 1, PageCount());
     SetPage(page);
-    const QSignalBlocker following(verticalScrollBar());
+    // Blocking the scroll bar's signals would also keep the scroll area from
+    // moving the pages, so the page in hand is protected by a flag instead.
+    paging_ = true;
     verticalScrollBar()->setValue(layout_.PageRect(page - 1).top() - TPreviewLayout::Gap);
+    paging_ = false;
 }
 
 void TReportPreview::SetPage(int page) {
@@ -67,6 +70,8 @@ void TReportPreview::SetPage(int page) {
 // Scrolling makes the row at the top the current one, unless the current
 // page is already in it.
 void TReportPreview::FollowScroll(int y) {
+    if (paging_)
+        return;
     const int first = layout_.PageAtHeight(y + TPreviewLayout::Gap);
     if (first < 0 || (page_ - 1) / layout_.Columns() == first / layout_.Columns())
         return;
@@ -92,7 +97,10 @@ void TReportPreview::Relayout() {
         scale_ = FixedZooms[int(mode_)];
     }
     layout_.Arrange(sizes, scale_, columns, room.width());
+    // The new size moves the scroll bar, but the page in hand stays.
+    paging_ = true;
     canvas_->Refresh(scale_, sizes.isEmpty() ? room : layout_.Size().expandedTo(room));
+    paging_ = false;
 }
 
 void TReportPreview::resizeEvent(QResizeEvent *event) {
@@ -101,5 +109,3 @@ void TReportPreview::resizeEvent(QResizeEvent *event) {
     Relayout();
     GoToPage(page);
 }
-
-void TReportPreview::wheelEvent(QWheelEvent *event) { event->ignore(); }

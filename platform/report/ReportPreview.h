@@ -9,8 +9,8 @@ class TPreviewCanvas;
 
 // The preview a report window shows prepared reports in: pages one below
 // the other (two side by side at "two pages"), paging, zoom, and the name
-// and Tag of a view that is clicked or pointed at. Mouse-wheel events are
-// left to the parent.
+// and Tag of a view that is clicked or pointed at. The wheel scrolls the
+// pages under the pointer, and the page counter follows.
 class TReportPreview : public QScrollArea {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
     explicit TReportPreview(QWidget *parent = nullptr);
 
     void ShowReport(const TPreparedReport &report);
+    const TPreparedReport &Shown() const { return report_; }
     // Drops the pages; the text shows again.
     void Clear();
     // The text shown while there are no pages.
@@ -50,7 +51,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void Relayout();
@@ -64,4 +64,5 @@ private:
     TZoomMode mode_ = TZoomMode::Percent100;
     double scale_ = 1;
     int page_ = 0;
+    bool paging_ = false;
 };

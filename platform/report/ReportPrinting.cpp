@@ -2,13 +2,34 @@
 
 #include "platform/report/ReportTypes.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
-bool ReportPrinting::HasPrinter() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+bool ReportPrinting::HasInstalledPrinter() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+bool ReportPrinting::HasPrinter() {
+    if (HasInstalledPrinter())
+        return true;
+    QPrinter file;
+    file.setOutputFormat(QPrinter::PdfFormat);
+    return file.outputFormat() == QPrinter::PdfFormat && file.isValid();
+}
+
+void ReportPrinting::OfferPdfFile(QPrinter &printer) {
+    if (HasInstalledPrinter() || !printer.outputFileName().isEmpty())
+        return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("report.pdf")));
+}
 
 QList<int> ReportPrinting::PrintOrder(int pageCount, const QString &pages, int copies, bool collate) {
     int first = 1, last = pageCount;

@@ -16,8 +16,13 @@ struct TPrintChoice {
 
 namespace ReportPrinting {
 
-// A printer is installed.
+// Something to print on: an installed printer, or else Qt's own PDF file
+// output, which the print dialog offers as a printer of its own.
 bool HasPrinter();
+bool HasInstalledPrinter();
+// Without an installed printer the dialog opens on the PDF file output,
+// with a file in the documents folder, unless a file was chosen before.
+void OfferPdfFile(QPrinter &printer);
 
 // The page indexes to print, the copies laid out in collated (2, 3, 2, 3) or
 // uncollated (2, 2, 3, 3) order. `pages` is "a-b", a single page number or

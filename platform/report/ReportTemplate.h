@@ -53,6 +53,10 @@ struct TReportBand {
     bool Stretch = false;    // grows with its stretching views
     QString ChildBand;       // the name of the child band printed right after this one
     QList<TReportView> Views;
+    // A header or footer that prints also when its data band has no rows.
+    bool PrintIfEmpty = false;
+    // A header printed again at the top of each page its section goes on to.
+    bool Repeat = false;
 
     TReportView *FindView(const QString &name);
     bool operator==(const TReportBand &) const = default;

@@ -1,5 +1,7 @@
 #include "platform/report/TemplateXml.h"
 
+#include "platform/report/ReportAggregates.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -34,9 +36,23 @@ private:
         throw EReportError(TReportText::tr("The file %1 is not a report template of this program").arg(fileName_));
     }
 
-    [[noreturn]] void Fail(const QString &what) const {
+    // A name a view or band gives, to be found once the page's bands are all read.
+    struct TPlace {
+        QString Name;
+        qint64 Line, Column;
+    };
+
+    [[noreturn]] void Fail(const QString &what) const { FailAt({{}, xml_.lineNumber(), xml_.columnNumber()}, what); }
+
+    [[noreturn]] void FailAt(const TPlace &place, const QString &what) const {
         throw EReportError(TReportText::tr("The template %1 is damaged at line %2, column %3: %4")
-                               .arg(fileName_).arg(xml_.lineNumber()).arg(xml_.columnNumber()).arg(what));
+                               .arg(fileName_).arg(place.Line).arg(place.Column).arg(what));
+    }
+
+    static bool IsDataBand(const TReportBand *band) {
+        using TType = TReportBand::TType;
+        return band && (band->Type == TType::MasterData || band->Type == TType::DetailData
+                        || band->Type == TType::SubdetailData);
     }
 
     // True at the next child element, which must be named `expected`; false at the parent's end.
@@ -131,20 +147,21 @@ private:
         page.BottomMargin = Number("bottom", page.BottomMargin);
         if (page.Width <= page.LeftMargin + page.RightMargin || page.Height <= page.TopMargin + page.BottomMargin)
             Fail(TReportText::tr("the page leaves no room inside its margins"));
-        struct TPlace { QString Child; qint64 Line, Column; };
-        QList<TPlace> children;
+        children_.clear();
+        dataBandsNamed_.clear();
         while (NextChild("band")) {
             if (!Text("child").isEmpty())
-                children << TPlace{Text("child"), xml_.lineNumber(), xml_.columnNumber()};
+                children_ << TPlace{Text("child"), xml_.lineNumber(), xml_.columnNumber()};
             page.Bands << ReadBand();
         }
-        for (const TPlace &place : children) {
-            const TReportBand *child = page.FindBand(place.Child);
+        for (const TPlace &place : children_) {
+            const TReportBand *child = page.FindBand(place.Name);
             if (!child || child->Type != TReportBand::TType::Child)
-                throw EReportError(TReportText::tr("The template %1 is damaged at line %2, column %3: %4")
-                                       .arg(fileName_).arg(place.Line).arg(place.Column)
-                                       .arg(TReportText::tr("there is no child band \"%1\"").arg(place.Child)));
+                FailAt(place, TReportText::tr("there is no child band \"%1\"").arg(place.Name));
         }
+        for (const TPlace &place : dataBandsNamed_)
+            if (!IsDataBand(page.FindBand(place.Name)))
+                FailAt(place, TReportText::tr("there is no data band \"%1\"").arg(place.Name));
         return page;
     }
 
@@ -157,6 +174,8 @@ private:
         band.Height = Number("height", 0);
         band.Stretch = Flag("stretch", false);
         band.ChildBand = Text("child");
+        band.PrintIfEmpty = Flag("print-if-empty", false);
+        band.Repeat = Flag("repeat", false);
         while (NextChild("view"))
             band.Views << ReadView();
         return band;
@@ -195,7 +214,13 @@ private:
     void ReadViewPart(TReportView &view) {
         const auto name = xml_.name();
         if (name == QLatin1String("line")) {
+            const qint64 line = xml_.lineNumber(), column = xml_.columnNumber();
             view.Memo << xml_.readElementText();
+            QStringList bands;
+            if (const QString fault = ReportFunctions::Check(view.Memo.last(), &bands); !fault.isEmpty())
+                FailAt({{}, line, column}, fault);
+            for (const QString &band : bands)
+                dataBandsNamed_ << TPlace{band, line, column};
         } else if (name == QLatin1String("font")) {
             view.Font.Name = Text("name");
             view.Font.Size = Number("size", view.Font.Size);
@@ -231,6 +256,8 @@ private:
 
     QXmlStreamReader xml_;
     QString fileName_;
+    QList<TPlace> children_;
+    QList<TPlace> dataBandsNamed_;
 };
 
 } // namespace

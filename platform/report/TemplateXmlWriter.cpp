@@ -90,6 +90,10 @@ void WriteBand(QXmlStreamWriter &xml, const TReportBand &band) {
     xml.writeAttribute("height", Number(band.Height));
     xml.writeAttribute("stretch", Flag(band.Stretch));
     xml.writeAttribute("child", band.ChildBand);
+    if (band.PrintIfEmpty)
+        xml.writeAttribute("print-if-empty", Flag(true));
+    if (band.Repeat)
+        xml.writeAttribute("repeat", Flag(true));
     for (const TReportView &view : band.Views)
         WriteView(xml, view);
     xml.writeEndElement();

@@ -74,8 +74,41 @@ void TSheetDocument::UpdateStyle(const TCellRange &range, const std::function<vo
 void TSheetDocument::Merge(const TCellRange &range) {
     if (range.IsSingleCell())
         return;
-    std::erase_if(merges_, [&](const TCellRange &merge) { return merge.Overlaps(range); });
-    merges_.push_back(range);
+    for (int row = range.FirstRow; row <= range.LastRow; ++row) {
+        const auto found = mergesByRow_.find(row);
+        if (found == mergesByRow_.end())
+            continue;
+        const std::vector<int> ids = found->second; // RemoveMerge changes the row's list
+        for (const int id : ids)
+            if (madeMerges_[std::size_t(id)].Overlaps(range))
+                RemoveMerge(id);
+    }
+    const int id = int(madeMerges_.size());
+    madeMerges_.push_back(range);
+    liveMerges_.push_back(true);
+    for (int row = range.FirstRow; row <= range.LastRow; ++row)
+        mergesByRow_[row].push_back(id);
+    if (!mergesStale_)
+        merges_.push_back(range);
+}
+
+void TSheetDocument::RemoveMerge(int id) {
+    const TCellRange &merge = madeMerges_[std::size_t(id)];
+    for (int row = merge.FirstRow; row <= merge.LastRow; ++row)
+        std::erase(mergesByRow_[row], id);
+    liveMerges_[std::size_t(id)] = false;
+    mergesStale_ = true;
+}
+
+const std::vector<TCellRange> &TSheetDocument::Merges() const {
+    if (mergesStale_) {
+        merges_.clear();
+        for (std::size_t id = 0; id < madeMerges_.size(); ++id)
+            if (liveMerges_[id])
+                merges_.push_back(madeMerges_[id]);
+        mergesStale_ = false;
+    }
+    return merges_;
 }
 
 void TSheetDocument::SetColumnWidth(int column, double widthMm) { columns_[column].Width = widthMm; }
@@ -116,13 +149,19 @@ bool TSheetDocument::AddPicture(int row, int column, const QImage &image) {
 void TSheetDocument::SetHyperlink(int row, int column, const QString &address, const QString &tip,
                                   const QString &text) {
     SetText(row, column, text);
-    std::erase_if(hyperlinks_, [&](const TSheetHyperlink &link) { return link.Row == row && link.Column == column; });
-    hyperlinks_.push_back({row, column, XmlSafeText(address), XmlSafeText(tip)});
+    const TSheetHyperlink link{row, column, XmlSafeText(address), XmlSafeText(tip)};
+    const auto found = linkAt_.constFind(CellKey(row, column));
+    if (found != linkAt_.constEnd()) {
+        hyperlinks_[found.value()] = link;
+        return;
+    }
+    linkAt_.insert(CellKey(row, column), hyperlinks_.size());
+    hyperlinks_.push_back(link);
 }
 
 int TSheetDocument::UsedRows() const {
     int rows = int(rows_.size());
-    for (const TCellRange &merge : merges_)
+    for (const TCellRange &merge : Merges())
         rows = std::max(rows, merge.LastRow + 1);
     if (!rowHeights_.empty())
         rows = std::max(rows, rowHeights_.rbegin()->first + 1);
@@ -135,7 +174,7 @@ int TSheetDocument::UsedColumns() const {
     int columns = 0;
     for (const std::vector<TSheetCell> &cells : rows_)
         columns = std::max(columns, int(cells.size()));
-    for (const TCellRange &merge : merges_)
+    for (const TCellRange &merge : Merges())
         columns = std::max(columns, merge.LastColumn + 1);
     if (!columns_.empty())
         columns = std::max(columns, columns_.rbegin()->first + 1);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct TSheetCell {
@@ -75,7 +76,8 @@ public:
 
     // A merge replaces the merges it overlaps; a single cell is not merged.
     void Merge(const TCellRange &range);
-    const std::vector<TCellRange> &Merges() const { return merges_; }
+    // In the order they were made.
+    const std::vector<TCellRange> &Merges() const;
 
     void SetColumnWidth(int column, double widthMm);
     void SetColumnHidden(int column, bool hidden);
@@ -103,11 +105,20 @@ public:
 private:
     TSheetCell &Touch(int row, int column);
     int Intern(const TSheetStyle &style);
+    void RemoveMerge(int id);
+    static quint64 CellKey(int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); }
 
     std::vector<std::vector<TSheetCell>> rows_;
     std::vector<TSheetStyle> styles_;
     QHash<TSheetStyle, int> styleIndex_;
-    std::vector<TCellRange> merges_;
+    // Merges are found by the rows they cover, links by their cell, so a
+    // sheet grows linearly with what is put in it.
+    std::vector<TCellRange> madeMerges_;  // by id; a replaced one stays, not live
+    std::vector<bool> liveMerges_;
+    std::unordered_map<int, std::vector<int>> mergesByRow_;
+    mutable std::vector<TCellRange> merges_; // the live ones, made again when stale
+    mutable bool mergesStale_ = false;
+    QHash<quint64, std::size_t> linkAt_;
     std::map<int, TSheetColumn> columns_;
     std::map<int, double> rowHeights_;
     std::vector<TSheetPicture> pictures_;

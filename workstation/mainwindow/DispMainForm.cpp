@@ -32,6 +32,7 @@
 #include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/StartFolders.h"
 #include "workstation/mainwindow/TrackProgress.h"
+#include "workstation/mainwindow/WindowTitles.h"
 #include "workstation/mainwindow/WorkstationId.h"
 #include "workstation/paths/PathsList.h"
 #include "workstation/paths/Simulator.h"
@@ -110,7 +111,7 @@ TMainFrm::~TMainFrm() {
 
 void TMainFrm::StartSession() {
     setWindowTitle(tr("Manager workstation"));
-    QApplication::setApplicationDisplayName(windowTitle());
+    Titles = new TWindowTitles([] { return tr("Manager workstation"); }, this);
     WorkstationValue = WorkstationId();
     const DataFolders folders = FindDataFolders();
     UserFolder = folders.user;
@@ -200,6 +201,7 @@ void TMainFrm::StartWindows() {
     MapWindow->SetTracksLayerVisible(true);
     MapWindow->EventLabelZoom = optionsModel_->IconZoom();
     MapWindow->EventTextZoom = optionsModel_->LabelZoom();
+    MapWindow->AddressFormat = optionsModel_->GetAddrFormat();
     dm_->Lists->Objects = &MapWindow->Objects;
     BindMapWindow();
     MapWindow->UseHeight = optionsModel_->Values().UseHeight;
@@ -481,6 +483,7 @@ void TMainFrm::ApplyMapViewOptions(const TMapViewOptions &options) {
     MapWindow->EventLabelZoom = options.IconZoom;
     MapWindow->EventTextZoom = options.LabelZoom;
     MapWindow->HatchZones = options.HatchZones;
+    MapWindow->AddressFormat = options.AddressFormat;
     MapWindow->SaveViewOptions();
 }
 
@@ -491,18 +494,12 @@ void TMainFrm::SetFuelSensitivity(float factor) {
         dm_->Lists->FuelSensitivity = factor;
 }
 
-void TMainFrm::SetReportAddressFormat(const QString &format) {
-    ReportForm->AddrFormatText = format;
-    if (MapWindow)
-        MapWindow->AddressFormat = format;
-}
+void TMainFrm::SetReportAddressFormat(const QString &format) { ReportForm->AddrFormatText = format; }
 
 void TMainFrm::SetTileProviderLanguage(const QString &code) { MapWindow->DumpTileProviders(code); }
 
 void TMainFrm::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LanguageChange) {
+    if (event->type() == QEvent::LanguageChange)
         Retranslate();
-        QApplication::setApplicationDisplayName(windowTitle());
-    }
     QMainWindow::changeEvent(event);
 }

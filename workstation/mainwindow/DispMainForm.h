@@ -45,6 +45,7 @@ class TMessageForm;
 class TIMapShowForm;
 class TLiveUpdates;
 class TMapShortcuts;
+class TWindowTitles;
 class TSrchForm;
 class TMessenger;
 class TNavigator;
@@ -200,6 +201,7 @@ public:
     // Small dialogs and service commands, in MainFrmSmallCommands.cpp.
     QMenu *HelpMenu;
     QAction *ActionShowAbout;
+    QAction *ActionShowChartLegend = nullptr; // in the charts' pop-up menu
     QAction *ActionSayAboutTrouble;
     QMenu *RefreshMenu;
     QAction *ActionUpdateLocalList;
@@ -314,6 +316,7 @@ public:
     QAction *ActionShowHelp;
     TSrchForm *SrchForm = nullptr;
     TMapShortcuts *Shortcuts = nullptr;
+    TWindowTitles *Titles = nullptr; // the program's name in every window title, in the current language
     // The charts page's slots, in the order they stack; empty slots are null.
     std::array<QPointer<QWidget>, 10> ChartSlots;
     // The path charts in the slots, in MainFrmCharts.cpp.
@@ -367,6 +370,7 @@ public:
     void ShowReportWindow(int position);
     void ToolButton14Click();
     void ActionShowAboutExecute();
+    void ActionShowChartLegendExecute();
     void ActionSayAboutTroubleExecute();
     void ActionSayAboutTroubleUpdate();
     void ActionUpdateLocalListExecute();

@@ -1,9 +1,13 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
+#include "workstation/mainwindow/LegendForm.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/paths/PathCharts.h"
 #include "workstation/paths/PathsList.h"
 #include "workstation/mainwindow/TrackProgress.h"
+
+#include <QAction>
+#include <QMenu>
 
 void TMainFrm::CreateCharts() {
     Charts = new TPathCharts(ChartSlots, *Panel3, *InfoBox, messenger_);
@@ -16,6 +20,15 @@ void TMainFrm::CreateCharts() {
         return found == MapWindow->Tracks.end() ? nullptr : found->second;
     };
     trackProgress_->Unzoom = [this] { Unzoom(); };
+    ActionShowChartLegend = new QAction(this);
+    ActionShowChartLegend->setObjectName(QStringLiteral("ActionShowChartLegend"));
+    Charts->ChartPopupMenu->addAction(ActionShowChartLegend);
+    connect(ActionShowChartLegend, &QAction::triggered, this, &TMainFrm::ActionShowChartLegendExecute);
+}
+
+void TMainFrm::ActionShowChartLegendExecute() {
+    TLegendForm legend(this);
+    legend.exec();
 }
 
 void TMainFrm::ClearCharts() { Charts->ClearCharts(); }

@@ -244,14 +244,14 @@ void TMainFrm::Retranslate() {
     ActionExit->setText(tr("Exit"));
     ActionHold->setText(tr("Hold in view"));
     ActionViewMessagesWin->setText(tr("Messages window"));
-    ActionViewAddInfo->setText(tr("The information on a status"));
+    ActionViewAddInfo->setText(tr("Status information"));
     ActionAddGroup->setText(tr("Add group"));
     ActionAddObject->setText(tr("Add object"));
     ActionEditGroup->setText(tr("Edit group"));
     ActionDeleteGroup->setText(tr("Delete group"));
     N15->setText(tr("Refresh"));
     Updating1->setText(tr("Updating"));
-    ActionShowZonesList->setText(tr("To show zones list"));
+    ActionShowZonesList->setText(tr("Show zones list"));
     UpdateItem->setText(tr("Upgrade"));
     ActionShowMessages->setText(tr("Messages"));
     Add1->setText(tr("To add"));

@@ -27,6 +27,8 @@ void TMainFrm::CreateObjectTree() {
     parts.UpdateStateIcons = [this](bool lock) { UpdateStateIcons(lock); };
     parts.ShowOnMap = [this] { ActionFindGroupByIDFromObjectListExecute(); };
     ObjectTreeOps = new TObjectTree(std::move(parts), this);
+    // A driver change the live link reports shows the photo of the object on show.
+    LiveEffects.ShowDriverPhoto = [tree = ObjectTreeOps](TSMovePoint &object) { tree->ShowDriverPhoto(object); };
     ObjectTreeCommands::Bind(*this);
 }
 

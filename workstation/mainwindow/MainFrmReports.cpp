@@ -31,6 +31,8 @@ void TMainFrm::ShowReportWindow(int position) {
         } catch (const std::exception &) {
             return; // the next request tries again
         }
+        if (dm_)
+            ReportForm->SetEarliestDate(dm_->PassToDate);
         ReportForm->AddReportsMenu(Reports1);
     }
     if (position < 0)

@@ -117,6 +117,7 @@ void TMainFrm::CreateSmallCommands() {
 void TMainFrm::RetranslateSmallCommands() {
     HelpMenu->setTitle(QStringLiteral("?"));
     ActionShowAbout->setText(tr("About..."));
+    ActionShowChartLegend->setText(tr("Display the legend for the chart"));
     ActionSayAboutTrouble->setText(tr("To report about a problem"));
     RefreshMenu->setTitle(tr("Refresh"));
     ActionUpdateLocalList->setText(tr("Settings and descriptions"));

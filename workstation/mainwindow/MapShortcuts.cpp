@@ -79,6 +79,15 @@ bool TMapShortcuts::InWindow(QObject *watched) const {
     return widget && (widget == &window_ || window_.isAncestorOf(widget));
 }
 
+// The wheel belongs to the control under the pointer: only a turn over the
+// map shown zooms it, never one over the charts or lists while the map is
+// hidden behind them.
+bool TMapShortcuts::OverMap(QObject *watched) const {
+    const TIMapShowForm *map = mapWindow_();
+    auto *widget = qobject_cast<QWidget *>(watched);
+    return map && widget && map->isVisible() && (widget == map || map->isAncestorOf(widget));
+}
+
 bool TMapShortcuts::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && InWindow(watched)) {
         // A key travels up from the focused control; it is seen once, there.
@@ -87,7 +96,7 @@ bool TMapShortcuts::eventFilter(QObject *watched, QEvent *event) {
             const auto *key = static_cast<QKeyEvent *>(event);
             FormKeyDown(key->key(), key->modifiers());
         }
-    } else if (event->type() == QEvent::Wheel && InWindow(watched)) {
+    } else if (event->type() == QEvent::Wheel && InWindow(watched) && OverMap(watched)) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         // A turn not handled travels up from the control under the pointer,
         // keeping its time; it is counted once, there.

@@ -9,7 +9,7 @@ class QTimer;
 class TIMapShowForm;
 
 // The map's keys and mouse wheel in the main window: it sees every key and
-// wheel turn inside the window before the control under them, consumes no
+// every wheel turn over the map before the control under them, consumes no
 // key, and adds quick wheel notches up into one zoom step.
 class TMapShortcuts : public QObject {
     Q_OBJECT
@@ -31,6 +31,7 @@ protected:
 
 private:
     bool InWindow(QObject *watched) const;
+    bool OverMap(QObject *watched) const;
     bool CountNotch(int step);
 
     QWidget &window_;

@@ -14,6 +14,7 @@ struct TMapViewOptions {
     int IconZoom = 0;        // objects are drawn from this zoom on
     int LabelZoom = 0;       // labels from this one; 24 is "off"
     bool HatchZones = false;
+    QString AddressFormat;   // of the "Find the address" command's place text
 
     bool operator==(const TMapViewOptions &) const = default;
 };

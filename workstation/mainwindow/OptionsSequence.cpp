@@ -39,7 +39,7 @@ void ActionShowOptionsExecute(TOptions &options, TOptionsHost &host) {
     if (host.MapWindowExists()) {
         host.SetupHttpProxy(THttpClientRole::Map, proxy);
         host.ApplyMapViewOptions({model.Values().RevGecoderBase, model.IconZoom(), model.LabelZoom(),
-                                  model.Values().ToFillZonesCP});
+                                  model.Values().ToFillZonesCP, model.GetAddrFormat()});
     }
     host.SetFuelSensitivity(model.FuelSensitivity());
     if (host.ReportWindowExists())

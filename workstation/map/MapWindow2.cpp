@@ -333,8 +333,8 @@ void TIMapShowForm::Retranslate() {
         SetUnitTexts();
     }
     ActionSelect->setText(tr("Select"));
-    ActionShowTail->setText(tr("Plume of movement"));
-    ActionShowZones->setText(tr("To show zones"));
+    ActionShowTail->setText(tr("Movement trail"));
+    ActionShowZones->setText(tr("Show zones"));
     ActionShowVector->setText(tr("Vector of movement"));
     ActionShowIcons->setText(tr("Icons of events"));
     ActionMapSourceCache->setText(tr("Map from the cache"));

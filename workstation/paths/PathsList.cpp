@@ -118,7 +118,7 @@ void TPathsList::Retranslate() {
     RequestListView->setHeaderLabels({tr("Object"), tr("From"), tr("To")});
     const std::pair<QAction *, QString> texts[] = {{ActionAddTrack, tr("Add path")},
                                                    {ActionRemoveTrack, tr("Close path")},
-                                                   {ActionShowTrackProperty, tr("Path propertys")},
+                                                   {ActionShowTrackProperty, tr("Path properties")},
                                                    {ActionRefrTrack, tr("Refresh path")},
                                                    {ActionExportTrack, tr("Save to file")}};
     for (const auto &[action, text] : texts) {

@@ -107,4 +107,20 @@ TEST(ChartPie, AllValuesZeroLeaveTheFaceEmptyAndKeepTheLegend) {
     EXPECT_GT(Count(all, Red), 0);
 }
 
+
+TEST(ChartPie, ALabelTooLongForTheLegendGoesOnFurtherLinesWhole) {
+    std::vector<TPieSlice> slices = Slices(1, 2, 3);
+    slices[1].Label = QStringLiteral("Parking with the engine running 123 h. 45 min. 12.3 %");
+    const std::vector<QStringList> lines = ChartPie::LegendLines(QSizeF(Size), slices);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], QStringList{"First slice"});
+    EXPECT_GT(lines[1].size(), 1) << "broken between words";
+    EXPECT_EQ(lines[1].join(u' '), slices[1].Label) << "nothing cut";
+    EXPECT_LE(ChartPie::LegendTextWidth(QSizeF(Size), slices), 0.7 * Size.width());
+    // The pie moves aside for the legend; its face stays whole in the picture.
+    const QRectF face = ChartPie::TopFace(QSizeF(Size), slices);
+    EXPECT_GT(face.width(), 40);
+    EXPECT_GE(face.left(), 0);
+}
+
 } // namespace

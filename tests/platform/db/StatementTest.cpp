@@ -280,8 +280,9 @@ TEST_F(StatementTest, LongFetchCallsBackOnTheFirstAndRefreshIntervals) {
     EXPECT_GE(msAtCall.first(), 1000);
     for (int i = 0; i < rowsAtCall.size(); ++i) {
         EXPECT_EQ(rowsAtCall[i] % 100, 0);
+        // The query's clock and this one read whole milliseconds apart, so a gap may look 1 ms short.
         if (i > 0) {
-            EXPECT_GE(msAtCall[i] - msAtCall[i - 1], 500);
+            EXPECT_GE(msAtCall[i] - msAtCall[i - 1], 499);
         }
     }
 }

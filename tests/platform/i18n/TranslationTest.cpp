@@ -81,3 +81,16 @@ TEST_F(TranslationTest, MissingCatalogueKeepsTheCurrentLanguage) {
     EXPECT_EQ(Translation::Language(), QStringLiteral("ru"));
     EXPECT_EQ(QCoreApplication::translate("X", "Connection"), QStringLiteral("Соединение"));
 }
+
+TEST_F(TranslationTest, QtsOwnTextsFollowTheProgramsLanguage) {
+    struct TCase {
+        const char *Context, *Text, *Russian;
+    };
+    const TCase cases[] = {{"QPlatformTheme", "&Yes", "&Да"}, {"QFileDialog", "Look in:", "Перейти к:"}};
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    for (const TCase &c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.Context, c.Text), QString::fromUtf8(c.Russian)) << c.Text;
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    for (const TCase &c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.Context, c.Text), QString::fromUtf8(c.Text)) << c.Text;
+}

@@ -2,7 +2,13 @@
 #include "tests/platform/report/OutputFixtures.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -126,6 +132,30 @@ TEST(PrintingTest, TheDialogChoiceBecomesTheRangeText) {
     EXPECT_EQ(ReportPrinting::ChoiceOf(printer).Pages, "");
 }
 
-TEST(PrintingTest, WithoutAnInstalledPrinterThereIsNoPrinter) {
-    EXPECT_FALSE(TReport::HasPrinter());
+TEST(PrintingTest, WithoutAnInstalledPrinterTheDialogPrintsIntoAPdfFile) {
+    ASSERT_FALSE(ReportPrinting::HasInstalledPrinter()) << "the test machine has no printer";
+    EXPECT_TRUE(TReport::HasPrinter()) << "Qt's PDF file output counts as a printer";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("printed.pdf");
+    TMasterDetailReport sample;
+    QString offered, printerShown;
+    // The dispatcher keeps the dialog's printer and only names the file.
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto *printers = dialog->findChild<QComboBox *>("printers");
+        auto *fileName = dialog->findChild<QLineEdit *>("filename");
+        ASSERT_TRUE(printers && fileName);
+        printerShown = printers->currentText();
+        offered = fileName->text();
+        fileName->setText(pdf);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    const std::optional<TPrintChoice> choice = sample.report.ShowPrintDialog(nullptr);
+    ASSERT_TRUE(choice);
+    EXPECT_TRUE(printerShown.contains("PDF")) << printerShown.toStdString();
+    EXPECT_TRUE(offered.endsWith("report.pdf")) << offered.toStdString();
+    sample.report.PrintPreparedReport(choice->Pages, choice->Copies, choice->Collate);
+    EXPECT_EQ(PdfPageCount(pdf), sample.report.PreparedPageCount());
+    EXPECT_EQ(PdfPageText(pdf, 1).value(0), "Карточка объекта №1");
 }

@@ -23,6 +23,12 @@ protected:
     }
 
     QString PageText() const { return QString("%1/%2").arg(preview->Page()).arg(preview->PageCount()); }
+    // The page whose top part is at the top of the viewport, read from where
+    // the scroll area put the pages (A4 at 100 %, one below the other).
+    int PageShown() const {
+        const int top = -preview->widget()->y();
+        return (top + TPreviewLayout::Gap) / (1123 + TPreviewLayout::Gap) + 1;
+    }
     // The place on the canvas of a template point of page 1 at 100 %.
     QPoint OnFirstPage(QPointF point) const {
         const int left = (preview->widget()->width() - 794) / 2;
@@ -57,6 +63,30 @@ TEST_F(PreviewTest, PagingMovesThroughThePagesAndTellsEachChange) {
     EXPECT_EQ(pages, QList<int>({1, 2, 3, 2, 1}));
     preview->Last();
     EXPECT_GT(preview->verticalScrollBar()->value(), 2 * 1123) << "the last page is scrolled into sight";
+}
+
+TEST_F(PreviewTest, PagingMovesThePagesShownAndScrollingMovesTheCounter) {
+    sample.report.ShowPreparedReport();
+    ASSERT_EQ(PageShown(), 1);
+    const QList<std::pair<void (TReportPreview::*)(), int>> steps = {
+        {&TReportPreview::Last, 3}, {&TReportPreview::Prior, 2}, {&TReportPreview::First, 1},
+        {&TReportPreview::Next, 2}, {&TReportPreview::Next, 3}};
+    for (const auto &[step, page] : steps) {
+        (preview->*step)();
+        EXPECT_EQ(preview->Page(), page);
+        EXPECT_EQ(PageShown(), page) << "the view follows the counter";
+    }
+    QSignalSpy changed(preview, &TReportPreview::PageChanged);
+    preview->verticalScrollBar()->setValue(1123 + 300);
+    EXPECT_EQ(PageText(), "2/3") << "the counter follows scrolling";
+    EXPECT_EQ(changed.size(), 1);
+    preview->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(PageText(), "1/3");
+    preview->SetZoomMode(TZoomMode::Percent50);
+    preview->Last();
+    preview->SetZoomMode(TZoomMode::Percent100);
+    EXPECT_EQ(PageText(), "3/3") << "a new zoom keeps the page";
+    EXPECT_EQ(PageShown(), 3);
 }
 
 TEST_F(PreviewTest, EachZoomModeReadsBackAsAPerCent) {
@@ -105,15 +135,19 @@ TEST_F(PreviewTest, ClearShowsTheTextAgain) {
     EXPECT_TRUE(inked);
 }
 
-TEST_F(PreviewTest, WheelEventsAreLeftToTheParent) {
+TEST_F(PreviewTest, TheWheelScrollsThePagesUnderThePointerAndTheCounterFollows) {
     sample.report.ShowPreparedReport();
     const int before = preview->verticalScrollBar()->value();
     const QPoint at(100, 100);
-    QWheelEvent wheel(at, preview->widget()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(preview->viewport(), &wheel);
-    EXPECT_FALSE(wheel.isAccepted());
-    EXPECT_EQ(preview->verticalScrollBar()->value(), before);
+    for (int notch = 0; notch < 60 && preview->Page() < 2; ++notch) {
+        QWheelEvent wheel(at, preview->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(preview->viewport(), &wheel);
+        EXPECT_TRUE(wheel.isAccepted()) << "the turn goes no further than the preview";
+    }
+    EXPECT_GT(preview->verticalScrollBar()->value(), before);
+    EXPECT_EQ(PageText(), "2/3");
+    EXPECT_EQ(PageShown(), 2);
 }
 
 TEST_F(PreviewTest, AClickOrThePointerOnAViewTellsItsNameAndTag) {

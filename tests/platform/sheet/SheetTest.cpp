@@ -41,6 +41,37 @@ TEST(SheetDocument, MergesReplaceWhatTheyOverlapAndStylesAreShared) {
     EXPECT_EQ(sheet.Cell(9, 9)->Style, sheet.Cell(5, 5)->Style);
 }
 
+TEST(SheetDocument, IndexedMergesAndLinksAgreeWithReplacingByScanning) {
+    // Many overlapping merges over few rows, as cells are formatted again and again.
+    TSheetDocument sheet;
+    std::vector<TCellRange> expected;
+    std::uint32_t seed = 7;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(below));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int row = next(40), column = next(12);
+        const TCellRange range{row, column, row + next(3), column + next(4)};
+        sheet.Merge(range);
+        if (!range.IsSingleCell()) {
+            std::erase_if(expected, [&](const TCellRange &merge) { return merge.Overlaps(range); });
+            expected.push_back(range);
+        }
+        if (i % 500 == 0) {
+            ASSERT_EQ(sheet.Merges(), expected) << i;
+        }
+    }
+    EXPECT_EQ(sheet.Merges(), expected);
+
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = 0; row < 100; ++row)
+            sheet.SetHyperlink(row, row % 3, QString("https://example.org/%1/%2").arg(row).arg(pass), "tip", "text");
+    ASSERT_EQ(sheet.Hyperlinks().size(), 100u) << "a cell holds one link, the last one set";
+    for (const TSheetHyperlink &link : sheet.Hyperlinks())
+        EXPECT_EQ(link.Address, QString("https://example.org/%1/1").arg(link.Row));
+}
+
 TEST(SheetFiles, AnOpenSpreadsheetIsNotTheNameToWrite) {
     QTemporaryDir dir;
     const QString path = dir.filePath("r1.ods");

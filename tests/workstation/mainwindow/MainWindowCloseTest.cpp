@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
+#include <QWidget>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -61,6 +63,35 @@ TEST_F(MainWindowClose, TheQuestionIsInRussian) {
     const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
     EXPECT_EQ(TMainFrm::tr("You really wish to close the program?"),
               QString::fromUtf8("Вы действительно хотите закрыть программу?"));
+}
+
+// A window that notes the program's name when it re-translates itself.
+class TNameWatcher : public QWidget {
+public:
+    QString NameSeen;
+
+protected:
+    void changeEvent(QEvent *event) override {
+        if (event->type() == QEvent::LanguageChange)
+            NameSeen = QGuiApplication::applicationDisplayName();
+        QWidget::changeEvent(event);
+    }
+};
+
+TEST_F(MainWindowClose, TheProgramsNameInEveryTitleIsInTheLanguageBeforeAnyWindowRetranslates) {
+    auto window = Shown();
+    TNameWatcher other;
+    other.show();
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    for (const QString code : {QStringLiteral("ru"), QStringLiteral("en")}) {
+        ASSERT_TRUE(Translation::SetLanguage(code));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const QString name = TMainFrm::tr("Manager workstation");
+        EXPECT_EQ(name == QStringLiteral("Manager workstation"), code == QStringLiteral("en"));
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), name) << code.toStdString();
+        EXPECT_EQ(other.NameSeen, name) << "the name changed before the window re-translated";
+        EXPECT_EQ(window->windowTitle(), name);
+    }
 }
 
 TEST_F(MainWindowClose, PanelsCountDownTheirSecondsAndHide) {

@@ -153,7 +153,12 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
         playSound();
     };
     std::vector<const TSMovePoint *> photos;
-    window->LiveEffects.ShowDriverPhoto = [&](TSMovePoint &object) { photos.push_back(&object); };
+    const auto showPhoto = window->LiveEffects.ShowDriverPhoto;
+    ASSERT_TRUE(showPhoto) << "the driver's panel takes the live link's driver changes";
+    window->LiveEffects.ShowDriverPhoto = [&, showPhoto](TSMovePoint &object) {
+        photos.push_back(&object);
+        showPhoto(object);
+    };
     // The tractor is on show, its node timed out.
     auto *group = new QTreeWidgetItem(window->ObjectsTree);
     ObjectTreeNodes::SetGroupNode(*group, 1, true);
@@ -163,6 +168,11 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     objects[kTractor].TreeNode = tractorNode;
     objects[kTractor].ShowOnMap = true;
     objects[kTractor].WaitTime = 60;
+
+    // The photo of the tractor's former driver is on show.
+    window->DrvPanel->setText(QStringLiteral("former driver"));
+    window->DrvPanel->Tag = 1000;
+    window->DrvPanel->show();
 
     const int port = StartLink(Script());
     ASSERT_NE(port, 0) << output.toStdString();
@@ -201,6 +211,7 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     EXPECT_EQ(off.Color, TColor(edit.red() | edit.green() << 8 | edit.blue() << 16));
     EXPECT_EQ(ObjectTreeNodes::StateImage(*tractorNode), 2) << "valid, shown, within its waiting time";
     EXPECT_EQ(photos, std::vector<const TSMovePoint *>{&objects[kTractor]}) << "the new driver of the object on show";
+    EXPECT_FALSE(window->DrvPanel->isVisible()) << "the panel follows the change: a driver the lists lack has no photo";
 
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(sounds, 1);

@@ -64,11 +64,12 @@ protected:
         return {(view.xMin + view.xMax) / 2, (view.yMin + view.yMax) / 2};
     }
     // To the control under the pointer, from where an unhandled turn goes up.
-    void Wheel(int delta) {
-        const QPointF at = control->rect().center();
-        QWheelEvent event(at, control->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+    void Wheel(int delta, QWidget *under = nullptr) {
+        QWidget *target = under ? under : control;
+        const QPointF at = target->rect().center();
+        QWheelEvent event(at, target->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(control, &event);
+        QApplication::sendEvent(target, &event);
     }
 
     std::unique_ptr<TMainFrm> window;
@@ -110,6 +111,7 @@ TEST_F(MapActions, WheelNotchesAddUpToOneZoomAndMapKeysReachTheirActions) {
     ASSERT_EVENTUALLY_EQ(control->CurrentZoom(), 10);
     EXPECT_EQ(window->Shortcuts->PendingNotches, 0);
 
+
     // Keys go to the focused control; the window sees them first.
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
     QTest::keyClick(target, Qt::Key_Plus, Qt::KeypadModifier);
@@ -135,6 +137,15 @@ TEST_F(MapActions, WheelNotchesAddUpToOneZoomAndMapKeysReachTheirActions) {
     EXPECT_FALSE(window->Shortcuts->MouseWheelTimer->isActive());
     EXPECT_EQ(window->Shortcuts->PendingNotches, 0);
     window->MapWindow = map;
+
+    // Over any other control the turn is that control's; the map stays.
+    for (QWidget *other : {static_cast<QWidget *>(window->ObjectsTree), static_cast<QWidget *>(window->Panel3)}) {
+        window->PageControl1->setCurrentWidget(other == window->Panel3 ? window->VelocityTab : window->MapTab);
+        for (int i = 0; i < 6; ++i)
+            Wheel(-120, other);
+        EXPECT_FALSE(window->Shortcuts->MouseWheelTimer->isActive()) << other->objectName().toStdString();
+        EXPECT_EQ(window->Shortcuts->PendingNotches, 0) << "no zoom of the map waits";
+    }
 }
 
 TEST_F(MapActions, TheEventLogsGoToSourcePlacesTheMarkerAndCentresTheMap) {

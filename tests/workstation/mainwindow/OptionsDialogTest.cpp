@@ -211,6 +211,7 @@ TEST_F(OptionsDialogTest, OkWithANewPortSaysGoodbyeAndReconnects) {
     });
     EXPECT_EQ(host.calls, (QStringList{"goodbye", "close", "port 2090", "connect", "navigator"}));
     EXPECT_EQ(host.mapView.LabelZoom, 24);
+    EXPECT_EQ(host.mapView.AddressFormat, "%ADDR%") << "the map's own place texts";
     EXPECT_EQ(host.reportFormat, "%ADDR%");
 
     host.calls.clear();

@@ -8,13 +8,18 @@
 #include "platform/db/ServiceSettings.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "platform/datetime/DateTime.h"
+#include "workstation/mainwindow/LegendForm.h"
 #include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/paths/PathCharts.h"
 #include "workstation/mainwindow/ProblemForm.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
+#include <cmath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -110,6 +115,40 @@ TEST_F(SmallCommandsSession, ADispatcherOfReportsAloneGetsTheReportWindowDocked)
     EXPECT_TRUE(window->centralWidget()->isAncestorOf(window->ReportForm));
     EXPECT_TRUE(window->ReportForm->ReportList->selectedItems().isEmpty());
     EXPECT_EQ(window->ReportForm->ReportList->count(), 16);
+}
+
+
+// The southern dispatcher may report on nothing before 1 March 2024.
+TEST_F(SmallCommandsSession, TheStartedWindowHandsOnTheEarliestDateTheAddressFormatAndTheChartLegend) {
+    auto window = Start({TLogin{{"KROW7", "KROW7"}}});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    ASSERT_GT(dm->PassToDate, 0);
+    EXPECT_EQ(std::floor(dm->PassToDate), EncodeDate(2024, 3, 1));
+
+    // The map's "Find the address" speaks the dispatcher's format from the start.
+    EXPECT_FALSE(window->OptionsModel().GetAddrFormat().isEmpty());
+    EXPECT_EQ(window->MapWindow->AddressFormat, window->OptionsModel().GetAddrFormat());
+
+    window->ShowReportWindow(-1);
+    ASSERT_NE(window->ReportForm, nullptr);
+    EXPECT_EQ(window->ReportForm->EarliestDateValue, dm->PassToDate);
+    EXPECT_EQ(window->ReportForm->AddrFormatText, window->OptionsModel().GetAddrFormat());
+
+    // The charts' pop-up menu offers the legend, which shows modally.
+    ASSERT_NE(window->ActionShowChartLegend, nullptr);
+    EXPECT_TRUE(window->Charts->ChartPopupMenu->actions().contains(window->ActionShowChartLegend));
+    EXPECT_EQ(window->ActionShowChartLegend->text(), TMainFrm::tr("Display the legend for the chart"));
+    EXPECT_NE(window->ActionShowChartLegend->text(), QStringLiteral("Display the legend for the chart")) << "in Russian";
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *legend = qobject_cast<TLegendForm *>(QApplication::activeModalWidget())) {
+            shown = legend->windowTitle();
+            legend->accept();
+        }
+    });
+    window->ActionShowChartLegend->trigger();
+    EXPECT_FALSE(shown.isEmpty()) << "the legend was shown";
 }
 
 } // namespace

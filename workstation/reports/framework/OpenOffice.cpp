@@ -23,21 +23,21 @@ TOpenOffice::TOpenOffice(TMessenger *messenger)
 
 TOpenOffice::~TOpenOffice() { Disconnect(); }
 
+// The program writes both formats itself, so it is ready whether or not the
+// desktop has an application to open them with.
 bool TOpenOffice::Connect() {
     if (IsConnected())
         return true;
     App = DefaultApplicationFor(SpreadsheetKind(IsExcel).MimeType);
-    if (App.isEmpty()) {
-        Disconnect();
-        return false;
-    }
     PointsPerCm = IsExcel ? ExcelPointsPerCm : 1.0f;
+    connected_ = true;
     return true;
 }
 
 void TOpenOffice::Disconnect() {
     CloseDocument();
     App.clear();
+    connected_ = false;
     CurRange.reset();
 }
 
@@ -69,7 +69,7 @@ void TOpenOffice::SetVisible(bool visible) {
     }
     Written = true;
     if (DefaultApplicationFor(kind.MimeType).isEmpty() || !OpenWithDefaultApplication(path))
-        messenger_->ShowError(tr("The spreadsheet was saved as %1, but no program is set to open it.").arg(path));
+        messenger_->ShowMessage(tr("The spreadsheet was saved as %1, but no program is set to open it.").arg(path));
 }
 
 TSheetDocument &TOpenOffice::Document() {

@@ -40,15 +40,17 @@ public:
     bool IsExcel = false; // set before the first Connect or NewDocument
     QChar DecimalSeparator; // the workstation's, taken at construction
 
-    // True when the desktop has an application for the mode's file type.
+    // Always true: the file is written by the program; App is the desktop's
+    // application for the type, empty when it has none.
     bool Connect();
     void Disconnect();
-    bool IsConnected() const { return !App.isEmpty(); }
+    bool IsConnected() const { return connected_; }
     bool HasDocument() const { return Doc != nullptr; }
     // A new empty sheet; the file name's extension becomes .xlsx or .ods.
     bool NewDocument(const QString &title, const QString &fileName);
     void CloseDocument(); // drops the sheet unwritten
-    // True: writes the file once and opens it; a failure is shown.
+    // True: writes the file once and opens it; a failure is shown, and a
+    // file no program opens is named.
     void SetVisible(bool visible);
 
     void SetCellText(const QString &cell, const QString &text, int borderWidth);
@@ -96,6 +98,7 @@ private:
     float PointsPerCm = 0;
     QString FileName;
     bool Written = false;
+    bool connected_ = false;
     std::unique_ptr<TMessenger> ownMessenger_;
     TMessenger *messenger_;
     QHash<QString, int> formatKeys_;

@@ -60,10 +60,13 @@ const TSMovePointSet &TReportFormFrame::MapObjects() const {
 
 void TReportFormFrame::InitReport(quint64 objectId) {
     ObjectId = objectId;
-    const TDateTime today = std::floor(Now());
-    PeriodStart = LocalToUTC(today);
-    PeriodEnd = LocalToUTC(today + EncodeTime(23, 59, 59, 999));
+    std::tie(PeriodStart, PeriodEnd) = TodayInUTC();
     EditParams();
+}
+
+std::pair<TDateTime, TDateTime> TReportFormFrame::TodayInUTC() {
+    const TDateTime today = std::floor(Now());
+    return {LocalToUTC(today), LocalToUTC(today + EncodeTime(23, 59, 59, 999))};
 }
 
 void TReportFormFrame::StartBuild(TDateTime fromLocal, TDateTime toLocal) {
@@ -89,8 +92,7 @@ void TReportFormFrame::ShowBuilt(TReportPreview *preview, const TProgressEvent &
 
 void TReportFormFrame::PrepareAndSave() {
     Walk.BeginBuild();
-    Report.PrepareReport();
-    Report.SavePreparedReport(PreparedFile);
+    TReportSequences::Prepare(Report, PreparedFile, [this] { return Walk.HoursStopped(); });
 }
 
 void TReportFormFrame::ShowCached(TReportPreview *preview) {

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <utility>
 
 class TReportExportFilter;
 class TReportHourSource;
@@ -65,6 +66,8 @@ public:
 
     // Today's whole local day, then the dialog.
     void InitReport(quint64 objectId) override;
+    // Today's whole local day in UTC: the period a report's dialog proposes first.
+    static std::pair<TDateTime, TDateTime> TodayInUTC();
     void ShowBuilt(TReportPreview *preview, const TProgressEvent &progress) override;
     // A report that had to be built again is shown as well.
     void ShowCached(TReportPreview *preview) override;

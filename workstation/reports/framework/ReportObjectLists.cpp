@@ -54,6 +54,13 @@ void TReportObjectLists::FillObjectList(int groupIndex) {
             objects_.push_back(node);
 }
 
+void TReportObjectLists::FillCheckedObjects() {
+    objects_.clear();
+    for (const TNode &node : tree_)
+        if (node.Parent >= 0 && node.State == Checked)
+            objects_.push_back(node);
+}
+
 bool TReportObjectLists::InGroup(const TNode &object, const TNode &group) const {
     return Members == TMembers::UnderNode ? object.Parent == group.Self
                                           : tree_[std::size_t(object.Parent)].Data == group.Data;

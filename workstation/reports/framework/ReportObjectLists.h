@@ -34,6 +34,9 @@ public:
     void FillGroupList();
     // The checked objects of the group at index.
     void FillObjectList(int groupIndex);
+    // Every checked object of the copy, whatever its group's mark, in tree
+    // order: the reports read without groups.
+    void FillCheckedObjects();
     // 0 past the end of the object list.
     quint64 ObjectIdAt(int index) const;
 

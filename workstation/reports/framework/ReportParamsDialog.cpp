@@ -1,7 +1,6 @@
 #include "workstation/reports/framework/ReportParamsDialog.h"
 
 #include "platform/folders/DataFolders.h"
-#include "workstation/reports/framework/ReportPeriodCheck.h"
 #include "workstation/reports/framework/TemplateCopy.h"
 
 #include <QApplication>
@@ -86,10 +85,11 @@ void TReportParamsDialog::AddTemplateButton() {
     Retranslate();
 }
 
-void TReportParamsDialog::EnterPressesOk() {
+void TReportParamsDialog::EnterPressesOk(const QList<QWidget *> &except) {
     enterPressesOk_ = true;
     for (QWidget *field : TimePageControl->Fields())
-        field->installEventFilter(this);
+        if (!except.contains(field))
+            field->installEventFilter(this);
 }
 
 void TReportParamsDialog::SearchRestartsOnEdit() {
@@ -180,7 +180,8 @@ QString TReportParamsDialog::ChooseTemplateFile() {
 }
 
 void TReportParamsDialog::Button1Click() {
-    if (const QString refusal = ReportPeriodRefusal({GetTimeFrom(), GetTimeTo()}); !refusal.isEmpty()) {
+    if (const QString refusal = ReportPeriodRefusal({GetTimeFrom(), GetTimeTo()}, PeriodCheckOrder);
+        !refusal.isEmpty()) {
         ShowMessage(QMessageBox::Warning, refusal);
         return;
     }

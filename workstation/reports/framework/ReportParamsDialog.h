@@ -3,6 +3,7 @@
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/ObjectTreeCopy.h"
 #include "workstation/reports/framework/MarkedObjectTree.h"
+#include "workstation/reports/framework/ReportPeriodCheck.h"
 #include "workstation/reports/framework/ReportPeriodPages.h"
 
 #include <QDialog>
@@ -81,8 +82,9 @@ protected:
     QGroupBox *ObjectsBox() const { return objectsBox_; }
     QHBoxLayout *NewButtonRow() const;
     void AddTemplateButton();
-    // Enter in a date or time field moves to OK and presses it.
-    void EnterPressesOk();
+    // Enter in a date or time field, but those excepted, moves to OK and
+    // presses it.
+    void EnterPressesOk(const QList<QWidget *> &except = {});
     // An edited search text starts the next "Find" from the top.
     void SearchRestartsOnEdit();
     // The tree copied from the main tree, every node with the given mark (0:
@@ -94,6 +96,8 @@ protected:
 
     // Checks of the dialog's own options, after the period's.
     virtual bool CheckOptions() { return true; }
+    // Which refusal OK gives a reversed period.
+    TPeriodCheckOrder PeriodCheckOrder = TPeriodCheckOrder::BordersFirst;
     // The dialog's messages, with the application's title.
     virtual void ShowMessage(QMessageBox::Icon icon, const QString &text);
     // The template file the dispatcher picks; empty when cancelled.

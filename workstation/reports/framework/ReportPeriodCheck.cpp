@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 
-QString ReportPeriodRefusal(const TPeriod &period) {
-    switch (TPeriodPresets::Check(period)) {
+QString ReportPeriodRefusal(const TPeriod &period, TPeriodCheckOrder order) {
+    TPeriodCheck check = TPeriodPresets::Check(period);
+    if (check == TPeriodCheck::Reversed && order == TPeriodCheckOrder::LengthFirst)
+        check = TPeriodCheck::TooShort; // a reversed period is shorter than a minute too
+    switch (check) {
     case TPeriodCheck::Reversed:
         return QCoreApplication::translate("ReportParams", "Check borders of the entered control period!");
     case TPeriodCheck::TooShort:

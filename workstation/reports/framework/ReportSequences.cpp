@@ -4,6 +4,7 @@
 #include "platform/report/ReportExportFilter.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/reports/framework/ReportViewer.h"
+#include "workstation/reports/framework/StoppedReport.h"
 
 #include <QFileInfo>
 
@@ -16,8 +17,16 @@ void TReportSequences::LoadOrBuild(TReport &report, const QString &fileName, con
         build();
 }
 
+void TReportSequences::Prepare(TReport &report, const QString &fileName, const std::function<bool()> &cutShort) {
+    report.PrepareReport();
+    if (report.Tag != 0 || (cutShort && cutShort()))
+        TStoppedReport::Mark(report);
+    report.SavePreparedReport(fileName);
+}
+
 void TReportSequences::ShowCached(TReport &report, const QString &fileName, const TBuild &build) {
-    LoadOrBuild(report, fileName, build);
+    if (!report.LoadPreparedReport(fileName) || TStoppedReport::IsMarked(report.Prepared()))
+        build();
     report.ShowPreparedReport();
 }
 

@@ -30,9 +30,14 @@ class TReportSequences {
 public:
     using TBuild = std::function<void()>;
 
+    // Lays the report out and keeps it in the file; a report the stop
+    // request cut short (its Tag raised, or `cutShort` true after the
+    // preparation) is marked as incomplete first.
+    static void Prepare(TReport &report, const QString &fileName, const std::function<bool()> &cutShort = {});
     // The prepared report from the file, else built afresh.
     static void LoadOrBuild(TReport &report, const QString &fileName, const TBuild &build);
-    // The same, shown in the report's preview.
+    // The finished report from the file, else built afresh, shown in the
+    // report's preview; a stopped one in the file is built again.
     static void ShowCached(TReport &report, const QString &fileName, const TBuild &build);
 
     // Without a printer only the message; else the prepared report (or a

@@ -9,6 +9,7 @@
 #include "workstation/reports/framework/OpenOffice.h"
 #include "workstation/reports/framework/PlaceTag.h"
 #include "workstation/reports/framework/ReportSequences.h"
+#include "workstation/reports/framework/StoppedReport.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -89,10 +90,13 @@ void TReportSheetExporter::OnBeginDoc() {
     Office = std::make_unique<TOpenOffice>(Form ? &MessengerOf(*Form) : nullptr);
     Rows.clear();
     Title.clear();
+    stoppedNote_.clear();
     views_ = ChooseViews();
 }
 
 void TReportSheetExporter::OnData(double, double, const TReportView &view) {
+    if (view.Name == TStoppedReport::NoteName)
+        stoppedNote_ = MemoText(view);
     const auto action = views_.constFind(view.Name);
     if (action != views_.constEnd())
         (*action)(view);
@@ -125,6 +129,7 @@ void TReportSheetExporter::OnEndDoc() {
             if (writer != Writers.constEnd())
                 (*writer)(Rows[i], i + 1);
         }
+        WriteStoppedNote(int(Rows.size()) + 2);
     } catch (const std::exception &) {
         Office->CloseDocument();
         Status(scEnd, QString());
@@ -132,6 +137,17 @@ void TReportSheetExporter::OnEndDoc() {
     }
     Office->SetVisible(true);
     Status(scEnd, QString());
+}
+
+// Below the rows, in bold dark red, as the last page shows it.
+void TReportSheetExporter::WriteStoppedNote(int row) {
+    if (stoppedNote_.isEmpty())
+        return;
+    TOfficeFont font = Fonts.TitleLabel;
+    font.Color = 0x0000C0;
+    Office->SetCellText(Cell('A', row), stoppedNote_, 0);
+    Office->SelectRange(Cell('A', row));
+    Office->SetFont(font);
 }
 
 void TReportSheetExporter::AddRow(const QString &kind, const QList<TSheetField> &fields) {

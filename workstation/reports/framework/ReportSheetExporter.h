@@ -141,7 +141,9 @@ protected:
 
 private:
     void Status(int code, const QString &text) const;
+    void WriteStoppedNote(int row);
 
     TViewMap views_;
     int cellCount_;
+    QString stoppedNote_; // the note of a stopped report, written below its rows
 };

@@ -8,6 +8,7 @@
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/framework/ReportWindowLayout.h"
+#include "workstation/reports/framework/StoppedReport.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -257,8 +258,8 @@ void TReportForm::UpdateActions() {
     ActionAdjustReport->setEnabled(idle);
     ActionPrint->setEnabled(idle);
     ExportButton->setEnabled(idle);
-    ActionExport->setEnabled(idle && ExcelAvailable);
-    ActionExportOOffice->setEnabled(idle && CalcAvailable);
+    ActionExport->setEnabled(idle);
+    ActionExportOOffice->setEnabled(idle);
     ActionClose->setEnabled(!IsBusy());
     ActionOpenClose->setEnabled(!IsBusy());
     ActionExit->setEnabled(!IsBusy() && !dockHost_);
@@ -368,8 +369,13 @@ void TReportForm::ProgressCallback(int number, TComForm *sender) {
     }
 }
 
+// A stopped report says so beside its page count, in red, as long as it is shown.
 void TReportForm::ShowPageNumber() {
-    PNumPanel->setText(QStringLiteral("%1/%2").arg(frPreview1->Page()).arg(frPreview1->PageCount()));
+    const QString pages = QStringLiteral("%1/%2").arg(frPreview1->Page()).arg(frPreview1->PageCount());
+    const bool stopped = TStoppedReport::IsMarked(frPreview1->Shown());
+    PNumPanel->setText(stopped ? tr("%1, stopped: incomplete").arg(pages) : pages);
+    PNumPanel->setStyleSheet(stopped ? QStringLiteral("QLabel { color: #c00000; font-weight: bold; }") : QString());
+    PNumPanel->setToolTip(stopped ? TStoppedReport::NoteText() : QString());
     ShowZoom();
 }
 

@@ -86,13 +86,6 @@ public:
     QAction *ActionExport;        // through Excel
     QAction *ActionExportOOffice; // through Calc
 
-    // Whether each spreadsheet program can be used, and whether it was asked
-    // once in this window's life.
-    bool CalcAvailable = true;
-    bool ExcelAvailable = true;
-    bool ExcelProbed = false;
-    bool CalcProbed = false;
-
     // The remembered program of exports (registry value ExportType).
     void LoadExportType();
     void SaveExportType();

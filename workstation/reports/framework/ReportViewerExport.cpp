@@ -1,10 +1,10 @@
-// The report window's spreadsheet export: the remembered program, the probe
-// of each program once per window life, the split export button and menu.
+// The report window's spreadsheet export: the remembered program, the split
+// export button and menu. The program writes both formats itself, so neither
+// depends on an office program being installed, and a failed export leaves
+// both items as they were.
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include "platform/registry/Registry.h"
-#include "workstation/core/Messenger.h"
-#include "workstation/reports/framework/OpenOffice.h"
 #include "workstation/reports/framework/ReportWindowLayout.h"
 
 #include <QAction>
@@ -63,10 +63,7 @@ void TReportForm::SetExportButton(bool excel) {
 }
 
 void TReportForm::ShowExportMenu() {
-    if (ExcelAvailable || CalcAvailable)
-        ExportMenu->popup(ExportButton->mapToGlobal(QPoint(0, ExportButton->height())));
-    else
-        Messenger->ShowError(tr("Is not set no tabular processor!!!\nInstall or OpenOffice or MS Office."));
+    ExportMenu->popup(ExportButton->mapToGlobal(QPoint(0, ExportButton->height())));
 }
 
 bool TReportForm::ExportButtonMouse(const QMouseEvent &event) {
@@ -79,11 +76,7 @@ bool TReportForm::ExportButtonMouse(const QMouseEvent &event) {
     }
     if (x > SplitX)
         return false;
-    const bool excel = exportImage_ == ExcelImage;
-    if (excel ? ExcelAvailable : CalcAvailable)
-        (excel ? ActionExport : ActionExportOOffice)->trigger();
-    else
-        ShowExportMenu();
+    (exportImage_ == ExcelImage ? ActionExport : ActionExportOOffice)->trigger();
     return false;
 }
 
@@ -98,28 +91,8 @@ void TReportForm::ExportThrough(bool excel) {
     QCoreApplication::processEvents();
     if (!window)
         return;
-    bool &probed = excel ? ExcelProbed : CalcProbed;
-    bool &available = excel ? ExcelAvailable : CalcAvailable;
-    if (!probed) {
-        probed = true;
-        try {
-            TOpenOffice office(Messenger);
-            office.IsExcel = excel;
-            available = office.Connect();
-            office.Disconnect();
-            if (!available)
-                Messenger->ShowError(
-                    excel ? tr("Export to MS Excel format is impossible! Check whether there is a this office "
-                               "application.")
-                          : tr("Export to OpenOffice Calc is impossible! Check whether there is a this office "
-                               "application."));
-        } catch (const std::exception &) {
-            available = false;
-        }
-        UpdateActions();
-    }
     TComForm *form = SelectedReport();
-    if (!available || !IsReportIdle() || !form)
+    if (!IsReportIdle() || !form)
         return;
     RunReported([&] {
         form->ExportToExcel = excel;

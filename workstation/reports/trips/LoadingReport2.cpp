@@ -5,6 +5,7 @@
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/CommRepParamEdit.h"
+#include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/framework/TripsFormSteps.h"
@@ -83,9 +84,7 @@ void TLoadingForm2::Status(int code, const QString &text) const {
 
 void TLoadingForm2::InitReport(quint64 objectId) {
     ObjectId = objectId;
-    const TDateTime today = std::floor(Now());
-    PeriodFrom = LocalToUTC(today);
-    PeriodTo = LocalToUTC(today + EncodeTime(23, 59, 59, 999));
+    std::tie(PeriodFrom, PeriodTo) = TReportFormFrame::TodayInUTC();
     EditParams();
 }
 
@@ -142,8 +141,7 @@ void TLoadingForm2::Build() {
     Workload->NowLocal = NowLocal;
     Events->NowLocal = NowLocal;
     stopAfterRow_ = false;
-    Report.PrepareReport();
-    Report.SavePreparedReport(TempFile);
+    TReportSequences::Prepare(Report, TempFile, [this] { return stopAfterRow_; });
 }
 
 // A report that had to be built again is shown as well.
@@ -156,10 +154,9 @@ void TLoadingForm2::Print() {
     TReportSequences::Print(Report, TempFile, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
 }
 
-// Groups count from 1 in every export; pictures of one that stopped go with it.
+// Pictures of an export that stopped go with it.
 void TLoadingForm2::Export() {
     const auto removePictures = qScopeGuard([this] { Exporter->Pictures.RemoveAll(); });
-    Exporter->PictureGroup = 0;
     TReportSequences::Export(Report, TempFile, [this] { Build(); }, *Exporter);
 }
 
@@ -181,6 +178,7 @@ void TLoadingForm2::GroupsDataSetFirst(int index) {
         objects.push_back({Lists.ObjectIdAt(i), Lists.ObjectText(i)});
     ObjectsDataset.RangeEndCount = std::max(1, Lists.ObjectCount());
     Events->GroupName = Lists.GroupText(index);
+    Events->GroupKey = QString::number(index + 1);
     Workload->BeginGroup(Events->GroupName, std::move(objects));
     DaysDataSet.RangeEndCount = Workload->RecordCount();
 }

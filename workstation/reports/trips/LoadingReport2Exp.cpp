@@ -43,23 +43,18 @@ QString TLoadingFormExp2::Column(int n) {
     return letters;
 }
 
-QString TLoadingFormExp2::PictureFile(int picture) const {
-    return Pictures.File(PicturePrefix + QString::number(picture));
-}
-
-void TLoadingFormExp2::NextPictureGroup() {
-    ++PictureGroup;
-    PicturePrefix = QString::number(PictureGroup) + u'_';
+QString TLoadingFormExp2::PictureFile(const QString &group, int picture) const {
+    return Pictures.File(group + u'_' + QString::number(picture));
 }
 
 void TLoadingFormExp2::OnBeginDoc() {
     Pictures.RemoveAll();
+    GroupKey.clear();
     TReportSheetExporter::OnBeginDoc();
 }
 
 void TLoadingFormExp2::OnEndDoc() {
     const auto removeRest = qScopeGuard([this] { Pictures.RemoveAll(); });
-    PictureGroup = 0;
     TReportSheetExporter::OnEndDoc();
 }
 
@@ -92,17 +87,15 @@ TReportSheetExporter::TViewAction TLoadingFormExp2::HourAction(int hour) {
 // The chart as the report drew it, named by its group.
 TReportSheetExporter::TViewAction TLoadingFormExp2::PictureAction(int picture) {
     return [this, picture](const TReportView &view) {
-        if (picture == 1)
-            NextPictureGroup();
         if (!view.Picture.isNull())
-            Pictures.Save(view.Picture, PictureFile(picture));
+            Pictures.Save(view.Picture, PictureFile(GroupKey, picture));
         if (picture == 1)
             return;
         for (int k = 0; k < 4; ++k)
             AddBlankRow();
         AddRow(CaptionRow, {{tr("Distribution of loading on day")}});
-        AddRow(DayChartRow);
-        AddRow(PeriodChartRow);
+        AddRow(DayChartRow, {{GroupKey}});
+        AddRow(PeriodChartRow, {{GroupKey}});
     };
 }
 
@@ -124,6 +117,7 @@ TReportSheetExporter::TViewMap TLoadingFormExp2::ChooseViews() {
          }},
         {QStringLiteral("Memo57"),
          [this](const TReportView &view) {
+             GroupKey = view.Tag;
              AddRow(GroupRow, {{MemoLine(view, 0)}});
              AddBlankRow();
              AddBlankRow();
@@ -177,7 +171,6 @@ void TLoadingFormExp2::WritePeriod(const TSheetRow &row, int r) {
 }
 
 void TLoadingFormExp2::WriteGroup(const TSheetRow &row, int r) {
-    NextPictureGroup();
     FormatBlock(Span(A, AG, r), Fonts.ReportTitleLabel, Left, true, true, Silver);
     WriteText(At(A, r), row.Text(1));
 }
@@ -226,17 +219,17 @@ void TLoadingFormExp2::WriteDay(const TSheetRow &row, int r) {
     Office->SetCellNumber(At(AG, r), Office->StrToFloatSafe(row.Text(7)));
 }
 
-void TLoadingFormExp2::WriteDayChart(const TSheetRow &, int r) {
+void TLoadingFormExp2::WriteDayChart(const TSheetRow &row, int r) {
     FormatBlock(Span(A, AG, r - 1), Fonts.ReportTitleLabel, Left, true, false);
     Office->SetRowHeight(r - 1, DayChartRowHeight);
-    Pictures.Insert(*Office, At(A, r - 1), PictureFile(1));
+    Pictures.Insert(*Office, At(A, r - 1), PictureFile(row.Text(1), 1));
 }
 
-void TLoadingFormExp2::WritePeriodChart(const TSheetRow &, int r) {
+void TLoadingFormExp2::WritePeriodChart(const TSheetRow &row, int r) {
     FormatBlock(Span(A, AG, r - 1), Fonts.TitleLabel, Left, false, false);
     FormatBlock(Span(A, AG, r), Fonts.ReportTitleLabel, Left, true, false);
     FormatBlock(Span(A, AF, r - 1), Fonts.TitleLabel, Left, true, false);
     Office->SetRowHeight(r, PeriodChartRowHeight);
-    Pictures.Insert(*Office, At(A, r), PictureFile(2));
+    Pictures.Insert(*Office, At(A, r), PictureFile(row.Text(1), 2));
     WriteText(At(A, r - 1), tr("Loading for the period,%"));
 }

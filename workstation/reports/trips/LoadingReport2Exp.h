@@ -6,8 +6,8 @@
 // The spreadsheet of the workload report, on a landscape sheet: the title
 // with the export time and the period; per group its line, the table of its
 // object-days with the hours of work in green, and its two charts as
-// pictures. The pictures are numbered by group, counted from 1 both while
-// collecting and while writing, so that a group's line meets its pictures.
+// pictures. The pictures are named by the key the report gives the group's
+// line, so a group without charts leaves the others theirs.
 class TLoadingFormExp2 : public TReportSheetExporter {
     Q_DECLARE_TR_FUNCTIONS(TLoadingFormExp2)
 
@@ -30,13 +30,11 @@ public:
 
     TLoadingFormExp2(TComForm *form, const QString &baseName);
 
-    int PictureGroup = 0; // the group whose pictures are written or inserted
-    QString PicturePrefix; // PictureGroup and "_"
+    QString GroupKey; // of the group being collected, naming its pictures
     TSheetPictures Pictures; // in the reports folder
 
-    // The file of the current group's picture 1 (the day) or 2 (the period).
-    QString PictureFile(int picture) const;
-    void NextPictureGroup();
+    // The file of a group's picture 1 (the day) or 2 (the period).
+    QString PictureFile(const QString &group, int picture) const;
 
     void OnBeginDoc() override;
     void OnEndDoc() override;

@@ -1,7 +1,7 @@
 #include "workstation/reports/trips/RunStayPRep.h"
 
 #include "workstation/reports/framework/ReportSettingsFile.h"
-#include "workstation/reports/trips/RunStayZoneBox.h"
+#include "workstation/reports/framework/ZoneFilterBox.h"
 #include "workstation/reports/trips/TripsParamsSettings.h"
 
 #include <QCheckBox>
@@ -21,7 +21,7 @@ TRunStayRepPForm::TRunStayRepPForm(QWidget *owner, TPeriodPresets::TClock clock)
     TimePageControl->SetUniformQuickHints();
     PopupMenu1 = TimePageControl->PopupMenu1;
     PopupMenu2 = TimePageControl->PopupMenu3;
-    ZoneBox = new TRunStayZoneBox(this);
+    ZoneBox = new TZoneFilterBox(QT_TRANSLATE_NOOP("TZoneFilterBox", "Parking only"), this);
     ZoneFilterCheckBox = ZoneBox->ZoneFilterCheckBox;
     ZonesCheckListBox = ZoneBox->ZonesCheckListBox;
     ZonesCheckListBox2 = ZoneBox->ZonesCheckListBox2;
@@ -119,9 +119,8 @@ bool TRunStayRepPForm::SaveSettings(const QString &fileName) const {
 TZoneFilterList TRunStayRepPForm::GetZoneList(bool force) const { return ZoneBox->FilterList(force); }
 
 bool TRunStayRepPForm::CheckOptions() {
-    if (!ZoneFilterCheckBox->isChecked() || ZoneBox->AnyChosen())
+    if (!ZoneBox->NoneChosen())
         return true;
-    ShowMessage(QMessageBox::Critical, tr("Filter is enabled for separate geozones; but none of the area is not "
-                                          "selected!"));
+    ShowMessage(QMessageBox::Critical, TZoneFilterBox::NoneChosenText());
     return false;
 }

@@ -7,7 +7,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
-class TRunStayZoneBox;
+class TZoneFilterBox;
 
 // "Report parameters" of the trips and parking report: marked objects, the
 // period, the report type with its display options, the template and the
@@ -27,7 +27,7 @@ public:
     QComboBox *RepTypeComboBox;
     QCheckBox *ShowStayRashod;
     QCheckBox *ShowStayOnTime;
-    TRunStayZoneBox *ZoneBox;
+    TZoneFilterBox *ZoneBox;
     QCheckBox *ZoneFilterCheckBox;
     QListWidget *ZonesCheckListBox;  // parkings inside
     QListWidget *ZonesCheckListBox2; // parkings outside

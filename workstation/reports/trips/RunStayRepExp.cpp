@@ -10,11 +10,13 @@ namespace {
 
 enum TCell { TypeCell = 0, BeginCell, EndCell, RunCell, SpeedCell, FuelCell, PlaceCell, LonCell, LatCell };
 constexpr int DataFields = 9;
+// The waybill's trip row adds the destination after the trips report's fields.
+enum TWaybillCell { DestinationCell = DataFields, DestinationLonCell, DestinationLatCell, WaybillCells };
 
 } // namespace
 
-TRunStayReportExp::TRunStayReportExp(TComForm *form, const QString &baseName)
-    : TReportSheetExporter(form, baseName, CellCount) {}
+TRunStayReportExp::TRunStayReportExp(TComForm *form, const QString &baseName, int cellCount)
+    : TReportSheetExporter(form, baseName, cellCount) {}
 
 QString TRunStayReportExp::PeriodFormat() { return ShortDateFormat() + u' ' + LongTimeFormat(); }
 
@@ -66,10 +68,10 @@ TReportSheetExporter::TViewAction TRunStayReportExp::CellAction(int index, QStri
 }
 
 TReportSheetExporter::TViewAction TRunStayReportExp::RowEndAction(const QString &kind, int index,
-                                                                  QString (*textOf)(const TReportView &)) {
-    return [this, kind, index, textOf](const TReportView &view) {
+                                                                  QString (*textOf)(const TReportView &), int fields) {
+    return [this, kind, index, textOf, fields](const TReportView &view) {
         SetCell(index, {textOf(view), view.DisplayFormat});
-        AddCellsRow(kind, DataFields);
+        AddCellsRow(kind, fields > 0 ? fields : DataFields);
         ClearCells();
     };
 }
@@ -82,13 +84,17 @@ TReportSheetExporter::TViewAction TRunStayReportExp::PlaceAction() {
             SetCell(PlaceCell, {});
             return;
         }
-        SetCell(PlaceCell, {MemoLines(view)});
+        SetPlaceCells(view, PlaceCell, LonCell, LatCell);
         SetCell(SpeedCell, {});
-        if (const std::optional<TCoordinateTexts> coordinates = CoordinateTexts(view.Tag)) {
-            SetCell(LonCell, {coordinates->Lon});
-            SetCell(LatCell, {coordinates->Lat});
-        }
     };
+}
+
+void TRunStayReportExp::SetPlaceCells(const TReportView &view, int placeCell, int lonCell, int latCell) {
+    SetCell(placeCell, {MemoLines(view)});
+    if (const std::optional<TCoordinateTexts> coordinates = CoordinateTexts(view.Tag)) {
+        SetCell(lonCell, {coordinates->Lon});
+        SetCell(latCell, {coordinates->Lat});
+    }
 }
 
 TReportSheetExporter::TViewAction TRunStayReportExp::SumAction(const QString &kind, const char *label,
@@ -238,11 +244,16 @@ void TRunStayReportExp::WriteLabelled(const TSheetRow &row, int r, TValue value)
 }
 
 void TRunStayReportExp::WritePlace(const QString &cell, const TSheetRow &row, bool link) {
+    WritePlace(cell, row, link, PlaceCell, LonCell, LatCell);
+}
+
+void TRunStayReportExp::WritePlace(const QString &cell, const TSheetRow &row, bool link, int placeCell, int lonCell,
+                                   int latCell) {
     if (link)
-        Office->AddHyperlink(cell, MapLink(row.Text(LatCell + 1), row.Text(LonCell + 1)), MapLinkTip(),
-                             row.Text(PlaceCell + 1));
+        Office->AddHyperlink(cell, MapLink(row.Text(latCell + 1), row.Text(lonCell + 1)), MapLinkTip(),
+                             row.Text(placeCell + 1));
     else
-        WriteText(cell, row.Text(PlaceCell + 1));
+        WriteText(cell, row.Text(placeCell + 1));
 }
 
 // A row without a maximum speed is a parking: its place over D:F, or D:E
@@ -289,14 +300,14 @@ void TRunStayReportExp::WriteDetailRow(const TSheetRow &row, int r) {
 // ---- the waybill ------------------------------------------------------------
 
 TRunStayPutReportExp::TRunStayPutReportExp(TComForm *form, const QString &baseName)
-    : TRunStayReportExp(form, baseName) {
+    : TRunStayReportExp(form, baseName, WaybillCells) {
     Options.LinkInCalc = true;
     Options.VolumeRows = false;
 }
 
 // The waybill template's trip row: line number, departure and arrival
 // (the texts its before-print tags the hour views with), the run and the
-// place of departure; it has no totals of the trips report.
+// places of departure and destination; it has no totals of the trips report.
 TReportSheetExporter::TViewMap TRunStayPutReportExp::BuiltInViews() {
     const auto tagged = [this](int index) {
         return [this, index](const TReportView &view) { SetCell(index, {view.Tag, TRunStayPutEvents::TimeTagFormat()}); };
@@ -309,12 +320,17 @@ TReportSheetExporter::TViewMap TRunStayPutReportExp::BuiltInViews() {
              AddRow(ObjectRow, {{MemoLines(view)}});
          }},
         {QStringLiteral("Memo1"), HeaderAction(WaybillHeaderRow, {tr("Trip No."), tr("Begin time"), tr("End time"),
-                                                                  tr("Distance, km"), tr("Place of departure")})},
+                                                                  tr("Distance, km"), tr("Place of departure"),
+                                                                  tr("Place of destination")})},
         {QStringLiteral("Memo21"), CellAction(TypeCell, MemoText)},
         {QStringLiteral("Memo11"), tagged(BeginCell)},
         {QStringLiteral("Memo25"), tagged(EndCell)},
         {QStringLiteral("Memo14"), PlaceAction()},
-        {QStringLiteral("Memo23"), RowEndAction(WaybillTripRow, RunCell, FirstLine)},
+        {QStringLiteral("Memo8"),
+         [this](const TReportView &view) {
+             SetPlaceCells(view, DestinationCell, DestinationLonCell, DestinationLatCell);
+         }},
+        {QStringLiteral("Memo23"), RowEndAction(WaybillTripRow, RunCell, FirstLine, WaybillCells)},
     };
     Writers[WaybillHeaderRow] = [this](const TSheetRow &row, int r) { WriteWaybillHeader(row, r); };
     Writers[WaybillTripRow] = [this](const TSheetRow &row, int r) { WriteWaybillTrip(row, r); };
@@ -329,16 +345,28 @@ void TRunStayPutReportExp::WriteWaybillHeader(const TSheetRow &row, int r) {
     }
     Format(Range('E', r - 1, 'F', r), White, Fonts.TitleLabel, Centre, true);
     WriteText(Cell('E', r - 1), row.Text(5));
+    Format(Range('G', r - 1, 'H', r), White, Fonts.TitleLabel, Centre, true);
+    WriteText(Cell('G', r - 1), row.Text(6));
 }
 
-// The run keeps its column under "Distance, km"; the place takes E:F.
+// The destination takes G:H, as wide as the departure's E:F.
+void TRunStayPutReportExp::PageSetup() {
+    TRunStayReportExp::PageSetup();
+    Office->SetColumnWidth(7, 2640);
+    Office->SetColumnWidth(8, 2800);
+}
+
+// The run keeps its column under "Distance, km"; the departure takes E:F,
+// the destination G:H.
 void TRunStayPutReportExp::WriteWaybillTrip(const TSheetRow &row, int r) {
     Format(Range('A', 'D', r), White, Fonts.TextLabel, Centre, false);
     Format(Range('E', 'F', r), White, Fonts.TextLabel, Centre, true);
+    Format(Range('G', 'H', r), White, Fonts.TextLabel, Centre, true);
     SetRowHeight(r, RowHeightOfPlace);
     WriteText(Cell('A', r), row.Text(TypeCell + 1));
     WriteDateTime(Cell('B', r), row.Field(BeginCell + 1));
     WriteDateTime(Cell('C', r), row.Field(EndCell + 1));
     WriteNumber(Cell('D', r), row.Text(RunCell + 1));
     WritePlace(Cell('E', r), row, true);
+    WritePlace(Cell('G', r), row, true, DestinationCell, DestinationLonCell, DestinationLatCell);
 }

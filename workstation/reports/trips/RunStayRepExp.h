@@ -31,7 +31,7 @@ public:
     static constexpr int CellCount = 10;
     static constexpr int RowHeightOfPlace = 1000;
 
-    TRunStayReportExp(TComForm *form, const QString &baseName);
+    TRunStayReportExp(TComForm *form, const QString &baseName, int cellCount = CellCount);
 
     // Handed over by the form before each export.
     bool ShowStayFuel = false; // parkings show their fuel in column F
@@ -61,13 +61,18 @@ protected:
     TViewAction TitleAction();
     TViewAction HeaderAction(const QString &kind, const QStringList &titles);
     TViewAction CellAction(int index, QString (*textOf)(const TReportView &));
-    TViewAction RowEndAction(const QString &kind, int index, QString (*textOf)(const TReportView &));
+    // The row ends with its first `fields` cells; 0: those of a trips report's data row.
+    TViewAction RowEndAction(const QString &kind, int index, QString (*textOf)(const TReportView &), int fields = 0);
     TViewAction PlaceAction();
+    // A place's text and, from the view's tag "lon;lat", its coordinates as the link takes them.
+    void SetPlaceCells(const TReportView &view, int placeCell, int lonCell, int latCell);
     TViewAction SumAction(const QString &kind, const char *label, const QString &suffix = QString());
     static QString FirstLine(const TReportView &view) { return MemoLine(view, 0); }
 
     // The place of row r's field 7 in the cell: a link to the web map, or its text.
     void WritePlace(const QString &cell, const TSheetRow &row, bool link);
+    // The same of the place in the given fields of the row (counted from 0).
+    void WritePlace(const QString &cell, const TSheetRow &row, bool link, int placeCell, int lonCell, int latCell);
 
 private:
     void UseStandardLayout();
@@ -84,7 +89,8 @@ private:
 
 // The waybill's spreadsheet: the standard layout with the place a link in
 // both programs and no volume rows. Its own template gives each trip its
-// line number, departure and arrival, run and the place it left from.
+// line number, departure and arrival, run, the place it left from and the
+// place it went to.
 class TRunStayPutReportExp : public TRunStayReportExp {
     Q_DECLARE_TR_FUNCTIONS(TRunStayPutReportExp)
 
@@ -96,6 +102,7 @@ public:
 
 protected:
     TViewMap BuiltInViews() override;
+    void PageSetup() override;
 
 private:
     void WriteWaybillHeader(const TSheetRow &row, int r);

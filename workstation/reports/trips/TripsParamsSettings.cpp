@@ -2,7 +2,6 @@
 
 #include "platform/inifile/IniFile.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
-#include "workstation/reports/framework/ZoneFilter.h"
 
 #include <algorithm>
 
@@ -11,31 +10,12 @@ namespace {
 const QString RunStayRep = QStringLiteral("RunStayRep");
 const QString CommRep = QStringLiteral("CommRep");
 const QString Common = QStringLiteral("Common");
-const QString ZonesSection = QStringLiteral("Zones");
 const QString TemplateKey = QStringLiteral("Template");
 const QString UseCachKey = QStringLiteral("UseCach");
 
 TDateTime StartOfDay(TDateTime day) { return EncodeDateTime(DateOf(day)); }
 
 } // namespace
-
-bool ZoneNameIsKey(const QString &name) {
-    return !name.isEmpty() && name == name.trimmed() && !name.contains(u'=') && !name.contains(u'\n') &&
-           !name.contains(u'\r') && !name.startsWith(u';') && !name.startsWith(u'[');
-}
-
-void TTripsPeriodSettings::ReadPeriod(const TCustomIniFile &file) {
-    TimeSelect = file.ReadInteger(RunStayRep, QStringLiteral("TimeSelect"), PagePeriod) == PageDays ? PageDays
-                                                                                                     : PagePeriod;
-    TimeFrom = file.ReadDateTime(RunStayRep, QStringLiteral("TimeFrom"), TimeFrom);
-    TimeTo = file.ReadDateTime(RunStayRep, QStringLiteral("TimeTo"), TimeTo);
-}
-
-void TTripsPeriodSettings::WritePeriod(TCustomIniFile &file) const {
-    file.WriteInteger(RunStayRep, QStringLiteral("TimeSelect"), TimeSelect);
-    file.WriteDateTime(RunStayRep, QStringLiteral("TimeFrom"), TimeFrom);
-    file.WriteDateTime(RunStayRep, QStringLiteral("TimeTo"), TimeTo);
-}
 
 TRunStayRepSettings TRunStayRepSettings::Read(const QString &fileName, TDateTime today, const QString &userFolder,
                                               const QStringList &zoneNames) {
@@ -51,13 +31,7 @@ TRunStayRepSettings TRunStayRepSettings::Read(const QString &fileName, TDateTime
     settings.ReadPeriod(file);
     settings.Template =
         ReportSettingsFile::ExpandReportsFolder(file.ReadString(CommRep, TemplateKey, QString()), userFolder);
-    for (const QString &name : zoneNames) {
-        if (!ZoneNameIsKey(name))
-            continue;
-        const int value = file.ReadInteger(ZonesSection, name, TZoneFilter::None);
-        if (value != TZoneFilter::None)
-            settings.Zones.emplace_back(name, value == TZoneFilter::Inside ? TZoneFilter::Inside : TZoneFilter::Outside);
-    }
+    settings.Zones = ZoneChoicesFile::Read(file, zoneNames);
     settings.Marked = ReportSettingsFile::ReadMarkedNodes(file);
     return settings;
 }
@@ -72,9 +46,7 @@ bool TRunStayRepSettings::Write(const QString &fileName) const {
     file.WriteBool(RunStayRep, UseCachKey, UseCach);
     file.WriteInteger(RunStayRep, QStringLiteral("RepType"), RepType);
     file.WriteString(CommRep, TemplateKey, Template);
-    for (const auto &[name, mode] : Zones)
-        if (ZoneNameIsKey(name))
-            file.WriteInteger(ZonesSection, name, mode);
+    ZoneChoicesFile::Write(file, Zones);
     ReportSettingsFile::WriteMarkedNodes(file, Marked);
     return ReportSettingsFile::ReplaceFile(file);
 }
@@ -86,8 +58,8 @@ TRunStayPutSettings TRunStayPutSettings::Read(const QString &fileName, TDateTime
     const TMemIniFile file(fileName);
     settings.UseCach = file.ReadBool(RunStayRep, UseCachKey, true);
     settings.ReadPeriod(file);
-    settings.MinStayTime = std::clamp(file.ReadInteger(RunStayRep, QStringLiteral("MinStayTime"), MinStay), MinStay,
-                                      MaxStay);
+    settings.MinStayTime =
+        std::clamp(file.ReadInteger(RunStayRep, QStringLiteral("MinStayTime"), MinStay), MinStay, MaxStay);
     settings.Template =
         ReportSettingsFile::ExpandReportsFolder(file.ReadString(CommRep, TemplateKey, QString()), userFolder);
     return settings;

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "platform/datetime/DateTime.h"
+#include "workstation/reports/framework/ReportPeriodSettings.h"
+#include "workstation/reports/framework/ZoneChoices.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <utility>
 #include <vector>
-
-class TCustomIniFile;
 
 // What the trips, waybill and loading parameter dialogs keep in their
 // ".rpi" files between uses. A missing key, or a value that does not read,
@@ -16,17 +11,8 @@ class TCustomIniFile;
 // (false) keeps the previous file.
 
 // The period and the cache choice all three keep.
-struct TTripsPeriodSettings {
-    enum TPage { PagePeriod = 0, PageDays = 1 };
-
-    int TimeSelect = PagePeriod;
-    TDateTime TimeFrom = 0; // local time
-    TDateTime TimeTo = 0;
+struct TTripsPeriodSettings : TReportPeriodSettings {
     bool UseCach = true;
-
-protected:
-    void ReadPeriod(const TCustomIniFile &file);
-    void WritePeriod(TCustomIniFile &file) const;
 };
 
 // The trips and parking dialog.
@@ -36,9 +22,7 @@ struct TRunStayRepSettings : TTripsPeriodSettings {
     bool ShowStayOnTime = false;
     int RepType = 0;
     QString Template;
-    // Geofence name and 1 (parkings inside) or 2 (outside), in list order;
-    // unchosen ones are absent.
-    std::vector<std::pair<QString, int>> Zones;
+    TZoneChoices Zones;          // 1 parkings inside, 2 outside
     std::vector<quint64> Marked; // tree order
 
     // Only the geofences named are read.
@@ -66,8 +50,3 @@ struct TWorkObjSettings : TTripsPeriodSettings {
     static TWorkObjSettings Read(const QString &fileName, TDateTime today);
     bool Write(const QString &fileName) const;
 };
-
-// Whether a geofence's name can stand as a key of the file: one that holds
-// "=" or a line break, starts with ";" or "[", or loses blanks at its ends
-// would be read back as another key.
-bool ZoneNameIsKey(const QString &name);

@@ -90,6 +90,8 @@ void TWorkloadEvents::BeforePrint(QStringList &memo, TReportView &view) const {
         view.Picture = LoadingPieImage(totals.TotalMoving, totals.TotalStayOn, totals.TotalStayOff, PieSize);
     } else if (name == QLatin1String("Picture1")) {
         view.Picture = minuteChart_;
+    } else if (name == QLatin1String("Memo57")) {
+        view.Tag = GroupKey;
     } else if (const auto caption = captions.constFind(name); caption != captions.constEnd()) {
         memo = QStringList{tr(*caption)};
     } else if (name.startsWith(u'H')) {

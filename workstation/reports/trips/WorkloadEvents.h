@@ -24,6 +24,7 @@ public:
 
     std::function<TDateTime()> NowLocal = Now;
     QString GroupName;
+    QString GroupKey; // tags the group's line, so an export finds the group's charts by it
 
     void GetValue(const QString &name, TReportValue &value) const;
     void BeforePrint(QStringList &memo, TReportView &view) const;

@@ -2,6 +2,7 @@
 
 #include "workstation/reports/framework/OpenOffice.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ protected:
     TRecordingMessenger messenger;
 };
 
-TEST_P(OpenOfficeTest, ConnectsOnlyWhenAnApplicationIsRegistered) {
+TEST_P(OpenOfficeTest, ConnectsWithOrWithoutAnApplicationAndNamesTheFileNoProgramOpens) {
     {
         TDesktopSandbox desktop(true);
         TOpenOffice office(&messenger);
@@ -22,16 +23,21 @@ TEST_P(OpenOfficeTest, ConnectsOnlyWhenAnApplicationIsRegistered) {
         EXPECT_TRUE(office.IsConnected());
         EXPECT_TRUE(office.Connect()); // connected: true at once
     }
+    // The program writes the file itself; a desktop without an application
+    // for the type only cannot open it, and the dispatcher is told where it is.
     TDesktopSandbox desktop(false);
     TOpenOffice office(&messenger);
     office.IsExcel = GetParam();
-    EXPECT_FALSE(office.Connect());
-    EXPECT_FALSE(office.IsConnected());
-    EXPECT_FALSE(office.HasDocument());
-    // NewDocument connects first; with nothing to open the sheet it makes none, quietly.
-    EXPECT_FALSE(office.NewDocument("t", desktop.Folder() + "/r1.xls"));
-    EXPECT_FALSE(office.HasDocument());
+    EXPECT_TRUE(office.Connect());
+    ASSERT_TRUE(office.NewDocument("t", desktop.Folder() + "/r1.xls"));
+    office.SetCellText("A1", "x", 0);
     EXPECT_TRUE(messenger.Errors.isEmpty());
+    office.SetVisible(true);
+    const QString file = desktop.Folder() + (GetParam() ? "/r1.xlsx" : "/r1.ods");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(messenger.Errors,
+              QStringList{"The spreadsheet was saved as " + file + ", but no program is set to open it."});
+    EXPECT_TRUE(desktop.Opened().isEmpty());
 }
 
 TEST_P(OpenOfficeTest, NewDocumentConnectsFirstAndDisconnectClearsAll) {

@@ -91,7 +91,11 @@ void TRecordingReport::Print() {
     if (ThrowOnPrint)
         throw EReportError(QStringLiteral("the printer is gone"));
 }
-void TRecordingReport::Export() { Record(ExportToExcel ? QStringLiteral("Export Excel") : QStringLiteral("Export Calc")); }
+void TRecordingReport::Export() {
+    Record(ExportToExcel ? QStringLiteral("Export Excel") : QStringLiteral("Export Calc"));
+    if (ThrowOnExport)
+        throw EReportError(QStringLiteral("the disk is full"));
+}
 
 void TRecordingReport::StopGeneration() {
     Record(QStringLiteral("StopGeneration"));

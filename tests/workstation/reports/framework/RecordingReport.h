@@ -20,6 +20,7 @@ public:
     std::function<void(int row)> OnRow;
     bool ThrowOnInit = false;
     bool ThrowOnPrint = false;
+    bool ThrowOnExport = false;
     // Rows in the last prepared report.
     int RowsPrepared() const;
     TStatusCallback Status;

@@ -78,40 +78,31 @@ TEST(ReportWindowExport, TheRememberedProgramComesFromTheUsersStoreOrTheMachines
     }
 }
 
-TEST(ReportWindowExport, AProgramWithoutApplicationIsNamedOnceAndOnlyItsExportStops) {
-    TExportBench bench({TDesktopSandbox::OdsType});
-    TReportForm &window = *bench.Bench.Window;
-    ASSERT_NO_FATAL_FAILURE(bench.OpenReport());
-    EXPECT_TRUE(window.ActionExport->isEnabled());
-    window.ActionExport->trigger();
-    EXPECT_FALSE(window.ExcelAvailable);
-    EXPECT_TRUE(window.ExcelProbed);
-    EXPECT_FALSE(window.ActionExport->isEnabled());
-    EXPECT_EQ(bench.Messages.Errors, QStringList{"Export to MS Excel format is impossible! Check whether there is a "
-                                                 "this office application."});
-    window.ActionExport->trigger();
-    EXPECT_EQ(bench.Messages.Errors.size(), 1) << "said once";
+TEST(ReportWindowExport, BothProgramsExportWithoutAnyApplicationAndAFailureLeavesTheItems) {
+    for (const QStringList &types : {QStringList(), QStringList{TDesktopSandbox::OdsType}}) {
+        TExportBench bench(types);
+        TReportForm &window = *bench.Bench.Window;
+        ASSERT_NO_FATAL_FAILURE(bench.OpenReport());
+        window.ActionExport->trigger();
+        window.ActionExportOOffice->trigger();
+        EXPECT_EQ(bench.Exports(), QStringList({"r2 Export Excel", "r2 Export Calc"}));
+        EXPECT_TRUE(bench.Messages.Errors.isEmpty());
 
-    window.ActionExportOOffice->trigger();
-    window.ActionExportOOffice->trigger();
-    EXPECT_TRUE(window.CalcAvailable);
-    EXPECT_EQ(bench.Exports(), QStringList({"r2 Export Calc", "r2 Export Calc"}));
-    EXPECT_EQ(window.ExportButtonImage(), 4);
-    EXPECT_EQ(bench.Messages.Errors.size(), 1);
-}
+        bench.Bench.Form(2)->ThrowOnExport = true;
+        window.ActionExport->trigger();
+        EXPECT_EQ(bench.Messages.Errors, QStringList{"the disk is full"});
+        EXPECT_TRUE(window.ActionExport->isEnabled()) << "a failure does not disable the item";
+        EXPECT_TRUE(window.ActionExportOOffice->isEnabled());
+        bench.Bench.Form(2)->ThrowOnExport = false;
+        window.ActionExport->trigger();
+        EXPECT_EQ(bench.Exports().size(), 4);
 
-TEST(ReportWindowExport, WithNeitherProgramTheButtonSaysSo) {
-    TExportBench bench{QStringList()};
-    TReportForm &window = *bench.Bench.Window;
-    ASSERT_NO_FATAL_FAILURE(bench.OpenReport());
-    window.ActionExport->trigger();
-    window.ActionExportOOffice->trigger();
-    bench.Messages.Errors.clear();
-    QTest::mousePress(window.ExportButton, Qt::LeftButton, {}, QPoint(31, 5));
-    EXPECT_FALSE(window.ExportMenu->isVisible());
-    EXPECT_EQ(bench.Messages.Errors,
-              QStringList{"Is not set no tabular processor!!!\nInstall or OpenOffice or MS Office."});
-    EXPECT_TRUE(bench.Exports().isEmpty());
+        // The menu opens whatever the desktop has.
+        window.show();
+        QTest::mousePress(window.ExportButton, Qt::LeftButton, {}, QPoint(31, 5));
+        EXPECT_TRUE(window.ExportMenu->isVisible());
+        window.ExportMenu->hide();
+    }
 }
 
 TEST(ReportWindowExport, TheSplitButtonOpensTheMenuOrRunsTheRememberedProgramWhichIsKeptAtTheEnd) {

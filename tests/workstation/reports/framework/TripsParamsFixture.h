@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <gtest/gtest.h>
 
 #include <array>
 
@@ -79,6 +80,16 @@ inline QTreeWidgetItem *Node(const QTreeWidget &tree, const QString &text) {
 inline QString Period(const TReportParamsDialog &dialog) {
     return FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz", dialog.GetTimeFrom()) + " - " +
            FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz", dialog.GetTimeTo());
+}
+
+// Runs OK; the first message, empty when the dialog accepted.
+template <class TDialog>
+QString Ok(TTested<TDialog> &dialog) {
+    dialog.Messages.clear();
+    dialog.setResult(QDialog::Rejected);
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, dialog.Messages.isEmpty());
+    return dialog.Messages.value(0);
 }
 
 // Wednesday 6 March 2024, noon.

@@ -9,6 +9,8 @@
 #include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "platform/datetime/FloatFormat.h"
+#include "platform/i18n/Translation.h"
+#include "platform/report/MemoLayout.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/theme/Theme.h"
 #include "standin/generator/FixtureFleet.h"
@@ -27,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QFile>
 #include <QMenu>
@@ -236,6 +239,31 @@ TEST_F(LoadingReport, StopEndsAfterTheCurrentHourWithTheObjectsSoFar) {
     ASSERT_EQ(printed.size(), 1u) << "the car is not computed";
     ASSERT_EQ(printed[0].Days.size(), 1u);
     EXPECT_EQ(printed[0].Days[0].value(0), QStringLiteral("05.03.2024"));
+}
+
+
+TEST_F(LoadingReport, TheColourKeysLieBelowTheirCaptionsInEitherLanguage) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    for (const QString &code : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        ASSERT_TRUE(Translation::SetLanguage(code));
+        Open({TruckIndex});
+        const TPreparedPage &page = Form().Report.Prepared().Pages.value(0);
+        const auto view = [&page](const QString &name) {
+            const auto found = std::find_if(page.Views.begin(), page.Views.end(),
+                                            [&name](const TReportView &view) { return view.Name == name; });
+            return found != page.Views.end() ? *found : TReportView();
+        };
+        TMemoLayout layout;
+        for (const auto &[key, caption] : {std::pair{"Shape5", "Memo12"}, {"Shape4", "Memo14"}, {"Shape6", "Memo20"}}) {
+            const TReportView square = view(key), text = view(caption);
+            ASSERT_FALSE(text.Memo.isEmpty()) << caption;
+            const double textBottom = text.Y + layout.TextHeight(text.Font, int(text.Memo.size()));
+            EXPECT_LE(textBottom, square.Y) << code.toStdString() << ' ' << key << " under " << text.Memo.join(u'|').toStdString();
+            EXPECT_LE(square.Y + square.Height, text.Y + text.Height) << "inside its column's cell";
+            EXPECT_GE(square.X, text.X);
+            EXPECT_LE(square.X + square.Width, text.X + text.Width);
+        }
+    }
 }
 
 } // namespace

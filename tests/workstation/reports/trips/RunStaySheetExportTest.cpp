@@ -3,12 +3,15 @@
 // converted by LibreOffice.
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/trips/RunStayFixture.h"
 
 #include "platform/datetime/DateTimeScan.h"
+#include "workstation/reports/framework/StoppedReport.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -222,6 +225,36 @@ TEST_F(RunStaySheetExport, TheWaybillIsATripPerRowWithItsPlaceOfDepartureAndNoTo
     }
 }
 
+TEST_F(RunStaySheetExport, TheWaybillHoldsEachTripsDestinationAndArrivalBesideItsDeparture) {
+    OpenWaybill(*window, Id(TruckIndex), 3);
+    const auto &waybill = *qobject_cast<TRunStayPutReportFrm *>(window->EntryForm(1));
+    const QStringList departures = PrintedOf(waybill.Report, QStringLiteral("Memo14"));
+    const QStringList destinations = PrintedOf(waybill.Report, QStringLiteral("Memo8"));
+    ASSERT_EQ(destinations.size(), 3);
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(Export(1, excel, json));
+        const TSheet sheet(json);
+        const int first = sheet.RowOf(QStringLiteral("1"));
+        ASSERT_GT(first, 0) << sheet.ColumnA().join(u'|').toStdString();
+        EXPECT_EQ(sheet.Text(At('C', first - 2)), QStringLiteral("End time"));
+        EXPECT_EQ(sheet.Text(At('G', first - 2)), QStringLiteral("Place of destination"));
+        EXPECT_TRUE(sheet.Merged(At('G', first - 2) + u':' + At('H', first - 1)));
+        for (int t = 0; t < 3; ++t) {
+            const int r = first + t;
+            SCOPED_TRACE(r);
+            // A place's lines are one text in the cell.
+            EXPECT_EQ(sheet.Text(At('E', r)).simplified(), departures[t].simplified());
+            EXPECT_EQ(sheet.Text(At('G', r)).simplified(), destinations[t].simplified());
+            EXPECT_TRUE(sheet.Merged(At('G', r) + u':' + At('H', r)));
+            EXPECT_TRUE(sheet.Link(At('G', r)).contains(QStringLiteral("&q=N")));
+            EXPECT_NE(sheet.Link(At('G', r)), sheet.Link(At('E', r))) << "a trip ends elsewhere than it began";
+            EXPECT_EQ(sheet.Type(At('C', r)), "date") << "the arrival's date and time";
+        }
+    }
+}
+
 TEST_F(RunStaySheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
     Open({StationaryIndex});
     const QStringList opened = desktop.Opened();
@@ -234,6 +267,53 @@ TEST_F(RunStaySheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel
     EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("could not be written"))) << messages.Errors[0].toStdString();
     EXPECT_FALSE(window->VPanel->isVisible());
     EXPECT_EQ(desktop.Opened(), opened) << "nothing half-written is opened";
+}
+
+
+TEST_F(RunStaySheetExport, AStoppedReportSaysSoInThePreviewThePdfAndTheSpreadsheetAndIsBuiltAgainWhenReopened) {
+    // Stopped when the third hour of the truck is done: the car never comes.
+    OnStatus = [this](int code) {
+        if (code == 2)
+            window->StopRunningBuild();
+    };
+    Open({TruckIndex, CarIndex});
+    OnStatus = {};
+    const TReport &report = Form().Report;
+    ASSERT_TRUE(TStoppedReport::IsMarked(report.Prepared()));
+    const int pages = report.PreparedPageCount();
+    window->frPreview1->Last();
+    EXPECT_EQ(window->PNumPanel->text(), QStringLiteral("%1/%1, stopped: incomplete").arg(pages));
+    const QStringList note = PrintedOf(report, TStoppedReport::NoteName);
+    ASSERT_EQ(note.size(), 1);
+    EXPECT_TRUE(note[0].startsWith(QStringLiteral("The report was stopped before its end"))) << note[0].toStdString();
+
+    const QString pdf = PrintToPdf(Form().PrintDesk, QStringLiteral("stopped.pdf"));
+    const QString lastPage =
+        ToolOutput("pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"}).simplified();
+    EXPECT_TRUE(lastPage.contains(QStringLiteral("The report was stopped before its end"))) << lastPage.toStdString();
+
+    // A desktop without a program for the type: the file is written all the
+    // same, and the dispatcher is told where it is.
+    QFile::remove(desktop.Folder() + QStringLiteral("/config/mimeapps.list"));
+    const QStringList opened = desktop.Opened();
+    window->ActionExport->trigger();
+    const QString file = folder.filePath(QStringLiteral("r0.xlsx"));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(messages.Errors,
+              QStringList{QStringLiteral("The spreadsheet was saved as %1, but no program is set to open it.").arg(file)});
+    EXPECT_EQ(desktop.Opened(), opened);
+    const TSheet sheet(ReadSheetBack(file));
+    const QStringList columnA = sheet.ColumnA();
+    const qsizetype at = columnA.indexOf(note[0]);
+    ASSERT_GT(at, 0) << columnA.join(u'|').toStdString();
+    EXPECT_TRUE(columnA.mid(at + 1).join(QString()).isEmpty()) << "the note comes last";
+
+    // Not taken for the finished report: choosing the entry again builds it whole.
+    window->ActionOpen->trigger();
+    ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    EXPECT_FALSE(TStoppedReport::IsMarked(Form().Report.Prepared()));
+    EXPECT_EQ(PrintedOf(Form().Report, QStringLiteral("Memo31")).size(), 2) << "both objects";
+    EXPECT_FALSE(window->PNumPanel->text().contains(QStringLiteral("stopped")));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-#include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "platform/folders/DataFolders.h"
 #include "tests/support/FileText.h"
+#include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/framework/ZoneFilterBox.h"
 #include "workstation/reports/trips/AdjRep3.h"
 #include "workstation/reports/trips/RunStayPRep.h"
 #include "workstation/reports/trips/RunStayPutPRep.h"
-#include "workstation/reports/trips/RunStayZoneBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,16 +45,6 @@ struct TripsParamsDialogTest : ::testing::Test {
         trips.LoadSettings(folder.filePath("none.rpi"));
         waybill.LoadSettings(folder.filePath("none.rpi"));
         loading.LoadSettings(folder.filePath("none.rpi"));
-    }
-
-    // Runs OK; the first message, empty when the dialog accepted.
-    template <class TDialog>
-    static QString Ok(TTested<TDialog> &dialog) {
-        dialog.Messages.clear();
-        dialog.setResult(QDialog::Rejected);
-        dialog.Button1Click();
-        EXPECT_EQ(dialog.result() == QDialog::Accepted, dialog.Messages.isEmpty());
-        return dialog.Messages.value(0);
     }
 
     TDateTime now = Noon();

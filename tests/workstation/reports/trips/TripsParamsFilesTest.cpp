@@ -5,7 +5,7 @@
 #include "workstation/reports/trips/AdjRep3.h"
 #include "workstation/reports/trips/RunStayPRep.h"
 #include "workstation/reports/trips/RunStayPutPRep.h"
-#include "workstation/reports/trips/RunStayZoneBox.h"
+#include "workstation/reports/framework/ZoneFilterBox.h"
 
 #include <QAction>
 #include <QCheckBox>

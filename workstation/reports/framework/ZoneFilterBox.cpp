@@ -1,4 +1,6 @@
-#include "workstation/reports/trips/RunStayZoneBox.h"
+#include "workstation/reports/framework/ZoneFilterBox.h"
+
+#include "platform/inifile/IniFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -9,7 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TRunStayZoneBox::TRunStayZoneBox(QWidget *parent) : QGroupBox(parent) {
+TZoneFilterBox::TZoneFilterBox(const char *caption, QWidget *parent) : QGroupBox(parent), caption_(caption) {
     setObjectName(QStringLiteral("ZoneBox"));
     ZoneFilterCheckBox = new QCheckBox(this);
     ZoneFilterCheckBox->setObjectName(QStringLiteral("ZoneFilterCheckBox"));
@@ -28,7 +30,7 @@ TRunStayZoneBox::TRunStayZoneBox(QWidget *parent) : QGroupBox(parent) {
     Retranslate();
 }
 
-QListWidget *TRunStayZoneBox::NewList(const char *name, QMenu *&menu, const char *menuName) {
+QListWidget *TZoneFilterBox::NewList(const char *name, QMenu *&menu, const char *menuName) {
     auto *list = new QListWidget(this);
     list->setObjectName(QString::fromLatin1(name));
     menu = new QMenu(list);
@@ -42,8 +44,8 @@ QListWidget *TRunStayZoneBox::NewList(const char *name, QMenu *&menu, const char
     return list;
 }
 
-void TRunStayZoneBox::Retranslate() {
-    ZoneFilterCheckBox->setText(tr("Parking only"));
+void TZoneFilterBox::Retranslate() {
+    ZoneFilterCheckBox->setText(tr(caption_));
     ZonesPageControl->setTabText(0, tr("inside geofences:"));
     ZonesPageControl->setTabText(1, tr("outside of geofences:"));
     for (QMenu *menu : {InsZonePopupMenu, OutsZonePopupMenu}) {
@@ -52,13 +54,13 @@ void TRunStayZoneBox::Retranslate() {
     }
 }
 
-void TRunStayZoneBox::changeEvent(QEvent *event) {
+void TZoneFilterBox::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();
     QGroupBox::changeEvent(event);
 }
 
-void TRunStayZoneBox::Fill(const TZonesList &zones) {
+void TZoneFilterBox::Fill(const TZonesList &zones) {
     zones_.clear();
     for (QListWidget *list : {ZonesCheckListBox, ZonesCheckListBox2}) {
         const QSignalBlocker quiet(list);
@@ -73,21 +75,21 @@ void TRunStayZoneBox::Fill(const TZonesList &zones) {
         zones_.push_back(zone);
 }
 
-int TRunStayZoneBox::Mode(int row) const {
+int TZoneFilterBox::Mode(int row) const {
     const bool inside = ZonesCheckListBox->item(row)->checkState() == Qt::Checked;
     const bool outside = ZonesCheckListBox2->item(row)->checkState() == Qt::Checked;
     return (inside ? TZoneFilter::Inside : 0) | (outside ? TZoneFilter::Outside : 0);
 }
 
-std::vector<std::pair<QString, int>> TRunStayZoneBox::Choices() const {
-    std::vector<std::pair<QString, int>> choices;
+TZoneChoices TZoneFilterBox::Choices() const {
+    TZoneChoices choices;
     for (int row = 0; row < ZonesCheckListBox->count(); ++row)
         if (const int mode = Mode(row); mode != TZoneFilter::None)
             choices.emplace_back(ZonesCheckListBox->item(row)->text(), mode);
     return choices;
 }
 
-void TRunStayZoneBox::ApplyChoices(const std::vector<std::pair<QString, int>> &choices) {
+void TZoneFilterBox::ApplyChoices(const TZoneChoices &choices) {
     const QSignalBlocker quietInside(ZonesCheckListBox);
     const QSignalBlocker quietOutside(ZonesCheckListBox2);
     for (int row = 0; row < ZonesCheckListBox->count(); ++row) {
@@ -101,16 +103,26 @@ void TRunStayZoneBox::ApplyChoices(const std::vector<std::pair<QString, int>> &c
     }
 }
 
-QStringList TRunStayZoneBox::Names() const {
+QStringList TZoneFilterBox::Names() const {
     QStringList names;
     for (int row = 0; row < ZonesCheckListBox->count(); ++row)
         names << ZonesCheckListBox->item(row)->text();
     return names;
 }
 
-bool TRunStayZoneBox::AnyChosen() const { return !Choices().empty(); }
+bool TZoneFilterBox::AnyChosen() const { return !Choices().empty(); }
 
-TZoneFilterList TRunStayZoneBox::FilterList(bool force) const {
+bool TZoneFilterBox::NoneChosen() const { return ZoneFilterCheckBox->isChecked() && !AnyChosen(); }
+
+QString TZoneFilterBox::NoneChosenText() {
+    return tr("Filter is enabled for separate geozones; but none of the area is not selected!");
+}
+
+void TZoneFilterBox::ReadZones(const TCustomIniFile &file) { ApplyChoices(ZoneChoicesFile::Read(file, Names())); }
+
+void TZoneFilterBox::WriteZones(TCustomIniFile &file) const { ZoneChoicesFile::Write(file, Choices()); }
+
+TZoneFilterList TZoneFilterBox::FilterList(bool force) const {
     TZoneFilterList filter;
     if (!ZoneFilterCheckBox->isChecked() && !force)
         return filter;
@@ -119,7 +131,7 @@ TZoneFilterList TRunStayZoneBox::FilterList(bool force) const {
     return filter;
 }
 
-void TRunStayZoneBox::MarkList(QListWidget *list, bool checked) {
+void TZoneFilterBox::MarkList(QListWidget *list, bool checked) {
     QListWidget *other = list == ZonesCheckListBox ? ZonesCheckListBox2 : ZonesCheckListBox;
     const QSignalBlocker quietList(list);
     const QSignalBlocker quietOther(other);
@@ -129,7 +141,7 @@ void TRunStayZoneBox::MarkList(QListWidget *list, bool checked) {
     }
 }
 
-void TRunStayZoneBox::EntryToggled(QListWidget *list, QListWidgetItem *entry) {
+void TZoneFilterBox::EntryToggled(QListWidget *list, QListWidgetItem *entry) {
     QListWidget *other = list == ZonesCheckListBox ? ZonesCheckListBox2 : ZonesCheckListBox;
     QListWidgetItem *twin = other->item(list->row(entry));
     if (entry->checkState() == Qt::Checked && twin && twin->checkState() == Qt::Checked) {
