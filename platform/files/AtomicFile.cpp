@@ -69,11 +69,11 @@ public:
         return true;
     }
 
-    bool Commit(QByteArrayView bytes, QString &error) {
+    // A write cut short is tried on for the rest, which then fails with the
+    // system's own reason (no space, file too large).
+    bool Append(QByteArrayView bytes, QString &error) {
         if (!Open(error))
             return false;
-        // A write cut short is tried on for the rest, which then fails with
-        // the system's own reason (no space, file too large).
         for (qsizetype done = 0; done < bytes.size();) {
             const ssize_t written = ::write(fd_, bytes.data() + done, size_t(bytes.size() - done));
             if (written < 0 && errno == EINTR)
@@ -82,6 +82,12 @@ public:
                 return Fail(error, written < 0 ? errno : ENOSPC);
             done += written;
         }
+        return true;
+    }
+
+    bool Commit(QByteArrayView bytes, QString &error) {
+        if (!Append(bytes, error))
+            return false;
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0)
             return Fail(error, errno);
@@ -116,37 +122,60 @@ TAtomicFile::TAtomicFile(const QString &fileName, TSync sync)
 TAtomicFile::~TAtomicFile() = default;
 
 bool TAtomicFile::Open() {
+    if (failed_)
+        return false;
     if (unsynced_)
-        return unsynced_->Open(error_);
+        return Settle(unsynced_->Open(error_));
     if (file_.isOpen() || file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;
     return Fail();
 }
 
+bool TAtomicFile::Append(QByteArrayView bytes) {
+    if (unsynced_)
+        return !failed_ && Settle(unsynced_->Append(bytes, error_));
+    return Open() && WriteAll(bytes);
+}
+
 bool TAtomicFile::Commit(QByteArrayView bytes) {
     if (unsynced_) {
-        if (!unsynced_->Commit(bytes, error_))
+        if (failed_ || !Settle(unsynced_->Commit(bytes, error_)))
             return false;
         if (sync_ == SyncLater)
             SyncInBackground(file_.fileName());
         return true;
     }
-    if (!Open())
+    if (!Open() || !WriteAll(bytes))
         return false;
-    // A write cut short is tried on for the rest, which then fails with the
-    // system's own reason (no space, file too large).
+    if (file_.commit())
+        return true;
+    return Fail();
+}
+
+// A write cut short is tried on for the rest, which then fails with the
+// system's own reason (no space, file too large); the new file is dropped.
+bool TAtomicFile::WriteAll(QByteArrayView bytes) {
+    if (failed_)
+        return false;
     for (qint64 done = 0; done < bytes.size();) {
         const qint64 written = file_.write(bytes.data() + done, bytes.size() - done);
         if (written <= 0) {
             Fail();
+            failed_ = true;
             file_.cancelWriting();
             return false;
         }
         done += written;
     }
-    if (file_.commit())
-        return true;
-    return Fail();
+    return true;
+}
+
+// Once the unsynced file has failed, its temporary file is gone: every later
+// call fails too rather than starting a new file with half the contents.
+bool TAtomicFile::Settle(bool ok) {
+    if (!ok)
+        failed_ = true;
+    return ok;
 }
 
 bool TAtomicFile::Fail() {

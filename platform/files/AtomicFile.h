@@ -28,8 +28,13 @@ public:
     // Optional: makes the temporary file beside the target now, so a target
     // that cannot be written is known before costly contents are made.
     bool Open();
-    // Writes all of bytes and puts them in place of the previous file.
-    bool Commit(QByteArrayView bytes);
+    // Adds bytes to the new contents as they are made, for contents too
+    // large to hold; false (and every later call false) when they cannot
+    // all be written.
+    bool Append(QByteArrayView bytes);
+    // Writes all of bytes after what was appended and puts the whole in
+    // place of the previous file.
+    bool Commit(QByteArrayView bytes = {});
     // Why Open or Commit failed, as the system told it.
     QString ErrorString() const { return error_; }
 
@@ -37,9 +42,12 @@ private:
     class TUnsynced;
 
     bool Fail();
+    bool Settle(bool ok);
+    bool WriteAll(QByteArrayView bytes);
 
     QSaveFile file_;
     std::unique_ptr<TUnsynced> unsynced_;
     TSync sync_;
     QString error_;
+    bool failed_ = false;
 };

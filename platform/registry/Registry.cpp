@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
+#include <QTemporaryFile>
 #include <algorithm>
 
 namespace {
@@ -317,9 +318,26 @@ void TRegistry::Flush() {
         });
     } catch (const ERegistryException &error) {
         DebugLog(QStringLiteral("registry values of %1 not written: %2").arg(currentPath_, error.Message()));
+        if (writeError_.isEmpty())
+            writeError_ = error.Message();
     }
     pending_.clear();
 }
+
+namespace {
+
+// Why nothing can be written in the folder, as the system tells it when a
+// small file is made there.
+QString FolderWriteError(const QString &folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.probe-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    if (probe.write("probe\n", 6) != 6 || !probe.flush())
+        return probe.errorString();
+    return QCoreApplication::translate("Registry", "the lock file cannot be made");
+}
+
+} // namespace
 
 template <typename Change> void TRegistry::Locked(Change change) {
     const QString folder = QFileInfo(file_->FileName()).absolutePath();
@@ -335,8 +353,12 @@ template <typename Change> void TRegistry::Locked(Change change) {
     // One writer at a time, so that writers in two programs lose nothing.
     QLockFile lock(file_->FileName() + QStringLiteral(".lock"));
     if (!lock.tryLock(LockWaitMs)) {
-        throw ERegistryException(
-            QCoreApplication::translate("Registry", "The settings store %1 is locked").arg(file_->FileName()));
+        if (lock.error() == QLockFile::LockFailedError)
+            throw ERegistryException(
+                QCoreApplication::translate("Registry", "The settings store %1 is locked").arg(file_->FileName()));
+        // The lock file itself could not be made: the folder's own reason.
+        throw ERegistryException(QCoreApplication::translate("Registry", "Cannot write the settings store %1: %2")
+                                     .arg(file_->FileName(), FolderWriteError(folder)));
     }
     try {
         change();

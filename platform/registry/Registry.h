@@ -33,7 +33,8 @@ QString RegistryFile(RegistryRoot root);
 // at once; the values written to it go to the file together when the key is
 // closed (CloseKey, opening another key, another root or the end of the
 // instance), merged with what other writers put there meanwhile. A store
-// that cannot be written then loses them, with a line in the debug log.
+// that cannot be written then loses them, with a line in the debug log, and
+// WriteError tells why.
 // Reads of a missing value or of one with another type throw, except
 // ReadString, which gives "" for a missing value. Writes throw when no key is
 // open, the key is open read-only or the name cannot be stored.
@@ -54,6 +55,10 @@ public:
     bool OpenKeyReadOnly(const QString &key);
     // Writes the values written since the key was opened.
     void CloseKey();
+    // Why values written through this instance could not be stored (a full
+    // disk, a folder that is not writable, another writer holding the store);
+    // empty while every write went to the file. The first failure is kept.
+    QString WriteError() const { return writeError_; }
     // The open key's path without the leading "\"; empty when none is open.
     QString CurrentPath() const { return currentPath_; }
 
@@ -100,6 +105,7 @@ private:
     };
     std::vector<PendingValue> pending_;
     QString currentPath_;
+    QString writeError_;
     bool keyOpen_ = false;
     bool readOnly_ = false;
 };

@@ -2,12 +2,14 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/files/AtomicFile.h"
+#include "workstation/core/PlaceRange.h"
 #include "workstation/core/VectorState.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr qint64 MSecsPerHour = 3600000;
 constexpr qint64 MSecsPerWholeDay = 86400000;
+constexpr TDateTime OneMillisecond = 1.0 / MSecsPerWholeDay;
 
 qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -67,6 +70,21 @@ void AppendTrackPoints(std::span<const TTrackCacheRec> records, TDateTime from, 
         points.push_back(point);
     }
 }
+
+// The rows the server gives for an hour lie within it (a millisecond's
+// rounding either way allowed) and at places on the earth; a file holding
+// anything else is damaged or foreign.
+bool HourRecordsSound(std::span<const TTrackCacheRec> records, qint64 hourIndex) {
+    const TDateTime from = HourStartOf(hourIndex) - OneMillisecond;
+    const TDateTime to = HourStartOf(hourIndex + 1) + OneMillisecond;
+    return std::all_of(records.begin(), records.end(), [&](const TTrackCacheRec &record) {
+        return record.REG_TIME >= from && record.REG_TIME <= to && PlaceRange::IsWorldPlace(record.O_X, record.O_Y);
+    });
+}
+
+// A path extrapolates the hours to come from those read, at most one row a
+// second, so one huge hour cannot reserve room for a month of such hours.
+constexpr std::size_t MostRowsPerHour = 3600;
 
 qint64 MSecsSinceEpoch(const struct timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
 
@@ -164,6 +182,10 @@ bool TPathPointsBuilder::ReadCachedHour(const QString &path, qint64 hourIndex) {
     bool whole = true;
     if (!ReadRecords(path, buffer_, whole) || !whole)
         return false;
+    if (!HourRecordsSound(buffer_, hourIndex)) {
+        DebugLog(QStringLiteral(" hour file damaged, the hour is loaded again: ") + path);
+        return false;
+    }
     AddHour(buffer_, hourIndex);
     return true;
 }
@@ -176,7 +198,10 @@ void TPathPointsBuilder::AddHour(std::span<const TTrackCacheRec> records, qint64
     const TDateTime to = std::min(periodTo_, HourStartOf(hourIndex + 1));
     ++hoursDone_;
     const std::size_t needed = points_.size() + records.size();
-    if (needed > points_.capacity())
-        points_.reserve(std::max(needed, needed * std::size_t(hourCount_) / std::size_t(hoursDone_)));
+    if (needed > points_.capacity()) {
+        const std::size_t hoursLeft = std::size_t(std::max(hourCount_ - hoursDone_, 0));
+        const std::size_t perHour = std::min(needed / std::size_t(hoursDone_), MostRowsPerHour);
+        points_.reserve(needed + perHour * hoursLeft);
+    }
     AppendTrackPoints(records, from, to, slots_, points_);
 }

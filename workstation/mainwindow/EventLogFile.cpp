@@ -53,20 +53,20 @@ bool TEventDayFile::Append(const TEventLogRec &record) {
     struct stat before {};
     if (::fstat(fd_, &before) != 0)
         return false;
-    // A record cut short at the end (by a crash or a full disk) is completed
-    // with zeros first, so that this one and every later one stay whole.
-    const qint64 pad = (RecordSize - qint64(before.st_size) % RecordSize) % RecordSize;
-    char bytes[2 * RecordSize] = {};
-    std::memcpy(bytes + pad, &record, RecordSize);
-    const ssize_t wanted = ssize_t(pad + RecordSize);
+    // A record cut short at the end (by a crash or a full disk) is no event:
+    // it is cut back to the last whole record, so that this one and every
+    // later one stay whole and in place.
+    const off_t whole = before.st_size - before.st_size % off_t(RecordSize);
+    if (whole != before.st_size && ::ftruncate(fd_, whole) != 0)
+        return false;
     ssize_t written;
     do
-        written = ::write(fd_, bytes, size_t(wanted));
+        written = ::write(fd_, &record, RecordSize);
     while (written < 0 && errno == EINTR);
-    if (written == wanted)
+    if (written == RecordSize)
         return true;
     // A cut record would shift every later one: take it back.
-    if (written > 0 && ::ftruncate(fd_, before.st_size) != 0)
+    if (written > 0 && ::ftruncate(fd_, whole) != 0)
         return false;
     return false;
 }

@@ -1,6 +1,7 @@
 #include "workstation/mainwindow/EventRows.h"
 
 #include "platform/datetime/DateTimeFormat.h"
+#include "workstation/core/PlaceRange.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,13 @@ QString SourceText(quint32 eventCode, const TSMovePoint &object) {
 
 TEventRow ForRecord(const TEventLogRec &record, const TSMovePointSet *objects, const TReactionInfoMap &reactions) {
     TEventRow row;
+    if (!PlaceRange::IsRecordTime(record.Time) || !PlaceRange::IsWorldPlace(record.X, record.Y)) {
+        row.Source = tr("Damaged record");
+        row.Description = tr("The record in the log file is damaged");
+        row.Background = Red;
+        row.Damaged = true;
+        return row;
+    }
     row.Time = DateTimeToStr(UTCToLocal(record.Time));
     const QString id = QString::number(record.ObjectId);
     const auto object = objects ? objects->find(record.ObjectId) : TSMovePointSet::const_iterator();

@@ -17,6 +17,9 @@ struct TEventRow {
     int Icon = 0;
     float X = 0; // the event's place, for going to it
     float Y = 0;
+    // The record's time or place is impossible: damage in the file (a cut
+    // or shifted record), shown as such and never gone to.
+    bool Damaged = false;
 };
 
 namespace EventRows {

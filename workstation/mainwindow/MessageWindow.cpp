@@ -228,7 +228,7 @@ void TMessageFrm::ActionGoToSourceExecute() {
     ActionGoToSourceUpdate();
     TEventRow row;
     TEventLogRec record;
-    if (!GoToSourceHandler || !model_->RowAt(ListGrid->currentIndex().row(), row, &record))
+    if (!GoToSourceHandler || !model_->RowAt(ListGrid->currentIndex().row(), row, &record) || row.Damaged)
         return;
     TEventLogRec place;
     place.X = row.X;

@@ -2,9 +2,14 @@
 
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/PlaceRange.h"
 
 #include <QDate>
 #include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ObjectStateFile {
 
@@ -23,11 +28,20 @@ TColor ReadColor(const TCustomIniFile &file, const QString &section, const QStri
     return ok ? static_cast<TColor>(signedValue) : defaultValue;
 }
 
+// A sensor's state is kept as an integer: a value that is not finite is no
+// state (0), one beyond the 32-bit integers is held at their ends, so the
+// conversion is always defined.
+qint32 StateInteger(float value) {
+    if (!std::isfinite(value))
+        return 0;
+    return qint32(std::clamp<double>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
 QString SensorKey(const char *prefix, unsigned sensorId) { return QString::fromLatin1(prefix) + QString::number(sensorId); }
 
 void LoadSensor(const TCustomIniFile &file, const QString &section, unsigned sensorId, TSensorInfo &sensor,
                 const TReactionInfoMap &reactions) {
-    sensor.Value = float(file.ReadInteger(section, SensorKey("Sst", sensorId), qint32(sensor.Value)));
+    sensor.Value = float(file.ReadInteger(section, SensorKey("Sst", sensorId), StateInteger(sensor.Value)));
     if (sensor.StatusText.isEmpty()) {
         FillSensorStateText(sensor, reactions);
         return;
@@ -69,7 +83,7 @@ void Write(TCustomIniFile &file, qint64 id, const TSMovePoint &object) {
     file.WriteString(section, QStringLiteral("Tim"), TimeText(object.LastTime));
     file.WriteString(section, QStringLiteral("Drvr"), QString::number(object.DriverCode));
     for (const auto &[sensorId, sensor] : object.Sensors) {
-        file.WriteInteger(section, SensorKey("Sst", sensorId), qint32(sensor.Value));
+        file.WriteInteger(section, SensorKey("Sst", sensorId), StateInteger(sensor.Value));
         file.WriteString(section, SensorKey("Sd", sensorId), sensor.StatusText);
         file.WriteString(section, SensorKey("Sbc", sensorId), QString::number(sensor.StatusColor));
         file.WriteString(section, SensorKey("Sfc", sensorId), QString::number(sensor.StatusTextColor));
@@ -82,8 +96,14 @@ void Load(const TCustomIniFile &file, qint64 id, TSMovePoint &object, TDateTime 
     const TDateTime saved = ParseTime(file.ReadString(section, QStringLiteral("Tim"), QString()));
     if (saved < object.LastTime)
         return;
-    object.X = file.ReadFloat(section, QStringLiteral("Lon"), 0);
-    object.Y = file.ReadFloat(section, QStringLiteral("Lat"), 0);
+    // A position that is no place on the earth is damage: the object keeps
+    // the one it has.
+    const double lon = file.ReadFloat(section, QStringLiteral("Lon"), 0);
+    const double lat = file.ReadFloat(section, QStringLiteral("Lat"), 0);
+    if (PlaceRange::IsWorldPlace(lon, lat)) {
+        object.X = lon;
+        object.Y = lat;
+    }
     object.Satellites = file.ReadInteger(section, QStringLiteral("Sat"), 0);
     object.NavValid = file.ReadInteger(section, QStringLiteral("Nav"), 0);
     object.Address = file.ReadString(section, QStringLiteral("Adr"), QString());

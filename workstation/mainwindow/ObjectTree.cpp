@@ -108,7 +108,8 @@ TObjectTree::TObjectTree(TObjectTreeParts parts, QObject *parent)
     tree_.setDragDropMode(QAbstractItemView::DragDrop);
     tree_.setItemDelegateForColumn(0, new TStateImageDelegate(tree_, StateImageList));
     tree_.viewport()->setAcceptDrops(true);
-    tree_.viewport()->installEventFilter(this);
+    viewport_ = tree_.viewport();
+    viewport_->installEventFilter(this);
     tree_.installEventFilter(this);
     connect(&tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { ObjectsTreeChange(node); });
@@ -378,7 +379,7 @@ bool TObjectTree::eventFilter(QObject *watched, QEvent *event) {
         event->ignore(); // a move the viewport refused stops here
         return true;
     }
-    if (watched != tree_.viewport())
+    if (watched != viewport_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonRelease:

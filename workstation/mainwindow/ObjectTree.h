@@ -109,6 +109,9 @@ private:
 
     TObjectTreeParts parts_;
     QTreeWidget &tree_;
+    // The viewport as it was when the filter went in: the filter compares
+    // with it, never asking a tree that may be in its destructor.
+    QObject *viewport_ = nullptr;
     QPoint pressPos_;
 };
 

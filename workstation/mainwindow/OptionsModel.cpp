@@ -291,6 +291,10 @@ void TOptionsModel::Apply() {
         write.Integer("ShowNotMoveState", v.ShowNotMoveState);
     }
     registry.CloseKey();
+    // The values are held for this run only: the dispatcher must know that
+    // they will not be there at the next start, and why.
+    if (!registry.WriteError().isEmpty())
+        messenger_.ShowError(QCoreApplication::translate("TOptions", "The options could not be saved:") + u'\n' + registry.WriteError());
 }
 
 void TOptionsModel::WriteLink(TQuietWriter &write) {

@@ -29,7 +29,8 @@ public:
     // are taken and written. Values read from the machine's store, or found
     // missing where that matters, are written back to the user's store.
     void LoadSettings();
-    // Writes every value to the user's store (the secrets to the keyring).
+    // Writes every value to the user's store (the secrets to the keyring);
+    // a store that cannot be written is shown with its reason.
     void Apply();
     // The first-run values that differ from a never-loaded dialog.
     void SetDefaults();

@@ -1,5 +1,7 @@
 #include "workstation/map/GeocoderReplies.h"
 
+#include "workstation/core/PlaceRange.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -35,6 +37,12 @@ bool VisitChildrenOf(const QByteArray &answer, QLatin1String element, const TChi
         while (!xml.atEnd())
             xml.readNext();
     return found && !xml.hasError();
+}
+
+// Numbers that are no place on the earth ("nan", "inf", 1000) are an
+// unreadable answer, never a place found.
+TFoundPlace::Kind PlaceState(bool read, double lat, double lon) {
+    return read && PlaceRange::IsWorldPlace(lon, lat) ? TFoundPlace::Found : TFoundPlace::Unreadable;
 }
 
 QString ElementText(QXmlStreamReader &xml) {
@@ -78,7 +86,7 @@ TFoundPlace NominatimPlace(const QByteArray &answer) {
         TFoundPlace place;
         place.Lat = xml.attributes().value(QLatin1String("lat")).toDouble(&latOk);
         place.Lon = xml.attributes().value(QLatin1String("lon")).toDouble(&lonOk);
-        place.State = latOk && lonOk ? TFoundPlace::Found : TFoundPlace::Unreadable;
+        place.State = PlaceState(latOk && lonOk, place.Lat, place.Lon);
         return place;
     }
     return {};
@@ -94,7 +102,7 @@ TFoundPlace GooglePlace(const QByteArray &answer) {
         place.Lat = items[2].toDouble(&latOk);
         place.Lon = items[3].toDouble(&lonOk);
     }
-    place.State = latOk && lonOk ? TFoundPlace::Found : TFoundPlace::Unreadable;
+    place.State = PlaceState(latOk && lonOk, place.Lat, place.Lon);
     return place;
 }
 

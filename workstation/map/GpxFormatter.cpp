@@ -14,17 +14,34 @@ void TGPXPoint::Init(double lat, double lon, float hdop, float vdop, float ele, 
     Time = time;
 }
 
+namespace {
+
+// The text goes out in pieces of this size: few system calls, little memory.
+constexpr qsizetype FlushSize = 1 << 16;
+
+} // namespace
+
 TGPXFormatter::TGPXFormatter(const QString &fileName) : file_(fileName) {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw std::runtime_error(file_.errorString().toStdString());
+    if (!file_.Open())
+        throw std::runtime_error(file_.ErrorString().toStdString());
 }
 
-TGPXFormatter::~TGPXFormatter() { file_.close(); }
-
 void TGPXFormatter::WriteLine(const QString &line) {
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (file_.write(bytes) != bytes.size())
-        throw std::runtime_error(file_.errorString().toStdString());
+    pending_ += line.toUtf8() + "\r\n";
+    if (pending_.size() >= FlushSize)
+        Flush();
+}
+
+void TGPXFormatter::Flush() {
+    if (!file_.Append(pending_))
+        throw std::runtime_error(file_.ErrorString().toStdString());
+    pending_.clear();
+}
+
+void TGPXFormatter::Commit() {
+    if (!file_.Commit(pending_))
+        throw std::runtime_error(file_.ErrorString().toStdString());
+    pending_.clear();
 }
 
 void TGPXFormatter::WriteHeader() {

@@ -2,7 +2,9 @@
 
 #include "platform/datetime/DateTime.h"
 
-#include <QFile>
+#include "platform/files/AtomicFile.h"
+
+#include <QByteArray>
 #include <QString>
 
 // One GPX track point.
@@ -19,14 +21,16 @@ struct TGPXPoint {
 };
 
 // A GPX 1.0 file written as it goes: WriteHeader, BeginTrack, WritePoint...,
-// EndTrack, WriteFooter. The text is UTF-8, as the declaration without an
-// encoding says; every line ends with CR LF.
+// EndTrack, WriteFooter, Commit. The text is UTF-8, as the declaration
+// without an encoding says; every line ends with CR LF. The text goes to a
+// new file beside the target, which replaces the previous file only at
+// Commit, so a crash or a full disk never leaves part of a track.
 class TGPXFormatter {
 public:
-    // Creates the file, replacing one that exists; throws std::runtime_error
-    // with the system's reason when it cannot.
+    // Makes the new file; throws std::runtime_error with the system's
+    // reason when the target cannot be written.
     explicit TGPXFormatter(const QString &fileName);
-    ~TGPXFormatter();
+    ~TGPXFormatter() = default;
     TGPXFormatter(const TGPXFormatter &) = delete;
     TGPXFormatter &operator=(const TGPXFormatter &) = delete;
 
@@ -36,9 +40,14 @@ public:
     void WritePoint(const TGPXPoint &point);
     void EndTrack();
     void WriteFooter();
+    // Puts the whole file in place; throws std::runtime_error with the
+    // system's reason. Without it the previous file stays.
+    void Commit();
 
 private:
     void WriteLine(const QString &line);
+    void Flush();
 
-    QFile file_;
+    TAtomicFile file_;
+    QByteArray pending_;
 };

@@ -23,8 +23,10 @@ void ShowError(TMessenger &messenger, const QString &text) {
     messenger.ShowError(text);
 }
 
-QString WriteError(const QString &fileName) {
-    return TIMapShowForm::tr("It was not possible to save a route to file: ") + u'\n' + fileName;
+// The file and, when known, why the system would not write it.
+QString WriteError(const QString &fileName, const QString &reason = QString()) {
+    const QString text = TIMapShowForm::tr("It was not possible to save a route to file: ") + u'\n' + fileName;
+    return reason.isEmpty() ? text : text + u'\n' + reason;
 }
 
 // Collects the lines, then writes them whole: a failed collection still
@@ -47,7 +49,7 @@ bool SaveCollected(TMessenger &messenger, const TTrackContainer *track, const QS
     }
     TAtomicFile file(fileName);
     if (!file.Commit(utf8 ? TrackExport::Utf8Text(lines) : TrackExport::SingleByteText(lines))) {
-        ShowError(messenger, WriteError(fileName));
+        ShowError(messenger, WriteError(fileName, file.ErrorString()));
         return false;
     }
     return collected;
@@ -92,11 +94,9 @@ bool TIMapShowForm::SaveTrackAsGPX(const QString &fileName, const QString &capti
     const TTrackPointSet points = track->Points;
     try {
         TrackExport::WriteGpx(fileName, caption, points, [] { QCoreApplication::processEvents(); });
-    } catch (const TrackExport::TGpxWriteError &) {
-        ShowError(*Messenger, collectError);
-        return false;
-    } catch (const std::exception &) {
-        ShowError(*Messenger, WriteError(fileName));
+    } catch (const std::exception &error) {
+        // Not written, or not whole: the previous file stays; the reason is the system's.
+        ShowError(*Messenger, WriteError(fileName, QString::fromStdString(error.what())));
         return false;
     }
     return true;

@@ -174,6 +174,7 @@ void WriteGpx(const QString &fileName, const QString &caption, const TTrackPoint
         }
         formatter.EndTrack();
         formatter.WriteFooter();
+        formatter.Commit();
     } catch (const std::runtime_error &e) {
         throw TGpxWriteError(e.what());
     }

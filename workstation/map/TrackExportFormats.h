@@ -30,9 +30,10 @@ void AppendSqlLines(QStringList &lines, quint64 objectId, const TTrackPointSet &
 QByteArray SingleByteText(const QStringList &lines);
 QByteArray Utf8Text(const QStringList &lines);
 
-// Writes the GPX file of the points faster than 1 km/h. Throws
-// std::runtime_error when the file cannot be created (nothing written) and
-// TGpxWriteError when writing fails part way (the file keeps what went out).
+// Writes the GPX file of the points faster than 1 km/h, replacing the
+// previous file only when whole. Throws std::runtime_error when the file
+// cannot be created and TGpxWriteError when writing fails part way, each
+// with the system's reason; either way the previous file stays.
 // `keepResponsive` runs before the 1st, 1001st, 2001st... point.
 struct TGpxWriteError : std::runtime_error {
     using std::runtime_error::runtime_error;

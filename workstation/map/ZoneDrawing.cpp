@@ -59,7 +59,10 @@ int TIMapShowForm::CircleRadiusPixels(const TZone &zone) const {
                                                 centre.Lon + ScaleSpan);
     if (!(metres > 0))
         return 0;
-    return int(zone.Radius * std::hypot(x1 - x0, y1 - y0) / metres + 0.5);
+    // A radius from a file may be any 32-bit number; far beyond the screen
+    // it is drawn no larger, and never converted out of an int's range.
+    const double pixels = zone.Radius * std::hypot(x1 - x0, y1 - y0) / metres + 0.5;
+    return int(std::clamp(pixels, 0.0, 1e6));
 }
 
 void TIMapShowForm::DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush) {

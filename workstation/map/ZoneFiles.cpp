@@ -2,6 +2,7 @@
 
 #include "platform/datetime/FloatFormat.h"
 #include "platform/inifile/IniFile.h"
+#include "workstation/core/PlaceRange.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,10 +72,24 @@ QString JoinedPointTexts(const TReadOnlyIniFile &ini, const QString &section, qi
     return text;
 }
 
+// The point, or the error that names its place: numbers that are no place
+// on the earth are damage, not a zone.
+TZonePoint WorldPoint(double lat, double lon, const QString &place) {
+    if (!PlaceRange::IsWorldPlace(lon, lat))
+        throw EZoneFileError(place + Tr("the point %1,%2 lies outside the latitudes -90..90 or the longitudes "
+                                        "-180..180.")
+                                         .arg(QString::number(lat), QString::number(lon)));
+    TZonePoint point;
+    point.Lat = lat;
+    point.Lon = lon;
+    return point;
+}
+
 // "lat,lon;" pieces; a piece that is not two parts separated by "," is
 // skipped, one whose parts are not numbers is an error.
 TZonePointsList ParsePointText(const QString &text, const QString &path, const QString &section) {
     static const QRegularExpression separators(QStringLiteral("[;\\s]"));
+    const QString place = Tr("The file %1, section [%2]: ").arg(Shown(path), section);
     TZonePointsList points;
     for (const QString &piece : text.split(separators)) {
         const QStringList parts = piece.split(u',');
@@ -82,10 +97,8 @@ TZonePointsList ParsePointText(const QString &text, const QString &path, const Q
             continue;
         const QString error =
             Tr("The file %1, section [%2]: the point \"%3\" is not a pair of numbers.").arg(Shown(path), section, piece);
-        TZonePoint point;
-        point.Lat = ToNumber(parts[0], error);
-        point.Lon = ToNumber(parts[1], error);
-        points.push_back(point);
+        const double lat = ToNumber(parts[0], error);
+        points.push_back(WorldPoint(lat, ToNumber(parts[1], error), place));
     }
     return points;
 }
@@ -112,10 +125,14 @@ QString DecodeText(const QByteArray &bytes) {
 
 std::vector<TZone> ReadZoneList(const QString &path) {
     const TReadOnlyIniFile ini(path);
-    // A count beyond the sections of the file cannot be meant: it would make
-    // that many empty zones out of nothing.
+    // A count beyond the zone sections of the file cannot be meant: it would
+    // make that many empty zones out of nothing ([Main] is no zone).
+    const QStringList sections = ini.ReadSections();
+    const auto zoneSections = std::count_if(sections.begin(), sections.end(), [](const QString &name) {
+        return name.compare(QLatin1String("Main"), Qt::CaseInsensitive) != 0;
+    });
     const qint32 count = std::min<qint32>(ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("Num"), 0),
-                                          qint32(ini.ReadSections().size()));
+                                          qint32(zoneSections));
     std::vector<TZone> zones;
     for (qint32 i = 0; i < count; ++i) {
         const QString section = QString::number(i);
@@ -146,10 +163,9 @@ std::vector<TZone> ReadCplFile(const QString &path) {
         zone.Radius = ini.ReadInteger(section, QStringLiteral("Radius"), 0);
         zone.Icon = ini.ReadInteger(section, QStringLiteral("Image"), 0);
         zone.Address = ini.ReadString(section, QStringLiteral("Address"), QString());
-        TZonePoint point;
-        point.Lat = ini.ReadFloat(section, QStringLiteral("Lat"), 0);
-        point.Lon = ini.ReadFloat(section, QStringLiteral("Long"), 0);
-        zone.Points.push_back(point);
+        zone.Points.push_back(WorldPoint(ini.ReadFloat(section, QStringLiteral("Lat"), 0),
+                                         ini.ReadFloat(section, QStringLiteral("Long"), 0),
+                                         Tr("The file %1, section [%2]: ").arg(Shown(path), section)));
         zones.push_back(std::move(zone));
     }
     return zones;
@@ -162,7 +178,11 @@ std::vector<TZone> ReadChpFile(const QString &path) {
     static const QRegularExpression valueSeparators(QStringLiteral("[,\\s]+"));
     std::vector<TZone> zones;
     // One zone is assembled for the whole file: a field a zone leaves out
-    // is the one of the zone before it.
+    // is the one of the zone before it. Each "Prms" line copies the points
+    // assembled, so a short file could ask for a square of its own size:
+    // the zones may hold no more points than the file has characters.
+    const qsizetype pointBudget = text.size();
+    qsizetype pointsTaken = 0;
     TZone zone;
     const QStringList lines = text.split(u'\n');
     for (qsizetype index = 0; index < lines.size(); ++index) {
@@ -183,12 +203,14 @@ std::vector<TZone> ReadChpFile(const QString &path) {
             const auto error = [&](const QString &value) { return place + Tr("\"%1\" is not a number.").arg(value); };
             zone.Points.clear();
             for (qsizetype i = 0; i < values.size(); i += 2) {
-                TZonePoint point;
-                point.Lat = ToNumber(values[i], error(values[i]));
-                point.Lon = ToNumber(values[i + 1], error(values[i + 1]));
-                zone.Points.push_back(point);
+                const double lat = ToNumber(values[i], error(values[i]));
+                zone.Points.push_back(WorldPoint(lat, ToNumber(values[i + 1], error(values[i + 1])), place));
             }
         } else if (line.startsWith(QLatin1String("Prms"))) {
+            pointsTaken += qsizetype(zone.Points.size());
+            if (pointsTaken > pointBudget)
+                throw EZoneFileError(Tr("The file %1, line %2: the zones repeat more points than the file holds.")
+                                         .arg(Shown(path), QString::number(index + 1)));
             zones.push_back(zone);
         }
     }

@@ -72,6 +72,6 @@ bool TPathsList::SaveTrackAsDat(const QString &fileName, quint32 pathId) {
         return true;
     QApplication::beep();
     if (Messenger)
-        Messenger->ShowError(tr("It was not possible to save a route to file: ") + fileName + u'!');
+        Messenger->ShowError(tr("It was not possible to save a route to file: ") + fileName + u'!' + u'\n' + reason);
     return false;
 }

@@ -1,6 +1,8 @@
 #include "workstation/paths/RawTrackFile.h"
 
-#include <QFile>
+#include "platform/files/AtomicFile.h"
+
+#include <vector>
 
 #include <cstring>
 
@@ -30,22 +32,34 @@ TTrackCacheRec Record(const TTrackPoint &point) {
 
 bool Write(const QString &fileName, const TTrackPointSet &points, const std::function<void()> &pump,
            QString &error) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = file.errorString();
+    // The records go to a new file beside the target in pieces of a
+    // thousand, which replaces the previous file only when whole.
+    TAtomicFile file(fileName);
+    std::vector<TTrackCacheRec> piece;
+    piece.reserve(PumpEvery);
+    const auto written = [&] {
+        const bool done =
+            file.Append(QByteArrayView(reinterpret_cast<const char *>(piece.data()), qsizetype(piece.size() * sizeof(TTrackCacheRec))));
+        piece.clear();
+        return done;
+    };
+    if (!file.Open()) {
+        error = file.ErrorString();
         return false;
     }
     for (size_t i = 0; i < points.size(); ++i) {
-        if (i % PumpEvery == 0 && pump)
-            pump();
-        const TTrackCacheRec record = Record(points[i]);
-        if (file.write(reinterpret_cast<const char *>(&record), sizeof record) != qint64(sizeof record)) {
-            error = file.errorString();
-            return false;
+        if (i % PumpEvery == 0) {
+            if (!written()) {
+                error = file.ErrorString();
+                return false;
+            }
+            if (pump)
+                pump();
         }
+        piece.push_back(Record(points[i]));
     }
-    if (!file.flush()) {
-        error = file.errorString();
+    if (!written() || !file.Commit()) {
+        error = file.ErrorString();
         return false;
     }
     return true;

@@ -16,8 +16,8 @@ constexpr int PumpEvery = 1000;
 TTrackCacheRec Record(const TTrackPoint &point);
 
 // Writes the points anew, calling pump at the 1st, 1001st, 2001st ... point.
-// False with the system's reason when the file cannot be created or written;
-// what was written stays.
+// The file is replaced only when written whole; false with the system's
+// reason when it cannot be, and the previous file stays as it was.
 bool Write(const QString &fileName, const TTrackPointSet &points, const std::function<void()> &pump,
            QString &error);
 

@@ -1,6 +1,8 @@
 #include "workstation/core/HourCacheFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
+#include "tests/support/MemoryBound.h"
+#include "platform/debuglog/DebugLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -337,4 +341,71 @@ TEST(HourCachePath, HoursAreClippedToThePeriodWithBothEndsIncluded) {
     TPathPointsBuilder wide(March5, March5 + 1, wanted, 24);
     wide.AddHour(records, hour10 + 1);
     EXPECT_TRUE(wide.Points().empty());
+}
+
+// A cached hour that holds what no hour of the server can (a time outside
+// the hour, coordinates that are not finite or not on the earth, a file
+// shifted by bytes) is not taken: the hour is loaded again from the server,
+// with a debug line. A huge hour of good rows is read in memory of its size.
+TEST(HourCachePath, DamagedHoursAreLoadedAgainAndHugeOnesReadInBoundedMemory) {
+    QTemporaryDir dir;
+    const qint64 hour = HourIndexOf(March5 + 10 * OneHour);
+    const TDateTime start = HourStartOf(hour);
+    const auto bytesOf = [](const std::vector<TTrackCacheRec> &records) {
+        return QByteArray(reinterpret_cast<const char *>(records.data()), qsizetype(records.size() * sizeof(TTrackCacheRec)));
+    };
+    const auto with = [&](const std::function<void(TTrackCacheRec &)> &change) {
+        std::vector<TTrackCacheRec> records = Hour(start, 10);
+        change(records[5]);
+        return bytesOf(records);
+    };
+    const QByteArray good = bytesOf(Hour(start, 10));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int points; // -1: loaded again
+    };
+    const Case cases[] = {
+        {"good", good, 10},
+        {"cut", good.left(good.size() - 70), 9},
+        {"shifted", "\x01\x02\x03" + good, -1},
+        {"zeros", QByteArray(good.size(), '\0'), -1},
+        {"earlier hour", with([&](TTrackCacheRec &r) { r.REG_TIME = start - OneSecond; }), -1},
+        {"next hour", with([&](TTrackCacheRec &r) { r.REG_TIME = start + OneHour + OneSecond; }), -1},
+        {"time nan", with([&](TTrackCacheRec &r) { r.REG_TIME = std::numeric_limits<double>::quiet_NaN(); }), -1},
+        {"x nan", with([&](TTrackCacheRec &r) { r.O_X = nan; }), -1},
+        {"y inf", with([&](TTrackCacheRec &r) { r.O_Y = -inf; }), -1},
+        {"x 1000", with([&](TTrackCacheRec &r) { r.O_X = 1000; }), -1},
+        {"y 91", with([&](TTrackCacheRec &r) { r.O_Y = 91; }), -1},
+    };
+    QStringList log;
+    const DebugLogSink previous = SetDebugLogSink([&](const QString &line) { log << line; });
+    for (const Case &c : cases) {
+        const QString path = HourFilePath(dir.filePath(c.name), hour);
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(c.name)));
+        WriteBytes(path, c.bytes);
+        log.clear();
+        TPathPointsBuilder builder(start, start + OneHour, TTrackSlots{}, 1);
+        const bool taken = builder.ReadCachedHour(path, hour);
+        EXPECT_EQ(taken ? int(builder.Points().size()) : -1, c.points) << c.name;
+        EXPECT_EQ(log.filter(path).size(), taken ? 0 : 1) << c.name;
+    }
+    SetDebugLogSink(previous);
+
+    // 100 MB of good rows in one hour of a day's path: the path reserves for
+    // the hours to come at most a row a second, never the huge hour again.
+    std::vector<TTrackCacheRec> huge(100'000'000 / sizeof(TTrackCacheRec));
+    for (std::size_t i = 0; i < huge.size(); ++i)
+        huge[i] = Record(start + double(i) / double(huge.size()) * OneHour);
+    const QString path = HourFilePath(dir.path(), hour);
+    ASSERT_TRUE(WriteHourFile(path, huge));
+    const std::size_t rows = huge.size();
+    huge = {};
+    const int outcome = MemoryBound::Run(rlim_t(400) << 20, [&] {
+        TPathPointsBuilder builder(start, start + 24 * OneHour, TTrackSlots{}, 24);
+        return builder.ReadCachedHour(path, hour) && builder.Points().size() == rows ? 0 : 10;
+    });
+    EXPECT_EQ(outcome, 0);
 }

@@ -7,14 +7,19 @@
 #include "platform/sound/WaveOutput.h"
 #include "workstation/core/SpeakerTones.h"
 #include "workstation/core/TimeConversion.h"
+#include "tests/support/FileText.h"
+#include "tests/support/MemoryBound.h"
 #include "tests/support/WaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -92,6 +97,95 @@ TEST(EventViewFile, CountsWholeRecordsOnlyAndAMissingDayIsNoFile) {
         TEventLogRec record;
         EXPECT_EQ(view.Read(count, record), false) << "the cut record at the end is never read";
     }
+}
+
+// A file cut mid-record (a crash, a full disk) loses the cut part only: the
+// next record follows the last whole one, and no zero-filled record of
+// 30.12.1899 appears.
+TEST(EventDayFile, ACutTailIsCutBackToTheLastWholeRecordBeforeAppending) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("day.dsp"));
+    {
+        TEventDayFile file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Append(Record(1, 1, 1)));
+    }
+    for (const int cut : {1, 17, 31}) {
+        QFile grown(path);
+        ASSERT_TRUE(grown.open(QIODevice::Append));
+        grown.write(QByteArray(cut, '\x7f'));
+        grown.close();
+        TEventDayFile file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Append(Record(cut, 2, 2)));
+    }
+    TEventViewFile view;
+    ASSERT_TRUE(view.Open(path));
+    ASSERT_EQ(QFileInfo(path).size(), 4 * 32);
+    std::vector<quint64> objects;
+    for (qint64 i = 0; i < view.Count(); ++i) {
+        TEventLogRec record;
+        ASSERT_TRUE(view.Read(i, record));
+        objects.push_back(record.ObjectId);
+        EXPECT_EQ(record.Time, 46000.25);
+    }
+    EXPECT_EQ(objects, (std::vector<quint64>{1, 1, 17, 31}));
+}
+
+// Records whose time or place no event can have (a shifted, cut or foreign
+// file) are shown as damaged, never as an event of whatever object their
+// bytes name, and a file of any size is read a record at a time.
+TEST(EventRows, ImpossibleTimesAndPlacesAreShownAsDamagedRecords) {
+    TSMovePointSet objects;
+    objects[77].MapText = QStringLiteral("Van");
+    const TReactionInfoMap reactions;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double time;
+        float x, y;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {46000.25, 30.25f, -59.5f, false}, {0, 30.25f, -59.5f, true},        {1e-320, 30.25f, -59.5f, true},
+        {nan, 30.25f, -59.5f, true},       {inf, 30.25f, -59.5f, true},      {-46000, 30.25f, -59.5f, true},
+        {1e9, 30.25f, -59.5f, true},       {46000.25, float(nan), 0, true}, {46000.25, 0, float(inf), true},
+        {46000.25, 181, 0, true},          {46000.25, 0, -90.5f, true},      {46000.25, 180, 90, false},
+    };
+    for (const Case &c : cases) {
+        TEventLogRec record = Record(77, 2, 5, c.time);
+        record.X = c.x;
+        record.Y = c.y;
+        const TEventRow row = EventRows::ForRecord(record, &objects, reactions);
+        EXPECT_EQ(row.Damaged, c.damaged) << c.time << " " << c.x << " " << c.y;
+        EXPECT_EQ(row.Source.contains("Van"), !c.damaged) << c.time;
+        if (c.damaged) {
+            EXPECT_EQ(row.Source, Tr("Damaged record"));
+        }
+    }
+
+    // A file shifted by three bytes: every record but none of its bytes in place.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shifted.dsp"));
+    QByteArray bytes("\1\2\3");
+    for (int i = 0; i < 100; ++i) {
+        const TEventLogRec record = Record(77 + i, 2, 5);
+        bytes += QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
+    }
+    ASSERT_TRUE(WriteFileText(path, bytes));
+    const int damaged = MemoryBound::Run(64 << 20, [&] {
+        TEventViewFile view;
+        if (!view.Open(path) || view.Count() != 100)
+            return 10;
+        int count = 0;
+        for (qint64 i = 0; i < view.Count(); ++i) {
+            TEventLogRec record;
+            if (view.Read(i, record) && EventRows::ForRecord(record, &objects, reactions).Damaged)
+                ++count;
+        }
+        return count;
+    });
+    EXPECT_EQ(damaged, 100);
 }
 
 TEST(EventDayFile, TheFileIsHeldWhileOpenAndReadersAreNotBlocked) {

@@ -187,8 +187,8 @@ TEST_F(MessageWindowTest, AFollowedViewStaysAtItsEndAndAScrolledBackOneStaysPut)
     window->AddEvent(Event(7, 1));
     window->AddEvent(Event(7, 1));
     ASSERT_EVENTUALLY_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(window->Rows().rowCount(), 103) << "the cut record is completed with zeros, the new ones stay whole";
-    EXPECT_EQ(window->Rows().index(102, 3).data().toString().left(4), "<7> ");
+    EXPECT_EQ(window->Rows().rowCount(), 102) << "the cut record is cut back, the new ones stay whole";
+    EXPECT_EQ(window->Rows().index(101, 3).data().toString().left(4), "<7> ");
 
     bar->setValue(10);
     window->AddEvent(Event(7, 1));

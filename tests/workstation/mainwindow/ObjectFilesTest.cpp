@@ -8,6 +8,7 @@
 #include "workstation/mainwindow/GroupsFile.h"
 #include "workstation/mainwindow/ObjectStateFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MemoryBound.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 namespace {
 
@@ -45,6 +47,10 @@ void WriteText(const QString &path, const QByteArray &text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
+}
+
+bool PlaceRangeOk(const TSMovePoint &object) {
+    return std::abs(object.X) <= 180 && std::abs(object.Y) <= 90;
 }
 
 class GroupsFileTest : public ::testing::Test {
@@ -271,6 +277,89 @@ TEST_F(ObjectStateFileTest, ASensorWithoutStateTextTakesItsReaction) {
     EXPECT_EQ(object.Sensors[3].StatusTextColor, 0x00FFFFFFu);
     EXPECT_TRUE(object.Sensors[4].StatusText.isEmpty());
     EXPECT_EQ(object.Sensors[4].StatusColor, 7u);
+}
+
+// Sensor values that are not finite or beyond the integers are written as a
+// defined integer; a saved position that is no place on the earth is not
+// taken, and the object keeps the one it has.
+TEST_F(ObjectStateFileTest, ValuesOutOfRangeAreNeitherWrittenNorTakenAsTheyStand) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float value;
+        const char *written;
+    } sensors[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "0"}, {inf, "0"}, {-inf, "0"}, {1e20f, "2147483647"},
+        {-1e20f, "-2147483648"}, {-2.75f, "-2"},
+    };
+    for (const auto &c : sensors) {
+        TMemIniFile file(Path());
+        TSMovePoint object = Live();
+        object.Sensors[12].Value = c.value;
+        ObjectStateFile::Write(file, 7, object);
+        EXPECT_EQ(file.ReadString("7", "Sst12", ""), c.written) << c.value;
+    }
+
+    const struct {
+        const char *lon, *lat;
+        bool taken;
+    } places[] = {
+        {"37.5", "55.75", true}, {"1000", "55.75", false}, {"37.5", "-91", false},
+        {"1e39", "55.75", false}, {"-180", "90", true},
+    };
+    for (const auto &c : places) {
+        TMemIniFile file(Path());
+        file.WriteString("7", "Tim", ObjectStateFile::TimeText(now));
+        file.WriteString("7", "Lon", c.lon);
+        file.WriteString("7", "Lat", c.lat);
+        TSMovePoint object;
+        object.X = 1;
+        object.Y = 2;
+        ObjectStateFile::Load(file, 7, object, now, {});
+        EXPECT_EQ(object.X == 1 && object.Y == 2, !c.taken) << c.lon << " " << c.lat;
+        EXPECT_DOUBLE_EQ(object.LastTime, now) << "the rest of the state is taken";
+    }
+}
+
+// Hostile groups and object-state files give their data in memory of their
+// size: no count or number in them decides an allocation.
+TEST_F(ObjectStateFileTest, HostileFilesAreReadInBoundedMemory) {
+    QByteArray valid;
+    {
+        TMemIniFile file(Path());
+        for (int id = 1; id <= 50; ++id)
+            ObjectStateFile::Write(file, id, Live());
+        file.UpdateFile();
+        valid = Bytes(Path());
+    }
+    const struct {
+        const char *name;
+        QByteArray text;
+    } cases[] = {
+        {"empty", ""},
+        {"cut", valid.left(valid.size() / 2 + 7)},
+        {"shifted", "\x01\x02\x03" + valid.mid(5)},
+        {"binary", QByteArray(4096, '\xff')},
+        {"huge numbers", "[Groups]\nA=2147483647\nB=-2147483648\n[Gr2147483647]\nNumObjects=2147483647\n"
+                         "[ObjToGr]\n18446744073709551615=2147483647,1\n-1=-5\n"},
+        {"many", QByteArray("[ObjToGr]\n") + QByteArray("1=1,1\n").repeated(200000)},
+    };
+    for (const auto &c : cases) {
+        const QString path = folder.filePath(QString("hostile-%1.ini").arg(c.name));
+        WriteText(path, c.text);
+        const int outcome = MemoryBound::Run(128 << 20, [&] {
+            const std::optional<TGroupsFileData> groups = GroupsFile::Read(path);
+            const TMemIniFile file(path);
+            for (qint64 id = 1; id <= 50; ++id) {
+                TSMovePoint object;
+                object.Sensors[12].StatusText = "x";
+                ObjectStateFile::Load(file, id, object, now, {});
+                if (!PlaceRangeOk(object))
+                    return 10;
+            }
+            return groups ? 0 : 11;
+        });
+        EXPECT_EQ(outcome, 0) << c.name;
+    }
 }
 
 } // namespace

@@ -1,7 +1,15 @@
 #include "tests/workstation/mainwindow/OptionsFixture.h"
 #include "workstation/mainwindow/ServerAddress.h"
+#include "tests/support/FileSizeLimit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +24,38 @@ protected:
         return other.Values();
     }
 };
+
+// A store that cannot take the changes (a full disk, a folder without write
+// permission) is shown to the dispatcher with the system's reason, and the
+// previous store stays whole.
+TEST_F(OptionsModelTest, AStoreThatCannotBeWrittenIsShownWithItsReason) {
+    StoreOnce();
+    ASSERT_TRUE(messenger.errors.isEmpty()) << messenger.errors.join('|').toStdString();
+    const QString store = RegistryFile(HKEY_CURRENT_USER);
+    const QString before = StoreFilesText();
+    {
+        TFileSizeLimit limit(QFileInfo(store).size() / 2);
+        ASSERT_TRUE(limit.Active());
+        model.Apply();
+    }
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors[0].startsWith(QCoreApplication::translate("TOptions", "The options could not be saved:")));
+    EXPECT_TRUE(messenger.errors[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << messenger.errors[0].toStdString();
+    EXPECT_EQ(StoreFilesText(), before);
+
+    // A folder the dispatcher may not write in (not for the super-user, who may).
+    const QString folder = QFileInfo(store).absolutePath();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(folder).isWritable()) {
+        messenger.errors.clear();
+        model.Apply();
+        ASSERT_EQ(messenger.errors.size(), 1);
+        EXPECT_TRUE(messenger.errors[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+            << messenger.errors[0].toStdString();
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 TEST_F(OptionsModelTest, FirstRunTakesAndWritesTheFirstRunValues) {
     model.LoadSettings();

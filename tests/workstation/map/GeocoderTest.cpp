@@ -110,6 +110,18 @@ TEST(GeocoderRepliesTest, SearchAnswersGiveThePlaceOrSayWhy) {
     EXPECT_EQ(GooglePlace("200,6,55.5").State, TFoundPlace::Unreadable);
 }
 
+// Numbers that are no place on the earth make an answer unreadable, never
+// a place found that would move the map to nowhere.
+TEST(GeocoderRepliesTest, AnswersWithoutAPlaceOnTheEarthAreUnreadable) {
+    for (const char *answer : {"200,6,nan,inf", "200,6,55.5,inf", "200,6,-inf,37", "200,6,91,37", "200,6,55,180.5",
+                               "200,6,1e400,37"})
+        EXPECT_EQ(GooglePlace(answer).State, TFoundPlace::Unreadable) << answer;
+    for (const char *answer : {"<s><place lat='nan' lon='2'/></s>", "<s><place lat='1' lon='inf'/></s>",
+                               "<s><place lat='-90.5' lon='2'/></s>", "<s><place lat='1' lon='-181'/></s>"})
+        EXPECT_EQ(NominatimPlace(answer).State, TFoundPlace::Unreadable) << answer;
+    EXPECT_EQ(GooglePlace("200,6,-90,180").State, TFoundPlace::Found);
+}
+
 namespace {
 
 struct TSourcesProbe {

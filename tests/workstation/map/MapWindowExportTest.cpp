@@ -1,7 +1,12 @@
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
 #include "tests/workstation/map/MapWindowFixture.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -41,12 +46,34 @@ TEST_F(MapWindowExportTest, FailuresAreShown) {
     window->Tracks[3]->LoadState = TTrackLoadState::Loading;
     EXPECT_FALSE(window->SaveTrackAsPolishMap(dir.filePath("path.mp"), QStringLiteral("Truck"), 3));
     EXPECT_FALSE(window->SaveTrackAsGPX(dir.filePath("path.gpx"), QStringLiteral("Truck"), 3));
-    EXPECT_EQ(boxes.boxes, QStringList({QStringLiteral("It was not possible to save a route to file: \n") + unwritable,
-                                        QStringLiteral("It was not possible to save a route to file: \n") +
-                                            dir.filePath("missing/path.gpx"),
-                                        QStringLiteral("It was not possible to save a route Truck!"),
-                                        QStringLiteral("It was not possible to save a route to file: Truck!")}));
+    ASSERT_EQ(boxes.boxes.size(), 4);
+    // A file that cannot be written names the file and the system's reason.
+    const QStringList kml = boxes.boxes[0].split(u'\n');
+    ASSERT_EQ(kml.size(), 3);
+    EXPECT_EQ(kml[0] + u'\n' + kml[1], QStringLiteral("It was not possible to save a route to file: \n") + unwritable);
+    EXPECT_FALSE(kml[2].isEmpty());
+    EXPECT_TRUE(boxes.boxes[1].startsWith(QStringLiteral("It was not possible to save a route to file: \n") +
+                                          dir.filePath("missing/path.gpx") + u'\n'));
+    EXPECT_EQ(boxes.boxes.mid(2), QStringList({QStringLiteral("It was not possible to save a route Truck!"),
+                                               QStringLiteral("It was not possible to save a route to file: Truck!")}));
     EXPECT_FALSE(QFile::exists(dir.filePath("path.mp")));
+}
+
+// On a full disk (a file size limit) the GPX export keeps the previous file
+// byte for byte and names the cause.
+TEST_F(MapWindowExportTest, AFullDiskKeepsThePreviousGpxAndNamesTheCause) {
+    const QString file = dir.filePath("path.gpx");
+    ASSERT_TRUE(WriteFileText(file, "previous"));
+    {
+        TFileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(window->SaveTrackAsGPX(file, QStringLiteral("Truck"), 3));
+    }
+    EXPECT_EQ(FileText(file), "previous");
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].endsWith(u'\n' + QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << boxes.boxes[0].toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"path.gpx"}) << "no new file left beside it";
 }
 
 } // namespace

@@ -1,12 +1,18 @@
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
+#include "tests/support/KillMidWrite.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/TrackExportFormats.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace TrackExport;
 
@@ -199,6 +205,37 @@ TEST_F(TrackExportTest, GpxKeepsTheMovingPointsAndOpensElsewhere) {
 TEST_F(TrackExportTest, GpxThatCannotBeCreatedWritesNothing) {
     EXPECT_THROW(WriteGpx(Path("missing/path.gpx"), QStringLiteral("T"), NorthwardPath(2), {}), std::runtime_error);
     EXPECT_FALSE(QFile::exists(Path("missing/path.gpx")));
+}
+
+// A GPX export killed at any point of its write leaves the previous file or
+// the new one whole, never a cut one; a full disk keeps the previous file
+// and gives the system's reason.
+TEST_F(TrackExportTest, GpxIsReplacedWholeOrNotAtAll) {
+    const TTrackPointSet points = NorthwardPath(8000);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("kill"));
+    const QString file = dir.filePath("kill/path.gpx");
+    const QStringList captions{QStringLiteral("first"), QStringLiteral("second")};
+    QByteArray whole[2];
+    for (int i = 0; i < 2; ++i) {
+        WriteGpx(file, captions[i], points, {});
+        whole[i] = FileText(file);
+    }
+    const std::vector<QByteArray> seen =
+        KillMidWrite(file, 30, whole[0].size(), [&](int round) { WriteGpx(file, captions[round % 2], points, {}); });
+    EXPECT_EQ(FirstCutRound(seen, whole), -1);
+
+    {
+        TFileSizeLimit limit(whole[0].size() / 2);
+        ASSERT_TRUE(limit.Active());
+        try {
+            WriteGpx(file, QStringLiteral("full"), points, {});
+            ADD_FAILURE() << "a cut GPX was taken as written";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(QString::fromLocal8Bit(error.what()), QString::fromLocal8Bit(std::strerror(EFBIG)));
+        }
+    }
+    EXPECT_EQ(FileText(file), seen.empty() ? whole[1] : seen.back());
+    EXPECT_EQ(QDir(dir.filePath("kill")).entryList(QDir::Files | QDir::Hidden), QStringList{"path.gpx"});
 }
 
 TEST_F(TrackExportTest, KmlMarksEveryTwoHundredMetresAndOpensElsewhere) {

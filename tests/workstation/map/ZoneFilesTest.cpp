@@ -2,6 +2,7 @@
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
+#include "tests/support/MemoryBound.h"
 
 #include <QDir>
 #include <QStringEncoder>
@@ -145,8 +146,9 @@ TEST_F(ZoneFilesTest, MissingAndBadValuesReadAsTheirDefaults) {
 
     EXPECT_TRUE(ZoneFiles::ReadZoneList(Write("n.zlt", "[0]\nName=X\n")).empty());
     EXPECT_TRUE(ZoneFiles::ReadZoneList(Path("missing.zlt")).empty());
-    // A count far beyond the file's sections makes no empty zones out of nothing.
-    EXPECT_EQ(ZoneFiles::ReadZoneList(Write("big.zlt", "[Main]\nNum=2000000000\n[0]\nName=X\n")).size(), 2u);
+    // A count far beyond the file's zone sections makes no empty zones out
+    // of nothing; [Main] is no zone.
+    EXPECT_EQ(ZoneFiles::ReadZoneList(Write("big.zlt", "[Main]\nNum=2000000000\n[0]\nName=X\n")).size(), 1u);
 }
 
 TEST_F(ZoneFilesTest, AnAddressWithLineBreaksComesBackAsItsFirstLine) {
@@ -267,6 +269,61 @@ TEST_F(ZoneFilesTest, AFailedWriteKeepsTheOldFile) {
     }
     EXPECT_EQ(FileText(Path("default.zltd")), old);
     EXPECT_THROW(ZoneFiles::WriteZoneList(many, Path("no/such/folder/default.zltd")), EZoneFileError);
+}
+
+// Hostile files: each gives its zones or an error naming the file, in an
+// address space that a reader sizing its work by the file's counts would
+// overrun many times.
+TEST_F(ZoneFilesTest, HostileFilesGiveTheirZonesOrAnErrorNamingTheFileInBoundedMemory) {
+    enum Expect { Zones = 0, Error = 1 };
+    // One long point line and many "Prms" lines that would each copy it.
+    QByteArray amplifying = "Name=A\nPExt=(";
+    for (int i = 0; i < 20000; ++i)
+        amplifying += "55.1,37.1,";
+    amplifying += "55.1,37.1)\n" + QByteArray("Prms\n").repeated(20000);
+    QByteArray valid;
+    {
+        TZonesList zones;
+        for (quint32 i = 0; i < 5; ++i)
+            zones[i] = Polygon(30);
+        ZoneFiles::WriteZoneList(zones, Path("valid.zlt"));
+        valid = FileText(Path("valid.zlt"));
+    }
+    struct Case {
+        const char *name;
+        QByteArray text;
+        std::vector<TZone> (*read)(const QString &);
+        Expect expect;
+        std::size_t zones; // when read
+    };
+    const Case cases[] = {
+        {"empty.zlt", "", ZoneFiles::ReadZoneList, Zones, 0},
+        {"empty.chp", "", ZoneFiles::ReadChpFile, Zones, 0},
+        {"empty.cpl", "", ZoneFiles::ReadCplFile, Zones, 0},
+        {"cut.zlt", valid.left(valid.size() / 2), ZoneFiles::ReadZoneList, Zones, 3},
+        {"shifted.zlt", "\x01\x02\x03" + valid, ZoneFiles::ReadZoneList, Zones, 0},
+        {"count.zlt", "[Main]\nNum=2147483647\n[0]\nPts0=1,2;\nPtsN=2147483647\n", ZoneFiles::ReadZoneList, Zones, 1},
+        {"nan.zlt", "[Main]\nNum=1\n[0]\nPts0=nan,37;\nPtsN=1\n", ZoneFiles::ReadZoneList, Error, 0},
+        {"inf.zlt", "[Main]\nNum=1\n[0]\nPts0=55,inf;\nPtsN=1\n", ZoneFiles::ReadZoneList, Error, 0},
+        {"far.zlt", "[Main]\nNum=1\n[0]\nPts0=1000,37;\nPtsN=1\n", ZoneFiles::ReadZoneList, Error, 0},
+        {"float.zlt", "[Main]\nNum=1\n[0]\nPts0=55,1e39;\nPtsN=1\n", ZoneFiles::ReadZoneList, Error, 0},
+        {"far.cpl", "[Points]\n1=A\n[A]\nLat=55\nLong=-181\n", ZoneFiles::ReadCplFile, Error, 0},
+        {"nan.chp", "Name=A\nPExt=(nan,37)\nPrms\n", ZoneFiles::ReadChpFile, Error, 0},
+        {"far.chp", "Name=A\nPExt=(91,37)\nPrms\n", ZoneFiles::ReadChpFile, Error, 0},
+        {"amplifying.chp", amplifying, ZoneFiles::ReadChpFile, Error, 0},
+        {"repeats.chp", "Name=A\nPExt=(55,37,56,38)\nPrms\nName=B\nPrms\n", ZoneFiles::ReadChpFile, Zones, 2},
+    };
+    for (const Case &c : cases) {
+        const QString path = Write(c.name, c.text);
+        const int outcome = MemoryBound::Run(128 << 20, [&] {
+            try {
+                return c.read(path).size() == c.zones ? int(Zones) : 10;
+            } catch (const EZoneFileError &error) {
+                return error.Message().contains(QDir::toNativeSeparators(path)) ? int(Error) : 11;
+            }
+        });
+        EXPECT_EQ(outcome, c.expect) << c.name;
+    }
 }
 
 } // namespace

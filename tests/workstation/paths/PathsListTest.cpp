@@ -19,6 +19,9 @@
 #include <QProcess>
 #include <QTimeZone>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 constexpr quint64 Car = 1001;    // the fixture's car: 10:00 to 13:00 UTC on 5 March 2024
@@ -277,8 +280,10 @@ TEST_F(PathsListTest, SaveToFileWritesTheChosenTypeAndSaysWhenItCannot) {
 
     save(4, dir.filePath("no/such/folder/car.dat"));
     ASSERT_EQ(errors.Shown.size(), 1);
+    // The file and the system's reason.
     EXPECT_EQ(errors.Shown[0],
-              TPathsList::tr("It was not possible to save a route to file: ") + dir.filePath("no/such/folder/car.dat") + "!");
+              TPathsList::tr("It was not possible to save a route to file: ") + dir.filePath("no/such/folder/car.dat") +
+                  "!\n" + QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 TEST_F(PathsListTest, RowsShowTheLoadTheMarkAndAFailedLoad) {

@@ -1,4 +1,7 @@
 #include "workstation/paths/RawTrackFile.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
+#include "tests/support/KillMidWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -87,4 +93,39 @@ TEST(RawTrackFileTest, NoPointsGiveAnEmptyFileAndAnUnwritableTargetFails) {
     EXPECT_EQ(pumps, 0);
     EXPECT_FALSE(RawTrackFile::Write(dir.filePath("no/such/folder/x.dat"), {Point(1)}, {}, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A raw export killed at any point of its write leaves the previous file or
+// the new one whole, never a cut one; a full disk keeps the previous file
+// and gives the system's reason.
+TEST(RawTrackFileTest, TheFileIsReplacedWholeOrNotAtAll) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("kill"));
+    const QString file = dir.filePath("kill/sim.dat");
+    TTrackPointSet points[2];
+    for (int n = 0; n < 20000; ++n) {
+        points[0].push_back(Point(n));
+        points[1].push_back(Point(n + 1));
+    }
+    QByteArray whole[2];
+    QString error;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(RawTrackFile::Write(file, points[i], {}, error));
+        whole[i] = FileText(file);
+    }
+    const std::vector<QByteArray> seen = KillMidWrite(file, 30, whole[0].size(), [&](int round) {
+        QString reason;
+        RawTrackFile::Write(file, points[round % 2], {}, reason);
+    });
+    EXPECT_EQ(FirstCutRound(seen, whole), -1);
+    const QByteArray previous = seen.empty() ? whole[1] : seen.back();
+
+    {
+        TFileSizeLimit limit(whole[0].size() / 2);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(RawTrackFile::Write(file, points[0], {}, error));
+    }
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(FileText(file), previous);
+    EXPECT_EQ(QDir(dir.filePath("kill")).entryList(QDir::Files | QDir::Hidden), QStringList{"sim.dat"});
 }

@@ -3,6 +3,7 @@
 #include "workstation/mainwindow/link/LinkBytes.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -33,6 +34,17 @@ TDecodeStatus CheckPlace(double time, float x, float y) {
     return TDecodeStatus::Ok;
 }
 
+// A sensor value that is not finite has no meaning and no integer form: the
+// frame is refused like one with an unusable time or place.
+TDecodeStatus CheckSensors(TDecodeStatus place, std::initializer_list<float> values) {
+    if (place != TDecodeStatus::Ok)
+        return place;
+    for (const float value : values)
+        if (!std::isfinite(value))
+            return TDecodeStatus::BadSensor;
+    return TDecodeStatus::Ok;
+}
+
 // Time, longitude and latitude at 14, 22 and 26 in every position frame.
 TFixFields PlaceOf(const TFrameBytes &bytes) {
     TFixFields fix;
@@ -58,7 +70,7 @@ TDecodeStatus DecodePosition(const std::uint8_t *data, const TFrameRef &frame, T
     out.Fix.Speed = bytes.Get<std::uint16_t>(50);
     out.Fix.CourseByte = bytes.Byte(52);
     out.Fix.SatellitesByte = bytes.Byte(54);
-    return CheckPlace(out.Fix.Time, out.Fix.X, out.Fix.Y);
+    return CheckSensors(CheckPlace(out.Fix.Time, out.Fix.X, out.Fix.Y), {out.Sensor1, out.Sensor2});
 }
 
 TDecodeStatus DecodeEvent(const std::uint8_t *data, const TFrameRef &frame, TEventFrame &out) {
@@ -94,7 +106,10 @@ TDecodeStatus DecodePositionExt(const std::uint8_t *data, const TFrameRef &frame
     out.Fix.CourseByte = bytes.Byte(digital + 3);
     out.Output = bytes.Byte(digital + 4);
     out.Fix.SatellitesByte = bytes.Byte(digital + 5);
-    return CheckPlace(out.Fix.Time, out.Fix.X, out.Fix.Y);
+    const TFuelSystemValues &a = out.Systems[0], &b = out.Systems[1];
+    return CheckSensors(CheckPlace(out.Fix.Time, out.Fix.X, out.Fix.Y),
+                        {a.Voltage, a.Level1, a.Level2, b.Voltage, b.Level1, b.Level2, out.Analog[0], out.Analog[1],
+                         out.Analog[2], out.Analog[3]});
 }
 
 TDecodeStatus DecodePositionExt3(const std::uint8_t *data, const TFrameRef &frame, TPositionExt3Frame &out) {
@@ -115,7 +130,11 @@ TDecodeStatus DecodePositionExt3(const std::uint8_t *data, const TFrameRef &fram
         const std::size_t item = 41 + kSensorItemSize * index;
         out.Items[index] = {bytes.Get<std::int32_t>(item), bytes.Float(item + 8)};
     }
-    return CheckPlace(out.Fix.Time, out.Fix.X, out.Fix.Y);
+    const TDecodeStatus place = CheckPlace(out.Fix.Time, out.Fix.X, out.Fix.Y);
+    for (const TSensorItem &item : out.Items)
+        if (!std::isfinite(item.Value))
+            return place == TDecodeStatus::Ok ? TDecodeStatus::BadSensor : place;
+    return place;
 }
 
 const char *DecodeStatusText(TDecodeStatus status) {
@@ -130,6 +149,8 @@ const char *DecodeStatusText(TDecodeStatus status) {
         return "time not usable";
     case TDecodeStatus::BadPlace:
         return "coordinates not finite";
+    case TDecodeStatus::BadSensor:
+        return "sensor value not finite";
     }
     return "unknown";
 }

@@ -73,6 +73,7 @@ enum class TDecodeStatus {
     ItemsOverrun, // the sensor items do not fit in the length
     BadTime,      // not finite, or outside the years the clock handles
     BadPlace,     // a coordinate is not finite
+    BadSensor,    // a sensor value is not finite
 };
 
 // The smallest payload each type's layout needs.

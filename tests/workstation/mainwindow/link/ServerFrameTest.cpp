@@ -199,6 +199,10 @@ TEST(FrameDecoders, RefuseFramesThatCannotHoldTheirLayout) {
     Fix badPlace;
     badPlace.X = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    ExtValues infiniteInput;
+    infiniteInput.Analog[2] = -std::numeric_limits<float>::infinity();
+    ExtValues nanLevel;
+    nanLevel.Level22 = nan;
     const Case cases[] = {
         {"position short by one", Frame(0, 1, Position(1, {}).mid(14, 40)), TDecodeStatus::ShortPayload},
         {"event short by one", Frame(1, 1, QByteArray(25, '\0')), TDecodeStatus::ShortPayload},
@@ -213,6 +217,13 @@ TEST(FrameDecoders, RefuseFramesThatCannotHoldTheirLayout) {
         {"ext3 with an infinite longitude", PositionExt3(1, badPlace), TDecodeStatus::BadPlace},
         {"event at a NaN place", Event(1, 1, 1, 1, nan, 0), TDecodeStatus::BadPlace},
         {"ext with extra payload", PositionExt(1, {}, {}, 9), TDecodeStatus::Ok},
+        {"position with a NaN sensor", Position(1, {}, 0, nan), TDecodeStatus::BadSensor},
+        {"ext with an infinite analog input", PositionExt(1, {}, infiniteInput), TDecodeStatus::BadSensor},
+        {"ext2 with a NaN second tank", PositionExt2(1, {}, nanLevel), TDecodeStatus::BadSensor},
+        {"ext3 with a NaN sensor item", PositionExt3(1, {}, {false, 0, 0, {{1, 1}, {2, nan}}}),
+         TDecodeStatus::BadSensor},
+        {"ext3 with finite sensor items", PositionExt3(1, {}, {false, 0, 0, {{1, -1e30f}, {2, 0}}}),
+         TDecodeStatus::Ok},
     };
     for (const Case &c : cases) {
         const TFrameRef ref = Scan(c.frame).Frames.at(0);

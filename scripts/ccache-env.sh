@@ -1,0 +1,9 @@
+# Sourced by the build scripts: compile through ccache when it is installed.
+# The base directory is the checkout, so a fresh clone in another folder
+# hits the same cache, and the working folder is left out of the hash.
+if command -v ccache >/dev/null 2>&1; then
+    export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+    export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd -P)}
+    export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+fi

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <csignal>
+#include <functional>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// Replaces a file in a forked child and kills the child with SIGKILL once
+// the new contents beside the target have grown to a share of `size` that
+// moves on with each round (the first rounds early in the write, the last
+// near its end); a child that finishes first is let be. Gives the target's
+// bytes after each round. The folder must hold only the target.
+inline std::vector<QByteArray> KillMidWrite(const QString &target, int rounds, qint64 size,
+                                           const std::function<void(int round)> &write) {
+    const QDir folder = QFileInfo(target).absoluteDir();
+    const QString name = QFileInfo(target).fileName();
+    // The bytes of the new file being written beside the target; -1 while there is none.
+    const auto pending = [&] {
+        qint64 bytes = -1;
+        for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden))
+            if (entry.fileName() != name)
+                bytes = std::max(bytes, entry.size());
+        return bytes;
+    };
+    std::vector<QByteArray> seen;
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 threshold = size * round / rounds;
+        const pid_t child = fork();
+        if (child == 0) {
+            write(round);
+            _exit(0);
+        }
+        int status = 0;
+        bool exited = false;
+        while (!(exited = waitpid(child, &status, WNOHANG) == child) && pending() < threshold)
+            sched_yield();
+        if (!exited) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden))
+            if (entry.fileName() != name)
+                QFile::remove(entry.absoluteFilePath());
+        QFile file(target);
+        seen.push_back(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>"));
+    }
+    return seen;
+}
+
+// The first round that left neither the file it began with nor the one it
+// wrote (`whole` holds what even and odd rounds write); -1 when none did.
+// The rounds start from `whole[1]`.
+inline int FirstCutRound(const std::vector<QByteArray> &seen, const QByteArray (&whole)[2]) {
+    QByteArray previous = whole[1];
+    for (std::size_t round = 0; round < seen.size(); ++round) {
+        if (seen[round] != previous && seen[round] != whole[round % 2])
+            return int(round);
+        previous = seen[round];
+    }
+    return -1;
+}
