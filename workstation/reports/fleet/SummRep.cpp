@@ -34,16 +34,22 @@ TSummReportFrm::TSummReportFrm(QWidget *owner, DbConnection *database, TReportPr
 
     Walk.OnObjectRecord = [this] {
         Values = TSummaryValues{};
+        objectName_.clear();
         objectStopped_ = false;
     };
-    Walk.OnObject = [this](quint64 objectId, int) { ComputeObject(objectId); };
+    // The names as each record begins: the bands print before the datasets move on.
+    Walk.OnGroup = [this](int, const QString &text) { groupName_ = text; };
+    Walk.OnObject = [this](quint64 objectId, int index) {
+        objectName_ = Walk.Lists.ObjectText(index);
+        ComputeObject(objectId);
+    };
     if (ObjectTree)
         Walk.Lists.CopyObjectTree(*ObjectTree, 2);
 
     TSummarySources &sources = Variables.Sources;
     sources.Values = &Values;
-    sources.GroupName = [this] { return Walk.Lists.GroupText(Walk.GroupsDataSet.RecNo()); };
-    sources.ObjectName = [this] { return Walk.Lists.ObjectText(Walk.ObjectsDataset.RecNo()); };
+    sources.GroupName = [this] { return groupName_; };
+    sources.ObjectName = [this] { return objectName_; };
     sources.ObjectRecord = [this] { return CurrentObjectRecord(); };
     sources.Odometer = [this](quint64 objectId, TDateTime date) { return DataValues().Odometer(objectId, date); };
 }
@@ -66,7 +72,7 @@ int TSummReportFrm::ExportLayoutForTemplate(const QString &name) {
 }
 
 const TSMovePoint *TSummReportFrm::CurrentObjectRecord() const {
-    const auto found = MapObjects().find(Walk.Lists.ObjectIdAt(Walk.ObjectsDataset.RecNo()));
+    const auto found = MapObjects().find(CurrentObjectId);
     return found == MapObjects().end() ? nullptr : &found->second;
 }
 
@@ -101,6 +107,9 @@ void TSummReportFrm::Build() {
     Variables.Sources.PeriodEnd = PeriodEnd;
     Variables.Sources.FirmName = DataValues().FirmName;
     Values = TSummaryValues{};
+    CurrentObjectId = 0;
+    groupName_.clear();
+    objectName_.clear();
     objectStopped_ = false;
     PrepareAndSave();
 }

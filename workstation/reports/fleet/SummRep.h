@@ -39,7 +39,7 @@ public:
     // The spreadsheet layout a template's file name asks for, by the
     // markers it holds (case-sensitive, the first found wins); 0 without.
     static int ExportLayoutForTemplate(const QString &name);
-    // The live record of the object in print; none when the map has none.
+    // The live record of the object in print (CurrentObjectId); none when the map has none.
     const TSMovePoint *CurrentObjectRecord() const;
 
     void EditParams() override;
@@ -48,6 +48,8 @@ public:
 private:
     void ComputeObject(quint64 objectId);
 
+    QString groupName_;  // the group in print
+    QString objectName_; // the object in print
     bool objectStopped_ = false; // the object in print was stopped while its hours loaded
 };
 

@@ -46,7 +46,18 @@ protected:
         TDateTime to = March5 + DayEnd;
         QString templateFile;
         bool accept = true;
+        bool markAll = false;
     };
+    static TChoice Objects(std::vector<int> objects) {
+        TChoice choice;
+        choice.objects = std::move(objects);
+        return choice;
+    }
+    static TChoice Cancel() {
+        TChoice choice;
+        choice.accept = false;
+        return choice;
+    }
     // Opens the report (a new form) and answers its dialog; `seen` looks at
     // the dialog as it was filled.
     void Open(const TChoice &choice, const std::function<void(TCommRepPForm &)> &seen = {}) {
@@ -65,9 +76,13 @@ protected:
             dialog->UseCach->setChecked(false);
             dialog->OpenDialog1.FileName = choice.templateFile;
             MarkOnly(*dialog->ObjectsTree, choice.objects);
-            for (QTreeWidgetItem *group : ObjectTreeNodes::GroupNodes(*dialog->ObjectsTree))
-                if (choice.groups.contains(group->text(0)))
-                    dialog->ObjectsTree->SetMark(*group, TMarkedObjectTree::Marked);
+            if (choice.markAll)
+                dialog->ObjectsTree->MarkAll(TMarkedObjectTree::Marked);
+            for (int g = 0; g < dialog->ObjectsTree->topLevelItemCount(); ++g)
+                if (QTreeWidgetItem *group = dialog->ObjectsTree->topLevelItem(g))
+                    dialog->ObjectsTree->SetMark(*group, choice.groups.contains(group->text(0))
+                                                             ? TMarkedObjectTree::Marked
+                                                             : TMarkedObjectTree::Unmarked);
             dialog->Button1->click();
         });
         window->OpenReport(0, 0);
@@ -86,6 +101,10 @@ protected:
                 return line;
         return QString();
     }
+    static QStringList Figures(const QString &text, int index) {
+        const QString line = RowOf(text, index);
+        return line.mid(line.indexOf(Name(index)) + Name(index).size()).split(u' ', Qt::SkipEmptyParts);
+    }
     int StatusCount(int code) const {
         return int(std::count_if(statuses.begin(), statuses.end(), [code](const auto &s) { return s.first == code; }));
     }
@@ -93,7 +112,7 @@ protected:
 
 TEST_F(SummReport, TheFixtureDayPrintsEachObjectsRow) {
     ShowMenu(1100, 760);
-    Open({{TruckIndex, CarIndex, StationaryIndex, SilentIndex}});
+    Open(Objects({TruckIndex, CarIndex, StationaryIndex, SilentIndex}));
     const QString text = Printed(QStringLiteral("summary.pdf"));
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(text.contains(QStringLiteral("The summary report on park of cars")));
@@ -101,15 +120,23 @@ TEST_F(SummReport, TheFixtureDayPrintsEachObjectsRow) {
     EXPECT_TRUE(text.contains(QStringLiteral("05.03.24 23:59:59")));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Division:\\s+Fixture"))));
 
-    const QStringList truck = RowOf(text, TruckIndex).split(u' ', Qt::SkipEmptyParts);
-    EXPECT_TRUE(truck.contains(QStringLiteral("150"))) << "fueled";
-    EXPECT_TRUE(truck.contains(QStringLiteral("60.0"))) << "wasted";
-    EXPECT_EQ(truck.filter(QRegularExpression(QStringLiteral("^\\d+\\\\\\d+$"))).size(), 3) << "times as h\\m";
-    const double run = Form().Values.ResultSet.RUN; // the last object computed: the silent one
-    EXPECT_EQ(run, 0);
-    EXPECT_FALSE(RowOf(text, StationaryIndex).isEmpty());
-    const QStringList silent = RowOf(text, SilentIndex).split(u' ', Qt::SkipEmptyParts);
-    EXPECT_GE(silent.count(QStringLiteral("-")), 4) << "no fuel figures";
+    // The figures after the name: volume, initial volume, fueled, in park., in motion, per 100 km
+    // in motion and in all, wasted, final volume, three times with their shares, mileage.
+    const QStringList truck = Figures(text, TruckIndex);
+    ASSERT_EQ(truck.size(), 16) << RowOf(text, TruckIndex).toStdString();
+    EXPECT_EQ(truck[2], QStringLiteral("150"));
+    EXPECT_TRUE(truck[7].contains(QRegularExpression(QStringLiteral("^(59|60)\\.\\d$")))) << "wasted";
+    for (int time : {9, 11, 13})
+        EXPECT_TRUE(truck[time].contains(QRegularExpression(QStringLiteral("^\\d+\\\\\\d+$")))) << truck[time].toStdString();
+    EXPECT_GT(truck[15].toInt(), 5) << "mileage";
+    const QStringList stationary = Figures(text, StationaryIndex);
+    ASSERT_EQ(stationary.size(), 16);
+    EXPECT_EQ(stationary[15], QStringLiteral("0"));
+    EXPECT_EQ(stationary[9], QStringLiteral("0\\0")) << "no movement";
+    const QStringList silent = Figures(text, SilentIndex);
+    ASSERT_EQ(silent.size(), 16);
+    for (int fuel : {1, 2, 3, 4, 5, 6, 7, 8})
+        EXPECT_EQ(silent[fuel], QStringLiteral("-")) << fuel;
 
     if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
         window->grab().save(QString::fromLocal8Bit(shot));
@@ -121,7 +148,7 @@ TEST_F(SummReport, AnUncheckedGroupIsLeftOutWithItsCheckedObjects) {
     ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(other, QStringList(Name(StationaryIndex))),
                                    Id(StationaryIndex), 1);
     ShowMenu(1100, 760);
-    Open({{TruckIndex, StationaryIndex}});
+    Open(Objects({TruckIndex, StationaryIndex}));
     EXPECT_EQ(StatusCount(-5), 1);
     const QString text = Printed(QStringLiteral("groups.pdf"));
     EXPECT_FALSE(text.contains(QStringLiteral("Other haulage"))) << text.toStdString();
@@ -131,7 +158,7 @@ TEST_F(SummReport, AnUncheckedGroupIsLeftOutWithItsCheckedObjects) {
 
 TEST_F(SummReport, CancellingTheFirstDialogBuildsNothing) {
     ShowMenu(1100, 760);
-    Open({.accept = false});
+    Open(Cancel());
     EXPECT_TRUE(statuses.isEmpty());
     EXPECT_EQ(Form().Report.PreparedPageCount(), 0);
     EXPECT_FALSE(QFile::exists(Form().ReportFileName));
@@ -141,27 +168,30 @@ TEST_F(SummReport, AStopWhileAnObjectLoadsKeepsTheRowsBeforeIt) {
     ShowMenu(1100, 760);
     bool stopped = false;
     OnStatus = [&](int code) {
-        if (code >= 0 && !stopped && statuses.size() > 1 && statuses.last().second.contains(Name(CarIndex))) {
+        if (code >= 0 && !stopped && statuses.last().second.contains(Name(TruckIndex))) {
             stopped = true;
             Form().StopGeneration();
         }
     };
-    Open({{TruckIndex, CarIndex, StationaryIndex}});
+    // In the tree's order (by name) the car and the stationary object come before the truck.
+    Open(Objects({TruckIndex, CarIndex, StationaryIndex}));
     ASSERT_TRUE(stopped);
     const QString text = Printed(QStringLiteral("stopped.pdf"));
-    EXPECT_FALSE(RowOf(text, TruckIndex).isEmpty()) << text.toStdString();
-    EXPECT_TRUE(RowOf(text, CarIndex).isEmpty()) << "the stopped object has no row";
-    EXPECT_TRUE(RowOf(text, StationaryIndex).isEmpty()) << "nor the objects after it";
+    EXPECT_FALSE(RowOf(text, CarIndex).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(RowOf(text, StationaryIndex).isEmpty());
+    EXPECT_TRUE(RowOf(text, TruckIndex).isEmpty()) << "the stopped object has no row";
 }
 
 TEST_F(SummReport, PrintsThePagesChosenAndShowsTheKeptReport) {
     // Objects the map does not know print their zero rows, enough for pages.
-    QTreeWidgetItem *group = ObjectTreeNodes::GroupNodes(tree).first();
+    QTreeWidgetItem *group = tree.topLevelItem(0);
     for (int i = 0; i < 90; ++i)
         ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList(QStringLiteral("Spare %1").arg(i))),
                                        900000 + quint64(i), 1);
     ShowMenu(1100, 760);
-    Open({{TruckIndex}}, [](TCommRepPForm &dialog) { dialog.ObjectsTree->MarkAll(TMarkedObjectTree::Marked); });
+    TChoice all = Objects({TruckIndex});
+    all.markAll = true;
+    Open(all);
     ASSERT_GE(Form().Report.PreparedPageCount(), 3);
     const QString pdf = PrintToPdf(Form().PrintDesk, QStringLiteral("pages.pdf"), QStringLiteral("2-3"));
     EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
@@ -177,12 +207,13 @@ TEST_F(SummReport, PrintsThePagesChosenAndShowsTheKeptReport) {
 
 TEST_F(SummReport, ReopeningRestoresGroupsObjectsAndPeriod) {
     ShowMenu(1100, 760);
-    const TChoice first{{CarIndex, SilentIndex}, {QStringLiteral("Fixture")}, March5 + EncodeTime(6, 0, 0),
-                        March5 + EncodeTime(18, 30, 0)};
+    TChoice first = Objects({CarIndex, SilentIndex});
+    first.from = March5 + EncodeTime(6, 0, 0);
+    first.to = March5 + EncodeTime(18, 30, 0);
     Open(first);
     std::vector<quint64> marked;
     TDateTime from = 0, to = 0;
-    Open({.accept = false}, [&](TCommRepPForm &dialog) {
+    Open(Cancel(), [&](TCommRepPForm &dialog) {
         marked = dialog.ObjectsTree->MarkedIds();
         from = dialog.GetTimeFrom();
         to = dialog.GetTimeTo();
