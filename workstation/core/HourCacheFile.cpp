@@ -180,8 +180,12 @@ TPathPointsBuilder::TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo,
 
 bool TPathPointsBuilder::ReadCachedHour(const QString &path, qint64 hourIndex) {
     bool whole = true;
-    if (!ReadRecords(path, buffer_, whole) || !whole)
+    if (!ReadRecords(path, buffer_, whole))
         return false;
+    if (!whole) {
+        DebugLog(QStringLiteral(" hour file cut short, the hour is loaded again: ") + path);
+        return false;
+    }
     if (!HourRecordsSound(buffer_, hourIndex)) {
         DebugLog(QStringLiteral(" hour file damaged, the hour is loaded again: ") + path);
         return false;

@@ -369,7 +369,7 @@ TEST(HourCachePath, DamagedHoursAreLoadedAgainAndHugeOnesReadInBoundedMemory) {
     };
     const Case cases[] = {
         {"good", good, 10},
-        {"cut", good.left(good.size() - 70), 9},
+        {"cut", good.left(good.size() - 70), -1},
         {"shifted", "\x01\x02\x03" + good, -1},
         {"zeros", QByteArray(good.size(), '\0'), -1},
         {"earlier hour", with([&](TTrackCacheRec &r) { r.REG_TIME = start - OneSecond; }), -1},

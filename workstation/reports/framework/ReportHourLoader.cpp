@@ -121,7 +121,8 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
             if (!run.Holds(hour)) {
                 // A cached hour that could not be read after all is asked alone.
                 int last = i;
-                while (ask[std::size_t(i)] && last + 1 < hours && ask[std::size_t(last + 1)])
+                while (ask[std::size_t(i)] && last + 1 < hours && ask[std::size_t(last + 1)] &&
+                       last - i + 1 < source_.HoursPerRequest())
                     ++last;
                 run.Fetch(source_, hour, firstHour + last);
             }

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 void TReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records) {
     records.clear();
     std::vector<TTrackCacheRec> hour;
@@ -50,6 +52,10 @@ void TDbReportHourSource::BeginObject(quint64 objectId) {
 void TDbReportHourSource::FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) {
     FetchHours(hourIndex, hourIndex, records);
 }
+
+// A whole period is one request: a round trip per hour cost more than the
+// rows themselves.
+int TDbReportHourSource::HoursPerRequest() const { return std::numeric_limits<int>::max(); }
 
 void TDbReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records) {
     records.clear();

@@ -25,6 +25,9 @@ public:
     // order: here one request per hour; a source that can ask for the run at
     // once does so.
     virtual void FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records);
+    // The longest run the loader asks for at once. A source asked hour by
+    // hour lets a stop end the object after any hour.
+    virtual int HoursPerRequest() const { return 1; }
     // Also called after a failure; it must then leave things usable for the
     // next report.
     virtual void EndObject() = 0;
@@ -46,6 +49,7 @@ public:
     void FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) override;
     // One request for the whole run.
     void FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records) override;
+    int HoursPerRequest() const override;
     void EndObject() override;
 
 private:

@@ -112,7 +112,7 @@ TEST_F(SummaryOnFixture, TheStationaryAndTheSilentObjects) {
 TEST_F(SummaryOnFixture, ASecondRunReadsTheCacheAndGivesTheSameRow) {
     const Result first = Morning(FixtureFleet::TruckIndex);
     const Result second = Morning(FixtureFleet::TruckIndex);
-    EXPECT_EQ(first.trackStatements, 7);
+    EXPECT_EQ(first.trackStatements, 1) << "the morning's hours in one request";
     EXPECT_EQ(second.trackStatements, 0);
     EXPECT_EQ(second.values.ResultSet, first.values.ResultSet);
     EXPECT_EQ(second.values.EngineOnTime, first.values.EngineOnTime);
@@ -124,5 +124,5 @@ TEST_F(SummaryOnFixture, AStopDuringAnHourGivesNoRow) {
     const Result stopped = Summarise(FixtureFleet::TruckIndex, FixtureFleet::Start(), FixtureFleet::End(), 2);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_FALSE(stopped.hasRow);
-    EXPECT_EQ(stopped.trackStatements, 2);
+    EXPECT_EQ(stopped.trackStatements, 1) << "the period was one request";
 }
