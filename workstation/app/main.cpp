@@ -15,6 +15,7 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[]) {
     RegisterWorkloadReport();
     RegisterAccelReport();
     RegisterFleetSummaryReport();
+    RegisterSummaryByDaysReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;
