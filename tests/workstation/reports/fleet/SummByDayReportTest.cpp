@@ -29,17 +29,25 @@ protected:
     void SetUp() override {
         MakeWindow({{QStringLiteral("By days"), 15}, {QStringLiteral("Fleet summary"), 9}});
         window->Factory.Register(15, Creator<TSummByDayReportFrm>([this](TSummByDayReportFrm &form) {
-            const auto record = [this, &form](const std::function<void()> &step) {
-                return [this, &form, step] {
+            // The dataset counts its rows from 1 once a step is done.
+            const auto record = [this, &form](const std::function<void()> &step, bool first) {
+                return [this, &form, step, first] {
+                    const bool day = first || form.DateDataset.RecNo() < form.DateDataset.RangeEndCount;
                     step();
-                    steps.push_back({form.CurrentObjectId, form.DayNumber, form.Values.ResultSet,
-                                     form.Variables.Sources.DriversText});
+                    if (day)
+                        steps.push_back({form.CurrentObjectId, form.DayNumber, form.Values.ResultSet,
+                                         form.Variables.Sources.DriversText});
                 };
             };
-            form.DateDataset.OnFirst = record(form.DateDataset.OnFirst);
-            form.DateDataset.OnNext = record(form.DateDataset.OnNext);
+            form.DateDataset.OnFirst = record(form.DateDataset.OnFirst, true);
+            form.DateDataset.OnNext = record(form.DateDataset.OnNext, false);
         }));
-        window->Factory.Register(9, Creator<TSummReportFrm>());
+        window->Factory.Register(9, Creator<TSummReportFrm>([this](TSummReportFrm &form) {
+            form.Walk.OnObject = [this, &form, compute = form.Walk.OnObject](quint64 objectId, int index) {
+                compute(objectId, index);
+                wholeDay = form.Values.ResultSet;
+            };
+        }));
         drivers = {{101, TDriverInfo{101, QStringLiteral("Driver of the truck"), {}, {}, {}, {}, {}, {}}},
                    {102, TDriverInfo{102, QStringLiteral("Driver of the car"), {}, {}, {}, {}, {}, {}}}};
     }
@@ -61,6 +69,7 @@ protected:
     }
 
     std::vector<TDayStep> steps;
+    TSummaryRow wholeDay; // the fleet summary's row of the object computed last
 };
 
 TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndItsDrivers) {
@@ -83,7 +92,10 @@ TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndIt
         << truck->drivers.toStdString();
     EXPECT_TRUE(Step(CarIndex, 0)->drivers.startsWith(QStringLiteral(" Driver of the car ")))
         << Step(CarIndex, 0)->drivers.toStdString();
-    EXPECT_EQ(StatusCount(-1), 3) << "only each object's first day announces it";
+    const auto announced = std::count_if(statuses.begin(), statuses.end(), [](const auto &s) {
+        return s.first == -1 && s.second.startsWith(QStringLiteral("Loading of data of object:"));
+    });
+    EXPECT_EQ(announced, 3) << "only each object's first day announces it";
 
     const QString text = Printed(QStringLiteral("days.pdf"));
     SCOPED_TRACE(text.toStdString());
@@ -97,7 +109,7 @@ TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndIt
     TChoice fleet = Objects({TruckIndex});
     fleet.entry = 1;
     Open(fleet);
-    const TSummaryRow &whole = Form(1).Values.ResultSet;
+    const TSummaryRow &whole = wholeDay;
     EXPECT_GT(whole.RUN, 5);
     EXPECT_NEAR(truck->row.RUN, whole.RUN, 0.01);
     EXPECT_NEAR(truck->row.CHARGED, whole.CHARGED, 0.5);
