@@ -105,6 +105,9 @@ TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndIt
         EXPECT_EQ(text.count(QString::fromLatin1(date)), 3) << date;
     EXPECT_TRUE(text.contains(QStringLiteral("04.03.24 00:00:00"))) << "the whole period";
 
+    if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shot));
+
     // The fleet summary of 5 March alone.
     TChoice fleet = Objects({TruckIndex});
     fleet.entry = 1;
@@ -117,8 +120,6 @@ TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndIt
     EXPECT_NEAR(truck->row.MOTORRUNTIME, whole.MOTORRUNTIME, 1.0 / 1440);
     EXPECT_NEAR(truck->row.FROMLEV, whole.FROMLEV, 0.5);
 
-    if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
-        window->grab().save(QString::fromLocal8Bit(shot));
 }
 
 TEST_F(SummByDayReport, AStopWhileADayLoadsEndsTheReportWithTheRowsBeforeIt) {
