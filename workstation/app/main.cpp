@@ -18,6 +18,7 @@
 #include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
+#include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[]) {
     RegisterLoadingReport();
     RegisterWorkloadReport();
     RegisterAccelReport();
+    RegisterOverVelReport();
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();
 
