@@ -35,6 +35,8 @@ TSummByDayReportFrm::TSummByDayReportFrm(QWidget *owner, DbConnection *database,
         CurrentObjectId = objectId;
         Variables.Sources.ObjectId = objectId;
     };
+    DayExporter = std::make_unique<TCommReportByDayExp>(this, SheetBaseName());
+    DayExporter->OnStatus = status;
 }
 
 QString TSummByDayReportFrm::DayTemplateFile() {
@@ -43,6 +45,13 @@ QString TSummByDayReportFrm::DayTemplateFile() {
 
 int TSummByDayReportFrm::ExportLayoutForTemplate(const QString &name) {
     return name.contains(QLatin1String("Day2")) ? 1 : 0;
+}
+
+TReportExportFilter *TSummByDayReportFrm::PrepareExport() {
+    DayExporter->Layout = ExportLayoutForTemplate(TemplateName);
+    DayExporter->PeriodStart = PeriodStart;
+    DayExporter->PeriodEnd = PeriodEnd;
+    return DayExporter.get();
 }
 
 void TSummByDayReportFrm::DateDatasetNext(int day) {

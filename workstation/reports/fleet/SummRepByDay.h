@@ -2,6 +2,7 @@
 
 #include "workstation/reports/fleet/DriverRegistrationQuery.h"
 #include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/fleet/SummRepByDayExp.h"
 #include "workstation/reports/summary/DayRows.h"
 
 // "По дням" (report kind 15): the fleet summary split by day. Under each
@@ -29,6 +30,8 @@ public:
     TDriverRegistrations ByDriverList; // the day's registrations in object time
     TDriverRegistrationQuery Registrations;
     std::function<TDateTime()> NowUtc = NowUTC;
+    // The spreadsheet export, for the form's whole life.
+    std::unique_ptr<TCommReportByDayExp> DayExporter;
 
     int FirstDayNumber() const { return Days.FirstDayNumber(); }
     // The built-in template of the summary by days, shipped beside the program.
@@ -39,7 +42,8 @@ public:
     static int ExportLayoutForTemplate(const QString &name);
 
 protected:
-    TReportExportFilter *PrepareExport() override { return nullptr; }
+    // The layout the template's name asks for, the period, and the exporter.
+    TReportExportFilter *PrepareExport() override;
 
 private:
     void DateDatasetNext(int day);
