@@ -106,7 +106,7 @@ TEST_F(SummByDaySheetExport, TheBuiltInAndDay2LayoutsInBothPrograms) {
             if (!day2) {
                 EXPECT_NEAR(Width(json, 'A'), ExpectedWidth(excel, 35), 0.2);
                 EXPECT_NEAR(Width(json, 'P'), ExpectedWidth(excel, 20), 0.2);
-                EXPECT_EQ(sheet.Text(QStringLiteral("A%1").arg(heading + 3)), QStringLiteral("Date"));
+                EXPECT_EQ(sheet.Text(QStringLiteral("A%1").arg(heading + 2)), QStringLiteral("Date"));
                 const int march5 = heading + 5;
                 EXPECT_EQ(sheet.Text(QStringLiteral("A%1").arg(march5)), QStringLiteral("05.03.2024"));
                 EXPECT_EQ(sheet.Type(QStringLiteral("A%1").arg(march5)), "text");
@@ -120,7 +120,7 @@ TEST_F(SummByDaySheetExport, TheBuiltInAndDay2LayoutsInBothPrograms) {
                 EXPECT_GT(sheet.Number(QStringLiteral("P%1").arg(march5)), 5);
             } else {
                 EXPECT_NEAR(Width(json, 'J'), ExpectedWidth(excel, 43.8), 0.2);
-                const int upper = heading + 2;
+                const int upper = heading + 1; // the spacer after the heading
                 EXPECT_EQ(sheet.Text(QStringLiteral("H%1").arg(upper)), QStringLiteral("Velocity"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("H%1:I%1").arg(upper)));
                 EXPECT_EQ(sheet.Text(QStringLiteral("H%1").arg(upper + 1)), QStringLiteral("Average"));
