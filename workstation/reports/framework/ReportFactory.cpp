@@ -24,7 +24,7 @@ using namespace ReportCreator;
 const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TRunStayReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TLoadingForm", Num::Running, ShapeOf<Trips>, 0},
-    {"TEventsForm", Num::Running, ShapeOf<Plain>, 0},
+    {"TEventsForm", Num::Running, ShapeOf<Trips>, 0},
     {"TUsingSensForm", Num::Running, ShapeOf<Plain>, 0},
     {"TChDschFReportFrm", Num::Numbered, ShapeOf<Plain>, 0},
     {"TObjReportForm", Num::Running, ShapeOf<ProgressFirst>, 0},
