@@ -17,6 +17,8 @@ TEventsForm::TEventsForm(QWidget *owner, DbConnection *database, TReportPreview 
     : TReportFormFrame(owner, database, preview, fileName, progress, status, sourceTree, nullptr, nullptr,
                        mapWindow, userFolder, shiftStarts, shiftEnds, useHeight),
       Selection(database) {
+    Exporter = std::make_unique<TEventsExp>(this, SheetBaseName(), State);
+    Exporter->OnStatus = status;
     Report.LoadTemplate(TEventsPage::TemplateFile());
     Report.AddDataset(&Walk.GroupsDataSet);
     Report.AddDataset(&Walk.ObjectsDataset);
@@ -26,6 +28,8 @@ TEventsForm::TEventsForm(QWidget *owner, DbConnection *database, TReportPreview 
     Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { Events.BeforePrint(memo, view); };
     Report.OnBeginBand = [this](TReportBand &band, bool &visible) { Events.BeginBand(band, visible); };
     Events.Places.Lookup = AddressLookup(MapWindow);
+    PlaceClick.Views = {QStringLiteral("Memo14")};
+    PlaceClick.Caption = [] { return tr("Place of the event:"); };
     EventsQuery.SetCallbackTiming(1000, 0, 10);
     EventsQuery.OnCallback = [this](DbQuery &) { EventsQueryCallback(); };
     Walk.OnGroup = [this](int, const QString &text) { State.GroupName = text; };

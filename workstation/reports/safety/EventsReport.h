@@ -3,7 +3,10 @@
 #include "platform/report/ReportDatasets.h"
 #include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/safety/EventsPage.h"
+#include "workstation/reports/safety/EventsReportExp.h"
 #include "workstation/reports/safety/EventsSelection.h"
+
+#include <memory>
 
 // "Events" (report kind 2): for every chosen object, the events the server
 // recorded for it in the period from the chosen sources: time, source, text
@@ -37,6 +40,7 @@ public:
 
     TDbQueryDataset MasterSet{QStringLiteral("MasterSet"), &Selection.EventsQuery};
     TEventsPage Events{Report, State, MasterSet};
+    std::unique_ptr<TEventsExp> Exporter;
 
     void EditParams() override;
     // The session first when the dialog opened a new one, then the
@@ -46,6 +50,9 @@ public:
 
     // The object whose events the subdetail rows print next.
     void OpenObjectEvents(quint64 objectId);
+
+protected:
+    TReportExportFilter *PrepareExport() override { return Exporter.get(); }
 
 private:
     void EventsQueryCallback();

@@ -45,7 +45,7 @@ TEST_F(EventsOutput, ThePrintedReportShowsThePeriodSourcesGroupObjectsAndTheTruc
     for (const char *expected :
          {"The report on events of object", "Time of the beginning of the control period:", "05.03.24 09:00:00",
           "Time of the end of the control period:", "05.03.24 15:00:00", "Monitored events:", "Engine; Time loss",
-          "Division: Fixture", "Time", "Source", "Event", "Place", "05.03.2024 10:00:00", "Sensor: 'Двигатель основной ТС'",
+          "Division: Fixture", "Time", "Source", "Event", "Place", "05.03.2024 10:00:00", "Sensor: 'Двигатель основной", // wraps in its column
           "Двигатель включен", "05.03.2024 14:00:00", "Device", "near "})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << shown;
     EXPECT_TRUE(text.contains(Name(TruckIndex))) << shown;
@@ -66,9 +66,11 @@ TEST_F(EventsOutput, AClickOnAPlaceCentresTheMapThere) {
     EXPECT_TRUE(map.Marker.Shown);
     EXPECT_EQ(map.Marker.Name, row.Place);
     EXPECT_EQ(map.Marker.Text2, QStringLiteral("Place of the event:"));
-    const TrackRow parked = FixtureTrack::Model().Track(TruckIndex).Rows.front();
-    EXPECT_NEAR(map.Marker.X, parked.X, 1e-6);
-    EXPECT_NEAR(map.Marker.Y, parked.Y, 1e-6);
+    // The place was looked up as "near lat, lon" of the same event.
+    const QStringList shown = row.Place.mid(5).split(QStringLiteral(", "));
+    ASSERT_EQ(shown.size(), 2) << row.Place.toStdString();
+    EXPECT_NEAR(map.Marker.Y, shown[0].toDouble(), 1e-4);
+    EXPECT_NEAR(map.Marker.X, shown[1].toDouble(), 1e-4);
 }
 
 TEST_F(EventsOutput, TheSheetInBothPrograms) {
@@ -120,9 +122,20 @@ TEST_F(EventsOutput, TheSheetInBothPrograms) {
         EXPECT_EQ(sheet.Text("A6") + sheet.Text("A7"), QString());
         EXPECT_TRUE(sheet.Text("A9").endsWith(QStringLiteral("Fixture"))) << sheet.ColumnA().join('|').toStdString();
         EXPECT_TRUE(sheet.Merged("A9:F9"));
-        EXPECT_TRUE(sheet.Text("A11").endsWith(Name(TruckIndex))) << sheet.Text("A11").toStdString();
+        // The objects in the dialog's order: the car's heading first.
+        EXPECT_TRUE(sheet.Text("A11").endsWith(Name(CarIndex))) << sheet.Text("A11").toStdString();
         EXPECT_TRUE(sheet.Merged("A11:D11"));
-        const int header = 14;
+        EXPECT_EQ(sheet.Text("A12"), QString());
+        EXPECT_EQ(sheet.Text("A13"), QStringLiteral("Time")) << "the captions take the row above";
+        // The car: its one event, whose text wraps on the page, whole in C.
+        EXPECT_EQ(sheet.Text("C15"), long45);
+        EXPECT_EQ(sheet.Text("B15"), QStringLiteral("Device"));
+        int object = 16;
+        while (object < 100 && !sheet.Text(At('A', object)).endsWith(Name(TruckIndex)))
+            ++object;
+        ASSERT_LT(object, 100) << sheet.ColumnA().join('|').toStdString();
+        EXPECT_TRUE(sheet.Merged(At('A', object) + u':' + At('D', object)));
+        const int header = object + 3;
         EXPECT_EQ(sheet.Text(At('A', header - 1)), QStringLiteral("Time"));
         EXPECT_EQ(sheet.Text(At('D', header - 1)), QStringLiteral("Place"));
         for (const char column : {'A', 'B', 'C', 'D'})
@@ -138,11 +151,6 @@ TEST_F(EventsOutput, TheSheetInBothPrograms) {
             const QString link = sheet.Link(At('D', r));
             EXPECT_TRUE(link.contains(QStringLiteral("&q=N")) && link.contains(QStringLiteral("+E"))) << link.toStdString();
         }
-        // The car: its one event, whose text wraps on the page, whole in C.
-        const int car = sheet.RowOf(QStringLiteral("Time"), header + 1);
-        ASSERT_GT(car, 0) << sheet.ColumnA().join('|').toStdString();
-        EXPECT_EQ(sheet.Text(At('C', car + 2)), long45);
-        EXPECT_EQ(sheet.Text(At('B', car + 2)), QStringLiteral("Device"));
     }
     QStringList csv = ConvertToCsv(files, folder.path());
     ASSERT_EQ(csv.size(), 2);

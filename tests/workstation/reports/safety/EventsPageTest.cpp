@@ -96,7 +96,7 @@ TEST_F(EventsPageTest, ThePlaceTagKeepsTheSignsOfBothCoordinates) {
     SetEvent(1, {}, -70.6483, -33.4569);
     const QChar s = SystemDecimalSeparator();
     const auto [text, view] = Printed(QStringLiteral("Memo14"));
-    EXPECT_EQ(view.Tag, QStringLiteral("-70%16483000000;-33%14569000000").arg(s));
+    EXPECT_EQ(view.Tag, QStringLiteral("-70") + s + QStringLiteral("6483000000;-33") + s + QStringLiteral("4569000000"));
     EXPECT_EQ(text, QStringLiteral("as in the template")) << "the place itself is a value";
 }
 

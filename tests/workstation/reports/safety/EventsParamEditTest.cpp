@@ -72,9 +72,9 @@ TEST_F(EventsParamEditTest, TheListFollowsTheSelectedNode) {
     EXPECT_EQ(dialog->SourcesList->count(), 4);
 
     // An object: the five fixed entries, then its sensors below 1000 by identifier.
-    dialog->SelectNode(Node(*dialog->ObjectsTree, "Truck 2"));
+    dialog->ObjectsTree->setCurrentItem(Node(*dialog->ObjectsTree, "Truck 2"));
     EXPECT_EQ(dialog->SelectedObjectId(), Truck2);
-    EXPECT_EQ(Entries(*dialog), FixedChecked + QStringList{"Pump 4/5 off", "Door 4/17 on"});
+    EXPECT_EQ(Entries(*dialog), (FixedChecked + QStringList{"Pump 4/5 off", "Door 4/17 on"}));
 
     // The given object preselected: its list, before the file's checks.
     auto preselected = Make(Bus);
@@ -90,9 +90,9 @@ TEST_F(EventsParamEditTest, WithoutAFileNothingIsCheckedAndAnotherObjectChecksTh
     EXPECT_EQ(objects[Truck2].EventSourceFlags, 0) << "loading leaves the records alone";
     EXPECT_TRUE(objects[Truck2].Sensors[17].EventSelected);
 
-    dialog->SelectNode(Node(*dialog->ObjectsTree, "Bus 3"));
-    dialog->SelectNode(Node(*dialog->ObjectsTree, "Truck 2"));
-    EXPECT_EQ(Entries(*dialog), FixedChecked + QStringList{"Pump 4/5 off", "Door 4/17 on"});
+    dialog->ObjectsTree->setCurrentItem(Node(*dialog->ObjectsTree, "Bus 3"));
+    dialog->ObjectsTree->setCurrentItem(Node(*dialog->ObjectsTree, "Truck 2"));
+    EXPECT_EQ(Entries(*dialog), (FixedChecked + QStringList{"Pump 4/5 off", "Door 4/17 on"}));
 }
 
 TEST_F(EventsParamEditTest, ACheckClickWritesTheFlagsAndTheSensorsChoice) {
@@ -111,7 +111,7 @@ TEST_F(EventsParamEditTest, ACheckClickWritesTheFlagsAndTheSensorsChoice) {
     EXPECT_EQ(objects.size(), 4u) << "no record added";
 
     // A group selected: the list stays, and clicks store nothing.
-    dialog->SelectNode(Node(*dialog->ObjectsTree, "Trucks"));
+    dialog->ObjectsTree->setCurrentItem(Node(*dialog->ObjectsTree, "Trucks"));
     EXPECT_EQ(dialog->SourcesList->count(), 7);
     Check(*dialog, 1, true);
     EXPECT_EQ(objects[Truck2].EventSourceFlags, 0x14);
