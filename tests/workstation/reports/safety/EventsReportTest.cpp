@@ -87,6 +87,20 @@ TEST_F(EventsReport, AZoneAroundTheDepotKeepsOnlyTheDepotsRows) {
     EXPECT_TRUE(named) << "band C names the filter's geofence";
 }
 
+TEST_F(EventsReport, AStopEndsTheReportAfterTheObjectInPrint) {
+    const auto trace = session.OnStatement;
+    session.OnStatement = [&](const QString &sql) {
+        trace(sql);
+        if (sql.contains(QLatin1String("GET_EVENTS_REP154")))
+            Form().StopGeneration();
+    };
+    Open({TruckIndex, CarIndex, StationaryIndex}, EngineAndTimeLoss);
+    EXPECT_EQ(selects, 1);
+    const auto printed = Printed();
+    EXPECT_EQ(printed.size(), 1u) << "no object after the one in print";
+    EXPECT_FALSE(Form().Transaction.Active());
+}
+
 TEST_F(EventsReport, AFailingSelectionIsShownAndLeavesNothingOpen) {
     static const QString broken = WriteFixtureDatabase(QStringLiteral("drop procedure GET_EVENTS_REP154;\ncommit;\n"));
     Reconnect(broken);
