@@ -4,6 +4,7 @@
 // against selecting the same rows with the events procedure alone.
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/RatioReporter.h"
+#include "platform/db/DbConnection.h"
 #include "platform/db/ServiceSettings.h"
 #include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
