@@ -52,6 +52,9 @@ TSummReportFrm::TSummReportFrm(QWidget *owner, DbConnection *database, TReportPr
     sources.ObjectName = [this] { return objectName_; };
     sources.ObjectRecord = [this] { return CurrentObjectRecord(); };
     sources.Odometer = [this](quint64 objectId, TDateTime date) { return DataValues().Odometer(objectId, date); };
+
+    Exporter = std::make_unique<TCommReportExp>(this, SheetBaseName());
+    Exporter->OnStatus = status;
 }
 
 QString TSummReportFrm::TemplateFile() { return ProgramFolder() + QStringLiteral("/Reports/SummReport.xml"); }
@@ -112,6 +115,13 @@ void TSummReportFrm::Build() {
     objectName_.clear();
     objectStopped_ = false;
     PrepareAndSave();
+}
+
+TReportExportFilter *TSummReportFrm::PrepareExport() {
+    Exporter->Layout = ExportLayoutForTemplate(TemplateName);
+    Exporter->PeriodStart = PeriodStart;
+    Exporter->PeriodEnd = PeriodEnd;
+    return Exporter.get();
 }
 
 void TSummReportFrm::ComputeObject(quint64 objectId) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/report/Report.h"
+#include "workstation/reports/fleet/SummRepExp.h"
 #include "workstation/reports/fleet/SummaryValues.h"
 #include "workstation/reports/framework/ReportFormFrame.h"
+
+#include <memory>
 
 // "The summary report on park of cars" (report kind 9): for every chosen
 // object of every chosen group one row over the period (fuel levels, fills
@@ -30,6 +33,8 @@ public:
     TSummaryValues Values;
     TSummaryVariables Variables{TSummaryVariables::FleetSummary()};
     int Tag = 0; // the page in preparation
+    // The spreadsheet export, for the form's whole life.
+    std::unique_ptr<TCommReportExp> Exporter;
 
     // The built-in template, shipped beside the program.
     static QString TemplateFile();
@@ -44,6 +49,10 @@ public:
 
     void EditParams() override;
     void Build() override;
+
+protected:
+    // The layout the template's name asks for, the period, and the exporter.
+    TReportExportFilter *PrepareExport() override;
 
 private:
     void ComputeObject(quint64 objectId);
