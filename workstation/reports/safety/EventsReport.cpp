@@ -29,7 +29,7 @@ TEventsForm::TEventsForm(QWidget *owner, DbConnection *database, TReportPreview 
     Report.OnBeginBand = [this](TReportBand &band, bool &visible) { Events.BeginBand(band, visible); };
     Events.Places.Lookup = AddressLookup(MapWindow);
     PlaceClick.Views = {QStringLiteral("Memo14")};
-    PlaceClick.Caption = [] { return tr("Place of the event:"); };
+    PlaceClick.Caption = [](const TPlaceTag &) -> std::optional<QString> { return tr("Place of the event:"); };
     EventsQuery.SetCallbackTiming(1000, 0, 10);
     EventsQuery.OnCallback = [this](DbQuery &) { EventsQueryCallback(); };
     Walk.OnGroup = [this](int, const QString &text) { State.GroupName = text; };
