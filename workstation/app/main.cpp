@@ -16,6 +16,7 @@
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
+#include "workstation/reports/safety/CPUnit.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -47,6 +48,7 @@ int main(int argc, char *argv[]) {
     RegisterLoadingReport();
     RegisterWorkloadReport();
     RegisterAccelReport();
+    RegisterCPReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;
