@@ -14,6 +14,7 @@
 #include "workstation/mainwindow/OptionSecrets.h"
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
+#include "workstation/reports/fleet/SummRep.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[]) {
     RegisterWorkloadReport();
     RegisterAccelReport();
     RegisterCPReport();
+    RegisterFleetSummaryReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

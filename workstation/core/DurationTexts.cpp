@@ -85,6 +85,11 @@ QString DurationText(double days) {
     return text + TwoDigits(t.minute()) + tr(" min. ") + TwoDigits(t.second()) + tr(" sec.");
 }
 
+QString FormatHoursMinutes(double days) {
+    const DaysAndTime parts = Split(days);
+    return QString::number(parts.days * 24 + parts.time.hour()) + u'\\' + QString::number(parts.time.minute());
+}
+
 QString AgoText(double days) {
     const DaysAndTime parts = Split(days);
     const QTime &t = parts.time;

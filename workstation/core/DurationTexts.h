@@ -24,6 +24,11 @@ QString FormatDuration(double days);
 // rows and totals: "26 h. 05 min. 07 sec.", "00 min. 42 sec.".
 QString DurationText(double days);
 
+// A duration given in days as whole hours, a backslash and minutes, for
+// the summaries' time columns: "26\\5", "0\\45"; seconds are dropped after
+// the time of day is rounded to the millisecond.
+QString FormatHoursMinutes(double days);
+
 // How long ago something happened, for appending to its time:
 // " (2 h. 24 min. ago)", " (3 d. 5 min. ago)"; empty under one minute.
 QString AgoText(double days);

@@ -118,3 +118,17 @@ TEST(DurationTexts, UnitsFollowTheInterfaceLanguage) {
     Translation::SetLanguage(QStringLiteral("en"));
     EXPECT_EQ(AgoText(2), QStringLiteral(" (2 d. ago)"));
 }
+
+TEST(DurationTexts, FormatHoursMinutesCountsTotalHoursAndDropsSeconds) {
+    const DurationCase cases[] = {
+        {1.5, "36\\0"},
+        {0.999, "23\\58"},
+        {1 + 2 * OneHour + 5 * OneMinute + 50 * OneSecond, "26\\5"},
+        {45 * OneMinute, "0\\45"},
+        {0, "0\\0"},
+        {59 * OneMinute + 59.9996 * OneSecond, "1\\0"}, // rounded to the millisecond first
+        {0.9999999999, "24\\0"},
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(FormatHoursMinutes(c.days), QString::fromLatin1(c.text)) << c.days;
+}

@@ -31,7 +31,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TOverVelReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
     {"TAccelReportFrm", Num::Running, ShapeOf<Trips>, 0},
     {"TCPReportForm", Num::Numbered, ShapeOf<Trips>, 0},
-    {"TSummReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
+    {"TSummReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TLoadingForm2", Num::Running, ShapeOf<Trips>, 0},
     {"TSmensReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
     {"TSummReportFrmDorv", Num::Numbered, ShapeOf<WithMode>, 0},

@@ -67,7 +67,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {6, head + QStringList{"tree"}, true},
         {7, trips, false},
         {8, trips, true},
-        {9, head + QStringList{"tree"}, true},
+        {9, trips, true},
         {10, trips, false},
         {11, head + QStringList{"tree"}, true},
         {12, head + QStringList{"tree", "mode 0"}, true},
