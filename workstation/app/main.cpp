@@ -18,6 +18,7 @@
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
+#include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[]) {
     RegisterWorkloadReport();
     RegisterAccelReport();
     RegisterCPReport();
+    RegisterOverVelReport();
     RegisterFleetSummaryReport();
 
     TMessageBoxMessenger messenger;

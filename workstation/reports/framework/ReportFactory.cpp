@@ -28,7 +28,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TUsingSensForm", Num::Running, ShapeOf<Plain>, 0},
     {"TChDschFReportFrm", Num::Numbered, ShapeOf<Plain>, 0},
     {"TObjReportForm", Num::Running, ShapeOf<ProgressFirst>, 0},
-    {"TOverVelReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
+    {"TOverVelReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TAccelReportFrm", Num::Running, ShapeOf<Trips>, 0},
     {"TCPReportForm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummReportFrm", Num::Numbered, ShapeOf<Trips>, 0},

@@ -64,7 +64,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {3, head, false},
         {4, head, true},
         {5, progressFirst, false},
-        {6, head + QStringList{"tree"}, true},
+        {6, trips, true},
         {7, trips, false},
         {8, trips, true},
         {9, trips, true},
