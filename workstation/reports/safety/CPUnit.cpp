@@ -72,7 +72,7 @@ TCPReportForm::TCPReportForm(QWidget *owner, DbConnection *database, TReportPrev
 
     PlaceClick.Views = {QStringLiteral("Memo14")};
     PlaceClick.Containing = true;
-    PlaceClick.Caption = [] { return tr("Address:"); };
+    PlaceClick.Caption = [](const TPlaceTag &) -> std::optional<QString> { return tr("Address:"); };
     BuildZonesTree();
 }
 
