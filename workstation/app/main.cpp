@@ -17,6 +17,7 @@
 #include "workstation/reports/fleet/SummRep.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
+#include "workstation/reports/safety/CPUnit.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[]) {
     RegisterLoadingReport();
     RegisterWorkloadReport();
     RegisterAccelReport();
+    RegisterCPReport();
     RegisterEventsReport();
     RegisterOverVelReport();
     RegisterFleetSummaryReport();

@@ -30,7 +30,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TObjReportForm", Num::Running, ShapeOf<ProgressFirst>, 0},
     {"TOverVelReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TAccelReportFrm", Num::Running, ShapeOf<Trips>, 0},
-    {"TCPReportForm", Num::Numbered, ShapeOf<WithZones>, 0},
+    {"TCPReportForm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TLoadingForm2", Num::Running, ShapeOf<Trips>, 0},
     {"TSmensReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},

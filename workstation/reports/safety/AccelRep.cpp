@@ -22,6 +22,13 @@ TAccelReportFrm::TAccelReportFrm(QWidget *owner, DbConnection *database, TReport
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { Events.GetValue(name, value); };
     Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { Events.BeforePrint(memo, view); };
     Report.OnEndDoc = [this] { Status(scEnd, QString()); };
+    SheetExport = std::make_unique<TAccelReportExp>(this, SheetBaseName());
+    SheetExport->OnStatus = status;
+}
+
+TReportExportFilter *TAccelReportFrm::PrepareExport() {
+    SheetExport->Limits = {PeriodStart, PeriodEnd, MaxVelocity, MaxAcceleration, MaxDeceleration};
+    return SheetExport.get();
 }
 
 void TAccelReportFrm::EditParams() {

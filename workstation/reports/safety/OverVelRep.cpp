@@ -42,6 +42,13 @@ TOverVelReportFrm::TOverVelReportFrm(QWidget *owner, DbConnection *database, TRe
             return std::nullopt;
         return tr("Превышение скорости на: ") + FormatFloat(QStringLiteral("0.0"), speed, SystemDecimalSeparator());
     };
+    SheetExport = std::make_unique<TOverVelReportExp>(this, SheetBaseName());
+    SheetExport->OnStatus = status;
+}
+
+TReportExportFilter *TOverVelReportFrm::PrepareExport() {
+    SheetExport->Values = {PeriodStart, PeriodEnd, MaxVel, !ZoneList.empty()};
+    return SheetExport.get();
 }
 
 void TOverVelReportFrm::InitReport(quint64 objectId) {

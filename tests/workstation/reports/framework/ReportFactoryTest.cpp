@@ -66,7 +66,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {5, progressFirst, false},
         {6, trips, true},
         {7, trips, false},
-        {8, progressFirst + QStringList{"zones"}, true},
+        {8, trips, true},
         {9, trips, true},
         {10, trips, false},
         {11, head + QStringList{"tree"}, true},
