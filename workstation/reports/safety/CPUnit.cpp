@@ -2,7 +2,6 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "workstation/core/ObjectTreeNodes.h"
-#include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/safety/CPConfigCFG.h"
@@ -101,10 +100,7 @@ void TCPReportForm::EditParams() {
             BuildZonesTree();
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapObjects(), ObjectId);
             filled.FillZonesTree(ZonesTree);
-            filled.SetTimeFrom(UTCToLocal(PeriodStart));
-            filled.SetTimeTo(UTCToLocal(PeriodEnd));
-            filled.ShiftStarts = shiftStarts_.data();
-            filled.ShiftEnds = shiftEnds_.data();
+            PutPeriod(filled);
             filled.TypeRepCBox->setCurrentIndex(ReportType);
             filled.LoadSettings(settings);
             filled.SetMinDate(std::floor(EarliestDate));

@@ -1,6 +1,5 @@
 #include "workstation/reports/safety/EventsReport.h"
 
-#include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/safety/EventsParamEdit.h"
 
@@ -54,10 +53,7 @@ void TEventsForm::EditParams() {
             const QTreeWidget noTree;
             if (MapWindow)
                 filled.FillZoneLists(MapWindow->Zones);
-            filled.SetTimeFrom(UTCToLocal(PeriodStart));
-            filled.SetTimeTo(UTCToLocal(PeriodEnd));
-            filled.ShiftStarts = shiftStarts_.data();
-            filled.ShiftEnds = shiftEnds_.data();
+            PutPeriod(filled);
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapWindow ? &MapWindow->Objects : nullptr,
                                    CurrentObjectId);
             filled.LoadSettings(settings);
