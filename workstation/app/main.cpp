@@ -18,6 +18,8 @@
 #include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
+#include "workstation/reports/safety/CPUnit.h"
+#include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
@@ -50,6 +52,8 @@ int main(int argc, char *argv[]) {
     RegisterLoadingReport();
     RegisterWorkloadReport();
     RegisterAccelReport();
+    RegisterCPReport();
+    RegisterEventsReport();
     RegisterOverVelReport();
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();

@@ -1,7 +1,6 @@
 #include "workstation/reports/fleet/SummRep.h"
 
 #include "platform/folders/DataFolders.h"
-#include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/CommRepParamEdit.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 
@@ -96,10 +95,7 @@ void TSummReportFrm::EditParams() {
         dialog,
         [&](TCommRepPForm &filled) {
             const QTreeWidget noTree;
-            filled.SetTimeFrom(UTCToLocal(PeriodStart));
-            filled.SetTimeTo(UTCToLocal(PeriodEnd));
-            filled.ShiftStarts = shiftStarts_.data();
-            filled.ShiftEnds = shiftEnds_.data();
+            PutPeriod(filled);
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapObjects());
             QDir().mkpath(TemplateFolder());
             filled.OpenDialog1.InitialDir = TemplateFolder();

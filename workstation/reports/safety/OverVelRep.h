@@ -4,6 +4,9 @@
 #include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/framework/ZoneFilter.h"
 #include "workstation/reports/safety/OverVelEvents.h"
+#include "workstation/reports/safety/OverVelReportExp.h"
+
+#include <memory>
 
 // "Excess of speed" (report kind 6): for every chosen object the episodes
 // in which it drove faster than the limit, optionally only those whose top
@@ -30,10 +33,14 @@ public:
     const TOverSpeedRows &ResultList = State.Rows;
     TOverVelRowsDataset DetailDataSet{State};
     TOverVelEvents Events{State, DetailDataSet};
+    std::unique_ptr<TOverVelReportExp> SheetExport;
 
     void InitReport(quint64 objectId) override;
     void EditParams() override;
     void Build() override;
+
+protected:
+    TReportExportFilter *PrepareExport() override;
 
 private:
     // The record's object computed before it prints; past the last, nothing.
