@@ -15,8 +15,11 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
+#include "workstation/reports/safety/CPUnit.h"
+#include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
@@ -49,8 +52,11 @@ int main(int argc, char *argv[]) {
     RegisterLoadingReport();
     RegisterWorkloadReport();
     RegisterAccelReport();
+    RegisterCPReport();
+    RegisterEventsReport();
     RegisterOverVelReport();
     RegisterFleetSummaryReport();
+    RegisterSummaryByDaysReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

@@ -70,6 +70,13 @@ QString HoursClockText(double days) {
            TwoDigits(int(seconds % 60));
 }
 
+QString FormatDuration(double days) {
+    if (days < 0)
+        return u'-' + FormatDuration(-days);
+    const DaysAndTime parts = Split(days);
+    return DaysPart(parts.days) + parts.time.toString(QStringLiteral("hh:mm:ss"));
+}
+
 QString DurationText(double days) {
     const DaysAndTime parts = Split(days);
     const QTime &t = parts.time;

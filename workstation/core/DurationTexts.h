@@ -16,6 +16,10 @@ QString ClockText(double days);
 // The same clock in total hours throughout: a whole day reads "24:00:00".
 QString HoursClockText(double days);
 
+// The whole days and the clock of the rest: "1 d. 02:03:04", "00:00:59";
+// a negative duration is its size after a "-".
+QString FormatDuration(double days);
+
 // A duration given in days as total hours, minutes and seconds, for report
 // rows and totals: "26 h. 05 min. 07 sec.", "00 min. 42 sec.".
 QString DurationText(double days);

@@ -1,6 +1,5 @@
 #include "workstation/reports/safety/AccelRep.h"
 
-#include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/safety/AcclParamEdit.h"
@@ -38,10 +37,7 @@ void TAccelReportFrm::EditParams() {
         dialog,
         [&](TAccParamEditForm &filled) {
             const QTreeWidget noTree;
-            filled.SetTimeFrom(UTCToLocal(PeriodStart));
-            filled.SetTimeTo(UTCToLocal(PeriodEnd));
-            filled.ShiftStarts = shiftStarts_.data();
-            filled.ShiftEnds = shiftEnds_.data();
+            PutPeriod(filled);
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapObjects());
             filled.SetLimits(State.Limits);
             filled.LoadSettings(settings);

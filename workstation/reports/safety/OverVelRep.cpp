@@ -1,7 +1,6 @@
 #include "workstation/reports/safety/OverVelRep.h"
 
 #include "platform/datetime/FloatFormat.h"
-#include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/safety/OverVelParamEdit.h"
@@ -65,10 +64,7 @@ void TOverVelReportFrm::EditParams() {
             const QTreeWidget noTree;
             const TZonesList noZones;
             filled.FillZoneLists(MapWindow ? MapWindow->Zones : noZones);
-            filled.SetTimeFrom(UTCToLocal(PeriodStart));
-            filled.SetTimeTo(UTCToLocal(PeriodEnd));
-            filled.ShiftStarts = shiftStarts_.data();
-            filled.ShiftEnds = shiftEnds_.data();
+            PutPeriod(filled);
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapObjects());
             filled.LoadSettings(settings);
             filled.SetMinDate(std::floor(EarliestDate));

@@ -160,9 +160,10 @@ TEST_F(AccelSheetExport, AHeaderPrintedAgainRewritesItsRowsAndLeavesBlankOnes) {
     EXPECT_EQ(MergesIn(json, 9, 10), (QStringList{"A9:B10", "C9:C10", "D9:E9", "F9:G9", "H9:I9", "J9:J10"}));
     int r = 11;
     for (int i = 0; i < names.size(); ++i, ++r) {
-        if (i == firstPage)
+        if (i == firstPage) {
             for (int blank = 0; blank < 5; ++blank, ++r)
                 EXPECT_EQ(sheet.Text(At('A', r)), QString()) << r;
+        }
         EXPECT_EQ(sheet.Text(At('A', r)).trimmed(), names[i]) << r;
     }
 }
