@@ -110,7 +110,8 @@ void Save(const TPreparedReport &report, const QString &fileName) {
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
     out << Magic << FileVersion << payload << Crc(payload);
-    TAtomicFile file(fileName);
+    // The file stands in for pages still in memory, so it is not synced.
+    TAtomicFile file(fileName, TAtomicFile::NoSync);
     if (!file.Commit(bytes))
         throw EReportError(TReportText::tr("The prepared report %1 cannot be written: %2").arg(fileName, file.ErrorString()));
 }

@@ -23,6 +23,7 @@ void TReport::NewPage() {
 
 void TReport::PrepareReport() {
     prepared_ = {};
+    keptFor_.clear();
     TReportPreparer preparer(*this, Template);
     preparer_ = &preparer;
     struct TDetach {
@@ -34,4 +35,24 @@ void TReport::PrepareReport() {
 
 void TReport::SavePreparedReport(const QString &fileName) const { PreparedReportFile::Save(prepared_, fileName); }
 
-bool TReport::LoadPreparedReport(const QString &fileName) { return PreparedReportFile::Load(fileName, &prepared_); }
+void TReport::KeepPreparedFor(const QString &fileName) {
+    keptFor_ = fileName;
+    keptWritten_ = false;
+}
+
+bool TReport::LoadPreparedReport(const QString &fileName) {
+    if (!keptFor_.isEmpty() && keptFor_ == fileName) {
+        if (!keptWritten_) {
+            // The pages in memory serve either way; a file that cannot be
+            // written is tried again when next asked for.
+            try {
+                SavePreparedReport(fileName);
+                keptWritten_ = true;
+            } catch (const EReportError &) {
+            }
+        }
+        return true;
+    }
+    keptFor_.clear();
+    return PreparedReportFile::Load(fileName, &prepared_);
+}

@@ -72,7 +72,12 @@ public:
 
     // Throws EReportError when the file cannot be written.
     void SavePreparedReport(const QString &fileName) const;
-    // False, keeping the pages there are, when the file is missing, foreign or damaged.
+    // The pages just prepared stand for fileName without being written: a
+    // build that is looked at and left never pays for the file.
+    void KeepPreparedFor(const QString &fileName);
+    // False, keeping the pages there are, when the file is missing, foreign or
+    // damaged. Pages kept for fileName are taken as they are, and written to
+    // it the first time they are asked for.
     bool LoadPreparedReport(const QString &fileName);
 
     // Output of the prepared pages; OnProgress tells each page's number.
@@ -99,6 +104,8 @@ public:
 private:
     QHash<QString, TReportDataset *> datasets_;
     TPreparedReport prepared_;
+    QString keptFor_;
+    bool keptWritten_ = false;
     TReportPreparer *preparer_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
 };

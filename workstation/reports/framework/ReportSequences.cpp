@@ -21,7 +21,7 @@ void TReportSequences::Prepare(TReport &report, const QString &fileName, const s
     report.PrepareReport();
     if (report.Tag != 0 || (cutShort && cutShort()))
         TStoppedReport::Mark(report);
-    report.SavePreparedReport(fileName);
+    report.KeepPreparedFor(fileName);
 }
 
 void TReportSequences::ShowCached(TReport &report, const QString &fileName, const TBuild &build) {

@@ -30,7 +30,8 @@ class TReportSequences {
 public:
     using TBuild = std::function<void()>;
 
-    // Lays the report out and keeps it in the file; a report the stop
+    // Lays the report out and keeps it for the file, which is written when
+    // print, export or a re-open first asks for it; a report the stop
     // request cut short (its Tag raised, or `cutShort` true after the
     // preparation) is marked as incomplete first.
     static void Prepare(TReport &report, const QString &fileName, const std::function<bool()> &cutShort = {});

@@ -2,6 +2,7 @@
 
 #include "workstation/core/GeoDistance.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/core/VectorState.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
@@ -165,6 +166,7 @@ TVisitRow TGeofenceVisits::RowOf(const TSuperCP &geofence) const {
 }
 
 void TGeofenceVisits::AddVisits(const TTrackPointSet &points, const TSMovePoint &object) {
+    ClearUpperVectorState();
     if (ReportType == vrEachGeofence || ReportType == vrVisitCounts) {
         // Every point counts, with a fix or without.
         const std::vector<double> steps = CountedSteps(points, object.OdoCoeff, false);
@@ -322,6 +324,7 @@ void TGeofenceVisits::AddZoneRow(const TSuperCP &geofence, TDateTime entry, TDat
 // after it. The run restarts at the entry, at a confirmed stop and at a
 // candidate start.
 void TGeofenceVisits::AddZoneVisits(TTrackPointSet &points, const TSMovePoint &object, TSuperCP &geofence) {
+    ClearUpperVectorState();
     ObjectTotals = {};
     TPointPreprocessor preprocessor(object, UseHeight, true);
     bool moving = false;

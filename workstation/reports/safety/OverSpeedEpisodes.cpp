@@ -1,9 +1,11 @@
 #include "workstation/reports/safety/OverSpeedEpisodes.h"
 
+#include "workstation/core/VectorState.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
 TOverSpeedRows ScanOverSpeed(TTrackPointSet &points, const TSMovePoint &object, float maxVel,
                              const TZoneFilterList &zones) {
+    ClearUpperVectorState();
     TOverSpeedRows rows;
     TPointPreprocessor preprocessor(object, false);
     TDateTime start = 0;

@@ -180,10 +180,10 @@ TEST_F(ReportFormFrame, FilesAreNamedAfterThePreparedReport) {
         ASSERT_NO_FATAL_FAILURE(Open());
         TFrameForm &form = Form();
         EXPECT_EQ(form.PreparedFile, folder.filePath(QString::fromLatin1(c.prepared)));
-        EXPECT_TRUE(QFile::exists(form.PreparedFile));
         EXPECT_EQ(form.SettingsFile(), folder.filePath(QStringLiteral("r0.rpi")));
         EXPECT_EQ(form.SheetBaseName(), folder.filePath(QStringLiteral("r0")));
         form.Export();
+        EXPECT_TRUE(QFile::exists(form.PreparedFile));
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("r0.exp"))));
         EXPECT_GT(form.Exported.Views, 0);
     }
@@ -209,17 +209,12 @@ TEST_F(ReportFormFrame, OkReportsTheBuildAndCancelKeepsThePreparedReport) {
     const QStringList built = Printed();
     EXPECT_EQ(built.size(), 1 + 2 * int(FixtureTrack::Model().Catalogue().Objects.size()));
 
-    QFile file(Form().PreparedFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
     TTestParams::Accept = false;
     progress.clear();
     window->ActionAdjustReport->trigger();
     ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
     EXPECT_EQ(progress, QList<int>{-1}) << "the build's end is reported however the dialog ends";
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(Printed(), built);
 }
 
 TEST_F(ReportFormFrame, AFailedBuildEndsTheProgressAndRestoresTheCursor) {
@@ -232,20 +227,37 @@ TEST_F(ReportFormFrame, AFailedBuildEndsTheProgressAndRestoresTheCursor) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ReportFormFrame, AMissingOrDamagedPreparedReportIsBuiltAgain) {
+// A build writes no file; the first re-open writes the pages it shows.
+// Pages that do not stand for the file read it, and a missing or damaged
+// file is built again.
+TEST_F(ReportFormFrame, ThePreparedReportIsWrittenWhenFirstNeededAndAMissingOrDamagedOneIsBuiltAgain) {
     ASSERT_NO_FATAL_FAILURE(Open());
     TFrameForm &form = Form();
     const int views = int(Printed().size());
-    ASSERT_TRUE(QFile::remove(form.PreparedFile));
+    EXPECT_FALSE(QFile::exists(form.PreparedFile));
     window->frPreview1->Clear();
     form.ShowCached(window->frPreview1);
-    EXPECT_TRUE(QFile::exists(form.PreparedFile));
-    EXPECT_GT(window->frPreview1->PageCount(), 0) << "the report it had to build is shown";
+    EXPECT_EQ(int(Printed().size()), views) << "the pages in memory are shown, not built again";
+    EXPECT_GT(window->frPreview1->PageCount(), 0);
+    TReport reader;
+    ASSERT_TRUE(reader.LoadPreparedReport(form.PreparedFile));
+    EXPECT_EQ(reader.PreparedPageCount(), form.Report.PreparedPageCount());
 
+    int builds = 0;
+    TReport other;
+    const auto build = [&] { ++builds; };
+    TReportSequences::LoadOrBuild(other, form.PreparedFile, build);
+    EXPECT_EQ(builds, 0);
     QFile damaged(form.PreparedFile);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("no report");
     damaged.close();
+    TReportSequences::LoadOrBuild(other, form.PreparedFile, build);
+    EXPECT_EQ(builds, 1);
+    ASSERT_TRUE(QFile::remove(form.PreparedFile));
+    TReportSequences::LoadOrBuild(other, form.PreparedFile, build);
+    EXPECT_EQ(builds, 2);
+
     form.Export();
     EXPECT_EQ(form.Exported.Views, views);
 
@@ -276,6 +288,7 @@ TEST_F(ReportFormFrame, AStopDuringTheSecondObjectEndsWithTheFirstObjectsRows) {
 TEST_F(ReportFormFrame, TheFormsEndDeletesThePreparedReport) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const QString file = Form().PreparedFile;
+    Form().Export();
     ASSERT_TRUE(QFile::exists(file));
     window.reset();
     EXPECT_FALSE(QFile::exists(file));
