@@ -15,6 +15,7 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/fuel/FullChDshRep.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[]) {
     RegisterCPReport();
     RegisterEventsReport();
     RegisterOverVelReport();
+    RegisterFuelReport();
     RegisterFleetSummaryReport();
 
     TMessageBoxMessenger messenger;
