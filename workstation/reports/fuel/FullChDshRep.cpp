@@ -106,7 +106,7 @@ void TChDschFReportFrm::ObjectTurn(quint64 objectId, int index) {
 }
 
 // One computation per object and build; an object stopped while its hours
-// load is kept without rows and ends the report.
+// load is kept and printed without rows, and the next object ends the report.
 void TChDschFReportFrm::ComputeObject(quint64 objectId, int) {
     ObjectId = objectId;
     TFuelObjectResult kept;
@@ -129,8 +129,6 @@ void TChDschFReportFrm::ComputeObject(quint64 objectId, int) {
     }
     kept.Result.Points = {};
     kept.Totals = TFuelTotals::Of(kept.Result);
-    if (kept.Result.Stopped)
-        RaiseStop(Report);
     State.Objects.push_back(std::move(kept));
     State.SetCurrent(State.Objects.size() - 1);
 }
