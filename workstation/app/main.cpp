@@ -15,6 +15,7 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/fuel/FullChDshRep.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[]) {
     RegisterOverVelReport();
     RegisterFuelReport();
     RegisterFleetSummaryReport();
+    RegisterSummaryByDaysReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;
