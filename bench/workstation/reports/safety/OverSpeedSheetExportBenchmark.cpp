@@ -4,8 +4,8 @@
 // with one shared format.
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietDesktop.h"
-#include "bench/support/SheetModelAlone.h"
 #include "bench/workstation/reports/CachedFleet.h"
+#include "bench/workstation/reports/SheetModelAlone.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExportFilter.h"
 #include "workstation/reports/safety/OverVelEvents.h"
@@ -100,7 +100,7 @@ void ExportOverSpeed(benchmark::State &state, bool excel) {
         state.SkipWithError("the fleet's month gave fewer episodes than a fleet-month export should carry");
         return;
     }
-    const double alone = SheetModelAloneSeconds(exporter.Rows, desktop.Path(QStringLiteral("alone.xls")), excel);
+    const double alone = ModelAloneSeconds(exporter.Rows, desktop.Path(QStringLiteral("alone.xls")), excel);
     state.counters["episodes"] = double(Episodes().rows);
     state.counters["rows_per_second"] =
         benchmark::Counter(double(exporter.Rows.size()) * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -3,7 +3,7 @@
 // sheet model writing the same cell values with one shared format.
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietDesktop.h"
-#include "bench/support/SheetModelAlone.h"
+#include "bench/workstation/reports/SheetModelAlone.h"
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/report/ReportExportFilter.h"
 #include "workstation/reports/trips/RunStayEvents.h"
@@ -74,7 +74,7 @@ void ExportTrips(benchmark::State &state, bool excel) {
         ReportExport::Run(Report(), exporter, desktop.Path(QStringLiteral("r0.exp")), {});
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double alone = SheetModelAloneSeconds(exporter.Rows, desktop.Path(QStringLiteral("alone.xls")), excel);
+    const double alone = ModelAloneSeconds(exporter.Rows, desktop.Path(QStringLiteral("alone.xls")), excel);
     state.counters["rows_per_second"] =
         benchmark::Counter(double(exporter.Rows.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["times_sheet_model_alone"] = total / double(state.iterations()) / alone;

@@ -1,20 +1,17 @@
 #pragma once
 
+// The baseline of the sheet export benchmarks.
+
 #include "platform/sheet/CellNames.h"
 #include "platform/sheet/SheetDocument.h"
 #include "workstation/reports/framework/ReportSheetExporter.h"
 #include "workstation/reports/framework/SpreadsheetKind.h"
 
-#include <QList>
-#include <QString>
-
-#include <algorithm>
 #include <chrono>
 
-// The time the sheet model takes to write an export's collected rows as
-// they stand: numbers as numbers, one format for the whole range. An
-// export's time is measured against it.
-inline double SheetModelAloneSeconds(const QList<TSheetRow> &rows, const QString &path, bool excel) {
+// The rows' field texts written straight into the sheet model, numbers as
+// numbers, with one format for the whole range.
+inline double ModelAloneSeconds(const QList<TSheetRow> &rows, const QString &path, bool excel) {
     const auto start = std::chrono::steady_clock::now();
     TSheetDocument document;
     int columns = 1;
@@ -37,3 +34,4 @@ inline double SheetModelAloneSeconds(const QList<TSheetRow> &rows, const QString
     SpreadsheetKind(excel).Write(document, path, &error);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
