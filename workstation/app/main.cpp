@@ -20,6 +20,7 @@
 #include "workstation/reports/safety/CPUnit.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
+#include "workstation/reports/summaries/SmenSummRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[]) {
     RegisterEventsReport();
     RegisterOverVelReport();
     RegisterFleetSummaryReport();
+    RegisterShiftReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;
