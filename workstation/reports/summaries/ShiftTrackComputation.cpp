@@ -8,6 +8,7 @@
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 #include "workstation/reports/summary/ObjectSummary.h"
+#include "workstation/reports/summary/SummaryPass.h"
 
 #include <algorithm>
 
@@ -78,16 +79,6 @@ private:
     double phase_ = 0;
     double mileage_ = 0;
 };
-
-TFuelEventSettings LevelSettings(const TSMovePoint &object) {
-    TFuelEventSettings settings;
-    settings.Tank = 0;
-    settings.RiseLimit = float(object.DeltaFuelPlus);
-    settings.DropLimit = -float(object.DeltaFuelMinus);
-    settings.Smoother = TDualSmoother();
-    settings.DistanceScale = object.OdoCoeff;
-    return settings;
-}
 
 } // namespace
 
