@@ -22,6 +22,7 @@
 #include "workstation/reports/safety/CPUnit.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
+#include "workstation/reports/summaries/SmenSummRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[]) {
     RegisterFuelReport();
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();
+    RegisterShiftReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

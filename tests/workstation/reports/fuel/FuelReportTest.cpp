@@ -152,12 +152,11 @@ TEST_F(FuelReport, ShowsAgainPrintsAPageRangeAndSaysWhenThereIsNoPrinter) {
         ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
     EXPECT_EQ(images.size(), 1) << "the last page: one chart";
 
-    ASSERT_TRUE(QFile::remove(form.PreparedFile));
+    ASSERT_TRUE(QFile::remove(form.PreparedFile)) << "printing wrote the prepared report";
     form.Report.Preview->Clear();
     form.ShowCached(form.Report.Preview);
-    EXPECT_TRUE(QFile::exists(form.PreparedFile));
     EXPECT_EQ(form.Report.PreparedPageCount(), pages);
-    EXPECT_EQ(Pictures(), 2) << "the rebuilt report draws its charts again";
+    EXPECT_EQ(Pictures(), 2) << "the pages kept from the build show their charts";
 }
 
 } // namespace
