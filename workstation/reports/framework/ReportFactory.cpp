@@ -25,7 +25,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TRunStayReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TLoadingForm", Num::Running, ShapeOf<Trips>, 0},
     {"TEventsForm", Num::Running, ShapeOf<Trips>, 0},
-    {"TUsingSensForm", Num::Running, ShapeOf<Plain>, 0},
+    {"TUsingSensForm", Num::Running, ShapeOf<Trips>, 0},
     {"TChDschFReportFrm", Num::Numbered, ShapeOf<Plain>, 0},
     {"TObjReportForm", Num::Running, ShapeOf<ProgressFirst>, 0},
     {"TOverVelReportFrm", Num::Numbered, ShapeOf<Trips>, 0},

@@ -1,5 +1,6 @@
 #include "workstation/reports/fuel/FuelSensParamsDialog.h"
 
+#include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/reports/framework/ZoneFilterBox.h"
 
 #include <QTreeWidgetItemIterator>
@@ -13,14 +14,31 @@ TFuelSensParamsDialog::TFuelSensParamsDialog(QWidget *owner, TPeriodPresets::TCl
     ZoneFilterCheckBox = ZoneBox->ZoneFilterCheckBox;
     ZonesCheckListBox = ZoneBox->ZonesCheckListBox;
     ZonesCheckListBox2 = ZoneBox->ZonesCheckListBox2;
-    PeriodCheckOrder = TPeriodCheckOrder::BordersFirst;
     EnterPressesOk();
+    connect(ObjectsTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { NodeSelected(node); });
+}
+
+void TFuelSensParamsDialog::ObjectSelected(quint64, const TSMovePoint *) {}
+
+void TFuelSensParamsDialog::NodeSelected(QTreeWidgetItem *node) {
+    if (!node || !node->parent())
+        return;
+    const quint64 id = ObjectTreeNodes::NodeId(*node);
+    if (id == 0)
+        return;
+    const TSMovePoint *record = nullptr;
+    if (objects_)
+        if (const auto found = objects_->find(id); found != objects_->end())
+            record = &found->second;
+    ObjectSelected(id, record);
 }
 
 void TFuelSensParamsDialog::FillZonesLists(const TZonesList &zones) { ZoneBox->Fill(zones); }
 
 void TFuelSensParamsDialog::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects,
                                             quint64 objectId) {
+    objects_ = &objects;
     CopyObjectsTree(tree, objects, TMarkedObjectTree::Marked);
     if (objectId != 0) {
         SelectObjectNode(objectId);

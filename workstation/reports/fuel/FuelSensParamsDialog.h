@@ -40,4 +40,13 @@ public:
 protected:
     // zoneCaption: the filter box's check box text before translation.
     TFuelSensParamsDialog(QWidget *owner, TPeriodPresets::TClock clock, const char *zoneCaption);
+
+    // An object node became the selected node: its identifier, never 0, and
+    // its live record (none when the map has no record of it).
+    virtual void ObjectSelected(quint64 objectId, const TSMovePoint *record);
+
+private:
+    void NodeSelected(QTreeWidgetItem *node);
+
+    const TSMovePointSet *objects_ = nullptr;
 };
