@@ -15,6 +15,7 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/fuel/UsingSensReport.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[]) {
     RegisterEventsReport();
     RegisterOverVelReport();
     RegisterFleetSummaryReport();
+    RegisterSummaryByDaysReport();
     RegisterSensorUseReport();
 
     TMessageBoxMessenger messenger;

@@ -73,7 +73,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {12, head + QStringList{"tree", "mode 0"}, true},
         {13, head + QStringList{"tree", "mode 1"}, true},
         {14, head + QStringList{"map"}, true},
-        {15, head + QStringList{"tree"}, true},
+        {15, trips, true},
         {16, head + QStringList{"tree", "map"}, true},
         {17, trips, true},
         {18, head + QStringList{"tree"}, true},
