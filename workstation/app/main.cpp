@@ -16,6 +16,7 @@
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/fleet/SummRep.h"
 #include "workstation/reports/fleet/SummRepByDay.h"
+#include "workstation/reports/fuel/FuelRep2.h"
 #include "workstation/reports/fuel/UsingSensReport.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[]) {
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();
     RegisterSensorUseReport();
+    RegisterTankerReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

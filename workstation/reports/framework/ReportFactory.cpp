@@ -36,7 +36,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TSmensReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
     {"TSummReportFrmDorv", Num::Numbered, ShapeOf<WithMode>, 0},
     {"TSummReportFrmDorv", Num::Numbered, ShapeOf<WithMode>, 1},
-    {"TFuelReport2Frm", Num::Numbered, ShapeOf<WithMap>, 0},
+    {"TFuelReport2Frm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummByDayReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TDriverReportFrm", Num::Numbered, ShapeOf<WithTreeAndMap>, 0},
     {"TRunStayPutReportFrm", Num::Numbered, ShapeOf<Trips>, 0},

@@ -72,7 +72,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {11, head + QStringList{"tree"}, true},
         {12, head + QStringList{"tree", "mode 0"}, true},
         {13, head + QStringList{"tree", "mode 1"}, true},
-        {14, head + QStringList{"map"}, true},
+        {14, trips, true},
         {15, trips, true},
         {16, head + QStringList{"tree", "map"}, true},
         {17, trips, true},
