@@ -18,6 +18,8 @@ TUsingSensForm::TUsingSensForm(QWidget *owner, DbConnection *database, TReportPr
                        userFolder, shiftStarts, shiftEnds, useHeight),
       Transaction(database, DbIsolation::ReadOnlyReadCommitted), SelectEvNames(database, &Transaction),
       EventsQuery(database, &Transaction) {
+    Exporter = std::make_unique<TUsingSensFormExp>(this, SheetBaseName(), State);
+    Exporter->OnStatus = status;
     SelectEvNames.SetSQL(QString::fromLatin1(ServerSql::SensorEventNames));
     EventsQuery.SetSQL(QString::fromLatin1(ServerSql::SensorUseEvents));
     for (DbQuery *query : {&SelectEvNames, &EventsQuery}) {

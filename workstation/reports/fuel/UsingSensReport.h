@@ -3,7 +3,10 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
 #include "workstation/reports/framework/ReportFormFrame.h"
+#include "workstation/reports/fuel/UsingSensExp.h"
 #include "workstation/reports/fuel/UsingSensPage.h"
+
+#include <memory>
 
 // "Use of aggregates" (report kind 3): the changes of one source of one
 // object in the period as the server reports them (the engine, the output
@@ -37,11 +40,15 @@ public:
     TZoneFilterList &ZoneFilter = State.ZoneFilter;
     TSensUseDataset MasterSet{State.Rows};
     TUsingSensPage Page{State, MasterSet};
+    std::unique_ptr<TUsingSensFormExp> Exporter;
 
     void EditParams() override;
     // After a dialog's OK the server is asked first; then the report is
     // prepared and kept in the prepared file.
     void Build() override;
+
+protected:
+    TReportExportFilter *PrepareExport() override { return Exporter.get(); }
 
 private:
     // The state names, the "on" code, the object's title and the rows; a

@@ -51,12 +51,6 @@ struct FuelParamsDialogTest : ::testing::Test, TDialogInputs {
                 names << dialog.ZonesCheckListBox->item(row)->text();
         return names;
     }
-    static QStringList Names(const TZoneFilterList &zones) {
-        QStringList names;
-        for (const TZoneFilter &zone : zones)
-            names << zone.Zone.Name + "/" + QString::number(zone.Mode);
-        return names;
-    }
 
     TTested<TFuel2RepPForm> dialog{nullptr, [this] { return now; }};
 };
@@ -198,10 +192,10 @@ TEST_F(FuelParamsDialogTest, SettingsRoundTripInTheirOrder) {
     EXPECT_EQ(again.Sensitivity->value(), 50);
     // A loaded filter enables the list, as a click would.
     EXPECT_TRUE(again.ZoneBox->ZonesPageControl->isEnabled());
-    EXPECT_EQ(Names(again.GetZonesList()), (QStringList{"Market/1", "Port/1"}));
+    EXPECT_EQ(FilterNames(again.GetZonesList()), (QStringList{"Market/1", "Port/1"}));
     again.ZoneFilterCheckBox->setChecked(false);
     EXPECT_TRUE(again.GetZonesList().empty());
-    EXPECT_EQ(Names(again.GetZonesList(true)), (QStringList{"Market/1", "Port/1"}));
+    EXPECT_EQ(FilterNames(again.GetZonesList(true)), (QStringList{"Market/1", "Port/1"}));
 }
 
 TEST_F(FuelParamsDialogTest, GeofencesAreKeptByName) {

@@ -3,6 +3,8 @@
 
 #include "workstation/reports/fuel/UsingSensPage.h"
 
+#include "tests/workstation/reports/framework/TripsParamsFixture.h"
+
 #include "platform/report/Report.h"
 #include "workstation/core/MemoText.h"
 #include "workstation/reports/framework/PlaceTag.h"
@@ -10,15 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TZone Circle(const QString &name, double lat, double lon, int radius) {
-    TZone zone;
-    zone.Name = name;
-    zone.Type = TZone::Circle;
-    zone.Points = {{lat, lon, 0}};
-    zone.Radius = radius;
-    return zone;
-}
 
 TDateTime At(int hour, int minute = 0) { return EncodeDate(2024, 3, 5) + EncodeTime(hour, minute, 0); }
 
@@ -86,7 +79,7 @@ TEST_F(UsingSensPageTest, EveryCodeButTheOnCodeCountsOff) {
 }
 
 TEST_F(UsingSensPageTest, OnlyRowsAGeofenceAdmitsPrintAndCount) {
-    state.ZoneFilter = {{Circle("Depot", DepotLat, DepotLon, 500), TZoneFilter::Inside}};
+    state.ZoneFilter = {{TripsFixture::Circle("Depot", DepotLat, DepotLon, 500), TZoneFilter::Inside}};
     report.PrepareReport();
     EXPECT_EQ(Texts("Memo21"), (QStringList{"on", "off"}));
     EXPECT_EQ(Totals(), (QStringList{"on", "1", "1 h. 30 min. 0 sec.", "off", "1", "30 min. 0 sec."}));

@@ -46,12 +46,6 @@ struct UsingSensParamEditTest : ::testing::Test, TDialogInputs {
             sources << dialog.SourcesList->itemText(i) + "=" + dialog.SourcesList->itemData(i).toString();
         return sources;
     }
-    static QStringList Names(const TZoneFilterList &zones) {
-        QStringList names;
-        for (const TZoneFilter &zone : zones)
-            names << zone.Zone.Name + "/" + QString::number(zone.Mode);
-        return names;
-    }
 
     TTested<TUsSensParamEditForm> dialog{nullptr, [this] { return now; }};
 };
@@ -89,7 +83,7 @@ TEST_F(UsingSensParamEditTest, OkChecksPeriodThenGeofencesThenObject) {
     // Only outside geofences: OK, with their mode.
     dialog.ZonesCheckListBox2->item(1)->setCheckState(Qt::Checked); // Depot
     EXPECT_EQ(Ok(dialog), "");
-    EXPECT_EQ(Names(dialog.GetZonesList()), QStringList{"Depot/2"});
+    EXPECT_EQ(FilterNames(dialog.GetZonesList()), QStringList{"Depot/2"});
     dialog.ObjectsTree->setCurrentItem(Node(*dialog.ObjectsTree, "Trucks"));
     EXPECT_EQ(Ok(dialog), "Choose in the list one of objects!");
     dialog.ZoneFilterCheckBox->setChecked(false);
@@ -119,7 +113,7 @@ TEST_F(UsingSensParamEditTest, SettingsKeepPeriodAndGeofenceChoices) {
     again.FillZonesLists(Zones());
     again.LoadSettings(Path());
     EXPECT_TRUE(again.ZoneBox->ZonesPageControl->isEnabled());
-    EXPECT_EQ(Names(again.GetZonesList()), (QStringList{"Market/1", "Port/2"}));
+    EXPECT_EQ(FilterNames(again.GetZonesList()), (QStringList{"Market/1", "Port/2"}));
     EXPECT_EQ(again.ZonesCheckListBox->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(again.ZonesCheckListBox2->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(Period(again), "05.03.2024 06:00:00.000 - 05.03.2024 12:00:00.000");
