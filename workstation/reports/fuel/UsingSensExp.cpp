@@ -63,8 +63,9 @@ TReportSheetExporter::TViewMap TUsingSensFormExp::ChooseViews() {
         {QStringLiteral("Memo28"),
          [this](const TReportView &view) {
              SetCell(3, {FirstLine(view)});
+             const QList<TSheetField> headings = Cells.mid(0, 4);
              AddBlankRow();
-             AddCellsRow(HeaderRow, 4);
+             AddRow(HeaderRow, headings);
          }},
         {QStringLiteral("Memo19"), cell(TimeCell, true)},
         {QStringLiteral("Memo21"), cell(StateCell)},

@@ -34,7 +34,7 @@ TEST(TankerDemoDay, EachDispensingIsOneIssue) {
     options.Objects = 10;
     options.Days = 1;
     options.Seed = 11;
-    options.Until = EncodeDate(2024, 4, 1);
+    options.Until = EncodeDate(2024, 3, 6); // Tuesday 5 March, a working day
     const FleetModel model = FleetModel::Demo(options);
     std::size_t tanker = 0;
     while (tanker < model.Catalogue().Objects.size() && model.Catalogue().Objects[tanker].FuelVol2 <= 0)

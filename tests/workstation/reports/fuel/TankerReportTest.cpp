@@ -74,7 +74,8 @@ TEST_F(TankerReport, TheTrucksFillIsListedAndItsDrainCounted) {
     const TTankerResult &result = Form().Result;
     ASSERT_EQ(result.Rows.size(), 1u);
     EXPECT_EQ(result.Rows[0].Kind, TRezRow::Fill);
-    EXPECT_NEAR(result.Rows[0].Value, RefuelLitres, 2);
+    // The rise runs from the lowest to the highest reading of the noisy probe.
+    EXPECT_NEAR(result.Rows[0].Value, RefuelLitres, 3);
     EXPECT_NEAR(result.LOSSTOTAL, DrainLitres, 2);
     EXPECT_FLOAT_EQ(result.OUTVOL, 0);
     EXPECT_EQ(Texts("Memo51"), QStringList{"Refuelling of fuel"});

@@ -35,7 +35,9 @@ protected:
 
 TEST_F(UsingSensExport, TheEnginesSheetInBothPrograms) {
     map.Objects[Id(TruckIndex)].MapText = QStringLiteral("A^B, C");
-    Open(QStringLiteral("Engine"));
+    Open(QStringLiteral("Engine"), [](TUsSensParamEditForm &dialog) {
+        dialog.ObjectsTree->setCurrentItem(TripsFixture::Node(*dialog.ObjectsTree, QStringLiteral("A^B, C")));
+    });
     const std::vector<TPrintedUse> rows = Printed();
     ASSERT_GE(rows.size(), 2u);
     QStringList files;
@@ -106,7 +108,7 @@ TEST_F(UsingSensExport, TheGeofenceRowFollowsTheSensorWithTwoBlankRows) {
     EXPECT_EQ(sheet.Text("A7"), QStringLiteral("The filter on geozones is used:"));
     EXPECT_EQ(sheet.Text("C7").trimmed(), QStringLiteral("Depot"));
     EXPECT_EQ(sheet.Text("A8") + sheet.Text("A9") + sheet.Text("A10"), QString());
-    EXPECT_EQ(sheet.Text("A11"), QStringLiteral("Time"));
+    EXPECT_EQ(sheet.Text("A11"), QStringLiteral("Time")) << sheet.ColumnA().mid(0, 14).join(u'|').toStdString();
     EXPECT_EQ(sheet.Type("A12"), "date");
 }
 

@@ -31,11 +31,8 @@ namespace SensorUseTest {
 using namespace FixtureFleet;
 using TripsReportTest::TPlacesMap;
 
-// 5 March 2024, 06:00-12:00 UTC.
-inline TDateTime Start() { return EncodeDate(2024, 3, 5) + EncodeTime(6, 0, 0); }
-inline TDateTime End() { return EncodeDate(2024, 3, 5) + EncodeTime(12, 0, 0); }
-
-// The truck's ignition changes the generator recorded in the period.
+// The truck's ignition changes the generator recorded in the fixture's
+// period, 5 March 2024, 06:00-12:00 UTC.
 inline std::vector<FleetEvent> Switches() {
     std::vector<FleetEvent> switches;
     for (const FleetEvent &e : FixtureTrack::Model().Track(TruckIndex).Events)
