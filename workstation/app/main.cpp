@@ -24,6 +24,7 @@
 #include "workstation/reports/safety/CPUnit.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
+#include "workstation/reports/summaries/SmenSummRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[]) {
     RegisterSummaryByDaysReport();
     RegisterSensorUseReport();
     RegisterTankerReport();
+    RegisterShiftReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

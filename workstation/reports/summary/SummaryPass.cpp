@@ -122,18 +122,6 @@ private:
     int speedCount_ = 0;
 };
 
-// The level machine's fills and drains of the first tank, every change
-// smoothed, the fall rule's distance without heights.
-TFuelEventSettings LevelSettings(const TSMovePoint &object) {
-    TFuelEventSettings settings;
-    settings.Tank = 0;
-    settings.RiseLimit = float(object.DeltaFuelPlus);
-    settings.DropLimit = -float(object.DeltaFuelMinus);
-    settings.Smoother = TDualSmoother();
-    settings.DistanceScale = object.OdoCoeff;
-    return settings;
-}
-
 class TSummaryPass {
 public:
     TSummaryPass(const TSMovePoint &object, TTrackPointSet &points, const TSummaryPassOptions &options)
@@ -268,6 +256,16 @@ private:
 };
 
 } // namespace
+
+TFuelEventSettings LevelSettings(const TSMovePoint &object) {
+    TFuelEventSettings settings;
+    settings.Tank = 0;
+    settings.RiseLimit = float(object.DeltaFuelPlus);
+    settings.DropLimit = -float(object.DeltaFuelMinus);
+    settings.Smoother = TDualSmoother();
+    settings.DistanceScale = object.OdoCoeff;
+    return settings;
+}
 
 float ComputeFuelBalance(std::span<const TTrackPoint> points, const TSMovePoint &object, TDateTime from,
                          TDateTime to, bool ignoreEvents) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/FuelEventDetector.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
 
@@ -63,6 +64,10 @@ struct TSummaryPassOptions {
     bool HeightOption = false; // distances take the heights
     TSummaryRules Rules = TSummaryRules::Period;
 };
+
+// The summaries' level machine of the first tank: the object's limits,
+// every change smoothed, the fall rule's distance without heights.
+TFuelEventSettings LevelSettings(const TSMovePoint &object);
 
 // The fuel an object spent over [from, to] of its points (fuel system 0):
 // with events counted (a stay) the level drop with fills added back and
