@@ -18,6 +18,7 @@
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
+#include "workstation/reports/summaries/SummRepDorv.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[]) {
     RegisterEventsReport();
     RegisterOverVelReport();
     RegisterFleetSummaryReport();
+    RegisterVariantSummaryReports();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

@@ -151,7 +151,9 @@ TEST_F(VariantLoadTest, TheHoursOfThePeriodAndTheStop) {
     int hours = 0;
     source.Asked.clear();
     summary.StopRequested = [&hours] { return ++hours == 2; };
-    summary.LoadObjectSummary(&object, Request(day + EncodeTime(10, 30, 0, 0), day + EncodeTime(12, 15, 0, 0)));
+    TVariantRequest again = Request(day + EncodeTime(10, 30, 0, 0), day + EncodeTime(12, 15, 0, 0));
+    again.NoCache = true; // the first load stored the hours
+    summary.LoadObjectSummary(&object, again);
     EXPECT_EQ(source.Asked.size(), 2u);
     EXPECT_TRUE(summary.Stopped);
     EXPECT_FALSE(summary.HasRow);
