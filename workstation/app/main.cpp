@@ -15,10 +15,12 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
 #include "workstation/reports/summaries/SummRepDorv.h"
+#include "workstation/reports/summaries/SummYearRep.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
@@ -56,7 +58,9 @@ int main(int argc, char *argv[]) {
     RegisterEventsReport();
     RegisterOverVelReport();
     RegisterFleetSummaryReport();
+    RegisterSummaryByDaysReport();
     RegisterVariantSummaryReports();
+    RegisterYearlySummaryReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

@@ -3,7 +3,6 @@
 #include "platform/folders/DataFolders.h"
 #include "workstation/reports/framework/CommRepParamEdit.h"
 #include "workstation/reports/framework/ReportHourSource.h"
-#include "workstation/reports/summary/ObjectSummary.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,9 +16,20 @@ TSummReportFrm::TSummReportFrm(QWidget *owner, DbConnection *database, TReportPr
                                const TStatusCallback &status, bool, QTreeWidget *objectTree, DbQuery *trackQuery,
                                DbTransaction *readTransaction, TIMapShowForm *mapWindow, const QString &userFolder,
                                const TShiftMinutes &shiftStarts, const TShiftMinutes &shiftEnds, bool useHeight)
+    : TSummReportFrm(owner, database, preview, fileName, progress, status, objectTree, trackQuery, readTransaction,
+                     mapWindow, userFolder, shiftStarts, shiftEnds, useHeight, TemplateFile(),
+                     TSummaryVariables::FleetSummary()) {}
+
+TSummReportFrm::TSummReportFrm(QWidget *owner, DbConnection *database, TReportPreview *preview,
+                               const QString &fileName, const TProgressEvent &progress,
+                               const TStatusCallback &status, QTreeWidget *objectTree, DbQuery *trackQuery,
+                               DbTransaction *readTransaction, TIMapShowForm *mapWindow, const QString &userFolder,
+                               const TShiftMinutes &shiftStarts, const TShiftMinutes &shiftEnds, bool useHeight,
+                               const QString &builtInTemplate, TSummaryVariables::TVocabulary vocabulary)
     : TReportFormFrame(owner, database, preview, fileName, progress, status, objectTree, trackQuery,
-                       readTransaction, mapWindow, userFolder, shiftStarts, shiftEnds, useHeight) {
-    LoadTemplate(QString(), TemplateFile());
+                       readTransaction, mapWindow, userFolder, shiftStarts, shiftEnds, useHeight),
+      Variables(std::move(vocabulary)) {
+    LoadTemplate(QString(), builtInTemplate);
     Report.AddDataset(&Walk.GroupsDataSet);
     Report.AddDataset(&Walk.ObjectsDataset);
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { Variables.GetValue(name, value); };
@@ -94,7 +104,7 @@ void TSummReportFrm::EditParams() {
         },
         [&](TCommRepPForm &accepted) {
             const QString chosen = accepted.OpenDialog1.FileName;
-            TemplateName = LoadTemplate(chosen, TemplateFile()) ? QFileInfo(chosen).fileName() : QString();
+            TemplateName = LoadTemplate(chosen, BuiltInTemplate()) ? QFileInfo(chosen).fileName() : QString();
             IgnoreCache = !accepted.UseCach->isChecked();
             Walk.ChooseGroups(*accepted.ObjectsTree);
             accepted.SaveSettings(settings);
@@ -123,23 +133,28 @@ TReportExportFilter *TSummReportFrm::PrepareExport() {
 void TSummReportFrm::ComputeObject(quint64 objectId) {
     CurrentObjectId = objectId;
     Variables.Sources.ObjectId = objectId;
-    if (!HourSource)
-        return;
-    const auto found = MapObjects().find(objectId);
-    TObjectSummary summary(*HourSource);
-    summary.Status = OnStatus;
-    summary.StopRequested = [this] { return Walk.HoursStopped(); };
     TObjectSummaryRequest request;
     request.From = PeriodStart;
     request.To = PeriodEnd;
-    request.HeightOption = UseHeight;
     request.ObjectId = objectId;
+    objectStopped_ = !ComputeSummary(request);
+}
+
+bool TSummReportFrm::ComputeSummary(TObjectSummaryRequest request) {
+    if (!HourSource)
+        return true;
+    const auto found = MapObjects().find(request.ObjectId);
+    TObjectSummary summary(*HourSource);
+    summary.Status = OnStatus;
+    summary.NowUtc = NowUtc;
+    summary.StopRequested = [this] { return Walk.HoursStopped(); };
+    request.HeightOption = UseHeight;
     request.NoCache = IgnoreCache;
     request.CacheRoot = CacheFolder;
     const TReportObjectWalk::THoursLoading loading(Walk);
     summary.LoadObjectSummary(found == MapObjects().end() ? nullptr : &found->second, request);
-    objectStopped_ = summary.Stopped;
     Values = summary;
+    return !summary.Stopped;
 }
 
 void RegisterFleetSummaryReport(TReportFactory *factory) {

@@ -4,6 +4,7 @@
 #include "workstation/reports/fleet/SummRepExp.h"
 #include "workstation/reports/fleet/SummaryValues.h"
 #include "workstation/reports/framework/ReportFormFrame.h"
+#include "workstation/reports/summary/ObjectSummary.h"
 
 #include <memory>
 
@@ -31,13 +32,17 @@ public:
     QTreeWidget *&CallerTree = ObjectTree;
     // The object computed last: its row and the values beside it.
     TSummaryValues Values;
-    TSummaryVariables Variables{TSummaryVariables::FleetSummary()};
+    TSummaryVariables Variables;
     int Tag = 0; // the page in preparation
+    // The clock of the hours asked and stored (UTC).
+    std::function<TDateTime()> NowUtc = NowUTC;
     // The spreadsheet export, for the form's whole life.
     std::unique_ptr<TCommReportExp> Exporter;
 
     // The built-in template, shipped beside the program.
     static QString TemplateFile();
+    // This form's built-in template.
+    virtual QString BuiltInTemplate() const { return TemplateFile(); }
     // Where the dialog looks for the dispatcher's templates: beside the
     // prepared report, in "SummReportFrm".
     QString TemplateFolder() const;
@@ -51,14 +56,25 @@ public:
     void Build() override;
 
 protected:
+    // The summaries built on this form: their own built-in template and vocabulary.
+    TSummReportFrm(QWidget *owner, DbConnection *database, TReportPreview *preview, const QString &fileName,
+                   const TProgressEvent &progress, const TStatusCallback &status, QTreeWidget *objectTree,
+                   DbQuery *trackQuery, DbTransaction *readTransaction, TIMapShowForm *mapWindow,
+                   const QString &userFolder, const TShiftMinutes &shiftStarts, const TShiftMinutes &shiftEnds,
+                   bool useHeight, const QString &builtInTemplate, TSummaryVariables::TVocabulary vocabulary);
+
     // The layout the template's name asks for, the period, and the exporter.
     TReportExportFilter *PrepareExport() override;
+    // The summary of `request`'s object over its interval into Values; false
+    // when it was stopped while its hours loaded.
+    bool ComputeSummary(TObjectSummaryRequest request);
+
+    QString groupName_;  // the group in print
+    QString objectName_; // the object in print
 
 private:
     void ComputeObject(quint64 objectId);
 
-    QString groupName_;  // the group in print
-    QString objectName_; // the object in print
     bool objectStopped_ = false; // the object in print was stopped while its hours loaded
 };
 

@@ -41,22 +41,9 @@ const char *const SpentByNorm = QT_TRANSLATE_NOOP("TCommReportExp", "Spent by no
 const char *const HoursMinutes = QT_TRANSLATE_NOOP("TCommReportExp", "h./m.");
 const char *const Percent = "%";
 
-// How a field becomes a cell. A text that is no number stays text in every
-// number column, "-" among them.
-enum class TWriter { Text, Number, Decimal };
-
-struct TColumn {
-    char Letter;
-    int Field;
-    TWriter Writer;
-};
-struct THeading {
-    char Left;
-    char Right; // a heading over two columns has its sub-headings below; else the same as Left
-    const char *Upper;
-    const char *LeftText = nullptr;
-    const char *RightText = nullptr;
-};
+using TWriter = TSummarySheetExporter::TWriter;
+using TColumn = TSummarySheetExporter::TColumn;
+using THeading = TSummarySheetExporter::THeading;
 
 } // namespace
 
@@ -187,7 +174,7 @@ const TCommReportExp::TSheetLayout &TCommReportExp::SheetLayout(int layout) {
 }
 
 TCommReportExp::TCommReportExp(TComForm *form, const QString &baseName)
-    : TReportSheetExporter(form, baseName, CellCount) {
+    : TSummarySheetExporter(form, baseName, CellCount) {
     ClearCellsAfterRow = true;
 }
 
@@ -217,23 +204,6 @@ TReportSheetExporter::TViewMap TCommReportExp::ChooseViews() {
     return views;
 }
 
-void TCommReportExp::AddSpacer(const QString &kind, int fields) { AddRow(kind, QList<TSheetField>(fields)); }
-
-TReportSheetExporter::TViewAction TCommReportExp::TitleAction() {
-    return [this](const TReportView &view) {
-        const QString format = QStringLiteral("dd.mm.yy hh:nn:ss");
-        const auto local = [&format](TDateTime utc) { return FormatDateTime(format, UTCToLocal(utc)); };
-        AddSpacer(QString(), 3);
-        AddRow(TitleRow, {{MemoLines(view).replace(u'\n', QStringLiteral("\r\n"))}, {}, {FormatDateTime(format, Now())}});
-        AddRow(PeriodStartRow,
-               {{tr("Time of the beginning of the control period:")}, {local(PeriodStart)}, {}, {}});
-        AddRow(PeriodEndRow, {{tr("Time of the end of the control period:")}, {local(PeriodEnd)}, {}, {}});
-        AddRow(QString());
-        AddSpacer(QString(), 5);
-        Title = MemoText(view);
-    };
-}
-
 TReportSheetExporter::TViewAction TCommReportExp::HeaderAction() {
     return [this](const TReportView &) {
         AddSpacer(QString(), 5);
@@ -247,12 +217,6 @@ TReportSheetExporter::TViewAction TCommReportExp::HeaderAction() {
 
 TReportSheetExporter::TViewAction TCommReportExp::CellAction(int index) {
     return [this, index](const TReportView &view) { SetCell(index, {MemoLine(view, 0)}); };
-}
-
-void TCommReportExp::AddGroupLines(const QString &name) {
-    AddSpacer(GroupRow, 6);
-    AddSpacer(GroupRow, 6);
-    AddRow(GroupRow, {{name}});
 }
 
 // The group line takes the name of its own band, whichever of the label and
@@ -305,53 +269,19 @@ void TCommReportExp::PageSetup() {
 
 void TCommReportExp::UseWriters() {
     Writers.clear();
-    Writers.insert(TitleRow, [this](const TSheetRow &row, int r) { WriteTitle(row, r); });
-    Writers.insert(PeriodStartRow, [this](const TSheetRow &row, int r) { WritePeriod(row, r, PeriodStart); });
-    Writers.insert(PeriodEndRow, [this](const TSheetRow &row, int r) { WritePeriod(row, r, PeriodEnd); });
-    Writers.insert(GroupRow, [this](const TSheetRow &row, int r) { WriteGroup(row, r); });
+    const TSheetLayout &layout = SheetLayout(Layout);
+    Writers.insert(TitleRow, [this, &layout](const TSheetRow &row, int r) { WriteTitle(row, r, layout.TimeRange); });
+    Writers.insert(PeriodStartRow,
+                   [this, &layout](const TSheetRow &row, int r) { WritePeriod(row, r, PeriodStart, layout.Last); });
+    Writers.insert(PeriodEndRow,
+                   [this, &layout](const TSheetRow &row, int r) { WritePeriod(row, r, PeriodEnd, layout.Last); });
+    // In the row above its own.
+    Writers.insert(GroupRow, [this, &layout](const TSheetRow &row, int r) { WriteGroup(row, r, 'A', layout.Last); });
     // Each kind is written the way it reads, whichever layout collected it.
     for (int layout = 0; layout <= 6; ++layout) {
         Writers.insert(HeaderKind(layout), [this](const TSheetRow &row, int r) { WriteHeader(row, r); });
         Writers.insert(ObjectKind(layout), [this](const TSheetRow &row, int r) { WriteObject(row, r); });
     }
-}
-
-void TCommReportExp::WriteTitle(const TSheetRow &row, int r) {
-    const TSheetLayout &layout = SheetLayout(Layout);
-    Format(Range('A', 'D', r), Silver, Fonts.ReportTitleLabel, Left, true);
-    WriteText(Cell('A', r), row.Text(1));
-    Format(layout.TimeRange, Silver, Fonts.TitleLabel, Centre, true);
-    Office->SetCellDateTime(layout.TimeRange.section(u':', 0, 0), Now());
-}
-
-void TCommReportExp::WritePeriod(const TSheetRow &row, int r, TDateTime utc) {
-    Format(Range('A', 'C', r), White, Fonts.TitleLabel, Left, true);
-    WriteText(Cell('A', r), row.Text(1));
-    Format(Range('D', SheetLayout(Layout).Last, r), White, Fonts.TitleLabel, Left, true);
-    // The long format last: writing the value sets the short one.
-    Office->SetCellDateTime(Cell('D', r), UTCToLocal(utc));
-    Office->SetCellDateTimeLong(Cell('D', r), 51);
-}
-
-// In the row above its own.
-void TCommReportExp::WriteGroup(const TSheetRow &row, int r) {
-    if (row.Text(1).isEmpty())
-        return;
-    const int i = r - 1;
-    Format(Cell('A', i), Silver, Fonts.ReportTitleLabel, Left, false);
-    Format(Range('B', SheetLayout(Layout).Last, i), Silver, Fonts.ReportTitleLabel, Left, true);
-    Office->SetCellString(Cell('A', i), tr("Division:"));
-    Office->SetCellString(Cell('B', i), row.Text(1));
-}
-
-void TCommReportExp::WriteTwoLevelHeader(char left, char right, int upper, int lower, const QString &upperText,
-                                         const QString &leftText, const QString &rightText) {
-    Format(Range(left, right, upper), White, Fonts.TitleLabel, Centre, true);
-    WriteText(Cell(left, upper), upperText);
-    Format(Cell(left, lower), White, Fonts.TitleLabel, Centre, false);
-    WriteText(Cell(left, lower), leftText);
-    Format(Cell(right, lower), White, Fonts.TitleLabel, Centre, false);
-    WriteText(Cell(right, lower), rightText);
 }
 
 // Over its own row and the row above; the "&" header's columns G to J are
@@ -361,22 +291,14 @@ void TCommReportExp::WriteHeader(const TSheetRow &row, int r) {
     const int i = r - 1;
     SetRowHeight(i, 1500);
     SetRowHeight(r, 1000);
-    const auto single = [&](char first, char last, const QString &text) {
-        Format(Range(first, i, last, r), White, Fonts.TitleLabel, Centre, true);
-        WriteText(Cell(first, i), text);
-    };
-    if (layout.NameOverThree)
-        single('A', 'C', tr(Name));
-    for (const THeading &heading : layout.Headings) {
-        if (heading.Left == heading.Right)
-            single(heading.Left, heading.Left, tr(heading.Upper));
-        else
-            WriteTwoLevelHeader(heading.Left, heading.Right, i, r, tr(heading.Upper), tr(heading.LeftText),
-                                tr(heading.RightText));
+    if (layout.NameOverThree) {
+        Format(Range('A', i, 'C', r), White, Fonts.TitleLabel, Centre, true);
+        WriteText(Cell('A', i), tr(Name));
     }
+    WriteHeadings(i, r, layout.Headings);
     if (row.Kind == HeaderKind(2))
         for (char column = 'G'; column <= 'J'; ++column)
-            single(column, column, row.Text(column - 'G' + 6));
+            WriteSingleHeading(column, i, r, row.Text(column - 'G' + 6));
 }
 
 void TCommReportExp::WriteObject(const TSheetRow &row, int r) {
@@ -387,19 +309,5 @@ void TCommReportExp::WriteObject(const TSheetRow &row, int r) {
     } else {
         Format(Range('A', layout.Last, r), White, Fonts.TextLabel, Centre, false);
     }
-    for (const TColumn &column : layout.Columns) {
-        const QString cell = Cell(column.Letter, r);
-        const QString &text = row.Text(column.Field);
-        switch (column.Writer) {
-        case TWriter::Text:
-            Office->SetCellString(cell, text);
-            break;
-        case TWriter::Number:
-            Office->SetCellNumberOrDash(cell, text);
-            break;
-        case TWriter::Decimal:
-            WriteNumber(cell, text);
-            break;
-        }
-    }
+    WriteColumns(row, r, layout.Columns);
 }

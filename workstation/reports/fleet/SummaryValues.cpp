@@ -225,6 +225,14 @@ TSummaryVariables::TVocabulary TSummaryVariables::Answering(TVocabulary vocabula
     return vocabulary;
 }
 
+TSummaryVariables::TVocabulary TSummaryVariables::Inserting(TVocabulary vocabulary, const QString &name,
+                                                            TVocabulary added) {
+    const auto at = std::find_if(vocabulary.begin(), vocabulary.end(),
+                                 [&name](const TVariable &variable) { return variable.Name == name; });
+    vocabulary.insert(at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    return vocabulary;
+}
+
 TSummaryVariables::TSummaryVariables(TVocabulary vocabulary) : vocabulary_(std::move(vocabulary)) {
     for (int i = int(vocabulary_.size()) - 1; i >= 0; --i)
         first_.insert(vocabulary_[std::size_t(i)].Name, i);

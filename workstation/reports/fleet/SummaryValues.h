@@ -29,6 +29,12 @@ struct TSummarySources {
     QString FirmName;
     TReportDataValues::TOdometerLookup Odometer;
     std::function<TDateTime()> Clock = Now; // local
+    // The summary by days: the day's local date and its drivers text.
+    int DayNumber = 0;
+    QString DriversText;
+    // The yearly summary: the month in print (UTC start) and its name.
+    TDateTime MonthStart = 0;
+    QString MonthName;
     QChar DecimalSeparator = SystemDecimalSeparator();
 
     const TSummaryRow &Row() const;
@@ -53,9 +59,13 @@ public:
 
     // The fleet summary's 78 names in their order.
     static TVocabulary FleetSummary();
+    // The summary by days' 74 names in their order.
+    static TVocabulary SummaryByDays();
     static TVocabulary Without(TVocabulary vocabulary, const QStringList &names);
     // The named variable answered otherwise, in its place.
     static TVocabulary Answering(TVocabulary vocabulary, const QString &name, TAnswer answer);
+    // The added variables just before the named one, or last when `name` is empty.
+    static TVocabulary Inserting(TVocabulary vocabulary, const QString &name, TVocabulary added);
 
     explicit TSummaryVariables(TVocabulary vocabulary);
 

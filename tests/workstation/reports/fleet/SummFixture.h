@@ -45,6 +45,7 @@ protected:
         bool accept = true;
         bool markAll = false;
         bool useCache = false;
+        int entry = 0; // the reports menu's entry
     };
     static TChoice Objects(std::vector<int> objects) {
         TChoice choice;
@@ -83,11 +84,11 @@ protected:
                                                              : TMarkedObjectTree::Unmarked);
             dialog->Button1->click();
         });
-        window->OpenReport(0, 0);
+        window->OpenReport(choice.entry, 0);
         ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 30000);
     }
     static QString Name(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Name; }
-    TSummReportFrm &Form() const { return *qobject_cast<TSummReportFrm *>(window->EntryForm(0)); }
+    TSummReportFrm &Form(int entry = 0) const { return *qobject_cast<TSummReportFrm *>(window->EntryForm(entry)); }
     QString Printed(const QString &name, const QString &pages = QString()) {
         return ToolOutput(QStringLiteral("pdftotext"),
                           {QStringLiteral("-layout"), PrintToPdf(Form().PrintDesk, name, pages), QStringLiteral("-")});

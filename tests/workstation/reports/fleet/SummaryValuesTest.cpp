@@ -221,3 +221,77 @@ TEST_F(SummaryValuesTest, VocabulariesAreMadeFromTheFleetSummarys) {
 }
 
 } // namespace
+
+namespace {
+
+// The summary by days: the same sources over one day of the period.
+class SummaryByDaysValuesTest : public SummaryValuesTest {
+protected:
+    SummaryByDaysValuesTest() {
+        const TSummarySources sources = variables.Sources;
+        variables = TSummaryVariables(TSummaryVariables::SummaryByDays());
+        variables.Sources = sources;
+        variables.Sources.DayNumber = int(EncodeDate(2024, 3, 5));
+    }
+};
+
+TEST_F(SummaryByDaysValuesTest, AnswersTheSeventyFourNamesInTheirOrder) {
+    const TSummaryVariables::TVocabulary names = TSummaryVariables::SummaryByDays();
+    QStringList order;
+    for (const auto &variable : names)
+        order << variable.Name;
+    const QStringList expected = QStringLiteral(
+        "REPORTNAME REPTIME L_PERIOD_BEGIN PERIOD_BEGIN L_PERIOD_END PERIOD_END L_GROUPNAME GROUPNAME SPENT_NORM "
+        "L_SPENT_NORM DESCRIPTION REGNUM L_NAME NAME L_VOLUME VOLUME L_INITVOLUME INITVOLUME L_FINALVOLUME "
+        "FINALVOLUME L_FUELED FUELED L_SPENT L_PARK_SPENT PARK_SPENT SPENT L_MOV_SPENT MOV_SPENT L_NORM_SPENT "
+        "NORM_SPENT L_EXP_ON_100 EXP_ON_100 L_WASTED WASTED L_MOV_TIME L_MOV_TIME_H MOV_TIME_H L_MOV_TIME_% "
+        "MOV_TIME_% L_PARK_TIME L_PARK_TIME_H PARK_TIME_H L_PARK_TIME_% PARK_TIME_% L_PARK_ON_TIME L_PARK_ON_TIME_H "
+        "PARK_ON_TIME_H L_PARK_ON_TIME_% PARK_ON_TIME_% L_MILEAGE MILEAGE L_VEL L_AVERVEL AVERVEL L_MAXVEL MAXVEL "
+        "L_BEGINMOVE BEGINMOVE L_ENDMOVE ENDMOVE L_WORKTIME0 WORKTIME0 WORKTIME0F L_EXP_ON_MH EXP_ON_MH L_WORKTIME1 "
+        "WORKTIME1 L_WORKTIME2 WORKTIME2 L_FIRMNAME FIRMNAME L_DAY DAY DRIVERS")
+                                     .split(u' ');
+    ASSERT_EQ(expected.size(), 74);
+    EXPECT_EQ(order, expected);
+    for (const auto &variable : names)
+        EXPECT_FALSE(Get(variable.Name).IsUnset()) << variable.Name.toStdString();
+}
+
+TEST_F(SummaryByDaysValuesTest, TheDroppedNamesLeaveTheValueAsPassed) {
+    for (const char *dropped : {"L_ODO_BEGIN", "L_ODO_END", "ODO_BEGIN", "ODO_END", "SPENT_F", "L_NORM_SPENT2",
+                                "NORM_SPENT_F", "EXPTOT_ON_100", "PARK_TIME_TOT", "PARK_TIME_TOT%", "SPENT_NORM_F"}) {
+        TReportValue value = TReportValue::Text(QStringLiteral("[as passed]"));
+        variables.GetValue(QString::fromLatin1(dropped), value);
+        EXPECT_EQ(value, TReportValue::Text(QStringLiteral("[as passed]"))) << dropped;
+    }
+    EXPECT_TRUE(asked.empty()) << "no odometer query";
+}
+
+TEST_F(SummaryByDaysValuesTest, TheDaysOwnAnswers) {
+    EXPECT_EQ(Text("DAY"), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(Text("L_DAY"), QStringLiteral("Date"));
+    EXPECT_EQ(Text("L_MAXVEL"), QStringLiteral("Maximal"));
+    EXPECT_EQ(Text("L_VEL"), QStringLiteral("Velocity"));
+    EXPECT_EQ(Text("L_AVERVEL"), QStringLiteral("Average"));
+    EXPECT_EQ(Text("BEGINMOVE"), QString()) << "no motion";
+    EXPECT_EQ(Text("ENDMOVE"), QString());
+    values.FirstMoveTime = EncodeDate(2024, 3, 5) + EncodeTime(5, 5, 10); // 08:05:10 in Moscow
+    values.LastMoveTime = EncodeDate(2024, 3, 5) + EncodeTime(14, 40, 0);
+    EXPECT_EQ(Text("BEGINMOVE"), QStringLiteral("08:05:10"));
+    EXPECT_EQ(Text("ENDMOVE"), QStringLiteral("17:40:00"));
+    values.AverageSpeed = 41.6f;
+    EXPECT_EQ(Text("AVERVEL"), QStringLiteral("42"));
+    const struct {
+        double days;
+        const char *hours, *clock;
+    } engine[] = {{0.25, "6.0", "06:00:00"}, {0.75, "18.0", "18:00:00"}, {1.0, "24.0", "24:00:00"}};
+    for (const auto &e : engine) {
+        values.EngineOnTime = e.days;
+        EXPECT_EQ(Text("WORKTIME0"), QString::fromLatin1(e.hours));
+        EXPECT_EQ(Text("WORKTIME0F"), QString::fromLatin1(e.clock));
+    }
+    variables.Sources.DriversText = QStringLiteral("  01:30:00;\n");
+    EXPECT_EQ(Text("DRIVERS"), QStringLiteral("  01:30:00;\n"));
+    EXPECT_EQ(Text("PERIOD_BEGIN"), QStringLiteral("05.03.24 00:00:00")) << "the whole period, not the day";
+}
+
+} // namespace

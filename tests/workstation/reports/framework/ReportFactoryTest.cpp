@@ -73,7 +73,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {12, trips, true},
         {13, trips, true},
         {14, head + QStringList{"map"}, true},
-        {15, head + QStringList{"tree"}, true},
+        {15, trips, true},
         {16, head + QStringList{"tree", "map"}, true},
         {17, trips, true},
         {18, trips, true},
