@@ -48,7 +48,6 @@ private:
     void DateDatasetNext(int day);
     void LoadDriverRegistrations(quint64 objectId, TDateTime from, TDateTime to);
 
-    bool dayStopped_ = false; // the day in print was stopped while its hours loaded
 };
 
 // Makes kind 15 of the factory (the registered one by default) this report.

@@ -19,25 +19,12 @@ TSummYearReportFrm::TSummYearReportFrm(QWidget *owner, DbConnection *database, T
     : TSummReportFrm(owner, database, preview, fileName, progress, status, objectTree, trackQuery, readTransaction,
                      mapWindow, userFolder, shiftStarts, shiftEnds, useHeight, YearTemplateFile(),
                      YearlySummaryVocabulary()) {
-    Report.AddDataset(&MonthDataset);
     Report.OnBeginDoc = [this, next = Report.OnBeginDoc] {
         if (next)
             next();
         Months = YearPeriod::Months(DateOf(UTCToLocal(PeriodStart)).year());
     };
-    MonthDataset.OnFirst = [this] { MonthDatasetNext(0); };
-    MonthDataset.OnNext = [this] { MonthDatasetNext(MonthDataset.RecNo()); };
-    // A month stopped while its hours loaded gets no row.
-    Report.OnBeginBand = [this](TReportBand &band, bool &visible) {
-        if (monthStopped_ && band.Dataset == MonthDataset.Name())
-            visible = false;
-    };
-    // The object's band only names it; its months compute under it.
-    Walk.OnObject = [this](quint64 objectId, int index) {
-        objectName_ = Walk.Lists.ObjectText(index);
-        CurrentObjectId = objectId;
-        Variables.Sources.ObjectId = objectId;
-    };
+    WalkRowsUnderObjects(MonthDataset, [this](int month) { MonthDatasetNext(month); });
 }
 
 QString TSummYearReportFrm::YearTemplateFile() {
@@ -74,19 +61,15 @@ void TSummYearReportFrm::MonthDatasetNext(int month) {
     Variables.Sources.MonthStart = Months[std::size_t(month)].From;
     Variables.Sources.MonthName = MonthName;
     Values = TSummaryValues{};
-    monthStopped_ = false;
     Walk.Pump();
     // An object the map does not hold gets zero rows.
     TObjectSummaryRequest request;
     request.From = Months[std::size_t(month)].From;
     request.To = Months[std::size_t(month)].To;
-    request.ObjectId = CurrentObjectId;
     request.Texts = TSummaryTexts::Month;
     request.MonthName = MonthName;
     request.Announce = month == 0; // each -1 holds the report window a moment
-    monthStopped_ = !ComputeSummary(request);
-    if (monthStopped_)
-        ++Report.Tag;
+    ComputeRow(request);
 }
 
 void RegisterYearlySummaryReport(TReportFactory *factory) {

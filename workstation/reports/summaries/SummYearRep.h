@@ -36,8 +36,6 @@ public:
 
 private:
     void MonthDatasetNext(int month);
-
-    bool monthStopped_ = false; // the month in print was stopped while its hours loaded
 };
 
 // Makes kind 18 of the factory (the registered one by default) this report.

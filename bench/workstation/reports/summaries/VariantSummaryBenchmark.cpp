@@ -3,11 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace {
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Object-periods per second of the variant summary of one object over the
 // demo fleet's month (the hours from the cache included), against merely
@@ -18,30 +14,22 @@ void BM_VariantSummaryFleetMonth(benchmark::State &state) {
     TVariantObjectSummary summary(server);
     summary.NowUtc = [&fleet] { return fleet.to + 1; };
     summary.Pump = [] {};
-    double summarySeconds = 0, readSeconds = 0;
-    qint64 rows = 0;
-    for (auto _ : state) {
-        readSeconds += ReadFleetSeconds(fleet, server);
-        const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects) {
-            TVariantRequest request;
-            request.ObjectId = id;
-            request.From = fleet.from;
-            request.To = fleet.to;
-            request.CacheRoot = fleet.root.path();
-            summary.LoadObjectSummary(&object, request);
-            rows += summary.HasRow ? 1 : 0;
-        }
-        const auto t2 = std::chrono::steady_clock::now();
-        summarySeconds += Seconds(t2 - t1);
-        state.SetIterationTime(Seconds(t2 - t1));
-    }
-    if (server.Requests != 0 || rows != qint64(state.iterations()) * qint64(fleet.objects.size())) {
-        state.SkipWithError("the hours did not all come from the cache, or an object had no row");
-        return;
-    }
-    state.SetItemsProcessed(qint64(state.iterations()) * qint64(fleet.objects.size()));
-    state.counters["summary_to_read_time"] = summarySeconds / readSeconds;
+    MeasureAgainstReading(
+        state, server, qint64(fleet.objects.size()), "summary",
+        [&] {
+            qint64 rows = 0;
+            for (const auto &[id, object] : fleet.objects) {
+                TVariantRequest request;
+                request.ObjectId = id;
+                request.From = fleet.from;
+                request.To = fleet.to;
+                request.CacheRoot = fleet.root.path();
+                summary.LoadObjectSummary(&object, request);
+                rows += summary.HasRow ? 1 : 0;
+            }
+            return rows;
+        },
+        [&] { return ReadFleetSeconds(fleet, server); });
 }
 BENCHMARK(BM_VariantSummaryFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -57,34 +57,26 @@ void BM_YearlySummaryFleetYear(benchmark::State &state) {
     TObjectSummary summary(server);
     summary.NowUtc = [&year] { return year.fleet.to + 1; };
     summary.Pump = [] {};
-    double summarySeconds = 0, readSeconds = 0;
-    qint64 rows = 0;
-    for (auto _ : state) {
-        readSeconds += ReadYearSeconds(year, server);
-        const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : year.fleet.objects)
-            for (int m = 0; m < 12; ++m) {
-                TObjectSummaryRequest request;
-                request.ObjectId = id;
-                request.From = year.months[std::size_t(m)].From;
-                request.To = year.months[std::size_t(m)].To;
-                request.Texts = TSummaryTexts::Month;
-                request.MonthName = YearPeriod::MonthName(m);
-                request.CacheRoot = year.fleet.root.path();
-                summary.LoadObjectSummary(&object, request);
-                rows += summary.HasRow ? 1 : 0;
-            }
-        const auto t2 = std::chrono::steady_clock::now();
-        summarySeconds += Seconds(t2 - t1);
-        state.SetIterationTime(Seconds(t2 - t1));
-    }
-    const qint64 objectMonths = qint64(state.iterations()) * qint64(year.fleet.objects.size()) * 12;
-    if (server.Requests != 0 || rows != objectMonths) {
-        state.SkipWithError("the hours did not all come from the cache, or a month had no row");
-        return;
-    }
-    state.SetItemsProcessed(objectMonths);
-    state.counters["summary_to_read_time"] = summarySeconds / readSeconds;
+    MeasureAgainstReading(
+        state, server, qint64(year.fleet.objects.size()) * 12, "summary",
+        [&] {
+            qint64 rows = 0;
+            for (const auto &[id, object] : year.fleet.objects)
+                for (int m = 0; m < 12; ++m) {
+                    TObjectSummaryRequest request;
+                    request.ObjectId = id;
+                    request.From = year.months[std::size_t(m)].From;
+                    request.To = year.months[std::size_t(m)].To;
+                    request.Texts = TSummaryTexts::Month;
+                    request.MonthName = YearPeriod::MonthName(m);
+                    request.Announce = m == 0;
+                    request.CacheRoot = year.fleet.root.path();
+                    summary.LoadObjectSummary(&object, request);
+                    rows += summary.HasRow ? 1 : 0;
+                }
+            return rows;
+        },
+        [&] { return ReadYearSeconds(year, server); });
 }
 BENCHMARK(BM_YearlySummaryFleetYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -96,7 +96,7 @@ TEST_F(SummRepDorvReport, TheFixtureDayInBothModes) {
     SCOPED_TRACE(technology.toStdString());
     EXPECT_TRUE(technology.contains(QStringLiteral("Report on technology")));
     EXPECT_TRUE(technology.contains(QStringLiteral("Fuel cons. per mh")));
-    EXPECT_TRUE(technology.contains(QStringLiteral("Machine hours")));
+    EXPECT_TRUE(technology.contains(QRegularExpression(QStringLiteral("Machine\\s[^\\n]*\\n[^\\n]*hours"))));
     const QStringList hours = Figures(technology, TruckIndex);
     ASSERT_EQ(hours.size(), 8);
     EXPECT_EQ(hours[7], FormatFloat("0.0", engine.ONTIME_PROC, SystemDecimalSeparator()));

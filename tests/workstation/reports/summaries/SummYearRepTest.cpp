@@ -27,17 +27,20 @@ protected:
         MakeWindow({{QStringLiteral("Yearly"), 18}, {QStringLiteral("Fleet summary"), 9}});
         window->Factory.Register(18, Creator<TSummYearReportFrm>([this](TSummYearReportFrm &form) {
             form.NowUtc = [] { return Now; };
-            const auto record = [this, &form](const std::function<void()> &step) {
-                return [this, &form, step] {
+            // The dataset counts its rows from 1 once a step is done.
+            const auto record = [this, &form](const std::function<void()> &step, bool first) {
+                return [this, &form, step, first] {
+                    const bool month = first || form.MonthDataset.RecNo() < 12;
                     step();
-                    if (form.CurrentObjectId == Id(TruckIndex) && form.MonthDataset.RecNo() <= 12)
+                    if (month && form.CurrentObjectId == Id(TruckIndex))
                         truck[form.Month] = form.Values.ResultSet;
                 };
             };
-            form.MonthDataset.OnFirst = record(form.MonthDataset.OnFirst);
-            form.MonthDataset.OnNext = record(form.MonthDataset.OnNext);
+            form.MonthDataset.OnFirst = record(form.MonthDataset.OnFirst, true);
+            form.MonthDataset.OnNext = record(form.MonthDataset.OnNext, false);
         }));
         window->Factory.Register(9, Creator<TSummReportFrm>([this](TSummReportFrm &form) {
+            form.NowUtc = [] { return Now; };
             form.Walk.OnObject = [this, &form, compute = form.Walk.OnObject](quint64 objectId, int index) {
                 compute(objectId, index);
                 wholeMonth = form.Values.ResultSet;
@@ -47,14 +50,15 @@ protected:
             if (sql.contains(QStringLiteral("GET_GROUP_TRACK")))
                 ++trackStatements;
         };
-        // Every hour of the year up to the clock is cached empty but those of
-        // 5 March (UTC), the fixture's day; the later hours are not there.
-        for (int index = 0; index < ObjectCount; ++index) {
+        // The truck's and the car's every hour of the year up to the clock is
+        // cached empty but those of 5 March (UTC), the fixture's day; the later
+        // hours are not there.
+        for (int index : {TruckIndex, CarIndex}) {
             const QString hours = HourCacheFolder(folder.filePath(QStringLiteral("RoutesCash6")), Id(index));
             QDir().mkpath(hours);
             for (qint64 h = HourIndexOf(EncodeDate(2023, 12, 31)); h <= HourIndexOf(Now + 2 * OneHour); ++h)
                 if (DateOf(HourStartOf(h)) != QDate(2024, 3, 5))
-                    WriteHourFile(HourFilePath(hours, h), {});
+                    QFile(HourFilePath(hours, h)).open(QIODevice::WriteOnly);
         }
     }
     // Opens the yearly report and answers its dialog with 2024 and the objects.
@@ -77,6 +81,14 @@ protected:
     QString PrintedYear(const QString &name) {
         return ToolOutput(QStringLiteral("pdftotext"),
                           {QStringLiteral("-layout"), PrintToPdf(Year().PrintDesk, name), QStringLiteral("-")});
+    }
+    // The printed rows of a month.
+    static int MonthRows(const QString &text, const char *month) {
+        const QString name = QString::fromUtf8(month) + u' ';
+        int rows = 0;
+        for (const QString &line : text.split(u'\n'))
+            rows += line.trimmed().startsWith(name) ? 1 : 0;
+        return rows;
     }
     int Announced() const {
         return int(std::count_if(statuses.begin(), statuses.end(), [](const auto &s) {
@@ -111,10 +123,7 @@ TEST_F(SummYearReport, TheFixtureYear) {
     EXPECT_TRUE(text.contains(QStringLiteral("01.01.24 00:00:00")));
     EXPECT_TRUE(text.contains(QStringLiteral("01.01.25 00:00:00")));
     for (const char *month : {"январь", "февраль", "март", "июнь", "декабрь"})
-        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("(^|\\n)\\s*") + QString::fromUtf8(month) +
-                                                QStringLiteral("\\s"))),
-                  2)
-            << month;
+        EXPECT_EQ(MonthRows(text, month), 2) << month;
     const QRegularExpression april(QStringLiteral("апрель\\s+0\\s+-\\s+0\\.0\\s+-"));
     EXPECT_EQ(text.count(april), 2) << "a month to come: no mileage, no rates, nothing spent";
     if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
@@ -128,7 +137,7 @@ TEST_F(SummYearReport, TheFixtureYear) {
     march.useCache = true;
     trackStatements = 0;
     Open(march);
-    EXPECT_EQ(trackStatements, 0) << "the yearly report stored the day";
+    EXPECT_EQ(trackStatements, 0) << "the yearly report stored the day; nothing later is asked";
     const TSummaryRow &row = truck[2];
     EXPECT_GT(wholeMonth.RUN, 5);
     EXPECT_DOUBLE_EQ(row.RUN, wholeMonth.RUN);
@@ -155,9 +164,9 @@ TEST_F(SummYearReport, AStopDuringAMonthKeepsThePagesBefore) {
     ASSERT_TRUE(stopped);
     const QString text = PrintedYear(QStringLiteral("stopped.pdf"));
     SCOPED_TRACE(text.toStdString());
-    EXPECT_EQ(text.count(QStringLiteral("декабрь")), 1) << "the car's year only";
-    EXPECT_EQ(text.count(QStringLiteral("февраль")), 2);
-    EXPECT_EQ(text.count(QStringLiteral("март")), 1) << "the truck's March has no row";
+    EXPECT_EQ(MonthRows(text, "декабрь"), 1) << "the car's year only";
+    EXPECT_EQ(MonthRows(text, "февраль"), 2);
+    EXPECT_EQ(MonthRows(text, "март"), 1) << "the truck's March has no row";
 }
 
 } // namespace
