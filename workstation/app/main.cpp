@@ -16,6 +16,7 @@
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/fleet/SummRep.h"
 #include "workstation/reports/fleet/SummRepByDay.h"
+#include "workstation/reports/fuel/FullChDshRep.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[]) {
     RegisterCPReport();
     RegisterEventsReport();
     RegisterOverVelReport();
+    RegisterFuelReport();
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();
     RegisterVariantSummaryReports();

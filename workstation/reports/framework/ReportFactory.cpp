@@ -26,7 +26,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TLoadingForm", Num::Running, ShapeOf<Trips>, 0},
     {"TEventsForm", Num::Running, ShapeOf<Trips>, 0},
     {"TUsingSensForm", Num::Running, ShapeOf<Plain>, 0},
-    {"TChDschFReportFrm", Num::Numbered, ShapeOf<Plain>, 0},
+    {"TChDschFReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TObjReportForm", Num::Running, ShapeOf<ProgressFirst>, 0},
     {"TOverVelReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TAccelReportFrm", Num::Running, ShapeOf<Trips>, 0},

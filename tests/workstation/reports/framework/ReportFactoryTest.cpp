@@ -62,7 +62,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {1, trips, false},
         {2, trips, false},
         {3, head, false},
-        {4, head, true},
+        {4, trips, true},
         {5, progressFirst, false},
         {6, trips, true},
         {7, trips, false},
