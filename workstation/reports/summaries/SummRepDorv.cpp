@@ -54,6 +54,9 @@ TSummReportFrmDorv::TSummReportFrmDorv(QWidget *owner, DbConnection *database, T
     };
     if (ObjectTree)
         Walk.Lists.CopyObjectTree(*ObjectTree, 2);
+    Exporter = std::make_unique<TCommReportExpDorv>(this, SheetBaseName());
+    Exporter->OnStatus = status;
+    Exporter->ReportMode = Mode;
 }
 
 QString TSummReportFrmDorv::TemplateFile() { return QStringLiteral(":/summariesreports/SummRepDorv.xml"); }
@@ -98,6 +101,12 @@ void TSummReportFrmDorv::Build() {
     objectName_.clear();
     objectStopped_ = false;
     PrepareAndSave();
+}
+
+TReportExportFilter *TSummReportFrmDorv::PrepareExport() {
+    Exporter->PeriodStart = PeriodStart;
+    Exporter->PeriodEnd = PeriodEnd;
+    return Exporter.get();
 }
 
 void TSummReportFrmDorv::ComputeObject(quint64 objectId) {

@@ -2,6 +2,9 @@
 
 #include "platform/report/Report.h"
 #include "workstation/reports/framework/ReportFormFrame.h"
+#include "workstation/reports/summaries/SummRepDorvExp.h"
+
+#include <memory>
 #include "workstation/reports/summaries/VariantObjectSummary.h"
 #include "workstation/reports/summaries/VariantRowTexts.h"
 
@@ -29,6 +32,8 @@ public:
     TVariantRow Row;
     TVariantRowTexts Texts;
     int Tag = 0; // the page in preparation
+    // The spreadsheet export, for the form's whole life.
+    std::unique_ptr<TCommReportExpDorv> Exporter;
 
     // The built-in template, compiled into the program.
     static QString TemplateFile();
@@ -39,6 +44,10 @@ public:
 
     void EditParams() override;
     void Build() override;
+
+protected:
+    // The period and the exporter.
+    TReportExportFilter *PrepareExport() override;
 
 private:
     void ComputeObject(quint64 objectId);

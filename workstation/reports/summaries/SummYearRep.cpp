@@ -25,6 +25,8 @@ TSummYearReportFrm::TSummYearReportFrm(QWidget *owner, DbConnection *database, T
         Months = YearPeriod::Months(DateOf(UTCToLocal(PeriodStart)).year());
     };
     WalkRowsUnderObjects(MonthDataset, [this](int month) { MonthDatasetNext(month); });
+    YearExporter = std::make_unique<TCommYearReportExp>(this, SheetBaseName());
+    YearExporter->OnStatus = status;
 }
 
 QString TSummYearReportFrm::YearTemplateFile() {
@@ -51,6 +53,12 @@ void TSummYearReportFrm::EditParams() {
             Walk.ChooseGroups(*accepted.ObjectsTree);
             accepted.SaveParams(settings);
         });
+}
+
+TReportExportFilter *TSummYearReportFrm::PrepareExport() {
+    YearExporter->PeriodStart = PeriodStart;
+    YearExporter->PeriodEnd = PeriodEnd;
+    return YearExporter.get();
 }
 
 void TSummYearReportFrm::MonthDatasetNext(int month) {

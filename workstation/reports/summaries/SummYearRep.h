@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/summaries/SummYearRepExp.h"
 #include "workstation/reports/summaries/YearPeriod.h"
 
 #include <array>
@@ -27,12 +28,18 @@ public:
     std::array<YearPeriod::TMonth, 12> Months{}; // the year's, set as a document begins
     int Month = 0;       // the month in print, 0 for January
     QString MonthName;   // its printed name
+    // The spreadsheet export, for the form's whole life.
+    std::unique_ptr<TCommYearReportExp> YearExporter;
 
     // The yearly summary's built-in template, shipped beside the program.
     static QString YearTemplateFile();
     QString BuiltInTemplate() const override { return YearTemplateFile(); }
 
     void EditParams() override;
+
+protected:
+    // The period and the exporter.
+    TReportExportFilter *PrepareExport() override;
 
 private:
     void MonthDatasetNext(int month);
