@@ -122,14 +122,21 @@ begin
         suspend;
 end^
 
--- Waybill shifts of an object; the stand-in keeps none yet.
+-- Waybill shifts of an object that start within [PERIOD_FROM, PERIOD_TO),
+-- in start order (equal starts in the order written). GROUP_ID is what the
+-- workstation passes (166); the stand-in does not read it.
 create procedure GET_SMENS (OBJECT_ID bigint, PERIOD_FROM timestamp, PERIOD_TO timestamp, GROUP_ID integer)
 returns (
     VODITEL varchar(60), RUN double precision, WORKT double precision, FUEL double precision,
     FROMTIME timestamp, TOTIME timestamp, OBORUD double precision)
 as
 begin
-    if (1 = 0) then
+    for select VODITEL, RUN, WORKT, FUEL, FROMTIME, TOTIME, OBORUD
+          from WAYBILL_SHIFTS
+         where OBJ_ID = :OBJECT_ID and FROMTIME >= :PERIOD_FROM and FROMTIME < :PERIOD_TO
+         order by FROMTIME, SHIFT_ID
+          into :VODITEL, :RUN, :WORKT, :FUEL, :FROMTIME, :TOTIME, :OBORUD
+    do
         suspend;
 end^
 

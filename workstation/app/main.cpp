@@ -24,6 +24,7 @@
 #include "workstation/reports/summaries/SummYearRep.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
+#include "workstation/reports/summaries/SmenSummRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[]) {
     RegisterFuelReport();
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();
+    RegisterShiftReport();
     RegisterVariantSummaryReports();
     RegisterYearlySummaryReport();
 

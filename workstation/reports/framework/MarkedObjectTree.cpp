@@ -96,6 +96,25 @@ void TMarkedObjectTree::ApplyMarks(const std::vector<quint64> &marked) {
         ObjectTreeNodes::SetStateImage(**it, listed.count(ObjectTreeNodes::NodeId(**it)) ? Marked : Unmarked);
 }
 
+std::vector<ReportSettingsFile::TMarkedNode> TMarkedObjectTree::MarkedNodes() const {
+    std::vector<ReportSettingsFile::TMarkedNode> marked;
+    for (QTreeWidgetItemIterator it(const_cast<TMarkedObjectTree *>(this)); *it; ++it)
+        if (Mark(**it) == Marked)
+            marked.push_back({ObjectTreeNodes::NodeId(**it), (*it)->parent() == nullptr});
+    return marked;
+}
+
+void TMarkedObjectTree::ApplyMarkedNodes(const std::vector<ReportSettingsFile::TMarkedNode> &marked) {
+    std::unordered_set<quint64> groups;
+    std::unordered_set<quint64> objects;
+    for (const ReportSettingsFile::TMarkedNode &node : marked)
+        (node.Group ? groups : objects).insert(node.Id);
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const std::unordered_set<quint64> &listed = (*it)->parent() ? objects : groups;
+        ObjectTreeNodes::SetStateImage(**it, listed.count(ObjectTreeNodes::NodeId(**it)) ? Marked : Unmarked);
+    }
+}
+
 bool TMarkedObjectTree::HasChosenObject() const {
     for (const QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*this))
         if (Mark(*node) == Marked && Mark(*node->parent()) == Marked)

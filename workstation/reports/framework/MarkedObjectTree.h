@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workstation/reports/framework/ReportSettingsFile.h"
+
 #include <QAction>
 #include <QTreeWidget>
 
@@ -42,6 +44,9 @@ public:
     std::vector<quint64> MarkedIds() const;
     // Every node marked when its identifier is listed, else unmarked.
     void ApplyMarks(const std::vector<quint64> &marked);
+    // The same with the top-level nodes told apart from the others.
+    std::vector<ReportSettingsFile::TMarkedNode> MarkedNodes() const;
+    void ApplyMarkedNodes(const std::vector<ReportSettingsFile::TMarkedNode> &marked);
     bool HasChosenObject() const;
     // Without shown marks the tree is a plain picker: no boxes, and clicks
     // mark nothing.

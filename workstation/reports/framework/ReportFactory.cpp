@@ -33,7 +33,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TCPReportForm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TLoadingForm2", Num::Running, ShapeOf<Trips>, 0},
-    {"TSmensReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
+    {"TSmensReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummReportFrmDorv", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummReportFrmDorv", Num::Numbered, ShapeOf<Trips>, 1},
     {"TFuelReport2Frm", Num::Numbered, ShapeOf<WithMap>, 0},

@@ -114,7 +114,7 @@ class TVariantPass {
 public:
     TVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options)
         : object_(object), points_(points), options_(options), preprocessor_(object, options.HeightOption),
-          detector_(SummaryLevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
+          detector_(LevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
           motion_(object, points, ObjectOptionBit9(object)) {}
 
     TVariantRow Run() {

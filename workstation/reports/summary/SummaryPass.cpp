@@ -127,7 +127,7 @@ class TSummaryPass {
 public:
     TSummaryPass(const TSMovePoint &object, TTrackPointSet &points, const TSummaryPassOptions &options)
         : object_(object), points_(points), options_(options), hasLevelSensor_(object.Sensors.count(LevelSensor) != 0),
-          preprocessor_(object, options.HeightOption), detector_(SummaryLevelSettings(object)),
+          preprocessor_(object, options.HeightOption), detector_(LevelSettings(object)),
           engine_(0.8f * float(object.Voltage), options.From),
           machine_(object, points, options.From, values_, options.Rules == TSummaryRules::Day) {}
 
@@ -250,7 +250,7 @@ private:
 
 } // namespace
 
-TFuelEventSettings SummaryLevelSettings(const TSMovePoint &object) {
+TFuelEventSettings LevelSettings(const TSMovePoint &object) {
     TFuelEventSettings settings;
     settings.Tank = 0;
     settings.RiseLimit = float(object.DeltaFuelPlus);

@@ -66,9 +66,9 @@ struct TSummaryPassOptions {
     TSummaryRules Rules = TSummaryRules::Period;
 };
 
-// The summaries' level machine: the first tank's fills and drains, every
-// change smoothed, the fall rule's distance without heights.
-TFuelEventSettings SummaryLevelSettings(const TSMovePoint &object);
+// The summaries' level machine of the first tank: the object's limits,
+// every change smoothed, the fall rule's distance without heights.
+TFuelEventSettings LevelSettings(const TSMovePoint &object);
 
 // The fuel a consumption counter counted: each reading's increase over the
 // one before; a counter that went back restarted, so its new reading is

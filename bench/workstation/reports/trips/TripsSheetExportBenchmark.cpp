@@ -1,6 +1,7 @@
 // A prepared trips report of 25 objects over 31 days (about 8,000 rows, the
 // standard template's views) exported to .xlsx and to .ods; compared with the
 // sheet model writing the same cell values with one shared format.
+#include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietDesktop.h"
 #include "bench/workstation/reports/SheetModelAlone.h"
 #include "platform/datetime/DateTimeFormat.h"
@@ -61,18 +62,8 @@ const TPreparedReport &Report() {
     return report;
 }
 
-QApplication &App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void ExportTrips(benchmark::State &state, bool excel) {
-    App();
+    OffscreenApplication<QApplication>();
     static TQuietDesktop desktop;
     TComForm form(nullptr, {}, nullptr, nullptr, QString(), {});
     form.ExportToExcel = excel;

@@ -69,7 +69,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {8, trips, true},
         {9, trips, true},
         {10, trips, false},
-        {11, head + QStringList{"tree"}, true},
+        {11, trips, true},
         {12, trips, true},
         {13, trips, true},
         {14, head + QStringList{"map"}, true},

@@ -66,10 +66,11 @@ protected:
     explicit TReportWindowFixture(bool recordSheets = false) : desktop{recordSheets} {}
 
     // Connects, fills the tree and the map, and makes the window with a
-    // reports menu entry for each text and kind.
-    void MakeWindow(const std::vector<std::pair<QString, int>> &entries) {
+    // reports menu entry for each text and kind; over the fixture's
+    // database unless another is given.
+    void MakeWindow(const std::vector<std::pair<QString, int>> &entries, const QString &database = QString()) {
         SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
-        session.SetDatabaseName(Database());
+        session.SetDatabaseName(database.isEmpty() ? Database() : database);
         session.SetAccount(ServiceSettings::Load().Workstation());
         session.Connect();
         trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
