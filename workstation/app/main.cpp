@@ -22,6 +22,8 @@
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
+#include "workstation/reports/summaries/SummRepDorv.h"
+#include "workstation/reports/summaries/SummYearRep.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/summaries/SmenSummRep.h"
@@ -65,6 +67,8 @@ int main(int argc, char *argv[]) {
     RegisterSensorUseReport();
     RegisterTankerReport();
     RegisterShiftReport();
+    RegisterVariantSummaryReports();
+    RegisterYearlySummaryReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

@@ -70,13 +70,13 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {9, trips, true},
         {10, trips, false},
         {11, trips, true},
-        {12, head + QStringList{"tree", "mode 0"}, true},
-        {13, head + QStringList{"tree", "mode 1"}, true},
+        {12, trips, true},
+        {13, trips, true},
         {14, trips, true},
         {15, trips, true},
         {16, head + QStringList{"tree", "map"}, true},
         {17, trips, true},
-        {18, head + QStringList{"tree"}, true},
+        {18, trips, true},
     };
     for (const Case &c : cases) {
         auto *form = dynamic_cast<TRecordingReport *>(window.CreateReportForm(c.kind, 4, bench.FileOf(4)));
