@@ -3,6 +3,7 @@
 #include "platform/report/ReportPreparer.h"
 #include "platform/report/TemplateXml.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 
 TReport::TReport() = default;
@@ -42,9 +43,9 @@ void TReport::KeepPreparedFor(const QString &fileName) {
 
 bool TReport::LoadPreparedReport(const QString &fileName) {
     if (!keptFor_.isEmpty() && keptFor_ == fileName) {
-        if (!keptWritten_) {
+        if (!keptWritten_ || !QFileInfo::exists(fileName)) {
             // The pages in memory serve either way; a file that cannot be
-            // written is tried again when next asked for.
+            // written, or that went away, is written when next asked for.
             try {
                 SavePreparedReport(fileName);
                 keptWritten_ = true;

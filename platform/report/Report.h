@@ -77,7 +77,7 @@ public:
     void KeepPreparedFor(const QString &fileName);
     // False, keeping the pages there are, when the file is missing, foreign or
     // damaged. Pages kept for fileName are taken as they are, and written to
-    // it the first time they are asked for.
+    // it when asked for while the file is not there.
     bool LoadPreparedReport(const QString &fileName);
 
     // Output of the prepared pages; OnProgress tells each page's number.

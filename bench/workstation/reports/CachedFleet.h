@@ -3,9 +3,9 @@
 // The demo fleet's month in the hour cache, which each report family's
 // benchmark builds its report over.
 
+#include "bench/support/ProgramState.h"
+#include "bench/workstation/reports/DemoMonth.h"
 #include "bench/workstation/reports/HourFiles.h"
-#include "standin/generator/FleetModel.h"
-#include "tests/standin/FleetTestSupport.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <QTemporaryDir>
@@ -21,18 +21,13 @@
 // fleet's own zone, written as hour files at set-up: the report's period
 // runs from the first day's local midnight to the last day's last instant.
 struct TCachedFleet {
-    static constexpr int Days = 31;
+    static constexpr int Days = 31; // as DemoFleetMonth makes them
     QTemporaryDir root;
     std::vector<std::pair<quint64, TSMovePoint>> objects;
     TDateTime from = 0, to = 0;
 
     TCachedFleet() {
-        FleetOptions options;
-        options.Objects = 25;
-        options.Days = Days;
-        options.Seed = 11;
-        options.Until = EncodeDate(2024, 4, 1);
-        const FleetModel model = FleetModel::Demo(options);
+        const FleetModel model = DemoFleetMonth(25);
         SetLocalTimeZone(QTimeZone(model.UtcOffsetSeconds()));
         from = model.From();
         to = LocalToUTC(UTCToLocal(from) + Days) - 1.0 / MSecsPerDay;
@@ -58,6 +53,22 @@ inline TTrackPointSet LoadHours(const TCachedFleet &fleet, quint64 id, TNoServer
     loader.Pump = [] {};
     loader.Status = [](int, const QString &) {};
     return loader.Load({id, QStringLiteral("Demo"), fleet.from, fleet.to, false, fleet.root.path()}).Points;
+}
+
+// Calls `visit(id, object)` for each object of the fleet, each begun in the
+// vector state `start`, as the program begins each object's computation
+// after the texts and lookups in between.
+template <class Visit>
+void ForEachObject(const TCachedFleet &fleet, TVectorStart start, Visit visit) {
+    for (const auto &[id, object] : fleet.objects) {
+        EnterVectorState(start);
+        visit(id, object);
+    }
+}
+
+// A fleet-month benchmark: each iteration timed by hand, a few of them.
+inline void FleetMonthSetup(benchmark::internal::Benchmark *b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 // Seconds to merely read every object's hours of the month: what a report's

@@ -5,6 +5,17 @@
 
 #include <vector>
 
+// The demo fleet's month that the report benchmarks run over: the first
+// `objects` of its objects over the 31 days to 1 April 2024.
+inline FleetModel DemoFleetMonth(int objects) {
+    FleetOptions options;
+    options.Objects = objects;
+    options.Days = 31;
+    options.Seed = 11;
+    options.Until = EncodeDate(2024, 4, 1);
+    return FleetModel::Demo(options);
+}
+
 // One object of the demo fleet over 31 days, as the server's rows would
 // come: generated once for the benchmark program.
 struct TDemoMonth {
@@ -21,12 +32,7 @@ struct TDemoMonth {
 
 private:
     static TDemoMonth Make() {
-        FleetOptions options;
-        options.Objects = 1;
-        options.Days = 31;
-        options.Seed = 11;
-        options.Until = EncodeDate(2024, 4, 1);
-        const FleetModel model = FleetModel::Demo(options);
+        const FleetModel model = DemoFleetMonth(1);
         TDemoMonth month;
         month.ObjectId = model.Catalogue().Objects[0].Id;
         month.Object = ObjectRecord(model.Catalogue().Objects[0]);

@@ -1,5 +1,6 @@
 #include "tests/platform/report/ReportFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -87,4 +88,45 @@ TEST(PreparedFileTest, AnyFlippedByteACutFileOrAForeignOneLoadsNothing) {
     EXPECT_EQ(other.PreparedPageCount(), 0);
     ASSERT_TRUE(other.LoadPreparedReport(path));
     EXPECT_TRUE(other.Prepared() == report.Prepared());
+}
+
+// Kept pages write no file until asked for; then the file holds them, and a
+// file that went away (or could not be written) is written on the next ask.
+// Other files are read as they stand, and a new preparation keeps nothing.
+TEST(PreparedFileTest, KeptPagesAreWrittenWhenAskedForWhileTheFileIsNotThere) {
+    QTemporaryDir dir;
+    TReport report;
+    TUserDataset rows("Rows", 12);
+    PrepareSample(report, rows);
+    const TPreparedReport pages = report.Prepared();
+    const QString path = dir.filePath("r2.tmp");
+    report.KeepPreparedFor(path);
+    EXPECT_FALSE(QFile::exists(path));
+
+    for (int ask = 0; ask < 2; ++ask) {
+        ASSERT_TRUE(report.LoadPreparedReport(path));
+        EXPECT_TRUE(report.Prepared() == pages);
+        TReport reader;
+        ASSERT_TRUE(reader.LoadPreparedReport(path)) << ask;
+        EXPECT_TRUE(reader.Prepared() == pages);
+        ASSERT_TRUE(QFile::remove(path));
+    }
+
+    const QString unwritable = dir.filePath("no-such-folder/r3.tmp");
+    report.KeepPreparedFor(unwritable);
+    EXPECT_TRUE(report.LoadPreparedReport(unwritable)) << "the pages in memory serve";
+    ASSERT_TRUE(QDir(dir.path()).mkpath("no-such-folder"));
+    ASSERT_TRUE(report.LoadPreparedReport(unwritable));
+    EXPECT_TRUE(QFile::exists(unwritable));
+
+    WriteAll(path, "no report");
+    EXPECT_FALSE(report.LoadPreparedReport(path)) << "not the file the pages were kept for";
+    report.SavePreparedReport(unwritable);
+    TUserDataset fewer("Rows", 1);
+    TReport again;
+    PrepareSample(again, fewer);
+    again.KeepPreparedFor(unwritable);
+    again.PrepareReport();
+    ASSERT_TRUE(again.LoadPreparedReport(unwritable)) << "read from the file";
+    EXPECT_TRUE(again.Prepared() == pages);
 }

@@ -5,6 +5,7 @@
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/FuelSystems.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/core/VectorState.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
@@ -221,6 +222,7 @@ int TTankerPass::FuelSystemOf(const TSMovePoint &object) {
 }
 
 TTankerResult TTankerPass::Run(const TSMovePoint &object, TTrackPointSet &points, const TTankerOptions &options) {
+    ClearUpperVectorState();
     TTankerResult result;
     result.FuelSystem = FuelSystemOf(object);
     result.HasLevelSensor = object.Sensors.count(result.FuelSystem ? 2001u : 1001u) > 0;

@@ -5,6 +5,7 @@
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/FuelSystems.h"
 #include "workstation/core/Smoothers.h"
+#include "workstation/core/VectorState.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 #include "workstation/reports/summary/ObjectSummary.h"
@@ -96,6 +97,7 @@ TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &p
                                     TDateTime end, bool useHeight) {
     if (points.size() < 2)
         return ShiftWithoutTrack(start, end);
+    ClearUpperVectorState();
     TPointPreprocessor preprocessor(object, useHeight);
     TAdaptiveSmoother levelSmoother;
     TFuelEventDetector detector(LevelSettings(object));

@@ -6,6 +6,7 @@
 #include "workstation/core/FuelSystems.h"
 #include "workstation/core/Smoothers.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/core/VectorState.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 #include "workstation/reports/summary/SummaryPass.h"
@@ -205,6 +206,7 @@ private:
 } // namespace
 
 TVariantRow RunVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options) {
+    ClearUpperVectorState();
     return TVariantPass(object, points, options).Run();
 }
 

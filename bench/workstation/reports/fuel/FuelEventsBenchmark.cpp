@@ -13,7 +13,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // Object-days per second of the fuel report's computation over the demo
 // fleet's month (the hours from the cache included), against merely reading
 // the same hours, and against the path analysis over the same points.
-void BM_FuelEventsFleetMonth(benchmark::State &state) {
+void BM_FuelEventsFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TSMovePointSet objects(fleet.objects.begin(), fleet.objects.end());
@@ -28,14 +28,14 @@ void BM_FuelEventsFleetMonth(benchmark::State &state) {
         for (const auto &[id, object] : fleet.objects)
             loaded.push_back(LoadHours(fleet, id, server));
         const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects) {
+        ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &) {
             TFuelEventsRequest request;
             request.ObjectId = id;
             request.From = fleet.from;
             request.To = fleet.to;
             request.CacheRoot = fleet.root.path();
             rows += qint64(computation.ComputeObject(request).Rows.size());
-        }
+        });
         const auto t2 = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < loaded.size(); ++i) {
             TTrackContainer path;
@@ -60,6 +60,7 @@ void BM_FuelEventsFleetMonth(benchmark::State &state) {
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
     state.counters["report_to_analysis_time"] = reportSeconds / analysisSeconds;
 }
-BENCHMARK(BM_FuelEventsFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool registered =
+    (RegisterInBothStates("BM_FuelEventsFleetMonth", BM_FuelEventsFleetMonth, FleetMonthSetup), true);
 
 } // namespace

@@ -5,9 +5,9 @@
 // The rows are the ignition changes the generator recorded, which are the
 // rows the stand-in's GET_SENS_USING gives for the engine (its tests hold
 // them equal), made in memory at set-up.
+#include "bench/workstation/reports/DemoMonth.h"
 #include "workstation/map/Casher.h"
 #include "workstation/reports/fuel/UsingSensPage.h"
-#include "standin/generator/FleetModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +32,7 @@ struct TSensorMonth {
 
 private:
     TSensorMonth() {
-        FleetOptions options;
-        options.Objects = 25;
-        options.Days = 31;
-        options.Seed = 11;
-        options.Until = EncodeDate(2024, 4, 1);
-        const FleetModel model = FleetModel::Demo(options);
+        const FleetModel model = DemoFleetMonth(25);
         for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
             std::vector<TSensUseRow> object;
             for (const FleetEvent &e : model.Track(i).Events)

@@ -12,7 +12,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // Object-days per second of the fuel-tanker report's computation over the
 // demo fleet's month (tankers and trucks alike, the hours from the cache
 // included), against merely reading the same hours in the same run.
-void BM_TankerFleetMonth(benchmark::State &state) {
+void BM_TankerFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TSMovePointSet objects(fleet.objects.begin(), fleet.objects.end());
@@ -23,8 +23,8 @@ void BM_TankerFleetMonth(benchmark::State &state) {
     qint64 rows = 0;
     for (auto _ : state) {
         readSeconds += ReadFleetSeconds(fleet, server);
-        const auto start = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects) {
+        const auto begun = std::chrono::steady_clock::now();
+        ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &) {
             TTankerRequest request;
             request.ObjectId = id;
             request.From = fleet.from;
@@ -32,8 +32,8 @@ void BM_TankerFleetMonth(benchmark::State &state) {
             request.CacheRoot = fleet.root.path();
             request.MinIssueVolume = 16;
             rows += qint64(computation.ComputeObject(request).Rows.size());
-        }
-        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        });
+        const double seconds = Seconds(std::chrono::steady_clock::now() - begun);
         reportSeconds += seconds;
         state.SetIterationTime(seconds);
     }
@@ -45,6 +45,6 @@ void BM_TankerFleetMonth(benchmark::State &state) {
     state.counters["rows_per_month"] = double(rows) / double(state.iterations());
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
 }
-BENCHMARK(BM_TankerFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool registered = (RegisterInBothStates("BM_TankerFleetMonth", BM_TankerFleetMonth, FleetMonthSetup), true);
 
 } // namespace

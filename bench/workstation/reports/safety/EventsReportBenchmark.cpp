@@ -4,9 +4,9 @@
 // against selecting the same rows with the events procedure alone.
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/workstation/reports/DemoMonth.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ServiceSettings.h"
-#include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ObjectTreeNodes.h"
@@ -36,12 +36,7 @@ struct TEventsMonth {
 
 private:
     static TEventsMonth Make() {
-        FleetOptions options;
-        options.Objects = 25;
-        options.Days = 31;
-        options.Seed = 11;
-        options.Until = EncodeDate(2024, 4, 1);
-        const FleetModel model = FleetModel::Demo(options);
+        const FleetModel model = DemoFleetMonth(25);
         TEventsMonth month;
         month.Database = FirebirdSandbox::Instance().StandinDatabase();
         month.Catalogue = model.Catalogue();

@@ -35,7 +35,7 @@ std::vector<TSuperCP> Geofences(const TCachedFleet &fleet, TNoServer &server) {
 // report's own hour loop, and its time against merely reading the same
 // hours in the same run: the by-object type loads an object's hours once per
 // geofence, so it is set against ten reads.
-void BM_GeofenceVisitsFleetMonth(benchmark::State &state, int type) {
+void BM_GeofenceVisitsFleetMonth(benchmark::State &state, TVectorStart start, int type) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TSMovePointSet objects;
@@ -60,7 +60,7 @@ void BM_GeofenceVisitsFleetMonth(benchmark::State &state, int type) {
             for (const auto &[id, object] : fleet.objects)
                 benchmark::DoNotOptimize(LoadHours(fleet, id, server).data());
         const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects) {
+        ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &) {
             if (type == vrByObject) {
                 for (std::size_t g = 0; g < visits.Geofences.size(); ++g) {
                     visits.ComputeZoneVisits(id, g);
@@ -70,7 +70,7 @@ void BM_GeofenceVisitsFleetMonth(benchmark::State &state, int type) {
                 visits.ComputeVisits(id);
                 rows += qint64(visits.Rows.size());
             }
-        }
+        });
         const auto t2 = std::chrono::steady_clock::now();
         readSeconds += Seconds(t1 - t0);
         reportSeconds += Seconds(t2 - t1);
@@ -85,17 +85,16 @@ void BM_GeofenceVisitsFleetMonth(benchmark::State &state, int type) {
     state.counters["rows_per_month"] = double(rows) / double(state.iterations());
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
 }
-BENCHMARK_CAPTURE(BM_GeofenceVisitsFleetMonth, AllVisits, int(vrAllVisits))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_GeofenceVisitsFleetMonth, EachGeofence, int(vrEachGeofence))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_GeofenceVisitsFleetMonth, ByObject, int(vrByObject))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+const bool registered =
+    (RegisterInBothStates("BM_GeofenceVisitsFleetMonth/AllVisits", BM_GeofenceVisitsFleetMonth, FleetMonthSetup,
+                          int(vrAllVisits)),
+     RegisterInBothStates("BM_GeofenceVisitsFleetMonth/EachGeofence", BM_GeofenceVisitsFleetMonth, FleetMonthSetup,
+                          int(vrEachGeofence)),
+     RegisterInBothStates("BM_GeofenceVisitsFleetMonth/ByObject", BM_GeofenceVisitsFleetMonth,
+                          [](benchmark::internal::Benchmark *b) {
+                              b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+                          },
+                          int(vrByObject)),
+     true);
 
 } // namespace

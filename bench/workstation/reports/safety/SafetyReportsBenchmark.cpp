@@ -13,7 +13,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // Object-days per second of the road safety computation (the hours from the
 // cache, the walk) over the demo fleet's month, against merely reading the
 // same hours.
-void BM_RoadSafetyFleetMonth(benchmark::State &state) {
+void BM_RoadSafetyFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     const TAccelLimits limits;
@@ -22,11 +22,11 @@ void BM_RoadSafetyFleetMonth(benchmark::State &state) {
     for (auto _ : state) {
         readSeconds += ReadFleetSeconds(fleet, server);
         const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects) {
+        ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
             TTrackPointSet points = LoadHours(fleet, id, server);
             const TAccelScoring scoring(object, limits, false);
             run += scoring.Score(points, id, object.MapText).O_RUN;
-        }
+        });
         const auto t2 = std::chrono::steady_clock::now();
         reportSeconds += Seconds(t2 - t1);
         state.SetIterationTime(Seconds(t2 - t1));
@@ -38,7 +38,8 @@ void BM_RoadSafetyFleetMonth(benchmark::State &state) {
     state.SetItemsProcessed(qint64(state.iterations()) * qint64(fleet.objects.size()) * TCachedFleet::Days);
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
 }
-BENCHMARK(BM_RoadSafetyFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool roadSafetyRegistered =
+    (RegisterInBothStates("BM_RoadSafetyFleetMonth", BM_RoadSafetyFleetMonth, FleetMonthSetup), true);
 
 // Three circles of 2 km around points of the first object's month: the
 // episodes' tops are tested against each, as a filter of a few geofences.
@@ -61,7 +62,7 @@ TZoneFilterList ThreeZones(const TCachedFleet &fleet, TNoServer &server) {
 // Object-days per second of the over-speed computation (the hours from the
 // cache, the scan, a three-geofence filter) over the demo fleet's month,
 // against merely reading the same hours.
-void BM_OverSpeedFleetMonth(benchmark::State &state) {
+void BM_OverSpeedFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     const TZoneFilterList zones = ThreeZones(fleet, server);
@@ -70,7 +71,7 @@ void BM_OverSpeedFleetMonth(benchmark::State &state) {
     for (auto _ : state) {
         readSeconds += ReadFleetSeconds(fleet, server);
         const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects) {
+        ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
             TOverSpeedEpisodes computation(server, 60.0f, zones);
             computation.Loader.NowUtc = [&fleet] { return fleet.to + 1; };
             computation.Loader.Pump = [] {};
@@ -78,7 +79,7 @@ void BM_OverSpeedFleetMonth(benchmark::State &state) {
             const std::optional<TOverSpeedRows> rows =
                 computation.Compute(object, {id, QStringLiteral("Demo"), fleet.from, fleet.to, false, fleet.root.path()});
             episodes += rows ? qint64(rows->size()) : 0;
-        }
+        });
         const auto t2 = std::chrono::steady_clock::now();
         reportSeconds += Seconds(t2 - t1);
         state.SetIterationTime(Seconds(t2 - t1));
@@ -91,6 +92,7 @@ void BM_OverSpeedFleetMonth(benchmark::State &state) {
     state.counters["episodes_per_month"] = double(episodes) / double(state.iterations());
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
 }
-BENCHMARK(BM_OverSpeedFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool overSpeedRegistered =
+    (RegisterInBothStates("BM_OverSpeedFleetMonth", BM_OverSpeedFleetMonth, FleetMonthSetup), true);
 
 } // namespace

@@ -23,7 +23,7 @@ std::vector<std::pair<TDateTime, TDateTime>> Shifts(const TCachedFleet &fleet) {
 // Shifts per second of the shift track computation (the hours from the cache
 // included) over 25 objects x 31 days, against reading the same hours
 // through the reports' hour loop.
-void BM_ShiftTrackFleetMonth(benchmark::State &state) {
+void BM_ShiftTrackFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     const auto shifts = Shifts(fleet);
     TNoServer server;
@@ -43,7 +43,7 @@ void BM_ShiftTrackFleetMonth(benchmark::State &state) {
                     reader.Load({id, QStringLiteral("Demo"), from, to, false, fleet.root.path()}).Points.data());
             }
         const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects)
+        ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
             for (const auto &[from, to] : shifts) {
                 TShiftTrackRequest request;
                 request.ObjectId = id;
@@ -52,6 +52,7 @@ void BM_ShiftTrackFleetMonth(benchmark::State &state) {
                 request.CacheRoot = fleet.root.path();
                 computed += loader.LoadShiftTrack(&object, request).has_value() ? 1 : 0;
             }
+        });
         const auto t2 = std::chrono::steady_clock::now();
         readSeconds += Seconds(t1 - t0);
         shiftSeconds += Seconds(t2 - t1);
@@ -65,6 +66,7 @@ void BM_ShiftTrackFleetMonth(benchmark::State &state) {
     state.SetItemsProcessed(expected);
     state.counters["shift_to_read_time"] = shiftSeconds / readSeconds;
 }
-BENCHMARK(BM_ShiftTrackFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool registered =
+    (RegisterInBothStates("BM_ShiftTrackFleetMonth", BM_ShiftTrackFleetMonth, FleetMonthSetup), true);
 
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 // Object-periods per second of the variant summary of one object over the
 // demo fleet's month (the hours from the cache included), against merely
 // reading the same hours.
-void BM_VariantSummaryFleetMonth(benchmark::State &state) {
+void BM_VariantSummaryFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TVariantObjectSummary summary(server);
@@ -18,7 +18,7 @@ void BM_VariantSummaryFleetMonth(benchmark::State &state) {
         state, server, qint64(fleet.objects.size()), "summary",
         [&] {
             qint64 rows = 0;
-            for (const auto &[id, object] : fleet.objects) {
+            ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
                 TVariantRequest request;
                 request.ObjectId = id;
                 request.From = fleet.from;
@@ -26,11 +26,12 @@ void BM_VariantSummaryFleetMonth(benchmark::State &state) {
                 request.CacheRoot = fleet.root.path();
                 summary.LoadObjectSummary(&object, request);
                 rows += summary.HasRow ? 1 : 0;
-            }
+            });
             return rows;
         },
         [&] { return ReadFleetSeconds(fleet, server); });
 }
-BENCHMARK(BM_VariantSummaryFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool registered =
+    (RegisterInBothStates("BM_VariantSummaryFleetMonth", BM_VariantSummaryFleetMonth, FleetMonthSetup), true);
 
 } // namespace

@@ -51,7 +51,7 @@ double ReadYearSeconds(const TCachedYear &year, TNoServer &server) {
 // Object-months per second of the yearly summary's month rows for the demo
 // fleet's 25 objects over 2024 (the hours from the cache included), against
 // merely reading the same hours.
-void BM_YearlySummaryFleetYear(benchmark::State &state) {
+void BM_YearlySummaryFleetYear(benchmark::State &state, TVectorStart start) {
     const TCachedYear &year = Year();
     TNoServer server;
     TObjectSummary summary(server);
@@ -61,7 +61,7 @@ void BM_YearlySummaryFleetYear(benchmark::State &state) {
         state, server, qint64(year.fleet.objects.size()) * 12, "summary",
         [&] {
             qint64 rows = 0;
-            for (const auto &[id, object] : year.fleet.objects)
+            ForEachObject(year.fleet, start, [&](quint64 id, const TSMovePoint &object) {
                 for (int m = 0; m < 12; ++m) {
                     TObjectSummaryRequest request;
                     request.ObjectId = id;
@@ -74,10 +74,12 @@ void BM_YearlySummaryFleetYear(benchmark::State &state) {
                     summary.LoadObjectSummary(&object, request);
                     rows += summary.HasRow ? 1 : 0;
                 }
+            });
             return rows;
         },
         [&] { return ReadYearSeconds(year, server); });
 }
-BENCHMARK(BM_YearlySummaryFleetYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool registered =
+    (RegisterInBothStates("BM_YearlySummaryFleetYear", BM_YearlySummaryFleetYear, FleetMonthSetup), true);
 
 } // namespace

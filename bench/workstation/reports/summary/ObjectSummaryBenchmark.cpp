@@ -13,7 +13,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // Object-periods per second of the fleet summary of one object over the demo
 // fleet's month (the hours from the cache included), against merely reading
 // the same hours. The rules select the form.
-void Summaries(benchmark::State &state, TSummaryRules rules) {
+void Summaries(benchmark::State &state, TVectorStart start, TSummaryRules rules) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TObjectSummary summary(server);
@@ -23,7 +23,7 @@ void Summaries(benchmark::State &state, TSummaryRules rules) {
         state, server, qint64(fleet.objects.size()), "summary",
         [&] {
             qint64 rows = 0;
-            for (const auto &[id, object] : fleet.objects) {
+            ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
                 TObjectSummaryRequest request;
                 request.ObjectId = id;
                 request.From = fleet.from;
@@ -32,22 +32,21 @@ void Summaries(benchmark::State &state, TSummaryRules rules) {
                 request.CacheRoot = fleet.root.path();
                 summary.LoadObjectSummary(&object, request);
                 rows += summary.HasRow ? 1 : 0;
-            }
+            });
             return rows;
         },
         [&] { return ReadFleetSeconds(fleet, server); });
 }
 
-void BM_ObjectSummaryFleetMonth(benchmark::State &state) {
-    Summaries(state, TSummaryRules::Period);
-}
-BENCHMARK(BM_ObjectSummaryFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool summaryRegistered = (RegisterInBothStates("BM_ObjectSummaryFleetMonth", Summaries, FleetMonthSetup,
+                                                     TSummaryRules::Period),
+                                true);
 
 // Object-days per second of the summary by days over the demo fleet's
 // month: every object-day loads its own hours from the cache and is
 // computed in the day form, then pairs a day of driver registrations;
 // against reading the month's hours once.
-void BM_SummaryByDaysFleetMonth(benchmark::State &state) {
+void BM_SummaryByDaysFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TObjectSummary summary(server);
@@ -59,7 +58,7 @@ void BM_SummaryByDaysFleetMonth(benchmark::State &state) {
     for (auto _ : state) {
         readSeconds += ReadFleetSeconds(fleet, server);
         const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects)
+        ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
             for (int day = 0; day < days.Count(); ++day) {
                 TObjectSummaryRequest request;
                 request.ObjectId = id;
@@ -80,6 +79,7 @@ void BM_SummaryByDaysFleetMonth(benchmark::State &state) {
                 SortRegistrations(rows);
                 drivers += qint64(PairDriverRegistrations(rows, request.To).size());
             }
+        });
         const auto t2 = std::chrono::steady_clock::now();
         summarySeconds += Seconds(t2 - t1);
         state.SetIterationTime(Seconds(t2 - t1));
@@ -93,6 +93,7 @@ void BM_SummaryByDaysFleetMonth(benchmark::State &state) {
     state.counters["object_days"] = double(fleet.objects.size()) * days.Count();
     state.counters["days_to_read_time"] = summarySeconds / readSeconds;
 }
-BENCHMARK(BM_SummaryByDaysFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool byDaysRegistered =
+    (RegisterInBothStates("BM_SummaryByDaysFleetMonth", BM_SummaryByDaysFleetMonth, FleetMonthSetup), true);
 
 } // namespace

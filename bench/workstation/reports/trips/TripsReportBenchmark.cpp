@@ -42,11 +42,10 @@ void BM_TripsReportFleetMonth(benchmark::State &state, TVectorStart start, TRows
         for (const auto &[id, object] : fleet.objects)
             benchmark::DoNotOptimize(LoadHours(fleet, id, server).data());
         const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects) {
-            EnterVectorState(start);
+        ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
             TTrackPointSet points = LoadHours(fleet, id, server);
             rows += rowsOf(points, object, fleet.from, fleet.to);
-        }
+        });
         const auto t2 = std::chrono::steady_clock::now();
         readSeconds += Seconds(t1 - t0);
         reportSeconds += Seconds(t2 - t1);
@@ -61,21 +60,18 @@ void BM_TripsReportFleetMonth(benchmark::State &state, TVectorStart start, TRows
     state.counters["rows_per_month"] = double(rows) / double(state.iterations());
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
 }
-void ReportSetup(benchmark::internal::Benchmark *b) {
-    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-}
-const bool registered = (RegisterInBothStates("BM_TripsReportFleetMonth/Standard", BM_TripsReportFleetMonth, ReportSetup,
-                                              StandardRows, false),
-                         RegisterInBothStates("BM_TripsReportFleetMonth/Detail", BM_TripsReportFleetMonth, ReportSetup,
-                                              DetailRows, false),
-                         RegisterInBothStates("BM_TripsReportFleetMonth/Loading", BM_TripsReportFleetMonth, ReportSetup,
-                                              LoadingRows, true),
+const bool registered = (RegisterInBothStates("BM_TripsReportFleetMonth/Standard", BM_TripsReportFleetMonth,
+                                              FleetMonthSetup, StandardRows, false),
+                         RegisterInBothStates("BM_TripsReportFleetMonth/Detail", BM_TripsReportFleetMonth,
+                                              FleetMonthSetup, DetailRows, false),
+                         RegisterInBothStates("BM_TripsReportFleetMonth/Loading", BM_TripsReportFleetMonth,
+                                              FleetMonthSetup, LoadingRows, true),
                          true);
 
 // Object-days per second of the workload report: the fleet as one group,
 // each object-day its own row loading its 25 hours from the cache, against
 // reading the month's hours once per object.
-void BM_WorkloadFleetMonth(benchmark::State &state) {
+void BM_WorkloadFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TSMovePointSet objects;
@@ -98,8 +94,10 @@ void BM_WorkloadFleetMonth(benchmark::State &state) {
             benchmark::DoNotOptimize(LoadHours(fleet, id, server).data());
         const auto t1 = std::chrono::steady_clock::now();
         workload.BeginGroup(QStringLiteral("Demo"), group);
-        for (int r = 0; r < workload.RecordCount(); ++r)
+        for (int r = 0; r < workload.RecordCount(); ++r) {
+            EnterVectorState(start);
             workload.Compute(r);
+        }
         const auto t2 = std::chrono::steady_clock::now();
         rows += workload.RecordCount();
         moving += workload.Totals().TotalMoving;
@@ -115,6 +113,7 @@ void BM_WorkloadFleetMonth(benchmark::State &state) {
     state.SetItemsProcessed(rows);
     state.counters["report_to_read_time"] = reportSeconds / readSeconds;
 }
-BENCHMARK(BM_WorkloadFleetMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool workloadRegistered =
+    (RegisterInBothStates("BM_WorkloadFleetMonth", BM_WorkloadFleetMonth, FleetMonthSetup), true);
 
 } // namespace

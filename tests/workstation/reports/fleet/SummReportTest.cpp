@@ -3,6 +3,7 @@
 
 #include "tests/workstation/reports/fleet/SummFixture.h"
 
+#include "platform/report/ReportPreview.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/ObjectTreeNodes.h"
 
@@ -123,10 +124,16 @@ TEST_F(SummReport, PrintsThePagesChosenAndShowsTheKeptReport) {
     statuses.clear();
     Form().ShowCached(window->frPreview1);
     EXPECT_EQ(StatusCount(-5), 0) << "the kept report is loaded";
+    // Its file gone, the pages kept in memory are shown, not built again,
+    // and written to the file again.
     ASSERT_TRUE(QFile::remove(Form().ReportFileName));
     Form().ShowCached(window->frPreview1);
-    EXPECT_EQ(StatusCount(-5), 1) << "built again";
+    EXPECT_EQ(StatusCount(-5), 0) << "not built again";
     EXPECT_TRUE(QFile::exists(Form().ReportFileName));
+    TReport reader;
+    ASSERT_TRUE(reader.LoadPreparedReport(Form().ReportFileName));
+    EXPECT_EQ(reader.PreparedPageCount(), Form().Report.PreparedPageCount());
+    EXPECT_EQ(window->frPreview1->PageCount(), Form().Report.PreparedPageCount());
 }
 
 TEST_F(SummReport, ReopeningRestoresGroupsObjectsAndPeriod) {

@@ -201,7 +201,7 @@ TEST_F(LoadingReport, DaysWithoutPointsAreEmptyRowsAndTheRunTotalIsTheSumOfTheDa
     EXPECT_TRUE(printed[0].Totals.value(3).startsWith(QStringLiteral("2 d. "))) << "two empty days and most of one";
 }
 
-TEST_F(LoadingReport, PrintsTheDaysAndTotalsAndShowsTheReportItHadToRebuild) {
+TEST_F(LoadingReport, PrintsTheDaysAndTotalsAndShowsTheKeptReportWrittenAgainWhenItsFileIsGone) {
     Open({TruckIndex, SilentIndex});
     TLoadingForm &form = Form();
     const std::vector<TPrintedObject> printed = Printed(form.Report);
@@ -220,13 +220,20 @@ TEST_F(LoadingReport, PrintsTheDaysAndTotalsAndShowsTheReportItHadToRebuild) {
         ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n').mid(2);
     EXPECT_EQ(images.size(), 4) << images.join(u'\n').toStdString();
 
-    // The prepared report gone, the preview shows the one built again.
+    // Printing wrote the prepared report. Its file gone, the preview shows
+    // the pages kept in memory, without a build, and writes them again.
     ASSERT_TRUE(QFile::remove(form.TempFile));
     form.Report.Preview->Clear();
+    statuses.clear();
     form.ShowCached(form.Report.Preview);
+    for (const QPair<int, QString> &status : statuses)
+        EXPECT_NE(status.first, -5) << "no group is loaded again: " << status.second.toStdString();
     EXPECT_EQ(Printed(form.Report).size(), 2u);
     EXPECT_TRUE(QFile::exists(form.TempFile));
     EXPECT_EQ(form.Report.Preview->PageCount(), form.Report.PreparedPageCount());
+    TReport reader;
+    ASSERT_TRUE(reader.LoadPreparedReport(form.TempFile));
+    EXPECT_TRUE(reader.Prepared() == form.Report.Prepared());
 }
 
 TEST_F(LoadingReport, StopEndsAfterTheCurrentHourWithTheObjectsSoFar) {
