@@ -112,8 +112,10 @@ public:
         xml.writeAttribute(Table, QStringLiteral("name"), XmlSafeText(document_.SheetName));
         xml.writeAttribute(Table, QStringLiteral("style-name"), QStringLiteral("ta1"));
         const int columns = std::max(1, document_.UsedColumns());
+        // Counting the used rows walks every merge: once, not per row.
+        const int rows = std::max(1, document_.UsedRows());
         WriteColumns(xml, columns);
-        for (int row = 0; row < std::max(1, document_.UsedRows()); ++row)
+        for (int row = 0; row < rows; ++row)
             WriteRow(xml, row, columns);
         xml.writeEndDocument();
         return bytes;

@@ -213,7 +213,8 @@ void TPeriodPages::PrepareShow() {
         DateTo1->setMaximumDate(latest_.addDays(qMax(ShiftEndDayOffset[1], ShiftEndDayOffset[2])));
     }
     for (QDateEdit *edit : {DateFrom1, DateTo1, DateFrom1d})
-        edit->setDate(Latest(edit->date()));
+        if (edit != DateTo1 || !endMayPassToday_)
+            edit->setDate(Latest(edit->date()));
 }
 
 QDate TPeriodPages::Latest(QDate date) const {
@@ -242,7 +243,10 @@ void TPeriodPages::LeaveDateFrom() {
     }
 }
 
-void TPeriodPages::LeaveDateTo() { DateTo1->setDate(Latest(DateTo1->date())); }
+void TPeriodPages::LeaveDateTo() {
+    if (!endMayPassToday_)
+        DateTo1->setDate(Latest(DateTo1->date()));
+}
 
 void TPeriodPages::ResetTimes() {
     TimeFrom1->setTime(QTime(0, 0));

@@ -72,6 +72,9 @@ public:
     // The date fields take no date after the latest at all: the presets
     // end there too, and the end date only a last shift past midnight later.
     void SetLatestAsMaximum() { latestIsMaximum_ = true; }
+    // The end date may lie after today: kept on show and when its field is
+    // left, so a period may end at the next midnight.
+    void SetEndMayPassToday() { endMayPassToday_ = true; }
     TDateTime Today() const { return presets_.Today(); }
     // The fields in which Enter means OK.
     QList<QWidget *> Fields() const;
@@ -109,6 +112,7 @@ private:
     QAction *shiftSeparator_;
     bool uniformHints_ = false;
     bool latestIsMaximum_ = false;
+    bool endMayPassToday_ = false;
     QLabel *startLabel_;
     QLabel *endLabel_;
     QLabel *dayLabel_;

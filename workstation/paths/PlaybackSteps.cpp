@@ -1,5 +1,6 @@
 #include "workstation/paths/PlaybackSteps.h"
 
+#include "platform/datetime/FloatFormat.h"
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"
 
@@ -15,8 +16,10 @@ QString tr(const char *text) {
     return QCoreApplication::translate("PlaybackSteps", text);
 }
 
+// Litres in the dispatcher's decimal separator, as the map's label shows them.
 QString FuelText(const QString &time, const QString &what, float litres) {
-    return time + u' ' + what + u' ' + QString::number(double(litres), 'f', 1) + u' ' + tr("liters");
+    return time + u' ' + what + u' ' + FormatFloat(QStringLiteral("0.0"), litres, SystemDecimalSeparator()) + u' ' +
+           tr("liters");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MemoryBound.h"
+
 namespace {
 
 struct Case {
@@ -102,5 +104,32 @@ TEST(RtfReader, FixturesReadAsAnIndependentReaderReadsThem)
         lines.removeIf([](const QString &l) { return l.startsWith(u'#') || l.startsWith(QStringLiteral("-----")); });
         EXPECT_EQ(simplified(RtfReader::toPlainText(file.readAll())), simplified(lines.join(u'\n')))
             << name.toStdString();
+    }
+}
+
+// Hostile message bodies are read into text in memory of their size: deep
+// groups, huge counts and cut escapes change nothing but the text.
+TEST(RtfReader, HostileBodiesAreReadInBoundedMemory)
+{
+    const QByteArray text = "{\\rtf1\\ansi\\ansicpg1251 Hello\\par}";
+    const struct {
+        const char *name;
+        QByteArray body;
+    } cases[] = {
+        {"empty", ""},
+        {"cut", text.left(text.size() - 3)},
+        {"shifted", "\x01\x02" + text},
+        {"deep", "{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}')},
+        {"huge skip count", "{\\rtf1\\uc2147483647\\u1234 abc\\uc-5\\u-99999999999 d}"},
+        {"cut escape", "{\\rtf1 \\'"},
+        {"huge size", "{\\rtf1\\fs2147483647\\cf2147483647 x}"},
+        {"many colours", "{\\rtf1{\\colortbl" + QByteArray("\\red255\\green0\\blue0;").repeated(50000) + "}x}"},
+    };
+    for (const auto &c : cases) {
+        const int outcome = MemoryBound::Run(128 << 20, [&] {
+            RtfReader::toHtml(c.body);
+            return RtfReader::toPlainText(c.body).size() <= c.body.size() ? 0 : 10;
+        });
+        EXPECT_EQ(outcome, 0) << c.name;
     }
 }

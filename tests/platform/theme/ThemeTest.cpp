@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/MemoryBound.h"
+
 namespace {
 
 void WriteFile(const QString &path, const QByteArray &text) {
@@ -59,4 +61,31 @@ TEST(ThemeTest, ActivatingASkinShowsItsColoursAndDeactivatingRestoresTheStarting
     theme.SetSkinName("Marine");
     theme.SetActive(false);
     EXPECT_EQ(theme.GetActiveEditColor(), startBase);
+}
+
+// Hostile skin files are a skin or none, in memory of their size.
+TEST(ThemeTest, HostileSkinFilesAreASkinOrNoneInBoundedMemory) {
+    QTemporaryDir dir;
+    QFile shipped(QStringLiteral(KALVISTO_SKINS_DIR "/graphite.skin"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray valid = shipped.readAll();
+    const struct {
+        const char *name;
+        QByteArray text;
+        bool skin;
+    } cases[] = {
+        {"empty", "", false},
+        {"valid", valid, true},
+        {"shifted", "\x01\x02" + valid, true}, // only the comment line is hit
+        {"headless", valid.mid(valid.indexOf("[Skin]") + 1), false},
+        {"binary", QByteArray(4096, '\xff'), false},
+        {"huge colour", "[Skin]\nName=A\n[Palette]\nBase=#" + QByteArray(1 << 20, 'f') + "\n", false},
+        {"many roles", "[Skin]\nName=A\n[Palette]\n" + QByteArray("Base=#ffffff\n").repeated(100000), true},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString("%1.skin").arg(c.name));
+        WriteFile(path, c.text);
+        const int outcome = MemoryBound::Run(128 << 20, [&] { return TSkin::Load(path).has_value() == c.skin ? 0 : 10; });
+        EXPECT_EQ(outcome, 0) << c.name;
+    }
 }

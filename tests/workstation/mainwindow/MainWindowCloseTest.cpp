@@ -83,7 +83,7 @@ TEST_F(MainWindowClose, TheProgramsNameInEveryTitleIsInTheLanguageBeforeAnyWindo
     TNameWatcher other;
     other.show();
     const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
-    for (const QString code : {QStringLiteral("ru"), QStringLiteral("en")}) {
+    for (const QString &code : {QStringLiteral("ru"), QStringLiteral("en")}) {
         ASSERT_TRUE(Translation::SetLanguage(code));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         const QString name = TMainFrm::tr("Manager workstation");

@@ -34,7 +34,7 @@ TEST_F(MainWindowSearch, TheFindButtonSearchesAndTheMapReadsTheGeocodingOptions)
     EXPECT_TRUE(map->Marker.Shown);
     EXPECT_DOUBLE_EQ(map->Marker.Y, 55.1);
     // The options applied later reach the address tiles; an empty folder switches them off.
-    window->ApplyMapViewOptions({QString(), 14, 16, true});
+    window->ApplyMapViewOptions({QString(), 14, 16, true, QString()});
     EXPECT_EQ(map->AddressCache.Folder, "");
 }
 

@@ -1,5 +1,8 @@
 #include "workstation/mainwindow/ReportListFile.h"
 
+#include "tests/support/FileText.h"
+#include "tests/support/MemoryBound.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -76,3 +79,29 @@ TEST(ReportListFile, TheDemosListAddsTheWaybillReportToTheBuiltInOnes) {
 }
 
 } // namespace
+
+// Hostile report lists give entries or the built-in list, in memory of
+// their size; a kind no report has stays an entry the factory refuses.
+TEST(ReportListFile, HostileFilesGiveEntriesInBoundedMemory) {
+    QTemporaryDir dir;
+    const QByteArray valid = "[List]\n1=\"Trips and parking\";0\n2=\"Loading\";1\n";
+    const struct {
+        const char *name;
+        QByteArray text;
+        std::size_t entries; // 16: the built-in list
+    } cases[] = {
+        {"empty", "", 16},
+        {"cut", valid.left(valid.size() - 5), 1}, // the cut entry has one field
+        {"shifted", "\x01\x02" + valid, 16},
+        {"binary", QByteArray(4096, '\xfe'), 16},
+        {"huge kinds", "[List]\n1=\"A\";2147483647\n2=\"B\";-2147483648\n3=\"C\";99999999999999\n", 3},
+        {"unclosed quote", "[List]\n1=\"" + QByteArray(100000, 'x') + "\n", 16},
+        {"many", "[List]\n" + QByteArray("k=\"A\";1\n").repeated(100000), 1},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString("%1.rpi").arg(c.name));
+        ASSERT_TRUE(WriteFileText(path, c.text));
+        const int outcome = MemoryBound::Run(64 << 20, [&] { return ReportListFile::Read(path).size() == c.entries ? 0 : 10; });
+        EXPECT_EQ(outcome, 0) << c.name;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MemoryBound.h"
+
 namespace {
 TUpdateRelease release(std::array<int, 4> version, QDate date)
 {
@@ -60,4 +62,31 @@ TEST(UpdateRelease, KeepsOnlyAPackageOfTheRightSizeAndDigest)
     QByteArray other = digest;
     other[0] = other[0] == 'a' ? 'b' : 'a';
     EXPECT_FALSE(UpdatePackage::Refusal(body, body.size(), other).isEmpty()) << "wrong digest";
+}
+
+// A digest file from a hostile or broken server gives a digest of the
+// right form or none, in memory of its size.
+TEST(UpdateRelease, HostileDigestFilesGiveADigestOrNone)
+{
+    const QString name = QStringLiteral("01_05_07_09_03_11_2011.zip");
+    const QByteArray digest(64, 'a');
+    const struct {
+        const char *name;
+        QByteArray text;
+        bool found;
+    } cases[] = {
+        {"empty", "", false},
+        {"cut", digest.left(40), false},
+        {"shifted", "\x01\x02" + digest + "  " + name.toUtf8(), false},
+        {"not hex", QByteArray(64, 'z') + "  " + name.toUtf8(), false},
+        {"binary", QByteArray(100000, '\0'), false},
+        {"many lines", QByteArray("x  other.zip\n").repeated(100000) + digest + "  " + name.toUtf8(), true},
+    };
+    for (const auto &c : cases) {
+        const int outcome = MemoryBound::Run(64 << 20, [&] {
+            const QByteArray read = UpdatePackage::DigestFromSumText(c.text, name);
+            return (read.size() == 64) == c.found && (read.isEmpty() || read == digest) ? 0 : 10;
+        });
+        EXPECT_EQ(outcome, 0) << c.name;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Win1251.h"
 #include "tests/support/FileText.h"
+#include "tests/support/MemoryBound.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -97,4 +98,29 @@ TEST_F(AddressCacheTest, AnEmptyFolderOpensNoFile) {
     QDir::setCurrent(previous);
     cacher.SetFolder(QString());
     EXPECT_EQ(cacher.Lookup(Lat, Lon), "");
+}
+
+// Hostile tiles give the nearest listed name or none, never a name placed
+// at "nan" or "inf", and are read in memory of their size.
+TEST_F(AddressCacheTest, HostileTilesGiveANameOrNoneInBoundedMemory) {
+    const QByteArray near = Line(Lon, Lat, "Near;") + '\r';
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *found;
+    } cases[] = {
+        {"empty", "", ""},
+        {"cut", near.left(near.size() - 1), ""},
+        {"shifted", "\x01\x02" + near, ""},
+        {"nan", "nan;nan;Nowhere;\r", ""},
+        {"inf", "inf;-inf;Nowhere;\r" + near, "Near"},
+        {"huge", "1e308;1e308;Far;\r" + near, "Near"},
+        {"no line ends", QByteArray(200000, ';'), ""},
+        {"many", QByteArray(Line(Lon + 1, Lat, "Other;") + '\r').repeated(20000) + near, "Near"},
+    };
+    for (const auto &c : cases) {
+        WriteTile(0, 0, c.bytes);
+        const int outcome = MemoryBound::Run(128 << 20, [&] { return cacher.Lookup(Lat, Lon) == c.found ? 0 : 10; });
+        EXPECT_EQ(outcome, 0) << c.name;
+    }
 }

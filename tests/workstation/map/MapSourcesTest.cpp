@@ -4,9 +4,14 @@
 #include "platform/mapcontrol/MapTiles.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/mapcontrol/MapWinMap.h"
+#include "workstation/map/LocalMapsFile.h"
 #include "workstation/map/MapCatalogue.h"
 
+#include "tests/support/FileText.h"
+#include "tests/support/MemoryBound.h"
+
 #include <QAction>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QPointer>
 
@@ -230,4 +235,34 @@ TEST_F(MapSourcesFixture, ShippedCatalogueListsTheControlsProvidersOnce) {
     EXPECT_TRUE(MapCatalogue::EnsureCatalogue(target, QStringLiteral(SHIPPED_CATALOGUE)));
     EXPECT_EQ(QFileInfo(target).size(), 11);
     EXPECT_FALSE(MapCatalogue::EnsureCatalogue(dataHome.FilePath("other/Maps.ini"), dataHome.FilePath("none.ini")));
+}
+
+// Hostile map catalogues and local layer lists are read in full in memory
+// of their size; counts and keys in them decide no allocation.
+TEST(MapFilesHostile, CataloguesAndLayerListsAreReadInBoundedMemory) {
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        QByteArray text;
+    } cases[] = {
+        {"empty", ""},
+        {"shifted", "\x01\x02[MapsDirs]\n0=A\n[MapDir0]\n0=1\n"},
+        {"binary", QByteArray(4096, '\xff')},
+        {"huge keys", "[MapsDirs]\n2147483647=A\n-1=B\n[MapDir2147483647]\n99999999999=2147483647\n"
+                      "[Providers]\n2147483647=X\n[LocalMaps]\nA=1\n[A]\nFileName=/nonexistent\n"},
+        {"many", "[MapsDirs]\n" + QByteArray("0=A\n").repeated(100000) + "[LocalMaps]\n" +
+                     QByteArray("A=1\n").repeated(100000)},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString("%1.ini").arg(c.name));
+        ASSERT_TRUE(WriteFileText(path, c.text));
+        const int outcome = MemoryBound::Run(256 << 20, [&] {
+            const TMemIniFile catalogue(path);
+            MapCatalogue::ReadMenu(catalogue);
+            MapCatalogue::IsProviderOnline(catalogue, 2147483647);
+            LocalMapsFile::Read(path);
+            return 0;
+        });
+        EXPECT_EQ(outcome, 0) << c.name;
+    }
 }

@@ -1,5 +1,6 @@
 #include "workstation/paths/PlaybackSteps.h"
 
+#include "platform/datetime/FloatFormat.h"
 #include "workstation/map/SimObjUnit.h"
 
 #include "workstation/core/DurationTexts.h"
@@ -72,12 +73,14 @@ TEST_F(EventLineTest, FourKindsOfLines) {
     path.DigSensors[1].Name = QStringLiteral("Дверь");
     path.DigSensors[1].StateText0 = QStringLiteral("открыта");
     path.DigSensors[1].StateText1 = QStringLiteral("закрыта");
+    // Litres in the dispatcher's separator, as the map's label writes them.
+    const QString separator = SystemDecimalSeparator();
     const struct {
         TInterestPoint event;
         QString text;
     } cases[] = {
-        {Event(ikLossOfFuel, 12.34f), "05.03.26 12:04:07 Loss of fuel 12.3 liters"},
-        {Event(ikRefuelling, 40), "05.03.26 12:04:07 Refuelling of fuel 40.0 liters"},
+        {Event(ikLossOfFuel, 12.34f), "05.03.26 12:04:07 Loss of fuel 12" + separator + "3 liters"},
+        {Event(ikRefuelling, 40), "05.03.26 12:04:07 Refuelling of fuel 40" + separator + "0 liters"},
         {Event(ikParking, 0), "05.03.26 12:04:07 Parking " + DurationToText(EncodeTime(1, 2, 0))},
         {Event(ikSensorChange, 1), "05.03.26 12:04:07 Дверь: открыта"},
         {Event(ikSensorChange, 0), "05.03.26 12:04:07 Дверь: закрыта"},

@@ -26,22 +26,26 @@ constexpr const char *EventsFilter = QT_TRANSLATE_NOOP("TZoneFilterBox", "Only e
 } // namespace
 
 TParamEditRules TParamEditRules::Of(TParamEditKind kind) {
-    using Order = TPeriodCheckOrder;
-    constexpr int Marked = TMarkedObjectTree::Marked;
-    constexpr int Unmarked = TMarkedObjectTree::Unmarked;
     switch (kind) {
     case TParamEditKind::RoadSafety:
-        return {Marked, false, false, false, Order::BordersFirst, true, "AccelRep", "RunStayRep", false, nullptr};
+        return {.ChecksObjects = false, .CacheSection = "AccelRep"};
     case TParamEditKind::OverSpeed:
-        return {Marked, false, false, false, Order::BordersFirst, true, "Common", "RunStayRep", false, OverSpeedFilter};
+        return {.ZoneFilterCaption = OverSpeedFilter};
     case TParamEditKind::Events:
-        return {Marked, true, true, true, Order::BordersFirst, true, nullptr, "RunStayRep", false, EventsFilter};
+        return {
+            .ClearsSelection = true, .Preselects = true, .CacheSection = nullptr, .ZoneFilterCaption = EventsFilter};
     case TParamEditKind::GeofenceVisits:
-        return {Marked, true, true, true, Order::LengthFirst, false, "Common", "RunStayRep", false, nullptr};
+        return {.ClearsSelection = true,
+                .Preselects = true,
+                .CheckOrder = TPeriodCheckOrder::LengthFirst,
+                .EnterInPeriodTimes = false};
     case TParamEditKind::Fuel:
         break;
     }
-    return {Unmarked, true, false, true, Order::BordersFirst, true, "Common", "Report", true, nullptr};
+    return {.InitialMark = TMarkedObjectTree::Unmarked,
+            .ClearsSelection = true,
+            .PageSection = "Report",
+            .EndsNextMidnight = true};
 }
 
 TParamEditBase::TParamEditBase(TParamEditKind kind, QWidget *owner, TPeriodPresets::TClock clock)
@@ -49,6 +53,8 @@ TParamEditBase::TParamEditBase(TParamEditKind kind, QWidget *owner, TPeriodPrese
       StartDaysBack(TimePageControl->ShiftStartDayOffset), EndDaysAhead(TimePageControl->ShiftEndDayOffset) {
     PeriodCheckOrder = Rules.CheckOrder;
     TimePageControl->SetUniformQuickHints();
+    if (Rules.EndsNextMidnight)
+        TimePageControl->SetEndMayPassToday();
     EnterPressesOk(Rules.EnterInPeriodTimes ? QList<QWidget *>{} : QList<QWidget *>{TimeFrom1, TimeTo1});
 
     options_ = new QVBoxLayout;

@@ -17,16 +17,26 @@ enum class TParamEditKind { RoadSafety, OverSpeed, Events, GeofenceVisits, Fuel 
 
 // What sets the five dialogs apart within the shared design.
 struct TParamEditRules {
-    int InitialMark;               // every node's mark once the tree is copied
-    bool ClearsSelection;          // nothing selected in the copy
-    bool Preselects;               // the given object selected, else the first node with data
-    bool ChecksObjects;            // OK needs an object chosen with its group
-    TPeriodCheckOrder CheckOrder;  // which refusal a reversed period gets
-    bool EnterInPeriodTimes;       // Enter in the "Period" page's times presses OK
-    const char *CacheSection;      // where "Use cache" is kept; none: no such box
-    const char *PageSection;       // where the page shown is kept
-    bool EndsNextMidnight;         // the period's default end: tomorrow 00:00 (else today 23:59:59)
-    const char *ZoneFilterCaption; // the geofence filter's check box; none: no filter
+    // Every node's mark once the tree is copied.
+    int InitialMark = TMarkedObjectTree::Marked;
+    // Nothing left selected in the copy.
+    bool ClearsSelection = false;
+    // The given object selected, else the first node with data.
+    bool Preselects = false;
+    // OK needs an object chosen with its group.
+    bool ChecksObjects = true;
+    // Which refusal a reversed period gets.
+    TPeriodCheckOrder CheckOrder = TPeriodCheckOrder::BordersFirst;
+    // Enter in the "Period" page's times presses OK.
+    bool EnterInPeriodTimes = true;
+    // Where "Use cache" is kept; none: no such box.
+    const char *CacheSection = "Common";
+    // Where the page shown is kept.
+    const char *PageSection = "RunStayRep";
+    // The default end tomorrow 00:00 (else today 23:59:59), kept when shown.
+    bool EndsNextMidnight = false;
+    // The geofence filter's check box before translation; none: no filter.
+    const char *ZoneFilterCaption = nullptr;
 
     static TParamEditRules Of(TParamEditKind kind);
 };

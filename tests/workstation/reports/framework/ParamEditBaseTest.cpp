@@ -184,12 +184,14 @@ TEST_F(ParamEditBaseTest, WithoutAFileEachDialogStartsFromItsDefaults) {
     }
 }
 
+// The road safety report alone takes no object check; it and the over-speed
+// report read every marked object node, whatever its group's mark.
 TEST_F(ParamEditBaseTest, AnObjectUnderAnUnmarkedGroupCountsWhereTheReportReadsNoGroups) {
     const struct {
         TParamEditKind kind;
         QString message;
     } cases[] = {
-        {TParamEditKind::RoadSafety, ""},       {TParamEditKind::OverSpeed, ""},
+        {TParamEditKind::RoadSafety, ""},       {TParamEditKind::OverSpeed, ChooseObject},
         {TParamEditKind::Events, ChooseObject}, {TParamEditKind::GeofenceVisits, ChooseObject},
         {TParamEditKind::Fuel, ChooseObject},
     };
@@ -201,9 +203,9 @@ TEST_F(ParamEditBaseTest, AnObjectUnderAnUnmarkedGroupCountsWhereTheReportReadsN
         EXPECT_EQ(Ok(*dialog), c.message);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(dialog->Icons.value(0), QMessageBox::Critical);
-            continue;
         }
-        // The reports without groups read every marked object node.
+        if (c.kind != TParamEditKind::RoadSafety && c.kind != TParamEditKind::OverSpeed)
+            continue;
         TReportObjectLists lists;
         lists.CopyObjectTree(*dialog->ObjectsTree, 0);
         lists.FillCheckedObjects();
@@ -297,6 +299,7 @@ TEST_F(ParamEditBaseTest, TheGeofenceListsHandTheReportItsOwnCopies) {
     QListWidget *outside = dialog->ZonesCheckListBox2;
     ASSERT_EQ(inside->count(), 3);
     SetPeriod(*dialog, OneHour);
+    dialog->ObjectsTree->ApplyMarks({1, Truck1});
     dialog->ZoneFilterCheckBox->click();
     EXPECT_TRUE(inside->isEnabled());
     EXPECT_EQ(Ok(*dialog), NoZone);
@@ -347,4 +350,21 @@ TEST_F(ParamEditBaseTest, StoredGeofenceChoicesCheckTheirLists) {
         EXPECT_EQ(dialog->ZonesCheckListBox->item(row)->checkState(), expected[row][0]) << row;
         EXPECT_EQ(dialog->ZonesCheckListBox2->item(row)->checkState(), expected[row][1]) << row;
     }
+}
+
+TEST_F(ParamEditBaseTest, TheFuelDialogsEndMayPassTodaySoItsDefaultPeriodGoes) {
+    auto fuel = Make(TParamEditKind::Fuel);
+    fuel->ObjectsTree->ApplyMarks({1, Truck1});
+    fuel->show();
+    emit fuel->DateTo1->editingFinished();
+    EXPECT_EQ(Period(*fuel), "06.03.2024 00:00:00.000 - 07.03.2024 00:00:00.000");
+    EXPECT_EQ(Ok(*fuel), "");
+    fuel->hide();
+
+    // The others keep their end on today.
+    auto speed = Make(TParamEditKind::OverSpeed);
+    speed->SetTimeTo(EncodeDateTime(QDate(2024, 3, 7), QTime(1, 0)));
+    speed->show();
+    EXPECT_EQ(speed->DateTo1->date(), QDate(2024, 3, 6));
+    speed->hide();
 }

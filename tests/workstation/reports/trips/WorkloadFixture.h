@@ -106,7 +106,9 @@ protected:
     static TDateTime Day() { return EncodeDate(2024, 3, 5); }
 
     // Opens the report over 4 to 6 March with every object marked, or the given ones.
-    void Open(const std::vector<int> &objects = {0, 1, 2, 3}) {
+    // `alsoMark` marks more nodes after the objects.
+    void Open(const std::vector<int> &objects = {0, 1, 2, 3},
+              const std::function<void(TMarkedObjectTree &)> &alsoMark = {}) {
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<TCommRepPForm *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -119,6 +121,8 @@ protected:
             dialog->SetTimeTo(Day() + 1 + EncodeTime(3, 0, 0, 0));
             dialog->UseCach->setChecked(false);
             MarkOnly(*dialog->ObjectsTree, objects);
+            if (alsoMark)
+                alsoMark(*dialog->ObjectsTree);
             dialog->Button1->click();
         });
         window->OpenReport(0, 0);

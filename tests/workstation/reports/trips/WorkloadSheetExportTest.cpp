@@ -150,4 +150,46 @@ TEST_F(WorkloadSheetExport, EachGroupIsItsTableOfObjectDaysWithTheHoursOfWorkInG
     }
 }
 
+// A marked group whose objects are all unmarked still prints its charts; the
+// group after it keeps its own two, under its own table.
+TEST_F(WorkloadSheetExport, AGroupWithoutMarkedObjectsLeavesTheNextGroupItsCharts) {
+    QTreeWidgetItem *fixture = tree.topLevelItem(0);
+    const QList<QTreeWidgetItem *> objects = fixture->takeChildren();
+    delete tree.takeTopLevelItem(0);
+    const std::pair<QString, std::vector<int>> groups[] = {{"First", {0, 1}}, {"Empty", {2}}, {"Last", {3}}};
+    for (int g = 0; g < 3; ++g) {
+        auto *group = new QTreeWidgetItem(&tree, QStringList(groups[g].first));
+        ObjectTreeNodes::SetGroupNode(*group, g + 1, true);
+        for (int index : groups[g].second)
+            group->addChild(objects[index]);
+    }
+    Open({0, 1, 3}, [](TMarkedObjectTree &objectTree) {
+        for (QTreeWidgetItemIterator it(&objectTree); *it; ++it)
+            if ((*it)->text(0) == QLatin1String("Empty"))
+                objectTree.SetMark(**it, TMarkedObjectTree::Marked);
+    });
+    const std::vector<TPrintedGroup> printed = Printed(Form().Report);
+    ASSERT_EQ(printed.size(), 3u) << messages.Errors.join(u'\n').toStdString();
+    ASSERT_TRUE(printed[2].Name.endsWith(QStringLiteral("Last"))) << printed[2].Name.toStdString();
+    ASSERT_EQ(printed[2].Pictures, 2);
+    int printedPictures = 0;
+    for (const TPrintedGroup &group : printed)
+        printedPictures += group.Pictures;
+
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(Export(excel, json));
+        const TSheet sheet(json);
+        const QJsonArray pictures = json["pictures"].toArray();
+        ASSERT_EQ(pictures.size(), printedPictures);
+        const int last = RowOf(sheet, printed[2].Name);
+        ASSERT_GT(last, 0) << sheet.ColumnA().join(u'|').toStdString();
+        for (int k = pictures.size() - 2; k < pictures.size(); ++k) {
+            const QString cell = pictures[k].toObject()["cell"].toString();
+            EXPECT_GT(cell.mid(1).toInt(), last) << cell.toStdString();
+        }
+    }
+}
+
 } // namespace
