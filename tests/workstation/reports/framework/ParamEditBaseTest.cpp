@@ -90,9 +90,7 @@ QStringList Section(const QString &path, const QString &name) {
     return {};
 }
 
-struct ParamEditBaseTest : ::testing::Test {
-    ParamEditBaseTest() { FillMainTree(mainTree, objects); }
-
+struct ParamEditBaseTest : ::testing::Test, TDialogInputs {
     // A dialog filled as its report fills it, its settings from file.
     std::unique_ptr<TDialog> Make(TParamEditKind kind, quint64 objectId = 0, const QString &file = "none.rpi") {
         auto dialog = std::make_unique<TDialog>(kind, [this] { return now; });
@@ -112,12 +110,6 @@ struct ParamEditBaseTest : ::testing::Test {
         dialog.SetTimeTo(start + length);
     }
 
-    TDateTime now = Noon();
-    std::array<int, 3> starts{1200, 480, 0};
-    std::array<int, 3> ends{480, 1200, 0};
-    QTemporaryDir folder;
-    TSMovePointSet objects;
-    QTreeWidget mainTree;
     TZonesList zones = Zones();
 };
 

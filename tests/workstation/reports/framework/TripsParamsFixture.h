@@ -40,6 +40,9 @@ constexpr quint64 Truck2 = 22;
 constexpr quint64 Bus = 33;
 constexpr quint64 Huge = (quint64(1) << 53) + 1; // beyond a double's precision
 
+// Wednesday 6 March 2024, noon.
+inline TDateTime Noon() { return EncodeDateTime(QDate(2024, 3, 6), QTime(12, 0)); }
+
 // Groups 1 "Trucks" (Truck 1, Truck 2) and 2 "Buses" (Bus 3, Bus 4); in the
 // copy, sorted: Buses, Bus 3, Bus 4, Trucks, Truck 1, Truck 2.
 inline void FillMainTree(QTreeWidget &tree, TSMovePointSet &objects) {
@@ -82,6 +85,20 @@ inline QString Period(const TReportParamsDialog &dialog) {
            FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz", dialog.GetTimeTo());
 }
 
+// What a report form hands its parameter dialog: the local clock, the
+// shifts (20:00-08:00, 08:00-20:00, no third), a folder for the settings,
+// the map's objects and the main tree.
+struct TDialogInputs {
+    TDialogInputs() { FillMainTree(mainTree, objects); }
+
+    TDateTime now = Noon();
+    std::array<int, 3> starts{1200, 480, 0};
+    std::array<int, 3> ends{480, 1200, 0};
+    QTemporaryDir folder;
+    TSMovePointSet objects;
+    QTreeWidget mainTree;
+};
+
 // Runs OK; the first message, empty when the dialog accepted.
 template <class TDialog>
 QString Ok(TTested<TDialog> &dialog) {
@@ -91,8 +108,5 @@ QString Ok(TTested<TDialog> &dialog) {
     EXPECT_EQ(dialog.result() == QDialog::Accepted, dialog.Messages.isEmpty());
     return dialog.Messages.value(0);
 }
-
-// Wednesday 6 March 2024, noon.
-inline TDateTime Noon() { return EncodeDateTime(QDate(2024, 3, 6), QTime(12, 0)); }
 
 } // namespace TripsFixture

@@ -30,9 +30,8 @@ const QString TooMuch = QStringLiteral("Sorry, but you asked too much time! Plea
                                        "requested and repeat the request with the new parameters.");
 const QString NoZone = QStringLiteral("Filter is enabled for separate geozones; but none of the area is not selected!");
 
-struct TripsParamsDialogTest : ::testing::Test {
+struct TripsParamsDialogTest : ::testing::Test, TDialogInputs {
     TripsParamsDialogTest() {
-        FillMainTree(mainTree, objects);
         for (TReportParamsDialog *dialog : std::initializer_list<TReportParamsDialog *>{&trips, &waybill, &loading}) {
             dialog->ShiftStarts = starts.data();
             dialog->ShiftEnds = ends.data();
@@ -47,12 +46,6 @@ struct TripsParamsDialogTest : ::testing::Test {
         loading.LoadSettings(folder.filePath("none.rpi"));
     }
 
-    TDateTime now = Noon();
-    std::array<int, 3> starts{1200, 480, 0};
-    std::array<int, 3> ends{480, 1200, 0};
-    QTemporaryDir folder;
-    TSMovePointSet objects;
-    QTreeWidget mainTree;
     TTested<TRunStayRepPForm> trips{nullptr, [this] { return now; }};
     TTested<TRunStayRepPutPForm> waybill{nullptr, [this] { return now; }};
     TTested<TWorkObjRepParams> loading{nullptr, [this] { return now; }};
