@@ -2,10 +2,15 @@
 #include "platform/db/ServiceSettings.h"
 
 #include "platform/db/DbBackground.h"
+#include "platform/db/DbCallThread.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/FbClient.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -263,4 +268,66 @@ void DbConnection::SetAccount(const DbAccount &account) {
     user_ = account.User;
     password_ = account.Password;
     role_ = account.Role;
+}
+
+void DbConnection::RunBounded(const std::function<void()> &call) {
+    if (statementTimeoutMs_ <= 0 || !attachment_ || !QCoreApplication::instance()
+        || QThread::currentThread() != thread()) {
+        call();
+        return;
+    }
+    // The attachment the call waits on is the one aborted, and it stays
+    // valid while the call runs.
+    IAttachment *attachment = attachment_;
+    attachment->addRef();
+    ++boundedCalls_;
+    // A call made from the events that run while another one waits gets a
+    // thread of its own.
+    if (!callThread_)
+        callThread_ = std::make_unique<DbCallThread>();
+    std::unique_ptr<DbCallThread> nested;
+    DbCallThread *runner = callThread_.get();
+    if (runner->Busy()) {
+        nested = std::make_unique<DbCallThread>();
+        runner = nested.get();
+    }
+    runner->Start(call);
+    bool timedOut = false;
+    const auto abort = [attachment, &timedOut] {
+        timedOut = true;
+        FbClient::Status status;
+        attachment->cancelOperation(&status, fb_cancel_abort); // the waiting call fails at once
+    };
+    // Most calls return at once; only a call that waits on the server lets the events run.
+    if (!runner->Wait(QuickCallMs)) {
+        if (!runEventsWhileWaiting_) {
+            if (!runner->Wait(statementTimeoutMs_ - QuickCallMs))
+                abort();
+        } else {
+            QEventLoop loop;
+            if (runner->NotifyWhenEnded([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); })) {
+                QTimer bound;
+                bound.setSingleShot(true);
+                connect(&bound, &QTimer::timeout, &loop, abort);
+                bound.start(std::max(statementTimeoutMs_ - QuickCallMs, 0));
+                while (runner->Busy())
+                    loop.exec();
+            }
+        }
+        runner->Wait(-1);
+    }
+    --boundedCalls_;
+    attachment->release();
+    if (timedOut)
+        timedOut_ = true;
+}
+
+DbError DbConnection::Explained(DbError error) {
+    if (!timedOut_)
+        return error;
+    timedOut_ = false;
+    error.ErrorMessage.prepend(tr("The database server did not answer within %1 s").arg(statementTimeoutMs_ / 1000.0));
+    if (!error.HasCode(DbErrorCodes::NetworkError))
+        error.ErrorCodes.append(DbErrorCodes::NetworkError);
+    return error;
 }

@@ -12,6 +12,7 @@
 namespace Firebird {
 class IAttachment;
 }
+class DbCallThread;
 class DbTransaction;
 class DbQuery;
 struct DbAccount;
@@ -58,6 +59,27 @@ public:
     void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
     int ConnectTimeout() const { return connectTimeout_; }
     static void SetDefaultConnectTimeout(int seconds);
+
+    // Bounds, in milliseconds, how long a client call of a statement
+    // (prepare, run, fetch, a transaction's start and end) may take when it
+    // is made on the connection's own thread: there it runs on a thread of
+    // its own while the event loop goes on, and once the bound has passed
+    // the link is dropped (the client's abort), so that the call fails with
+    // a network error that names the bound. 0: no bound, the call runs where
+    // it is made. Calls stay serialised by the client's attachment.
+    // Without `runEvents` the thread waits without running its events (for
+    // the end of the program, when nothing is to run any more).
+    void SetStatementTimeout(int ms, bool runEvents = true) {
+        statementTimeoutMs_ = ms;
+        runEventsWhileWaiting_ = runEvents;
+    }
+    int StatementTimeout() const { return statementTimeoutMs_; }
+    void RunBounded(const std::function<void()> &call);
+    // A bounded call is under way: the connection is not to be let go or
+    // re-opened until it has returned.
+    bool InBoundedCall() const { return boundedCalls_ > 0; }
+    // A failure of a call that the bound ended, told as such (once).
+    DbError Explained(DbError error);
 
     // Throws EDbError when the login is cancelled or the attach fails.
     void Connect();
@@ -120,6 +142,13 @@ private:
     QString role_;
     bool loginPrompt_ = false;
     int connectTimeout_;
+    int statementTimeoutMs_ = 0;
+    bool runEventsWhileWaiting_ = true;
+    bool timedOut_ = false;
+    int boundedCalls_ = 0;
+    std::unique_ptr<DbCallThread> callThread_;
+    // Calls that return within this never let the events run.
+    static constexpr int QuickCallMs = 50;
     Firebird::IAttachment *attachment_ = nullptr;
     std::shared_ptr<Waiter> attaching_;
     std::shared_ptr<Waiter> pinging_;

@@ -103,21 +103,25 @@ bool DbQuery::Prepare() {
     if (!own) {
         static const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                                  isc_tpb_rec_version};
-        temporary = attachment->startTransaction(&status, sizeof readOnly, readOnly);
+        connection_->RunBounded(
+            [&] { temporary = attachment->startTransaction(&status, sizeof readOnly, readOnly); });
         if (status.Failed())
-            return Fail(status.Error(sql_));
+            return Fail(connection_->Explained(status.Error(sql_)));
     }
     const QByteArray text = ToWin1251(positional_.Sql);
-    IStatement *statement = attachment->prepare(&status, own ? own : temporary, unsigned(text.size()),
-                                                text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    if (temporary) {
-        FbClient::Status ending;
-        temporary->commit(&ending);
-        if (ending.Failed())
-            temporary->release();
-    }
+    IStatement *statement = nullptr;
+    connection_->RunBounded([&] {
+        statement = attachment->prepare(&status, own ? own : temporary, unsigned(text.size()), text.constData(), 3,
+                                        IStatement::PREPARE_PREFETCH_METADATA);
+        if (temporary) {
+            FbClient::Status ending;
+            temporary->commit(&ending);
+            if (ending.Failed())
+                temporary->release();
+        }
+    });
     if (status.Failed())
-        return Fail(status.Error(sql_));
+        return Fail(connection_->Explained(status.Error(sql_)));
 
     statement_ = statement;
     inputMetadata_ = statement->getInputMetadata(&status);
@@ -203,15 +207,17 @@ bool DbQuery::Execute() {
 
     FbClient::Status status;
     ITransaction *transaction = transaction_->Handle();
-    if (hasCursor_)
-        cursor_ = statement_->openCursor(&status, transaction, inputs, buffer.data(), outputMetadata_, 0);
-    else
-        statement_->execute(&status, transaction, inputs, buffer.data(), outputMetadata_, row_.data());
+    connection_->RunBounded([&] {
+        if (hasCursor_)
+            cursor_ = statement_->openCursor(&status, transaction, inputs, buffer.data(), outputMetadata_, 0);
+        else
+            statement_->execute(&status, transaction, inputs, buffer.data(), outputMetadata_, row_.data());
+    });
     if (inputs)
         inputs->release();
     if (status.Failed()) {
         cursor_ = nullptr;
-        return Fail(status.Error(sql_));
+        return Fail(connection_->Explained(status.Error(sql_)));
     }
     rowsFetched_ = 0;
     lastCallbackMs_ = -1;
@@ -348,9 +354,10 @@ bool DbQuery::Next() {
         return true;
     }
     FbClient::Status status;
-    const int result = cursor_->fetchNext(&status, row_.data());
+    int result = 0;
+    connection_->RunBounded([&] { result = cursor_->fetchNext(&status, row_.data()); });
     if (status.Failed()) {
-        const DbError error = status.Error(sql_);
+        const DbError error = connection_->Explained(status.Error(sql_));
         Close();
         return Fail(error);
     }

@@ -42,11 +42,14 @@ bool DbTransaction::Start() {
         break;
     }
     tpb->insertTag(&status, isc_tpb_wait);
-    ITransaction *handle = connection_->Handle()->startTransaction(&status, tpb->getBufferLength(&status),
-                                                                   tpb->getBuffer(&status));
+    ITransaction *handle = nullptr;
+    connection_->RunBounded([&] {
+        handle = connection_->Handle()->startTransaction(&status, tpb->getBufferLength(&status),
+                                                         tpb->getBuffer(&status));
+    });
     tpb->dispose();
     if (status.Failed())
-        return Fail(status.Error());
+        return Fail(connection_->Explained(status.Error()));
     handle_ = handle;
     return true;
 }
@@ -60,12 +63,14 @@ bool DbTransaction::End(bool commit) {
         return true;
     connection_->CloseCursorsOf(this);
     FbClient::Status status;
-    if (commit)
-        handle_->commit(&status);
-    else
-        handle_->rollback(&status);
+    connection_->RunBounded([&] {
+        if (commit)
+            handle_->commit(&status);
+        else
+            handle_->rollback(&status);
+    });
     if (status.Failed())
-        return Fail(status.Error());
+        return Fail(connection_->Explained(status.Error()));
     handle_ = nullptr;
     return true;
 }

@@ -45,3 +45,9 @@ int ServiceSettings::ConnectTimeout() const {
     const int seconds = Value(QStringLiteral("ConnectTimeout")).toInt(&ok);
     return ok && seconds > 0 ? seconds : DefaultConnectTimeout;
 }
+
+int ServiceSettings::StatementTimeout() const {
+    bool ok = false;
+    const int seconds = Value(QStringLiteral("StatementTimeout")).toInt(&ok);
+    return ok && seconds > 0 ? seconds : DefaultStatementTimeout;
+}

@@ -32,6 +32,11 @@ public:
     // missing or not a positive number.
     static constexpr int DefaultConnectTimeout = 15;
     int ConnectTimeout() const;
+    // StatementTimeout: the seconds one client call of a statement may keep
+    // the window waiting before its link is dropped; DefaultStatementTimeout
+    // when missing or not a positive number.
+    static constexpr int DefaultStatementTimeout = 30;
+    int StatementTimeout() const;
 
 private:
     QHash<QString, QString> values_;   // keyed by lower-case key

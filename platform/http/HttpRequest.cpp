@@ -19,6 +19,10 @@ QString NoAnswerWithinText(const QUrl &url, int timeoutMs) {
     return THttpText::tr("No answer from %1 within %2 s").arg(url.host()).arg(timeoutMs / 1000.0);
 }
 
+QString AnswerTooLongText(const QUrl &url, qint64 maxBytes) {
+    return THttpText::tr("The answer from %1 is longer than %2 bytes").arg(url.host()).arg(maxBytes);
+}
+
 namespace {
 bool SplitsLines(const QString &text) {
     return text.contains(u'\r') || text.contains(u'\n');

@@ -39,6 +39,8 @@ struct THttpRequest {
     QList<QPair<QByteArray, QByteArray>> Headers;
     int TimeoutMs = 0;
     THttpProxyOptions Proxy;
+    qint64 MaxBodyBytes = 0; // a longer body ends the request as a failure; 0: no limit
+    QString BodyFile;        // when set, the body is written there instead of being kept in memory
 
     // Only http and https addresses are fetched: an address taken from a
     // setting must not read local files or other resources.
@@ -48,6 +50,8 @@ struct THttpRequest {
 
 // The failure text of a request that got no answer in time.
 QString NoAnswerWithinText(const QUrl &url, int timeoutMs);
+// The failure text of an answer whose body passed the request's limit.
+QString AnswerTooLongText(const QUrl &url, qint64 maxBytes);
 
 // The headers of a request from "Name: value" lines and the agent text, which
 // is the User-Agent when not empty. Lines without a name, lines that would

@@ -1,6 +1,7 @@
 #include "platform/http/HttpWorker.h"
 
 #include <QAuthenticator>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -14,6 +15,26 @@ QString NoAnswerText(QNetworkReply *reply, int timeoutMs) {
     if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
         return NoAnswerWithinText(reply->url(), timeoutMs);
     return THttpText::tr("No answer from %1: %2").arg(reply->url().host(), reply->errorString());
+}
+
+// The errors Qt derives from an answer's status or from a redirect it does
+// not follow leave the answer whole; a network or proxy error (a time-out or
+// a dropped connection mid-body among them) or a broken answer means the body
+// that came is not the answer.
+bool IsWholeAnswer(QNetworkReply *reply) {
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: // the proxy's own answer
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return true;
+    default: {
+        const int error = reply->error();
+        return (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
+    }
+    }
 }
 } // namespace
 
@@ -53,7 +74,14 @@ void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const TH
     QNetworkReply *reply = manager->get(request.ToNetworkRequest());
     Running running;
     running.Exchange = exchange;
+    running.Url = request.Url;
     running.TimeoutMs = request.TimeoutMs;
+    running.MaxBodyBytes = request.MaxBodyBytes;
+    if (!request.BodyFile.isEmpty()) {
+        running.BodyFile = std::make_shared<QFile>(request.BodyFile);
+        if (!running.BodyFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            running.Refusal = running.BodyFile->errorString();
+    }
     m_running.insert(reply, running);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { ReportBegin(reply, false); });
     // Data is taken as it comes: the reply's own progress signal is held back
@@ -70,6 +98,15 @@ void THttpWorker::Abort(const std::shared_ptr<THttpExchange> &exchange) {
     }
     if (reply)
         reply->abort(); // finishes at once, unreported
+}
+
+THttpWorker::~THttpWorker() {
+    for (const Running &running : std::as_const(m_running)) {
+        if (running.BodyFile) {
+            running.BodyFile->close();
+            running.BodyFile->remove();
+        }
+    }
 }
 
 // The answer begins once the headers of the answer that is not followed
@@ -92,13 +129,23 @@ void THttpWorker::ReportBegin(QNetworkReply *reply, bool final) {
 void THttpWorker::TakeData(QNetworkReply *reply) {
     ReportBegin(reply, false);
     auto running = m_running.find(reply);
-    if (running == m_running.end() || !running->Begun || !reply->isOpen())
+    if (running == m_running.end() || !running->Begun || !reply->isOpen() || !running->Refusal.isEmpty())
         return;
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return;
-    running->Body += data;
-    running->Exchange->Push(THttpEvent{THttpEvent::Kind::Progress, running->Body.size(), running->Total, {}});
+    running->Received += data.size();
+    if (running->MaxBodyBytes > 0 && running->Received > running->MaxBodyBytes)
+        running->Refusal = AnswerTooLongText(running->Url, running->MaxBodyBytes);
+    else if (!running->BodyFile)
+        running->Body += data;
+    else if (running->BodyFile->write(data) != data.size())
+        running->Refusal = running->BodyFile->errorString();
+    if (!running->Refusal.isEmpty()) {
+        reply->abort(); // runs Finish at once, which reports the refusal
+        return;
+    }
+    running->Exchange->Push(THttpEvent{THttpEvent::Kind::Progress, running->Received, running->Total, {}});
 }
 
 void THttpWorker::Finish(QNetworkReply *reply) {
@@ -106,12 +153,26 @@ void THttpWorker::Finish(QNetworkReply *reply) {
     TakeData(reply);
     Running running = m_running.take(reply);
     reply->deleteLater();
-    if (!running.Exchange || running.Exchange->Cancelled())
+    if (!running.Exchange)
         return;
     THttpResult result;
-    result.StatusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.Content = std::move(running.Body);
-    if (!result.Answered())
+    if (!running.Refusal.isEmpty()) {
+        result.ErrorText = running.Refusal;
+    } else if (!IsWholeAnswer(reply)) {
         result.ErrorText = NoAnswerText(reply, running.TimeoutMs);
-    running.Exchange->Push(THttpEvent{THttpEvent::Kind::End, result.Content.size(), result.Content.size(), result});
+    } else {
+        result.StatusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.Content = std::move(running.Body);
+        if (!result.Answered())
+            result.ErrorText = NoAnswerText(reply, running.TimeoutMs);
+    }
+    if (running.BodyFile) {
+        running.BodyFile->close();
+        if (!result.Answered() || running.Exchange->Cancelled())
+            running.BodyFile->remove();
+    }
+    if (running.Exchange->Cancelled())
+        return;
+    const qint64 size = result.Answered() ? running.Received : 0;
+    running.Exchange->Push(THttpEvent{THttpEvent::Kind::End, size, size, result});
 }

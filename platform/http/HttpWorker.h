@@ -6,6 +6,8 @@
 #include <QObject>
 #include <memory>
 
+class QFile;
+
 class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkProxy;
@@ -18,6 +20,9 @@ class THttpWorker : public QObject {
     Q_OBJECT
 
 public:
+    // Body files of requests still running are removed.
+    ~THttpWorker() override;
+
     void Start(const std::shared_ptr<THttpExchange> &exchange, const THttpRequest &request);
     // Stops the request of the exchange; the exchange is cancelled already, so nothing more is reported.
     void Abort(const std::shared_ptr<THttpExchange> &exchange);
@@ -32,10 +37,15 @@ private:
 
     struct Running {
         std::shared_ptr<THttpExchange> Exchange;
+        QUrl Url;
         int TimeoutMs = 0;
+        qint64 MaxBodyBytes = 0;
         bool Begun = false;
         qint64 Total = -1;
+        qint64 Received = 0;
         QByteArray Body;
+        std::shared_ptr<QFile> BodyFile; // when the body goes to a file
+        QString Refusal;                 // why the answer is refused before its end
     };
 
     QNetworkAccessManager *m_manager = nullptr; // its replies go with it, unreported

@@ -28,9 +28,11 @@ THttpWorker *TSwinHttp::Worker() {
 }
 
 void TSwinHttp::Get(const QString &address) {
-    const THttpRequest request{QUrl(address), RequestHeadersFromLines(RequestHeaders, Agent), TimeoutMs, Proxy};
+    const THttpRequest request{QUrl(address), RequestHeadersFromLines(RequestHeaders, Agent), TimeoutMs, Proxy,
+                               MaxBodyBytes, BodyFile};
     const bool inThread = InThread;
-    const std::shared_ptr<THttpExchange> exchange = NewExchange(inThread);
+    const TRunning running = NewRequest(inThread);
+    const std::shared_ptr<THttpExchange> &exchange = running.Exchange;
     if (request.IsHttpAddress()) {
         THttpWorker *worker = Worker();
         QMetaObject::invokeMethod(
@@ -42,23 +44,24 @@ void TSwinHttp::Get(const QString &address) {
         exchange->Push(THttpEvent{THttpEvent::Kind::End, 0, 0, refused});
     }
     if (!inThread)
-        Await(exchange, request.Url, request.TimeoutMs);
+        Await(running, request.Url, request.TimeoutMs);
 }
 
-std::shared_ptr<THttpExchange> TSwinHttp::NewExchange(bool inThread) {
-    auto exchange = std::make_shared<THttpExchange>();
+TSwinHttp::TRunning TSwinHttp::NewRequest(bool inThread) {
+    TRunning running{std::make_shared<THttpExchange>(), OnWorkBegin, OnWork, OnWorkEnd};
     if (inThread) {
-        THttpExchange *key = exchange.get();
-        exchange->SetNotify([this, key] {
+        THttpExchange *key = running.Exchange.get();
+        running.Exchange->SetNotify([this, key] {
             QMetaObject::invokeMethod(this, [this, key] { RunQueued(key); }, Qt::QueuedConnection);
         });
     }
     QMutexLocker locker(&m_runningLock);
-    m_running.append(exchange);
-    return exchange;
+    m_running.append(running);
+    return running;
 }
 
-void TSwinHttp::Await(const std::shared_ptr<THttpExchange> &exchange, const QUrl &url, int timeoutMs) {
+void TSwinHttp::Await(const TRunning &request, const QUrl &url, int timeoutMs) {
+    const std::shared_ptr<THttpExchange> &exchange = request.Exchange;
     const QDeadlineTimer deadline = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
     for (;;) {
         std::optional<THttpEvent> event = exchange->WaitTake(deadline);
@@ -71,7 +74,7 @@ void TSwinHttp::Await(const std::shared_ptr<THttpExchange> &exchange, const QUrl
             late.ErrorText = NoAnswerWithinText(url, timeoutMs);
             event = THttpEvent{THttpEvent::Kind::End, 0, 0, late};
         }
-        const bool failed = Run(exchange, *event);
+        const bool failed = Run(request, *event);
         if (event->Type == THttpEvent::Kind::End) {
             if (failed)
                 throw EHttpError(m_result.ErrorText);
@@ -81,21 +84,22 @@ void TSwinHttp::Await(const std::shared_ptr<THttpExchange> &exchange, const QUrl
 }
 
 void TSwinHttp::RunQueued(THttpExchange *key) {
-    std::shared_ptr<THttpExchange> exchange;
+    TRunning request;
     {
         QMutexLocker locker(&m_runningLock);
-        for (const auto &running : std::as_const(m_running)) {
-            if (running.get() == key)
-                exchange = running;
+        for (const TRunning &running : std::as_const(m_running)) {
+            if (running.Exchange.get() == key)
+                request = running;
         }
     }
+    const std::shared_ptr<THttpExchange> &exchange = request.Exchange;
     // A handler that lets the event loop run must not see the next events before it returns.
     if (!exchange || exchange->Delivering)
         return;
     exchange->Delivering = true;
     const QPointer<TSwinHttp> alive(this);
     while (std::optional<THttpEvent> event = exchange->Take()) {
-        const bool failed = Run(exchange, *event);
+        const bool failed = Run(request, *event);
         if (!alive)
             return;
         if (failed)
@@ -104,37 +108,42 @@ void TSwinHttp::RunQueued(THttpExchange *key) {
     exchange->Delivering = false;
 }
 
-bool TSwinHttp::Run(const std::shared_ptr<THttpExchange> &exchange, const THttpEvent &event) {
+bool TSwinHttp::Run(const TRunning &request, const THttpEvent &event) {
     switch (event.Type) {
     case THttpEvent::Kind::Begin:
-        if (const TWorkBeginEvent handler = OnWorkBegin)
+        if (const TWorkBeginEvent handler = request.OnWorkBegin)
             handler(this, event.Total);
         return false;
     case THttpEvent::Kind::Progress:
-        if (const TWorkEvent handler = OnWork)
+        if (const TWorkEvent handler = request.OnWork)
             handler(this, event.Received, event.Total);
         return false;
     case THttpEvent::Kind::End:
         break;
     }
-    Forget(exchange);
+    Forget(request.Exchange);
     m_result = event.Result;
     const bool failed = !m_result.Answered() && !Silent;
-    if (const TWorkEndEvent handler = OnWorkEnd)
+    if (const TWorkEndEvent handler = request.OnWorkEnd)
         handler(this);
     return failed;
 }
 
 void TSwinHttp::Reset() {
-    QList<std::shared_ptr<THttpExchange>> running;
+    QList<TRunning> running;
     {
         QMutexLocker locker(&m_runningLock);
         running.swap(m_running);
     }
-    for (const auto &exchange : std::as_const(running)) {
-        exchange->Cancel();
-        AbortOnWorker(exchange);
+    for (const TRunning &request : std::as_const(running)) {
+        request.Exchange->Cancel();
+        AbortOnWorker(request.Exchange);
     }
+}
+
+int TSwinHttp::RunningRequests() const {
+    QMutexLocker locker(&m_runningLock);
+    return int(m_running.size());
 }
 
 void TSwinHttp::AbortOnWorker(const std::shared_ptr<THttpExchange> &exchange) {
@@ -144,5 +153,5 @@ void TSwinHttp::AbortOnWorker(const std::shared_ptr<THttpExchange> &exchange) {
 
 void TSwinHttp::Forget(const std::shared_ptr<THttpExchange> &exchange) {
     QMutexLocker locker(&m_runningLock);
-    m_running.removeOne(exchange);
+    m_running.removeIf([&exchange](const TRunning &running) { return running.Exchange == exchange; });
 }

@@ -17,9 +17,10 @@ class THttpWorker;
 // With InThread the request runs on the client's own thread and returns at
 // once; the events run later, in order, on the thread that owns the client.
 // Without it Get() waits in the calling thread, which runs the events, for at
-// most TimeoutMs. Every user sets its handlers before its request; the
-// handlers set when an event runs are the ones called. A client serves one
-// thread at a time.
+// most TimeoutMs. Every user sets its handlers before its request: each
+// request keeps the handlers set when it was started, so an answer reaches
+// only its own request's handlers, whatever was started later. A client
+// serves one thread at a time.
 class TSwinHttp : public QObject {
     Q_OBJECT
 
@@ -41,6 +42,13 @@ public:
     QString Agent;              // the User-Agent, over a header line
     THttpProxyOptions Proxy;
     int TimeoutMs = 30000;      // no answer for this long ends a request; 0: no limit
+    // A body longer than this ends the request without an answer, so a
+    // server that never stops cannot fill the memory (or the disk).
+    static constexpr qint64 DefaultMaxBodyBytes = 16 * 1024 * 1024;
+    qint64 MaxBodyBytes = DefaultMaxBodyBytes;
+    // When set, the body is written to this file instead of Content(); the
+    // file is removed when the request fails or is reset.
+    QString BodyFile;
 
     TWorkBeginEvent OnWorkBegin;
     TWorkEvent OnWork;
@@ -49,6 +57,8 @@ public:
     void Get(const QString &address);
     // Stops every running request; none of them reports any more.
     void Reset();
+    // Requests started and not yet ended (reset ones do not count).
+    int RunningRequests() const;
 
     // The answer of the request whose OnWorkEnd runs or ran last.
     const THttpResult &Result() const { return m_result; }
@@ -58,18 +68,26 @@ public:
     QString ErrorText() const { return m_result.ErrorText; }
 
 private:
+    // A started request with the handlers it was started with.
+    struct TRunning {
+        std::shared_ptr<THttpExchange> Exchange;
+        TWorkBeginEvent OnWorkBegin;
+        TWorkEvent OnWork;
+        TWorkEndEvent OnWorkEnd;
+    };
+
     THttpWorker *Worker();
-    std::shared_ptr<THttpExchange> NewExchange(bool inThread);
-    void Await(const std::shared_ptr<THttpExchange> &exchange, const QUrl &url, int timeoutMs);
+    TRunning NewRequest(bool inThread);
+    void Await(const TRunning &request, const QUrl &url, int timeoutMs);
     void RunQueued(THttpExchange *key);
     // True when the event ended the request without an answer that is to be reported.
-    bool Run(const std::shared_ptr<THttpExchange> &exchange, const THttpEvent &event);
+    bool Run(const TRunning &request, const THttpEvent &event);
     void AbortOnWorker(const std::shared_ptr<THttpExchange> &exchange);
     void Forget(const std::shared_ptr<THttpExchange> &exchange);
 
     QThread m_thread;
     THttpWorker *m_worker = nullptr; // lives on m_thread
-    QMutex m_runningLock;
-    QList<std::shared_ptr<THttpExchange>> m_running;
+    mutable QMutex m_runningLock;
+    QList<TRunning> m_running;
     THttpResult m_result;
 };

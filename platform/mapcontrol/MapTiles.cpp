@@ -187,6 +187,11 @@ void TMapTiles::TileMissed(const TTileKey &key, bool failed) {
 
 // ---------------------------------------------------------------- pre-fetching
 
+namespace {
+// How often a waiting pre-fetch looks at its stop flag, which nobody signals.
+constexpr std::chrono::milliseconds StopPollInterval{20};
+}
+
 int TMapTiles::Prefetch(double minLat, double maxLat, double minLng, double maxLng, int zoom, int providerId,
                         const std::atomic_bool *stop) {
     const std::optional<TTileProvider> provider = m_providers.ById(providerId);
@@ -214,7 +219,8 @@ int TMapTiles::Prefetch(double minLat, double maxLat, double minLng, double maxL
                 continue;
             {
                 std::unique_lock<std::mutex> locked(progress->lock);
-                progress->changed.wait(locked, [&] { return progress->inFlight < parallel; });
+                while (progress->inFlight >= parallel && !stopped())
+                    progress->changed.wait_for(locked, StopPollInterval);
                 if (stopped())
                     break;
                 ++progress->inFlight;
@@ -229,7 +235,11 @@ int TMapTiles::Prefetch(double minLat, double maxLat, double minLng, double maxL
             });
         }
     }
+    // A stopped pre-fetch leaves its requests to the tile thread: their answers
+    // only count into the shared progress, so the caller need not wait for a
+    // slow server.
     std::unique_lock<std::mutex> locked(progress->lock);
-    progress->changed.wait(locked, [&] { return progress->inFlight == 0; });
+    while (progress->inFlight > 0 && !stopped())
+        progress->changed.wait_for(locked, StopPollInterval);
     return progress->stored;
 }

@@ -70,7 +70,8 @@ public:
     // Fetches the tiles of the box at the level that the disk cache lacks and
     // stores them there; returns how many were stored. Any thread but the
     // tile thread; blocks its caller. Once `stop` is set no new request goes
-    // out, and the call returns when those in flight have ended.
+    // out and the call returns promptly; requests in flight end on the tile
+    // thread unreported.
     int Prefetch(double minLat, double maxLat, double minLng, double maxLng, int zoom, int providerId,
                  const std::atomic_bool *stop = nullptr);
 

@@ -136,11 +136,11 @@ TEST_F(FleetWriterTest, DemoDispatcherSeesTheDemoFleetAndTheSqlFixtureStays) {
 
     const FleetObject &truck = model.Catalogue().Objects[FixtureFleet::TruckIndex];
     auto sensors = Query(ServerSql::ObjectSensors);
-    sensors->ParamByName("OBJ_ID").SetAsInt64(qint64(truck.Id));
+    sensors->ParamByName("DNAME").SetAsString(model.Catalogue().Dispatchers[0].DisplayName);
     ASSERT_TRUE(sensors->Open());
     int sensorCount = 0;
     for (; !sensors->Eof(); sensors->Next())
-        ++sensorCount;
+        sensorCount += sensors->FieldByName("OBJ_ID").AsInt64() == qint64(truck.Id);
     sensors->Close();
     EXPECT_EQ(sensorCount, int(truck.Sensors.size()));
 

@@ -127,20 +127,27 @@ TEST_F(ServerCallsTest, ObjectListGivesTheDispatchersObjectsByName) {
     EXPECT_TRUE(query->Eof());
 }
 
-TEST_F(ServerCallsTest, PerObjectDescriptionsAndSharedLists) {
-    auto sensors = Query(ServerSql::ObjectSensors, read.get());
-    sensors->ParamByName("OBJ_ID").SetAsInt64(1001);
-    ASSERT_TRUE(sensors->Open());
-    EXPECT_EQ(Column(*sensors, "ID"), QStringList({"6", "5", "1000", "1001"}));
-
-    auto commands = Query(ServerSql::ObjectCommands, read.get());
-    commands->ParamByName("OBJ_ID").SetAsInt64(1001);
-    ASSERT_TRUE(commands->Open());
-    EXPECT_EQ(Column(*commands, "COMMAND"), QStringList({"10", "11"}));
+// Each list of descriptions comes for all the dispatcher's objects at once,
+// object by object.
+TEST_F(ServerCallsTest, TheFleetsDescriptionsAndSharedLists) {
+    const QString north = QString::fromUtf8("Диспетчер Север");
+    // "OBJ_ID:column" of every row.
+    const auto rows = [&](const char *sql, const char *column) {
+        auto query = Query(sql, read.get());
+        query->ParamByName("DNAME").SetAsString(north);
+        EXPECT_TRUE(query->Open());
+        QStringList seen;
+        for (; !query->Eof(); query->Next())
+            seen << query->FieldByName("OBJ_ID").AsString() + ':' + query->FieldByName(column).AsString();
+        return seen;
+    };
+    EXPECT_EQ(rows(ServerSql::ObjectSensors, "ID"), QStringList({"1001:6", "1001:5", "1001:1000", "1001:1001", "1002:2001"}));
+    EXPECT_EQ(rows(ServerSql::ObjectCommands, "COMMAND"), QStringList({"1001:10", "1001:11", "1002:1"}));
 
     auto maintenance = Query(ServerSql::ObjectMaintenance, read.get());
-    maintenance->ParamByName("GR_ID").SetAsInt64(1001);
+    maintenance->ParamByName("DNAME").SetAsString(north);
     ASSERT_TRUE(maintenance->Open());
+    EXPECT_EQ(maintenance->FieldByName("OBJ_ID").AsInt64(), 1001);
     EXPECT_EQ(maintenance->FieldByName("NAME").AsString(), QString::fromUtf8("Замена масла"));
     EXPECT_EQ(maintenance->FieldByName("LASTHOUR").AsInteger(), 1210);
     EXPECT_EQ(maintenance->FieldByName("CONTROL").AsInteger(), 1);
@@ -198,10 +205,10 @@ TEST_F(ServerCallsTest, ObjectCardNamesTheModelTheObjectListShowsAndTheObjectsDr
 
 TEST_F(ServerCallsTest, SensorWithoutFormatReadsAsNull) {
     auto sensors = Query(ServerSql::ObjectSensors, read.get());
-    sensors->ParamByName("OBJ_ID").SetAsInt64(1001);
+    sensors->ParamByName("DNAME").SetAsString(QString::fromUtf8("Диспетчер Север"));
     ASSERT_TRUE(sensors->Open());
     for (; !sensors->Eof(); sensors->Next())
-        if (sensors->FieldByName("ID").AsInteger() == 1000) {
+        if (sensors->FieldByName("OBJ_ID").AsInt64() == 1001 && sensors->FieldByName("ID").AsInteger() == 1000) {
             EXPECT_TRUE(sensors->FieldByName("UFORMAT").IsNull());
             EXPECT_EQ(sensors->FieldByName("MAPPED_IN").AsInteger(), 1);
         }

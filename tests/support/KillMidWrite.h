@@ -54,3 +54,16 @@ inline std::vector<QByteArray> KillMidWrite(const QString &target, int rounds, q
     }
     return seen;
 }
+
+// The first round that left neither the file it began with nor the one it
+// wrote (`whole` holds what even and odd rounds write); -1 when none did.
+// The rounds start from `whole[1]`.
+inline int FirstCutRound(const std::vector<QByteArray> &seen, const QByteArray (&whole)[2]) {
+    QByteArray previous = whole[1];
+    for (std::size_t round = 0; round < seen.size(); ++round) {
+        if (seen[round] != previous && seen[round] != whole[round % 2])
+            return int(round);
+        previous = seen[round];
+    }
+    return -1;
+}

@@ -15,6 +15,7 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
+#include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[]) {
     RegisterRunStayPutReport();
     RegisterLoadingReport();
     RegisterWorkloadReport();
+    RegisterAccelReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

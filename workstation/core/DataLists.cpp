@@ -4,6 +4,7 @@
 #include "platform/debuglog/DebugLog.h"
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/ListRows.h"
+#include "workstation/core/RowsByObject.h"
 #include "workstation/core/ServerSql.h"
 
 #include <QFile>
@@ -26,8 +27,6 @@ void Next(DbQuery &query) {
 void Log(const QString &what, const std::exception &error) {
     DebugLog(what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
 }
-
-QString ObjectName(quint64 id) { return QString::number(id); }
 
 // Starts a row of one of the tables that hold the rows of all objects.
 void AppendObjectRow(TLocalTable &table, const TNamedRow &serverRow, quint64 id) {
@@ -80,6 +79,9 @@ bool TDataLists::LoadObjects(bool replaceLocal) {
     try {
         Tables.SensorsNms.EmptyTable();
         Tables.Commands.EmptyTable();
+        const TObjectRows sensors = ReadAll(getSensors_, QStringLiteral("Sensors"));
+        const TObjectRows commands = ReadAll(loadCommands_, QStringLiteral("Commands"));
+        const TObjectRows maintenance = ReadAll(getTOList_, QStringLiteral("Maintenance"));
         getObjList_.ParamByName(QStringLiteral("DNAME")).SetAsString(DispatcherName);
         Run(getObjList_);
         Tables.Objects.EmptyTable();
@@ -97,9 +99,9 @@ bool TDataLists::LoadObjects(bool replaceLocal) {
             TSMovePoint &object = (*Objects)[id];
             object.Stale = false;
             FillObjectFromRow(object, Tables.Objects, groups, source, FuelSensitivity);
-            LoadSensorsOfObject(object, id);
-            LoadCommandsOfObject(object, id, commandKey);
-            LoadTechService(object, id);
+            MergeSensors(object, id, sensors);
+            SetCommands(object, id, commands, commandKey);
+            SetMaintenance(object, id, maintenance);
         }
         RemoveStaleObjects();
         SaveObjectCaches();
@@ -141,60 +143,55 @@ void TDataLists::SaveObjectCaches() {
     }
 }
 
-// A failure here leaves the object with the sensors merged so far.
-void TDataLists::LoadSensorsOfObject(TSMovePoint &object, quint64 id) {
+// Every row of the statement for all the dispatcher's objects. A failure is
+// logged and leaves the rows read before it, as when it is marked incomplete.
+TDataLists::TObjectRows TDataLists::ReadAll(DbQuery &query, const QString &what) {
+    TObjectRows kept{TRowsByObject(QStringLiteral("OBJ_ID")), true};
     try {
-        getSensors_.ParamByName(QStringLiteral("OBJ_ID")).SetAsInt64(qint64(id));
-        Run(getSensors_);
+        query.ParamByName(QStringLiteral("DNAME")).SetAsString(DispatcherName);
+        Run(query);
+        const TDbRowReader serverRow(query);
+        for (; !query.Eof(); Next(query))
+            kept.Rows.Keep(serverRow);
+    } catch (const std::exception &error) {
+        Log(what, error);
+        kept.Complete = false;
+    }
+    query.Close();
+    return kept;
+}
+
+// Sensors no longer listed go only when the list arrived whole.
+void TDataLists::MergeSensors(TSMovePoint &object, quint64 id, const TObjectRows &sensors) {
+    if (sensors.Complete)
         for (auto &[number, sensor] : object.Sensors)
             sensor.Stale = true;
-        const TDbRowReader serverRow(getSensors_);
-        for (; !getSensors_.Eof(); Next(getSensors_)) {
-            TLocalTable &row = Tables.SensorsNms;
-            AppendObjectRow(row, serverRow, id);
-            row.SetValue(QStringLiteral("UFORMAT"), SensorFormat(serverRow));
-            row.Post();
-            MergeSensorRow(object.Sensors, row);
-        }
+    for (const TRowsByObject::TRow &serverRow : sensors.Rows.Of(id)) {
+        TLocalTable &row = Tables.SensorsNms;
+        AppendObjectRow(row, serverRow, id);
+        row.SetValue(QStringLiteral("UFORMAT"), SensorFormat(serverRow));
+        row.Post();
+        MergeSensorRow(object.Sensors, row);
+    }
+    if (sensors.Complete)
         std::erase_if(object.Sensors, [](const auto &entry) { return entry.second.Stale; });
-    } catch (const std::exception &error) {
-        Log(QStringLiteral("Sensors of ") + ObjectName(id), error);
-    }
-    getSensors_.Close();
 }
 
-// Keys run on over all objects of one load. A failure leaves the commands
-// read so far.
-void TDataLists::LoadCommandsOfObject(TSMovePoint &object, quint64 id, int &nextKey) {
+// Keys run on over all objects of one load.
+void TDataLists::SetCommands(TSMovePoint &object, quint64 id, const TObjectRows &commands, int &nextKey) {
     object.Commands.clear();
-    try {
-        loadCommands_.ParamByName(QStringLiteral("OBJ_ID")).SetAsInt64(qint64(id));
-        Run(loadCommands_);
-        const TDbRowReader serverRow(loadCommands_);
-        for (; !loadCommands_.Eof(); Next(loadCommands_)) {
-            TLocalTable &row = Tables.Commands;
-            AppendObjectRow(row, serverRow, id);
-            row.Post();
-            object.Commands[unsigned(nextKey++)] = CommandFromRow(row);
-        }
-    } catch (const std::exception &error) {
-        Log(QStringLiteral("Commands of ") + ObjectName(id), error);
+    for (const TRowsByObject::TRow &serverRow : commands.Rows.Of(id)) {
+        TLocalTable &row = Tables.Commands;
+        AppendObjectRow(row, serverRow, id);
+        row.Post();
+        object.Commands[unsigned(nextKey++)] = CommandFromRow(row);
     }
-    loadCommands_.Close();
 }
 
-void TDataLists::LoadTechService(TSMovePoint &object, quint64 id) {
+void TDataLists::SetMaintenance(TSMovePoint &object, quint64 id, const TObjectRows &maintenance) {
     object.Maintenance.clear();
-    try {
-        getTOList_.ParamByName(QStringLiteral("GR_ID")).SetAsInt64(qint64(id));
-        Run(getTOList_);
-        const TDbRowReader serverRow(getTOList_);
-        for (; !getTOList_.Eof(); Next(getTOList_))
-            object.Maintenance.push_back(MaintenanceFromRow(serverRow));
-    } catch (const std::exception &error) {
-        Log(QStringLiteral("Maintenance of ") + ObjectName(id), error);
-    }
-    getTOList_.Close();
+    for (const TRowsByObject::TRow &serverRow : maintenance.Rows.Of(id))
+        object.Maintenance.push_back(MaintenanceFromRow(serverRow));
 }
 
 bool TDataLists::ReadCache(TLocalTable &table, const QString &fileName) {

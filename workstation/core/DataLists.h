@@ -5,6 +5,7 @@
 #include "workstation/core/DescriptionRecords.h"
 #include "workstation/core/LocalCaches.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/RowsByObject.h"
 
 #include <functional>
 
@@ -21,7 +22,7 @@ struct TChangeCounters {
 };
 
 // The data module's lists: the object records with their sensors, commands
-// and maintenance entries, the reactions and the drivers, loaded from the
+// and maintenance entries (each list one statement for all objects), the reactions and the drivers, loaded from the
 // server or from the local caches, and written to the caches after each
 // server load. Main thread only; the queries run in the data module's read
 // transaction, and their failures go through its error event.
@@ -72,9 +73,14 @@ public:
     TChangeCounters LoadAtStart(bool reloadAtEveryStart, TChangeCounters stored, TChangeCounters server);
 
 private:
-    void LoadSensorsOfObject(TSMovePoint &object, quint64 id);
-    void LoadCommandsOfObject(TSMovePoint &object, quint64 id, int &nextKey);
-    void LoadTechService(TSMovePoint &object, quint64 id);
+    struct TObjectRows {
+        TRowsByObject Rows;
+        bool Complete; // false: the statement failed part way
+    };
+    TObjectRows ReadAll(DbQuery &query, const QString &what);
+    void MergeSensors(TSMovePoint &object, quint64 id, const TObjectRows &sensors);
+    void SetCommands(TSMovePoint &object, quint64 id, const TObjectRows &commands, int &nextKey);
+    void SetMaintenance(TSMovePoint &object, quint64 id, const TObjectRows &maintenance);
     void RemoveStaleObjects();
     void SaveObjectCaches();
     // False when the sensors or commands file is missing or damaged.

@@ -36,6 +36,8 @@ const qint32 LinkLostCodes[] = {
     335544856, // connection shutdown
 };
 
+constexpr int UnregisterTimeoutMs = 3000;
+
 bool IsNetworkError(const DbError &error) {
     return std::any_of(std::begin(LinkLostCodes), std::end(LinkLostCodes),
                        [&error](qint32 code) { return error.HasCode(code); });
@@ -131,6 +133,8 @@ bool TDM::DataModuleCreate() {
     // The track loaders' own connections are bounded alike.
     DbConnection::SetDefaultConnectTimeout(service.ConnectTimeout());
     HesperBase->SetConnectTimeout(service.ConnectTimeout());
+    // The window's statements never hold it longer than this.
+    HesperBase->SetStatementTimeout(service.StatementTimeout() * 1000);
     probeWatch_->setInterval(service.ConnectTimeout() * 1000);
     firstRun_ = {service.FirstRunUser(), service.FirstRunPassword()};
     return OpenDatabase();
@@ -283,9 +287,12 @@ void TDM::KeepRegistration(DbQuery &answer) {
     PassToDate = field("PASS_TO_DATE").AsDateTime();
 }
 
+// The program is ending: the server gets a short while and the window's
+// events no longer run.
 void TDM::UnregisterDispatcher() {
     if (!registered_ || !HesperBase->Connected())
         return;
+    HesperBase->SetStatementTimeout(UnregisterTimeoutMs, false);
     WriteTransaction->Start();
     if (!UnregisterDisp->Prepared())
         UnregisterDisp->Prepare();
@@ -299,6 +306,8 @@ void TDM::HesperBase4Error(DbComponent &sender, const DbError &error, bool &rais
     raise = false;
     DebugLog(QStringLiteral("Ошибка:") + error.Message());
     LastErrorCode = error.ErrorCode;
+    if (FirstErrorText.isEmpty())
+        FirstErrorText = error.Message();
     if (!IsNetworkError(error))
         return;
     if (!linkLost_)
@@ -322,7 +331,7 @@ void TDM::OnConnect(DbConnection &) {
 // Nothing here waits for the network: the old attachment, which may hang,
 // is let go in the background, and the new one is made there too.
 void TDM::Reconnect(DbConnection *connection) {
-    if (Offline || !registered_ || reopening_)
+    if (Offline || !registered_ || reopening_ || connection->InBoundedCall())
         return;
     reopening_ = true;
     DebugLog(QStringLiteral("Восстанавливаем подключение"));
@@ -343,7 +352,7 @@ void TDM::ReconnectFinished(bool connected) {
 }
 
 void TDM::CheckLink() {
-    if (Offline || !registered_ || linkLost_ || reopening_ || HesperBase->Pinging())
+    if (Offline || !registered_ || linkLost_ || reopening_ || HesperBase->Pinging() || HesperBase->InBoundedCall())
         return;
     HesperBase->BeginPing();
     probeWatch_->start();

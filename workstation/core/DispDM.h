@@ -102,6 +102,9 @@ public:
     // Stores one problem report; false when it could not be stored.
     bool SendProblemReport(int category, const QString &description, int importance, quint64 objectId);
 
+    // The message of the first database error since it was last emptied, for
+    // the window's boxes (an action empties it before it starts).
+    QString FirstErrorText;
     // The error event of every database component of the main thread.
     void HesperBase4Error(DbComponent &sender, const DbError &error, bool &raise);
 

@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 constexpr quint16 ooCheckVoltage = 0x0080;   // motion also needs the supply voltage
 constexpr quint16 ooLowSpeedMotion = 0x0100; // moving from 0.1 km/h instead of 3
 constexpr quint16 ooLevelSmoothing = 0x0200; // smooth the fuel level of paths
+constexpr quint16 ooFilterMovingFuelEvents = 0x0400; // the fuel report skips events within a movement
 
 // One point of an object's live tail.
 struct TCoordPoint {

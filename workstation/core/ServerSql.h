@@ -23,15 +23,21 @@ inline constexpr const char *ObjectList =
     "RASHKOEFF1,RASHKOEFF2, RASHKOEFF1_2,RASHKOEFF2_2,SUMMER_START,ODO_COEFF,WORK_KOEFF, WORK_KOEFF2,SMS_PHONE,"
     "MIN_RUN,MIN_STAY,WAITTIME,MAPTEXTTPL from GET_OBJECTS1585(:DNAME) order by GROUP_NAME";
 
-// The sensors of one object that the workstation shows.
+// The sensors, commands and maintenance entries of all the dispatcher's
+// objects (DNAME as in ObjectList), each in one statement rather than one
+// per object; rows come object by object.
 inline constexpr const char *ObjectSensors =
-    "select ID,S_TYPE,NAME,UFORMAT,REACTION_0,REACTION_1,MAPPED_IN from SENSORS "
-    "where OBJ_ID=:OBJ_ID and MAPPED_IN>0 order by S_TYPE,ID";
+    "select s.OBJ_ID,s.ID,s.S_TYPE,s.NAME,s.UFORMAT,s.REACTION_0,s.REACTION_1,s.MAPPED_IN "
+    "from GET_OBJECTS1585(:DNAME) o join SENSORS s on s.OBJ_ID=o.GROUP_ID "
+    "where s.MAPPED_IN>0 order by s.OBJ_ID,s.S_TYPE,s.ID";
 
-inline constexpr const char *ObjectCommands = "select ID,S_TYPE,NAME,COMMAND from commands where OBJ_ID=:OBJ_ID";
+inline constexpr const char *ObjectCommands =
+    "select c.OBJ_ID,c.ID,c.S_TYPE,c.NAME,c.COMMAND "
+    "from GET_OBJECTS1585(:DNAME) o join commands c on c.OBJ_ID=o.GROUP_ID order by c.OBJ_ID,c.ID";
 
 inline constexpr const char *ObjectMaintenance =
-    "select NAME,DOTIME,LASTRUN,LASTHOUR,RUN_DIST,HOUR_DIST,DAYS_DIST,CONTROL from TECH_SERVICE where OBJ_ID=:GR_ID";
+    "select t.OBJ_ID,t.NAME,t.DOTIME,t.LASTRUN,t.LASTHOUR,t.RUN_DIST,t.HOUR_DIST,t.DAYS_DIST,t.CONTROL "
+    "from GET_OBJECTS1585(:DNAME) o join TECH_SERVICE t on t.OBJ_ID=o.GROUP_ID order by t.OBJ_ID";
 
 inline constexpr const char *Reactions =
     "select ID,DISP_MSG_TXT,DISP_MSG_F_COLOR,DISP_MSG_BG_COLOR,STATE_MSG_TXT,STATE_MSG_F_COLOR,STATE_MSG_BG_COLOR,"

@@ -18,6 +18,7 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/AddressSearch.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/map/ReverseGeocoder.h"
 #include "workstation/mainwindow/Heartbeat.h"
 #include "workstation/mainwindow/MessageCache.h"
 #include "workstation/mainwindow/MessageForm.h"
@@ -222,6 +223,8 @@ void TMainFrm::StartWindows() {
     MapWindow->DumpTileProviders(Language);
     SetupHttpProxy(*MapWindow->AsyncClient);
     SetupHttpProxy(*MapWindow->SyncClient);
+    // An address that arrives is shown when its object is still the one on show.
+    connect(MapWindow->ReverseGeocoder, &TReverseGeocoder::Arrived, this, [this] { RefreshSelectedState(); });
     AdvanceGauge();
     MapTab->layout()->addWidget(MapWindow);
     MapWindow->ActionSelect->setVisible(false);

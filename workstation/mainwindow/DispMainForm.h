@@ -528,6 +528,11 @@ private:
     TInterfaceSettings interface_;
     bool started_ = false;
     bool linkLostShown_ = false;
+    // The object on show and the place (longitude, latitude) whose address is
+    // being looked up for it: a moving object gets the answer for where it
+    // was when asked.
+    quint64 addressObject_ = 0;
+    std::optional<std::pair<double, double>> addressAsked_;
 };
 
 // The one main window; null when there is none.

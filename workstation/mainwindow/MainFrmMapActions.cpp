@@ -7,6 +7,7 @@
 #include "platform/debuglog/DebugLog.h"
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/DispDM.h"
+#include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/MapActionGeometry.h"
@@ -258,9 +259,12 @@ void TMainFrm::ActionUpdateObjectsListUpdate() {
 void TMainFrm::ActionUpdateObjectsListExecute() {
     if (!dm_ || dm_->Offline || dm_->Lists->LoadingObjects)
         return;
-    dm_->Lists->LoadReactions();
-    dm_->Lists->LoadObjects(false);
-    dm_->Lists->LoadDrivers();
+    dm_->FirstErrorText.clear();
+    const bool reactions = dm_->Lists->LoadReactions();
+    const bool objects = dm_->Lists->LoadObjects(false);
+    const bool drivers = dm_->Lists->LoadDrivers();
+    if (!(reactions && objects && drivers))
+        messenger_.ShowError(tr("The settings could not be loaded from the server.") + u'\n' + dm_->FirstErrorText);
 }
 
 void TMainFrm::ActionUpdateReactionsExecute() {

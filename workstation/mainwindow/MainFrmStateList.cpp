@@ -35,7 +35,15 @@ TStateSources TMainFrm::StateSources() {
     sources.FindDriver = [this](const TSMovePoint &object) { return FindDriverOfObject(object); };
     sources.FillSensorStateText = [this](TSensorInfo &sensor) { FillSensorStateText(sensor); };
     sources.AddressText = [this](double x, double y) {
-        return MapWindow ? MapWindow->GetAddressText(QStringLiteral("%ADDR%"), true, y, x) : QString();
+        if (!MapWindow)
+            return QString();
+        if (!addressAsked_)
+            addressAsked_ = std::pair<double, double>(x, y);
+        const auto [lon, lat] = *addressAsked_;
+        const std::optional<QString> text = MapWindow->AddressTextNow(QStringLiteral("%ADDR%"), true, lat, lon);
+        if (text)
+            addressAsked_.reset();
+        return text.value_or(QString());
     };
     return sources;
 }
@@ -44,6 +52,10 @@ void TMainFrm::ShowObjectState(TSMovePoint *object, quint64 id) {
     if (!object) {
         StateListView::Fill(*StateList, {});
         return;
+    }
+    if (id != addressObject_) {
+        addressObject_ = id;
+        addressAsked_.reset();
     }
     const TObjectState state = StateRows::ForObject(*object, id, StateSources());
     if (object->TreeNode)

@@ -20,6 +20,8 @@ namespace {
 
 // A command's reply: the gateway answers exactly two bytes when it took the command.
 constexpr qint64 DoneReplySize = 2;
+// The gateway answers a word; anything longer is no success either.
+constexpr qint64 GatewayAnswerLimit = 4096;
 
 bool HasRight(int right) { return DM && (DM->Rights & right) == right; }
 
@@ -104,6 +106,7 @@ void TObjectCommands::MCommandClick(const QAction &item) {
     client->OnWorkEnd = [this](TSwinHttp *sender) { OnCommandDone(*sender); };
     client->OnWork = nullptr;
     client->OnWorkBegin = nullptr;
+    client->MaxBodyBytes = GatewayAnswerLimit;
     client->Get(window_.GatewayUrl.toString() + QStringLiteral("DoCommand?cmd=") +
                 QString::fromLatin1(QUrl::toPercentEncoding(text)));
 }

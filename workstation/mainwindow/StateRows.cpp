@@ -100,11 +100,15 @@ private:
         Add(tr("Navigator"), value, object_.NavColor, object_.NavTextColor, 6);
     }
 
+    // While the address is being looked up the last one stays, and it is
+    // asked again at the next refresh (the lookup's answer brings one).
     void AddressRow() {
-        if (sources_.Now - object_.AddressTime > OneMinute) {
-            object_.AddressTime = sources_.Now;
-            if (sources_.AddressText)
-                object_.Address = sources_.AddressText(object_.X, object_.Y);
+        if (sources_.Now - object_.AddressTime > OneMinute && sources_.AddressText) {
+            const QString address = sources_.AddressText(object_.X, object_.Y);
+            if (!address.isNull()) {
+                object_.Address = address;
+                object_.AddressTime = sources_.Now;
+            }
         }
         List(tr("Address"), object_.Address, 10);
     }

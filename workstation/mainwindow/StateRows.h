@@ -34,7 +34,8 @@ struct TStateSources {
     std::function<const TDriverInfo *(const TSMovePoint &)> FindDriver;
     // Fills a digital sensor's state text and colours from its reaction.
     std::function<void(TSensorInfo &)> FillSensorStateText;
-    // The address of a place (longitude, latitude), the coordinates when none is known.
+    // The address of a place (longitude, latitude), the coordinates when none
+    // is known; a null text while it is being looked up.
     std::function<QString(double x, double y)> AddressText;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -22,6 +23,9 @@ bool WriteFile(const QString &path, const QByteArray &bytes, QString &error)
     error = file.errorString();
     return false;
 }
+
+// The digest file is one line beside the package.
+constexpr qint64 DigestAnswerLimit = 4096;
 } // namespace
 
 TUpdateDownload::TUpdateDownload(TSwinHttp &http, TUpdateRelease release, QString updatesFolder, QString server,
@@ -50,6 +54,12 @@ QString TUpdateDownload::PackagePath() const
     return QDir(m_folder).filePath(m_release.InstallerFileName());
 }
 
+// The package arrives here and becomes the package only once it is checked.
+QString TUpdateDownload::PartPath() const
+{
+    return PackagePath() + QStringLiteral(".part");
+}
+
 QString TUpdateDownload::DigestPath() const
 {
     return QDir(m_folder).filePath(m_release.DigestFileName());
@@ -67,12 +77,13 @@ QByteArray TUpdateDownload::KeptDigest() const
 
 QString TUpdateDownload::CheckKept() const
 {
-    return UpdatePackage::Refusal(ReadFile(PackagePath()), m_release.DSize, KeptDigest());
+    return UpdatePackage::FileRefusal(PackagePath(), m_release.DSize, KeptDigest());
 }
 
 void TUpdateDownload::Discard() const
 {
     QFile::remove(PackagePath());
+    QFile::remove(PartPath());
     QFile::remove(DigestPath());
 }
 
@@ -88,14 +99,19 @@ void TUpdateDownload::Start()
     m_http.OnWorkBegin = [this](TSwinHttp *, qint64) { emit Started(UpdateTexts::ProgressUnits(m_release.DSize)); };
     m_http.OnWork = [this](TSwinHttp *, qint64 received, qint64) { emit Progress(UpdateTexts::ProgressUnits(received)); };
     m_http.OnWorkEnd = [this](TSwinHttp *) { PackageDone(); };
+    // Streamed to its file and stopped once it passes the release's size, so
+    // a server that sends more cannot fill the disk.
+    m_http.BodyFile = PartPath();
+    m_http.MaxBodyBytes = m_release.DSize;
     m_http.Get(Address());
+    m_http.BodyFile.clear();
 }
 
 void TUpdateDownload::Stop()
 {
     m_http.Reset();
     Detach();
-    m_body.clear();
+    QFile::remove(PartPath());
 }
 
 void TUpdateDownload::Detach()
@@ -103,21 +119,26 @@ void TUpdateDownload::Detach()
     m_http.OnWorkBegin = nullptr;
     m_http.OnWork = nullptr;
     m_http.OnWorkEnd = nullptr;
+    m_http.MaxBodyBytes = TSwinHttp::DefaultMaxBodyBytes;
 }
 
 void TUpdateDownload::PackageDone()
 {
     Detach();
+    if (!m_http.Result().Answered()) {
+        Fail(m_http.ErrorText());
+        return;
+    }
     if (m_http.StatusCode() != 200) {
         Fail(tr("HTTP error: ") + UpdateTexts::HttpStatusText(m_http.StatusCode()));
         return;
     }
-    if (m_http.Content().isEmpty()) {
+    if (QFileInfo(PartPath()).size() == 0) {
         Fail(tr("The file size is insufficient!"));
         return;
     }
-    m_body = m_http.Content();
     m_http.OnWorkEnd = [this](TSwinHttp *) { DigestDone(); };
+    m_http.MaxBodyBytes = DigestAnswerLimit;
     m_http.Get(Address() + QStringLiteral(".sha256"));
 }
 
@@ -126,24 +147,27 @@ void TUpdateDownload::DigestDone()
     Detach();
     const QByteArray sums = m_http.StatusCode() == 200 ? m_http.Content() : QByteArray();
     const QByteArray digest = UpdatePackage::DigestFromSumText(sums, m_release.DownloadFileName());
-    const QString refusal = UpdatePackage::Refusal(m_body, m_release.DSize, digest);
+    const QString refusal = UpdatePackage::FileRefusal(PartPath(), m_release.DSize, digest);
     if (!refusal.isEmpty()) {
         Fail(refusal);
         return;
     }
     QString error;
-    if (!WriteFile(DigestPath(), digest + "  " + m_release.DownloadFileName().toUtf8() + '\n', error) ||
-        !WriteFile(PackagePath(), m_body, error)) {
+    QFile::remove(PackagePath());
+    if (!WriteFile(DigestPath(), digest + "  " + m_release.DownloadFileName().toUtf8() + '\n', error)) {
         Fail(error);
         return;
     }
-    m_body.clear();
+    QFile part(PartPath());
+    if (!part.rename(PackagePath())) {
+        Fail(part.errorString());
+        return;
+    }
     emit Finished(QString());
 }
 
 void TUpdateDownload::Fail(const QString &error)
 {
-    m_body.clear();
     Discard();
     emit Finished(error);
 }

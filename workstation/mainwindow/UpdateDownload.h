@@ -44,10 +44,10 @@ private:
     void Fail(const QString &error);
     void Detach();
     QString DigestPath() const;
+    QString PartPath() const;
 
     TSwinHttp &m_http;
     const TUpdateRelease m_release;
     const QString m_folder;
     const QString m_server;
-    QByteArray m_body;
 };

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
+#include <functional>
 #include <QList>
 #include <QRegularExpression>
 
@@ -74,13 +76,33 @@ QByteArray UpdatePackage::DigestFromSumText(const QByteArray &text, const QStrin
     return {};
 }
 
-QString UpdatePackage::Refusal(const QByteArray &body, qint64 expectedSize, const QByteArray &digest)
+namespace {
+QString SizeAndDigestRefusal(qint64 size, qint64 expectedSize, const QByteArray &digest,
+                             const std::function<QByteArray()> &sha256)
 {
-    if (body.size() != expectedSize)
-        return tr("The file size %1 differs from the release size %2!").arg(body.size()).arg(expectedSize);
+    if (size != expectedSize)
+        return tr("The file size %1 differs from the release size %2!").arg(size).arg(expectedSize);
     if (digest.isEmpty())
         return tr("The update server publishes no checksum of the file!");
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() != digest.toLower())
+    if (sha256().toHex() != digest.toLower())
         return tr("The file checksum does not match the one the update server publishes!");
     return {};
+}
+} // namespace
+
+QString UpdatePackage::Refusal(const QByteArray &body, qint64 expectedSize, const QByteArray &digest)
+{
+    return SizeAndDigestRefusal(body.size(), expectedSize, digest,
+                                [&body] { return QCryptographicHash::hash(body, QCryptographicHash::Sha256); });
+}
+
+QString UpdatePackage::FileRefusal(const QString &path, qint64 expectedSize, const QByteArray &digest)
+{
+    QFile file(path);
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : -1;
+    return SizeAndDigestRefusal(size, expectedSize, digest, [&file] {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&file);
+        return hash.result();
+    });
 }

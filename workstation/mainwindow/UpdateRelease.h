@@ -39,4 +39,6 @@ namespace UpdatePackage {
 QByteArray DigestFromSumText(const QByteArray &text, const QString &fileName);
 // Empty when the body has the release's size and the digest; otherwise why not.
 QString Refusal(const QByteArray &body, qint64 expectedSize, const QByteArray &digest);
+// The same for a package file, read piece by piece.
+QString FileRefusal(const QString &path, qint64 expectedSize, const QByteArray &digest);
 }

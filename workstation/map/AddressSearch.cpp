@@ -52,6 +52,7 @@ void TAddressSearch::Send(const QUrl &url, void (TAddressSearch::*handler)(TSwin
     client_.OnWorkEnd = [this, handler](TSwinHttp *sender) { (this->*handler)(sender); };
     client_.OnWork = nullptr;
     client_.OnWorkBegin = nullptr;
+    client_.MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
     client_.Get(url.toString(QUrl::FullyEncoded));
 }
 

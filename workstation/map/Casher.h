@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/map/AddressTiles.h"
 #include "workstation/map/GoogleMercator.h"
 
 #include <QByteArrayView>
@@ -20,7 +21,9 @@ using TObjInfoList = std::vector<TObjInfo>;
 // level-18 Mercator tile grid, each listing named points as lines
 // "<lon>;<lat>;<name>;" ended by CR. The address of a point is the name of
 // the nearest listed point within MaxDist2 in the nine tiles around it. The
-// files are only read; an empty folder disables the cache.
+// files are only read, each once while it stays unchanged (Tiles keeps them
+// parsed); an empty folder disables the cache. One lookup at a time: a
+// cacher serves one thread, its store any number.
 class TCacher {
 public:
     static constexpr double MaxDist2 = 5e-7; // about 0.000707 degrees
@@ -47,7 +50,9 @@ public:
     // The entry with the smallest distance, the first of equal ones; empty without entries.
     QString NearestAddressName() const;
 
-    // A name's bytes as text: UTF-8, or Windows-1251 (tiles made for older
-    // installations) when they are not valid UTF-8.
-    static QString DecodeName(QByteArrayView bytes);
+    // The parsed tiles, shared by the cachers of one folder's users.
+    std::shared_ptr<TAddressTileStore> Tiles = std::make_shared<TAddressTileStore>();
+
+private:
+    void AddIfNear(const TAddressPoint &point);
 };

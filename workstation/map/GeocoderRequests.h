@@ -32,6 +32,9 @@ QUrl NominatimSearch(const TGeocoderSettings &settings, const QString &find, con
 // The Google geocoder's search of "<town> <find>".
 QUrl GoogleSearch(const TGeocoderSettings &settings, const QString &find, const QString &town);
 
+// The longest geocoder answer taken: a real one is a few kilobytes.
+constexpr qint64 AnswerLimitBytes = 1024 * 1024;
+
 // A coordinate as requests write it: six decimals, "." whatever the regional settings say.
 QString CoordinateText(double degrees);
 

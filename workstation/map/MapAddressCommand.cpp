@@ -7,6 +7,7 @@
 #include "platform/http/SwinHttp.h"
 #include "workstation/core/SelectAdrForm.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/ReverseGeocoder.h"
 
 #include <QUrlQuery>
 
@@ -14,12 +15,26 @@ void TIMapShowForm::ActionAddressExecute(QObject *) {
     double lon = 0, lat = 0;
     if (!ClickedPointLatLon(lon, lat))
         return;
-    const QString text = GetAddressText(AddressFormat, false, lat, lon);
     Marker.Shown = false;
     Marker.X = lon;
     Marker.Y = lat;
-    if (!text.isEmpty()) {
-        ShowMarkerAddress(text);
+    ShowAddressAt(lat, lon);
+}
+
+// While the reverse services are asked, the text is composed again once an
+// answer came, unless the marker has been put elsewhere meanwhile.
+void TIMapShowForm::ShowAddressAt(double lat, double lon) {
+    disconnect(addressWait_);
+    const std::optional<QString> text = AddressTextNow(AddressFormat, false, lat, lon);
+    if (!text) {
+        addressWait_ = connect(ReverseGeocoder, &TReverseGeocoder::Arrived, this, [this, lat, lon] {
+            if (!Marker.Shown && Marker.X == lon && Marker.Y == lat)
+                ShowAddressAt(lat, lon);
+        });
+        return;
+    }
+    if (!text->isEmpty()) {
+        ShowMarkerAddress(*text);
         return;
     }
     QUrl url = CurrentGeocoderOptions().PublicNominatimUrl;

@@ -209,6 +209,9 @@ TMapLoadPrgForm::TMapLoadPrgForm(QWidget *owner, TFetchMapThread *thread)
 
 TMapLoadPrgForm::~TMapLoadPrgForm() { StopThread(); }
 
+// The thread uses the map control's tiles, so it is joined here: whoever
+// frees this window before the control leaves no thread behind. A stopped
+// pre-fetch returns at once, so the join is short.
 void TMapLoadPrgForm::StopThread() {
     if (!Thread)
         return;
@@ -216,6 +219,8 @@ void TMapLoadPrgForm::StopThread() {
     Thread->Stop();
     if (!Thread->isRunning() && !Thread->isFinished())
         delete Thread.data(); // never started: it would never free itself
+    else
+        Thread->WaitFor(); // it frees itself later, from the event loop
     Thread.clear();
 }
 

@@ -11,9 +11,12 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/core/VehiclePictures.h"
 #include "workstation/map/CursorTable.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/MapHint.h"
 #include "workstation/map/MapPictures.h"
+#include "workstation/map/MapTilePreload.h"
 #include "workstation/map/OverlayCanvas.h"
+#include "workstation/map/ReverseGeocoder.h"
 #include "workstation/map/SimObjUnit.h"
 #include "workstation/map/ZoneCtrlPoints.h"
 
@@ -121,6 +124,8 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
 }
 
 TIMapShowForm::~TIMapShowForm() {
+    // Their pre-load threads use the map control, so they go first.
+    qDeleteAll(findChildren<TMapLoadPrgForm *>(Qt::FindDirectChildrenOnly));
     hint_.reset();
     MapMode = 0;
     EditedZone = Zones.end();
@@ -171,6 +176,7 @@ void TIMapShowForm::CreateHttpClients() {
     const QStringList headers{QStringLiteral("Accept-Language: ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3"),
                               QStringLiteral("Accept-Charset: windows-1251,utf-8;q=0.7,*;q=0.7"),
                               QStringLiteral("User-Agent: ") + BrowserAgent};
+    ReverseGeocoder = new TReverseGeocoder(this);
     AsyncClient = new TSwinHttp;
     AsyncClient->InThread = true;
     SyncClient = new TSwinHttp;
@@ -179,6 +185,7 @@ void TIMapShowForm::CreateHttpClients() {
         client->Silent = false;
         client->RequestHeaders = headers;
         client->Agent = BrowserAgent;
+        client->MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
     }
 }
 

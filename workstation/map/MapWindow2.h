@@ -40,6 +40,7 @@ class TSimObject;
 class TSmartBrush;
 class TSmartPen;
 class TSwinHttp;
+class TReverseGeocoder;
 struct TTextWidths;
 class TMapHint;
 class TCPDoublePack;
@@ -136,6 +137,7 @@ public:
     TMapWinMap *MapWindow = nullptr; // made by InitMap(2)
     TSwinHttp *AsyncClient;          // requests on its own thread
     TSwinHttp *SyncClient;           // requests in the calling thread
+    TReverseGeocoder *ReverseGeocoder = nullptr; // the online reverse lookups, off this thread
     QWidget *sPanel1;
     QToolBar *ToolBar1;
     QLineEdit *TownEdit;
@@ -332,15 +334,15 @@ public:
     void HideMarker();
 
     // ---- the address of a point (MapWindowAddress.cpp)
-    // The template filled with the zone, the address and the coordinates; may
-    // block on the online services. With fallBack an empty result becomes the
-    // coordinates, and the crossing's distance is added.
+    // The template filled with the zone, the address and the coordinates.
+    // With fallBack an empty result becomes the coordinates, and the
+    // crossing's distance is added. Nothing while the online services are
+    // being asked (ReverseGeocoder's Arrived tells when to ask again).
+    virtual std::optional<QString> AddressTextNow(const QString &pattern, bool fallBack, double lat, double lon);
+    // The same, awaiting the online answer with the event loop running (at
+    // most twice the services' time-out), for callers that need the text now.
     virtual QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon);
     QString CachedAddress(double lat, double lon);
-    // Blocking lookups through SyncClient; empty without an answer. A request
-    // that gets no answer in time raises EHttpError.
-    QString NominatimReverse(double lat, double lon);
-    QString GeonamesIntersection(bool withDistance, double lat, double lon);
     TGeocoderSettings CurrentGeocoderOptions() const;
 
     // ---- geometry over the window's state (see MapGeometry)
@@ -385,7 +387,6 @@ private:
     bool ShowArea(double size, double lat, double lon);
     bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
-    QByteArray ReverseAnswer(const QUrl &url, const QString &agent, int timeoutMs);
     void SaveMapPictureExecute();
     void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
@@ -418,10 +419,12 @@ private:
     void ConnectViewSwitches();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void AddressAnswer(TSwinHttp *sender);
+    void ShowAddressAt(double lat, double lon);
     void ShowMarkerAddress(const QString &text);
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
+    QMetaObject::Connection addressWait_; // the address command waiting for a reverse lookup
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
     std::unique_ptr<TMapHint> hint_;

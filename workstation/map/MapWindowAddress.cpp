@@ -2,27 +2,59 @@
 
 #include "platform/http/SwinHttp.h"
 #include "workstation/map/AddressText.h"
-#include "workstation/map/GeocoderReplies.h"
+#include "workstation/map/ReverseGeocoder.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <exception>
 
 namespace {
 
-// The agent the intersection service is asked with.
-const QString GeonamesAgent = QStringLiteral("Microsoft-ATL-Native/10.00");
+// Raised by the address source when a request got no answer: the whole text
+// is then the coordinates.
+struct TNoAnswer : std::exception {};
 
 } // namespace
 
-QString TIMapShowForm::GetAddressText(const QString &pattern, bool fallBack, double lat, double lon) {
+std::optional<QString> TIMapShowForm::AddressTextNow(const QString &pattern, bool fallBack, double lat, double lon) {
+    bool pending = false;
     AddressText::TSources sources;
     sources.ZoneName = [this](float zoneLat, float zoneLon) { return FirstZoneNameAtPoint(zoneLat, zoneLon); };
-    sources.Address = [this, fallBack](double pointLat, double pointLon) {
-        QString address = CachedAddress(pointLat, pointLon);
-        if (address.isEmpty())
-            address = GeonamesIntersection(fallBack, pointLat, pointLon);
-        if (address.isEmpty())
-            address = NominatimReverse(pointLat, pointLon);
-        return address;
+    sources.Address = [this, fallBack, &pending](double pointLat, double pointLon) {
+        const QString cached = CachedAddress(pointLat, pointLon);
+        if (!cached.isEmpty())
+            return cached;
+        const std::optional<TReverseAnswer> answer = ReverseGeocoder->Answer(
+            pointLat, pointLon, fallBack, CurrentGeocoderOptions(), tr("km"), *SyncClient);
+        if (!answer) {
+            pending = true;
+            return QString();
+        }
+        if (answer->Failed)
+            throw TNoAnswer();
+        return answer->Address;
     };
-    return AddressText::Compose(pattern, fallBack, lat, lon, sources);
+    const QString text = AddressText::Compose(pattern, fallBack, lat, lon, sources);
+    if (pending)
+        return std::nullopt;
+    return text;
+}
+
+// The online answer is awaited with the event loop running, so the window
+// goes on (live frames, painting) while a report asks for its places.
+QString TIMapShowForm::GetAddressText(const QString &pattern, bool fallBack, double lat, double lon) {
+    const QDeadlineTimer deadline(2 * CurrentGeocoderOptions().TimeoutMs + 2000);
+    for (;;) {
+        if (const std::optional<QString> text = AddressTextNow(pattern, fallBack, lat, lon))
+            return *text;
+        if (deadline.hasExpired())
+            return AddressText::CoordinatesText(lat, lon);
+        QEventLoop wait;
+        connect(ReverseGeocoder, &TReverseGeocoder::Arrived, &wait, &QEventLoop::quit);
+        QTimer::singleShot(deadline.remainingTime(), &wait, &QEventLoop::quit);
+        wait.exec();
+    }
 }
 
 TGeocoderSettings TIMapShowForm::CurrentGeocoderOptions() const {
@@ -30,36 +62,3 @@ TGeocoderSettings TIMapShowForm::CurrentGeocoderOptions() const {
 }
 
 QString TIMapShowForm::CachedAddress(double lat, double lon) { return AddressCache.Lookup(lat, lon); }
-
-QString TIMapShowForm::NominatimReverse(double lat, double lon) {
-    const TGeocoderSettings settings = CurrentGeocoderOptions();
-    return GeocoderReplies::NominatimAddress(
-        ReverseAnswer(GeocoderRequests::NominatimReverse(settings, lat, lon), SyncClient->Agent, settings.TimeoutMs));
-}
-
-QString TIMapShowForm::GeonamesIntersection(bool withDistance, double lat, double lon) {
-    const TGeocoderSettings settings = CurrentGeocoderOptions();
-    return GeocoderReplies::GeonamesIntersection(
-        ReverseAnswer(GeocoderRequests::GeonamesIntersection(settings, lat, lon), GeonamesAgent, settings.TimeoutMs),
-        withDistance, tr("km"));
-}
-
-// The answer of a blocking request, empty for an invalid address, a status
-// other than 200 or no bytes.
-QByteArray TIMapShowForm::ReverseAnswer(const QUrl &url, const QString &agent, int timeoutMs) {
-    if (!url.isValid() || url.isEmpty())
-        return QByteArray();
-    const QString usualAgent = SyncClient->Agent;
-    SyncClient->Agent = agent;
-    SyncClient->TimeoutMs = timeoutMs;
-    SyncClient->OnWorkEnd = nullptr;
-    struct TRestoreAgent {
-        TSwinHttp *client;
-        QString agent;
-        ~TRestoreAgent() { client->Agent = agent; }
-    } restore{SyncClient, usualAgent};
-    SyncClient->Get(url.toString(QUrl::FullyEncoded));
-    if (SyncClient->StatusCode() != 200 || SyncClient->ContentSize() == 0)
-        return QByteArray();
-    return SyncClient->Content();
-}

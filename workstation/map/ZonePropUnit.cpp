@@ -3,6 +3,7 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/SwinHttp.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/SelectAdrForm.h"
 #include "workstation/map/MapGeometry.h"
@@ -59,7 +60,10 @@ TZonePropForm::TZonePropForm(QWidget *owner, TMessenger &messenger)
     ActiveCheckBox->setChecked(true);
     VisibleCheckBox->setChecked(true);
     sButton1->setDefault(true);
-    Http->InThread = false;
+    // The dialog goes on while the geocoder is asked.
+    Http->InThread = true;
+    Http->Silent = true;
+    Http->MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
 
     auto *circle = new QFormLayout(CirclePanel);
     circle->setContentsMargins(0, 0, 0, 0);
@@ -213,15 +217,17 @@ void TZonePropForm::sSpeedButton1Click() {
     Http->RequestHeaders = {QStringLiteral("Accept-Language: ru,en-us;q=0.7,en;q=0.3"),
                             QStringLiteral("User-Agent: ") + kBrowserAgent};
     Http->Agent = kBrowserAgent;
-    QByteArray answer;
-    try {
-        Http->Get(url.toString(QUrl::FullyEncoded));
-        answer = Http->Content();
-    } catch (const EHttpError &error) {
-        messenger_.ShowError(QString::fromUtf8(error.what()));
-    }
+    Http->OnWorkEnd = [this](TSwinHttp *client) { LookupAnswered(*client); };
+    sSpeedButton1->setEnabled(false);
+    Http->Get(url.toString(QUrl::FullyEncoded));
+}
+
+void TZonePropForm::LookupAnswered(TSwinHttp &client) {
+    sSpeedButton1->setEnabled(true);
+    if (!client.Result().Answered())
+        messenger_.ShowError(client.ErrorText());
     TSelectAdrForm choice(this);
-    choice.LoadAnswer(answer, true);
+    choice.LoadAnswer(client.Content(), true);
     // Nothing found keeps what the dispatcher typed.
     if (RunChoice(choice) && !choice.SelectedAddress().isEmpty())
         AddrEdit->setPlainText(choice.SelectedAddress());

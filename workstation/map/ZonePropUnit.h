@@ -57,6 +57,7 @@ public:
     void sSpeedButton1Click();
 
 protected:
+    void LookupAnswered(TSwinHttp &client);
     void changeEvent(QEvent *event) override;
     // Shows the address choice modally; true for OK.
     virtual bool RunChoice(TSelectAdrForm &choice);

@@ -4,6 +4,7 @@
 #include "platform/http/SwinHttp.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/ImportCPUnit.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZonesListUnit.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -48,6 +52,26 @@ void TZonesParkingImport::CloseWhenDone() {
     RequestStop();
 }
 
+namespace {
+
+// A lookup waits on a thread of its own while the list's events go on.
+QString LookupOffThread(TSwinHttp &client, const QUrl &service, double lat, double lon) {
+    QString address;
+    QEventLoop loop;
+    std::atomic_bool done{false};
+    std::thread worker([&] {
+        address = LookupAddress(client, service, lat, lon);
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    while (!done)
+        loop.exec();
+    worker.join();
+    return address;
+}
+
+} // namespace
+
 void TZonesParkingImport::Execute() {
     if (running_ || !trackQuery_)
         return;
@@ -61,6 +85,7 @@ void TZonesParkingImport::Execute() {
     client.Silent = true;
     client.Agent = kBrowserAgent;
     client.TimeoutMs = map.CurrentGeocoderOptions().TimeoutMs;
+    client.MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
     if (map.AsyncClient)
         client.Proxy = map.AsyncClient->Proxy;
 
@@ -138,7 +163,7 @@ bool TZonesParkingImport::Import(const TParkingChoice &choice, TSwinHttp &client
     if (choice.FindAddresses) {
         const QUrl service = map.CurrentGeocoderOptions().PublicNominatimUrl;
         options.Address = [&client, service](double lat, double lon) {
-            return LookupAddress(client, service, lat, lon);
+            return LookupOffThread(client, service, lat, lon);
         };
     }
     for (const TZone &zone : ParkingZones(MergeParkings(ResultList, choice.MergeRadius), options))

@@ -10,6 +10,10 @@
 
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
 #include <utility>
 #include <vector>
 
@@ -54,4 +58,13 @@ inline TTrackPointSet LoadHours(const TCachedFleet &fleet, quint64 id, TNoServer
     loader.Pump = [] {};
     loader.Status = [](int, const QString &) {};
     return loader.Load({id, QStringLiteral("Demo"), fleet.from, fleet.to, false, fleet.root.path()}).Points;
+}
+
+// Seconds to merely read every object's hours of the month: what a report's
+// computation is measured against.
+inline double ReadFleetSeconds(const TCachedFleet &fleet, TNoServer &server) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto &[id, object] : fleet.objects)
+        benchmark::DoNotOptimize(LoadHours(fleet, id, server).data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

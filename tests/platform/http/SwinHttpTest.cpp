@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -218,6 +220,110 @@ TEST_F(SwinHttpTest, BlockingGetGivesUpAtItsTimeOut) {
     EXPECT_THROW(client.Get(server.Url("/slow")), EHttpError);
     EXPECT_EQ(log.Ends(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Disconnections() == 2; }, 20000));
+}
+
+// Requests of different users share one client: whichever ends first, each
+// answer reaches the handler its own request was started with.
+TEST_F(SwinHttpTest, EachAnswerReachesTheHandlerItsRequestWasStartedWith) {
+    server.SetAnswer("/late", TAnswer{200, "late", TAnswer::Send::Whole, false, 200});
+    server.SetAnswer("/failed", TAnswer{500, "failed"});
+    for (const bool slowFirst : {true, false}) {
+        SCOPED_TRACE(slowFirst ? "the slow request first" : "the slow request last");
+        TSwinHttp client;
+        QStringList answers;
+        auto send = [&](const QString &name, const QString &path) {
+            client.OnWorkEnd = [&answers, name](TSwinHttp *sender) {
+                answers << name + u':' + QString::number(sender->StatusCode()) + u':'
+                               + QString::fromLatin1(sender->Content());
+            };
+            client.Get(server.Url(path));
+        };
+        send(QStringLiteral("first"), slowFirst ? QStringLiteral("/late") : QStringLiteral("/failed"));
+        send(QStringLiteral("second"), slowFirst ? QStringLiteral("/failed") : QStringLiteral("/late"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 20000));
+        answers.sort();
+        EXPECT_EQ(answers, QStringList({slowFirst ? "first:200:late" : "first:500:failed",
+                                        slowFirst ? "second:500:failed" : "second:200:late"}));
+    }
+}
+
+// A body that stops coming until the time-out, or that goes past the
+// request's limit, is no answer: nothing of it is handed on as if it were.
+TEST_F(SwinHttpTest, ACutOrOverlongBodyEndsWithoutAnAnswer) {
+    server.SetAnswer("/cut", TAnswer{200, QByteArray(64 * 1024, 'c'), TAnswer::Send::Part});
+    server.SetAnswer("/endless", TAnswer{200, {}, TAnswer::Send::Endless});
+    server.SetAnswer("/long", TAnswer{200, QByteArray(300 * 1024, 'l')});
+    struct Case {
+        const char *path;
+        int timeoutMs;
+        qint64 maxBytes;
+        bool blocking;
+    };
+    const Case cases[] = {{"/cut", 300, TSwinHttp::DefaultMaxBodyBytes, false},
+                          {"/cut", 300, TSwinHttp::DefaultMaxBodyBytes, true},
+                          {"/endless", 30000, 256 * 1024, false},
+                          {"/endless", 30000, 256 * 1024, true},
+                          {"/long", 30000, 256 * 1024, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.blocking ? " blocking" : " in thread"));
+        TSwinHttp client;
+        client.TimeoutMs = c.timeoutMs;
+        client.MaxBodyBytes = c.maxBytes;
+        client.InThread = !c.blocking;
+        client.Silent = true;
+        THttpEventLog log;
+        log.Attach(client);
+        client.Get(server.Url(QString::fromLatin1(c.path)));
+        ASSERT_TRUE(log.WaitForEnds(1));
+        EXPECT_EQ(log.Result.StatusCode, 0);
+        EXPECT_TRUE(log.Result.Content.isEmpty());
+        EXPECT_FALSE(log.Result.ErrorText.isEmpty());
+        EXPECT_TRUE(log.Received.isEmpty() || log.Received.last() <= c.maxBytes);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Disconnections() == 5; }, 20000));
+}
+
+// A body written to a file is there whole after a success and gone after
+// anything else.
+TEST_F(SwinHttpTest, ABodyFileHoldsOnlyAWholeAnswer) {
+    const QByteArray body(200 * 1024, 'f');
+    server.SetAnswer("/file", TAnswer{200, body});
+    server.SetAnswer("/endless", TAnswer{200, {}, TAnswer::Send::Endless});
+    server.SetAnswer("/cut", TAnswer{200, body, TAnswer::Send::Part});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("body.part");
+    TSwinHttp client;
+    client.BodyFile = path;
+    client.MaxBodyBytes = body.size();
+    client.TimeoutMs = 300;
+    client.Silent = true;
+    THttpEventLog log;
+    log.Attach(client);
+
+    client.Get(server.Url("/file"));
+    ASSERT_TRUE(log.WaitForEnds(1));
+    EXPECT_EQ(log.Result.StatusCode, 200);
+    EXPECT_TRUE(log.Result.Content.isEmpty());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), body);
+    written.close();
+
+    client.Get(server.Url("/endless"));
+    ASSERT_TRUE(log.WaitForEnds(2));
+    EXPECT_EQ(log.Result.StatusCode, 0);
+    EXPECT_FALSE(QFile::exists(path));
+
+    client.Get(server.Url("/cut"));
+    ASSERT_TRUE(log.WaitForEnds(3));
+    EXPECT_EQ(log.Result.StatusCode, 0);
+    EXPECT_FALSE(QFile::exists(path));
+
+    server.SetAnswer("/held", TAnswer{200, "late", TAnswer::Send::Nothing});
+    client.Get(server.Url("/held"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 20000));
+    client.Reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(path); }, 20000));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "tests/platform/http/TestHttpServer.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 // HTTP's deflate coding is the zlib stream, qCompress's output without its length prefix.
@@ -48,7 +50,18 @@ void TTestHttpServer::Answer(QTcpSocket *connection, const TRecordedRequest &req
     }
     TAnswer answer = m_answers.value(request.Path(), TAnswer{404, "not here", TAnswer::Send::Whole, false});
     locker.unlock();
+    if (answer.DelayMs > 0) {
+        const QPointer<QTcpSocket> alive(connection);
+        QTimer::singleShot(answer.DelayMs, connection, [this, alive, request, answer] {
+            if (alive && alive->state() == QAbstractSocket::ConnectedState)
+                Send(alive, request, answer);
+        });
+        return;
+    }
+    Send(connection, request, answer);
+}
 
+void TTestHttpServer::Send(QTcpSocket *connection, const TRecordedRequest &request, TAnswer answer) {
     QByteArray extra;
     if (answer.Deflate && request.Headers.value("accept-encoding").contains("deflate")) {
         answer.Body = Deflated(answer.Body);
@@ -65,6 +78,17 @@ void TTestHttpServer::Answer(QTcpSocket *connection, const TRecordedRequest &req
     case TAnswer::Send::Part:
         connection->write(AnswerHead(answer.Status, answer.Body.size(), extra) + answer.Body.left(answer.Body.size() / 2));
         return;
+    case TAnswer::Send::Endless: {
+        connection->write(AnswerHead(answer.Status, qint64(1) << 40, extra));
+        const QByteArray block = answer.Body.isEmpty() ? QByteArray(64 * 1024, 'e') : answer.Body;
+        auto more = [connection, block] {
+            while (connection->state() == QAbstractSocket::ConnectedState && connection->bytesToWrite() < block.size())
+                connection->write(block);
+        };
+        QObject::connect(connection, &QTcpSocket::bytesWritten, connection, more);
+        more();
+        return;
+    }
     case TAnswer::Send::Whole:
         connection->write(AnswerHead(answer.Status, answer.Body.size(), extra) + answer.Body);
         if (closing)

@@ -9,11 +9,13 @@
 
 // How the test server answers one path.
 struct TAnswer {
-    enum class Send { Whole, Part, Nothing };
+    enum class Send { Whole, Part, Nothing, Endless };
     int Status = 200;
     QByteArray Body;
-    Send How = Send::Whole; // Part: the head and half the body, then nothing more
+    Send How = Send::Whole; // Part: the head and half the body, then nothing more;
+                            // Endless: the body repeated for as long as the peer reads
     bool Deflate = false;   // compressed when the request accepts it
+    int DelayMs = 0;        // the answer starts this long after the request
 };
 
 // A small HTTP/1.1 server on loopback that records every request head and
@@ -32,6 +34,7 @@ public:
 
 private:
     void Answer(QTcpSocket *connection, const TRecordedRequest &request);
+    void Send(QTcpSocket *connection, const TRecordedRequest &request, TAnswer answer);
 
     mutable QMutex m_lock;
     QHash<QByteArray, TAnswer> m_answers;

@@ -100,6 +100,10 @@ TEST_F(DataListsTest, FirstStartLoadsTheFleetCompleteAndWritesTheFiveCaches) {
     for (const char *folder : {"Objects", "Sensors", "Commands", "Reactions", "Drivers"})
         EXPECT_TRUE(QFile::exists(CacheFile(folder))) << folder;
     EXPECT_EQ(objectsLoaded, 1);
+    // Each list is one statement for the whole fleet, not one per object.
+    for (const char *sql : {ServerSql::ObjectList, ServerSql::ObjectSensors, ServerSql::ObjectCommands,
+                            ServerSql::ObjectMaintenance})
+        EXPECT_EQ(Sent(sql), 1) << sql;
 
     ASSERT_EQ(objects.size(), 3u);
     ASSERT_TRUE(objects.count(Tractor));

@@ -398,6 +398,42 @@ TEST_F(DataModuleTest, AServerThatStopsAnsweringIsNoticedWhileTheWindowGoesOn) {
     EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 3, 2)), 12345);
 }
 
+// A statement that the frozen server never answers ends within its bound,
+// with the bound in its message, while the window's timers keep time; the
+// link turns red and comes back once the server goes on.
+TEST_F(DataModuleTest, AStatementToAFrozenServerEndsWithinItsBound) {
+    WriteSettings(baseName, "ConnectTimeout=1\nStatementTimeout=2\n");
+    auto module = Module({{{"NORTH", "Север-1"}}});
+    ASSERT_TRUE(module->DataModuleCreate());
+    EXPECT_EQ(module->HesperBase->StatementTimeout(), 2000);
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    TWindowWatch window(*module);
+    QSignalSpy states(module.get(), &TDM::LinkStateChanged);
+
+    sandbox.FreezeServer(true);
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    window.StartOver();
+    QElapsedTimer took;
+    took.start();
+    module->FirstErrorText.clear();
+    EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 3, 2)), std::nullopt);
+    EXPECT_GE(took.elapsed(), 1900);
+    EXPECT_LT(took.elapsed(), 6000);
+    EXPECT_TRUE(module->LinkLost());
+    EXPECT_TRUE(module->FirstErrorText.contains(QStringLiteral("did not answer within 2 s"))
+                || module->FirstErrorText.contains(QStringLiteral("не ответил за 2 с")))
+        << module->FirstErrorText.toStdString();
+    EXPECT_LT(window.WorstGapMs(), 1000);
+
+    sandbox.FreezeServer(false);
+    ASSERT_EVENTUALLY_WITHIN(!module->LinkLost(), 15000);
+    EXPECT_LT(window.WorstGapMs(), 1000);
+    ASSERT_GE(states.size(), 2);
+    EXPECT_TRUE(states.first()[0].toBool());
+    EXPECT_FALSE(states.last()[0].toBool());
+    EXPECT_EQ(module->GetOdometerCorrection(1001, EncodeDate(2024, 3, 2)), 12345);
+}
+
 TEST_F(DataModuleTest, CancelEndsALoginThatWaitsForASilentServer) {
     TSilentListener silent(0);
     WriteSettings(QStringLiteral("127.0.0.1/%1:/nowhere/hesper.fdb").arg(silent.port), "ConnectTimeout=5\n");

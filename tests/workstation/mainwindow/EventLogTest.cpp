@@ -159,8 +159,9 @@ TEST(EventRows, ImpossibleTimesAndPlacesAreShownAsDamagedRecords) {
         const TEventRow row = EventRows::ForRecord(record, &objects, reactions);
         EXPECT_EQ(row.Damaged, c.damaged) << c.time << " " << c.x << " " << c.y;
         EXPECT_EQ(row.Source.contains("Van"), !c.damaged) << c.time;
-        if (c.damaged)
+        if (c.damaged) {
             EXPECT_EQ(row.Source, Tr("Damaged record"));
+        }
     }
 
     // A file shifted by three bytes: every record but none of its bytes in place.

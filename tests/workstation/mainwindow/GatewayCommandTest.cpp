@@ -76,21 +76,12 @@ TEST_F(GatewayCommand, TheGatewayTakesTheObjectsCommand) {
     ASSERT_EQ(commands.size(), 2);
     EXPECT_EQ(commands[0]->text(), "Заглушить двигатель");
     ASSERT_TRUE(commands[0]->isEnabled() && commands[1]->isEnabled());
-    int answers = 0;
-    const auto send = [&](QAction *command) {
-        command->trigger();
-        const TSwinHttp::TWorkEndEvent done = window->HttpClient->OnWorkEnd;
-        window->HttpClient->OnWorkEnd = [&answers, done](TSwinHttp *client) {
-            done(client);
-            ++answers;
-        };
-    };
-    send(commands[0]);
+    commands[0]->trigger();
     EXPECT_TRUE(Printed("DoCommand: 2_1001_1: done")) << output.toStdString();
-    ASSERT_EVENTUALLY_WITHIN(answers == 1, kWaitMs);
-    send(commands[1]);
+    ASSERT_EVENTUALLY_WITHIN(window->HttpClient->RunningRequests() == 0, kWaitMs);
+    commands[1]->trigger();
     EXPECT_TRUE(Printed("DoCommand: 2_1001_2: done")) << output.toStdString();
-    ASSERT_EVENTUALLY_WITHIN(answers == 2, kWaitMs);
+    ASSERT_EVENTUALLY_WITHIN(window->HttpClient->RunningRequests() == 0, kWaitMs);
     window->ListPopupMenu->hide();
     EXPECT_TRUE(messenger.messages.isEmpty()) << messenger.messages.join('|').toStdString();
 }

@@ -5,18 +5,25 @@
 #include "MainWindowFixture.h"
 #include "workstation/core/ExeVersion.h"
 #include "standin/live/LinkFrames.h"
+#include "tests/platform/http/LoopbackListener.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "platform/db/DbConnection.h"
 #include "platform/theme/Theme.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/MessageWindow.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -306,6 +313,129 @@ TEST_F(MainWindowLink, TheHeartbeatKeepsTheLinkAliveReopensItAndTheEndSaysGoodby
     window.reset();
     EXPECT_TRUE(printedTimes("goodbye: ", 1)) << output.toStdString();
     EXPECT_FALSE(statements.filter("UNREGISTER_DISP").isEmpty());
+}
+
+// A reverse geocoder on loopback that takes requests and answers only when told.
+class THeldGeocoder {
+public:
+    THeldGeocoder()
+        : m_listener([this](QTcpSocket *connection, const TRecordedRequest &) {
+              QMutexLocker locker(&m_lock);
+              m_held << connection;
+          }) {}
+    QString HostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_listener.Port()); }
+    int Held() {
+        QMutexLocker locker(&m_lock);
+        return int(m_held.size());
+    }
+    void Answer(const QByteArray &body) {
+        QMutexLocker locker(&m_lock);
+        for (const QPointer<QTcpSocket> &connection : std::as_const(m_held))
+            if (connection)
+                QMetaObject::invokeMethod(connection, [connection, body] {
+                    connection->write(AnswerHead(200, body.size()) + body);
+                });
+        m_held.clear();
+    }
+
+private:
+    QMutex m_lock;
+    QList<QPointer<QTcpSocket>> m_held;
+    TLoopbackListener m_listener;
+};
+
+// The object on show moves while the geocoder keeps its answer: the window
+// goes on reading frames and its timers keep time; the address appears
+// once the answer is there.
+TEST_F(MainWindowLink, ASilentGeocoderNeverHoldsTheWindow) {
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    THeldGeocoder geocoder;
+    window->MapWindow->GeocoderOptions = [&geocoder] {
+        TGeocoderSettings settings;
+        settings.NominatimServer = geocoder.HostAndPort();
+        settings.TimeoutMs = 60000;
+        return settings;
+    };
+    window->MapWindow->SetAddressBaseFolder(QString());
+    auto *group = new QTreeWidgetItem(window->ObjectsTree);
+    ObjectTreeNodes::SetGroupNode(*group, 1, true);
+    auto *vanNode = new QTreeWidgetItem(group);
+    ObjectTreeNodes::SetObjectNode(*vanNode, kVan, 4);
+    window->ObjectsTree->setCurrentItem(vanNode);
+    TSMovePoint &van = window->MapWindow->Objects[kVan];
+    van.TreeNode = vanNode;
+
+    QString script;
+    for (int report = 1; report <= 30; ++report) {
+        script += SendLine(LinkFrames::Position(dtPositionExt, kVan, At(30 - report, 30.0f + 0.001f * report, 40)));
+        script += "pause 100\n";
+    }
+    const int port = StartLink(script);
+    ASSERT_NE(port, 0) << output.toStdString();
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    OpenLink(*window, port);
+    sinceTick.start();
+    ticks.start(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return van.X > 30.0295; }, kWaitMs)) << double(van.X);
+    EXPECT_GE(geocoder.Held(), 1) << "the address was asked for";
+    EXPECT_LT(longestGap, 1000);
+    EXPECT_TRUE(van.Address.isEmpty()) << van.Address.toStdString();
+
+    geocoder.Answer("<reversegeocode><addressparts><house_number>5</house_number><road>Lenina</road>"
+                    "<city>Demograd</city></addressparts></reversegeocode>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return van.Address == "5, Lenina, Demograd"; }, kWaitMs))
+        << van.Address.toStdString();
+    EXPECT_LT(longestGap, 1000);
+}
+
+// F3 against a database server that stops answering ends with a clear
+// error within the statement bound while the window's timers keep time; the
+// indicator turns red, and once the server goes on it turns lime again and
+// the next F3 works.
+TEST_F(MainWindowLink, AFrozenDatabaseServerEndsF3WithinItsBound) {
+    {
+        QFile file(folder.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("ConnectTimeout=1\nStatementTimeout=2\n");
+    }
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    window->show();
+    const auto indicator = [&window] { return window->ConnLabel->palette().color(QPalette::WindowText); };
+    ASSERT_EQ(indicator(), QColor(0x00, 0xff, 0x00));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    sandbox.FreezeServer(true);
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    sinceTick.start();
+    ticks.start(100);
+
+    QElapsedTimer took;
+    took.start();
+    window->ActionUpdateObjectsList->trigger();
+    EXPECT_LT(took.elapsed(), 8000);
+    EXPECT_LT(longestGap, 1000);
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors.first().contains("2 с") || messenger.errors.first().contains("2 s"))
+        << messenger.errors.first().toStdString();
+    EXPECT_EQ(indicator(), QColor(Qt::red));
+
+    sandbox.FreezeServer(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator() == QColor(0x00, 0xff, 0x00); }, kWaitMs));
+    EXPECT_LT(longestGap, 1000);
+    messenger.errors.clear();
+    window->ActionUpdateObjectsList->trigger();
+    EXPECT_TRUE(messenger.errors.isEmpty()) << messenger.errors.join('|').toStdString();
+    EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
 }
 
 } // namespace

@@ -13,7 +13,8 @@ namespace {
 class TCountingAddressMap : public TIMapShowForm {
 public:
     using TIMapShowForm::TIMapShowForm;
-    QString GetAddressText(const QString &pattern, bool coordinatesWhenEmpty, double lat, double lon) override {
+    std::optional<QString> AddressTextNow(const QString &pattern, bool coordinatesWhenEmpty, double lat,
+                                          double lon) override {
         ++calls;
         EXPECT_EQ(pattern, "%ADDR%");
         EXPECT_TRUE(coordinatesWhenEmpty);

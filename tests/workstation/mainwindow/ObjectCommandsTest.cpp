@@ -12,9 +12,13 @@
 #include "workstation/mainwindow/ComCoder.h"
 #include "workstation/mainwindow/ObjectCommands.h"
 #include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/map/AddressSearch.h"
+#include "workstation/map/MapWindow2.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTreeWidget>
 
@@ -114,16 +118,10 @@ protected:
         OpenMenu(vanNode);
         QAction *stop = Item(window->ObjectCommands->ControlMenu(), "Заглушить");
         ASSERT_TRUE(stop);
-        bool ended = false;
         stop->trigger();
         TSwinHttp &client = *window->HttpClient;
-        const TSwinHttp::TWorkEndEvent done = client.OnWorkEnd;
-        ASSERT_TRUE(done) << "the command set its end event";
-        client.OnWorkEnd = [&](TSwinHttp *sender) {
-            done(sender);
-            ended = true;
-        };
-        ASSERT_EVENTUALLY_WITHIN(ended, 20000);
+        ASSERT_TRUE(client.OnWorkEnd) << "the command set its end event";
+        ASSERT_EVENTUALLY_WITHIN(client.RunningRequests() == 0, 20000);
     }
 
     std::unique_ptr<TMainFrm> window;
@@ -227,6 +225,53 @@ TEST_F(ObjectMenuShifted, TheCommandTextIsPercentEncoded) {
     ASSERT_EQ(gateway.Requests().size(), 1);
     // "2_1001_1" shifted by -10 is "(U'&&'U'".
     EXPECT_EQ(gateway.Requests()[0].Target, "/DoCommand?cmd=A_1_KLOB_1_%28U%27%26%26%27U%27");
+}
+
+// The address search and a command share the window's client: whichever
+// answer comes first, each reaches its own handler, and a failed command is
+// reported as such.
+TEST_F(ObjectMenu, ASearchAndACommandInFlightEachGetTheirOwnAnswer) {
+    TTestHttpServer server;
+    window->GatewayUrl = QUrl(server.Url("/"));
+    TIMapShowForm *map = window->MapWindow;
+    map->GeocoderOptions = [&server] {
+        TGeocoderSettings settings;
+        settings.NominatimServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+        return settings;
+    };
+    const QString commandFailed = TObjectCommands::tr("It was not possible to execute command!");
+    const QString notFound = TAddressSearch::tr("The specified address is not found!");
+    for (const bool commandFirst : {true, false})
+        for (const bool succeed : {true, false}) {
+            SCOPED_TRACE(std::string(commandFirst ? "command first" : "search first") + (succeed ? ", success" : ", failure"));
+            // The first request is answered last.
+            const int commandDelay = commandFirst ? 300 : 0, searchDelay = commandFirst ? 0 : 300;
+            server.SetAnswer("/DoCommand", succeed ? TAnswer{200, "OK", TAnswer::Send::Whole, false, commandDelay}
+                                                   : TAnswer{500, "gateway fault", TAnswer::Send::Whole, false, commandDelay});
+            server.SetAnswer("/search", succeed ? TAnswer{200, "<searchresults><place lat='55.1' lon='61.2'/></searchresults>",
+                                                          TAnswer::Send::Whole, false, searchDelay}
+                                                : TAnswer{500, {}, TAnswer::Send::Whole, false, searchDelay});
+            messenger.messages.clear();
+            map->HideMarker();
+            map->FindEdit->setText(QStringLiteral("Lenina 5"));
+            OpenMenu(vanNode);
+            QAction *stop = Item(window->ObjectCommands->ControlMenu(), "Заглушить");
+            ASSERT_TRUE(stop);
+            if (commandFirst)
+                stop->trigger();
+            map->FindButton->click();
+            if (!commandFirst)
+                stop->trigger();
+            ASSERT_EVENTUALLY_WITHIN(window->HttpClient->RunningRequests() == 0, 20000);
+            QStringList expected;
+            if (!succeed)
+                expected = commandFirst ? QStringList{notFound, commandFailed} : QStringList{commandFailed, notFound};
+            EXPECT_EQ(messenger.messages, expected);
+            EXPECT_EQ(map->Marker.Shown, succeed);
+            if (succeed) {
+                EXPECT_DOUBLE_EQ(map->Marker.Y, 55.1);
+            }
+        }
 }
 
 } // namespace

@@ -259,6 +259,28 @@ TEST_F(StateRowsTest, TheAddressIsAskedAtMostOnceAMinute) {
     EXPECT_EQ(object.AddressTime, sources.Now);
 }
 
+// A lookup under way keeps the last address and is asked for at every
+// refresh until its answer is there.
+TEST_F(StateRowsTest, ALookupUnderWayKeepsTheLastAddress) {
+    object.X = 30.5;
+    object.Y = 59.9;
+    EXPECT_EQ(Value(Tr("Address")), "at 30.5 59.9");
+    const TDateTime answeredAt = object.AddressTime;
+    sources.AddressText = [this](double, double) {
+        ++addressCalls;
+        return QString();
+    };
+    sources.Now = kNow + 61.0 / 86400;
+    object.X = 31;
+    EXPECT_EQ(Value(Tr("Address")), "at 30.5 59.9");
+    EXPECT_EQ(Value(Tr("Address")), "at 30.5 59.9");
+    EXPECT_EQ(addressCalls, 3);
+    EXPECT_EQ(object.AddressTime, answeredAt);
+    sources.AddressText = [](double x, double) { return QStringLiteral("found at %1").arg(x); };
+    EXPECT_EQ(Value(Tr("Address")), "found at 31");
+    EXPECT_EQ(object.AddressTime, sources.Now);
+}
+
 TEST_F(StateRowsTest, AGroupShowsItsNameAndItsObjectCount) {
     const std::vector<TStateRow> rows = StateRows::ForGroup(QStringLiteral("Buses"), 3, sources.Colours);
     ASSERT_EQ(rows.size(), 2u);

@@ -153,3 +153,26 @@ TEST_F(UpdateDownloadTest, AStoppedDownloadReportsNothing)
     EXPECT_FALSE(http.OnWorkEnd) << "no handler is left on the client";
     EXPECT_EQ(finished.count(), 0);
 }
+
+// A package that goes on past the release's size, one that never ends and
+// one cut off by the time-out are stopped with a reason; nothing is kept.
+TEST_F(UpdateDownloadTest, AnOverlongOrCutPackageIsStoppedAndNothingKept)
+{
+    TTestHttpServer server;
+    http.TimeoutMs = 500;
+    const QString path = QStringLiteral("/u/01_05_07_09_03_11_2011.zip");
+    const std::pair<TAnswer, const char *> cases[] = {
+        {TAnswer{200, body + QByteArray(100'000, 'x')}, "longer than"},
+        {TAnswer{200, {}, TAnswer::Send::Endless}, "longer than"},
+        {TAnswer{200, body, TAnswer::Send::Part}, "No answer"},
+    };
+    for (const auto &[answer, reason] : cases) {
+        SCOPED_TRACE(reason);
+        server.SetAnswer(path.toLatin1(), answer);
+        server.SetAnswer((path + ".sha256").toLatin1(), TAnswer{200, Sha256Line(body, path.mid(3))});
+        const QString error = Download(server.Url("/u"));
+        EXPECT_TRUE(error.contains(QLatin1String(reason))) << error.toStdString();
+        EXPECT_TRUE(Kept().isEmpty()) << Kept().join(' ').toStdString();
+        EXPECT_LE(lastUnits, UpdateTexts::ProgressUnits(release.DSize));
+    }
+}

@@ -1,10 +1,13 @@
 #include "workstation/map/Casher.h"
 
 #include "platform/db/Win1251.h"
+#include "platform/debuglog/DebugLog.h"
 #include "tests/support/FileText.h"
 #include "tests/support/MemoryBound.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +23,14 @@ protected:
         return dir.filePath(QString("%1_%2.txt").arg(tile.X + dx).arg(tile.Y + dy));
     }
     void WriteTile(qint64 dx, qint64 dy, const QByteArray &bytes) { ASSERT_TRUE(WriteFileText(TilePath(dx, dy), bytes)); }
+    // A tile written a while ago, as tiles in use are.
+    void WriteSettledTile(qint64 dx, qint64 dy, const QByteArray &bytes, int minutesAgo = 10) {
+        WriteTile(dx, dy, bytes);
+        QFile file(TilePath(dx, dy));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                                     QFileDevice::FileModificationTime));
+    }
     static QByteArray Line(double lon, double lat, const QByteArray &rest) {
         return QByteArray::number(lon, 'f', 7) + ';' + QByteArray::number(lat, 'f', 7) + ';' + rest;
     }
@@ -98,6 +109,52 @@ TEST_F(AddressCacheTest, AnEmptyFolderOpensNoFile) {
     QDir::setCurrent(previous);
     cacher.SetFolder(QString());
     EXPECT_EQ(cacher.Lookup(Lat, Lon), "");
+}
+
+// A tile is parsed once and kept while its file stays as it was; a changed
+// file is read again, and a file written just now is not trusted yet.
+TEST_F(AddressCacheTest, ATileIsReadOnceWhileItStaysUnchanged) {
+    WriteSettledTile(0, 0, Line(Lon, Lat, "first;") + "\r\n");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cacher.Lookup(Lat + i * 0.0001, Lon), "first");
+    EXPECT_EQ(cacher.Tiles->Reads(), 1);
+
+    WriteSettledTile(0, 0, Line(Lon, Lat, "second;") + "\r\n", 5);
+    EXPECT_EQ(cacher.Lookup(Lat, Lon), "second");
+    EXPECT_EQ(cacher.Tiles->Reads(), 2);
+
+    WriteTile(0, 0, Line(Lon, Lat, "fresh;") + "\r\n");
+    EXPECT_EQ(cacher.Lookup(Lat, Lon), "fresh");
+    EXPECT_EQ(cacher.Lookup(Lat, Lon), "fresh");
+    EXPECT_EQ(cacher.Tiles->Reads(), 4);
+}
+
+// Tiles are kept up to the budget of file bytes, the least recently used going first.
+TEST_F(AddressCacheTest, KeptTilesStayWithinTheirBudget) {
+    const QByteArray line = Line(Lon, Lat, "x;") + "\r\n";
+    for (int dx = 0; dx < 3; ++dx)
+        WriteSettledTile(dx, 0, line);
+    TAddressTileStore store(2 * line.size());
+    for (int dx : {0, 1, 0, 2, 0, 1})
+        ASSERT_NE(store.Points(TilePath(dx, 0)), nullptr);
+    EXPECT_LE(store.KeptBytes(), 2 * line.size());
+    EXPECT_EQ(store.Reads(), 4); // 0, 1, 2 (which pushed 1 out), 1 again
+}
+
+// A tile far larger than any real one is refused, with one debug line for it.
+TEST_F(AddressCacheTest, AnOversizedTileIsRefusedWithOneDebugLine) {
+    QByteArray huge = Line(Lon, Lat, "near;") + "\r\n";
+    huge += QByteArray(TAddressTileStore::MaxFileBytes, ' ') + "\r\n";
+    WriteSettledTile(0, 0, huge);
+    WriteSettledTile(1, 0, Line(Lon + 0.0003, Lat, "beside;") + "\r\n");
+    QStringList lines;
+    const DebugLogSink previous = SetDebugLogSink([&lines](const QString &line) { lines << line; });
+    EXPECT_EQ(cacher.Lookup(Lat, Lon), "beside");
+    EXPECT_EQ(cacher.Lookup(Lat, Lon), "beside");
+    SetDebugLogSink(previous);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(QFileInfo(TilePath(0, 0)).fileName()));
+    EXPECT_EQ(cacher.Tiles->Reads(), 1);
 }
 
 // Hostile tiles give the nearest listed name or none, never a name placed

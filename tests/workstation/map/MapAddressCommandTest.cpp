@@ -47,18 +47,8 @@ protected:
     }
     // Runs the command and waits for its answer, when one was asked for.
     void FindAddressAndWait() {
-        const int before = geocoder.service.Requests();
-        bool answered = false;
         window->ActionAddressExecute(nullptr);
-        if (geocoder.service.Requests() == before && !window->AsyncClient->OnWorkEnd)
-            return;
-        const TSwinHttp::TWorkEndEvent handler = window->AsyncClient->OnWorkEnd;
-        window->AsyncClient->OnWorkEnd = [&](TSwinHttp *sender) {
-            handler(sender);
-            answered = true;
-        };
-        ASSERT_EVENTUALLY(answered);
-        window->AsyncClient->OnWorkEnd = handler;
+        ASSERT_EVENTUALLY(window->AsyncClient->RunningRequests() == 0);
     }
 
     TScopedDataHome dataHome;

@@ -1,3 +1,4 @@
+#include "tests/platform/http/LoopbackListener.h"
 #include "tests/support/Eventually.h"
 #include "tests/workstation/map/MapWindowFixture.h"
 
@@ -8,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -190,8 +194,10 @@ public:
 protected:
     int PrefetchLevel(int) override {
         ++log_.calls;
+        // As the real pre-fetch does, a stop is noticed without being signalled.
         std::unique_lock guard(log_.lock);
-        log_.released.wait(guard, [this] { return !log_.hold || StopFlag(); });
+        while (log_.hold && !StopFlag())
+            log_.released.wait_for(guard, std::chrono::milliseconds(20));
         return 0;
     }
 
@@ -271,6 +277,39 @@ TEST_F(MapTilePreloadTest, ClosingTheProgressWindowStopsTheDownloadAndHearsNothi
     log.released.notify_all();
     ASSERT_EVENTUALLY(progress.isNull() && thread.isNull());
     EXPECT_EQ(log.calls, 1);
+}
+
+// The real pre-load against a tile server that takes every request and never
+// answers: closing its window, or the map window (as the program's end
+// does), stops and joins the thread at once, before the map control goes.
+TEST_F(MapTilePreloadTest, ClosingDuringAPreloadFromASilentServerEndsAtOnce) {
+    std::atomic_int requests{0};
+    TLoopbackListener silent([&requests](QTcpSocket *, const TRecordedRequest &) { ++requests; });
+    const QString pattern = QStringLiteral("http://127.0.0.1:%1/t/{zoom}/{x}/{y}.png").arg(silent.Port());
+    QTemporaryDir cache;
+    for (const bool closeMapWindow : {false, true}) {
+        SCOPED_TRACE(closeMapWindow ? "the map window closed" : "the progress window closed");
+        const int before = requests;
+        auto window = PreloadWindow(14, 16);
+        window->NewFetchThread = nullptr;
+        TMapTiles &tiles = window->MapWindow->Tiles();
+        ASSERT_TRUE(tiles.Providers().Add(1100, QStringLiteral("Silent"), pattern, 0, 0, 19, QStringLiteral("test")));
+        window->MapWindow->SetTileProvider(1100);
+        tiles.SetDiskCacheFilename(cache.filePath(QStringLiteral("mwtiles%1.db3").arg(closeMapWindow)));
+        window->ActionRenewMap->trigger();
+        ASSERT_FALSE(window->MapLoadProgress.isNull());
+        QPointer<TFetchMapThread> thread = static_cast<TMapLoadPrgForm *>(window->MapLoadProgress.data())->Thread;
+        ASSERT_EVENTUALLY(requests > before);
+
+        QElapsedTimer clock;
+        clock.start();
+        if (closeMapWindow)
+            window.reset();
+        else
+            window->MapLoadProgress->close();
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_EVENTUALLY_WITHIN(thread.isNull(), 1000);
+    }
 }
 
 } // namespace

@@ -222,11 +222,7 @@ TEST_F(TrackExportTest, GpxIsReplacedWholeOrNotAtAll) {
     }
     const std::vector<QByteArray> seen =
         KillMidWrite(file, 30, whole[0].size(), [&](int round) { WriteGpx(file, captions[round % 2], points, {}); });
-    QByteArray previous = whole[1];
-    for (std::size_t round = 0; round < seen.size(); ++round) {
-        EXPECT_TRUE(seen[round] == previous || seen[round] == whole[round % 2]) << "round " << round;
-        previous = seen[round];
-    }
+    EXPECT_EQ(FirstCutRound(seen, whole), -1);
 
     {
         TFileSizeLimit limit(whole[0].size() / 2);
@@ -238,7 +234,7 @@ TEST_F(TrackExportTest, GpxIsReplacedWholeOrNotAtAll) {
             EXPECT_EQ(QString::fromLocal8Bit(error.what()), QString::fromLocal8Bit(std::strerror(EFBIG)));
         }
     }
-    EXPECT_EQ(FileText(file), previous);
+    EXPECT_EQ(FileText(file), seen.empty() ? whole[1] : seen.back());
     EXPECT_EQ(QDir(dir.filePath("kill")).entryList(QDir::Files | QDir::Hidden), QStringList{"path.gpx"});
 }
 

@@ -1,6 +1,7 @@
 #include "workstation/map/ZonePropUnit.h"
 
 #include "tests/standin/GeocoderServerFixture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/workstation/core/SessionFakes.h"
 
@@ -141,6 +142,9 @@ TEST_F(ZonePropTest, TheLookupFillsTheChoiceAndAnAnswerWithoutAddressesKeepsTheT
     dialog.LattEdit->setText(MapGeometry::LatCoordText(0, float(GeocoderServer::DemoLatitude)));
     dialog.LongEdit->setText(MapGeometry::LonCoordText(0, float(GeocoderServer::DemoLongitude)));
     dialog.sSpeedButton1->click();
+    EXPECT_FALSE(dialog.sSpeedButton1->isEnabled()) << "the dialog goes on while the geocoder is asked";
+    ASSERT_EVENTUALLY(dialog.choices == 1);
+    EXPECT_TRUE(dialog.sSpeedButton1->isEnabled());
     EXPECT_EQ(dialog.listed, 1);
     EXPECT_NE(dialog.AddrEdit->toPlainText(), "typed");
     EXPECT_FALSE(dialog.AddrEdit->toPlainText().isEmpty());
@@ -148,6 +152,7 @@ TEST_F(ZonePropTest, TheLookupFillsTheChoiceAndAnAnswerWithoutAddressesKeepsTheT
     dialog.AddrEdit->setPlainText("typed");
     geocoder.service.SetFailure(GeocoderService::Failure::EmptyBody);
     dialog.sSpeedButton1->click();
+    ASSERT_EVENTUALLY(dialog.choices == 2);
     EXPECT_EQ(dialog.listed, 0);
     EXPECT_EQ(dialog.AddrEdit->toPlainText(), "typed");
     EXPECT_EQ(geocoder.service.Requests(), 2);

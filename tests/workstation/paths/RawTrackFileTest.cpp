@@ -117,11 +117,8 @@ TEST(RawTrackFileTest, TheFileIsReplacedWholeOrNotAtAll) {
         QString reason;
         RawTrackFile::Write(file, points[round % 2], {}, reason);
     });
-    QByteArray previous = whole[1];
-    for (std::size_t round = 0; round < seen.size(); ++round) {
-        EXPECT_TRUE(seen[round] == previous || seen[round] == whole[round % 2]) << "round " << round;
-        previous = seen[round];
-    }
+    EXPECT_EQ(FirstCutRound(seen, whole), -1);
+    const QByteArray previous = seen.empty() ? whole[1] : seen.back();
 
     {
         TFileSizeLimit limit(whole[0].size() / 2);

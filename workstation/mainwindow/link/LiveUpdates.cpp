@@ -120,10 +120,17 @@ void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result) {
         buffer.clear();
         return;
     }
-    for (const std::size_t offset : scan.OversizedHeaders)
-        DebugLog(QStringLiteral("ParseServerData: the header at byte %1 announces %2 payload bytes; skipped")
-                     .arg(offset)
-                     .arg(ReadLinkValue<std::uint16_t>(data + offset + offsetof(TServerFrame, Length))));
+    std::size_t framed = 0;
+    for (const TFrameRef &frame : scan.Frames)
+        framed += frame.Length + kFrameOverhead;
+    QString oversized;
+    if (!scan.OversizedHeaders.empty()) {
+        const std::size_t offset = scan.OversizedHeaders.front();
+        oversized = QStringLiteral("the header at byte %1 announces %2 payload bytes")
+                        .arg(offset)
+                        .arg(ReadLinkValue<std::uint16_t>(data + offset + offsetof(TServerFrame, Length)));
+    }
+    faults_.Skipped(scan.Consumed - framed, scan.OversizedHeaders.size(), oversized, now_);
     for (const TFrameRef &frame : scan.Frames) {
         try {
             ApplyFrame(data, frame, result);

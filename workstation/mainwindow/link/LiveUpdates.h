@@ -4,6 +4,7 @@
 #include "workstation/core/DescriptionRecords.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/mainwindow/link/FrameDecoders.h"
+#include "workstation/mainwindow/link/LinkFaultLog.h"
 #include "workstation/mainwindow/link/LiveUpdatesSink.h"
 
 #include <QByteArray>
@@ -64,6 +65,7 @@ private:
     // The clock, read once per scan: a scan takes far less than a clock tick
     // the records could show.
     TDateTime now_ = 0;
+    TLinkFaultLog faults_;
     bool busy_ = false;
     bool refreshWanted_ = false;
     bool driverChangedOnShow_ = false;

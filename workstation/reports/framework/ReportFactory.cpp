@@ -29,7 +29,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TChDschFReportFrm", Num::Numbered, ShapeOf<Plain>, 0},
     {"TObjReportForm", Num::Running, ShapeOf<ProgressFirst>, 0},
     {"TOverVelReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
-    {"TAccelReportFrm", Num::Running, ShapeOf<WithTree>, 0},
+    {"TAccelReportFrm", Num::Running, ShapeOf<Trips>, 0},
     {"TCPReportForm", Num::Numbered, ShapeOf<WithZones>, 0},
     {"TSummReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
     {"TLoadingForm2", Num::Running, ShapeOf<Trips>, 0},

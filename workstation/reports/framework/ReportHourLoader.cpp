@@ -24,9 +24,9 @@ int TReportHourLoader::HourCount(TDateTime from, TDateTime to) {
     return int(std::max<qint64>(0, HourIndexOf(to) - HourIndexOf(from) + 1));
 }
 
-TReportHourResult TReportHourLoader::Load(const TReportHourRequest &request) {
+TReportHourResult TReportHourLoader::Load(const TReportHourRequest &request, const TTrackSlots &pointSlots) {
     const int hours = HourCount(request.From, request.To);
-    TPathPointsBuilder builder(request.From, request.To, TTrackSlots{}, hours);
+    TPathPointsBuilder builder(request.From, request.To, pointSlots, hours);
     const QString objectText =
         tr("Loading of data of object:") + QStringLiteral(" '") + request.MapLabel + QLatin1Char('\'');
     TReportHourResult result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/TrackCacheRecord.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/reports/framework/CommonReport.h"
 
@@ -60,7 +61,9 @@ public:
     std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
     std::function<bool()> Stopped = [] { return false; };
 
-    TReportHourResult Load(const TReportHourRequest &request);
+    // pointSlots: the points' analog and digital slots, filled alike from the
+    // cache and the server; none by default.
+    TReportHourResult Load(const TReportHourRequest &request, const TTrackSlots &pointSlots = TTrackSlots{});
 
     // The hours that a period visits.
     static int HourCount(TDateTime from, TDateTime to);

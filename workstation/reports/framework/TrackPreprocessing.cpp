@@ -13,6 +13,9 @@ TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, bool useHeight
     : rule_(TMotionRule::ForObject(object)), odoCoeff_(object.OdoCoeff), useHeight_(useHeight),
       distanceSpeed_(distanceSpeed) {}
 
+TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight)
+    : rule_(rule), odoCoeff_(object.OdoCoeff), useHeight_(useHeight), distanceSpeed_(false) {}
+
 float TPointPreprocessor::DistanceSpeed(TDateTime elapsed, double distance) {
     if (elapsed > 0)
         lastDistanceSpeed_ = distance == 0 ? 0.0f : float(distance / (elapsed * 24000.0));

@@ -26,6 +26,9 @@ public:
     // distanceSpeed: motion is tested by distance over time alone, so a
     // point that has not moved tests as stopped whatever speed it recorded.
     TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed = false);
+    // With the caller's motion rule (the fuel report tests the power against
+    // its fuel system's engine voltage).
+    TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight);
 
     TPreparedPoint Next(TTrackPoint &p);
 

@@ -1,5 +1,6 @@
 #include "workstation/reports/trips/LoadingComputation.h"
 
+#include "workstation/core/EngineTime.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr TDateTime EngineStepCap = 4 * OneMinute; // a longer silence adds no more engine time
 constexpr float MovingMinuteSpeed = 3.0f;          // smoothed km/h for a minute to count as moving
 
 qint64 DayNumber(TDateTime local) {
@@ -22,8 +22,8 @@ qint64 DayNumber(TDateTime local) {
 class TLoadingMachine {
 public:
     TLoadingMachine(const TSMovePoint &object, TDateTime engineFrom)
-        : minStay_(object.MinStay), minRun_(object.MinRun), powerThreshold_(0.8f * float(object.Voltage)),
-          engineFrom_(engineFrom), dayStart_(engineFrom) {}
+        : minStay_(object.MinStay), minRun_(object.MinRun), engine_(0.8f * float(object.Voltage), engineFrom),
+          dayStart_(engineFrom) {}
 
     // Returns the step's distance when it counts towards a run in progress.
     double Step(const TTrackPoint &p, const TPreparedPoint &prepared) {
@@ -113,24 +113,19 @@ private:
     }
 
     void EngineStep(TDateTime t, float power) {
-        const TDateTime elapsed = std::min(t - engineFrom_, EngineStepCap);
-        engineStepFrom_ = engineFrom_;
+        engineStepFrom_ = engine_.StepFrom();
         engineStep_ = 0;
-        if (engineRunning_ || power > powerThreshold_) {
-            engineOn_ += elapsed;
-            engineStep_ = std::max(elapsed, 0.0);
-            engineRunning_ = power > powerThreshold_;
+        if (engine_.Step(t, power)) {
+            engineOn_ += engine_.LastStep();
+            engineStep_ = std::max(engine_.LastStep(), 0.0);
         }
-        engineFrom_ = t;
     }
 
     const double minStay_;
     const double minRun_;
-    const float powerThreshold_;
-    TDateTime engineFrom_;
+    TEngineTime engine_;
     TDateTime dayStart_;
     bool stay_ = true;
-    bool engineRunning_ = false;
     TDateTime runCandidate_ = 0;
     TDateTime runStart_ = 0;
     TDateTime lastMoving_ = 0;

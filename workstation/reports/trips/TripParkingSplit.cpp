@@ -1,7 +1,7 @@
 #include "workstation/reports/trips/TripParkingSplit.h"
 
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/trips/FuelBySensor.h"
+#include "workstation/reports/framework/FuelBySensor.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
 namespace {
@@ -186,7 +186,7 @@ TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, T
             continue;
         const bool trip = interval.Type == ptTrip;
         const TFuelBySensor fuel =
-            FuelBySensor(points, *object, trip ? fkTrip : fkParkingOrPeriod, interval.Begin, interval.End, useHeight);
+            FuelBySensor(points, *object, 0, trip ? fkTrip : fkParkingOrPeriod, interval.Begin, interval.End);
         row.RUN = interval.RunMetres / 1000.0;
         row.MAXVEL = interval.MaxSpeed;
         row.SPFUEL_SENS = fuel.Spent;
@@ -198,7 +198,7 @@ TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, T
             report.ParkingEngineOn += fuel.EngineOn;
         }
     }
-    report.PeriodFuel = FuelBySensor(points, *object, fkParkingOrPeriod, from, to, useHeight).Spent;
+    report.PeriodFuel = FuelBySensor(points, *object, 0, fkParkingOrPeriod, from, to).Spent;
     report.HasPoints = !points.empty();
     if (report.HasPoints) {
         report.InitVolume = points.front().FUEL;

@@ -1,5 +1,5 @@
 #include "bench/workstation/reports/DemoMonth.h"
-#include "workstation/reports/trips/FuelBySensor.h"
+#include "workstation/reports/framework/FuelBySensor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,11 +42,11 @@ void BM_FuelBySensorPerRow(benchmark::State &state) {
             const TDateTime from = points[r * step].REG_TIME;
             const TDateTime to = points[std::min(points.size(), (r + 1) * step) - 1].REG_TIME;
             benchmark::DoNotOptimize(
-                FuelBySensor(points, object, r % 2 ? fkTrip : fkParkingOrPeriod, from, to, false));
+                FuelBySensor(points, object, 0, r % 2 ? fkTrip : fkParkingOrPeriod, from, to));
         }
         const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(FuelBySensor(points, object, fkParkingOrPeriod, points.front().REG_TIME,
-                                              points.back().REG_TIME, false));
+        benchmark::DoNotOptimize(FuelBySensor(points, object, 0, fkParkingOrPeriod, points.front().REG_TIME,
+                                              points.back().REG_TIME));
         const auto t2 = std::chrono::steady_clock::now();
         rowSeconds += Seconds(t1 - t0);
         walkSeconds += Seconds(t2 - t1);

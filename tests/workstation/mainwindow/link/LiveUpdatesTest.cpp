@@ -1,6 +1,8 @@
 #include "tests/workstation/mainwindow/link/LiveRig.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -325,6 +327,39 @@ const Case kCases[] = {
          EXPECT_EQ(rig.A().X, 38);
          EXPECT_EQ(rig.B().X, 39);
          EXPECT_TRUE(rig.ReceiveBuffer.isEmpty());
+     }},
+    {"garbage is counted in a line per interval, not logged skip by skip",
+     [](Rig &rig) {
+         QRandomGenerator random(63);
+         qsizetype received = 0;
+         auto garbage = [&](qsizetype size) {
+             for (qsizetype sent = 0; sent < size; sent += 4000) {
+                 QByteArray block(4000, '\0');
+                 random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+                 received += block.size();
+                 rig.Receive(block);
+             }
+         };
+         garbage(2 << 20);
+         EXPECT_EQ(rig.Log.size(), 1);
+         EXPECT_TRUE(Logged(rig, QStringLiteral("announces")));
+         rig.Clock += TLinkFaultLog::Interval + OneSecond;
+         garbage(40000);
+         ASSERT_EQ(rig.Log.size(), 2);
+         {
+             TLinkFaultLog log;
+             log.Skipped(5, 0, {}, kNowLocal);
+             log.Skipped(7, 1, QStringLiteral("first"), kNowLocal + OneSecond);
+         }
+         ASSERT_EQ(rig.Log.size(), 4);
+         EXPECT_TRUE(rig.Log[2].contains(QStringLiteral(" 5 bytes skipped")));
+         EXPECT_TRUE(rig.Log[3].contains(QStringLiteral(" 7 bytes skipped; 1 headers announced too long frames (first)")));
+         qsizetype counted = 0;
+         const QRegularExpression skipped(QStringLiteral("(\\d+) bytes skipped"));
+         for (const QString &line : rig.Log.mid(0, 2))
+             counted += skipped.match(line).captured(1).toLongLong();
+         EXPECT_GT(counted, received * 9 / 10);
+         EXPECT_LE(counted, received);
      }},
 };
 

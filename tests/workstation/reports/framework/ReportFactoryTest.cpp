@@ -65,7 +65,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {4, head, true},
         {5, progressFirst, false},
         {6, head + QStringList{"tree"}, true},
-        {7, head + QStringList{"tree"}, false},
+        {7, trips, false},
         {8, progressFirst + QStringList{"zones"}, true},
         {9, head + QStringList{"tree"}, true},
         {10, trips, false},

@@ -7,6 +7,8 @@
 #include "workstation/core/TrackRecords.h"
 #include "workstation/core/ObjectRecord.h"
 
+#include <initializer_list>
+
 namespace synthetic {
 
 inline const TDateTime T0 = EncodeDate(2024, 3, 5) + 6 * OneHour;
@@ -33,6 +35,12 @@ public:
     TTrack &Move(double seconds, float kmh = 36) {
         for (double s = 0; s < seconds; s += Step)
             Add(kmh, kmh / 3.6 * Step, true);
+        return *this;
+    }
+    // Moving points at the given speeds, each as far from the last as its speed takes it.
+    TTrack &Speeds(std::initializer_list<float> kmh) {
+        for (float v : kmh)
+            Add(v, v / 3.6 * Step, v > 0);
         return *this;
     }
     TTrack &StartAt(double seconds) {

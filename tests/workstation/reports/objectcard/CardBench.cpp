@@ -23,8 +23,8 @@ const std::pair<quint64, const char *> Objects[] = {
 
 } // namespace
 
-TCardBench::TCardBench() {
-    Database.SetDatabaseName(FirebirdSandbox::Instance().StandinDatabase());
+TCardBench::TCardBench(const QString &database) {
+    Database.SetDatabaseName(database.isEmpty() ? FirebirdSandbox::Instance().StandinDatabase() : database);
     Database.SetAccount(ServiceSettings::Load().Workstation());
     Database.Connect();
     auto *group = new QTreeWidgetItem(&Tree, QStringList(QStringLiteral("Карточки")));

@@ -15,13 +15,14 @@
 
 // The report window over the stand-in database (embedded engine), its
 // list the object card at position 0 and 3, and the object tree of the
-// card objects of the fixture.
+// card objects of the fixture; `database` names another copy of it (through
+// the private server, say).
 class TCardBench {
 public:
     static constexpr quint64 Vehicle = 3001, Trailer = 3008, Person = 3009, BadPicture = 1001;
     static constexpr quint64 Tractor = 9007199254740993ULL; // 2^53 + 1, no fuel norms
 
-    TCardBench();
+    explicit TCardBench(const QString &database = {});
     ~TCardBench();
 
     TDesktopSandbox Desktop{true};

@@ -1,6 +1,8 @@
 #include "CardBench.h"
 
 #include "tests/support/Eventually.h"
+#include "tests/support/FirebirdSandbox.h"
+#include "tests/support/TimerGapWatch.h"
 #include "tests/support/QtPrinters.h"
 
 #include "platform/report/ReportPreview.h"
@@ -9,11 +11,13 @@
 #include "workstation/reports/objectcard/ObjectCardCFG.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -88,6 +92,27 @@ TEST(ObjectCard, AnUndecodablePictureLeavesTheCardWithoutIt) {
     bench.Open(0, TCardBench::BadPicture);
     EXPECT_FALSE(PreparedHasView(*bench.Card(0), QStringLiteral("Picture1")));
     EXPECT_TRUE(HasLine(Lines(bench.PdfText(0)), QStringLiteral("Card of object: Газель А123ВС")));
+}
+
+// The card against a database server that stops answering ends with the
+// statement bound's error while the window's timers keep time.
+TEST(ObjectCard, AFrozenServerEndsTheCardWithinTheStatementBound) {
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    TCardBench bench(sandbox.ThroughServer(sandbox.StandinDatabase()));
+    bench.Database.SetStatementTimeout(2000);
+    sandbox.FreezeServer(true);
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    TTimerGapWatch gaps;
+    QElapsedTimer took;
+    took.start();
+    bench.Open(0, TCardBench::Vehicle);
+    EXPECT_LT(took.elapsed(), 8000);
+    EXPECT_LT(gaps.LongestGapMs(), 1000);
+    // An opening's error is shown in place of the card.
+    const QString shown = bench.Window->frPreview1->Text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("within 2 s")) || shown.contains(QStringLiteral("за 2 с")))
+        << shown.toStdString();
+    EXPECT_FALSE(bench.Window->IsBusy());
 }
 
 TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm) {

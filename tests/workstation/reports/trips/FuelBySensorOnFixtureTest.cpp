@@ -4,7 +4,7 @@
 #include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
-#include "workstation/reports/trips/FuelBySensor.h"
+#include "workstation/reports/framework/FuelBySensor.h"
 
 using FuelBySensorOnFixture = FixtureTrack;
 
@@ -24,18 +24,18 @@ TEST_F(FuelBySensorOnFixture, StationFillDepotDrainAndThePeriodsSpent) {
 
     const FleetEvent station = parkingAt(FixtureFleet::RefuelStart());
     const TFuelBySensor atStation =
-        FuelBySensor(points, truck, fkParkingOrPeriod, station.Start, station.End, false);
+        FuelBySensor(points, truck, 0, fkParkingOrPeriod, station.Start, station.End);
     EXPECT_NEAR(atStation.Fills, FixtureFleet::RefuelLitres, 2.0);
     EXPECT_EQ(atStation.Drains, 0);
 
     const FleetEvent depot = parkingAt(FixtureFleet::DrainStart());
     const TFuelBySensor atDepot =
-        FuelBySensor(points, truck, fkParkingOrPeriod, depot.Start, depot.End, false);
+        FuelBySensor(points, truck, 0, fkParkingOrPeriod, depot.Start, depot.End);
     EXPECT_NEAR(atDepot.Drains, FixtureFleet::DrainLitres, 2.0);
     EXPECT_EQ(atDepot.Fills, 0);
 
     const TFuelBySensor day =
-        FuelBySensor(points, truck, fkParkingOrPeriod, FixtureFleet::Start(), FixtureFleet::End(), false);
+        FuelBySensor(points, truck, 0, fkParkingOrPeriod, FixtureFleet::Start(), FixtureFleet::End());
     EXPECT_NEAR(day.Fills, FixtureFleet::RefuelLitres, 2.0);
     EXPECT_NEAR(day.Drains, FixtureFleet::DrainLitres, 2.0);
     EXPECT_NEAR(day.Spent, points.front().FUEL - points.back().FUEL + day.Fills - day.Drains, 0.01);

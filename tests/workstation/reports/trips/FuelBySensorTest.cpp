@@ -1,4 +1,4 @@
-#include "workstation/reports/trips/FuelBySensor.h"
+#include "workstation/reports/framework/FuelBySensor.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ std::vector<P> Event(float jump, double settleAt, double lon, int steps = 4) {
 
 TFuelBySensor Over(const TTrackPointSet &points, const TSMovePoint &object,
                    TFuelIntervalKind kind = fkParkingOrPeriod) {
-    return FuelBySensor(points, object, kind, points.front().REG_TIME, points.back().REG_TIME, false);
+    return FuelBySensor(points, object, 0, kind, points.front().REG_TIME, points.back().REG_TIME);
 }
 
 } // namespace
@@ -135,7 +135,7 @@ TEST(FuelBySensor, EngineTimeCountsStepsWithTheEngineOnAtEitherEnd) {
     }
     const TTrackPointSet points = Track({{0, 100, Here, Running}, {1, 100, Here, Running}});
     const TFuelBySensor fromEarlier =
-        FuelBySensor(points, Object(), fkParkingOrPeriod, Minute(-2), Minute(1), false);
+        FuelBySensor(points, Object(), 0, fkParkingOrPeriod, Minute(-2), Minute(1));
     EXPECT_NEAR(fromEarlier.EngineOn / OneMinute, 3, 1e-4)
         << "the interval's start to its first point counts too";
 }
@@ -156,10 +156,10 @@ TEST(FuelBySensor, SmoothedLevelsDoNotDependOnTheOrderOfTheCalls) {
     const TTrackPointSet before = points;
     const TSMovePoint object = Object(true, ooLevelSmoothing);
     const auto first = [&] {
-        return FuelBySensor(points, object, fkParkingOrPeriod, Minute(0), Minute(10), false);
+        return FuelBySensor(points, object, 0, fkParkingOrPeriod, Minute(0), Minute(10));
     };
     const auto second = [&] {
-        return FuelBySensor(points, object, fkParkingOrPeriod, Minute(18), Minute(40), false);
+        return FuelBySensor(points, object, 0, fkParkingOrPeriod, Minute(18), Minute(40));
     };
     const TFuelBySensor a1 = first(), b1 = second();
     const TFuelBySensor b2 = second(), a2 = first();
@@ -184,9 +184,9 @@ TEST(FuelBySensor, SmoothedStartSearchReachesBeforeTheInterval) {
         longList.push_back({double(m), 150});
     longList.insert(longList.end(), shortList.begin(), shortList.end());
     const TFuelBySensor fromShort =
-        FuelBySensor(Track(shortList), object, fkParkingOrPeriod, Minute(0), Minute(12), false);
+        FuelBySensor(Track(shortList), object, 0, fkParkingOrPeriod, Minute(0), Minute(12));
     const TFuelBySensor fromLong =
-        FuelBySensor(Track(longList), object, fkParkingOrPeriod, Minute(0), Minute(12), false);
+        FuelBySensor(Track(longList), object, 0, fkParkingOrPeriod, Minute(0), Minute(12));
     EXPECT_GT(fromShort.Fills, 60.0f) << "measured from the low before the interval";
     EXPECT_EQ(fromLong.Fills, fromShort.Fills);
     EXPECT_EQ(fromLong.Spent, fromShort.Spent);

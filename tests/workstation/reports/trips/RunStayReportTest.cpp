@@ -1,11 +1,15 @@
 // The trips and parking report through the report window, over the stand-in
 // database with the fixture fleet's day (embedded engine).
 
+#include "tests/support/FirebirdSandbox.h"
+#include "tests/support/TimerGapWatch.h"
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/trips/RunStayFixture.h"
 #include "workstation/reports/framework/PlaceTag.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +215,29 @@ TEST_F(RunStayReport, ABadTemplateIsNamedAndADatabaseErrorEndsTheBuildWithItsMes
     });
     EXPECT_EQ(messages.Errors, QStringList{QStringLiteral("connection lost")});
     EXPECT_FALSE(window->VPanel->isVisible());
+    EXPECT_FALSE(window->ActionStopGen->isEnabled());
+}
+
+// A build against a database server that stops answering ends with the
+// statement bound's error while the window's timers keep time.
+TEST_F(RunStayReport, AFrozenServerEndsTheBuildWithinTheStatementBound) {
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    session.Disconnect();
+    session.SetDatabaseName(sandbox.ThroughServer(WriteFixtureDatabase()));
+    session.SetStatementTimeout(2000);
+    session.Connect();
+    sandbox.FreezeServer(true);
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    TTimerGapWatch gaps;
+    QElapsedTimer took;
+    took.start();
+    Open({TruckIndex}, [](TRunStayRepPForm &dialog) { dialog.UseCach->setChecked(false); });
+    EXPECT_LT(took.elapsed(), 8000);
+    EXPECT_LT(gaps.LongestGapMs(), 1000);
+    ASSERT_EQ(messages.Errors.size(), 1);
+    EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("within 2 s"))
+                || messages.Errors[0].contains(QStringLiteral("за 2 с")))
+        << messages.Errors[0].toStdString();
     EXPECT_FALSE(window->ActionStopGen->isEnabled());
 }
 

@@ -1,0 +1,29 @@
+#include "workstation/reports/fuel/FuelEventsComputation.h"
+
+#include "workstation/reports/framework/ReportHourLoader.h"
+
+TFuelEventsComputation::TFuelEventsComputation(TReportHourSource &source, const TSMovePointSet &objects)
+    : source_(source), objects_(objects) {}
+
+TFuelEventsResult TFuelEventsComputation::ComputeObject(const TFuelEventsRequest &request) {
+    const auto found = objects_.find(request.ObjectId);
+    if (found == objects_.end()) {
+        TFuelEventsResult missing;
+        missing.Rows.emplace_back();
+        return missing;
+    }
+    const TSMovePoint &object = found->second;
+    TReportHourLoader loader(source_, THourStatusTexts::Trips);
+    loader.NowUtc = NowUtc;
+    loader.Status = Status;
+    loader.Pump = Pump;
+    loader.Stopped = Stopped;
+    TReportHourResult loaded = loader.Load(
+        {request.ObjectId, object.MapText, request.From, request.To, request.IgnoreCache, request.CacheRoot});
+    if (loaded.Stopped) {
+        TFuelEventsResult stopped;
+        stopped.Stopped = true;
+        return stopped;
+    }
+    return TFuelEventsPass::Run(object, std::move(loaded.Points), request);
+}
