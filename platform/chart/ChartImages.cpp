@@ -18,6 +18,18 @@ QImage Bitmap(TChart &chart) {
     return image;
 }
 
+QImage Render(QCustomPlot &plot, QSize size, qreal scale) {
+    QImage image((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QCPPainter painter;
+    if (painter.begin(&image)) {
+        painter.scale(scale, scale);
+        plot.toPainter(&painter, size.width(), size.height());
+        painter.end();
+    }
+    return image;
+}
+
 bool SaveBitmap(TChart &chart, const QString &fileName) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace EventRows {
 
@@ -41,6 +42,31 @@ public:
             if (s.SType == 2 && s.MappedIn == input && s.Id < FirstSystemSensor)
                 Add(e.Start, e, EngineSource, s.Id, s.Name,
                     (on ? QStringLiteral("Включение: ") : QStringLiteral("Выключение: ")) + s.Name);
+    }
+
+    // The working day of each date: the first driver signs on at the first
+    // ignition and off at the last.
+    void Drivers(const std::vector<FleetEvent> &events) {
+        if (object_.DriverIds.empty())
+            return;
+        std::map<qint64, std::pair<const FleetEvent *, const FleetEvent *>> days;
+        for (const FleetEvent &e : events) {
+            auto &[first, last] = days[qint64(std::floor(e.Start))];
+            if (e.Kind == FleetEventKind::IgnitionOn && !first)
+                first = &e;
+            if (e.Kind == FleetEventKind::IgnitionOff)
+                last = &e;
+        }
+        const QString drivers = QStringLiteral("Водители");
+        for (const auto &[day, ends] : days) {
+            const auto &[first, last] = ends;
+            if (!first)
+                continue;
+            Add(first->Start, *first, DriverSource, object_.DriverIds.front(), drivers,
+                QStringLiteral("Регистрация водителя"));
+            if (last && last->Start > first->Start)
+                Add(last->Start, *last, DriverSource, 0, drivers, QStringLiteral("Водитель снят с объекта"));
+        }
     }
 
 private:
@@ -94,6 +120,7 @@ std::vector<EventRow> Of(const FleetObject &object, const ObjectTrack &track) {
         default: break;   // trips, parkings and fuel show in the track itself
         }
     }
+    maker.Drivers(track.Events);
     std::stable_sort(rows.begin(), rows.end(), [](const EventRow &a, const EventRow &b) { return a.ObjTime < b.ObjTime; });
     return rows;
 }

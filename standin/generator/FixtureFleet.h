@@ -35,6 +35,9 @@ constexpr double DrainLitres = 60;
 inline TDateTime GapStart() { return At(11, 0); }
 inline TDateTime GapEnd() { return At(11, 30); }
 
+// The truck's odometer read 48210 km from 1 March 00:00 (and more from 4 March).
+constexpr double TruckOdometerMarch1 = 48210;
+
 // The car's ignition goes on at 07:15, 10:00 and 11:00 and it drives off a
 // minute later; a minute after each arrival the ignition goes off. Its
 // tracker is supplied through the ignition, so it parks with the engine off.

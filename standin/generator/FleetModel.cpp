@@ -38,6 +38,8 @@ FleetModel FleetModel::Fixture() {
     // The truck's tracker keeps the battery's supply, so that the fixture
     // also shows a tracker wired that way: parked, it reads the engine on.
     model.catalogue_.Objects[FixtureFleet::TruckIndex].TrackerOnIgnition = false;
+    model.catalogue_.Objects[FixtureFleet::TruckIndex].OdometerReadings = {
+        {EncodeDate(2024, 3, 1), FixtureFleet::TruckOdometerMarch1}, {EncodeDate(2024, 3, 4), 48600}};
     builder.AddDrivers(model.catalogue_, 3);
     CatalogueBuilder::AssignDrivers(model.catalogue_);
     return model;

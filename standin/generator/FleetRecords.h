@@ -82,6 +82,12 @@ struct Driver {
     int DispatcherGroupId = 0;
 };
 
+// A reading of an object's odometer (ODO_CORR): the counter from Date on.
+struct OdometerReading {
+    TDateTime Date = 0;
+    double Counter = 0;
+};
+
 // What the generator does with an object day by day.
 enum class Behaviour { DeliveryTruck, Van, Car, Bus, Tanker, Refrigerated, Stationary, Silent };
 
@@ -121,6 +127,7 @@ struct FleetObject {
     std::vector<Sensor> Sensors;
     std::vector<Command> Commands;
     std::vector<Maintenance> Maintenances;
+    std::vector<OdometerReading> OdometerReadings;
 };
 
 // One row of the track table: the columns of the track query but the sums.

@@ -127,6 +127,7 @@ void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
         "delete from SENSORS where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from commands where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from TECH_SERVICE where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
+        "delete from ODO_CORR where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from GROUPS_TABLE where G_ID = :G",
         "delete from DISPATCHERS where G_ID = :G",
         "delete from ODRIVERS where GR_ID = :G",
@@ -139,6 +140,7 @@ void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
                               "delete from SENSORS where OBJ_ID = :ID",
                               "delete from OBJ_TO_DRIVER where obj_id = :ID",
                               "delete from commands where OBJ_ID = :ID", "delete from TECH_SERVICE where OBJ_ID = :ID",
+                              "delete from ODO_CORR where OBJ_ID = :ID",
                               "delete from GROUPS_TABLE where GROUP_ID = :ID"};
     for (const FleetObject &object : catalogue.Objects)
         for (const char *sql : byObject)
@@ -355,6 +357,12 @@ void FleetWriter::WriteObject(const FleetObject &o) {
                     q.ParamByName("DAYS").SetAsInteger(m.DaysDist);
                     q.ParamByName("CONTROL").SetAsInteger(m.Control);
                 });
+    for (const OdometerReading &reading : o.OdometerReadings)
+        Execute("insert into ODO_CORR (OBJ_ID, RDATE, COUNTER) values (:OBJ, :RDATE, :COUNTER)", [&](DbQuery &q) {
+            q.ParamByName("OBJ").SetAsInt64(qint64(o.Id));
+            q.ParamByName("RDATE").SetAsDateTime(reading.Date);
+            q.ParamByName("COUNTER").SetAsFloat(reading.Counter);
+        });
 }
 
 // One statement inserts a block of rows: a row at a time the client and the

@@ -14,8 +14,14 @@
 #include "workstation/mainwindow/OptionSecrets.h"
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/paths/TrackDlg.h"
+#include "workstation/reports/fleet/SummRep.h"
+#include "workstation/reports/fleet/SummRepByDay.h"
+#include "workstation/reports/fuel/FullChDshRep.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
+#include "workstation/reports/safety/CPUnit.h"
+#include "workstation/reports/safety/EventsReport.h"
+#include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -47,6 +53,12 @@ int main(int argc, char *argv[]) {
     RegisterLoadingReport();
     RegisterWorkloadReport();
     RegisterAccelReport();
+    RegisterCPReport();
+    RegisterEventsReport();
+    RegisterOverVelReport();
+    RegisterFuelReport();
+    RegisterFleetSummaryReport();
+    RegisterSummaryByDaysReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

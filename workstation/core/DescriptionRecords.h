@@ -28,6 +28,8 @@ struct TSensorInfo {
     bool ForReports = true;
     bool Stale = false;
     int Id = 0;
+    // Listed as a checked source in the events report's next dialog (in memory only).
+    bool EventSelected = false;
 
     // The track query column of a sensor: the fuel systems' own sensors have
     // fixed columns, every other sensor is a bit of the switch word.

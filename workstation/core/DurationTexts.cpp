@@ -70,12 +70,24 @@ QString HoursClockText(double days) {
            TwoDigits(int(seconds % 60));
 }
 
+QString FormatDuration(double days) {
+    if (days < 0)
+        return u'-' + FormatDuration(-days);
+    const DaysAndTime parts = Split(days);
+    return DaysPart(parts.days) + parts.time.toString(QStringLiteral("hh:mm:ss"));
+}
+
 QString DurationText(double days) {
     const DaysAndTime parts = Split(days);
     const QTime &t = parts.time;
     const qint64 hours = parts.days * 24 + t.hour();
     QString text = hours != 0 ? QString::number(hours) + tr(" h. ") : QString();
     return text + TwoDigits(t.minute()) + tr(" min. ") + TwoDigits(t.second()) + tr(" sec.");
+}
+
+QString FormatHoursMinutes(double days) {
+    const DaysAndTime parts = Split(days);
+    return QString::number(parts.days * 24 + parts.time.hour()) + u'\\' + QString::number(parts.time.minute());
 }
 
 QString AgoText(double days) {

@@ -89,6 +89,9 @@ struct TSMovePoint {
     QString Address;
     quint32 DriverCode = 0;
     int StateFlag = 0;
+    // The events report's choice of the fixed sources (bits 0-2), kept in
+    // memory for the next dialog.
+    quint16 EventSourceFlags = 0;
     int FuelVol = 0;
     int FuelVol2 = 0;
     int FullProvider = 0;

@@ -112,6 +112,23 @@ inline constexpr const char *UserMessages =
 inline constexpr const char *NewestRelease =
     "select first(1) CH_TIME,V_ID1,V_ID2,V_ID3,V_ID4,COMMENT,DSIZE from updates order by CH_TIME  desc;";
 
+// One object's driver registrations (source 8) strictly inside a period;
+// ELEM_ID is the driver, 0 for an end.
+inline constexpr const char *DriverRegistrations =
+    "select\n"
+    "OBJ_TIME,\n"
+    "REG_TIME,\n"
+    "OBJ_ID,\n"
+    "EVENT_ID,\n"
+    "SOURCE_ID,\n"
+    "ELEM_ID,\n"
+    "X,\n"
+    "Y\n"
+    "from events\n"
+    "where (OBJ_TIME>:DATA_FROM) and (OBJ_TIME<:DATA_TO)\n"
+    "and OBJ_ID=:OBJ_ID\n"
+    "and source_id=8";
+
 // The events report: a new report session (one row, SESS), the session's
 // event sources, and one object's events of a period from those sources.
 inline constexpr const char *RegisterReportSession = "select SESS from REGISTER_REP_SESSION(0)";

@@ -30,6 +30,18 @@ TEST(DurationTexts, DurationToText) {
         EXPECT_EQ(DurationToText(c.days), QString::fromLatin1(c.text)) << c.days;
 }
 
+TEST(DurationTexts, FormatDurationGivesWholeDaysAndAClock) {
+    const DurationCase cases[] = {
+        {1 + 2 * OneHour + 3 * OneMinute + 4 * OneSecond, "1 d. 02:03:04"},
+        {59 * OneSecond, "00:00:59"},
+        {0, "00:00:00"},
+        {3 - OneSecond, "2 d. 23:59:59"},
+        {-(OneHour + OneSecond), "-01:00:01"},
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(FormatDuration(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
 TEST(DurationTexts, DurationTextCountsTotalHours) {
     const DurationCase cases[] = {
         {OneHour * 26 + 5 * OneMinute + 7 * OneSecond, "26 h. 05 min. 07 sec."},
@@ -102,6 +114,21 @@ TEST(DurationTexts, UnitsFollowTheInterfaceLanguage) {
     EXPECT_EQ(DurationToText(1.5), QStringLiteral("1 д. 12 ч. 00 мин. "));
     EXPECT_EQ(DurationToText(0.0015), QStringLiteral("02 мин. 09 сек."));
     EXPECT_EQ(AgoText(0.1), QStringLiteral(" (2 ч. 24 мин. назад)"));
+    EXPECT_EQ(FormatDuration(1 + 2 * OneHour + 3 * OneMinute + 4 * OneSecond), QStringLiteral("1 д. 02:03:04"));
     Translation::SetLanguage(QStringLiteral("en"));
     EXPECT_EQ(AgoText(2), QStringLiteral(" (2 d. ago)"));
+}
+
+TEST(DurationTexts, FormatHoursMinutesCountsTotalHoursAndDropsSeconds) {
+    const DurationCase cases[] = {
+        {1.5, "36\\0"},
+        {0.999, "23\\58"},
+        {1 + 2 * OneHour + 5 * OneMinute + 50 * OneSecond, "26\\5"},
+        {45 * OneMinute, "0\\45"},
+        {0, "0\\0"},
+        {59 * OneMinute + 59.9996 * OneSecond, "1\\0"}, // rounded to the millisecond first
+        {0.9999999999, "24\\0"},
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(FormatHoursMinutes(c.days), QString::fromLatin1(c.text)) << c.days;
 }

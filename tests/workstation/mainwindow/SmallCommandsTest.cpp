@@ -130,17 +130,17 @@ TEST_F(SmallCommands, TheReportsMenusHoldTheBuiltInListAndOpenTheWindowOnce) {
 }
 
 TEST_F(SmallCommands, AReportOpensAtItsMenuPositionForTheSelectedObjectAndGroupsForNone) {
-    Write(UserFolder() + "/QuorvReports/reports.rpi", "[List]\n1=x\n2=\"R1\";2\n3=\"R2\";2\n");
+    Write(UserFolder() + "/QuorvReports/reports.rpi", "[List]\n1=x\n2=\"R1\";3\n3=\"R2\";3\n");
     auto window = Opened();
     EXPECT_EQ(Captions(*window->ListPopupMenu->findChild<QMenu *>("ReportsItem")),
-              (QStringList{"R1/2/1", "R2/2/2"}));
+              (QStringList{"R1/3/1", "R2/3/2"}));
     EXPECT_EQ(Captions(*window->ReportsPopupMenu), Captions(*window->Reports1));
     FillTree(*window);
 
     window->ShowReportWindow(-1); // made, then the test's report kind
     std::vector<quint64> opened;
     window->ReportForm->Factory.Register(
-        2, ReportCreator::Plain([&opened](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
+        3, ReportCreator::Plain([&opened](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
                                           TProgressEvent, TStatusCallback) {
             return new TObjectRecorder(owner, preview, file, opened);
         }));

@@ -49,8 +49,8 @@ TMarkedObjectTree::TMarkedObjectTree(QWidget *parent) : QTreeWidget(parent), del
     setSelectionBehavior(QAbstractItemView::SelectRows);
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(QString(), this, [this] { MarkAll(Marked); });
-    PopupMenu2->addAction(QString(), this, [this] { MarkAll(Unmarked); });
+    N8 = PopupMenu2->addAction(QString(), this, [this] { MarkAll(Marked); });
+    N9 = PopupMenu2->addAction(QString(), this, [this] { MarkAll(Unmarked); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu2->popup(viewport()->mapToGlobal(at)); });
@@ -130,6 +130,6 @@ void TMarkedObjectTree::changeEvent(QEvent *event) {
 }
 
 void TMarkedObjectTree::Retranslate() {
-    PopupMenu2->actions().at(0)->setText(tr("Mark all"));
-    PopupMenu2->actions().at(1)->setText(tr("Unmark all"));
+    N8->setText(tr("Mark all"));
+    N9->setText(tr("Unmark all"));
 }

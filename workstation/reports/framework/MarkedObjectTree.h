@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QTreeWidget>
 
 #include <vector>
@@ -23,6 +24,8 @@ public:
     explicit TMarkedObjectTree(QWidget *parent = nullptr);
 
     QMenu *PopupMenu2; // "Mark all", "Unmark all"
+    QAction *N8;       // "Mark all"
+    QAction *N9;       // "Unmark all"
 
     static int Mark(const QTreeWidgetItem &node);
     // Mark 2 on a node also marks its parent; mark 1 is the node's alone.

@@ -161,6 +161,7 @@ bool TParamEditBase::SaveSettings(const QString &fileName) const {
     ReportSettingsFile::WriteMarkedNodes(file, ObjectsTree->MarkedIds());
     if (ZoneBox)
         ZoneBox->WriteZones(file);
+    WriteOwnSections(file);
     return ReportSettingsFile::ReplaceFile(file);
 }
 

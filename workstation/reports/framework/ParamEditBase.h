@@ -108,6 +108,8 @@ protected:
     // period, the filter switch and the cache choice, before the marks.
     virtual void ReadOwnKeys(const TCustomIniFile &) {}
     virtual void WriteOwnKeys(TCustomIniFile &) const {}
+    // Sections of the dialog's own, written last.
+    virtual void WriteOwnSections(TCustomIniFile &) const {}
 
 private:
     QTreeWidgetItem *Preselected(quint64 objectId) const;

@@ -46,6 +46,9 @@ void TPlaceClick::Click(const QString &viewName, const QString &tag) {
     const std::optional<TPlaceTag> place = TPlaceTag::Read(tag, SystemDecimalSeparator(), TagParts);
     if (!place)
         return;
+    const std::optional<QString> caption = Caption ? Caption(*place) : QString();
+    if (!caption)
+        return;
     QStringList memo;
     for (const TPreparedPage &page : report_.Prepared().Pages)
         for (const TReportView &view : page.Views)
@@ -56,8 +59,7 @@ void TPlaceClick::Click(const QString &viewName, const QString &tag) {
     marker.Y = place->Lat;
     mapWindow_->StartMarkTimer();
     marker.Name = FrViewMemoText(memo);
-    const QString caption = Caption ? Caption() : QString();
-    marker.Text2 = caption.isEmpty() ? QStringLiteral("  ") : caption;
+    marker.Text2 = caption->isEmpty() ? QStringLiteral("  ") : *caption;
     mapWindow_->ViewSelected(place->Lat, place->Lon);
     mapWindow_->RedrawMap();
 }

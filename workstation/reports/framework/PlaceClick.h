@@ -1,9 +1,12 @@
 #pragma once
 
+#include "workstation/reports/framework/PlaceTag.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TIMapShowForm;
 class TReport;
@@ -27,7 +30,9 @@ public:
     QStringList Views;
     bool Containing = false;
     int TagParts = 2;
-    std::function<QString()> Caption; // the marker's second text; two blanks when empty
+    // The marker's second text for the place clicked (two blanks when
+    // empty); none: the tag is no place of this report and the click does nothing.
+    std::function<std::optional<QString>(const TPlaceTag &place)> Caption;
 
     // Follows the preview's clicks and hovers (none: no preview).
     void Bind(TReportPreview *preview);

@@ -11,3 +11,9 @@ std::optional<TPlaceTag> TPlaceTag::Read(const QString &tag, QChar decimalSepara
     place.More = split.mid(2);
     return place;
 }
+
+QString TPlaceTag::Write(double lon, double lat) {
+    const QString pattern = QStringLiteral("0.0000000000");
+    return FormatFloat(pattern, lon, SystemDecimalSeparator()) + u';' +
+           FormatFloat(pattern, lat, SystemDecimalSeparator());
+}

@@ -18,4 +18,6 @@ struct TPlaceTag {
     // None for a tag of another number of parts or whose first two parts
     // are not numbers.
     static std::optional<TPlaceTag> Read(const QString &tag, QChar decimalSeparator, int parts = 2);
+    // "lon;lat", ten decimals each in the dispatcher's notation.
+    static QString Write(double lon, double lat);
 };

@@ -6,6 +6,7 @@
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/reports/framework/ReportParamsDialog.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 
 #include <QDir>
@@ -124,4 +125,11 @@ bool TReportFormFrame::LoadTemplate(const QString &fileName, const QString &buil
     }
     Report.LoadTemplate(builtIn);
     return false;
+}
+
+void TReportFormFrame::PutPeriod(TReportParamsDialog &dialog) const {
+    dialog.SetTimeFrom(UTCToLocal(PeriodStart));
+    dialog.SetTimeTo(UTCToLocal(PeriodEnd));
+    dialog.ShiftStarts = shiftStarts_.data();
+    dialog.ShiftEnds = shiftEnds_.data();
 }

@@ -16,6 +16,7 @@
 
 class TReportExportFilter;
 class TReportHourSource;
+class TReportParamsDialog;
 
 // Where a form keeps its prepared report: in the report window's file for
 // the entry, or in that name with "rr" appended.
@@ -98,6 +99,9 @@ protected:
     void Status(int code, const QString &text) const;
     // The map's objects; none without a map window.
     const TSMovePointSet &MapObjects() const;
+    // The report's period in local time and the dispatcher's shift times,
+    // as every parameter dialog starts from them.
+    void PutPeriod(TReportParamsDialog &dialog) const;
 
     TProgressEvent progress_;
     TShiftMinutes shiftStarts_;

@@ -9,7 +9,6 @@ namespace {
 
 const QString CommRep = QStringLiteral("CommRep");
 const QString RunStayRep = QStringLiteral("RunStayRep");
-const QString Objects = QStringLiteral("Objects");
 constexpr int MarkedValue = 2;
 
 } // namespace
@@ -32,19 +31,19 @@ QString ExpandReportsFolder(const QString &text, const QString &userFolder) {
     return QString(text).replace(at, marker.size(), ReportsFolder(userFolder));
 }
 
-void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked) {
+void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked, const QString &section) {
     for (const quint64 id : marked)
-        file.WriteInteger(Objects, QString::number(static_cast<qint64>(id)), MarkedValue);
+        file.WriteInteger(section, QString::number(static_cast<qint64>(id)), MarkedValue);
 }
 
-std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file) {
+std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file, const QString &section) {
     std::vector<quint64> marked;
-    for (const QString &key : file.ReadSection(Objects)) {
+    for (const QString &key : file.ReadSection(section)) {
         bool ok = false;
         quint64 id = static_cast<quint64>(key.toLongLong(&ok));
         if (!ok)
             id = key.toULongLong(&ok);
-        if (ok && file.ReadInteger(Objects, key, 1) == MarkedValue)
+        if (ok && file.ReadInteger(section, key, 1) == MarkedValue)
             marked.push_back(id);
     }
     return marked;

@@ -23,11 +23,12 @@ QString ReportsFolder(const QString &userFolder);
 // reports folder; any other spelling stays as written.
 QString ExpandReportsFolder(const QString &text, const QString &userFolder);
 
-// "[Objects]": one key per marked tree node, its identifier in signed
-// decimal, the value 2. Reading takes the identifiers whose value is 2 in the
-// signed or the unsigned form, in file order.
-void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked);
-std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file);
+// "[Objects]" (or the section given): one key per marked tree node, its
+// identifier in signed decimal, the value 2. Reading takes the identifiers
+// whose value is 2 in the signed or the unsigned form, in file order.
+void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked,
+                      const QString &section = QStringLiteral("Objects"));
+std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file, const QString &section = QStringLiteral("Objects"));
 
 // Writes the file whole: false, with the previous file kept, when it cannot
 // be written.

@@ -185,6 +185,14 @@ void TReportSheetExporter::WriteDateTime(const QString &cell, const TSheetField 
         Office->SetCellString(cell, field.Text);
 }
 
+void TReportSheetExporter::WriteTime(const QString &cell, const QString &text) {
+    TDateTime value = 0;
+    if (TryStrToDateTime(text, &value))
+        Office->SetCellTime(cell, value);
+    else if (!text.isEmpty())
+        Office->SetCellString(cell, text);
+}
+
 QString TReportSheetExporter::Cell(char column, int row) {
     return QString(QChar::fromLatin1(column)) + QString::number(row);
 }

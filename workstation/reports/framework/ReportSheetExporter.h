@@ -135,6 +135,8 @@ protected:
     void WriteNumber(const QString &cell, const QString &text);
     // A field that does not read as a date-time in its format is written as its text.
     void WriteDateTime(const QString &cell, const TSheetField &field);
+    // A time of day as a time; a text that is none (a duration past a day) as it stands.
+    void WriteTime(const QString &cell, const QString &text);
     static QString Cell(char column, int row);
     static QString Range(char first, char last, int row) { return Range(first, row, last, row); }
     static QString Range(char first, int firstRow, char last, int lastRow);

@@ -1,6 +1,5 @@
 #include "workstation/reports/safety/AccelRep.h"
 
-#include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/safety/AcclParamEdit.h"
@@ -22,6 +21,13 @@ TAccelReportFrm::TAccelReportFrm(QWidget *owner, DbConnection *database, TReport
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { Events.GetValue(name, value); };
     Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { Events.BeforePrint(memo, view); };
     Report.OnEndDoc = [this] { Status(scEnd, QString()); };
+    SheetExport = std::make_unique<TAccelReportExp>(this, SheetBaseName());
+    SheetExport->OnStatus = status;
+}
+
+TReportExportFilter *TAccelReportFrm::PrepareExport() {
+    SheetExport->Limits = {PeriodStart, PeriodEnd, MaxVelocity, MaxAcceleration, MaxDeceleration};
+    return SheetExport.get();
 }
 
 void TAccelReportFrm::EditParams() {
@@ -31,10 +37,7 @@ void TAccelReportFrm::EditParams() {
         dialog,
         [&](TAccParamEditForm &filled) {
             const QTreeWidget noTree;
-            filled.SetTimeFrom(UTCToLocal(PeriodStart));
-            filled.SetTimeTo(UTCToLocal(PeriodEnd));
-            filled.ShiftStarts = shiftStarts_.data();
-            filled.ShiftEnds = shiftEnds_.data();
+            PutPeriod(filled);
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapObjects());
             filled.SetLimits(State.Limits);
             filled.LoadSettings(settings);

@@ -3,6 +3,9 @@
 #include "platform/report/Report.h"
 #include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/safety/AccelEvents.h"
+#include "workstation/reports/safety/AccelReportExp.h"
+
+#include <memory>
 
 // "Report on road safety" (report kind 7): for every chosen object, how
 // often it accelerated and braked beyond the limits, its strongest
@@ -27,9 +30,13 @@ public:
     const std::vector<TAccelRow> &ResultSet = State.Rows;
     TAccelRowsDataset MasterDataSet{State};
     TAccelEvents Events{State, MasterDataSet};
+    std::unique_ptr<TAccelReportExp> SheetExport;
 
     void EditParams() override;
     void Build() override;
+
+protected:
+    TReportExportFilter *PrepareExport() override;
 
 private:
     // False when the dispatcher stopped the report while the object's hours loaded.

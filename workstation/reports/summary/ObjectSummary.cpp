@@ -44,6 +44,8 @@ TReportHourTexts TObjectSummary::StatusTexts(const TObjectSummaryRequest &reques
         };
         break;
     }
+    if (!request.Announce)
+        return texts;
     // The start names the first hour.
     texts.Start = [hour = texts.Hour, first = HourStartOf(HourIndexOf(request.From))](const QString &objectText) {
         return hour(first, objectText);

@@ -21,6 +21,7 @@ enum class TSummaryTexts { Period, Day, Month };
 struct TObjectSummaryRequest : TSummaryPassOptions {
     quint64 ObjectId = 0;
     TSummaryTexts Texts = TSummaryTexts::Period;
+    bool Announce = true;     // the object's text opens the status (its -1); else the bar only restarts
     QString MonthName;        // the month form's name of the month
     bool NoCache = false;     // ask the server for every hour; ended hours are still stored
     QString CacheRoot;        // <user folder>/RoutesCash6

@@ -1,5 +1,6 @@
 #include "workstation/reports/trips/LoadingCharts.h"
 
+#include "platform/chart/ChartImages.h"
 #include "platform/chart/ChartPie.h"
 #include "platform/datetime/DateTime.h"
 
@@ -44,18 +45,6 @@ void StyleAxis(QCPAxis &axis, QSharedPointer<QCPAxisTickerFixed> ticker, double 
     axis.grid()->setSubGridVisible(false);
 }
 
-QImage Render(QCustomPlot &plot, QSize size, qreal scale) {
-    QImage image((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QCPPainter painter;
-    if (painter.begin(&image)) {
-        painter.scale(scale, scale);
-        plot.toPainter(&painter, size.width(), size.height());
-        painter.end();
-    }
-    return image;
-}
-
 } // namespace
 
 QImage LoadingMinuteChartImage(const std::vector<TLoadingMinuteRow> &minutes, QSize size, qreal scale) {
@@ -78,7 +67,7 @@ QImage LoadingMinuteChartImage(const std::vector<TLoadingMinuteRow> &minutes, QS
         values.append(row.PERCENT);
     }
     bars->setData(keys, values);
-    return Render(plot, size, scale);
+    return ChartImages::Render(plot, size, scale);
 }
 
 QString LoadingPieLabel(const QString &name, double value, double total) {

@@ -1,6 +1,5 @@
 #include "workstation/reports/trips/LoadingReport.h"
 
-#include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportHourSource.h"
@@ -49,10 +48,7 @@ void TLoadingForm::EditParams() {
         dialog,
         [&](TWorkObjRepParams &filled) {
             const QTreeWidget noTree;
-            filled.SetTimeFrom(UTCToLocal(PeriodStart));
-            filled.SetTimeTo(UTCToLocal(PeriodEnd));
-            filled.ShiftStarts = shiftStarts_.data();
-            filled.ShiftEnds = shiftEnds_.data();
+            PutPeriod(filled);
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapObjects(), ObjectId);
             filled.LoadSettings(settings);
             filled.SetMinDate(std::floor(EarliestDate));

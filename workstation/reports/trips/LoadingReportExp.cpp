@@ -189,12 +189,3 @@ void TLoadingFormExp::WritePeriodChart(const TSheetRow &row, int r) {
     Pictures.Insert(*Office, Cell('A', r), PictureFile(row.Text(1), 2));
     WriteText(Cell('A', r - 1), tr("Loading for the period,%"));
 }
-
-// A time of day as a time; a text that is none (a duration past a day) as it stands.
-void TLoadingFormExp::WriteTime(const QString &cell, const QString &text) {
-    TDateTime value = 0;
-    if (TryStrToDateTime(text, &value))
-        Office->SetCellTime(cell, value);
-    else if (!text.isEmpty())
-        Office->SetCellString(cell, text);
-}

@@ -63,5 +63,4 @@ private:
     void WriteTotal(const TSheetRow &row, int r);
     void WriteDayChart(const TSheetRow &row, int r);
     void WritePeriodChart(const TSheetRow &row, int r);
-    void WriteTime(const QString &cell, const QString &text);
 };

@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/reports/framework/PlaceTag.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void TRunStayEvents::BeginDoc() {
 }
 
 QString TRunStayEvents::PlaceTag(double lon, double lat) {
-    return Number("0.0000000000", lon) + u';' + Number("0.0000000000", lat);
+    return TPlaceTag::Write(lon, lat);
 }
 
 std::optional<TReportValue> TRunStayEvents::Label(const QString &name) const {

@@ -57,7 +57,7 @@ TRunStayReportFrm::TRunStayReportFrm(QWidget *owner, DbConnection *database, TRe
     if (ObjectTree)
         Walk.Lists.CopyObjectTree(*ObjectTree, 2);
     PlaceClick.Views = {QStringLiteral("Memo14")};
-    PlaceClick.Caption = [] { return tr("Parking place:"); };
+    PlaceClick.Caption = [](const TPlaceTag &) -> std::optional<QString> { return tr("Parking place:"); };
     SheetExport = std::make_unique<TRunStayReportExp>(this, SheetBaseName());
     SheetExport->OnStatus = status;
 }

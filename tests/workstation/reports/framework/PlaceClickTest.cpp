@@ -74,7 +74,7 @@ TEST(PlaceClick, MarksThePlaceOfATagThatIsOne) {
         click.Views = {QStringLiteral("Memo14")};
         click.Containing = c.containing;
         click.TagParts = c.parts;
-        click.Caption = [] { return QStringLiteral("Parking place:"); };
+        click.Caption = [](const TPlaceTag &) -> std::optional<QString> { return QStringLiteral("Parking place:"); };
         click.Click(c.view, c.tag);
         const std::string label = (c.view + u' ' + c.tag).toStdString();
         EXPECT_EQ(map.Marker.Shown, c.marked) << label;

@@ -60,20 +60,20 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
     } cases[] = {
         {0, trips, true},
         {1, trips, false},
-        {2, head, false},
+        {2, trips, false},
         {3, head, false},
-        {4, head, true},
+        {4, trips, true},
         {5, progressFirst, false},
-        {6, head + QStringList{"tree"}, true},
+        {6, trips, true},
         {7, trips, false},
-        {8, progressFirst + QStringList{"zones"}, true},
-        {9, head + QStringList{"tree"}, true},
+        {8, trips, true},
+        {9, trips, true},
         {10, trips, false},
         {11, head + QStringList{"tree"}, true},
         {12, head + QStringList{"tree", "mode 0"}, true},
         {13, head + QStringList{"tree", "mode 1"}, true},
         {14, head + QStringList{"map"}, true},
-        {15, head + QStringList{"tree"}, true},
+        {15, trips, true},
         {16, head + QStringList{"tree", "map"}, true},
         {17, trips, true},
         {18, head + QStringList{"tree"}, true},
@@ -101,8 +101,8 @@ TEST(ReportFactory, RefusesMissingKindsAndCreatorsOfTheWrongShape) {
                                           TProgressEvent, TStatusCallback) -> TComForm * { return nullptr; };
     EXPECT_THROW(factory.Register(5, plain), std::logic_error) << "the object card takes the progress first";
     EXPECT_THROW(factory.Register(19, plain), std::out_of_range);
-    factory.Register(2, plain);
-    EXPECT_TRUE(factory.Has(2));
+    factory.Register(3, plain);
+    EXPECT_TRUE(factory.Has(3));
     EXPECT_STREQ(TReportFactory::Kind(13).ClassName, "TSummReportFrmDorv");
     EXPECT_EQ(TReportFactory::Kind(13).Mode, 1);
 }

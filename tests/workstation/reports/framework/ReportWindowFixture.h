@@ -45,6 +45,20 @@ private:
     QMenu menu_;
 };
 
+// Places as "lat lon", each asked once.
+class TPlacesMap : public TIMapShowForm {
+public:
+    TPlacesMap() : TIMapShowForm(nullptr, &menu_) {}
+    QString GetAddressText(const QString &, bool, double lat, double lon) override {
+        ++Lookups;
+        return QStringLiteral("place %1 %2").arg(lat, 0, 'f', 4).arg(lon, 0, 'f', 4);
+    }
+    int Lookups = 0;
+
+private:
+    QMenu menu_;
+};
+
 template <class Map = TBareMap>
 class TReportWindowFixture : public ::testing::Test {
 protected:

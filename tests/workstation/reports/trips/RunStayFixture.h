@@ -46,19 +46,7 @@ namespace RunStayTest {
 
 using namespace FixtureFleet;
 
-// Places as "lat lon", each asked once.
-class TPlacesMap : public TIMapShowForm {
-public:
-    TPlacesMap() : TIMapShowForm(nullptr, &menu_) {}
-    QString GetAddressText(const QString &, bool, double lat, double lon) override {
-        ++Lookups;
-        return QStringLiteral("place %1 %2").arg(lat, 0, 'f', 4).arg(lon, 0, 'f', 4);
-    }
-    int Lookups = 0;
-
-private:
-    QMenu menu_;
-};
+using TripsReportTest::TPlacesMap;
 
 inline double Number(const QString &text) { return QString(text).replace(u',', u'.').toDouble(); }
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/reports/framework/ReportSheetExporter.h"
+
+#include <vector>
+
+// What the summaries' spreadsheets share: the title block (a title row, the
+// period's start and end rows), the group lines, the two-level headings and
+// the cell writers of their columns.
+class TSummarySheetExporter : public TReportSheetExporter {
+    Q_DECLARE_TR_FUNCTIONS(TCommReportExp)
+
+public:
+    // Collected row kinds.
+    static inline const QString TitleRow = QStringLiteral("1");
+    static inline const QString PeriodStartRow = QStringLiteral("4");
+    static inline const QString PeriodEndRow = QStringLiteral("8");
+    static inline const QString GroupRow = QStringLiteral("9");
+
+    // How a field becomes a cell. A text that is no number stays text in
+    // every number column, "-" among them.
+    enum class TWriter { Text, Value, Number, Decimal, DateTime };
+    struct TColumn {
+        char Letter;
+        int Field;
+        TWriter Writer;
+    };
+    // A heading over one column and both header rows, or over two columns
+    // with its two sub-headings in the lower row. Texts are message ids.
+    struct THeading {
+        char Left;
+        char Right; // the same as Left for one column
+        const char *Upper;
+        const char *LeftText = nullptr;
+        const char *RightText = nullptr;
+    };
+
+    TSummarySheetExporter(TComForm *form, const QString &baseName, int cellCount);
+
+    // Handed over by the form before each export.
+    TDateTime PeriodStart = 0; // UTC
+    TDateTime PeriodEnd = 0;
+
+protected:
+    // The title view: a spacer, the title row, the period's two rows, a
+    // blank row and a spacer.
+    TViewAction TitleAction();
+    void AddSpacer(const QString &kind, int fields);
+    // Two spacers, then the group's own line.
+    void AddGroupLines(const QString &name);
+
+    // The title over A:D with the export time at `timeRange`'s first cell.
+    void WriteTitle(const TSheetRow &row, int r, const QString &timeRange);
+    // The label over A:C, the local date-time over D to `last`.
+    void WritePeriod(const TSheetRow &row, int r, TDateTime utc, char last);
+    // In the row above its own: "Division:" over A to `labelLast` (merged
+    // when wider than A), the name over the rest to `last`.
+    void WriteGroup(const TSheetRow &row, int r, char labelLast, char last);
+    // Headings over rows upper and lower.
+    void WriteHeadings(int upper, int lower, const std::vector<THeading> &headings);
+    void WriteSingleHeading(char column, int upper, int lower, const QString &text);
+    // A heading over two columns with its two sub-headings in the row below.
+    void WriteTwoLevelHeader(char left, char right, int upper, int lower, const QString &upperText,
+                             const QString &leftText, const QString &rightText);
+    // The row's fields into their columns by their writers.
+    void WriteColumns(const TSheetRow &row, int r, const std::vector<TColumn> &columns);
+};
