@@ -1,5 +1,7 @@
 #include "standin/generator/DayPlanner.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 DayPlanner::DayPlanner(const FleetObject &object, const RoadNetwork &roads, FleetRandom random, int utcOffsetS)
@@ -34,10 +36,38 @@ ObjectTrack DayPlanner::Generate(FleetClock from, FleetClock until) {
         case Behaviour::Stationary: Generator(sim, day, r); break;
         case Behaviour::Silent: break;
         }
+        if (day.Weekday < 5 && object_.Kind != Behaviour::Stationary)
+            Waybill(track, day, dayNumber);
         sim.Park(midnight + 86400);
     }
     sim.Finish();
     return track;
+}
+
+void DayPlanner::Waybill(ObjectTrack &track, const Day &day, qint64 dayNumber) const {
+    FleetRandom r = random_.Fork(0x5A1F0000ULL + quint64(dayNumber));
+    const auto driver = [&](std::size_t n) {
+        return object_.DriverIds.empty() ? QStringLiteral("Водитель")
+                                         : QStringLiteral("Водитель %1").arg(object_.DriverIds[n % object_.DriverIds.size()]);
+    };
+    const auto shift = [&](std::size_t n, double fromHour, double toHour) {
+        const double hours = toHour - fromHour;
+        WaybillShift s;
+        s.Driver = driver(n);
+        s.WorkTime = std::round(hours * r.Uniform(0.5, 0.9) * 10) / 10;
+        s.Run = std::round(s.WorkTime * r.Uniform(15, 30));
+        s.Fuel = std::round(s.Run * r.Uniform(0.15, 0.3) * 10) / 10;
+        s.Equipment = r.Chance(0.3) ? std::round(r.Uniform(1, 5) * 10) / 10 : 0;
+        s.From = ClockToDateTime(day.At(fromHour));
+        s.To = ClockToDateTime(day.At(toHour));
+        track.Shifts.push_back(s);
+    };
+    if (r.Chance(0.5)) {
+        shift(0, 7, 19);
+    } else {
+        shift(0, 6, 14);
+        shift(1, 14, 22);
+    }
 }
 
 void DayPlanner::Night(VehicleSimulator &sim, const Day &day, FleetRandom &r) {

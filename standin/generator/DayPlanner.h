@@ -31,6 +31,9 @@ private:
     void RefuelIfLow(VehicleSimulator &sim, FleetRandom &r, double below);
     void StopAt(VehicleSimulator &sim, FleetRandom &r, int node, int minMinutes, int maxMinutes);
     void Spoil(VehicleSimulator &sim, FleetRandom &r, FleetClock tripStart);
+    // The day's waybill: one shift over the working day, or a day and an
+    // evening shift, from a stream of their own so the track is unchanged.
+    void Waybill(ObjectTrack &track, const Day &day, qint64 dayNumber) const;
 
     const FleetObject &object_;
     const RoadNetwork &roads_;

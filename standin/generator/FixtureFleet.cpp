@@ -64,8 +64,20 @@ void CarDay(VehicleSimulator &sim, const FleetObject &car, const RoadNetwork &ro
 
 } // namespace
 
+std::vector<WaybillShift> Shifts(int index) {
+    if (index == TruckIndex)
+        return {{QStringLiteral("Orlov I. P."), 40, 3, 20, 2, At(6, 0), At(9, 0)},
+                {QStringLiteral("Belov S. K."), 35, 2.5, 15, 1, At(9, 0), At(12, 0)},
+                {QStringLiteral("Orlov I. P."), 0, 8, 0, 0, NightShiftStart(), At(4, 0)},
+                {QStringLiteral("Spare Shift"), 1, 0.3, 1, 0, At(20, 30), At(20, 50)}};
+    if (index == CarIndex)
+        return {{QStringLiteral("Zaitsev D. V."), 30, 1, 5, 0, At(7, 0), At(12, 0)}};
+    return {};
+}
+
 ObjectTrack Track(int index, const FleetObject &object, const RoadNetwork &roads) {
     ObjectTrack track;
+    track.Shifts = Shifts(index);
     if (index == SilentIndex)
         return track;
     VehicleSimulator sim(object, roads, FleetRandom(0xF1C7).Fork(quint64(index)), C(Start()), C(End()), track);

@@ -43,6 +43,14 @@ constexpr double TruckOdometerMarch1 = 48210;
 // tracker is supplied through the ignition, so it parks with the engine off.
 inline std::vector<TDateTime> CarDepartures() { return {At(7, 15), At(10, 0), At(11, 0)}; }
 
+// The waybill shifts of 5 March (UTC): the truck's two day shifts cover its
+// working day (the fill in the first, the drain in the second), a night
+// shift 20:00-04:00 written with its start's date follows, then a short
+// shift at 20:30 that the shift report never prints (a fourth row); the car
+// has one shift over its trips.
+inline TDateTime NightShiftStart() { return At(20, 0); }
+std::vector<WaybillShift> Shifts(int index);
+
 ObjectTrack Track(int index, const FleetObject &object, const RoadNetwork &roads);
 
 } // namespace FixtureFleet

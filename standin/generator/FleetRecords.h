@@ -166,9 +166,21 @@ struct FleetEvent {
     double Lon = 0, Lat = 0;
 };
 
+// A shift as the object's waybill gives it (one row of WAYBILL_SHIFTS).
+struct WaybillShift {
+    QString Driver;          // VODITEL
+    double Run = 0;          // km
+    double WorkTime = 0;     // hours
+    double Fuel = 0;         // litres
+    double Equipment = 0;    // litres spent on equipment (OBORUD)
+    TDateTime From = 0;      // UTC
+    TDateTime To = 0;        // UTC; a night shift's end may carry its start's date
+};
+
 struct ObjectTrack {
     std::vector<TrackRow> Rows;      // in time order
     std::vector<FleetEvent> Events;  // in time order of their start
+    std::vector<WaybillShift> Shifts; // in start order
 };
 
 // One row of the server's events table.

@@ -123,6 +123,7 @@ void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
     const char *byGroup[] = {
         "delete from GROUPTRACK where GROUP_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from EVENTS where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
+        "delete from WAYBILL_SHIFTS where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from OBJ_TO_DRIVER where obj_id in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from SENSORS where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
         "delete from commands where OBJ_ID in (select GROUP_ID from GROUPS_TABLE where G_ID = :G)",
@@ -137,6 +138,7 @@ void FleetWriter::DeleteEarlierRun(const FleetCatalogue &catalogue) {
         for (const char *sql : byGroup)
             Execute(sql, [&](DbQuery &q) { q.ParamByName("G").SetAsInteger(group.Id); });
     const char *byObject[] = {"delete from GROUPTRACK where GROUP_ID = :ID", "delete from EVENTS where OBJ_ID = :ID",
+                              "delete from WAYBILL_SHIFTS where OBJ_ID = :ID",
                               "delete from SENSORS where OBJ_ID = :ID",
                               "delete from OBJ_TO_DRIVER where obj_id = :ID",
                               "delete from commands where OBJ_ID = :ID", "delete from TECH_SERVICE where OBJ_ID = :ID",
@@ -415,4 +417,20 @@ void FleetWriter::WriteEvents(const FleetObject &object, const ObjectTrack &trac
         q.ParamByName("SOURCE_NAME").SetAsString(row.SourceName);
         q.Execute();
     }
+}
+
+void FleetWriter::WriteShifts(const FleetObject &object, const ObjectTrack &track) {
+    for (const WaybillShift &shift : track.Shifts)
+        Execute("insert into WAYBILL_SHIFTS (OBJ_ID, VODITEL, RUN, WORKT, FUEL, FROMTIME, TOTIME, OBORUD) values "
+                "(:OBJ, :DRIVER, :RUN, :WORK, :FUEL, :FROM_TIME, :TO_TIME, :EQUIPMENT)",
+                [&](DbQuery &q) {
+                    q.ParamByName("OBJ").SetAsInt64(qint64(object.Id));
+                    q.ParamByName("DRIVER").SetAsString(shift.Driver);
+                    q.ParamByName("RUN").SetAsFloat(shift.Run);
+                    q.ParamByName("WORK").SetAsFloat(shift.WorkTime);
+                    q.ParamByName("FUEL").SetAsFloat(shift.Fuel);
+                    q.ParamByName("FROM_TIME").SetAsDateTime(shift.From);
+                    q.ParamByName("TO_TIME").SetAsDateTime(shift.To);
+                    q.ParamByName("EQUIPMENT").SetAsFloat(shift.Equipment);
+                });
 }

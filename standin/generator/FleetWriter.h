@@ -28,6 +28,8 @@ public:
     void WriteTrack(quint64 objectId, const std::vector<TrackRow> &rows);
     // The server's event rows of the track (EventRows).
     void WriteEvents(const FleetObject &object, const ObjectTrack &track);
+    // The track's waybill shifts (WAYBILL_SHIFTS).
+    void WriteShifts(const FleetObject &object, const ObjectTrack &track);
     void Commit();
 
 private:

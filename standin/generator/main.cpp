@@ -143,6 +143,7 @@ int main(int argc, char **argv) {
             Progress(i + 1, objects, rows);
             writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
             writer.WriteEvents(model.Catalogue().Objects[i], track);
+            writer.WriteShifts(model.Catalogue().Objects[i], track);
             rows += qint64(track.Rows.size());
             Progress(i + 1, objects, rows);
         }

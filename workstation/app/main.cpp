@@ -17,11 +17,16 @@
 #include "workstation/reports/fleet/SummRep.h"
 #include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/fuel/FullChDshRep.h"
+#include "workstation/reports/fuel/FuelRep2.h"
+#include "workstation/reports/fuel/UsingSensReport.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
+#include "workstation/reports/summaries/SummRepDorv.h"
+#include "workstation/reports/summaries/SummYearRep.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
+#include "workstation/reports/summaries/SmenSummRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
 #include "workstation/reports/trips/RunStayPutRep.h"
@@ -59,6 +64,11 @@ int main(int argc, char *argv[]) {
     RegisterFuelReport();
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();
+    RegisterSensorUseReport();
+    RegisterTankerReport();
+    RegisterShiftReport();
+    RegisterVariantSummaryReports();
+    RegisterYearlySummaryReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

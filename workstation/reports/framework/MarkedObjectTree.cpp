@@ -69,6 +69,8 @@ void TMarkedObjectTree::ToggleMark(QTreeWidgetItem &node) {
     const int mark = Mark(node);
     if (ObjectTreeNodes::Kind(node) == ObjectTreeNodes::TNodeKind::Group)
         SetMark(node, mark == Unmarked ? Marked : Unmarked);
+    else if (mark == Unmarked && markingRule_ == TMarkingRule::ObjectAlone)
+        ObjectTreeNodes::SetStateImage(node, Marked);
     else if (mark == Unmarked)
         SetMark(node, Marked);
     else if (mark == Marked)
@@ -92,6 +94,25 @@ void TMarkedObjectTree::ApplyMarks(const std::vector<quint64> &marked) {
     const std::unordered_set<quint64> listed(marked.begin(), marked.end());
     for (QTreeWidgetItemIterator it(this); *it; ++it)
         ObjectTreeNodes::SetStateImage(**it, listed.count(ObjectTreeNodes::NodeId(**it)) ? Marked : Unmarked);
+}
+
+std::vector<ReportSettingsFile::TMarkedNode> TMarkedObjectTree::MarkedNodes() const {
+    std::vector<ReportSettingsFile::TMarkedNode> marked;
+    for (QTreeWidgetItemIterator it(const_cast<TMarkedObjectTree *>(this)); *it; ++it)
+        if (Mark(**it) == Marked)
+            marked.push_back({ObjectTreeNodes::NodeId(**it), (*it)->parent() == nullptr});
+    return marked;
+}
+
+void TMarkedObjectTree::ApplyMarkedNodes(const std::vector<ReportSettingsFile::TMarkedNode> &marked) {
+    std::unordered_set<quint64> groups;
+    std::unordered_set<quint64> objects;
+    for (const ReportSettingsFile::TMarkedNode &node : marked)
+        (node.Group ? groups : objects).insert(node.Id);
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const std::unordered_set<quint64> &listed = (*it)->parent() ? objects : groups;
+        ObjectTreeNodes::SetStateImage(**it, listed.count(ObjectTreeNodes::NodeId(**it)) ? Marked : Unmarked);
+    }
 }
 
 bool TMarkedObjectTree::HasChosenObject() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workstation/reports/framework/ReportSettingsFile.h"
+
 #include <QAction>
 #include <QTreeWidget>
 
@@ -20,6 +22,9 @@ class TMarkedObjectTree : public QTreeWidget {
 
 public:
     enum TMark { Unmarked = 1, Marked = 2 };
+    // What marking an object does to its group: marks it too (the shared
+    // rule), or leaves it alone.
+    enum class TMarkingRule { MarksGroup, ObjectAlone };
 
     explicit TMarkedObjectTree(QWidget *parent = nullptr);
 
@@ -32,12 +37,16 @@ public:
     void SetMark(QTreeWidgetItem &node, int mark);
     // A click on the node's box.
     void ToggleMark(QTreeWidgetItem &node);
+    void SetMarkingRule(TMarkingRule rule) { markingRule_ = rule; }
     void MarkAll(int mark);
 
     // The identifiers of the marked nodes, groups and objects, in tree order.
     std::vector<quint64> MarkedIds() const;
     // Every node marked when its identifier is listed, else unmarked.
     void ApplyMarks(const std::vector<quint64> &marked);
+    // The same with the top-level nodes told apart from the others.
+    std::vector<ReportSettingsFile::TMarkedNode> MarkedNodes() const;
+    void ApplyMarkedNodes(const std::vector<ReportSettingsFile::TMarkedNode> &marked);
     bool HasChosenObject() const;
     // Without shown marks the tree is a plain picker: no boxes, and clicks
     // mark nothing.
@@ -55,4 +64,5 @@ private:
 
     TMarkDelegate *delegate_;
     bool marksShown_ = true;
+    TMarkingRule markingRule_ = TMarkingRule::MarksGroup;
 };

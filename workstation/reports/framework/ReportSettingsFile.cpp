@@ -31,21 +31,42 @@ QString ExpandReportsFolder(const QString &text, const QString &userFolder) {
     return QString(text).replace(at, marker.size(), ReportsFolder(userFolder));
 }
 
+void WriteMarkedNodes(TCustomIniFile &file, const std::vector<TMarkedNode> &marked, TGroupKeys keys,
+                      const QString &section) {
+    for (const TMarkedNode &node : marked) {
+        const qint64 key = node.Group && keys == TGroupKeys::Offset ? qint64(node.Id) - GroupKeyOffset
+                                                                     : static_cast<qint64>(node.Id);
+        file.WriteInteger(section, QString::number(key), MarkedValue);
+    }
+}
+
+std::vector<TMarkedNode> ReadMarkedNodes(const TCustomIniFile &file, TGroupKeys keys, const QString &section) {
+    std::vector<TMarkedNode> marked;
+    for (const QString &key : file.ReadSection(section)) {
+        bool ok = false;
+        const qint64 signedKey = key.toLongLong(&ok);
+        TMarkedNode node{static_cast<quint64>(signedKey), false};
+        if (ok && keys == TGroupKeys::Offset && signedKey >= -GroupKeyOffset && signedKey < 0)
+            node = {quint64(signedKey + GroupKeyOffset), true};
+        if (!ok)
+            node.Id = key.toULongLong(&ok);
+        if (ok && file.ReadInteger(section, key, 1) == MarkedValue)
+            marked.push_back(node);
+    }
+    return marked;
+}
+
 void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked, const QString &section) {
+    std::vector<TMarkedNode> nodes;
     for (const quint64 id : marked)
-        file.WriteInteger(section, QString::number(static_cast<qint64>(id)), MarkedValue);
+        nodes.push_back({id, false});
+    WriteMarkedNodes(file, nodes, TGroupKeys::Number, section);
 }
 
 std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file, const QString &section) {
     std::vector<quint64> marked;
-    for (const QString &key : file.ReadSection(section)) {
-        bool ok = false;
-        quint64 id = static_cast<quint64>(key.toLongLong(&ok));
-        if (!ok)
-            id = key.toULongLong(&ok);
-        if (ok && file.ReadInteger(section, key, 1) == MarkedValue)
-            marked.push_back(id);
-    }
+    for (const TMarkedNode &node : ReadMarkedNodes(file, TGroupKeys::Number, section))
+        marked.push_back(node.Id);
     return marked;
 }
 

@@ -23,9 +23,28 @@ QString ReportsFolder(const QString &userFolder);
 // reports folder; any other spelling stays as written.
 QString ExpandReportsFolder(const QString &text, const QString &userFolder);
 
+// How a top-level node (a group) is keyed: by its number, or by its number
+// less 4294967296 (its data joined with the overlay index -1 of a new node),
+// so that group 0 is -4294967296 and no group's key meets an object's.
+enum class TGroupKeys { Number, Offset };
+constexpr qint64 GroupKeyOffset = qint64(1) << 32;
+
+// A marked node of a tree: an object, or a top-level node (a group).
+struct TMarkedNode {
+    quint64 Id = 0;
+    bool Group = false;
+    bool operator==(const TMarkedNode &) const = default;
+};
+
 // "[Objects]" (or the section given): one key per marked tree node, its
 // identifier in signed decimal, the value 2. Reading takes the identifiers
-// whose value is 2 in the signed or the unsigned form, in file order.
+// whose value is 2 in the signed or the unsigned form, in file order; with
+// offset keys a key from -4294967296 up to -1 reads as a group.
+void WriteMarkedNodes(TCustomIniFile &file, const std::vector<TMarkedNode> &marked, TGroupKeys keys,
+                      const QString &section = QStringLiteral("Objects"));
+std::vector<TMarkedNode> ReadMarkedNodes(const TCustomIniFile &file, TGroupKeys keys,
+                                         const QString &section = QStringLiteral("Objects"));
+// Groups keyed by their numbers, every node by its identifier alone.
 void WriteMarkedNodes(TCustomIniFile &file, const std::vector<quint64> &marked,
                       const QString &section = QStringLiteral("Objects"));
 std::vector<quint64> ReadMarkedNodes(const TCustomIniFile &file, const QString &section = QStringLiteral("Objects"));

@@ -51,6 +51,13 @@ TChDschFReportFrm::TChDschFReportFrm(QWidget *owner, DbConnection *database, TRe
     Walk.OnObject = [this](quint64 objectId, int index) { ObjectTurn(objectId, index); };
     PlaceClick.Views = {QStringLiteral("Memo14")};
     PlaceClick.Caption = [](const TPlaceTag &) -> std::optional<QString> { return tr("Place of the event:"); };
+    SheetExport = std::make_unique<TChDschFReportExp>(this, SheetBaseName());
+    SheetExport->OnStatus = status;
+}
+
+TReportExportFilter *TChDschFReportFrm::PrepareExport() {
+    SheetExport->Values = {PeriodStart, PeriodEnd, &State.Objects};
+    return SheetExport.get();
 }
 
 TChDschFReportFrm::~TChDschFReportFrm() {
@@ -91,8 +98,13 @@ void TChDschFReportFrm::Build() {
     State.Objects.clear();
     State.ClearCurrent();
     PrepareAndSave();
-    // The kept rows go with the build; what was printed is in the prepared report.
+    // The prepared report holds the pictures; the totals stay for the export.
     State.ClearCurrent();
+    for (TFuelObjectResult &object : State.Objects) {
+        object.Result.LevelSeries = {};
+        object.Result.ExpectedSeries = {};
+        object.Result.EventBars = {};
+    }
 }
 
 void TChDschFReportFrm::ObjectTurn(quint64 objectId, int index) {

@@ -3,6 +3,9 @@
 #include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/fuel/FuelChart.h"
 #include "workstation/reports/fuel/FuelReportEvents.h"
+#include "workstation/reports/fuel/FullChDshRepExp.h"
+
+#include <memory>
 
 // "Report on Fuel" (report kind 4): for every chosen object of every chosen
 // group, the fills and drains of the chosen fuel system in the period
@@ -36,9 +39,13 @@ public:
     TChartSeries *&MH_Series = Chart.MH_Series;
     TChartSeries *&FuelSeries = Chart.FuelSeries;
     QCPBars *&ValSeries = Chart.ValSeries;
+    std::unique_ptr<TChDschFReportExp> SheetExport;
 
     void EditParams() override;
     void Build() override;
+
+protected:
+    TReportExportFilter *PrepareExport() override;
 
 private:
     // The object of the record: computed on the first page, the kept

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/FuelEventDetector.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
 
 #include <QtGlobal>
 
+#include <optional>
 #include <span>
 
 // The one row a fleet summary computes for an object, its fields in the
@@ -62,6 +64,29 @@ struct TSummaryPassOptions {
     TDateTime To = 0;
     bool HeightOption = false; // distances take the heights
     TSummaryRules Rules = TSummaryRules::Period;
+};
+
+// The summaries' level machine of the first tank: the object's limits,
+// every change smoothed, the fall rule's distance without heights.
+TFuelEventSettings LevelSettings(const TSMovePoint &object);
+
+// The fuel a consumption counter counted: each reading's increase over the
+// one before; a counter that went back restarted, so its new reading is
+// what it counted. The first reading adds nothing.
+class TConsumptionCounter {
+public:
+    void Next(float reading) {
+        if (previous_) {
+            const float increase = reading - *previous_;
+            counted_ += increase < 0 ? reading : increase;
+        }
+        previous_ = reading;
+    }
+    double Counted() const { return counted_; }
+
+private:
+    std::optional<float> previous_;
+    double counted_ = 0;
 };
 
 // The fuel an object spent over [from, to] of its points (fuel system 0):

@@ -80,7 +80,6 @@ std::vector<TEventSourceItem> AllSources() {
 
 struct TBench {
     TBench() {
-        OffscreenApplication<QApplication>();
         const TEventsMonth &month = TEventsMonth::Get();
         connection.SetDatabaseName(month.Database);
         connection.SetAccount(ServiceSettings::Load().Workstation());
@@ -100,6 +99,7 @@ struct TBench {
 };
 
 TBench &Bench() {
+    OffscreenApplication<QApplication>(); // before the bench's tree widget
     static TBench bench;
     return bench;
 }

@@ -1,12 +1,11 @@
 // A prepared trips report of 25 objects over 31 days (about 8,000 rows, the
 // standard template's views) exported to .xlsx and to .ods; compared with the
 // sheet model writing the same cell values with one shared format.
+#include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietDesktop.h"
+#include "bench/workstation/reports/SheetModelAlone.h"
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/report/ReportExportFilter.h"
-#include "platform/sheet/CellNames.h"
-#include "platform/sheet/SheetDocument.h"
-#include "workstation/reports/framework/SpreadsheetKind.h"
 #include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayRepExp.h"
 
@@ -63,44 +62,8 @@ const TPreparedReport &Report() {
     return report;
 }
 
-QApplication &App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// The rows' field texts written straight into the sheet model, numbers as
-// numbers, with one format for the whole range.
-double ModelAloneSeconds(const QList<TSheetRow> &rows, const QString &path, bool excel) {
-    const auto start = std::chrono::steady_clock::now();
-    TSheetDocument document;
-    int columns = 1;
-    for (int r = 0; r < rows.size(); ++r)
-        for (int k = 1; k <= rows[r].Fields.size(); ++k) {
-            const QString &text = rows[r].Text(k);
-            bool number = false;
-            const double value = QString(text).replace(u',', u'.').toDouble(&number);
-            if (number)
-                document.SetNumber(r, k - 1, value);
-            else
-                document.SetText(r, k - 1, text);
-            columns = std::max(columns, k);
-        }
-    document.UpdateStyle(TCellRange{0, 0, int(rows.size()) - 1, columns - 1}, [](TSheetStyle &style) {
-        style.Wrap = true;
-        style.BorderWidth = 0.1;
-    });
-    QString error;
-    SpreadsheetKind(excel).Write(document, path, &error);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void ExportTrips(benchmark::State &state, bool excel) {
-    App();
+    OffscreenApplication<QApplication>();
     static TQuietDesktop desktop;
     TComForm form(nullptr, {}, nullptr, nullptr, QString(), {});
     form.ExportToExcel = excel;

@@ -71,8 +71,10 @@ QString WriteFixtureDatabase(const QString &amend) {
     FleetWriter writer(connection);
     writer.ReplaceCatalogue(model.Catalogue());
     for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
-        writer.WriteTrack(model.Catalogue().Objects[i].Id, model.Track(i).Rows);
-        writer.WriteEvents(model.Catalogue().Objects[i], model.Track(i));
+        const ObjectTrack track = model.Track(i);
+        writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
+        writer.WriteEvents(model.Catalogue().Objects[i], track);
+        writer.WriteShifts(model.Catalogue().Objects[i], track);
     }
     writer.WriteTrack(TMarkRows::Id, TMarkRows::Rows());
     writer.Commit();

@@ -66,10 +66,11 @@ protected:
     explicit TReportWindowFixture(bool recordSheets = false) : desktop{recordSheets} {}
 
     // Connects, fills the tree and the map, and makes the window with a
-    // reports menu entry for each text and kind.
-    void MakeWindow(const std::vector<std::pair<QString, int>> &entries) {
+    // reports menu entry for each text and kind; over the fixture's
+    // database unless another is given.
+    void MakeWindow(const std::vector<std::pair<QString, int>> &entries, const QString &database = QString()) {
         SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
-        session.SetDatabaseName(Database());
+        session.SetDatabaseName(database.isEmpty() ? Database() : database);
         session.SetAccount(ServiceSettings::Load().Workstation());
         session.Connect();
         trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
@@ -106,10 +107,10 @@ protected:
         window->resize(width, height);
     }
     // The form over the fixture's database, its status recorded and watched;
-    // `made` may change the new form.
-    template <class Form>
-    ReportCreator::Trips Creator(std::function<void(Form &)> made = {}) {
-        return [this, made](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
+    // `made` may change the new form; `extra` follows the trips arguments.
+    template <class Form, class... Extra>
+    ReportCreator::Trips Creator(std::function<void(Form &)> made = {}, Extra... extra) {
+        return [this, made, extra...](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
                             TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
                             DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
                             const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
@@ -120,7 +121,7 @@ protected:
                 status(code, text);
             };
             auto *form = new Form(owner, &session, preview, file, progress, watched, false, objects, &trackQuery,
-                                  &read, mapWindow, userFolder, starts, ends, false);
+                                  &read, mapWindow, userFolder, starts, ends, false, extra...);
             if (made)
                 made(*form);
             return form;

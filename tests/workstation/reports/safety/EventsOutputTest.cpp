@@ -40,6 +40,10 @@ protected:
 
 TEST_F(EventsOutput, ThePrintedReportShowsThePeriodSourcesGroupObjectsAndTheTrucksRows) {
     Open({TruckIndex, SilentIndex}, EngineAndTimeLoss);
+    if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty()) {
+        window->resize(1240, 760);
+        window->grab().save(QString::fromLocal8Bit(shot));
+    }
     const QString text = ToolOutput("pdftotext", {"-layout", PrintToPdf(Form().PrintDesk, "events.pdf"), "-"});
     const std::string shown = text.toStdString();
     for (const char *expected :
