@@ -139,6 +139,9 @@ TEST_F(SummRepDorvReport, EntriesKeepTheirFilesAndModesTheirSettings) {
     const QString first = Dorv(0).PreparedFile;
     const QString second = Dorv(2).PreparedFile;
     EXPECT_NE(first, second);
+    // A build keeps its pages in memory; showing them again writes the file.
+    for (const int entry : {0, 2})
+        Dorv(entry).ShowCached(window->frPreview1);
     ASSERT_TRUE(QFile::exists(first));
     ASSERT_TRUE(QFile::exists(second));
     const QByteArray kept = FileText(second);

@@ -20,7 +20,9 @@ TEST_F(SummYearReport, TheFixtureYear) {
     ShowMenu(1100, 760);
     OpenYear({TruckIndex, CarIndex});
     ASSERT_EQ(truck.size(), 12u);
-    EXPECT_EQ(trackStatements, 2 * 24) << "only the uncached hours of 5 March, none after the clock";
+    // Cached hours lie between 5 March and the clock, so an hour asked
+    // after the clock would be a request of its own.
+    EXPECT_EQ(trackStatements, 2) << "only the uncached hours of 5 March, one request per object, none after the clock";
     EXPECT_EQ(Announced(), 2);
     for (const auto &[month, row] : truck) {
         if (month == 2)
