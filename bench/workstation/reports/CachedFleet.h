@@ -104,3 +104,31 @@ void MeasureAgainstReading(benchmark::State &state, const TNoServer &server, qin
     state.SetItemsProcessed(rows);
     state.counters[std::string(name) + "_to_read_time"] = computeSeconds / readSeconds;
 }
+
+// Each object's row of a summary over the month (its hours from the cache
+// included), each object begun in the vector state `start`, against merely
+// reading the same hours; `adjust` sets what the form adds to the request.
+template <class Request, class Summary, class Adjust>
+void MeasureRowPerObject(benchmark::State &state, TVectorStart start, TNoServer &server, Summary &summary,
+                         Adjust adjust) {
+    const TCachedFleet &fleet = Fleet();
+    summary.NowUtc = [&fleet] { return fleet.to + 1; };
+    summary.Pump = [] {};
+    MeasureAgainstReading(
+        state, server, qint64(fleet.objects.size()), "summary",
+        [&] {
+            qint64 rows = 0;
+            ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
+                Request request;
+                request.ObjectId = id;
+                request.From = fleet.from;
+                request.To = fleet.to;
+                request.CacheRoot = fleet.root.path();
+                adjust(request);
+                summary.LoadObjectSummary(&object, request);
+                rows += summary.HasRow ? 1 : 0;
+            });
+            return rows;
+        },
+        [&] { return ReadFleetSeconds(fleet, server); });
+}

@@ -9,27 +9,9 @@ namespace {
 // demo fleet's month (the hours from the cache included), against merely
 // reading the same hours.
 void BM_VariantSummaryFleetMonth(benchmark::State &state, TVectorStart start) {
-    const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TVariantObjectSummary summary(server);
-    summary.NowUtc = [&fleet] { return fleet.to + 1; };
-    summary.Pump = [] {};
-    MeasureAgainstReading(
-        state, server, qint64(fleet.objects.size()), "summary",
-        [&] {
-            qint64 rows = 0;
-            ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
-                TVariantRequest request;
-                request.ObjectId = id;
-                request.From = fleet.from;
-                request.To = fleet.to;
-                request.CacheRoot = fleet.root.path();
-                summary.LoadObjectSummary(&object, request);
-                rows += summary.HasRow ? 1 : 0;
-            });
-            return rows;
-        },
-        [&] { return ReadFleetSeconds(fleet, server); });
+    MeasureRowPerObject<TVariantRequest>(state, start, server, summary, [](TVariantRequest &) {});
 }
 const bool registered =
     (RegisterInBothStates("BM_VariantSummaryFleetMonth", BM_VariantSummaryFleetMonth, FleetMonthSetup), true);

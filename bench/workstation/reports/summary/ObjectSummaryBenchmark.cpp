@@ -14,28 +14,10 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // fleet's month (the hours from the cache included), against merely reading
 // the same hours. The rules select the form.
 void Summaries(benchmark::State &state, TVectorStart start, TSummaryRules rules) {
-    const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TObjectSummary summary(server);
-    summary.NowUtc = [&fleet] { return fleet.to + 1; };
-    summary.Pump = [] {};
-    MeasureAgainstReading(
-        state, server, qint64(fleet.objects.size()), "summary",
-        [&] {
-            qint64 rows = 0;
-            ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
-                TObjectSummaryRequest request;
-                request.ObjectId = id;
-                request.From = fleet.from;
-                request.To = fleet.to;
-                request.Rules = rules;
-                request.CacheRoot = fleet.root.path();
-                summary.LoadObjectSummary(&object, request);
-                rows += summary.HasRow ? 1 : 0;
-            });
-            return rows;
-        },
-        [&] { return ReadFleetSeconds(fleet, server); });
+    MeasureRowPerObject<TObjectSummaryRequest>(state, start, server, summary,
+                                               [rules](TObjectSummaryRequest &request) { request.Rules = rules; });
 }
 
 const bool summaryRegistered = (RegisterInBothStates("BM_ObjectSummaryFleetMonth", Summaries, FleetMonthSetup,
