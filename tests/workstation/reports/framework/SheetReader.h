@@ -11,6 +11,11 @@ QJsonObject ReadSheetBack(const QString &path);
 // start of the program for all of them.
 QStringList ConvertToCsv(const QStringList &paths, const QString &folder);
 
+// The files, pairs of one sheet written for both programs, converted as
+// above; each pair must read alike but for row 2, where the export moment
+// stands. The texts without that row.
+QStringList ExpectPairsReadAlike(const QStringList &paths, const QString &folder);
+
 // A sheet as read back, by cell name.
 class TSheet {
 public:

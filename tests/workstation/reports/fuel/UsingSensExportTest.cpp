@@ -112,6 +112,11 @@ TEST_F(UsingSensExport, TheGeofenceRowFollowsTheSensorWithTwoBlankRows) {
     EXPECT_EQ(sheet.Type("A12"), "date");
 }
 
+TEST_F(UsingSensExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
+    Open(QStringLiteral("Engine"));
+    ExpectExportWriteFailureShown();
+}
+
 // The rows collected from views handed in as the engine hands them.
 TEST(UsingSensExportRows, FieldsKeepTheirCommasAndATagWithoutPlaceGivesNoCoordinates) {
     TUsingSensState state;
