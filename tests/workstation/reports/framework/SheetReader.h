@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/datetime/DateTimeFormat.h"
+#include "platform/datetime/DateTimeScan.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -46,5 +49,13 @@ public:
 private:
     QJsonObject sheet_;
 };
+
+// A date-time printed in `format` as the files keep it ("2024-03-05T09:00:00").
+inline QString SheetDateTimeText(const QString &format, const QString &printed) {
+    TDateTime value = 0;
+    if (!TryStrToDateTimeAs(format, printed, &value))
+        return QStringLiteral("not a date-time: ") + printed;
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd\"T\"hh:nn:ss"), value);
+}
 
 inline QString At(char column, int row) { return QString(QChar::fromLatin1(column)) + QString::number(row); }
