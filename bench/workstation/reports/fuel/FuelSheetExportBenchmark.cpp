@@ -6,13 +6,11 @@
 #include "bench/support/QuietDesktop.h"
 #include "bench/workstation/reports/SheetModelAlone.h"
 #include "platform/datetime/DateTimeFormat.h"
-#include "platform/report/ReportExportFilter.h"
 #include "workstation/reports/framework/PlaceTag.h"
 #include "workstation/reports/fuel/FullChDshRepExp.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
@@ -69,16 +67,7 @@ void ExportFuel(benchmark::State &state, bool excel) {
     form.ExportToExcel = excel;
     TChDschFReportExp exporter(&form, desktop.Path(QStringLiteral("r4")));
     exporter.Values = {EncodeDate(2024, 3, 1), EncodeDate(2024, 4, 1), nullptr};
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ReportExport::Run(Report(), exporter, desktop.Path(QStringLiteral("r4.exp")), {});
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double alone = ModelAloneSeconds(exporter.Rows, desktop.Path(QStringLiteral("alone.xls")), excel);
-    state.counters["rows_per_second"] =
-        benchmark::Counter(double(exporter.Rows.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["times_sheet_model_alone"] = total / double(state.iterations()) / alone;
+    MeasureSheetExport(state, exporter, Report(), desktop.Path(QStringLiteral("r4")), excel);
 }
 
 void BM_FuelToXlsx(benchmark::State &state) { ExportFuel(state, true); }
