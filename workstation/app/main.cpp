@@ -22,6 +22,7 @@
 #include "workstation/reports/safety/CPUnit.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
+#include "workstation/reports/summaries/DriverRep.h"
 #include "workstation/reports/summaries/SmenSummRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[]) {
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();
     RegisterShiftReport();
+    RegisterDriverReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

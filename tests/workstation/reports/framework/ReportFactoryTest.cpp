@@ -74,7 +74,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {13, head + QStringList{"tree", "mode 1"}, true},
         {14, head + QStringList{"map"}, true},
         {15, trips, true},
-        {16, head + QStringList{"tree", "map"}, true},
+        {16, trips, true},
         {17, trips, true},
         {18, head + QStringList{"tree"}, true},
     };
