@@ -173,4 +173,111 @@ begin
         suspend;
 end^
 
+-- The changes of one two-state source of an object with DATA_FROM <= time <=
+-- DATA_TO, in time order, from its GROUPTRACK rows: a switch sensor is bit
+-- MAPPED_IN - 1 of SWITCHS, REACTION_0 entering state 0 and REACTION_1 state
+-- 1; the engine (1000) is the ignition input, bit 0, 8 on and 9 off. The
+-- stand-in's choices: the state before the period is that of the last row
+-- before it, and without one the first row only sets the state; an absent
+-- reaction is code 0; the output (300) gives no rows, as the stand-in keeps
+-- no output history; an unknown source gives none either. DURATION is the
+-- days to the next change, the last one's to DATA_TO; the position is the
+-- row's.
+create procedure GET_SENS_USING (DATA_FROM timestamp, DATA_TO timestamp, OBJ_ID bigint, SENS_ID integer)
+returns (
+    O_TIME timestamp, O_EVENTID integer, O_X double precision, O_Y double precision,
+    DURATION double precision)
+as
+declare bit_no integer = -1;
+declare code_0 integer;
+declare code_1 integer;
+declare state integer;
+declare last_state integer;
+declare row_time timestamp;
+declare row_x double precision;
+declare row_y double precision;
+declare switchs integer;
+declare pending integer = 0;
+begin
+    if (SENS_ID = 1000) then
+    begin
+        bit_no = 0;
+        code_0 = 9;
+        code_1 = 8;
+    end
+    else if (SENS_ID <> 300) then
+        select first 1 MAPPED_IN - 1, coalesce(REACTION_0, 0), coalesce(REACTION_1, 0)
+          from SENSORS
+         where OBJ_ID = :OBJ_ID and ID = :SENS_ID and MAPPED_IN > 0
+          into :bit_no, :code_0, :code_1;
+    if (bit_no < 0) then
+        exit;
+    select first 1 SWITCHS from GROUPTRACK
+     where GROUP_ID = :OBJ_ID and OBJ_TIME < :DATA_FROM
+     order by OBJ_TIME desc
+      into :switchs;
+    if (row_count > 0) then
+        last_state = bin_and(bin_shr(coalesce(switchs, 0), bit_no), 1);
+    for select OBJ_TIME, X, Y, SWITCHS
+          from GROUPTRACK
+         where GROUP_ID = :OBJ_ID and OBJ_TIME >= :DATA_FROM and OBJ_TIME <= :DATA_TO
+         order by OBJ_TIME
+          into :row_time, :row_x, :row_y, :switchs
+    do
+    begin
+        state = bin_and(bin_shr(coalesce(switchs, 0), bit_no), 1);
+        if (last_state is not null and state <> last_state) then
+        begin
+            if (pending = 1) then
+            begin
+                DURATION = row_time - O_TIME;
+                suspend;
+            end
+            O_TIME = row_time;
+            O_EVENTID = iif(state = 1, code_1, code_0);
+            O_X = row_x;
+            O_Y = row_y;
+            pending = 1;
+        end
+        last_state = state;
+    end
+    if (pending = 1) then
+    begin
+        DURATION = DATA_TO - O_TIME;
+        suspend;
+    end
+end^
+
+-- The names of a source's two states: for a sensor the log texts of its
+-- reactions, EVENTON of REACTION_0 (the code the workstation counts as on)
+-- and EVENTOFF of REACTION_1; fixed texts for the engine (1000) and the
+-- output (300), the stand-in's own. An unknown pair gives no row.
+create procedure GET_SENSOR_EV_NAMES (OBJID bigint, SENS_ID integer)
+returns (EVENTON varchar(35), EVENTOFF varchar(35))
+as
+begin
+    if (SENS_ID = 1000) then
+    begin
+        EVENTON = 'Двигатель включен';
+        EVENTOFF = 'Двигатель выключен';
+        suspend;
+        exit;
+    end
+    if (SENS_ID = 300) then
+    begin
+        EVENTON = 'Выход включен';
+        EVENTOFF = 'Выход выключен';
+        suspend;
+        exit;
+    end
+    for select coalesce(r0.DISP_MSG_TXT, ''), coalesce(r1.DISP_MSG_TXT, '')
+          from SENSORS s
+          left join reactions r0 on r0.ID = s.REACTION_0
+          left join reactions r1 on r1.ID = s.REACTION_1
+         where s.OBJ_ID = :OBJID and s.ID = :SENS_ID
+          into :EVENTON, :EVENTOFF
+    do
+        suspend;
+end^
+
 set term ; ^

@@ -33,5 +33,9 @@ grant usage on sequence REP_SESSIONS to procedure REGISTER_REP_SESSION;
 grant select on EVENTS to procedure GET_EVENTS_REP154;
 grant select on WAYBILL_SHIFTS to procedure GET_SMENS;
 grant select on TEMPREP_EVSLIST to procedure GET_EVENTS_REP154;
+grant select on SENSORS to procedure GET_SENS_USING;
+grant select on GROUPTRACK to procedure GET_SENS_USING;
+grant select on SENSORS to procedure GET_SENSOR_EV_NAMES;
+grant select on reactions to procedure GET_SENSOR_EV_NAMES;
 
 grant select on USER_MESSAGES to @MESSAGES_DB_USER@;

@@ -17,9 +17,13 @@
 #include "workstation/reports/fleet/SummRep.h"
 #include "workstation/reports/fleet/SummRepByDay.h"
 #include "workstation/reports/fuel/FullChDshRep.h"
+#include "workstation/reports/fuel/FuelRep2.h"
+#include "workstation/reports/fuel/UsingSensReport.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/CPUnit.h"
+#include "workstation/reports/summaries/SummRepDorv.h"
+#include "workstation/reports/summaries/SummYearRep.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
 #include "workstation/reports/summaries/DriverRep.h"
@@ -61,8 +65,12 @@ int main(int argc, char *argv[]) {
     RegisterFuelReport();
     RegisterFleetSummaryReport();
     RegisterSummaryByDaysReport();
+    RegisterSensorUseReport();
+    RegisterTankerReport();
     RegisterShiftReport();
     RegisterDriverReport();
+    RegisterVariantSummaryReports();
+    RegisterYearlySummaryReport();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

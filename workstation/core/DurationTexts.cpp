@@ -50,6 +50,19 @@ QString DaysHoursMinutes(double days, bool minutesAlways) {
 
 } // namespace
 
+QString StateDurationText(double days) {
+    const DaysAndTime parts = Split(days);
+    const QTime &t = parts.time;
+    QString text;
+    if (parts.days != 0)
+        text += QString::number(parts.days) + tr(" days ");
+    if (t.hour() != 0)
+        text += QString::number(t.hour()) + tr(" h. ");
+    if (t.minute() != 0 || t.hour() != 0)
+        text += QString::number(t.minute()) + tr(" min. ");
+    return text + QString::number(t.second()) + tr(" sec.");
+}
+
 QString DurationToText(double days) {
     return DaysHoursMinutes(days, false);
 }

@@ -24,6 +24,12 @@ QString FormatDuration(double days);
 // rows and totals: "26 h. 05 min. 07 sec.", "00 min. 42 sec.".
 QString DurationText(double days);
 
+// A state's duration given in days, for the sensor-use report: the whole
+// days, hours and minutes where they count, always the seconds, without
+// leading zeros: "1 days 6 h. 0 min. 0 sec.", "1 min. 30 sec.", "0 sec.";
+// milliseconds are dropped.
+QString StateDurationText(double days);
+
 // A duration given in days as whole hours, a backslash and minutes, for
 // the summaries' time columns: "26\\5", "0\\45"; seconds are dropped after
 // the time of day is rounded to the millisecond.

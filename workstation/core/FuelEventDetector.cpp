@@ -25,6 +25,7 @@ std::optional<TFuelEvent> TFuelEventDetector::Next(std::span<const TTrackPoint> 
     previousLevel_ = level;
     if (settings_.Smoother)
         change = settings_.Smoother->Next(p.O_VEL, change);
+    lastChange_ = change;
 
     if (change > upper_) {
         if (state_ == 0)

@@ -51,6 +51,8 @@ public:
     std::optional<TFuelEvent> Next(std::span<const TTrackPoint> points, std::size_t index);
 
     int State() const { return state_; }   // 0 none, +1 fill open, -1 drain open
+    // The last step's change as the machine saw it (smoothed where set).
+    float LastChange() const { return lastChange_; }
     const TFuelEventSettings &Settings() const { return settings_; }
 
 private:
@@ -60,6 +62,7 @@ private:
     TFuelEventSettings settings_;
     bool started_ = false;
     float previousLevel_ = 0;
+    float lastChange_ = 0;
     int state_ = 0;
     float upper_;
     float lower_;

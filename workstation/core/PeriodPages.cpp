@@ -23,7 +23,7 @@ QToolButton *NewButton(QWidget *parent, const char *name, const QString &text) {
 
 TDateTime TimeOfDay(const QTimeEdit &edit) { return EncodeDateTime(DateTimeEpoch(), edit.time()); }
 
-void OpenBelow(QToolButton *button, QMenu *menu) { menu->popup(button->mapToGlobal(button->rect().bottomLeft())); }
+void OpenBelow(QToolButton *button, QMenu *menu) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); }
 
 } // namespace
 
@@ -121,14 +121,14 @@ void TPeriodPages::BuildMenus() {
 
 void TPeriodPages::Retranslate() {
     setTabText(PagePeriod, tr("Period"));
-    setTabText(PageDays, tr("Day by day"));
+    setTabText(PageDays, byDays_ ? tr("By days") : tr("Day by day"));
     startLabel_->setText(tr("Start time"));
     endLabel_->setText(tr("End time"));
     dayLabel_->setText(tr("Date"));
     dayStartLabel_->setText(tr("Start time"));
     dayEndLabel_->setText(tr("End time"));
-    sButton3->setToolTip(tr("Quick select"));
-    sButton4->setToolTip(uniformHints_ ? tr("Quick select") : tr("Quick time"));
+    sButton3->setToolTip(hints_ == THints::QuickTime ? tr("Quick time") : tr("Quick select"));
+    sButton4->setToolTip(hints_ == THints::QuickSelect ? tr("Quick select") : tr("Quick time"));
     sButton5->setToolTip(tr("First shift"));
     sButton6->setToolTip(tr("Second shift"));
     sButton7->setToolTip(tr("Third shift"));
@@ -232,7 +232,17 @@ void TPeriodPages::SetWholeDays() {
 }
 
 void TPeriodPages::SetUniformQuickHints() {
-    uniformHints_ = true;
+    hints_ = THints::QuickSelect;
+    Retranslate();
+}
+
+void TPeriodPages::SetQuickTimeHints() {
+    hints_ = THints::QuickTime;
+    Retranslate();
+}
+
+void TPeriodPages::SetByDaysCaption() {
+    byDays_ = true;
     Retranslate();
 }
 
@@ -278,6 +288,7 @@ void TPeriodPages::ApplyShift(int shift) {
     TimeTo1->setTime(TimeOf(period.To));
     TimeTo2->setTime(TimeOf(period.To));
     DateTo1->setDate(DateOf(period.To));
+    chosenShift_ = shift + 1;
 }
 
 void TPeriodPages::FirstSmenClick() { ApplyShift(0); }

@@ -67,8 +67,13 @@ public:
     // Whole days only: the times take no part, so their fields are disabled
     // and the shifts hidden.
     void SetWholeDays();
-    // Both "..." buttons hinted "Quick select".
+    // Both "..." buttons hinted "Quick select", or both "Quick time".
     void SetUniformQuickHints();
+    void SetQuickTimeHints();
+    // The day page captioned "By days" rather than "Day by day".
+    void SetByDaysCaption();
+    // The shift last applied, 1 to 3; 0 before any.
+    int ChosenShift() const { return chosenShift_; }
     // The date fields take no date after the latest at all: the presets
     // end there too, and the end date only a last shift past midnight later.
     void SetLatestAsMaximum() { latestIsMaximum_ = true; }
@@ -110,7 +115,10 @@ private:
     TPeriodPresets presets_;
     QDate latest_; // none until shown
     QAction *shiftSeparator_;
-    bool uniformHints_ = false;
+    enum class THints { Mixed, QuickSelect, QuickTime };
+    THints hints_ = THints::Mixed;
+    bool byDays_ = false;
+    int chosenShift_ = 0;
     bool latestIsMaximum_ = false;
     bool endMayPassToday_ = false;
     QLabel *startLabel_;

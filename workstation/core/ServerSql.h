@@ -167,4 +167,10 @@ inline constexpr const char *ReportSessionEvents =
     ":SESS_ID\n"
     ")";
 
+// The sensor-use report: the changes of one source of an object in a
+// period, and the names of the source's two states.
+inline constexpr const char *SensorUseEvents =
+    "select O_TIME, O_EVENTID, O_X, O_Y, DURATION from GET_SENS_USING(:DATA_FROM, :DATA_TO, :OBJ_ID, :SENS_ID)";
+inline constexpr const char *SensorEventNames = "select EVENTON,EVENTOFF from  GET_SENSOR_EV_NAMES (:OBJID,:SENS_ID)";
+
 } // namespace ServerSql

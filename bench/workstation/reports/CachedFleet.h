@@ -68,3 +68,28 @@ inline double ReadFleetSeconds(const TCachedFleet &fleet, TNoServer &server) {
         benchmark::DoNotOptimize(LoadHours(fleet, id, server).data());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// Times `compute` (a pass over the fleet giving the rows it made) against
+// `read` (merely reading the same hours, giving its seconds) in each
+// iteration: items per second are the rows, and `<name>_to_read_time` the
+// ratio. A request to the server or a row missing is the benchmark's fault.
+template <class Compute, class Read>
+void MeasureAgainstReading(benchmark::State &state, const TNoServer &server, qint64 rowsPerPass, const char *name,
+                           Compute compute, Read read) {
+    double computeSeconds = 0, readSeconds = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        readSeconds += read();
+        const auto start = std::chrono::steady_clock::now();
+        rows += compute();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        computeSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    if (server.Requests != 0 || rows != qint64(state.iterations()) * rowsPerPass) {
+        state.SkipWithError("the hours did not all come from the cache, or a row was missing");
+        return;
+    }
+    state.SetItemsProcessed(rows);
+    state.counters[std::string(name) + "_to_read_time"] = computeSeconds / readSeconds;
+}

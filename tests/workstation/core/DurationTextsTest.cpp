@@ -30,6 +30,19 @@ TEST(DurationTexts, DurationToText) {
         EXPECT_EQ(DurationToText(c.days), QString::fromLatin1(c.text)) << c.days;
 }
 
+TEST(DurationTexts, StateDurationTextLeavesOutLeadingZeros) {
+    const DurationCase cases[] = {
+        {0.0625, "1 h. 30 min. 0 sec."},
+        {90 * OneSecond, "1 min. 30 sec."},
+        {0, "0 sec."},
+        {1.25, "1 days 6 h. 0 min. 0 sec."},
+        {1.0, "1 days 0 sec."},
+        {OneHour + 5 * OneSecond + 0.4 * OneSecond, "1 h. 0 min. 5 sec."}, // milliseconds dropped
+    };
+    for (const DurationCase &c : cases)
+        EXPECT_EQ(StateDurationText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
 TEST(DurationTexts, FormatDurationGivesWholeDaysAndAClock) {
     const DurationCase cases[] = {
         {1 + 2 * OneHour + 3 * OneMinute + 4 * OneSecond, "1 d. 02:03:04"},

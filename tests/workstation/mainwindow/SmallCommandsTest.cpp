@@ -140,8 +140,8 @@ TEST_F(SmallCommands, AReportOpensAtItsMenuPositionForTheSelectedObjectAndGroups
     window->ShowReportWindow(-1); // made, then the test's report kind
     std::vector<quint64> opened;
     window->ReportForm->Factory.Register(
-        3, ReportCreator::Plain([&opened](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
-                                          TProgressEvent, TStatusCallback) {
+        3, ReportCreator::Trips([&opened](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
+                                          auto &&...) -> TComForm * {
             return new TObjectRecorder(owner, preview, file, opened);
         }));
     QTreeWidgetItem *group = window->ObjectsTree->topLevelItem(0);

@@ -146,6 +146,7 @@ bool TSummReportFrm::ComputeSummary(TObjectSummaryRequest request) {
     const auto found = MapObjects().find(request.ObjectId);
     TObjectSummary summary(*HourSource);
     summary.Status = OnStatus;
+    summary.NowUtc = NowUtc;
     summary.StopRequested = [this] { return Walk.HoursStopped(); };
     request.HeightOption = UseHeight;
     request.NoCache = IgnoreCache;
@@ -154,6 +155,35 @@ bool TSummReportFrm::ComputeSummary(TObjectSummaryRequest request) {
     summary.LoadObjectSummary(found == MapObjects().end() ? nullptr : &found->second, request);
     Values = summary;
     return !summary.Stopped;
+}
+
+void TSummReportFrm::WalkRowsUnderObjects(TUserDataset &rows, std::function<void(int row)> next) {
+    Report.AddDataset(&rows);
+    rows.OnFirst = [this, next] {
+        rowStopped_ = false;
+        next(0);
+    };
+    rows.OnNext = [this, next, &rows] {
+        rowStopped_ = false;
+        next(rows.RecNo());
+    };
+    Report.OnBeginBand = [this, &rows](TReportBand &band, bool &visible) {
+        if (rowStopped_ && band.Dataset == rows.Name())
+            visible = false;
+    };
+    Walk.OnObject = [this](quint64 objectId, int index) {
+        objectName_ = Walk.Lists.ObjectText(index);
+        CurrentObjectId = objectId;
+        Variables.Sources.ObjectId = objectId;
+    };
+}
+
+bool TSummReportFrm::ComputeRow(TObjectSummaryRequest request) {
+    request.ObjectId = CurrentObjectId;
+    rowStopped_ = !ComputeSummary(request);
+    if (rowStopped_)
+        ++Report.Tag;
+    return !rowStopped_;
 }
 
 void RegisterFleetSummaryReport(TReportFactory *factory) {

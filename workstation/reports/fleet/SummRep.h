@@ -34,6 +34,8 @@ public:
     TSummaryValues Values;
     TSummaryVariables Variables;
     int Tag = 0; // the page in preparation
+    // The clock of the hours asked and stored (UTC).
+    std::function<TDateTime()> NowUtc = NowUTC;
     // The spreadsheet export, for the form's whole life.
     std::unique_ptr<TCommReportExp> Exporter;
 
@@ -66,6 +68,13 @@ protected:
     // The summary of `request`'s object over its interval into Values; false
     // when it was stopped while its hours loaded.
     bool ComputeSummary(TObjectSummaryRequest request);
+    // Rows under each object (days, months): `rows` computes each as the
+    // template reaches it through `next`; the object's band only names the
+    // object. A row stopped while its hours loaded prints nothing and ends
+    // the report.
+    void WalkRowsUnderObjects(TUserDataset &rows, std::function<void(int row)> next);
+    // The summary of a row under the object in print; false when it was stopped.
+    bool ComputeRow(TObjectSummaryRequest request);
 
     QString groupName_;  // the group in print
     QString objectName_; // the object in print
@@ -74,6 +83,7 @@ private:
     void ComputeObject(quint64 objectId);
 
     bool objectStopped_ = false; // the object in print was stopped while its hours loaded
+    bool rowStopped_ = false;    // the row under it in print likewise
 };
 
 // Makes kind 9 of the factory (the registered one by default) this report.

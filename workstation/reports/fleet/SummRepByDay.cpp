@@ -15,26 +15,13 @@ TSummByDayReportFrm::TSummByDayReportFrm(QWidget *owner, DbConnection *database,
                      mapWindow, userFolder, shiftStarts, shiftEnds, useHeight, DayTemplateFile(),
                      TSummaryVariables::SummaryByDays()),
       Registrations(database) {
-    Report.AddDataset(&DateDataset);
     Report.OnBeginDoc = [this, next = Report.OnBeginDoc] {
         if (next)
             next();
         Days = TSummaryDays(PeriodStart, PeriodEnd);
         DateDataset.RangeEndCount = Days.Count();
     };
-    DateDataset.OnFirst = [this] { DateDatasetNext(0); };
-    DateDataset.OnNext = [this] { DateDatasetNext(DateDataset.RecNo()); };
-    // A day stopped while its hours loaded gets no row.
-    Report.OnBeginBand = [this](TReportBand &band, bool &visible) {
-        if (dayStopped_ && band.Dataset == DateDataset.Name())
-            visible = false;
-    };
-    // The object's band only names it; its days compute under it.
-    Walk.OnObject = [this](quint64 objectId, int index) {
-        objectName_ = Walk.Lists.ObjectText(index);
-        CurrentObjectId = objectId;
-        Variables.Sources.ObjectId = objectId;
-    };
+    WalkRowsUnderObjects(DateDataset, [this](int day) { DateDatasetNext(day); });
     DayExporter = std::make_unique<TCommReportByDayExp>(this, SheetBaseName());
     DayExporter->OnStatus = status;
 }
@@ -62,7 +49,6 @@ void TSummByDayReportFrm::DateDatasetNext(int day) {
     Values = TSummaryValues{};
     Drivers.clear();
     ByDriverList.clear();
-    dayStopped_ = false;
     Walk.Pump();
     const TDateTime from = Days.DayFrom(day);
     const TDateTime to = Days.DayTo(day);
@@ -71,14 +57,10 @@ void TSummByDayReportFrm::DateDatasetNext(int day) {
         TObjectSummaryRequest request;
         request.From = from;
         request.To = to;
-        request.ObjectId = CurrentObjectId;
         request.Rules = TSummaryRules::Day;
         request.Texts = TSummaryTexts::Day;
         request.Announce = day == 0; // each -1 holds the report window a moment
-        dayStopped_ = !ComputeSummary(request);
-        if (dayStopped_)
-            ++Report.Tag;
-        else
+        if (ComputeRow(request))
             LoadDriverRegistrations(CurrentObjectId, from, to);
     }
     Variables.Sources.DriversText = DriversText(Drivers, DataValues().Drivers());

@@ -29,7 +29,6 @@ public:
     TDayDrivers Drivers; // the drivers of the day in print
     TDriverRegistrations ByDriverList; // the day's registrations in object time
     TDriverRegistrationQuery Registrations;
-    std::function<TDateTime()> NowUtc = NowUTC;
     // The spreadsheet export, for the form's whole life.
     std::unique_ptr<TCommReportByDayExp> DayExporter;
 
@@ -49,7 +48,6 @@ private:
     void DateDatasetNext(int day);
     void LoadDriverRegistrations(quint64 objectId, TDateTime from, TDateTime to);
 
-    bool dayStopped_ = false; // the day in print was stopped while its hours loaded
 };
 
 // Makes kind 15 of the factory (the registered one by default) this report.

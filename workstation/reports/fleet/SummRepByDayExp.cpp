@@ -144,13 +144,8 @@ TReportSheetExporter::TViewMap TCommReportByDayExp::CollectDay2() {
 // ---- writing ----------------------------------------------------------------
 
 void TCommReportByDayExp::PageSetup() {
-    Office->SetPageMargins(2000, 500, 500, 500);
-    Office->SetPageOrientation(2);
-    const std::vector<int> *widths = Layout == 0 ? &ByDayWidths : Layout == 1 ? &Day2Widths : nullptr;
-    if (widths)
-        for (std::size_t column = 0; column < widths->size(); ++column)
-            Office->SetColumnWidth(int(column) + 1, (*widths)[column]);
-    SetRowHeight(2, 1000);
+    static const std::vector<int> none;
+    SetUpPage(2, Layout == 0 ? ByDayWidths : Layout == 1 ? Day2Widths : none);
 }
 
 void TCommReportByDayExp::WriteHeading(const TSheetRow &row, int r, char last) {

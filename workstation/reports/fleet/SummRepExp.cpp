@@ -259,12 +259,8 @@ TReportSheetExporter::TViewAction TCommReportExp::RowEndAction(int lastCell) {
 
 void TCommReportExp::PageSetup() {
     const TSheetLayout &layout = SheetLayout(Layout);
-    Office->SetPageMargins(2000, 500, 500, 500);
-    Office->SetPageOrientation(layout.Orientation);
-    if (Layout == Known())
-        for (std::size_t column = 0; column < layout.Widths.size(); ++column)
-            Office->SetColumnWidth(int(column) + 1, layout.Widths[column]);
-    SetRowHeight(2, 1000);
+    static const std::vector<int> none;
+    SetUpPage(layout.Orientation, Layout == Known() ? layout.Widths : none);
 }
 
 void TCommReportExp::UseWriters() {

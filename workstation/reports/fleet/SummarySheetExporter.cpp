@@ -9,8 +9,8 @@ TSummarySheetExporter::TSummarySheetExporter(TComForm *form, const QString &base
 
 void TSummarySheetExporter::AddSpacer(const QString &kind, int fields) { AddRow(kind, QList<TSheetField>(fields)); }
 
-TReportSheetExporter::TViewAction TSummarySheetExporter::TitleAction() {
-    return [this](const TReportView &view) {
+TReportSheetExporter::TViewAction TSummarySheetExporter::TitleAction(bool closingRows) {
+    return [this, closingRows](const TReportView &view) {
         const QString format = QStringLiteral("dd.mm.yy hh:nn:ss");
         const auto local = [&format](TDateTime utc) { return FormatDateTime(format, UTCToLocal(utc)); };
         AddSpacer(QString(), 3);
@@ -18,8 +18,10 @@ TReportSheetExporter::TViewAction TSummarySheetExporter::TitleAction() {
         AddRow(PeriodStartRow,
                {{tr("Time of the beginning of the control period:")}, {local(PeriodStart)}, {}, {}});
         AddRow(PeriodEndRow, {{tr("Time of the end of the control period:")}, {local(PeriodEnd)}, {}, {}});
-        AddRow(QString());
-        AddSpacer(QString(), 5);
+        if (closingRows) {
+            AddRow(QString());
+            AddSpacer(QString(), 5);
+        }
         Title = MemoText(view);
     };
 }
@@ -28,6 +30,14 @@ void TSummarySheetExporter::AddGroupLines(const QString &name) {
     AddSpacer(GroupRow, 6);
     AddSpacer(GroupRow, 6);
     AddRow(GroupRow, {{name}});
+}
+
+void TSummarySheetExporter::SetUpPage(int orientation, const std::vector<int> &widths) {
+    Office->SetPageMargins(2000, 500, 500, 500);
+    Office->SetPageOrientation(orientation);
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        Office->SetColumnWidth(int(column) + 1, widths[column]);
+    SetRowHeight(2, 1000);
 }
 
 void TSummarySheetExporter::WriteTitle(const TSheetRow &row, int r, const QString &timeRange) {

@@ -43,13 +43,16 @@ public:
     TDateTime PeriodEnd = 0;
 
 protected:
-    // The title view: a spacer, the title row, the period's two rows, a
-    // blank row and a spacer.
-    TViewAction TitleAction();
+    // The title view: a spacer, the title row, the period's two rows and,
+    // with `closingRows`, a blank row and a spacer.
+    TViewAction TitleAction(bool closingRows = true);
     void AddSpacer(const QString &kind, int fields);
     // Two spacers, then the group's own line.
     void AddGroupLines(const QString &name);
 
+    // Margins 2000/500/500/500, the orientation (1 portrait, 2 landscape),
+    // the widths of the columns from A, row 2 10 mm high.
+    void SetUpPage(int orientation, const std::vector<int> &widths);
     // The title over A:D with the export time at `timeRange`'s first cell.
     void WriteTitle(const TSheetRow &row, int r, const QString &timeRange);
     // The label over A:C, the local date-time over D to `last`.

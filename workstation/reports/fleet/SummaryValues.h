@@ -32,6 +32,9 @@ struct TSummarySources {
     // The summary by days: the day's local date and its drivers text.
     int DayNumber = 0;
     QString DriversText;
+    // The yearly summary: the month in print (UTC start) and its name.
+    TDateTime MonthStart = 0;
+    QString MonthName;
     QChar DecimalSeparator = SystemDecimalSeparator();
 
     const TSummaryRow &Row() const;

@@ -22,6 +22,9 @@ class TMarkedObjectTree : public QTreeWidget {
 
 public:
     enum TMark { Unmarked = 1, Marked = 2 };
+    // What marking an object does to its group: marks it too (the shared
+    // rule), or leaves it alone.
+    enum class TMarkingRule { MarksGroup, ObjectAlone };
 
     explicit TMarkedObjectTree(QWidget *parent = nullptr);
 
@@ -34,6 +37,7 @@ public:
     void SetMark(QTreeWidgetItem &node, int mark);
     // A click on the node's box.
     void ToggleMark(QTreeWidgetItem &node);
+    void SetMarkingRule(TMarkingRule rule) { markingRule_ = rule; }
     void MarkAll(int mark);
 
     // The identifiers of the marked nodes, groups and objects, in tree order.
@@ -60,4 +64,5 @@ private:
 
     TMarkDelegate *delegate_;
     bool marksShown_ = true;
+    TMarkingRule markingRule_ = TMarkingRule::MarksGroup;
 };

@@ -25,7 +25,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TRunStayReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TLoadingForm", Num::Running, ShapeOf<Trips>, 0},
     {"TEventsForm", Num::Running, ShapeOf<Trips>, 0},
-    {"TUsingSensForm", Num::Running, ShapeOf<Plain>, 0},
+    {"TUsingSensForm", Num::Running, ShapeOf<Trips>, 0},
     {"TChDschFReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TObjReportForm", Num::Running, ShapeOf<ProgressFirst>, 0},
     {"TOverVelReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
@@ -34,13 +34,13 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TSummReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TLoadingForm2", Num::Running, ShapeOf<Trips>, 0},
     {"TSmensReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
-    {"TSummReportFrmDorv", Num::Numbered, ShapeOf<WithMode>, 0},
-    {"TSummReportFrmDorv", Num::Numbered, ShapeOf<WithMode>, 1},
-    {"TFuelReport2Frm", Num::Numbered, ShapeOf<WithMap>, 0},
+    {"TSummReportFrmDorv", Num::Numbered, ShapeOf<Trips>, 0},
+    {"TSummReportFrmDorv", Num::Numbered, ShapeOf<Trips>, 1},
+    {"TFuelReport2Frm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummByDayReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TDriverReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TRunStayPutReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
-    {"TSummYearReportFrm", Num::Numbered, ShapeOf<WithTree>, 0},
+    {"TSummYearReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
 };
 
 bool InRange(int kind) { return kind >= 0 && kind < TReportFactory::KindCount; }
@@ -86,9 +86,6 @@ TComForm *TReportFactory::Create(int kind, const TReportFactoryValues &v) const 
             },
             [&](const WithZones &c) {
                 return c(o, v.Progress, v.Database, v.Preview, v.FileName, status, v.ObjectTree, v.Zones);
-            },
-            [&](const WithMode &c) {
-                return c(o, v.Database, v.Preview, v.FileName, v.Progress, status, v.ObjectTree, info.Mode);
             },
             [&](const WithMap &c) {
                 return c(o, v.Database, v.Preview, v.FileName, v.Progress, status, v.MapWindow);

@@ -26,8 +26,6 @@ using ProgressFirst = std::function<TComForm *(QWidget *, TProgressEvent, DbConn
                                                const QString &, TStatusCallback, QTreeWidget *)>;
 using WithZones = std::function<TComForm *(QWidget *, TProgressEvent, DbConnection *, TReportPreview *,
                                            const QString &, TStatusCallback, QTreeWidget *, TZonesList *)>;
-using WithMode = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview *, const QString &,
-                                          TProgressEvent, TStatusCallback, QTreeWidget *, int)>;
 using WithMap = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview *, const QString &,
                                          TProgressEvent, TStatusCallback, TIMapShowForm *)>;
 using WithTreeAndMap = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview *, const QString &,
@@ -39,8 +37,8 @@ using Trips = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview
                                        TStatusCallback, bool, QTreeWidget *, DbQuery *, DbTransaction *,
                                        TIMapShowForm *, const QString &, const TShiftMinutes &, const TShiftMinutes &,
                                        bool)>;
-using Any = std::variant<std::monostate, Plain, WithTree, ProgressFirst, WithZones, WithMode, WithMap,
-                         WithTreeAndMap, Trips>;
+using Any = std::variant<std::monostate, Plain, WithTree, ProgressFirst, WithZones, WithMap, WithTreeAndMap,
+                         Trips>;
 
 // The creator of a trips form, whose constructor takes the trips list.
 template <class Form>
@@ -79,7 +77,7 @@ struct TReportKind {
     const char *ClassName;
     TStatusVariant Status;
     std::size_t Shape;
-    int Mode; // the variant of the cargo-haulage and technology summaries
+    int Mode; // the variant of the cargo-haulage and technology summaries, which their creators pass on
 };
 
 // The factory: report kinds 0 to 18, each made by the creator its family

@@ -1,6 +1,7 @@
 #include "workstation/reports/framework/ReportParamsDialog.h"
 
 #include "platform/folders/DataFolders.h"
+#include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/reports/framework/TemplateCopy.h"
 
 #include <QApplication>
@@ -142,6 +143,27 @@ QTreeWidgetItem *TReportParamsDialog::NodeAt(int index) const {
 void TReportParamsDialog::SelectNode(QTreeWidgetItem *node) {
     ObjectsTree->clearSelection();
     ObjectsTree->setCurrentItem(node);
+}
+
+void TReportParamsDialog::SelectObjectNode(quint64 objectId) {
+    QTreeWidgetItem *chosen = nullptr;
+    for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*ObjectsTree))
+        if (ObjectTreeNodes::NodeId(*node) == objectId)
+            chosen = node;
+    SelectNode(chosen);
+}
+
+quint64 TReportParamsDialog::SelectedObjectId() const {
+    const QTreeWidgetItem *node = ObjectsTree->currentItem();
+    return node && node->isSelected() && node->parent() ? ObjectTreeNodes::NodeId(*node) : 0;
+}
+
+bool TReportParamsDialog::CheckSelectedObject() {
+    const QTreeWidgetItem *node = ObjectsTree->currentItem();
+    if (node && node->isSelected() && node->parent())
+        return true;
+    ShowMessage(QMessageBox::Critical, tr("Choose in the list one of objects!"));
+    return false;
 }
 
 void TReportParamsDialog::FormShow() {

@@ -93,6 +93,13 @@ protected:
     // The tree's node at index in tree order; nullptr past the end.
     QTreeWidgetItem *NodeAt(int index) const;
     void SelectNode(QTreeWidgetItem *node);
+    // The dialogs that pick one object by its node: the last object node of
+    // the identifier selected (none when no node has it), the selected
+    // object node's identifier (0 for a group or none), and OK's rule that an
+    // object node is selected.
+    void SelectObjectNode(quint64 objectId);
+    quint64 SelectedObjectId() const;
+    bool CheckSelectedObject();
 
     // Checks of the dialog's own options, after the period's.
     virtual bool CheckOptions() { return true; }

@@ -52,6 +52,7 @@ public:
         }
     }
 
+    bool Moving() const { return moving_; }
     double TotalRun() const { return totalRun_; }    // metres
     double MovementTime() const { return movementTime_; }
     float AverageSpeed() const { return speedCount_ > 0 ? float(speedSum_ / speedCount_) : 0.0f; }
@@ -147,7 +148,7 @@ private:
         const TPreparedPoint prepared = preprocessor_.Next(p);
         if (ObjectOptionBit9(object_))
             p.FUEL = levelSmoother_.Next(p.O_VEL, p.FUEL);
-        Count(p.O_RASH);
+        counter_.Next(p.O_RASH);
         values_.MaxSpeed = std::max(values_.MaxSpeed, p.O_VEL);
         machine_.Next(p, i > 0 ? points_[i - 1].REG_TIME : options_.From, prepared.Moving, prepared.Distance);
         if (engine_.Step(p.REG_TIME, FuelSysPointVoltage(p, false)))
@@ -156,16 +157,9 @@ private:
             values_.Unit1Time += engine_.LastStep();
         if (p.Digital[1] > 0)
             values_.Unit2Time += engine_.LastStep();
+        // The point carries the phase it closed in, for whoever reads the points after.
+        p.Flags = quint16(machine_.Moving() ? p.Flags & ~tpStanding : p.Flags | tpStanding);
         Level(i);
-    }
-
-    // A counter that went back restarted: its new reading is what it counted.
-    void Count(float reading) {
-        if (previousCounter_) {
-            const float increase = reading - *previousCounter_;
-            counted_ += increase < 0 ? reading : increase;
-        }
-        previousCounter_ = reading;
     }
 
     void Level(std::size_t i) {
@@ -201,7 +195,7 @@ private:
                 row.USEDONSTAY = row.USEDONRUN = 0;
         }
         row.USED_BY_NORM = row.RUN * row.NORM * 0.01;
-        row.USED2 = counted_;
+        row.USED2 = counter_.Counted();
         row.RASH_ON100 = row.RUN > ShortestRateRun && row.USEDONRUN > 0 ? 100 * row.USEDONRUN / row.RUN : 0;
         values_.FuelPerEngineHour = values_.EngineOnTime > 0 ? row.USED / (24 * values_.EngineOnTime) : 0;
         values_.AverageSpeed = machine_.AverageSpeed();
@@ -249,8 +243,7 @@ private:
     TFuelEventDetector detector_;
     TEngineTime engine_;
     TStayMoveMachine machine_;
-    std::optional<float> previousCounter_;
-    double counted_ = 0;
+    TConsumptionCounter counter_;
     float filled_ = 0;
     float drained_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <optional>
 #include <span>
 
 // The one row a fleet summary computes for an object, its fields in the
@@ -68,6 +69,25 @@ struct TSummaryPassOptions {
 // The summaries' level machine of the first tank: the object's limits,
 // every change smoothed, the fall rule's distance without heights.
 TFuelEventSettings LevelSettings(const TSMovePoint &object);
+
+// The fuel a consumption counter counted: each reading's increase over the
+// one before; a counter that went back restarted, so its new reading is
+// what it counted. The first reading adds nothing.
+class TConsumptionCounter {
+public:
+    void Next(float reading) {
+        if (previous_) {
+            const float increase = reading - *previous_;
+            counted_ += increase < 0 ? reading : increase;
+        }
+        previous_ = reading;
+    }
+    double Counted() const { return counted_; }
+
+private:
+    std::optional<float> previous_;
+    double counted_ = 0;
+};
 
 // The fuel an object spent over [from, to] of its points (fuel system 0):
 // with events counted (a stay) the level drop with fills added back and

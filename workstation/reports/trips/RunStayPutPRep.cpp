@@ -1,6 +1,5 @@
 #include "workstation/reports/trips/RunStayPutPRep.h"
 
-#include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/trips/TripsParamsSettings.h"
 
@@ -64,11 +63,7 @@ void TRunStayRepPutPForm::FillObjectsTree(const QTreeWidget &tree, const TSMoveP
         SelectNode(NodeAt(1));
         return;
     }
-    QTreeWidgetItem *chosen = nullptr;
-    for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*ObjectsTree))
-        if (ObjectTreeNodes::NodeId(*node) == objectId)
-            chosen = node;
-    SelectNode(chosen);
+    SelectObjectNode(objectId);
 }
 
 void TRunStayRepPutPForm::LoadSettings(const QString &fileName) {
@@ -94,10 +89,4 @@ bool TRunStayRepPutPForm::SaveSettings(const QString &fileName) const {
 
 quint64 TRunStayRepPutPForm::SelectedObject() const { return ObjectTreeCopy::SelectedId(*ObjectsTree); }
 
-bool TRunStayRepPutPForm::CheckObjects() {
-    const QTreeWidgetItem *node = ObjectsTree->currentItem();
-    if (node && node->isSelected() && node->parent())
-        return true;
-    ShowMessage(QMessageBox::Critical, tr("Choose in the list one of objects!"));
-    return false;
-}
+bool TRunStayRepPutPForm::CheckObjects() { return CheckSelectedObject(); }

@@ -19,31 +19,23 @@ void Summaries(benchmark::State &state, TSummaryRules rules) {
     TObjectSummary summary(server);
     summary.NowUtc = [&fleet] { return fleet.to + 1; };
     summary.Pump = [] {};
-    double summarySeconds = 0, readSeconds = 0;
-    qint64 rows = 0;
-    for (auto _ : state) {
-        readSeconds += ReadFleetSeconds(fleet, server);
-        const auto t1 = std::chrono::steady_clock::now();
-        for (const auto &[id, object] : fleet.objects) {
-            TObjectSummaryRequest request;
-            request.ObjectId = id;
-            request.From = fleet.from;
-            request.To = fleet.to;
-            request.Rules = rules;
-            request.CacheRoot = fleet.root.path();
-            summary.LoadObjectSummary(&object, request);
-            rows += summary.HasRow ? 1 : 0;
-        }
-        const auto t2 = std::chrono::steady_clock::now();
-        summarySeconds += Seconds(t2 - t1);
-        state.SetIterationTime(Seconds(t2 - t1));
-    }
-    if (server.Requests != 0 || rows != qint64(state.iterations()) * qint64(fleet.objects.size())) {
-        state.SkipWithError("the hours did not all come from the cache, or an object had no row");
-        return;
-    }
-    state.SetItemsProcessed(qint64(state.iterations()) * qint64(fleet.objects.size()));
-    state.counters["summary_to_read_time"] = summarySeconds / readSeconds;
+    MeasureAgainstReading(
+        state, server, qint64(fleet.objects.size()), "summary",
+        [&] {
+            qint64 rows = 0;
+            for (const auto &[id, object] : fleet.objects) {
+                TObjectSummaryRequest request;
+                request.ObjectId = id;
+                request.From = fleet.from;
+                request.To = fleet.to;
+                request.Rules = rules;
+                request.CacheRoot = fleet.root.path();
+                summary.LoadObjectSummary(&object, request);
+                rows += summary.HasRow ? 1 : 0;
+            }
+            return rows;
+        },
+        [&] { return ReadFleetSeconds(fleet, server); });
 }
 
 void BM_ObjectSummaryFleetMonth(benchmark::State &state) {

@@ -27,7 +27,6 @@ QString Describe(DbTransaction *) { return QStringLiteral("read transaction"); }
 QString Describe(TIMapShowForm *map) { return map ? QStringLiteral("map") : QStringLiteral("no map"); }
 QString Describe(TZonesList *zones) { return zones ? QStringLiteral("zones") : QStringLiteral("no zones"); }
 QString Describe(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
-QString Describe(int number) { return QStringLiteral("mode %1").arg(number); }
 QString Describe(const TShiftMinutes &) { return QStringLiteral("shifts"); }
 
 template <class T, class Tuple, std::size_t I = 0>

@@ -61,7 +61,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {0, trips, true},
         {1, trips, false},
         {2, trips, false},
-        {3, head, false},
+        {3, trips, false},
         {4, trips, true},
         {5, progressFirst, false},
         {6, trips, true},
@@ -70,13 +70,13 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {9, trips, true},
         {10, trips, false},
         {11, trips, true},
-        {12, head + QStringList{"tree", "mode 0"}, true},
-        {13, head + QStringList{"tree", "mode 1"}, true},
-        {14, head + QStringList{"map"}, true},
+        {12, trips, true},
+        {13, trips, true},
+        {14, trips, true},
         {15, trips, true},
         {16, trips, true},
         {17, trips, true},
-        {18, head + QStringList{"tree"}, true},
+        {18, trips, true},
     };
     for (const Case &c : cases) {
         auto *form = dynamic_cast<TRecordingReport *>(window.CreateReportForm(c.kind, 4, bench.FileOf(4)));
@@ -101,7 +101,8 @@ TEST(ReportFactory, RefusesMissingKindsAndCreatorsOfTheWrongShape) {
                                           TProgressEvent, TStatusCallback) -> TComForm * { return nullptr; };
     EXPECT_THROW(factory.Register(5, plain), std::logic_error) << "the object card takes the progress first";
     EXPECT_THROW(factory.Register(19, plain), std::out_of_range);
-    factory.Register(3, plain);
+    EXPECT_THROW(factory.Register(3, plain), std::logic_error) << "the sensor-use report takes the trips' arguments";
+    factory.Register(3, ReportCreator::Trips([](auto &&...) -> TComForm * { return nullptr; }));
     EXPECT_TRUE(factory.Has(3));
     EXPECT_STREQ(TReportFactory::Kind(13).ClassName, "TSummReportFrmDorv");
     EXPECT_EQ(TReportFactory::Kind(13).Mode, 1);

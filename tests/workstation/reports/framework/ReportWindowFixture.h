@@ -107,10 +107,10 @@ protected:
         window->resize(width, height);
     }
     // The form over the fixture's database, its status recorded and watched;
-    // `made` may change the new form.
-    template <class Form>
-    ReportCreator::Trips Creator(std::function<void(Form &)> made = {}) {
-        return [this, made](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
+    // `made` may change the new form; `extra` follows the trips arguments.
+    template <class Form, class... Extra>
+    ReportCreator::Trips Creator(std::function<void(Form &)> made = {}, Extra... extra) {
+        return [this, made, extra...](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
                             TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *objects, DbQuery *,
                             DbTransaction *, TIMapShowForm *mapWindow, const QString &userFolder,
                             const TShiftMinutes &starts, const TShiftMinutes &ends, bool) -> TComForm * {
@@ -121,7 +121,7 @@ protected:
                 status(code, text);
             };
             auto *form = new Form(owner, &session, preview, file, progress, watched, false, objects, &trackQuery,
-                                  &read, mapWindow, userFolder, starts, ends, false);
+                                  &read, mapWindow, userFolder, starts, ends, false, extra...);
             if (made)
                 made(*form);
             return form;

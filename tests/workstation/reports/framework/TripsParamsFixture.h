@@ -5,6 +5,7 @@
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/Zones.h"
 #include "workstation/reports/framework/ReportParamsDialog.h"
+#include "workstation/reports/framework/ZoneFilter.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -74,6 +75,14 @@ inline TZonesList Zones() {
     return {{5, Circle("Depot", 55.75, 37.60, 500)},
             {2, Circle("Market", 55.70, 37.50, 300)},
             {9, Circle("Port", 55.80, 37.70, 800)}};
+}
+
+// A filter's geofences as "name/mode", in list order.
+inline QStringList FilterNames(const TZoneFilterList &zones) {
+    QStringList names;
+    for (const TZoneFilter &zone : zones)
+        names << zone.Zone.Name + u'/' + QString::number(zone.Mode);
+    return names;
 }
 
 inline QTreeWidgetItem *Node(const QTreeWidget &tree, const QString &text) {

@@ -375,3 +375,25 @@ TEST_F(SummaryPassTest, BalancesNeitherSmoothAgainNorDependOnTheirOrder) {
     EXPECT_EQ(second.StayFuel, first.StayFuel);
     EXPECT_GT(first.StayFuel, 0);
 }
+
+// Each point leaves the phase it closed in on its standing flag: set in a
+// stay, clear in a movement, from the point that confirmed the movement to
+// the one before the point that confirmed the stop.
+TEST_F(SummaryPassTest, PointsCarryThePhaseTheyClosedIn) {
+    synthetic::TTrack track;
+    track.Stand(300).Move(200).Stand(300);
+    for (TTrackPoint &p : track.Points)
+        p.Flags |= tpStanding; // what a stale flag would keep
+    track.Points[2].Flags &= quint16(~tpStanding);
+    const TSMovePoint object = Object();
+    RunSummaryPass(object, track.Points, Whole(track.Points));
+    for (const TTrackPoint &p : track.Points) {
+        const double second = std::round((p.REG_TIME - synthetic::T0) / OneSecond);
+        // The movement starts at 300 s and is confirmed past MIN_RUN (60 s) at
+        // 370 s; its stop starts at the last moving point (490 s) and is
+        // confirmed past MIN_STAY (120 s) at 620 s.
+        const bool moving = second >= 370 && second < 620;
+        EXPECT_EQ((p.Flags & tpStanding) == 0, moving) << second;
+        EXPECT_TRUE(p.Flags & tpNavValid) << "the other flags are kept";
+    }
+}

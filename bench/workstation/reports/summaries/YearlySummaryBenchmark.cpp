@@ -1,0 +1,83 @@
+#include "bench/workstation/reports/CachedFleet.h"
+#include "workstation/reports/summaries/YearPeriod.h"
+#include "workstation/reports/summary/ObjectSummary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+
+#include <chrono>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The demo fleet's year 2024: its month in the hour cache as the fleet has
+// it, every other hour of the year an empty hour file.
+struct TCachedYear {
+    const TCachedFleet &fleet = Fleet();
+    std::array<YearPeriod::TMonth, 12> months = YearPeriod::Months(2024);
+
+    TCachedYear() {
+        const qint64 first = HourIndexOf(months.front().From);
+        const qint64 last = HourIndexOf(months.back().To);
+        for (const auto &[id, object] : fleet.objects) {
+            const QString folder = HourCacheFolder(fleet.root.path(), id);
+            for (qint64 hour = first; hour <= last; ++hour)
+                if (const QString file = HourFilePath(folder, hour); !QFileInfo::exists(file))
+                    WriteHourFile(file, {});
+        }
+    }
+};
+
+const TCachedYear &Year() {
+    static const TCachedYear year;
+    return year;
+}
+
+// Seconds to merely read every object's hours of every month.
+double ReadYearSeconds(const TCachedYear &year, TNoServer &server) {
+    TReportHourLoader loader(server, THourStatusTexts::Loading);
+    loader.NowUtc = [&year] { return year.fleet.to + 1; };
+    loader.Pump = [] {};
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto &[id, object] : year.fleet.objects)
+        for (const YearPeriod::TMonth &month : year.months)
+            benchmark::DoNotOptimize(
+                loader.Load({id, object.MapText, month.From, month.To, false, year.fleet.root.path()}).Points.data());
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+// Object-months per second of the yearly summary's month rows for the demo
+// fleet's 25 objects over 2024 (the hours from the cache included), against
+// merely reading the same hours.
+void BM_YearlySummaryFleetYear(benchmark::State &state) {
+    const TCachedYear &year = Year();
+    TNoServer server;
+    TObjectSummary summary(server);
+    summary.NowUtc = [&year] { return year.fleet.to + 1; };
+    summary.Pump = [] {};
+    MeasureAgainstReading(
+        state, server, qint64(year.fleet.objects.size()) * 12, "summary",
+        [&] {
+            qint64 rows = 0;
+            for (const auto &[id, object] : year.fleet.objects)
+                for (int m = 0; m < 12; ++m) {
+                    TObjectSummaryRequest request;
+                    request.ObjectId = id;
+                    request.From = year.months[std::size_t(m)].From;
+                    request.To = year.months[std::size_t(m)].To;
+                    request.Texts = TSummaryTexts::Month;
+                    request.MonthName = YearPeriod::MonthName(m);
+                    request.Announce = m == 0;
+                    request.CacheRoot = year.fleet.root.path();
+                    summary.LoadObjectSummary(&object, request);
+                    rows += summary.HasRow ? 1 : 0;
+                }
+            return rows;
+        },
+        [&] { return ReadYearSeconds(year, server); });
+}
+BENCHMARK(BM_YearlySummaryFleetYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
