@@ -5,7 +5,7 @@
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/fleet/DriverRegistrationQuery.h"
-#include "workstation/reports/framework/ReportSheetExporter.h"
+#include "workstation/reports/summaries/DriverRepExp.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -60,6 +60,9 @@ TDriverReportFrm::TDriverReportFrm(QWidget *owner, DbConnection *database, TRepo
     Report.OnEndDoc = [this] { Status(scEnd, QString()); };
     DriversDataset.OnFirst = [this] { DriverAt(0); };
     DriversDataset.OnNext = [this] { DriverAt(DriversDataset.RecNo()); };
+    Exporter = std::make_unique<TDriverReportExp>(this, SheetBaseName());
+    Exporter->OnStatus = status;
+    ShowBeforeExport = false;
 }
 
 TDriverReportFrm::~TDriverReportFrm() = default;
@@ -200,7 +203,10 @@ void TDriverReportFrm::Report8GetValue(const QString &name, TReportValue &value)
         value = Places.At(row->Y, row->X);
 }
 
-TReportExportFilter *TDriverReportFrm::PrepareExport() { return Exporter.get(); }
+TReportExportFilter *TDriverReportFrm::PrepareExport() {
+    Exporter->Limits = {PeriodStart, PeriodEnd, MaxVelocity, MaxAcceleration, MaxDeceleration};
+    return Exporter.get();
+}
 
 void RegisterDriverReport(TReportFactory *factory) {
     (factory ? *factory : TReportFactory::Registered()).Register(16, ReportCreator::TripsForm<TDriverReportFrm>());

@@ -11,7 +11,7 @@
 #include <memory>
 
 class TDriverRegistrationQuery;
-class TReportSheetExporter;
+class TDriverReportExp;
 
 // "Driver assignments" (report kind 16, reached through a report list
 // entry): for each chosen driver the periods the driver was registered on
@@ -53,8 +53,9 @@ public:
     TPlaceCache Places;
     // The clock of the open assignments' end.
     std::function<TDateTime()> NowUtc = NowUTC;
-    // The spreadsheet export, for the form's whole life (set by the export's own file).
-    std::unique_ptr<TReportSheetExporter> Exporter;
+    // The spreadsheet export, for the form's whole life; it exports the
+    // prepared report without showing it again.
+    std::unique_ptr<TDriverReportExp> Exporter;
 
     void EditParams() override;
     void Build() override;

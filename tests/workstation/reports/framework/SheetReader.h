@@ -4,12 +4,31 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <functional>
+
 // What the independent readers (openpyxl, odfpy) see in a written file.
 QJsonObject ReadSheetBack(const QString &path);
 
 // The file converted to CSV by LibreOffice, one text per file, with one
 // start of the program for all of them.
 QStringList ConvertToCsv(const QStringList &paths, const QString &folder);
+
+// Every file a test program writes, copied at once (the tests' folders go
+// with them) and converted by one start of LibreOffice when the program
+// ends; the check sees each copy with its CSV text. A program registers one:
+//   const auto *const converted = ::testing::AddGlobalTestEnvironment(new TConvertedAtEnd(check));
+class TConvertedAtEnd : public ::testing::Environment {
+public:
+    using TCheck = std::function<void(const QString &copy, const QString &csv)>;
+    explicit TConvertedAtEnd(TCheck check) : check_(std::move(check)) {}
+    static void Keep(const QString &file);
+    void TearDown() override;
+
+private:
+    TCheck check_;
+};
 
 // A sheet as read back, by cell name.
 class TSheet {
