@@ -1,10 +1,18 @@
 // Feeds the link's scanner and decoders what a socket might deliver, cut into
 // reads at places the input chooses, and checks that the reads give the
-// frames of the whole and never drop more than was held.
+// frames of the whole and never drop more than was held. The whole stream is
+// then applied to a small fixed list of live records, whose values must stay
+// finite and whose state must write to the object-state file.
 
+#include "platform/inifile/IniFile.h"
+#include "workstation/mainwindow/ObjectStateFile.h"
 #include "workstation/mainwindow/link/FrameDecoders.h"
+#include "workstation/mainwindow/link/LiveUpdates.h"
 #include "workstation/mainwindow/link/ServerFrame.h"
 
+#include <QByteArray>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -72,6 +80,63 @@ std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
     return frames;
 }
 
+// A main window that shows nothing: the records are what is checked.
+class TQuietSink : public TLiveUpdatesSink {
+public:
+    quint64 SelectedId() const override { return 1; }
+    void RefreshSelectedState(quint64) override {}
+    void ShowDriverPhoto(TSMovePoint &) override {}
+    void AddEvent(const TEventLogRec &event) override {
+        Require(std::isfinite(event.Time) && std::isfinite(event.X) && std::isfinite(event.Y));
+    }
+    void PlayEventSound() override {}
+    int NodeStateImage(QTreeWidgetItem *) const override { return 4; }
+    void SetNodeStateImage(QTreeWidgetItem *, int) override {}
+    TColor ActiveEditColor() const override { return 0; }
+    TColor ActiveEditFontColor() const override { return 0; }
+};
+
+// Objects 1 to 3 with sensors of every kind the frames set, an output and
+// reactions with both texts, so every frame kind changes something.
+TSMovePointSet FixedObjects() {
+    TSMovePointSet objects;
+    for (quint64 id = 1; id <= 3; ++id) {
+        TSMovePoint &object = objects[id];
+        object.WaitTime = 10;
+        for (const unsigned key : {1u, 2u, 3u, 5u, 1000u, 1001u, 1002u, 1003u, 2000u, 2001u, 2002u, 2003u}) {
+            TSensorInfo &sensor = object.Sensors[key];
+            sensor.SType = key % 3;
+            sensor.MappedIn = int(key % 5);
+        }
+        object.Outputs[1];
+    }
+    return objects;
+}
+
+void ApplyToRecords(const std::uint8_t *stream, std::size_t size) {
+    static const TReactionInfoMap reactions = [] {
+        TReactionInfoMap map;
+        for (unsigned id = 1; id <= 16; ++id) {
+            map[id].DispMsgText = QStringLiteral("event");
+            map[id].StateMsgText = QStringLiteral("state");
+        }
+        return map;
+    }();
+    TSMovePointSet objects = FixedObjects();
+    TQuietSink sink;
+    TLiveUpdates updates(objects, reactions, sink, [] { return 46000.5; });
+    updates.ShowNotMovingState = true;
+    QByteArray buffer(reinterpret_cast<const char *>(stream), qsizetype(size));
+    updates.ParseServerData(buffer);
+    TMemIniFile state(QStringLiteral("/nonexistent/state.st"));
+    for (const auto &[id, object] : objects) {
+        Require(std::isfinite(object.X) && std::isfinite(object.Y) && std::isfinite(object.LastTime));
+        for (const auto &[key, sensor] : object.Sensors)
+            Require(std::isfinite(sensor.Value));
+        ObjectStateFile::Write(state, qint64(id), object);
+    }
+}
+
 } // namespace
 
 // The first byte gives the number of cuts (up to 15), the next two bytes per
@@ -88,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t *stream = data + 1 + 2 * cuts;
     const std::size_t streamSize = size - 1 - 2 * cuts;
     Require(Frames(stream, streamSize, reads) == Frames(stream, streamSize, {}));
+    ApplyToRecords(stream, streamSize);
     return 0;
 }

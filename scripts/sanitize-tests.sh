@@ -1,33 +1,48 @@
 #!/usr/bin/env bash
-# Builds the tests of the worker threads that share files and paths with the
-# main thread, of the HTTP client's hand-overs between threads and of the live
-# link's reading of hostile bytes, of the map's zone handles that outlive the
-# points they served, and of the tile pre-loading's progress window closed
-# mid-download, with AddressSanitizer and UndefinedBehaviorSanitizer, in a
-# build folder of their own, and runs them. (ThreadSanitizer is not used: Qt
-# and the Firebird client are not built with it, so it cannot see their locks
-# and reports their hand-overs as races.)
+# Builds the test programs with AddressSanitizer, UndefinedBehaviorSanitizer
+# and leak detection in a build folder of their own ($SANITIZE_BUILD_DIR,
+# build-sanitize) and runs them. Without arguments: the programs that run
+# threads, the main window and the readers of outside files and answers (what
+# CI runs); with --all: every test program. Further arguments go to ctest.
+# Leaks inside third-party libraries are suppressed in
+# scripts/sanitize-leaks.supp, each with its reason. (ThreadSanitizer is not
+# used: Qt and the Firebird client are not built with it, so it cannot see
+# their locks and reports their hand-overs as races.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+ALL=0
+if [ "${1:-}" = "--all" ]; then
+    ALL=1
+    shift
+fi
+
 scripts/install-deps.sh
+. scripts/ccache-env.sh
 
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
 JOBS=${JOBS:-$(nproc)}
-TESTS=(test_core_hourcache test_core_trackload test_http test_mainwindow_liveupdates test_mainwindow_serverlink
-       test_zone_map_editing test_paths_list test_map_window_actions)
 FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=OFF \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS"
-cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}"
 
-# The Firebird engine keeps its caches until the process ends.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1
+# The CI share: threads (track loading, SQL and HTTP workers, tiles), the main
+# window and its parts, the map and paths windows, and the readers.
+CI_TESTS='^test_(core|mainwindow|http|threads|zone|map|paths|geocod|richtext|theme|inifile|localtable|files|registry|update)'
+mapfile -t TESTS < <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort)
+if [ "$ALL" = 0 ]; then
+    mapfile -t TESTS < <(printf '%s\n' "${TESTS[@]}" | grep -E "$CI_TESTS")
+fi
+[ ${#TESTS[@]} -gt 0 ] || { echo "no test programs found"; exit 1; }
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}" translations
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
+export LSAN_OPTIONS=suppressions=$(pwd)/scripts/sanitize-leaks.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 # Under the sanitizers on a small machine Qt's HTTP stack keeps an aborted
 # over-long answer's connection open past that case's wait for the server to
 # see every connection end; the case runs in the plain suite.
 export GTEST_FILTER=-SwinHttpTest.ACutOrOverlongBodyEndsWithoutAnAnswer
-ctest --test-dir "$BUILD_DIR" --output-on-failure -R "^($(IFS='|'; echo "${TESTS[*]}"))\$"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -R "^($(IFS='|'; echo "${TESTS[*]}"))\$" "$@"

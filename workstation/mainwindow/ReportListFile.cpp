@@ -38,7 +38,10 @@ qsizetype SkipBlanks(const QString &value, qsizetype i) {
 
 namespace ReportListFile {
 
-QStringList Fields(const QString &value) {
+QStringList Fields(const QString &text) {
+    // The profile functions end a value at a NUL; the parser below would
+    // otherwise stand still on it, adding empty fields without end.
+    const QString value = text.left(text.indexOf(QChar(0)));
     QStringList fields;
     qsizetype i = SkipBlanks(value, 0);
     while (i < value.size()) {

@@ -97,6 +97,7 @@ TEST(ReportListFile, HostileFilesGiveEntriesInBoundedMemory) {
         {"huge kinds", "[List]\n1=\"A\";2147483647\n2=\"B\";-2147483648\n3=\"C\";99999999999999\n", 3},
         {"unclosed quote", "[List]\n1=\"" + QByteArray(100000, 'x') + "\n", 16},
         {"many", "[List]\n" + QByteArray("k=\"A\";1\n").repeated(100000), 1},
+        {"nul", QByteArray("[List]\n1=\"A\";1\n2=\"B\";2\x10\0\0x;3\n", 29), 2},
     };
     for (const auto &c : cases) {
         const QString path = dir.filePath(QString("%1.rpi").arg(c.name));

@@ -26,34 +26,11 @@ TSummReportFrm::TSummReportFrm(QWidget *owner, DbConnection *database, TReportPr
                                DbTransaction *readTransaction, TIMapShowForm *mapWindow, const QString &userFolder,
                                const TShiftMinutes &shiftStarts, const TShiftMinutes &shiftEnds, bool useHeight,
                                const QString &builtInTemplate, TSummaryVariables::TVocabulary vocabulary)
-    : TReportFormFrame(owner, database, preview, fileName, progress, status, objectTree, trackQuery,
-                       readTransaction, mapWindow, userFolder, shiftStarts, shiftEnds, useHeight),
+    : TObjectRowsForm(owner, database, preview, fileName, progress, status, objectTree, trackQuery, readTransaction,
+                      mapWindow, userFolder, shiftStarts, shiftEnds, useHeight),
       Variables(std::move(vocabulary)) {
     LoadTemplate(QString(), builtInTemplate);
-    Report.AddDataset(&Walk.GroupsDataSet);
-    Report.AddDataset(&Walk.ObjectsDataset);
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { Variables.GetValue(name, value); };
-    Report.OnBeginPage = [this](int page) { Tag = page; };
-    Report.OnEndDoc = [this] { Status(scEnd, QString()); };
-    // A stopped object gets no row.
-    Report.OnBeginBand = [this](TReportBand &band, bool &visible) {
-        if (objectStopped_ && band.Dataset == Walk.ObjectsDataset.Name())
-            visible = false;
-    };
-
-    Walk.OnObjectRecord = [this] {
-        Values = TSummaryValues{};
-        objectName_.clear();
-        objectStopped_ = false;
-    };
-    // The names as each record begins: the bands print before the datasets move on.
-    Walk.OnGroup = [this](int, const QString &text) { groupName_ = text; };
-    Walk.OnObject = [this](quint64 objectId, int index) {
-        objectName_ = Walk.Lists.ObjectText(index);
-        ComputeObject(objectId);
-    };
-    if (ObjectTree)
-        Walk.Lists.CopyObjectTree(*ObjectTree, 2);
 
     TSummarySources &sources = Variables.Sources;
     sources.Values = &Values;
@@ -115,11 +92,7 @@ void TSummReportFrm::Build() {
     Variables.Sources.PeriodStart = PeriodStart;
     Variables.Sources.PeriodEnd = PeriodEnd;
     Variables.Sources.FirmName = DataValues().FirmName;
-    Values = TSummaryValues{};
-    CurrentObjectId = 0;
-    groupName_.clear();
-    objectName_.clear();
-    objectStopped_ = false;
+    ClearObjectInPrint();
     PrepareAndSave();
 }
 
@@ -130,14 +103,15 @@ TReportExportFilter *TSummReportFrm::PrepareExport() {
     return Exporter.get();
 }
 
-void TSummReportFrm::ComputeObject(quint64 objectId) {
-    CurrentObjectId = objectId;
+void TSummReportFrm::ClearRow() { Values = TSummaryValues{}; }
+
+bool TSummReportFrm::ComputeObjectRow(quint64 objectId) {
     Variables.Sources.ObjectId = objectId;
     TObjectSummaryRequest request;
     request.From = PeriodStart;
     request.To = PeriodEnd;
     request.ObjectId = objectId;
-    objectStopped_ = !ComputeSummary(request);
+    return ComputeSummary(request);
 }
 
 bool TSummReportFrm::ComputeSummary(TObjectSummaryRequest request) {

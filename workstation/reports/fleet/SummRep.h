@@ -3,7 +3,7 @@
 #include "platform/report/Report.h"
 #include "workstation/reports/fleet/SummRepExp.h"
 #include "workstation/reports/fleet/SummaryValues.h"
-#include "workstation/reports/framework/ReportFormFrame.h"
+#include "workstation/reports/framework/ObjectRowsForm.h"
 #include "workstation/reports/summary/ObjectSummary.h"
 
 #include <memory>
@@ -13,7 +13,7 @@
 // and drains, fuel spent, mileage, moving and standing times), computed as
 // the template reaches the object and printed through the summary's
 // variables.
-class TSummReportFrm : public TReportFormFrame {
+class TSummReportFrm : public TObjectRowsForm {
     Q_OBJECT
 
 public:
@@ -24,7 +24,6 @@ public:
                    TIMapShowForm *mapWindow, const QString &userFolder, const TShiftMinutes &shiftStarts,
                    const TShiftMinutes &shiftEnds, bool useHeight);
 
-    quint64 CurrentObjectId = 0;
     QString &ReportFileName = PreparedFile;
     QString TemplateName; // the chosen template's file name without folder; empty: the built-in one
     bool &NoCache = IgnoreCache;
@@ -33,7 +32,6 @@ public:
     // The object computed last: its row and the values beside it.
     TSummaryValues Values;
     TSummaryVariables Variables;
-    int Tag = 0; // the page in preparation
     // The clock of the hours asked and stored (UTC).
     std::function<TDateTime()> NowUtc = NowUTC;
     // The spreadsheet export, for the form's whole life.
@@ -76,13 +74,10 @@ protected:
     // The summary of a row under the object in print; false when it was stopped.
     bool ComputeRow(TObjectSummaryRequest request);
 
-    QString groupName_;  // the group in print
-    QString objectName_; // the object in print
-
 private:
-    void ComputeObject(quint64 objectId);
+    void ClearRow() override;
+    bool ComputeObjectRow(quint64 objectId) override;
 
-    bool objectStopped_ = false; // the object in print was stopped while its hours loaded
     bool rowStopped_ = false;    // the row under it in print likewise
 };
 

@@ -20,14 +20,12 @@ TSummReportFrmDorv::TSummReportFrmDorv(QWidget *owner, DbConnection *database, T
                                        TIMapShowForm *mapWindow, const QString &userFolder,
                                        const TShiftMinutes &shiftStarts, const TShiftMinutes &shiftEnds,
                                        bool useHeight, int mode)
-    : TReportFormFrame(owner, database, preview, fileName, progress, status, objectTree, trackQuery,
-                       readTransaction, mapWindow, userFolder, shiftStarts, shiftEnds, useHeight),
+    : TObjectRowsForm(owner, database, preview, fileName, progress, status, objectTree, trackQuery, readTransaction,
+                      mapWindow, userFolder, shiftStarts, shiftEnds, useHeight),
       Mode(mode == 1 ? TVariantMode::Technology : TVariantMode::Haulage), userFolder_(userFolder) {
     InitSummariesResources();
     Texts.Mode = Mode;
     LoadTemplate(QString(), TemplateFile());
-    Report.AddDataset(&Walk.GroupsDataSet);
-    Report.AddDataset(&Walk.ObjectsDataset);
     Report.OnGetValue = [this](const QString &name, TReportValue &value) {
         if (name == QLatin1String("L_GROUPNAME"))
             value = TReportValue::Text(tr("Division:"));
@@ -35,25 +33,6 @@ TSummReportFrmDorv::TSummReportFrmDorv(QWidget *owner, DbConnection *database, T
             value = TReportValue::Text(groupName_);
     };
     Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { Report8BeforePrint(memo, view); };
-    Report.OnBeginPage = [this](int page) { Tag = page; };
-    Report.OnEndDoc = [this] { Status(scEnd, QString()); };
-    // A stopped object gets no row.
-    Report.OnBeginBand = [this](TReportBand &band, bool &visible) {
-        if (objectStopped_ && band.Dataset == Walk.ObjectsDataset.Name())
-            visible = false;
-    };
-    Walk.OnObjectRecord = [this] {
-        Row = TVariantRow{};
-        objectName_.clear();
-        objectStopped_ = false;
-    };
-    Walk.OnGroup = [this](int, const QString &text) { groupName_ = text; };
-    Walk.OnObject = [this](quint64 objectId, int index) {
-        objectName_ = Walk.Lists.ObjectText(index);
-        ComputeObject(objectId);
-    };
-    if (ObjectTree)
-        Walk.Lists.CopyObjectTree(*ObjectTree, 2);
     Exporter = std::make_unique<TCommReportExpDorv>(this, SheetBaseName());
     Exporter->OnStatus = status;
     Exporter->ReportMode = Mode;
@@ -95,11 +74,7 @@ void TSummReportFrmDorv::EditParams() {
 void TSummReportFrmDorv::Build() {
     Texts.PeriodStart = PeriodStart;
     Texts.PeriodEnd = PeriodEnd;
-    Row = TVariantRow{};
-    CurrentObjectId = 0;
-    groupName_.clear();
-    objectName_.clear();
-    objectStopped_ = false;
+    ClearObjectInPrint();
     PrepareAndSave();
 }
 
@@ -109,10 +84,11 @@ TReportExportFilter *TSummReportFrmDorv::PrepareExport() {
     return Exporter.get();
 }
 
-void TSummReportFrmDorv::ComputeObject(quint64 objectId) {
-    CurrentObjectId = objectId;
+void TSummReportFrmDorv::ClearRow() { Row = TVariantRow{}; }
+
+bool TSummReportFrmDorv::ComputeObjectRow(quint64 objectId) {
     if (!HourSource)
-        return;
+        return true;
     const auto found = MapObjects().find(objectId);
     TVariantObjectSummary summary(*HourSource);
     summary.Status = OnStatus;
@@ -129,7 +105,7 @@ void TSummReportFrmDorv::ComputeObject(quint64 objectId) {
     const TReportObjectWalk::THoursLoading loading(Walk);
     summary.LoadObjectSummary(found == MapObjects().end() ? nullptr : &found->second, request);
     Row = summary.Row;
-    objectStopped_ = summary.Stopped;
+    return !summary.Stopped;
 }
 
 void RegisterVariantSummaryReports(TReportFactory *factory) {

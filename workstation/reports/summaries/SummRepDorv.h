@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/report/Report.h"
-#include "workstation/reports/framework/ReportFormFrame.h"
+#include "workstation/reports/framework/ObjectRowsForm.h"
 #include "workstation/reports/summaries/SummRepDorvExp.h"
 
 #include <memory>
@@ -15,7 +15,7 @@
 // per engine hour (mode 1), the economy, and the mileage or engine hours.
 // Each object is computed as its band comes; the built-in template is the
 // only one. Each mode keeps its parameters in a settings file of its own.
-class TSummReportFrmDorv : public TReportFormFrame {
+class TSummReportFrmDorv : public TObjectRowsForm {
     Q_OBJECT
 
 public:
@@ -27,11 +27,9 @@ public:
                        const TShiftMinutes &shiftEnds, bool useHeight, int mode);
 
     const TVariantMode Mode;
-    quint64 CurrentObjectId = 0;
     // The row of the object in print.
     TVariantRow Row;
     TVariantRowTexts Texts;
-    int Tag = 0; // the page in preparation
     // The spreadsheet export, for the form's whole life.
     std::unique_ptr<TCommReportExpDorv> Exporter;
 
@@ -50,12 +48,10 @@ protected:
     TReportExportFilter *PrepareExport() override;
 
 private:
-    void ComputeObject(quint64 objectId);
+    void ClearRow() override;
+    bool ComputeObjectRow(quint64 objectId) override;
 
     QString userFolder_;
-    QString groupName_;  // the group in print
-    QString objectName_; // the object in print
-    bool objectStopped_ = false; // the object in print was stopped while its hours loaded
 };
 
 // Makes kinds 12 and 13 of the factory (the registered one by default) this

@@ -6,6 +6,7 @@
 #include "workstation/core/FuelSystems.h"
 #include "workstation/core/Smoothers.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/reports/framework/MotionPhases.h"
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 #include "workstation/reports/summary/SummaryPass.h"
@@ -17,95 +18,50 @@ namespace {
 
 constexpr double ShortestRateRun = 5; // km: a shorter run gives no consumption per 100 km
 
-// Movements confirmed by the motion rule: one begins when the points move
-// for longer than MIN_RUN and ends when they stop for longer than MIN_STAY.
-// B is where the movement began, A where it has got to.
+// Movements confirmed by the motion rule, each one's levels smoothed once
+// more, afresh, as it closes when the object smooths its levels.
 class TVariantMotion {
 public:
-    TVariantMotion(const TSMovePoint &object, TTrackPointSet &points, bool resmooth)
-        : object_(object), points_(points), resmooth_(resmooth) {}
+    TVariantMotion(const TSMovePoint &object, TTrackPointSet &points, TDateTime periodStart, bool resmooth)
+        : points_(points), resmooth_(resmooth), phases_(object, periodStart) {}
 
     void Next(const TTrackPoint &p, TDateTime previousTime, bool moving, double distance) {
-        if (moving_)
-            Moving(p, previousTime, moving, distance);
-        else
-            Standing(p, moving, distance);
+        const std::optional<TClosedPhase> closed = phases_.Next(p.REG_TIME, previousTime, moving, distance);
+        if (closed && closed->Movement)
+            AddMovement(closed->Start, closed->End, closed->Run, closed->End);
     }
 
     // The data have ended: a movement in progress counts when it covered
     // some distance.
     void Finish() {
-        if (!moving_ || distance_ <= 0 || points_.empty())
-            return;
-        run_ += distance_;
-        Resmooth(points_.back().REG_TIME);
-        if (a_ > b_)
-            motorRun_ += float(a_ - b_);
+        if (phases_.Moving() && phases_.Run() > 0 && !points_.empty())
+            AddMovement(phases_.PhaseStart(), phases_.PhaseEnd(), phases_.Run(), points_.back().REG_TIME);
     }
 
     double Run() const { return run_; } // metres
     float MotorRun() const { return motorRun_; }
 
 private:
-    void Standing(const TTrackPoint &p, bool moving, double distance) {
-        if (!moving) {
-            moveStart_ = 0;
-            return;
-        }
-        if (moveStart_ == 0) {
-            moveStart_ = a_ = p.REG_TIME;
-            distance_ = distance;
-        } else {
-            distance_ += distance;
-        }
-        if (p.REG_TIME - moveStart_ > object_.MinRun) {
-            a_ = b_ = moveStart_;
-            moving_ = true;
-        }
+    // smoothUntil: the last point whose level the movement smooths.
+    void AddMovement(TDateTime start, TDateTime end, double run, TDateTime smoothUntil) {
+        run_ += run;
+        Resmooth(start, smoothUntil);
+        if (end > start)
+            motorRun_ += float(end - start);
     }
 
-    void Moving(const TTrackPoint &p, TDateTime previousTime, bool moving, double distance) {
-        if (moving) {
-            a_ = p.REG_TIME;
-            stopStart_ = 0;
-            distance_ += distance;
-            return;
-        }
-        if (stopStart_ == 0)
-            stopStart_ = previousTime;
-        if (p.REG_TIME - stopStart_ <= object_.MinStay)
-            return;
-        a_ = stopStart_;
-        Resmooth(a_);
-        moving_ = false;
-        run_ += distance_;
-        distance_ = 0;
-        moveStart_ = stopStart_ = 0;
-        if (a_ > b_)
-            motorRun_ += float(a_ - b_);
-        b_ = a_;
-    }
-
-    // The report's own rule: a confirmed movement's levels are smoothed once
-    // more, afresh, from its start to `until`.
-    void Resmooth(TDateTime until) {
+    void Resmooth(TDateTime from, TDateTime until) {
         if (!resmooth_)
             return;
         TAdaptiveSmoother smoother;
         for (TTrackPoint &p : points_)
-            if (p.REG_TIME >= b_ && p.REG_TIME <= until)
+            if (p.REG_TIME >= from && p.REG_TIME <= until)
                 p.FUEL = smoother.Next(p.O_VEL, p.FUEL);
     }
 
-    const TSMovePoint &object_;
     TTrackPointSet &points_;
     const bool resmooth_;
-    bool moving_ = false;
-    TDateTime moveStart_ = 0; // a movement that may begin
-    TDateTime stopStart_ = 0; // a stop that may end the movement
-    TDateTime a_ = 0;
-    TDateTime b_ = 0;
-    double distance_ = 0; // metres of the movement in progress
+    TMotionPhases phases_;
     double run_ = 0;
     float motorRun_ = 0;
 };
@@ -115,7 +71,7 @@ public:
     TVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options)
         : object_(object), points_(points), options_(options), preprocessor_(object, options.HeightOption),
           detector_(LevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
-          motion_(object, points, ObjectOptionBit9(object)) {}
+          motion_(object, points, options.From, ObjectOptionBit9(object)) {}
 
     TVariantRow Run() {
         for (std::size_t i = 0; i < points_.size(); ++i)

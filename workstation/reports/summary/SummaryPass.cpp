@@ -7,6 +7,7 @@
 #include "workstation/core/Smoothers.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/FuelBySensor.h"
+#include "workstation/reports/framework/MotionPhases.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include <algorithm>
@@ -22,101 +23,66 @@ int LocalMonth(TDateTime utc) {
     return ToQDateTime(UTCToLocal(utc)).date().month();
 }
 
-// The stays and movements: a movement begins when the points move for
-// longer than MIN_RUN and ends when they stop for longer than MIN_STAY;
-// shorter episodes stay inside the current phase. Each phase that closes is
-// balanced over the points.
+// The stays and movements by the object's motion rule, each phase balanced
+// over the points as it closes.
 class TStayMoveMachine {
 public:
     TStayMoveMachine(const TSMovePoint &object, std::span<const TTrackPoint> points, TDateTime periodStart,
                      TSummaryValues &values, bool averageSpeed)
-        : object_(object), points_(points), values_(values), averageSpeed_(averageSpeed), phaseStart_(periodStart) {}
+        : object_(object), points_(points), values_(values), averageSpeed_(averageSpeed),
+          phases_(object, periodStart) {}
 
     void Next(const TTrackPoint &p, TDateTime previousTime, bool moving, double distance) {
-        if (moving_)
-            Moving(p, previousTime, moving, distance);
-        else
-            Standing(p, moving, distance);
+        if (moving) {
+            if (values_.FirstMoveTime == 0)
+                values_.FirstMoveTime = p.REG_TIME;
+            values_.LastMoveTime = p.REG_TIME;
+        }
+        if (averageSpeed_ && phases_.Moving()) {
+            speedSum_ += p.O_VEL;
+            ++speedCount_;
+        }
+        if (const std::optional<TClosedPhase> closed = phases_.Next(p.REG_TIME, previousTime, moving, distance))
+            Close(*closed);
     }
 
     // The data have ended: the phase in progress is closed at the last point.
     void Finish(TDateTime lastTime) {
-        if (!moving_) {
-            if (lastTime - phaseStart_ > object_.MinStay)
-                values_.StayFuel += ComputeFuelBalance(points_, object_, phaseStart_, lastTime, false);
-        } else if (run_ > 0) {
-            values_.MotionFuel += ComputeFuelBalance(points_, object_, phaseStart_, lastTime, true);
-            totalRun_ += run_;
-            if (phaseEnd_ > phaseStart_)
-                movementTime_ += phaseEnd_ - phaseStart_;
+        const TDateTime start = phases_.PhaseStart();
+        if (!phases_.Moving()) {
+            if (lastTime - start > object_.MinStay)
+                values_.StayFuel += ComputeFuelBalance(points_, object_, start, lastTime, false);
+        } else if (phases_.Run() > 0) {
+            values_.MotionFuel += ComputeFuelBalance(points_, object_, start, lastTime, true);
+            totalRun_ += phases_.Run();
+            if (phases_.PhaseEnd() > start)
+                movementTime_ += phases_.PhaseEnd() - start;
         }
     }
 
-    bool Moving() const { return moving_; }
-    double TotalRun() const { return totalRun_; }    // metres
+    bool Moving() const { return phases_.Moving(); }
+    double TotalRun() const { return totalRun_; } // metres
     double MovementTime() const { return movementTime_; }
     float AverageSpeed() const { return speedCount_ > 0 ? float(speedSum_ / speedCount_) : 0.0f; }
 
 private:
-    void Standing(const TTrackPoint &p, bool moving, double distance) {
-        if (!moving) {
-            moveStart_ = 0;
+    void Close(const TClosedPhase &phase) {
+        if (!phase.Movement) {
+            if (phase.End - phase.Start > object_.MinStay)
+                values_.StayFuel += ComputeFuelBalance(points_, object_, phase.Start, phase.End, false);
             return;
         }
-        if (values_.FirstMoveTime == 0)
-            values_.FirstMoveTime = p.REG_TIME;
-        values_.LastMoveTime = p.REG_TIME;
-        if (moveStart_ == 0) {
-            moveStart_ = phaseEnd_ = p.REG_TIME;
-            run_ = distance;
-        } else {
-            run_ += distance;
-        }
-        if (p.REG_TIME - moveStart_ > object_.MinRun) {
-            phaseEnd_ = moveStart_;
-            if (phaseEnd_ - phaseStart_ > object_.MinStay)
-                values_.StayFuel += ComputeFuelBalance(points_, object_, phaseStart_, phaseEnd_, false);
-            phaseStart_ = moveStart_;
-            moving_ = true;
-        }
-    }
-
-    void Moving(const TTrackPoint &p, TDateTime previousTime, bool moving, double distance) {
-        if (averageSpeed_) {
-            speedSum_ += p.O_VEL;
-            ++speedCount_;
-        }
-        if (moving) {
-            phaseEnd_ = values_.LastMoveTime = p.REG_TIME;
-            stopStart_ = 0;
-            run_ += distance;
-            return;
-        }
-        if (stopStart_ == 0)
-            stopStart_ = previousTime;
-        if (p.REG_TIME - stopStart_ <= object_.MinStay)
-            return;
-        phaseEnd_ = stopStart_;
-        values_.MotionFuel += ComputeFuelBalance(points_, object_, phaseStart_, phaseEnd_, true);
-        moving_ = false;
-        totalRun_ += run_;
-        run_ = 0;
-        moveStart_ = stopStart_ = 0;
-        if (phaseEnd_ > phaseStart_)
-            movementTime_ += phaseEnd_ - phaseStart_;
-        phaseStart_ = phaseEnd_;
+        values_.MotionFuel += ComputeFuelBalance(points_, object_, phase.Start, phase.End, true);
+        totalRun_ += phase.Run;
+        if (phase.End > phase.Start)
+            movementTime_ += phase.End - phase.Start;
     }
 
     const TSMovePoint &object_;
     std::span<const TTrackPoint> points_;
     TSummaryValues &values_;
     const bool averageSpeed_;
-    bool moving_ = false;
-    TDateTime phaseStart_;    // where the current stay or movement began
-    TDateTime phaseEnd_ = 0;  // where the movement ends so far
-    TDateTime moveStart_ = 0; // a movement that may begin
-    TDateTime stopStart_ = 0; // a stop that may end the movement
-    double run_ = 0;          // metres of the movement in progress
+    TMotionPhases phases_;
     double totalRun_ = 0;
     double movementTime_ = 0;
     double speedSum_ = 0;

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of fuzz/ with libFuzzer, AddressSanitizer and UBSan
+# for SECONDS each (default 600), or for RUNS inputs each when FUZZ_RUNS is
+# set; further arguments name the targets to run (default: all). Builds the
+# tree with clang-14, instrumented for libFuzzer, into $FUZZ_BUILD_DIR
+# (build-fuzz). Each corpus grows in build-fuzz/corpus/<seeds>/ from the seeds
+# in fuzz/seeds/<seeds>/; a crash, leak or slow unit leaves its input in
+# build-fuzz/crashes/ and fails the script. The figures of each run
+# (executions, coverage) are in build-fuzz/logs/<target>.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_EACH=${1:-600}
+shift || true
+scripts/install-deps.sh
+. scripts/ccache-env.sh
+
+BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+JOBS=${JOBS:-$(nproc)}
+FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_FUZZ=ON -DKALVISTO_BENCHMARKS=OFF \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzzers
+
+# target, seeds folder, longest input: the live link up to a frame of 16 KiB
+# with its header and the cut table; the files a little larger.
+TARGETS=(
+    "live_link_fuzzer live-link 16500"
+    "zone_files_fuzzer zone-files 65536"
+    "settings_files_fuzzer settings-files 65536"
+    "track_files_fuzzer track-files 65536"
+    "answers_fuzzer answers 65536"
+)
+WANTED=("$@")
+
+mkdir -p "$BUILD_DIR/crashes" "$BUILD_DIR/logs"
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+if [ -n "${FUZZ_RUNS:-}" ]; then BOUND=(-runs="$FUZZ_RUNS"); else BOUND=(-max_total_time="$SECONDS_EACH"); fi
+for entry in "${TARGETS[@]}"; do
+    read -r target seeds maxlen <<<"$entry"
+    if [ ${#WANTED[@]} -gt 0 ] && ! printf '%s\n' "${WANTED[@]}" | grep -qx "$target"; then
+        continue
+    fi
+    corpus="$BUILD_DIR/corpus/$seeds"
+    mkdir -p "$corpus"
+    echo "== $target"
+    "$BUILD_DIR/fuzz/$target" "${BOUND[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$BUILD_DIR/crashes/$target-" "$corpus" "fuzz/seeds/$seeds" \
+        2>"$BUILD_DIR/logs/$target.log" || { tail -60 "$BUILD_DIR/logs/$target.log"; exit 1; }
+    grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|cov:" "$BUILD_DIR/logs/$target.log" | tail -2
+done
