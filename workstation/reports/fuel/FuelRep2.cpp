@@ -32,6 +32,13 @@ TFuelReport2Frm::TFuelReport2Frm(QWidget *owner, DbConnection *database, TReport
     Page.Places.Lookup = AddressLookup(MapWindow);
     PlaceClick.Views = {QStringLiteral("Memo14"), QStringLiteral("Memo142")};
     PlaceClick.Caption = [](const TPlaceTag &) -> std::optional<QString> { return tr("Place of the event:"); };
+    SheetExport = std::make_unique<TFuelReport2FrmExp>(this, SheetBaseName(), State);
+    SheetExport->OnStatus = status;
+}
+
+TReportExportFilter *TFuelReport2Frm::PrepareExport() {
+    SheetExport->Values = {PeriodStart, PeriodEnd, nullptr};
+    return SheetExport.get();
 }
 
 TFuelReport2Frm::~TFuelReport2Frm() {

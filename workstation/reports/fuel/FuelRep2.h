@@ -1,7 +1,10 @@
 #pragma once
 
 #include "workstation/reports/framework/ReportFormFrame.h"
+#include "workstation/reports/fuel/FuelRep2Exp.h"
 #include "workstation/reports/fuel/TankerPage.h"
+
+#include <memory>
 
 // "Bowser" (report kind 14): one fuel tanker over the period: the fills of
 // its tank, the fuel it issued by its dispensing counter, the book level
@@ -25,6 +28,7 @@ public:
     TTankerResult &Result = State.Result;
     TGivingDataset GivingDS{State.Result.Rows};
     TTankerPage Page{State, GivingDS};
+    std::unique_ptr<TFuelReport2FrmExp> SheetExport;
 
     void EditParams() override;
     // After a dialog's OK the object is computed first; then the report is
@@ -32,6 +36,9 @@ public:
     void Build() override;
     // The object's rows, totals and chart data afresh.
     void RunComputation();
+
+protected:
+    TReportExportFilter *PrepareExport() override;
 
 private:
     bool computePending_ = false;

@@ -7,9 +7,6 @@
 
 namespace {
 
-// The cells of an event row.
-enum TElement { Line = 0, Type, Begin, End, From, To, Value, Place, Lon, Lat };
-
 // The summary views with their labels, in no particular order.
 const QList<std::pair<const char *, const char *>> &SummaryViews() {
     static const QList<std::pair<const char *, const char *>> views{
@@ -81,24 +78,26 @@ void TChDschFReportExp::AddMeterRows(const QString &tag) {
     AddRow(MeterRow, {{tr("Cost for motor-hour, litres:")}, {one(totals.SPENTONHOURRASH)}});
 }
 
+void TChDschFReportExp::AddHeading(const TReportView &title, const QList<TSheetRow> &afterTitle) {
+    AddBlankRow();
+    AddRow(TitleRow, {{MemoText(title)}});
+    for (const TSheetRow &row : afterTitle)
+        AddRow(row.Kind, row.Fields);
+    AddRow(PeriodRow, {{tr("Time of the beginning of the control period:")}, {QStringLiteral("0")}});
+    AddRow(PeriodRow, {{tr("Time of the end of the control period:")}, {QStringLiteral("1")}});
+    AddBlankRow();
+    Title = FrViewMemoText(title.Memo);
+    AddBlankRow();
+}
+
+void TChDschFReportExp::AddEvent(const TReportView &line, int last) {
+    SetCell(Line, {MemoLine(line, 0)});
+    AddCellsRow(EventRow, last + 1);
+}
+
 TReportSheetExporter::TViewMap TChDschFReportExp::ChooseViews() {
-    const auto cells = [this] {
-        QList<TSheetField> fields;
-        for (int element = Line; element <= Lat; ++element)
-            fields << Cells.value(element);
-        return fields;
-    };
     TViewMap views{
-        {QStringLiteral("Memo2"),
-         [this](const TReportView &view) {
-             AddBlankRow();
-             AddRow(TitleRow, {{MemoText(view)}});
-             AddRow(PeriodRow, {{tr("Time of the beginning of the control period:")}, {QStringLiteral("0")}});
-             AddRow(PeriodRow, {{tr("Time of the end of the control period:")}, {QStringLiteral("1")}});
-             AddBlankRow();
-             Title = FrViewMemoText(view.Memo);
-             AddBlankRow();
-         }},
+        {QStringLiteral("Memo2"), [this](const TReportView &view) { AddHeading(view); }},
         {QStringLiteral("Memo1_4"),
          [this](const TReportView &) {
              AddRow(HeaderRow, {{tr("#")}, {tr("Type")}, {tr("Begin time")}, {tr("End time")}, {tr("Initial volume")},
@@ -129,11 +128,7 @@ TReportSheetExporter::TViewMap TChDschFReportExp::ChooseViews() {
              SetCell(Lon, {coordinates.Lon});
              SetCell(Lat, {coordinates.Lat});
          }},
-        {QStringLiteral("Memo52"),
-         [this, cells](const TReportView &view) {
-             SetCell(Line, {MemoLine(view, 0)});
-             AddRow(EventRow, cells());
-         }},
+        {QStringLiteral("Memo52"), [this](const TReportView &view) { AddEvent(view, Lat); }},
         {QStringLiteral("Memo50"),
          [this](const TReportView &view) {
              AddBlankRow();
@@ -188,7 +183,10 @@ void TChDschFReportExp::WriteEvent(const TSheetRow &row, int r) {
     WriteNumber(Cell('E', r), row.Text(5));
     WriteNumber(Cell('F', r), row.Text(6));
     WriteNumber(Cell('G', r), row.Text(7));
-    Office->AddHyperlink(Cell('H', r), MapLink(row.Text(9), row.Text(10)), MapLinkTip(), row.Text(8));
+    if (PlaceLinks)
+        Office->AddHyperlink(Cell('H', r), MapLink(row.Text(9), row.Text(10)), MapLinkTip(), row.Text(8));
+    else
+        Office->SetCellString(Cell('H', r), row.Text(8));
 }
 
 void TChDschFReportExp::WriteLabelled(const TSheetRow &row, int r, bool whole) {

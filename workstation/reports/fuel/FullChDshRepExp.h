@@ -46,8 +46,20 @@ protected:
     TViewMap ChooseViews() override;
     void PageSetup() override;
 
-private:
+    // The cells of an event row.
+    enum TElement { Line = 0, Type, Begin, End, From, To, Value, Place, Lon, Lat };
+
+    // The place of an event row: a link to the web map, else its text.
+    bool PlaceLinks = true;
+
     TViewAction CellAction(int index);
+    // The title with the export moment, the rows given, and the period.
+    void AddHeading(const TReportView &title, const QList<TSheetRow> &afterTitle = {});
+    // An event row of the elements up to `last`, its number from `line`.
+    void AddEvent(const TReportView &line, int last);
+    void WriteEvent(const TSheetRow &row, int r);
+
+private:
     // The flow-meter lines of the object whose block carries `tag`.
     void AddMeterRows(const QString &tag);
     void WriteTitle(const TSheetRow &row, int r);
@@ -55,7 +67,6 @@ private:
     void WriteHeader(const TSheetRow &row, int r);
     // A grey caption over the columns up to `last`.
     void WriteCaption(const TSheetRow &row, int r, char last);
-    void WriteEvent(const TSheetRow &row, int r);
     // A label over A:C and its value over D:H, a number in `format` unless
     // it is none ("-", empty, "12.3\45.6"), then its text.
     void WriteLabelled(const TSheetRow &row, int r, bool whole);

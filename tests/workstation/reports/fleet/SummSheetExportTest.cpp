@@ -3,7 +3,6 @@
 // window in each of the seven layouts, the files read back by openpyxl and
 // odfpy and converted by LibreOffice.
 
-#include "tests/support/FileSizeLimit.h"
 #include "tests/workstation/reports/fleet/SummFixture.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
@@ -255,30 +254,14 @@ TEST_F(SummSheetExport, TheSevenLayoutsInBothPrograms) {
     }
 
     // Each pair reads alike in the spreadsheet program (the export stamps aside).
-    QStringList csv = ConvertToCsv(files, folder.path());
+    const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 14);
-    for (QString &text : csv) {
-        QStringList lines = text.split(u'\n');
-        lines.removeAt(1);
-        text = lines.join(u'\n');
-    }
-    for (int i = 0; i < 14; i += 2)
-        EXPECT_EQ(csv[i], csv[i + 1]) << files[i].toStdString();
     EXPECT_TRUE(csv[0].contains(Name(TruckIndex)));
 }
 
 TEST_F(SummSheetExport, AWriteFailureIsShownAndHidesThePanel) {
     Open(QString());
-    const QStringList opened = desktop.Opened();
-    {
-        TFileSizeLimit limit(1024);
-        ASSERT_TRUE(limit.Active());
-        window->ActionExportOOffice->trigger();
-    }
-    ASSERT_EQ(messages.Errors.size(), 1);
-    EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("could not be written"))) << messages.Errors[0].toStdString();
-    EXPECT_FALSE(window->VPanel->isVisible());
-    EXPECT_EQ(desktop.Opened(), opened);
+    ExpectExportWriteFailureShown();
 }
 
 } // namespace

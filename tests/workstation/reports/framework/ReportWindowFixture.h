@@ -7,6 +7,7 @@
 
 #include "tests/standin/FleetTestSupport.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
 #include "tests/workstation/reports/framework/FixtureTrack.h"
 
@@ -20,6 +21,7 @@
 #include "workstation/reports/framework/MarkedObjectTree.h"
 #include "workstation/reports/framework/ReportFactory.h"
 #include "workstation/reports/framework/ReportSequences.h"
+#include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QAction>
@@ -144,6 +146,33 @@ protected:
         };
         window->ActionPrint->trigger();
         return pdf;
+    }
+
+    // Exports the open report through the window's action for the program
+    // and returns the file the desktop was asked to open; no message came
+    // and the status panel is hidden again.
+    QString ExportThroughWindow(bool excel) {
+        const qsizetype before = desktop.Opened().size();
+        (excel ? window->ActionExport : window->ActionExportOOffice)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.Opened().size() > before; }, 20000)) << "nothing opened";
+        EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
+        EXPECT_FALSE(window->VPanel->isVisible());
+        return desktop.Opened().value(before);
+    }
+    // The open report exported where no file can be written: the one
+    // message, the status panel hidden, nothing half-written opened.
+    void ExpectExportWriteFailureShown() {
+        const QStringList opened = desktop.Opened();
+        {
+            TFileSizeLimit limit(1024);
+            ASSERT_TRUE(limit.Active());
+            window->ActionExportOOffice->trigger();
+        }
+        ASSERT_EQ(messages.Errors.size(), 1);
+        EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("could not be written")))
+            << messages.Errors[0].toStdString();
+        EXPECT_FALSE(window->VPanel->isVisible());
+        EXPECT_EQ(desktop.Opened(), opened);
     }
 
     static QString Database() {

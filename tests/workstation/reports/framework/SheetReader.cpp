@@ -34,6 +34,19 @@ QStringList ConvertToCsv(const QStringList &paths, const QString &folder) {
     return texts;
 }
 
+QStringList ExpectPairsReadAlike(const QStringList &paths, const QString &folder) {
+    QStringList texts = ConvertToCsv(paths, folder);
+    EXPECT_EQ(texts.size(), paths.size());
+    for (QString &text : texts) {
+        QStringList lines = text.split(u'\n');
+        lines.removeAt(1);
+        text = lines.join(u'\n');
+    }
+    for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
+        EXPECT_EQ(texts[i], texts[i + 1]) << paths[i].toStdString();
+    return texts;
+}
+
 namespace {
 
 struct TKeptFiles {

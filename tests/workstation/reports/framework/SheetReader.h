@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/datetime/DateTimeFormat.h"
+#include "platform/datetime/DateTimeScan.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -14,6 +17,11 @@ QJsonObject ReadSheetBack(const QString &path);
 // The file converted to CSV by LibreOffice, one text per file, with one
 // start of the program for all of them.
 QStringList ConvertToCsv(const QStringList &paths, const QString &folder);
+
+// The files, pairs of one sheet written for both programs, converted as
+// above; each pair must read alike but for row 2, where the export moment
+// stands. The texts without that row.
+QStringList ExpectPairsReadAlike(const QStringList &paths, const QString &folder);
 
 // Every file a test program writes, copied at once (the tests' folders go
 // with them) and converted by one start of LibreOffice when the program
@@ -60,5 +68,13 @@ public:
 private:
     QJsonObject sheet_;
 };
+
+// A date-time printed in `format` as the files keep it ("2024-03-05T09:00:00").
+inline QString SheetDateTimeText(const QString &format, const QString &printed) {
+    TDateTime value = 0;
+    if (!TryStrToDateTimeAs(format, printed, &value))
+        return QStringLiteral("not a date-time: ") + printed;
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd\"T\"hh:nn:ss"), value);
+}
 
 inline QString At(char column, int row) { return QString(QChar::fromLatin1(column)) + QString::number(row); }

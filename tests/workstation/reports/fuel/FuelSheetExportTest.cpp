@@ -2,11 +2,9 @@
 // window, the files read back by openpyxl and odfpy and converted by
 // LibreOffice. CTest runs it with a comma as the desktop's decimal separator.
 
-#include "tests/support/FileSizeLimit.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/fuel/FuelReportFixture.h"
 
-#include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/framework/ReportSheetExporter.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +18,6 @@ class FuelSheetExport : public FuelReportTest::TFuelReportFixture {
 protected:
     FuelSheetExport() : TFuelReportFixture(true) {}
 
-    // Exports through the window's action; the file the desktop was asked to open.
-    QString Export(bool excel) {
-        const qsizetype before = desktop.Opened().size();
-        (excel ? window->ActionExport : window->ActionExportOOffice)->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.Opened().size() > before; }, 20000));
-        EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
-        EXPECT_FALSE(window->VPanel->isVisible());
-        return desktop.Opened().value(before);
-    }
     // The sheet rows whose column B starts with the text, in order.
     static QList<int> RowsOfType(const TSheet &sheet, const QString &type) {
         QList<int> rows;
@@ -57,7 +46,7 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
     QStringList files;
     for (const bool excel : {true, false}) {
         SCOPED_TRACE(excel ? "Excel" : "Calc");
-        files << Export(excel);
+        files << ExportThroughWindow(excel);
         const QJsonObject json = ReadSheetBack(files.last());
         const TSheet sheet(json);
         EXPECT_EQ(sheet.Text("A1"), QString());
@@ -115,29 +104,14 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
     }
 
     // Both files read alike by the spreadsheet program (the export moment aside).
-    QStringList csv = ConvertToCsv(files, folder.path());
+    const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 2);
-    for (QString &text : csv) {
-        QStringList lines = text.split(u'\n');
-        lines.removeAt(1);
-        text = lines.join(u'\n');
-    }
-    EXPECT_EQ(csv[0], csv[1]);
     EXPECT_TRUE(csv[0].contains(renamed)) << csv[0].toStdString();
 }
 
 TEST_F(FuelSheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
     Open({StationaryIndex}, false);
-    const QStringList opened = desktop.Opened();
-    {
-        TFileSizeLimit limit(1024);
-        ASSERT_TRUE(limit.Active());
-        window->ActionExportOOffice->trigger();
-    }
-    ASSERT_EQ(messages.Errors.size(), 1);
-    EXPECT_TRUE(messages.Errors[0].contains("could not be written")) << messages.Errors[0].toStdString();
-    EXPECT_FALSE(window->VPanel->isVisible());
-    EXPECT_EQ(desktop.Opened(), opened);
+    ExpectExportWriteFailureShown();
 }
 
 } // namespace

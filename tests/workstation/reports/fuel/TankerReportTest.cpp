@@ -3,70 +3,15 @@
 // rows and totals, a stop while the hours load and a missing object.
 
 #include "tests/support/ToolOutput.h"
-#include "tests/workstation/reports/framework/ReportWindowFixture.h"
-#include "tests/workstation/reports/framework/TripsParamsFixture.h"
+#include "tests/workstation/reports/fuel/TankerReportFixture.h"
 
 #include "platform/report/ReportPreview.h"
-#include "workstation/core/MemoText.h"
-#include "workstation/reports/framework/ReportViewer.h"
-#include "workstation/reports/fuel/FuelRep2.h"
-#include "workstation/reports/fuel/FuelRep2Params.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
 
 using namespace FixtureFleet;
-using TripsReportTest::TPlacesMap;
 
-class TankerReport : public TripsReportTest::TReportWindowFixture<TPlacesMap> {
-protected:
-    void SetUp() override {
-        MakeWindow({{QStringLiteral("Bowser"), 14}});
-        window->Factory.Register(14, Creator<TFuelReport2Frm>());
-        ShowMenu(900, 700);
-        tree.setCurrentItem(tree.topLevelItem(0)->child(TruckIndex));
-    }
-    // The dialog filled as the dispatcher would: the fixture's day in Moscow
-    // time, the object of that name; `more` may change it further.
-    void WhenShown(const QString &object, std::function<void(TFuel2RepPForm &)> more = {}) {
-        QTimer::singleShot(0, [=, this] {
-            auto *dialog = qobject_cast<TFuel2RepPForm *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->SetTimeFrom(UTCToLocal(FixtureFleet::Start()));
-            dialog->SetTimeTo(UTCToLocal(FixtureFleet::End()));
-            dialog->ObjectsTree->setCurrentItem(TripsFixture::Node(*dialog->ObjectsTree, object));
-            dialog->ShowPlus->setChecked(true);
-            dialog->ShowGiv->setChecked(true);
-            if (more)
-                more(*dialog);
-            dialog->Button1->click();
-        });
-    }
-    void Open(const QString &object, std::function<void(TFuel2RepPForm &)> more = {}) {
-        WhenShown(object, std::move(more));
-        window->OpenReport(0, 0);
-        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 30000);
-    }
-    void RunAgain(const QString &object) {
-        WhenShown(object);
-        window->ActionAdjustReport->trigger();
-        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 30000);
-    }
-    TFuelReport2Frm &Form() const { return *qobject_cast<TFuelReport2Frm *>(window->EntryForm(0)); }
-    static QString Name(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Name; }
-    QStringList Texts(const QString &name) const {
-        QStringList texts;
-        for (const TPreparedPage &page : Form().Report.Prepared().Pages)
-            for (const TReportView &view : page.Views)
-                if (view.Name == name)
-                    texts << FrViewMemoText(view.Memo).trimmed();
-        return texts;
-    }
-};
+class TankerReport : public TankerReportTest::TTankerReportFixture {};
 
 TEST_F(TankerReport, TheTrucksFillIsListedAndItsDrainCounted) {
     Open(Name(TruckIndex));

@@ -5,8 +5,6 @@
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/fuel/UsingSensFixture.h"
 
-#include "platform/datetime/DateTimeScan.h"
-
 #include <QJsonObject>
 
 namespace {
@@ -15,21 +13,15 @@ using namespace SensorUseTest;
 
 class UsingSensExport : public TUsingSensFixture {
 protected:
-    void Export(bool excel, QJsonObject &sheet, QString &path) {
-        const qsizetype before = desktop.Opened().size();
-        (excel ? window->ActionExport : window->ActionExportOOffice)->trigger();
-        ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > before, 20000);
-        path = desktop.Opened().value(before);
+    // The report exported through the window's action of the program, read back.
+    QJsonObject Export(bool excel) {
+        const QString path = ExportThroughWindow(excel);
         EXPECT_EQ(path, folder.filePath(excel ? QStringLiteral("r0.xlsx") : QStringLiteral("r0.ods")));
-        EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
-        sheet = ReadSheetBack(path);
+        return ReadSheetBack(path);
     }
     // A printed date-time as the files keep it.
     static QString Iso(const QString &printed) {
-        TDateTime value = 0;
-        EXPECT_TRUE(TryStrToDateTimeAs(ShortDateFormat() + u' ' + LongTimeFormat(), printed, &value))
-            << printed.toStdString();
-        return FormatDateTime(QStringLiteral("yyyy-mm-dd\"T\"hh:nn:ss"), value);
+        return SheetDateTimeText(ShortDateFormat() + u' ' + LongTimeFormat(), printed);
     }
 };
 
@@ -43,10 +35,8 @@ TEST_F(UsingSensExport, TheEnginesSheetInBothPrograms) {
     QStringList files;
     for (const bool excel : {true, false}) {
         SCOPED_TRACE(excel ? "Excel" : "Calc");
-        QString file;
-        QJsonObject json;
-        ASSERT_NO_FATAL_FAILURE(Export(excel, json, file));
-        files << file;
+        const QJsonObject json = Export(excel);
+        files << desktop.Opened().last();
         const TSheet sheet(json);
         EXPECT_EQ(json["title"].toString(), QStringLiteral("Report on the use of mechanisms and aggregates"));
         EXPECT_EQ(sheet.Text("A1"), QString());
@@ -100,16 +90,18 @@ TEST_F(UsingSensExport, TheGeofenceRowFollowsTheSensorWithTwoBlankRows) {
         dialog.ZoneFilterCheckBox->setChecked(true);
         dialog.ZonesCheckListBox->item(0)->setCheckState(Qt::Checked);
     });
-    QString file;
-    QJsonObject json;
-    ASSERT_NO_FATAL_FAILURE(Export(false, json, file));
-    const TSheet sheet(json);
+    const TSheet sheet(Export(false));
     EXPECT_EQ(sheet.Text("A6"), QStringLiteral("Monitored Sensor:"));
     EXPECT_EQ(sheet.Text("A7"), QStringLiteral("The filter on geozones is used:"));
     EXPECT_EQ(sheet.Text("C7").trimmed(), QStringLiteral("Depot"));
     EXPECT_EQ(sheet.Text("A8") + sheet.Text("A9") + sheet.Text("A10"), QString());
     EXPECT_EQ(sheet.Text("A11"), QStringLiteral("Time")) << sheet.ColumnA().mid(0, 14).join(u'|').toStdString();
     EXPECT_EQ(sheet.Type("A12"), "date");
+}
+
+TEST_F(UsingSensExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
+    Open(QStringLiteral("Engine"));
+    ExpectExportWriteFailureShown();
 }
 
 // The rows collected from views handed in as the engine hands them.

@@ -8,9 +8,7 @@
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "tests/workstation/reports/safety/EventsFixture.h"
 
-#include "platform/datetime/DateTimeScan.h"
 #include "platform/report/ReportPreview.h"
-#include "workstation/reports/framework/ReportStatusPanel.h"
 
 #include <QJsonObject>
 
@@ -21,20 +19,14 @@ using namespace EventsTest;
 class EventsOutput : public TEventsFixture {
 protected:
     // The report exported through the window's action of the program, read back.
-    void Export(bool excel, QJsonObject &sheet, QString &path) {
-        const qsizetype before = desktop.Opened().size();
-        (excel ? window->ActionExport : window->ActionExportOOffice)->trigger();
-        ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > before, 20000);
-        path = desktop.Opened().value(before);
+    QJsonObject Export(bool excel) {
+        const QString path = ExportThroughWindow(excel);
         EXPECT_EQ(path, folder.filePath(excel ? QStringLiteral("r0.xlsx") : QStringLiteral("r0.ods")));
-        EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
-        sheet = ReadSheetBack(path);
+        return ReadSheetBack(path);
     }
     // A printed "dd.mm.yyyy hh:nn:ss" as the files keep date-times.
     static QString Iso(const QString &printed) {
-        TDateTime value = 0;
-        EXPECT_TRUE(TryStrToDateTimeAs(QStringLiteral("dd.mm.yyyy hh:nn:ss"), printed, &value)) << printed.toStdString();
-        return FormatDateTime(QStringLiteral("yyyy-mm-dd\"T\"hh:nn:ss"), value);
+        return SheetDateTimeText(QStringLiteral("dd.mm.yyyy hh:nn:ss"), printed);
     }
 };
 
@@ -106,10 +98,8 @@ TEST_F(EventsOutput, TheSheetInBothPrograms) {
     QStringList files;
     for (const bool excel : {true, false}) {
         SCOPED_TRACE(excel ? "Excel" : "Calc");
-        QString file;
-        QJsonObject json;
-        ASSERT_NO_FATAL_FAILURE(Export(excel, json, file));
-        files << file;
+        const QJsonObject json = Export(excel);
+        files << desktop.Opened().last();
         const TSheet sheet(json);
         EXPECT_EQ(json["title"].toString(), QStringLiteral("Events"));
         EXPECT_EQ(sheet.Text("A1"), QString());
@@ -171,10 +161,7 @@ TEST_F(EventsOutput, TheFilterRowFollowsTheSourcesAndAnEmptyListKeepsOneLine) {
     });
     const QString text = ToolOutput("pdftotext", {"-layout", PrintToPdf(Form().PrintDesk, "zones.pdf"), "-"});
     EXPECT_TRUE(text.contains(QStringLiteral("The filter on geozones is used:"))) << text.toStdString();
-    QString file;
-    QJsonObject json;
-    ASSERT_NO_FATAL_FAILURE(Export(false, json, file));
-    const TSheet sheet(json);
+    const TSheet sheet(Export(false));
     EXPECT_EQ(sheet.Text("A5"), QStringLiteral("Monitored events:"));
     EXPECT_EQ(sheet.Text("C5").trimmed(), QString());
     EXPECT_NEAR(sheet.Height(5), 4, 0.6) << "no source checked: still one line";

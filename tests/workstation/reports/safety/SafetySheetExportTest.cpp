@@ -3,7 +3,6 @@
 // odfpy and converted by LibreOffice. CTest runs it with a comma as the
 // desktop's decimal separator.
 
-#include "tests/support/FileSizeLimit.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "tests/workstation/reports/safety/SafetyReportFixture.h"
@@ -12,7 +11,6 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/report/ReportExportFilter.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
-#include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/safety/AccelSheetHeading.h"
 #include "workstation/reports/safety/OverSpeedEpisodes.h"
 
@@ -49,23 +47,16 @@ QStringList MergesIn(const QJsonObject &json, int first, int last) {
 // file the desktop was asked to open.
 template <class Fixture>
 void ExportSheet(Fixture &fixture, bool excel, QJsonObject &sheet, QString *path = nullptr) {
-    const qsizetype before = fixture.desktop.Opened().size();
-    (excel ? fixture.window->ActionExport : fixture.window->ActionExportOOffice)->trigger();
-    ASSERT_EVENTUALLY_WITHIN(fixture.desktop.Opened().size() > before, 20000);
-    const QString file = fixture.desktop.Opened().value(before);
+    const QString file = fixture.ExportThroughWindow(excel);
     sheet = ReadSheetBack(file);
     if (path)
         *path = file;
-    EXPECT_TRUE(fixture.messages.Errors.isEmpty()) << fixture.messages.Errors.join(u'\n').toStdString();
-    EXPECT_FALSE(fixture.window->VPanel->isVisible());
 }
 
 class AccelSheetExport : public TAccelFixture {
 public:
     AccelSheetExport() : TAccelFixture(true) {}
-    using TAccelFixture::desktop;
-    using TAccelFixture::messages;
-    using TAccelFixture::window;
+    using TAccelFixture::ExportThroughWindow;
 };
 
 TEST_F(AccelSheetExport, TheFleetDayInBothProgramsUnderTheRoadSafetyBlock) {
@@ -170,16 +161,7 @@ TEST_F(AccelSheetExport, AHeaderPrintedAgainRewritesItsRowsAndLeavesBlankOnes) {
 
 TEST_F(AccelSheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
     OpenAt({StationaryIndex});
-    const QStringList opened = desktop.Opened();
-    {
-        TFileSizeLimit limit(1024);
-        ASSERT_TRUE(limit.Active());
-        window->ActionExportOOffice->trigger();
-    }
-    ASSERT_EQ(messages.Errors.size(), 1);
-    EXPECT_TRUE(messages.Errors[0].contains("could not be written")) << messages.Errors[0].toStdString();
-    EXPECT_FALSE(window->VPanel->isVisible());
-    EXPECT_EQ(desktop.Opened(), opened);
+    ExpectExportWriteFailureShown();
 }
 
 // Another form's sheet opening with the road safety block.
@@ -228,9 +210,7 @@ TEST(AccelSheetHeading, AnotherFormsTitlePeriodAndLimitsMakeTheSameBlock) {
 class OverVelSheetExport : public TOverVelFixture {
 public:
     OverVelSheetExport() : TOverVelFixture(true) {}
-    using TOverVelFixture::desktop;
-    using TOverVelFixture::messages;
-    using TOverVelFixture::window;
+    using TOverVelFixture::ExportThroughWindow;
 
 protected:
     // An object and a limit that give it exactly two episodes.
@@ -317,14 +297,8 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
     }
 
     // Both files read alike by the spreadsheet program (the export stamps aside).
-    QStringList csv = ConvertToCsv(files, folder.path());
+    const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 2);
-    for (QString &text : csv) {
-        QStringList lines = text.split(u'\n');
-        lines.removeAt(1);
-        text = lines.join(u'\n');
-    }
-    EXPECT_EQ(csv[0], csv[1]);
     EXPECT_TRUE(csv[0].contains(renamed)) << csv[0].toStdString();
 
     // The filter's row takes the blank row's place.

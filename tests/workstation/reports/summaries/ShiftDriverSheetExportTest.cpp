@@ -4,7 +4,6 @@
 // exported through the report window; LibreOffice converts every file once,
 // at the end.
 
-#include "tests/support/FileSizeLimit.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/summaries/DriverReportFixture.h"
@@ -15,7 +14,6 @@
 #include "platform/report/ReportExportFilter.h"
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/MemoText.h"
-#include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/summaries/SmenSummRepExp.h"
 
 #include <QJsonObject>
@@ -265,25 +263,15 @@ QString Printed(const TReport &report, const QString &name) {
     return QString();
 }
 
-// Exports the open report through the window's action; the file the desktop opened.
-template <class Fixture>
-QString ExportThroughWindow(Fixture &fixture, bool excel) {
-    const qsizetype before = fixture.desktop.Opened().size();
-    (excel ? fixture.window->ActionExport : fixture.window->ActionExportOOffice)->trigger();
-    [&] { ASSERT_EVENTUALLY_WITHIN(fixture.desktop.Opened().size() > before, 20000); }();
-    EXPECT_TRUE(fixture.messages.Errors.isEmpty()) << fixture.messages.Errors.join(u'\n').toStdString();
-    EXPECT_FALSE(fixture.window->VPanel->isVisible());
-    const QString file = fixture.desktop.Opened().value(before);
-    TConvertedAtEnd::Keep(file);
-    return file;
-}
-
 class ShiftSheetExport : public ShiftTest::TShiftReportFixture {
-public:
+protected:
     ShiftSheetExport() : TShiftReportFixture(true) {}
-    using TShiftReportFixture::desktop;
-    using TShiftReportFixture::messages;
-    using TShiftReportFixture::window;
+    // Through the window's action; the file, kept for the conversion at the end.
+    QString Exported(bool excel) {
+        const QString file = ExportThroughWindow(excel);
+        TConvertedAtEnd::Keep(file);
+        return file;
+    }
 };
 
 } // namespace
@@ -297,7 +285,7 @@ TEST_F(ShiftSheetExport, TheTrucksShiftsInBothPrograms) {
     const TWatchedPreview watched(Form().Report);
     for (const bool excel : {true, false}) {
         SCOPED_TRACE(excel ? "Excel" : "Calc");
-        const TSheet sheet(ReadSheetBack(ExportThroughWindow(*this, excel)));
+        const TSheet sheet(ReadSheetBack(Exported(excel)));
         EXPECT_EQ(sheet.Text("A2"), Printed(Form().Report, QStringLiteral("Memo2")));
         EXPECT_EQ(sheet.Text("C7"), QStringLiteral("Fixture"));
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -322,28 +310,19 @@ TEST_F(ShiftSheetExport, TheTrucksShiftsInBothPrograms) {
 
 TEST_F(ShiftSheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
     Open({ShiftTest::CarIndex});
-    const QStringList opened = desktop.Opened();
-    {
-        TFileSizeLimit limit(1024);
-        ASSERT_TRUE(limit.Active());
-        window->ActionExport->trigger();
-    }
-    ASSERT_EQ(messages.Errors.size(), 1);
-    EXPECT_TRUE(messages.Errors[0].contains("could not be written")) << messages.Errors[0].toStdString();
-    EXPECT_FALSE(window->VPanel->isVisible());
-    EXPECT_EQ(desktop.Opened(), opened);
+    ExpectExportWriteFailureShown();
 }
 
 namespace {
 
 class DriverSheetExport : public DriverTest::TDriverReportFixture {
-public:
-    DriverSheetExport() : TDriverReportFixture(true) {}
-    using TDriverReportFixture::desktop;
-    using TDriverReportFixture::messages;
-    using TDriverReportFixture::window;
-
 protected:
+    DriverSheetExport() : TDriverReportFixture(true) {}
+    QString Exported(bool excel) {
+        const QString file = ExportThroughWindow(excel);
+        TConvertedAtEnd::Keep(file);
+        return file;
+    }
     // The road safety block of rows 1 to 5 with the day's period.
     static void ExpectHeading(const TSheet &sheet, bool excel) {
         EXPECT_EQ(sheet.Text("A1"), QString());
@@ -378,7 +357,7 @@ TEST_F(DriverSheetExport, TheDriversAndTheirAssignmentsInBothPrograms) {
     const TWatchedPreview watched(Form().Report);
     for (const bool excel : {true, false}) {
         SCOPED_TRACE(excel ? "Excel" : "Calc");
-        const TSheet sheet(ReadSheetBack(ExportThroughWindow(*this, excel)));
+        const TSheet sheet(ReadSheetBack(Exported(excel)));
         ExpectHeading(sheet, excel);
         EXPECT_EQ(sheet.Text("A2"), Printed(Form().Report, QStringLiteral("Memo22")));
         int r = 6;
@@ -414,7 +393,7 @@ TEST_F(DriverSheetExport, TheDriversAndTheirAssignmentsInBothPrograms) {
 TEST_F(DriverSheetExport, AReportWithoutDriversGivesTheBlockOnly) {
     Open({});
     ASSERT_TRUE(Lines().empty());
-    const TSheet sheet(ReadSheetBack(ExportThroughWindow(*this, false)));
+    const TSheet sheet(ReadSheetBack(Exported(false)));
     ExpectHeading(sheet, false);
     for (int r = 6; r < 12; ++r)
         EXPECT_EQ(sheet.Text(At('A', r)), QString()) << r;

@@ -161,14 +161,8 @@ TEST_F(LoadingSheetExport, EachObjectIsItsTableOfDaysWithTotalsAndItsTwoCharts) 
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the dispatcher's own"));
 
     // Both files read alike by the spreadsheet program (the export time aside).
-    QStringList csv = ConvertToCsv(files, folder.path());
+    const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 2);
-    for (QString &text : csv) {
-        QStringList lines = text.split(u'\n');
-        lines.removeAt(1);
-        text = lines.join(u'\n');
-    }
-    EXPECT_EQ(csv[0], csv[1]);
     EXPECT_TRUE(csv[0].contains(printed[0].Name)) << csv[0].toStdString();
 }
 

@@ -2,7 +2,6 @@
 // through the report window, the files read back by openpyxl and odfpy and
 // converted by LibreOffice.
 
-#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/trips/RunStayFixture.h"
@@ -148,14 +147,8 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
     }
 
     // Both files read alike by the spreadsheet program (the export stamps aside).
-    QStringList csv = ConvertToCsv(files, folder.path());
+    const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 2);
-    for (QString &text : csv) {
-        QStringList lines = text.split(u'\n');
-        lines.removeAt(1);
-        text = lines.join(u'\n');
-    }
-    EXPECT_EQ(csv[0], csv[1]);
     EXPECT_TRUE(csv[0].contains(name)) << csv[0].toStdString();
 }
 
@@ -257,16 +250,7 @@ TEST_F(RunStaySheetExport, TheWaybillHoldsEachTripsDestinationAndArrivalBesideIt
 
 TEST_F(RunStaySheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
     Open({StationaryIndex});
-    const QStringList opened = desktop.Opened();
-    {
-        TFileSizeLimit limit(1024);
-        ASSERT_TRUE(limit.Active());
-        window->ActionExportOOffice->trigger();
-    }
-    ASSERT_EQ(messages.Errors.size(), 1);
-    EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("could not be written"))) << messages.Errors[0].toStdString();
-    EXPECT_FALSE(window->VPanel->isVisible());
-    EXPECT_EQ(desktop.Opened(), opened) << "nothing half-written is opened";
+    ExpectExportWriteFailureShown();
 }
 
 
