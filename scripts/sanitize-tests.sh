@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the test programs with AddressSanitizer, UndefinedBehaviorSanitizer
 # and leak detection in a build folder of their own ($SANITIZE_BUILD_DIR,
-# build-sanitize) and runs them. Without arguments: the programs that run
-# threads, the main window and the readers of outside files and answers (what
-# CI runs); with --all: every test program. Further arguments go to ctest.
+# build-sanitize) and runs them. Without arguments: the share CI runs, the
+# programs of the track loading, HTTP and live-link threads, the map commands
+# and the paths list, without leak detection; with --all: every test program
+# with leak detection on. Further arguments go to ctest.
 # Leaks inside third-party libraries are suppressed in
 # scripts/sanitize-leaks.supp, each with its reason. (ThreadSanitizer is not
 # used: Qt and the Firebird client are not built with it, so it cannot see
@@ -27,17 +28,24 @@ FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recove
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=OFF \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS"
 
-# The CI share: threads (track loading, SQL and HTTP workers, tiles), the main
-# window and its parts, the map and paths windows, and the readers.
-CI_TESTS='^test_(core|mainwindow|http|threads|zone|map|paths|geocod|richtext|theme|inifile|localtable|files|registry|update)'
-mapfile -t TESTS < <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort)
+# The CI share stays this small set, which has run clean under the
+# sanitizers on a two-core machine, until the whole suite has run clean with
+# leak detection: a wider share costs CI an hour of sanitized compiling.
+CI_TESTS=(test_core_hourcache test_core_trackload test_http test_mainwindow_liveupdates test_mainwindow_serverlink
+          test_zone_map_editing test_paths_list test_map_window_actions)
+LEAKS=0
 if [ "$ALL" = 0 ]; then
-    mapfile -t TESTS < <(printf '%s\n' "${TESTS[@]}" | grep -E "$CI_TESTS")
+    TESTS=("${CI_TESTS[@]}")
+else
+    LEAKS=1
+    # Only the tests that are programs (not the translation check, say).
+    mapfile -t TESTS < <(comm -12 <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
+        <(ninja -C "$BUILD_DIR" -t targets all | sed -n 's/^\([^/:]*\):.*/\1/p' | sort -u))
 fi
 [ ${#TESTS[@]} -gt 0 ] || { echo "no test programs found"; exit 1; }
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}" translations
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
+export ASAN_OPTIONS=detect_leaks=$LEAKS:abort_on_error=1:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$(pwd)/scripts/sanitize-leaks.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen

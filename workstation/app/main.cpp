@@ -26,6 +26,7 @@
 #include "workstation/reports/summaries/SummYearRep.h"
 #include "workstation/reports/safety/EventsReport.h"
 #include "workstation/reports/safety/OverVelRep.h"
+#include "workstation/reports/summaries/DriverRep.h"
 #include "workstation/reports/summaries/SmenSummRep.h"
 #include "workstation/reports/trips/LoadingReport.h"
 #include "workstation/reports/trips/LoadingReport2.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[]) {
     RegisterSensorUseReport();
     RegisterTankerReport();
     RegisterShiftReport();
+    RegisterDriverReport();
     RegisterVariantSummaryReports();
     RegisterYearlySummaryReport();
 

@@ -2,11 +2,13 @@
 
 // The baseline of the sheet export benchmarks.
 
+#include "platform/report/ReportExportFilter.h"
 #include "platform/sheet/CellNames.h"
 #include "platform/sheet/SheetDocument.h"
 #include "workstation/reports/framework/ReportSheetExporter.h"
 #include "workstation/reports/framework/SpreadsheetKind.h"
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 
 // The rows' field texts written straight into the sheet model, numbers as
@@ -35,3 +37,19 @@ inline double ModelAloneSeconds(const QList<TSheetRow> &rows, const QString &pat
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+
+// Exports the report into `base` + ".exp" each iteration, then counts the
+// rows written a second and the time against the sheet model alone.
+inline void MeasureSheetExport(benchmark::State &state, TReportSheetExporter &exporter, const TPreparedReport &report,
+                               const QString &base, bool excel) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ReportExport::Run(report, exporter, base + QStringLiteral(".exp"), {});
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double alone = ModelAloneSeconds(exporter.Rows, base + QStringLiteral("-alone.xls"), excel);
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(exporter.Rows.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["times_sheet_model_alone"] = total / double(state.iterations()) / alone;
+}

@@ -4,12 +4,13 @@
 
 #include <QScopeGuard>
 
-TDriverRegistrationQuery::TDriverRegistrationQuery(DbConnection *database)
-    : ReadTransaction(database, DbIsolation::ReadOnlyReadCommitted), LoadQuery(database, &ReadTransaction) {
-    LoadQuery.SetSQL(QString::fromLatin1(ServerSql::DriverRegistrations));
+TDriverRegistrationQuery::TDriverRegistrationQuery(DbConnection *database, bool byElement)
+    : ReadTransaction(database, DbIsolation::ReadOnlyReadCommitted), LoadQuery(database, &ReadTransaction),
+      byElement_(byElement) {
+    LoadQuery.SetSQL(QString::fromLatin1(byElement ? ServerSql::ElementRegistrations : ServerSql::DriverRegistrations));
 }
 
-TDriverRegistrations TDriverRegistrationQuery::Load(quint64 objectId, TDateTime from, TDateTime to) {
+TDriverRegistrations TDriverRegistrationQuery::Load(quint64 objectId, TDateTime from, TDateTime to, int element) {
     const auto atEnd = qScopeGuard([this] {
         if (LoadQuery.Active())
             LoadQuery.Close();
@@ -21,6 +22,8 @@ TDriverRegistrations TDriverRegistrationQuery::Load(quint64 objectId, TDateTime 
     LoadQuery.ParamByName(QStringLiteral("DATA_FROM")).SetAsDateTime(from);
     LoadQuery.ParamByName(QStringLiteral("DATA_TO")).SetAsDateTime(to);
     LoadQuery.ParamByName(QStringLiteral("OBJ_ID")).SetAsInt64(qint64(objectId));
+    if (byElement_)
+        LoadQuery.ParamByName(QStringLiteral("ELEM_ID")).SetAsInteger(element);
     TDriverRegistrations rows;
     if (!LoadQuery.Open())
         return rows;

@@ -85,15 +85,23 @@ void TSummarySheetExporter::WriteHeadings(int upper, int lower, const std::vecto
     }
 }
 
+void TSummarySheetExporter::WriteHeaderGroup(char left, int upper, int lower, const QString &upperText,
+                                             const QStringList &subTexts) {
+    const char right = char(left + subTexts.size() - 1);
+    Format(Range(left, right, upper), White, Fonts.TitleLabel, Centre, true);
+    WriteText(Cell(left, upper), upperText);
+    for (int k = 0; k < subTexts.size(); ++k) {
+        const char column = char(left + k);
+        Format(Cell(column, lower), White, Fonts.TitleLabel, Centre, false);
+        WriteText(Cell(column, lower), subTexts[k]);
+    }
+}
+
 void TSummarySheetExporter::WriteTwoLevelHeader(char left, char right, int upper, int lower,
                                                 const QString &upperText, const QString &leftText,
                                                 const QString &rightText) {
-    Format(Range(left, right, upper), White, Fonts.TitleLabel, Centre, true);
-    WriteText(Cell(left, upper), upperText);
-    Format(Cell(left, lower), White, Fonts.TitleLabel, Centre, false);
-    WriteText(Cell(left, lower), leftText);
-    Format(Cell(right, lower), White, Fonts.TitleLabel, Centre, false);
-    WriteText(Cell(right, lower), rightText);
+    Q_ASSERT(right == left + 1);
+    WriteHeaderGroup(left, upper, lower, upperText, {leftText, rightText});
 }
 
 void TSummarySheetExporter::WriteColumns(const TSheetRow &row, int r, const std::vector<TColumn> &columns) {

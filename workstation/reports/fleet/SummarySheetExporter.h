@@ -63,6 +63,9 @@ protected:
     // Headings over rows upper and lower.
     void WriteHeadings(int upper, int lower, const std::vector<THeading> &headings);
     void WriteSingleHeading(char column, int upper, int lower, const QString &text);
+    // A heading over as many columns as sub-headings, from `left`, with the
+    // sub-headings in the row below.
+    void WriteHeaderGroup(char left, int upper, int lower, const QString &upperText, const QStringList &subTexts);
     // A heading over two columns with its two sub-headings in the row below.
     void WriteTwoLevelHeader(char left, char right, int upper, int lower, const QString &upperText,
                              const QString &leftText, const QString &rightText);

@@ -36,11 +36,11 @@ const TReportDataValues &TComForm::DataValues() const {
     return none;
 }
 
-TPlaceCache::TLookup TComForm::AddressLookup(TIMapShowForm *mapWindow) const {
+TPlaceCache::TLookup TComForm::AddressLookup(TIMapShowForm *mapWindow, bool mode) const {
     if (!mapWindow)
         return {};
-    return [this, mapWindow](double lat, double lon) {
-        return mapWindow->GetAddressText(GetAddrFormat(), true, lat, lon);
+    return [this, mapWindow, mode](double lat, double lon) {
+        return mapWindow->GetAddressText(GetAddrFormat(), mode, lat, lon);
     };
 }
 

@@ -64,9 +64,9 @@ public:
     // The data module's values of the owning report window (the firm name,
     // the drivers, the odometer correction); empty ones without one.
     const TReportDataValues &DataValues() const;
-    // Place texts through the map window in the window's address format;
-    // none without a map window.
-    TPlaceCache::TLookup AddressLookup(TIMapShowForm *mapWindow) const;
+    // Place texts through the map window in the window's address format
+    // (the map's mode flag as the report asks); none without a map window.
+    TPlaceCache::TLookup AddressLookup(TIMapShowForm *mapWindow, bool mode = true) const;
     // Report computations call it with per-point texts.
     void Trace(const QString &text);
 

@@ -38,7 +38,7 @@ const TReportKind Kinds[TReportFactory::KindCount] = {
     {"TSummReportFrmDorv", Num::Numbered, ShapeOf<Trips>, 1},
     {"TFuelReport2Frm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummByDayReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
-    {"TDriverReportFrm", Num::Numbered, ShapeOf<WithTreeAndMap>, 0},
+    {"TDriverReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TRunStayPutReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
     {"TSummYearReportFrm", Num::Numbered, ShapeOf<Trips>, 0},
 };

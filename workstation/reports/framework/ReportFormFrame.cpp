@@ -109,7 +109,7 @@ void TReportFormFrame::Print() {
 
 void TReportFormFrame::Export() {
     if (TReportExportFilter *filter = PrepareExport())
-        TReportSequences::Export(Report, PreparedFile, [this] { Build(); }, *filter);
+        TReportSequences::Export(Report, PreparedFile, [this] { Build(); }, *filter, ShowBeforeExport);
 }
 
 bool TReportFormFrame::LoadTemplate(const QString &fileName, const QString &builtIn) {

@@ -73,7 +73,8 @@ public:
     // A report that had to be built again is shown as well.
     void ShowCached(TReportPreview *preview) override;
     void Print() override;
-    // Shown, then through the form's export into the ".exp" target.
+    // Shown (unless ShowBeforeExport is false), then through the form's
+    // export into the ".exp" target.
     void Export() override;
     // The datasets end after the row in print; while hours load, after the hour.
     void StopGeneration() override { Walk.Stop(); }
@@ -85,6 +86,8 @@ public:
 protected:
     // The form's export, set for this export; none exports nothing.
     virtual TReportExportFilter *PrepareExport() { return nullptr; }
+    // False: the prepared report is exported without showing it first.
+    bool ShowBeforeExport = true;
     // Prepares the report and keeps it in the prepared file.
     void PrepareAndSave();
     // The template file when it is one of ours, else `builtIn`; a file that

@@ -48,9 +48,10 @@ void TReportSequences::Print(TReport &report, const QString &fileName, const TBu
 }
 
 void TReportSequences::Export(TReport &report, const QString &fileName, const TBuild &build,
-                              TReportExportFilter &filter) {
+                              TReportExportFilter &filter, bool show) {
     LoadOrBuild(report, fileName, build);
-    report.ShowPreparedReport();
+    if (show)
+        report.ShowPreparedReport();
     const QFileInfo file(fileName);
     report.ExportTo(filter, file.path() + u'/' + file.completeBaseName() + QStringLiteral(".exp"));
 }

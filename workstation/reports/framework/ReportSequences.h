@@ -47,9 +47,10 @@ public:
     static void Print(TReport &report, const QString &fileName, const TBuild &build, QWidget *parent,
                       TMessenger &messenger, const TPrintDesk &desk);
 
-    // The prepared report (or a build) shown, then walked through the
-    // filter into the file's ".exp" target.
-    static void Export(TReport &report, const QString &fileName, const TBuild &build, TReportExportFilter &filter);
+    // The prepared report (or a build), shown unless `show` is false, then
+    // walked through the filter into the file's ".exp" target.
+    static void Export(TReport &report, const QString &fileName, const TBuild &build, TReportExportFilter &filter,
+                       bool show = true);
 
     static QString NoPrinterText();
 };

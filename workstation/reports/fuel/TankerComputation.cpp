@@ -10,6 +10,7 @@
 #include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,8 +36,10 @@ public:
         TFuelRamp ramp(points_, 0, 1);
         for (std::size_t i = 0; i < points_.size(); ++i)
             ramp.Next(i);
+        counterBefore_.resize(points_.size());
         for (std::size_t i = 0; i < points_.size(); ++i) {
             TTrackPoint &p = points_[i];
+            counterBefore_[i] = result_.CounterTotal;
             const TPreparedPoint prepared = preprocessor_.Next(p);
             if (i == 0) {
                 expected_ = p.Level(system_);
@@ -106,12 +109,31 @@ private:
                 result_.Rows.push_back(row);
             }
         } else {
-            result_.LOSSTOTAL += row.Value;
+            result_.LOSSTOTAL += LostBeyondIssued(row.Value, event.Start, index);
         }
         result_.ValSeries.push_back({engine_.Total(), end.Level(system_),
                                      TFuelEventsPass::ChartLabel(row.BeginTime, row.ToLevel - row.FromLevel)});
         normMonth_ = LocalMonth(row.BeginTime);
         expected_ = row.ToLevel;
+    }
+
+    // A fall while the pump ran is the issue's own, which the counter counts
+    // already: only what the counter does not explain is lost, and only
+    // past the drain limit.
+    float LostBeyondIssued(float fall, std::size_t start, std::size_t end) const {
+        double issued = result_.CounterTotal - counterBefore_[std::min(start + 1, end)];
+        if (points_[end].O_PTYPE == CounterPoint)
+            issued += CounterStep(points_[end]);
+        if (issued <= 0)
+            return fall;
+        const float rest = fall - float(issued);
+        return rest > float(FuelSysDischargeLimit(object_, system_)) ? rest : 0;
+    }
+
+    // The counter's step at a counter point; a restart counts the new value.
+    float CounterStep(const TTrackPoint &p) const {
+        const float step = previousCounter_ ? p.O_RASH_2 - *previousCounter_ : 0;
+        return step < CounterRestart ? p.O_RASH_2 : step;
     }
 
     bool IssueStartAllowed(float step) const {
@@ -150,10 +172,7 @@ private:
     // the minimum, that step included, or at the next step that starts one.
     void Counter(std::size_t index) {
         const TTrackPoint &p = points_[index];
-        const float counter = p.O_RASH_2;
-        float step = previousCounter_ ? counter - *previousCounter_ : 0;
-        if (step < CounterRestart)
-            step = counter;
+        const float step = CounterStep(p);
         const TDateTime previousCounterTime = previousCounterPoint_ ? points_[*previousCounterPoint_].REG_TIME : 0;
         if (!issueOpen_) {
             if (IssueStartAllowed(step))
@@ -165,7 +184,7 @@ private:
             OpenIssue(previousCounterTime);
         }
         result_.CounterTotal += step;
-        previousCounter_ = counter;
+        previousCounter_ = p.O_RASH_2;
         previousCounterPoint_ = index;
     }
 
@@ -210,6 +229,8 @@ private:
     float expected_ = 0;
     int normMonth_ = 1;
     std::optional<float> previousCounter_;
+    std::vector<double> counterBefore_; // the counter total as each point came
+
     std::optional<std::size_t> previousCounterPoint_;
     bool issueOpen_ = false;
     TRezRow issue_;

@@ -69,6 +69,13 @@ TSmensReportFrm::TSmensReportFrm(QWidget *owner, DbConnection *database, TReport
     SmensDataSetS.OnNext = [this] { SmensDataSetSNext(SmensDataSetS.RecNo()); };
     if (ObjectTree)
         Walk.Lists.CopyObjectTree(*ObjectTree, 2);
+    Exporter = std::make_unique<TSmensReportExp>(this, SheetBaseName());
+    Exporter->OnStatus = status;
+}
+
+TReportExportFilter *TSmensReportFrm::PrepareExport() {
+    Exporter->PeriodStart = PeriodStart;
+    return Exporter.get();
 }
 
 QString TSmensReportFrm::TemplateFile() { return QStringLiteral(":/shiftreport/SmenSummRep.xml"); }

@@ -3,6 +3,7 @@
 #include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/framework/ReportRowsDataset.h"
 #include "workstation/reports/summaries/ShiftRows.h"
+#include "workstation/reports/summaries/SmenSummRepExp.h"
 #include "workstation/reports/summaries/ShiftTrackComputation.h"
 
 #include <QStringList>
@@ -36,9 +37,14 @@ public:
     TReportRowsDataset<TShiftRow> SmensDataSetS;
     // The objects whose shifts could not be read in the last build.
     QStringList UnreadObjects;
+    // The spreadsheet export, for the form's whole life.
+    std::unique_ptr<TSmensReportExp> Exporter;
 
     void EditParams() override;
     void Build() override;
+
+protected:
+    TReportExportFilter *PrepareExport() override;
 
 private:
     void ObjectsDatasetNext(quint64 objectId, int index);

@@ -23,25 +23,27 @@ void SortRegistrations(TDriverRegistrations &rows) {
     });
 }
 
-TDayDrivers PairDriverRegistrations(const TDriverRegistrations &rows, TDateTime end) {
-    TDayDrivers drivers;
+void ForEachDriverAssignment(const TDriverRegistrations &rows, TDateTime end,
+                             const std::function<void(const TDriverRegistration &opening, TDateTime to)> &assignment) {
     const TDriverRegistration *open = nullptr;
-    const auto close = [&](TDateTime at) {
-        TDrive &drive = drivers[quint32(open->ELEM_ID)];
-        ++drive.Count;
-        drive.Time += std::max(at - open->OBJ_TIME, 0.0);
-        open = nullptr;
-    };
     for (const TDriverRegistration &row : rows) {
         if (open && row.ELEM_ID == open->ELEM_ID && row.OBJ_ID == open->OBJ_ID)
             continue;
         if (open)
-            close(row.OBJ_TIME);
-        if (row.ELEM_ID != 0)
-            open = &row;
+            assignment(*open, row.OBJ_TIME);
+        open = row.ELEM_ID != 0 ? &row : nullptr;
     }
     if (open)
-        close(end);
+        assignment(*open, end);
+}
+
+TDayDrivers PairDriverRegistrations(const TDriverRegistrations &rows, TDateTime end) {
+    TDayDrivers drivers;
+    ForEachDriverAssignment(rows, end, [&drivers](const TDriverRegistration &opening, TDateTime to) {
+        TDrive &drive = drivers[quint32(opening.ELEM_ID)];
+        ++drive.Count;
+        drive.Time += std::max(to - opening.OBJ_TIME, 0.0);
+    });
     return drivers;
 }
 

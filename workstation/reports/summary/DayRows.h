@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -55,6 +56,15 @@ using TDayDrivers = std::map<quint32, TDrive>;
 
 // In object time; equal times keep the order they came in.
 void SortRegistrations(TDriverRegistrations &rows);
+
+// The assignments of one object's registrations in time order: a
+// registration of another driver, of no driver or on another object closes
+// the open assignment, and one naming a driver opens that driver's; a
+// repeated registration changes nothing. An assignment still open after the
+// last row ends at `end`. Each is handed over with the registration that
+// opened it and its end.
+void ForEachDriverAssignment(const TDriverRegistrations &rows, TDateTime end,
+                             const std::function<void(const TDriverRegistration &opening, TDateTime to)> &assignment);
 
 // The day's driving periods per driver from its registrations in time
 // order. A registration of another driver, of no driver or on another

@@ -5,13 +5,11 @@
 #include "bench/support/QuietDesktop.h"
 #include "bench/workstation/reports/SheetModelAlone.h"
 #include "platform/datetime/DateTimeFormat.h"
-#include "platform/report/ReportExportFilter.h"
 #include "workstation/reports/trips/RunStayEvents.h"
 #include "workstation/reports/trips/RunStayRepExp.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
@@ -68,16 +66,7 @@ void ExportTrips(benchmark::State &state, bool excel) {
     TComForm form(nullptr, {}, nullptr, nullptr, QString(), {});
     form.ExportToExcel = excel;
     TRunStayReportExp exporter(&form, desktop.Path(QStringLiteral("r0")));
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ReportExport::Run(Report(), exporter, desktop.Path(QStringLiteral("r0.exp")), {});
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double alone = ModelAloneSeconds(exporter.Rows, desktop.Path(QStringLiteral("alone.xls")), excel);
-    state.counters["rows_per_second"] =
-        benchmark::Counter(double(exporter.Rows.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["times_sheet_model_alone"] = total / double(state.iterations()) / alone;
+    MeasureSheetExport(state, exporter, Report(), desktop.Path(QStringLiteral("r0")), excel);
 }
 
 void BM_TripsToXlsx(benchmark::State &state) { ExportTrips(state, true); }

@@ -74,7 +74,7 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
         {13, trips, true},
         {14, trips, true},
         {15, trips, true},
-        {16, head + QStringList{"tree", "map"}, true},
+        {16, trips, true},
         {17, trips, true},
         {18, trips, true},
     };

@@ -1,8 +1,10 @@
 #include "SheetReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -43,4 +45,35 @@ QStringList ExpectPairsReadAlike(const QStringList &paths, const QString &folder
     for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
         EXPECT_EQ(texts[i], texts[i + 1]) << paths[i].toStdString();
     return texts;
+}
+
+namespace {
+
+struct TKeptFiles {
+    QTemporaryDir folder;
+    QStringList copies;
+};
+TKeptFiles &Kept() {
+    static TKeptFiles kept;
+    return kept;
+}
+
+} // namespace
+
+void TConvertedAtEnd::Keep(const QString &file) {
+    TKeptFiles &kept = Kept();
+    const QString copy =
+        kept.folder.filePath(QStringLiteral("%1_%2").arg(kept.copies.size()).arg(QFileInfo(file).fileName()));
+    ASSERT_TRUE(QFile::copy(file, copy)) << file.toStdString();
+    kept.copies << copy;
+}
+
+void TConvertedAtEnd::TearDown() {
+    const TKeptFiles &kept = Kept();
+    if (kept.copies.isEmpty())
+        return;
+    const QStringList csv = ConvertToCsv(kept.copies, kept.folder.path());
+    ASSERT_EQ(csv.size(), kept.copies.size());
+    for (int i = 0; i < csv.size(); ++i)
+        check_(kept.copies[i], csv[i]);
 }

@@ -7,6 +7,10 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <functional>
+
 // What the independent readers (openpyxl, odfpy) see in a written file.
 QJsonObject ReadSheetBack(const QString &path);
 
@@ -18,6 +22,21 @@ QStringList ConvertToCsv(const QStringList &paths, const QString &folder);
 // above; each pair must read alike but for row 2, where the export moment
 // stands. The texts without that row.
 QStringList ExpectPairsReadAlike(const QStringList &paths, const QString &folder);
+
+// Every file a test program writes, copied at once (the tests' folders go
+// with them) and converted by one start of LibreOffice when the program
+// ends; the check sees each copy with its CSV text. A program registers one:
+//   const auto *const converted = ::testing::AddGlobalTestEnvironment(new TConvertedAtEnd(check));
+class TConvertedAtEnd : public ::testing::Environment {
+public:
+    using TCheck = std::function<void(const QString &copy, const QString &csv)>;
+    explicit TConvertedAtEnd(TCheck check) : check_(std::move(check)) {}
+    static void Keep(const QString &file);
+    void TearDown() override;
+
+private:
+    TCheck check_;
+};
 
 // A sheet as read back, by cell name.
 class TSheet {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using synthetic::At;
@@ -228,6 +230,36 @@ TEST(TankerLevels, AStandingFallIsALossAndADrivenOneIsNot) {
             EXPECT_NEAR(result.LOSSTOTAL, 25 + 240 * 0.2f, 0.1);
         EXPECT_TRUE(result.Rows.empty()) << "losses are never listed";
         EXPECT_FLOAT_EQ(result.FINALVOL, 500) << "nor do they move the book level";
+    }
+}
+
+// The tank falls over points 5 to 7 while the counter (points 4, 6, 8)
+// issues `issued` litres: the counter's part is no loss, nor is a rest
+// within the 20 l drain limit.
+TEST(TankerLevels, AFallWhileThePumpIssuesIsNoLoss) {
+    const struct {
+        std::array<float, 3> steps;
+        float issued;
+        float loss;
+    } cases[] = {
+        {{40, 30, 30}, 100, 0},
+        {{60, 50, 50}, 100, 60},
+        {{40, 40, 30}, 100, 0},
+        {{40, 30, 30}, 0, 100},
+    };
+    for (const auto &c : cases) {
+        TTrackPointSet points = Standing(14);
+        float level = 500;
+        for (std::size_t i = 0; i < 3; ++i)
+            LevelFrom(points, 5 + i, level -= c.steps[i]);
+        LevelFrom(points, 9, level - 0.05f);
+        if (c.issued > 0)
+            Counter(points, {{4, 0}, {6, c.issued / 2}, {8, c.issued}});
+        const TTankerResult result = Pass(Tanker(), points, Options(points));
+        SCOPED_TRACE(testing::Message() << c.steps[0] + c.steps[1] + c.steps[2] << " l, " << c.issued << " issued");
+        EXPECT_FLOAT_EQ(result.OUTVOL, c.issued);
+        EXPECT_NEAR(result.LOSSTOTAL, c.loss, 0.1) << "the closing step included";
+        EXPECT_EQ(result.ValSeries.size(), 1u) << "the fall keeps its bar";
     }
 }
 

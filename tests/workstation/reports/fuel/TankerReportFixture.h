@@ -29,14 +29,15 @@ protected:
         ShowMenu(900, 700);
         tree.setCurrentItem(tree.topLevelItem(0)->child(FixtureFleet::TruckIndex));
     }
-    // The dialog filled as the dispatcher would: the fixture's day in Moscow
-    // time, the object of that name; `more` may change it further.
+    // The dialog filled as the dispatcher would: the period (the fixture's
+    // day unless changed) in Moscow time, the object of that name; `more`
+    // may change it further.
     void WhenShown(const QString &object, std::function<void(TFuel2RepPForm &)> more = {}) {
         QTimer::singleShot(0, [=, this] {
             auto *dialog = qobject_cast<TFuel2RepPForm *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->SetTimeFrom(UTCToLocal(FixtureFleet::Start()));
-            dialog->SetTimeTo(UTCToLocal(FixtureFleet::End()));
+            dialog->SetTimeFrom(UTCToLocal(periodFrom));
+            dialog->SetTimeTo(UTCToLocal(periodTo));
             dialog->ObjectsTree->setCurrentItem(TripsFixture::Node(*dialog->ObjectsTree, object));
             dialog->ShowPlus->setChecked(true);
             dialog->ShowGiv->setChecked(true);
@@ -57,6 +58,15 @@ protected:
     }
     TFuelReport2Frm &Form() const { return *qobject_cast<TFuelReport2Frm *>(window->EntryForm(0)); }
     static QString Name(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Name; }
+    // The prepared report's views of that name.
+    std::vector<const TReportView *> Views(const QString &name) const {
+        std::vector<const TReportView *> views;
+        for (const TPreparedPage &page : Form().Report.Prepared().Pages)
+            for (const TReportView &view : page.Views)
+                if (view.Name == name)
+                    views.push_back(&view);
+        return views;
+    }
     QStringList Texts(const QString &name) const {
         QStringList texts;
         for (const TPreparedPage &page : Form().Report.Prepared().Pages)
@@ -65,6 +75,9 @@ protected:
                     texts << FrViewMemoText(view.Memo).trimmed();
         return texts;
     }
+
+    TDateTime periodFrom = FixtureFleet::Start(); // UTC
+    TDateTime periodTo = FixtureFleet::End();
 };
 
 } // namespace TankerReportTest

@@ -1,30 +1,17 @@
 // The shift report through the report window, over the stand-in database
 // with the fixture fleet's day and its waybill shifts (embedded engine).
 
-#include "tests/support/Eventually.h"
 #include "tests/support/ToolOutput.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
-#include "tests/workstation/reports/framework/ReportWindowFixture.h"
+#include "tests/workstation/reports/summaries/ShiftReportFixture.h"
 
 #include "platform/db/DbQuery.h"
-#include "standin/generator/FixtureFleet.h"
 #include "workstation/core/ServerSql.h"
-#include "workstation/reports/summaries/SmenSummRep.h"
-#include "workstation/reports/summaries/SmensRepParamEdit.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QHash>
-#include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace FixtureFleet;
-
-const TDateTime March5 = EncodeDate(2024, 3, 5);
+using namespace ShiftTest;
 
 // Of the truck, the procedure of shifts fails; the others are read.
 QString ShiftsFailForTheTruck() {
@@ -51,55 +38,7 @@ QString ShiftsFailForTheTruck() {
         .arg(FixtureTrack::Model().Catalogue().Objects[TruckIndex].Id);
 }
 
-using TRow = QHash<QString, QString>;
-
-class ShiftReport : public TripsReportTest::TReportWindowFixture<> {
-protected:
-    void SetUp() override { Make(QString()); }
-    void Make(const QString &database) {
-        MakeWindow({{QStringLiteral("Shifts"), 11}}, database);
-        window->Factory.Register(11, Creator<TSmensReportFrm>());
-        ShowMenu(1100, 760);
-    }
-
-    // Opens the report and answers its dialog with the day and the objects.
-    void Open(const std::vector<int> &objects, TDateTime day = March5) {
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<TSmenRepPForm *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->SetDate(day);
-            dialog->UseCach->setChecked(false);
-            MarkOnly(*dialog->ObjectsTree, objects);
-            dialog->Button1->click();
-        });
-        window->OpenReport(0, 0);
-        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 60000);
-    }
-    TSmensReportFrm &Form() const { return *qobject_cast<TSmensReportFrm *>(window->EntryForm(0)); }
-    static QString Name(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Name; }
-
-    // The printed shift rows: each row's memos by name, in print order.
-    std::vector<TRow> Rows() const {
-        std::vector<TRow> rows;
-        TRow row;
-        for (const TPreparedPage &page : Form().Report.Prepared().Pages)
-            for (const TReportView &view : page.Views) {
-                if (view.Name == QLatin1String("NMemo") || view.Name == QLatin1String("Memo13"))
-                    row.insert(QStringLiteral("started"), QString());
-                if (!row.isEmpty())
-                    row.insert(view.Name, view.Memo.join(u' ').remove(QChar(1)));
-                if (view.Name == QLatin1String("RabotaMemo")) {
-                    row.remove(QStringLiteral("started"));
-                    rows.push_back(row);
-                    row.clear();
-                }
-            }
-        return rows;
-    }
-    static double Number(const TRow &row, const char *name) {
-        return QString(row.value(QLatin1String(name))).replace(u',', u'.').toDouble();
-    }
-};
+class ShiftReport : public ShiftTest::TShiftReportFixture {};
 
 TEST_F(ShiftReport, EachShiftPrintsItsWaybillBesideTheTrack) {
     Open({TruckIndex, CarIndex, StationaryIndex});

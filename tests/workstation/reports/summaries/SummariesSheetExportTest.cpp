@@ -13,7 +13,6 @@
 #include "workstation/reports/summaries/SummRepDorvExp.h"
 #include "workstation/reports/summaries/SummYearRepExp.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -33,39 +32,12 @@ TReportView Memo(const QString &name, const QString &text = QString()) {
     return view;
 }
 
-// Every file written, copied at once (the tests' folders go with them) and
-// converted by one start of LibreOffice at the end.
-struct TWritten {
-    QTemporaryDir folder;
-    QStringList copies;
-};
-TWritten &Written() {
-    static TWritten written;
-    return written;
-}
-void Keep(const QString &file) {
-    TWritten &written = Written();
-    const QString copy =
-        written.folder.filePath(QStringLiteral("%1_%2").arg(written.copies.size()).arg(QFileInfo(file).fileName()));
-    ASSERT_TRUE(QFile::copy(file, copy)) << file.toStdString();
-    written.copies << copy;
-}
-
-class TConvertAll : public ::testing::Environment {
-public:
-    void TearDown() override {
-        const TWritten &written = Written();
-        if (written.copies.isEmpty())
-            return;
-        const QStringList csv = ConvertToCsv(written.copies, written.folder.path());
-        ASSERT_EQ(csv.size(), written.copies.size());
-        for (int i = 0; i < csv.size(); ++i)
-            EXPECT_TRUE(csv[i].contains(QStringLiteral("Report on")) ||
-                        csv[i].contains(QStringLiteral("Годовой отчет по парку")))
-                << written.copies[i].toStdString() << "\n" << csv[i].toStdString();
-    }
-};
-const auto *const convertAll = ::testing::AddGlobalTestEnvironment(new TConvertAll);
+const auto *const convertAll = ::testing::AddGlobalTestEnvironment(
+    new TConvertedAtEnd([](const QString &copy, const QString &csv) {
+        EXPECT_TRUE(csv.contains(QStringLiteral("Report on")) ||
+                    csv.contains(QStringLiteral("Годовой отчет по парку")))
+            << copy.toStdString() << "\n" << csv.toStdString();
+    }));
 
 // The height of a row in millimetres: the .xlsx keeps whole points.
 double Millimetres(bool excel, const TSheet &sheet, int row) {
@@ -89,7 +61,7 @@ QString Write(TDesktopSandbox &desktop, const TPreparedReport &report, TReportEx
     [&] { ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > before, 20000); }();
     const QString file = desktop.Opened().value(before);
     if (keep)
-        Keep(file);
+        TConvertedAtEnd::Keep(file);
     return file;
 }
 
@@ -313,7 +285,7 @@ TEST_F(YearlySheetExport, TheTrucksYearInBothPrograms) {
         ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > before, 20000);
         EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
         const QString file = desktop.Opened().value(before);
-        Keep(file);
+        TConvertedAtEnd::Keep(file);
         const TSheet sheet(ReadSheetBack(file));
         EXPECT_EQ(sheet.Text("B5"), QStringLiteral("Fixture"));
         EXPECT_EQ(sheet.Text("B7"), Name(TruckIndex));
@@ -362,7 +334,7 @@ TEST_F(VariantSheetExport, TwoEntriesTwoFiles) {
         }
     }
     for (const QString &file : files)
-        Keep(file);
+        TConvertedAtEnd::Keep(file);
     ASSERT_NE(files[0], files[1]);
     const QByteArray first = FileText(files[0]);
     EXPECT_FALSE(first.isEmpty());
