@@ -77,21 +77,8 @@ TComForm *TReportFactory::Create(int kind, const TReportFactoryValues &v) const 
     return std::visit(
         Overloaded{
             [](const std::monostate &) -> TComForm * { return nullptr; },
-            [&](const Plain &c) { return c(o, v.Database, v.Preview, v.FileName, v.Progress, status); },
-            [&](const WithTree &c) {
-                return c(o, v.Database, v.Preview, v.FileName, v.Progress, status, v.ObjectTree);
-            },
             [&](const ProgressFirst &c) {
                 return c(o, v.Progress, v.Database, v.Preview, v.FileName, status, v.ObjectTree);
-            },
-            [&](const WithZones &c) {
-                return c(o, v.Progress, v.Database, v.Preview, v.FileName, status, v.ObjectTree, v.Zones);
-            },
-            [&](const WithMap &c) {
-                return c(o, v.Database, v.Preview, v.FileName, v.Progress, status, v.MapWindow);
-            },
-            [&](const WithTreeAndMap &c) {
-                return c(o, v.Database, v.Preview, v.FileName, v.Progress, status, v.ObjectTree, v.MapWindow);
             },
             [&](const Trips &c) {
                 return c(o, v.Database, v.Preview, v.FileName, v.Progress, status, false, v.ObjectTree,

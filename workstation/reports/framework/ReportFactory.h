@@ -1,6 +1,5 @@
 #pragma once
 
-#include "workstation/map/Zones.h"
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/framework/ReportDataValues.h"
 
@@ -18,18 +17,8 @@ class TIMapShowForm;
 // Each report kind's constructor, with its arguments after the owner in the
 // order the kind takes them; a report family registers one per kind.
 namespace ReportCreator {
-using Plain = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview *, const QString &, TProgressEvent,
-                                       TStatusCallback)>;
-using WithTree = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview *, const QString &,
-                                          TProgressEvent, TStatusCallback, QTreeWidget *)>;
 using ProgressFirst = std::function<TComForm *(QWidget *, TProgressEvent, DbConnection *, TReportPreview *,
                                                const QString &, TStatusCallback, QTreeWidget *)>;
-using WithZones = std::function<TComForm *(QWidget *, TProgressEvent, DbConnection *, TReportPreview *,
-                                           const QString &, TStatusCallback, QTreeWidget *, TZonesList *)>;
-using WithMap = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview *, const QString &,
-                                         TProgressEvent, TStatusCallback, TIMapShowForm *)>;
-using WithTreeAndMap = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview *, const QString &,
-                                                TProgressEvent, TStatusCallback, QTreeWidget *, TIMapShowForm *)>;
 // The trips reports: the flag given false, the object tree, the track cursor
 // and the read transaction, the map window, the user folder, the three shift
 // starts and ends, and the use-height switch.
@@ -37,8 +26,7 @@ using Trips = std::function<TComForm *(QWidget *, DbConnection *, TReportPreview
                                        TStatusCallback, bool, QTreeWidget *, DbQuery *, DbTransaction *,
                                        TIMapShowForm *, const QString &, const TShiftMinutes &, const TShiftMinutes &,
                                        bool)>;
-using Any = std::variant<std::monostate, Plain, WithTree, ProgressFirst, WithZones, WithMap, WithTreeAndMap,
-                         Trips>;
+using Any = std::variant<std::monostate, ProgressFirst, Trips>;
 
 // The creator of a trips form, whose constructor takes the trips list.
 template <class Form>
@@ -68,7 +56,6 @@ struct TReportFactoryValues {
     TShiftMinutes ShiftStarts{};
     TShiftMinutes ShiftEnds{};
     bool UseHeight = false;
-    TZonesList *Zones = nullptr;
 };
 
 // One report kind: its class, its status variant and the shape of its

@@ -137,7 +137,6 @@ TReportFactoryValues TReportForm::FactoryValues(const QString &fileName,
     values.MapWindow = MapWindowForm;
     values.UseHeight = MapWindowForm && MapWindowForm->UseHeight;
     values.UserFolder = UserFolder;
-    values.Zones = ReportZones;
     values.Database = DataValues.Database;
     values.TrackQuery = DataValues.TrackQuery;
     values.ReadTransaction = DataValues.ReadTransaction;

@@ -50,7 +50,6 @@ public:
     TIMapShowForm *MapWindowForm;
     QString UserFolder;
     QPointer<TComForm> OpenedReport;
-    TZonesList *ReportZones = nullptr;
     // The creators of the report forms; the registered ones unless replaced.
     TReportFactory Factory;
     // Where a failed print, configuration or export is reported.

@@ -47,7 +47,6 @@ TEST(ReportFactory, EachKindGetsItsArgumentsInItsOrderAndItsStatusVariant) {
     TIMapShowForm map(nullptr, &mapMenu);
     map.UseHeight = true;
     window.MapWindowForm = &map;
-    window.ReportZones = reinterpret_cast<TZonesList *>(quintptr(32)); // never used by the recorder
     const QString user = QFileInfo(bench.Folder.path()).fileName();
     const QStringList head{"database", "preview", "r4.tmp", "progress", "status"};
     const QStringList progressFirst{"progress", "database", "preview", "r4.tmp", "status", "tree"};
@@ -97,12 +96,15 @@ TEST(ReportFactory, RefusesMissingKindsAndCreatorsOfTheWrongShape) {
         EXPECT_EQ(factory.Create(kind, values), nullptr) << kind;
     EXPECT_FALSE(factory.Has(19));
     EXPECT_NE(TReportFactory::MissingReason(19), TReportFactory::MissingReason(3));
-    const ReportCreator::Plain plain = [](QWidget *, DbConnection *, TReportPreview *, const QString &,
-                                          TProgressEvent, TStatusCallback) -> TComForm * { return nullptr; };
-    EXPECT_THROW(factory.Register(5, plain), std::logic_error) << "the object card takes the progress first";
-    EXPECT_THROW(factory.Register(19, plain), std::out_of_range);
-    EXPECT_THROW(factory.Register(3, plain), std::logic_error) << "the sensor-use report takes the trips' arguments";
-    factory.Register(3, ReportCreator::Trips([](auto &&...) -> TComForm * { return nullptr; }));
+    const ReportCreator::Trips trips = ReportCreator::Trips([](auto &&...) -> TComForm * { return nullptr; });
+    const ReportCreator::ProgressFirst progressFirst = [](QWidget *, TProgressEvent, DbConnection *, TReportPreview *,
+                                                          const QString &, TStatusCallback,
+                                                          QTreeWidget *) -> TComForm * { return nullptr; };
+    EXPECT_THROW(factory.Register(5, trips), std::logic_error) << "the object card takes the progress first";
+    EXPECT_THROW(factory.Register(19, trips), std::out_of_range);
+    EXPECT_THROW(factory.Register(3, progressFirst), std::logic_error)
+        << "the sensor-use report takes the trips' arguments";
+    factory.Register(3, trips);
     EXPECT_TRUE(factory.Has(3));
     EXPECT_STREQ(TReportFactory::Kind(13).ClassName, "TSummReportFrmDorv");
     EXPECT_EQ(TReportFactory::Kind(13).Mode, 1);
