@@ -10,6 +10,41 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
+
+// A view of a synthetic prepared report.
+inline TReportView SheetView(const char *name, const QStringList &memo, const QString &tag = QString()) {
+    TReportView view;
+    view.Name = QLatin1String(name);
+    view.Memo = memo;
+    view.Tag = tag;
+    return view;
+}
+
+// A one-page prepared report of a fleet as the sheet exports read it: the
+// title views, then per object its name, its column header, its rows and its
+// totals.
+struct TSyntheticFleetReport {
+    QList<TReportView> Title;
+    const char *ObjectView = nullptr;
+    TReportView ColumnHeader;
+    std::function<void(QList<TReportView> &views, int object)> Rows;
+    QList<const char *> Totals;
+
+    TPreparedReport Build(int objects) const {
+        TPreparedPage page;
+        page.Views << Title;
+        for (int object = 0; object < objects; ++object) {
+            page.Views << SheetView(ObjectView, {QStringLiteral(" Object Truck %1").arg(object)}) << ColumnHeader;
+            Rows(page.Views, object);
+            for (const char *total : Totals)
+                page.Views << SheetView(total, {QStringLiteral("12,5")});
+        }
+        TPreparedReport prepared;
+        prepared.Pages << page;
+        return prepared;
+    }
+};
 
 // The rows' field texts written straight into the sheet model, numbers as
 // numbers, with one format for the whole range.

@@ -18,44 +18,33 @@ constexpr int Objects = 25;
 constexpr int Days = 31;
 constexpr int EventsPerDay = 3;
 
-TReportView View(const char *name, const QStringList &memo, const QString &tag = QString()) {
-    TReportView view;
-    view.Name = QLatin1String(name);
-    view.Memo = memo;
-    view.Tag = tag;
-    return view;
-}
-
 const TPreparedReport &Report() {
     static const TPreparedReport report = [] {
-        TPreparedReport prepared;
-        TPreparedPage page;
         const QString format = QStringLiteral("dd.mm.yy hh:nn");
-        page.Views << View("Memo2", {QStringLiteral("Report on fuel, the first fuel system")})
-                   << View("Memo65", {QStringLiteral("Division: Demo")});
+        TSyntheticFleetReport fleet;
+        fleet.Title << SheetView("Memo2", {QStringLiteral("Report on fuel, the first fuel system")})
+                    << SheetView("Memo65", {QStringLiteral("Division: Demo")});
+        fleet.ObjectView = "Memo64";
+        fleet.ColumnHeader = SheetView("Memo1_4", {QStringLiteral("#")});
         int line = 0;
-        for (int object = 0; object < Objects; ++object) {
-            page.Views << View("Memo64", {QStringLiteral(" Object Truck %1").arg(object)})
-                       << View("Memo1_4", {QStringLiteral("#")});
+        fleet.Rows = [&](QList<TReportView> &views, int object) {
             for (int day = 0; day < Days; ++day)
                 for (int event = 0; event < EventsPerDay; ++event) {
                     const TDateTime begin = EncodeDate(2024, 3, 1) + day + 0.25 * (event + 1);
-                    page.Views << View("Memo51", {event == 0 ? QStringLiteral("Refuelling") : QStringLiteral("Loss")})
-                               << View("Memo11", {FormatDateTime(format, begin)})
-                               << View("Memo13", {FormatDateTime(format, begin + 0.01)})
-                               << View("Memo47", {QStringLiteral("%1,4").arg(100 + event * 40)})
-                               << View("Memo8", {QStringLiteral("%1,0").arg(140 + event * 40)})
-                               << View("Memo18", {QStringLiteral("40,%1").arg(event)})
-                               << View("Memo14", {QStringLiteral("place %1").arg(day)},
+                    views << SheetView("Memo51", {event == 0 ? QStringLiteral("Refuelling") : QStringLiteral("Loss")})
+                          << SheetView("Memo11", {FormatDateTime(format, begin)})
+                          << SheetView("Memo13", {FormatDateTime(format, begin + 0.01)})
+                          << SheetView("Memo47", {QStringLiteral("%1,4").arg(100 + event * 40)})
+                          << SheetView("Memo8", {QStringLiteral("%1,0").arg(140 + event * 40)})
+                          << SheetView("Memo18", {QStringLiteral("40,%1").arg(event)})
+                          << SheetView("Memo14", {QStringLiteral("place %1").arg(day)},
                                        TPlaceTag::Write(37.6 + day * 1e-3, 55.7 + object * 1e-3))
-                               << View("Memo52", {QString::number(++line)});
+                          << SheetView("Memo52", {QString::number(++line)});
                 }
-            for (const char *total : {"Memo42", "Memo31", "Memo36", "Memo41", "Memo34", "Memo45", "Memo23", "Memo25",
-                                      "Memo53", "Memo54", "Memo55", "Memo30"})
-                page.Views << View(total, {QStringLiteral("12,5")});
-        }
-        prepared.Pages << page;
-        return prepared;
+        };
+        fleet.Totals = {"Memo42", "Memo31", "Memo36", "Memo41", "Memo34", "Memo45",
+                        "Memo23", "Memo25", "Memo53", "Memo54", "Memo55", "Memo30"};
+        return fleet.Build(Objects);
     }();
     return report;
 }

@@ -17,45 +17,34 @@ constexpr int Objects = 25;
 constexpr int Days = 31;
 constexpr int RowsPerDay = 10; // parkings and trips alternating
 
-TReportView View(const char *name, const QStringList &memo, const QString &tag = QString()) {
-    TReportView view;
-    view.Name = QLatin1String(name);
-    view.Memo = memo;
-    view.Tag = tag;
-    return view;
-}
-
 const TPreparedReport &Report() {
     static const TPreparedReport report = [] {
-        TPreparedReport prepared;
-        TPreparedPage page;
         const QString format = QStringLiteral("dd.mm.yy hh:nn");
-        page.Views << View("Memo2", {QStringLiteral("The report on trips and parking")})
-                   << View("Memo38", {QStringLiteral("Division: Demo")});
-        for (int object = 0; object < Objects; ++object) {
-            page.Views << View("Memo31", {QStringLiteral(" Object Truck %1").arg(object)})
-                       << View("Memo4", {QStringLiteral("Type")});
+        TSyntheticFleetReport fleet;
+        fleet.Title << SheetView("Memo2", {QStringLiteral("The report on trips and parking")})
+                    << SheetView("Memo38", {QStringLiteral("Division: Demo")});
+        fleet.ObjectView = "Memo31";
+        fleet.ColumnHeader = SheetView("Memo4", {QStringLiteral("Type")});
+        fleet.Rows = [&](QList<TReportView> &views, int object) {
             TDateTime time = EncodeDate(2024, 3, 1);
             for (int row = 0; row < Days * RowsPerDay; ++row) {
                 const bool trip = row % 2 == 1;
                 const TDateTime end = time + (trip ? 0.02 : 0.08);
-                page.Views << View("Memo51", {trip ? QStringLiteral("Trip") : QStringLiteral("Parking:"),
+                views << SheetView("Memo51", {trip ? QStringLiteral("Trip") : QStringLiteral("Parking:"),
                                               QStringLiteral("1:55:12")})
-                           << View("Memo13", {FormatDateTime(format, end)})
-                           << View("Memo47", {trip ? QStringLiteral("%1,4").arg(row % 40) : QString()})
-                           << View("Memo8", {trip ? QStringLiteral("71,0") : QString()})
-                           << View("Memo28", {QStringLiteral("3,%1").arg(row % 10)})
-                           << View("Memo14", {trip ? QString() : QStringLiteral("place %1 ").arg(row)},
+                      << SheetView("Memo13", {FormatDateTime(format, end)})
+                      << SheetView("Memo47", {trip ? QStringLiteral("%1,4").arg(row % 40) : QString()})
+                      << SheetView("Memo8", {trip ? QStringLiteral("71,0") : QString()})
+                      << SheetView("Memo28", {QStringLiteral("3,%1").arg(row % 10)})
+                      << SheetView("Memo14", {trip ? QString() : QStringLiteral("place %1 ").arg(row)},
                                    trip ? QString() : TRunStayEvents::PlaceTag(37.6 + row * 1e-4, 55.7 + object * 1e-3))
-                           << View("Memo11", {FormatDateTime(format, time)});
-                page.Views.back().DisplayFormat = format;
+                      << SheetView("Memo11", {FormatDateTime(format, time)});
+                views.back().DisplayFormat = format;
                 time = end;
             }
-            for (const char *total : {"Memo27", "Memo43", "Memo36", "Memo34", "Memo45", "Memo25", "Memo29", "Memo40"})
-                page.Views << View(total, {QStringLiteral("12,5")});
-        }
-        prepared.Pages << page;
-        return prepared;
+        };
+        fleet.Totals = {"Memo27", "Memo43", "Memo36", "Memo34", "Memo45", "Memo25", "Memo29", "Memo40"};
+        return fleet.Build(Objects);
     }();
     return report;
 }
