@@ -25,7 +25,6 @@ QString Describe(QTreeWidget *tree) { return tree ? QStringLiteral("tree") : QSt
 QString Describe(DbQuery *) { return QStringLiteral("track query"); }
 QString Describe(DbTransaction *) { return QStringLiteral("read transaction"); }
 QString Describe(TIMapShowForm *map) { return map ? QStringLiteral("map") : QStringLiteral("no map"); }
-QString Describe(TZonesList *zones) { return zones ? QStringLiteral("zones") : QStringLiteral("no zones"); }
 QString Describe(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
 QString Describe(const TShiftMinutes &) { return QStringLiteral("shifts"); }
 
