@@ -3,12 +3,12 @@
 #include "platform/db/DbError.h"
 #include "platform/http/SwinHttp.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/ImportCPUnit.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZonesListUnit.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -7,13 +7,13 @@
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/ImportCPUnit.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZonesListParkings.h"
 #include "workstation/map/ZonesListUnit.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 
 #include <QAction>
 #include <QCheckBox>
