@@ -1,7 +1,7 @@
 #include "workstation/map/LocalMapListEdit.h"
 
 #include "platform/mapcontrol/MapWinMap.h"
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 #include "workstation/map/LocMapEditUnit.h"
 #include "workstation/map/LocalMapsFile.h"
 #include "workstation/map/MapWindow2.h"
