@@ -19,6 +19,8 @@
 #include "workstation/map/ReverseGeocoder.h"
 #include "workstation/map/SimObjUnit.h"
 #include "workstation/map/ZoneCtrlPoints.h"
+#include "workstation/map/ZoneMapView.h"
+#include "workstation/map/ZoneStore.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,8 +54,40 @@ QAction *NewAction(QWidget *owner, const char *objectName, bool checkable) {
 
 } // namespace
 
+// The window's view as the geofence parts see it.
+class TMapZoneView final : public TZoneMapView {
+public:
+    explicit TMapZoneView(TIMapShowForm &form) : form_(form) {}
+
+    void UpdateZoneScreenPoints(TZone &zone) override { form_.UpdateZoneScreenPoints(zone); }
+    void RedrawMap() override { form_.RedrawMap(); }
+    void ViewSelected(double lat, double lon) override { form_.ViewSelected(lat, lon); }
+    bool PixelToLatLon(double x, double y, double &lon, double &lat) const override {
+        return form_.PixelToLatLon(x, y, lon, lat);
+    }
+    bool ClickedPointLatLon(double &lon, double &lat) const override { return form_.ClickedPointLatLon(lon, lat); }
+    bool ViewCornersRadians(double &west, double &south, double &east, double &north) const override {
+        if (form_.MapKind != 2 || !form_.MapWindow || !form_.Projector)
+            return false;
+        const TExtents view = form_.GetViewExtents();
+        west = view.xMin, south = view.yMin, east = view.xMax, north = view.yMax;
+        double z = 0;
+        return form_.Projector->Inverse(west, south, z) == 0 && form_.Projector->Inverse(east, north, z) == 0;
+    }
+    QWidget *MapControl() const override { return form_.MapWindow; }
+    QRect MapArea() const override {
+        return form_.MapWindow ? form_.MapWindow->geometry()
+                               : QRect(0, form_.sPanel1->height(), form_.width(), form_.height());
+    }
+
+private:
+    TIMapShowForm &form_;
+};
+
 TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
-    : QWidget(owner), EditedZone(Zones.end()), Messenger(nullptr),
+    : QWidget(owner), zoneView_(std::make_unique<TMapZoneView>(*this)),
+      zoneStore_(std::make_unique<TZoneStore>(*zoneView_)), Zones(zoneStore_->Zones()), EditedZone(Zones.end()),
+      Messenger(nullptr),
       AsyncClient(nullptr), SyncClient(nullptr), sPanel1(new QWidget(this)), ToolBar1(new QToolBar(sPanel1)),
       TownEdit(new QLineEdit(sPanel1)), FindEdit(new QLineEdit(sPanel1)), FindButton(new QPushButton(sPanel1)),
       HelpPanel(new QLabel(this)), Timer1(new QTimer(this)), ActionSelect(NewAction(this, "ActionSelect", false)),
@@ -116,6 +150,11 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
     connect(ActionCurZoomOut, &QAction::triggered, this, [this] { ZoomBy(-1); });
     ConnectSourceModes();
 
+    zoneStore_->OnClearing = [this] {
+        EditedZone = Zones.end();
+        CtrlPointPackCount = 0;
+        HideCtrlPoints();
+    };
     CursorTable::LoadMapCursors();
     OpenErrorLog();
     CreateZoneEditing();
@@ -362,12 +401,9 @@ void TIMapShowForm::SetTracksLayerVisible(bool show) { ShowTracks = show; }
 // path, so there is nothing else to switch.
 void TIMapShowForm::SetTrackLayerVisible(quint32, bool) {}
 
-void TIMapShowForm::ClearZones() {
-    EditedZone = Zones.end();
-    CtrlPointPackCount = 0;
-    HideCtrlPoints();
-    Zones.clear();
-}
+void TIMapShowForm::ClearZones() { zoneStore_->Clear(); }
+
+void TIMapShowForm::ReadyCPList(QObject *) { zoneStore_->ReadyCPList(); }
 
 void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressCache.SetFolder(folder); }
 

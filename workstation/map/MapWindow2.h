@@ -47,6 +47,8 @@ class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
 class TMapFullScreen;
+class TZoneMapView;
+class TZoneStore;
 namespace MapCatalogue {
 struct TGroupEntry;
 }
@@ -66,6 +68,10 @@ struct TMapServiceKeys {
 class TIMapShowForm : public QWidget {
     Q_OBJECT
 
+    // The geofence parts, made before the names below that stand for their state.
+    std::unique_ptr<TZoneMapView> zoneView_;
+    std::unique_ptr<TZoneStore> zoneStore_;
+
 public:
     // The owner (the main window) docks the window; mapMenu is its "Map" item.
     TIMapShowForm(QWidget *owner, QMenu *mapMenu, int mode = 0);
@@ -75,7 +81,7 @@ public:
     TSMovePointSet Objects;     // live records by object identifier
     TSMovePointSet UserObjects; // by the user-object list's identifiers
     TTrackSet Tracks;           // requested paths by path identifier
-    TZonesList Zones;
+    TZonesList &Zones; // the geofence store's
     TZonesList::iterator EditedZone; // Zones.end(): none
     // The handles of zone editing: pack i serves point i of the edited zone;
     // the first CtrlPointPackCount are in use. Kept until the window goes.
@@ -218,6 +224,7 @@ public:
     void FormShow();
     void SetAddressBaseFolder(const QString &folder);
     void ClearZones();
+    TZoneStore &ZoneStore() { return *zoneStore_; }
     // ---- pointer modes (MapPointerModes)
     void SetMapMode(int mode);
     void SetMapCursor(int slot);

@@ -43,7 +43,7 @@ QString PlusOrMinus(bool flag) { return flag ? QStringLiteral("+") : QStringLite
 
 TZonesListForm::TZonesListForm(QWidget *owner, const QString &zonesFolder, TIMapShowForm &mapWindow)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), MapWindow(mapWindow), ZonesFolder(zonesFolder),
-      DefaultListPath(zonesFolder + QStringLiteral("/default.zltd")), Messenger(mapWindow.Messenger),
+      DefaultListPath(TZoneStore::DefaultListPath(zonesFolder)), Messenger(mapWindow.Messenger),
       ShowForceTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("ZonesListForm"));
     setAttribute(Qt::WA_DeleteOnClose);

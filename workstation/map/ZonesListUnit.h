@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/map/ZoneStore.h"
 #include "workstation/map/Zones.h"
 
 #include <QWidget>
@@ -122,7 +123,7 @@ protected:
     virtual bool RunZoneDialog(class TZonePropForm &dialog);
 
 private:
-    using TReader = std::vector<TZone> (*)(const QString &);
+    using TReader = TZoneStore::TReader;
     void BuildActions();
     void BuildLayout();
     void BuildDialogs();
