@@ -2,6 +2,7 @@
 
 #include "workstation/core/Messenger.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZoneMapEditing.h"
 #include "workstation/map/ZonesListIcons.h"
 #include "workstation/map/ZonesListParkings.h"
 
@@ -346,12 +347,6 @@ void TZonesListForm::ActionShowOnMapExecute() {
     MapWindow.BeginZoneEdit(zone);
 }
 
-void TZonesListForm::EndZoneEditing() {
-    MapWindow.BeginZoneEdit(MapWindow.Zones.end());
-    MapWindow.CtrlPointPackCount = 0;
-    MapWindow.HideCtrlPoints();
-}
-
 void TZonesListForm::ActionDelZoneExecute() {
     const TZonesList::iterator zone = SelectedZone();
     QTreeWidgetItem *row = ZonesList->selectedItems().value(0);
@@ -363,7 +358,7 @@ void TZonesListForm::ActionDelZoneExecute() {
     delete row;
     if (ZonesList->topLevelItemCount() > 0)
         ZonesList->setCurrentItem(ZonesList->topLevelItem(std::min(index, ZonesList->topLevelItemCount() - 1)));
-    EndZoneEditing();
+    MapWindow.ZoneEditing().EndZoneEditing();
     if (ZonesList->selectedItems().isEmpty())
         MapWindow.RedrawMap();
     ActionApply->trigger();
@@ -375,7 +370,7 @@ void TZonesListForm::ActionClearListExecute() {
         return;
     MapWindow.ClearZones();
     ZonesList->clear();
-    EndZoneEditing();
+    MapWindow.ZoneEditing().EndZoneEditing();
     ActionApply->trigger();
 }
 

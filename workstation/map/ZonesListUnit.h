@@ -131,7 +131,6 @@ private:
     static QString TypeText(quint32 type);
     void ZonesListSelectItem();
     void ShowForceTimerTimer();
-    void EndZoneEditing();
     bool LoadZones(const QString &path, bool clear, bool ask, TReader read);
     // Opens a file chosen in OpenDialog1 as the kind its filter names.
     void LoadChosenFile(bool clear, bool ask);
