@@ -97,7 +97,8 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       RunZoneDialog(zoneEditing_->RunZoneDialog), Messenger(nullptr),
       AsyncClient(nullptr), SyncClient(nullptr), sPanel1(new QWidget(this)), ToolBar1(new QToolBar(sPanel1)),
       TownEdit(new QLineEdit(sPanel1)), FindEdit(new QLineEdit(sPanel1)), FindButton(new QPushButton(sPanel1)),
-      HelpPanel(zoneEditing_->HelpPanel), Timer1(new QTimer(this)), ActionSelect(NewAction(this, "ActionSelect", false)),
+      HelpPanel(zoneEditing_->HelpPanel), Timer1(new QTimer(this)),
+      ActionSelect(NewAction(this, "ActionSelect", false)),
       ActionShowTail(NewAction(this, "ActionShowTail", true)),
       ActionShowZones(NewAction(this, "ActionShowZones", true)),
       ActionShowVector(NewAction(this, "ActionShowVector", true)),
@@ -416,6 +417,15 @@ void TIMapShowForm::WireZoneEditing() {
         TZonesListForm *list = ZonesListWindow ? ZonesListWindow() : nullptr;
         return list ? list->ActionDelZone : nullptr;
     };
+}
+
+TZonesListLinks TIMapShowForm::ZonesListLinks() {
+    TParkingSources parkings;
+    parkings.Objects = &Objects;
+    parkings.UseHeight = [this] { return UseHeight; };
+    parkings.Geocoder = [this] { return CurrentGeocoderOptions(); };
+    parkings.Proxy = [this] { return AsyncClient ? AsyncClient->Proxy : THttpProxyOptions(); };
+    return {*zoneStore_, *zoneEditing_, *zoneView_, Messenger, std::move(parkings)};
 }
 
 void TIMapShowForm::SetupZoneDialog(TZonePropForm &dialog) const {

@@ -48,6 +48,7 @@ class TZonePropForm;
 class TZonesListForm;
 class TMapFullScreen;
 class TZoneMapEditing;
+struct TZonesListLinks;
 class TZoneMapView;
 class TZoneStore;
 namespace MapCatalogue {
@@ -227,7 +228,6 @@ public:
     void FormShow();
     void SetAddressBaseFolder(const QString &folder);
     void ClearZones();
-    TZoneStore &ZoneStore() { return *zoneStore_; }
     // ---- pointer modes (MapPointerModes)
     void SetMapMode(int mode);
     void SetMapCursor(int slot);
@@ -241,7 +241,8 @@ public:
     void ShowHelp(const QString &text);
     void HideHelp();
     void UpdateZoneActions();
-    TZoneMapEditing &ZoneEditing() { return *zoneEditing_; }
+    // The geofence parts for the zones list window.
+    TZonesListLinks ZonesListLinks();
     // The address lookup settings of a zone properties dialog.
     void SetupZoneDialog(TZonePropForm &dialog) const;
     // The zones list changed the zone map: the map shows it anew.

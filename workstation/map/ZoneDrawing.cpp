@@ -109,7 +109,7 @@ void TIMapShowForm::DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrus
 }
 
 void TIMapShowForm::DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush) {
-    if (EditedZone == Zones.end() || !ZoneEditing().CtrlPointsShown() || EditedZone->second.ScreenPoints.empty())
+    if (EditedZone == Zones.end() || !zoneEditing_->CtrlPointsShown() || EditedZone->second.ScreenPoints.empty())
         return;
     QPainter &painter = pen.Painter();
     painter.setBackgroundMode(Qt::OpaqueMode);

@@ -2,7 +2,6 @@
 #include "workstation/map/ZonesListUnit.h"
 
 #include "workstation/core/Messenger.h"
-#include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZoneFiles.h"
 #include "workstation/map/ZoneStore.h"
 
@@ -27,7 +26,7 @@ bool SameFile(const QString &a, const QString &b) {
 
 } // namespace
 
-void TZonesListForm::SaveZoneList(const QString &path) { MapWindow.ZoneStore().Save(path); }
+void TZonesListForm::SaveZoneList(const QString &path) { store_.Save(path); }
 
 bool TZonesListForm::LoadZoneList(const QString &path, bool clear, bool ask) {
     return LoadZones(path, clear, ask, ZoneFiles::ReadZoneList);
@@ -46,7 +45,7 @@ bool TZonesListForm::LoadZones(const QString &path, bool clear, bool ask, TReade
         return false;
     try {
         TWaitCursor wait;
-        MapWindow.ZoneStore().Load(path, read, clear);
+        store_.Load(path, read, clear);
     } catch (const EZoneFileError &error) {
         Messenger->ShowError(error.Message());
         return false;
