@@ -13,6 +13,8 @@
 #include "workstation/map/CursorTable.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/MapHint.h"
+#include "workstation/map/MapOverlay.h"
+#include "workstation/map/MapPixels.h"
 #include "workstation/map/MapPictures.h"
 #include "workstation/map/MapTilePreload.h"
 #include "workstation/map/OverlayCanvas.h"
@@ -53,7 +55,12 @@ QAction *NewAction(QWidget *owner, const char *objectName, bool checkable) {
 } // namespace
 
 TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
-    : QWidget(owner), EditedZone(Zones.end()), Messenger(nullptr),
+    : QWidget(owner), pixels_(std::make_unique<TMapPixels>(MapWindow, Projector, MapKind)),
+      overlay_(std::make_unique<TMapOverlay>(*pixels_, static_cast<IZoneLayerSource &>(*this),
+                                             TOverlayContents{Objects, UserObjects, Tracks, Marker, RulerPoints,
+                                                              VehicklesImage, POIs, CPTypesImageList})),
+      EditedZone(Zones.end()), EventLabelCounter(overlay_->Paths().LabelCounter),
+      LastEventLabelRect(overlay_->Paths().LastLabelRect), Messenger(nullptr),
       AsyncClient(nullptr), SyncClient(nullptr), sPanel1(new QWidget(this)), ToolBar1(new QToolBar(sPanel1)),
       TownEdit(new QLineEdit(sPanel1)), FindEdit(new QLineEdit(sPanel1)), FindButton(new QPushButton(sPanel1)),
       HelpPanel(new QLabel(this)), Timer1(new QTimer(this)), ActionSelect(NewAction(this, "ActionSelect", false)),
@@ -273,7 +280,7 @@ void TIMapShowForm::SetUpTiles() {
 }
 
 void TIMapShowForm::CreateProjector() {
-    pathPixels_.clear();
+    overlay_->Paths().ForgetPixels();
     Projector.reset();
     try {
         Projector = std::make_unique<TProjector>(GeographicDefinition, FirstDestination);

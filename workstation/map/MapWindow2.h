@@ -6,8 +6,7 @@
 #include "workstation/map/Casher.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/MapLocalLayers.h"
-#include "workstation/map/PathPixels.h"
-#include "workstation/map/Zones.h"
+#include "workstation/map/ZoneLayerSource.h"
 
 #include <QFile>
 #include <QImage>
@@ -41,12 +40,14 @@ class TSmartBrush;
 class TSmartPen;
 class TSwinHttp;
 class TReverseGeocoder;
-struct TTextWidths;
 class TMapHint;
 class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
 class TMapFullScreen;
+class TMapOverlay;
+class TMapPixels;
+struct TOverlayLook;
 namespace MapCatalogue {
 struct TGroupEntry;
 }
@@ -63,8 +64,12 @@ struct TMapServiceKeys {
 // the workstation (live objects, paths, geofences, the marker), which other
 // parts fill directly and then ask for a redraw. Every view operation does
 // nothing until InitMap(2) has made the map control. Main thread only.
-class TIMapShowForm : public QWidget {
+class TIMapShowForm : public QWidget, private IZoneLayerSource {
     Q_OBJECT
+
+    // First: the public face below refers to their state.
+    std::unique_ptr<TMapPixels> pixels_;
+    std::unique_ptr<TMapOverlay> overlay_;
 
 public:
     // The owner (the main window) docks the window; mapMenu is its "Map" item.
@@ -89,8 +94,8 @@ public:
     QList<QImage> CPTypesImageList; // geofence pictures (16 x 16) by the zone's Icon
     // The points of the point-adding modes; the overlay joins them with a line.
     std::vector<TTrackPoint> RulerPoints;
-    int EventLabelCounter = 0;  // where the next event label of a path goes
-    QRect LastEventLabelRect;   // the box of the last event label drawn
+    int &EventLabelCounter;   // where the next event label of a path goes
+    QRect &LastEventLabelRect; // the box of the last event label drawn
     TSimObject *SimObject = nullptr; // the playback marker on the map control
     std::unique_ptr<TProjector> Projector; // degrees (as radians) <-> the map's metres
     // The view shown by view-all, in degrees (x longitude, y latitude) and
@@ -388,8 +393,6 @@ private:
     bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
     void SaveMapPictureExecute();
-    void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
     void CreateZoneEditing();
     void RetranslateZoneEditing();
     bool ShowZoneDialog(TZonePropForm &dialog);
@@ -398,14 +401,10 @@ private:
     void CtrlPointDropped(int packIndex, int kind);
     void CtrlPointCtrlClicked(int packIndex);
     void FitHelpPanel();
-    void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    const std::vector<TPathPixels::TPixel> &PathPixels(const TTrackContainer &path);
-    void DrawObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);
-    int CircleRadiusPixels(const TZone &zone) const;
     QString ObjectName(quint64 objectId) const;
+    TOverlayLook Look() const;
+    TZonesList &DrawnZones() override { return Zones; }
+    const TZone *ZoneWithHandles() const override;
     void ConnectSourceModes();
     void AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent);
     static void MarkDefaultGroup(QMenu *group);
@@ -431,9 +430,6 @@ private:
     QList<QPointer<QMenu>> catalogueGroups_;
     QString carImagesFile_;
     QObject *helpWatch_ = nullptr;
-    // The drawn paths' pixels; made anew with the projector.
-    std::map<const TTrackContainer *, TPathPixels> pathPixels_;
-    std::unique_ptr<TTextWidths> textWidths_; // made by the first overlay pass
     QTimer *actionUpdate_ = nullptr;
     bool popupOpen_ = false;
     TMapFullScreen *fullScreen_ = nullptr;

@@ -20,22 +20,10 @@
 
 namespace {
 
-constexpr double RadiansPerDegree = 0.017453292519943295;
 constexpr float EmptyBoxMin = 10000;
 constexpr float EmptyBoxMax = -10000;
 
 } // namespace
-
-bool TIMapShowForm::ProjectDegrees(double lat, double lon, double &x, double &y) const {
-    if (!Projector || !std::isfinite(lon) || !(std::fabs(lat) <= TMercatorProjection::MaxLatitude))
-        return false;
-    double px = lon * RadiansPerDegree, py = lat * RadiansPerDegree, z = 0;
-    if (Projector->Forward(px, py, z) != 0 || !std::isfinite(px) || !std::isfinite(py))
-        return false;
-    x = px;
-    y = py;
-    return true;
-}
 
 void TIMapShowForm::ViewSelected(double lat, double lon) {
     double x, y;
@@ -155,34 +143,6 @@ void TIMapShowForm::SaveMapPictureExecute() {
     const QString fileName = dialog.selectedFiles().first();
     if (!SaveMapPicture(fileName))
         Messenger->ShowError(tr("The map could not be saved to \"%1\".").arg(fileName));
-}
-
-bool TIMapShowForm::LatLonToPixel(double lat, double lon, double &x, double &y) const {
-    double px, py, mx, my;
-    if (!MapInUse() || !ProjectDegrees(lat, lon, mx, my) || !MapWindow->ProjToPixel(mx, my, px, py))
-        return false;
-    x = px;
-    y = py;
-    return true;
-}
-
-// Pixels truncate to integers; every pixel of the Mercator square fits one
-// at the control's deepest level.
-bool TIMapShowForm::ObjectToPixel(TSMovePoint &object) const {
-    double x, y;
-    if (!LatLonToPixel(object.Y, object.X, x, y))
-        return false;
-    object.ScreenX = int(x);
-    object.ScreenY = int(y);
-    return true;
-}
-
-bool TIMapShowForm::ZonePointToPixel(const TZonePoint &point, QPoint &pixel) const {
-    double x, y;
-    if (!LatLonToPixel(point.Lat, point.Lon, x, y))
-        return false;
-    pixel = QPoint(int(x), int(y));
-    return true;
 }
 
 void TIMapShowForm::StartMarkTimer() {
