@@ -43,15 +43,7 @@ void TMapOverlay::DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen) {
     canvas.SetOpaque(true);
     pen.SetPen(3, Blue);
     TPolylineRun line(canvas.Painter(), QRect(QPoint(0, 0), pixels_.View().Size));
-    bool started = false;
-    for (const TTrackPoint &point : ruler_) {
-        double x, y;
-        if (!pixels_.LatLonToPixel(point.O_Y, point.O_X, x, y))
-            continue;
-        if (started)
-            line.LineTo(QPoint(int(x), int(y)));
-        else
-            line.MoveTo(QPoint(int(x), int(y)));
-        started = true;
-    }
+    for (const TTrackPoint &point : ruler_)
+        if (QPoint pixel; PixelOf(pixels_, point.O_Y, point.O_X, pixel))
+            line.Through(pixel);
 }

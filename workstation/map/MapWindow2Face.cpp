@@ -19,18 +19,16 @@ constexpr double RadiansPerDegree = 0.017453292519943295;
 } // namespace
 
 TOverlayLook TIMapShowForm::Look() const {
-    TOverlayLook look;
-    look.Objects = ShowObjects;
-    look.Tails = ShowTail;
-    look.Vectors = ShowVectors;
-    look.Paths = ShowTracks;
-    look.EventIcons = ShowEventIcons;
-    look.Zones = ShowZones;
-    look.Hatch = HatchZones;
-    look.Selected = SelectedObjectId;
-    look.LabelZoom = EventLabelZoom;
-    look.TextZoom = EventTextZoom;
-    return look;
+    return {.Objects = ShowObjects,
+            .Tails = ShowTail,
+            .Vectors = ShowVectors,
+            .Paths = ShowTracks,
+            .EventIcons = ShowEventIcons,
+            .Zones = ShowZones,
+            .Hatch = HatchZones,
+            .Selected = SelectedObjectId,
+            .LabelZoom = EventLabelZoom,
+            .TextZoom = EventTextZoom};
 }
 
 void TIMapShowForm::MapWindowDrawBackBuffer(QPainter &painter) {

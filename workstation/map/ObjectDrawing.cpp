@@ -72,18 +72,10 @@ void TObjectDrawing::Draw(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &b
 void TObjectDrawing::DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, const TSMovePoint &object) {
     pen.SetPen(3, TailColor);
     TPolylineRun tail(canvas.Painter(), QRect(QPoint(0, 0), pixels_.View().Size));
-    bool started = false;
-    for (const TCoordPoint &point : object.Tail) {
-        double x, y;
-        if (!pixels_.LatLonToPixel(point.Y, point.X, x, y))
-            continue;
-        if (started)
-            tail.LineTo(QPoint(int(x), int(y)));
-        else
-            tail.MoveTo(QPoint(int(x), int(y)));
-        started = true;
-    }
-    if (started)
+    for (const TCoordPoint &point : object.Tail)
+        if (QPoint pixel; PixelOf(pixels_, point.Y, point.X, pixel))
+            tail.Through(pixel);
+    if (tail.Started())
         tail.LineTo(QPoint(object.ScreenX, object.ScreenY));
 }
 

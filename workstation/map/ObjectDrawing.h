@@ -1,14 +1,12 @@
 #pragma once
 
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/map/OverlayCanvas.h"
 
 #include <QImage>
 #include <QList>
 
 class IMapPixels;
-class TOverlayCanvas;
-class TSmartBrush;
-class TSmartPen;
 struct TOverlayLook;
 
 // The live objects on the map (tails, labels, vectors, symbols; the selected

@@ -2,6 +2,7 @@
 
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/PathPixels.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,6 @@
 #include <map>
 
 class IMapPixels;
-class TOverlayCanvas;
-class TSmartBrush;
-class TSmartPen;
 struct TOverlayLook;
 
 // The requested paths on the map: the line (one colour, or coloured by
