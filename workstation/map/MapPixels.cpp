@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double RadiansPerDegree = 0.017453292519943295;
+constexpr double DegreesPerRadian = 57.29577951308232;
 
 } // namespace
 
@@ -42,4 +43,14 @@ TPathPixels::TView TMapPixels::View() const {
     if (!control_)
         return {};
     return {control_->Extents(), control_->size(), control_->CurrentZoom()};
+}
+
+bool TMapPixels::PixelToLatLon(double x, double y, double &lon, double &lat) const {
+    double px = 0, py = 0, z = 0;
+    if (!control_ || !projector_ || !control_->PixelToProj(x, y, px, py) || projector_->Inverse(px, py, z) != 0 ||
+        !std::isfinite(px) || !std::isfinite(py))
+        return false;
+    lon = px * DegreesPerRadian;
+    lat = py * DegreesPerRadian;
+    return true;
 }

@@ -13,6 +13,9 @@
 #include "workstation/map/CursorTable.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/MapHint.h"
+#include "workstation/map/MapSources.h"
+#include "workstation/map/MapViewSettings.h"
+#include "workstation/map/MapWindowView.h"
 #include "workstation/map/MapOverlay.h"
 #include "workstation/map/MapPixels.h"
 #include "workstation/map/MapPictures.h"
@@ -59,8 +62,9 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       overlay_(std::make_unique<TMapOverlay>(*pixels_, static_cast<IZoneLayerSource &>(*this),
                                              TOverlayContents{Objects, UserObjects, Tracks, Marker, RulerPoints,
                                                               VehicklesImage, POIs, CPTypesImageList})),
-      EditedZone(Zones.end()), EventLabelCounter(overlay_->Paths().LabelCounter),
-      LastEventLabelRect(overlay_->Paths().LastLabelRect), Messenger(nullptr),
+      layers_(std::make_unique<TMapLocalLayers>(MapWindow, Messenger)), EditedZone(Zones.end()),
+      EventLabelCounter(overlay_->Paths().LabelCounter), LastEventLabelRect(overlay_->Paths().LastLabelRect),
+      Messenger(nullptr),
       AsyncClient(nullptr), SyncClient(nullptr), sPanel1(new QWidget(this)), ToolBar1(new QToolBar(sPanel1)),
       TownEdit(new QLineEdit(sPanel1)), FindEdit(new QLineEdit(sPanel1)), FindButton(new QPushButton(sPanel1)),
       HelpPanel(new QLabel(this)), Timer1(new QTimer(this)), ActionSelect(NewAction(this, "ActionSelect", false)),
@@ -80,6 +84,7 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       ActionSaveMapPicture(NewAction(this, "ActionSaveMapPicture", false)),
       ActionCurZoomIn(NewAction(this, "ActionCurZoomIn", false)),
       ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)), PopupMenu1(new QMenu(this)),
+      LocalLayerList(layers_->List),
       ownMessenger_(std::make_unique<TMessageBoxMessenger>()) {
     Messenger = ownMessenger_.get();
     VehicklesImage = VehiclePictures::Standard();
@@ -115,13 +120,21 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
         if (const std::function<void()> handler = timer1Handler_)
             handler();
     });
-    connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
+    view_ = std::make_unique<TMapWindowView>(*pixels_, MapWindow, Messenger);
+    sources_ = std::make_unique<TMapSources>(this, MapWindow, Messenger, *layers_, MapSourceMode,
+                                             TMapSources::TModeActions{ActionMapSourceCache, ActionMapSourceInternet,
+                                                                       ActionMapSourceBoth});
+    settings_ = std::make_unique<TMapViewSettings>(
+        MapWindow, Projector, Messenger, *sources_, *layers_,
+        TViewSettingsState{ShowTail, ShowZones, ShowVectors, ShowGeofences, ShowEventIcons, MapSourceMode,
+                           MapBitOptions, DefaultBorders, DefaultBordersProj, VehicklesImage, TownEdit},
+        [this] { RedrawMap(); });
+    connect(ActionSaveMapPicture, &QAction::triggered, this, [this] { view_->SaveMapPictureAs(this); });
     connect(ActionCurZoomIn, &QAction::triggered, this, [this] {
         if (MapWindow && MapWindow->CurrentZoom() < MapWindow->Tiles().MaxZoom())
             ZoomBy(1);
     });
     connect(ActionCurZoomOut, &QAction::triggered, this, [this] { ZoomBy(-1); });
-    ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
@@ -136,7 +149,7 @@ TIMapShowForm::~TIMapShowForm() {
     hint_.reset();
     MapMode = 0;
     EditedZone = Zones.end();
-    RemoveLocalLayers();
+    layers_->Remove();
     if (MapWindow) {
         MapWindow->OnExtentsChanged = nullptr;
         MapWindow->OnDrawBackBuffer = nullptr;

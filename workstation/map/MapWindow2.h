@@ -5,6 +5,7 @@
 #include "workstation/core/TrackRecords.h"
 #include "workstation/map/Casher.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/LocalLayerMap.h"
 #include "workstation/map/MapLocalLayers.h"
 #include "workstation/map/ZoneLayerSource.h"
 
@@ -47,10 +48,10 @@ class TZonesListForm;
 class TMapFullScreen;
 class TMapOverlay;
 class TMapPixels;
+class TMapSources;
+class TMapViewSettings;
+class TMapWindowView;
 struct TOverlayLook;
-namespace MapCatalogue {
-struct TGroupEntry;
-}
 
 // The keys of the map services that the options hold; the main window sets
 // them before InitMap.
@@ -64,12 +65,14 @@ struct TMapServiceKeys {
 // the workstation (live objects, paths, geofences, the marker), which other
 // parts fill directly and then ask for a redraw. Every view operation does
 // nothing until InitMap(2) has made the map control. Main thread only.
-class TIMapShowForm : public QWidget, private IZoneLayerSource {
+class TIMapShowForm : public QWidget, public ILocalLayerMap, private IZoneLayerSource {
     Q_OBJECT
+    Q_INTERFACES(ILocalLayerMap)
 
     // First: the public face below refers to their state.
     std::unique_ptr<TMapPixels> pixels_;
     std::unique_ptr<TMapOverlay> overlay_;
+    std::unique_ptr<TMapLocalLayers> layers_;
 
 public:
     // The owner (the main window) docks the window; mapMenu is its "Map" item.
@@ -271,7 +274,7 @@ public:
 
     // ---- local layers (MapLocalLayers.cpp)
     // The layers of the last load of the local layers file; none before it.
-    std::unique_ptr<TLocalLayerList> LocalLayerList;
+    std::unique_ptr<TLocalLayerList> &LocalLayerList;
     static QString LocalLayersPath(); // beside the map catalogue
     // Replaces the local layers by those of the file; files that do not
     // open are told about and left out. Always 0.
@@ -282,6 +285,7 @@ public:
     // through OGR; -1 when the file does not open.
     int OpenLayer(const QString &fileName, bool &isOgr);
     void MapWindowProjectionMismatch(QObject *sender, int handle, bool &cancel, bool &reproject);
+    void ZoomToLocalLayer(int row, int rows) override;
 
     // ---- view settings, default borders, pictures (MapViewSettings.cpp)
     void LoadViewOptions();
@@ -389,10 +393,7 @@ private:
     void SetUpTiles();
     void Retranslate();
     bool MapInUse() const { return MapKind == 2 && MapWindow; }
-    bool ShowArea(double size, double lat, double lon);
-    bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
-    void SaveMapPictureExecute();
     void CreateZoneEditing();
     void RetranslateZoneEditing();
     bool ShowZoneDialog(TZonePropForm &dialog);
@@ -405,13 +406,6 @@ private:
     TOverlayLook Look() const;
     TZonesList &DrawnZones() override { return Zones; }
     const TZone *ZoneWithHandles() const override;
-    void ConnectSourceModes();
-    void AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent);
-    static void MarkDefaultGroup(QMenu *group);
-    void LoadDefaultBorders();
-    void ApplyMapBitOptions();
-    void RemoveLocalLayers();
-    void OpenProviderLayer();
     void CreateWindowActions();
     void RetranslateWindowActions();
     void FillToolBarAndPopups();
@@ -427,10 +421,11 @@ private:
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
     std::unique_ptr<TMapHint> hint_;
-    QList<QPointer<QMenu>> catalogueGroups_;
-    QString carImagesFile_;
     QObject *helpWatch_ = nullptr;
     QTimer *actionUpdate_ = nullptr;
     bool popupOpen_ = false;
     TMapFullScreen *fullScreen_ = nullptr;
+    std::unique_ptr<TMapWindowView> view_;
+    std::unique_ptr<TMapSources> sources_;
+    std::unique_ptr<TMapViewSettings> settings_;
 };

@@ -1,15 +1,23 @@
-// The window's face over its drawing: the pass, the pixels and the
-// playback marker, each handed to the collaborator that holds it.
+// The window's face: each member hands its work to the collaborator that
+// holds it; what stays here works on the window's own records.
 
 #include "workstation/map/MapWindow2.h"
 
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Projector.h"
+#include "workstation/map/MapGeometry.h"
+#include "workstation/map/MapLocalLayers.h"
 #include "workstation/map/MapOverlay.h"
 #include "workstation/map/MapPixels.h"
+#include "workstation/map/MapSources.h"
+#include "workstation/map/MapViewSettings.h"
+#include "workstation/map/MapWindowView.h"
 #include "workstation/map/OverlayLook.h"
 #include "workstation/map/SimObjUnit.h"
 
+#include <QTimer>
+
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -80,10 +88,6 @@ void TIMapShowForm::MoveSimObject() {
     SimObject->MoveTo(pixel.x(), pixel.y(), PlayPoint.Course);
 }
 
-bool TIMapShowForm::ProjectDegrees(double lat, double lon, double &x, double &y) const {
-    return pixels_->DegreesToMetres(lat, lon, x, y);
-}
-
 bool TIMapShowForm::LatLonToPixel(double lat, double lon, double &x, double &y) const {
     return pixels_->LatLonToPixel(lat, lon, x, y);
 }
@@ -93,3 +97,163 @@ bool TIMapShowForm::ObjectToPixel(TSMovePoint &object) const { return overlay_->
 bool TIMapShowForm::ZonePointToPixel(const TZonePoint &point, QPoint &pixel) const {
     return PixelOf(*pixels_, point.Lat, point.Lon, pixel);
 }
+
+// ---- the view
+
+void TIMapShowForm::CenterOnPoint(double lat, double lon) { ViewSelected(lat, lon); }
+
+void TIMapShowForm::ViewSelected(double lat, double lon) { view_->ViewSelected(lat, lon); }
+
+void TIMapShowForm::ViewSelectedArea(double size, double lat, double lon) { view_->ShowArea(size, lat, lon); }
+
+void TIMapShowForm::ZoomToBox(bool redrawOnly, float maxLat, float minLat, float maxLon, float minLon) {
+    switch (view_->ZoomToBox(redrawOnly, maxLat, minLat, maxLon, minLon)) {
+    case TMapWindowView::TBoxAnswer::Redraw: RedrawMap(); break;
+    case TMapWindowView::TBoxAnswer::ViewAll: ViewAll(); break;
+    case TMapWindowView::TBoxAnswer::None: break;
+    }
+}
+
+void TIMapShowForm::ViewAll() {
+    if (MapInUse())
+        ActionViewAllExecute();
+}
+
+const TSMovePoint *TIMapShowForm::FindObject(quint64 objectId) const {
+    const auto found = Objects.find(objectId);
+    if (found == Objects.end() || (found->second.X == 0 && found->second.Y == 0))
+        return nullptr;
+    return &found->second;
+}
+
+void TIMapShowForm::SelectObject(quint64 objectId) {
+    SelectedObjectId = objectId;
+    if (const TSMovePoint *object = FindObject(objectId))
+        CenterOnPoint(object->Y, object->X);
+}
+
+void TIMapShowForm::FollowObject(quint64 objectId) {
+    SelectedObjectId = objectId;
+    if (const TSMovePoint *object = FindObject(objectId))
+        ViewSelected(object->Y, object->X);
+}
+
+void TIMapShowForm::RedrawMap() {
+    LastRedrawTick = quint32(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
+    if (MapInUse())
+        MapWindow->Redraw();
+}
+
+bool TIMapShowForm::IsPointInView(double lat, double lon) const { return view_->IsPointInView(lat, lon); }
+
+void TIMapShowForm::ZoomBy(int delta) { view_->ZoomBy(delta); }
+
+void TIMapShowForm::PaintMapTo(QImage &bitmap) { view_->PaintMapTo(bitmap); }
+
+bool TIMapShowForm::SaveMapPicture(const QString &fileName) { return view_->SaveMapPicture(fileName); }
+
+TExtents TIMapShowForm::GetViewExtents() const { return view_->GetViewExtents(); }
+
+void TIMapShowForm::SetViewExtents(double xMin, double yMin, double xMax, double yMax) {
+    view_->SetViewExtents(xMin, yMin, xMax, yMax);
+}
+
+bool TIMapShowForm::PixelToLatLon(double x, double y, double &lon, double &lat) const {
+    return pixels_->PixelToLatLon(x, y, lon, lat);
+}
+
+void TIMapShowForm::StartMarkTimer() {
+    timer1Handler_ = [this] { HideMarker(); };
+    Timer1->setInterval(10000);
+    Marker.Shown = true;
+    Timer1->start(); // a second call starts the ten seconds again
+}
+
+void TIMapShowForm::HideMarker() {
+    Timer1->stop();
+    timer1Handler_ = nullptr;
+    Timer1->setInterval(10000);
+    Marker.Shown = false;
+    RedrawMap();
+}
+
+double TIMapShowForm::Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2,
+                               double lon2) const {
+    return MapGeometry::Distance(UseHeight, scale, h1, h2, lat1, lon1, lat2, lon2);
+}
+
+QString TIMapShowForm::FirstZoneNameAtPoint(float lat, float lon) const {
+    return MapGeometry::FirstZoneNameAtPoint(Zones, lat, lon);
+}
+
+bool TIMapShowForm::DegreesToProj(double &lon, double &lat) const {
+    return Projector && MapGeometry::DegreesToProj(*Projector, lon, lat);
+}
+
+// ---- tile sources
+
+QString TIMapShowForm::CataloguePath() { return TMapSources::CataloguePath(); }
+
+void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) { sources_->BuildMapsMenu(menu); }
+
+void TIMapShowForm::ChooseProvider(QAction *item) { sources_->ChooseProvider(item); }
+
+bool TIMapShowForm::IsProviderOnline(int id) const { return sources_->IsProviderOnline(id); }
+
+void TIMapShowForm::SetMapSource(int mode) { sources_->SetMapSource(mode); }
+
+void TIMapShowForm::SetTileProvider(int id) { sources_->SetTileProvider(id); }
+
+int TIMapShowForm::TileProviderId() const { return sources_->TileProviderId(); }
+
+void TIMapShowForm::SetZoomLevel(int level) { sources_->SetZoomLevel(level); }
+
+int TIMapShowForm::ZoomLevel() const { return sources_->ZoomLevel(); }
+
+void TIMapShowForm::DumpTileProviders(const QString &language, const QString &) {
+    sources_->DumpTileProviders(language);
+}
+
+void TIMapShowForm::SetTilesProxy(bool detect, const QString &host, const QString &domain, const QString &password,
+                                  const QString &user, int port) {
+    sources_->SetTilesProxy(detect, host, domain, password, user, port);
+}
+
+// Maps come from tile providers only: a map file changes nothing.
+void TIMapShowForm::OpenMapFile(const QString &) {}
+
+// ---- local layers
+
+QString TIMapShowForm::LocalLayersPath() { return TMapLocalLayers::LayersPath(); }
+
+int TIMapShowForm::LoadLocalLayers(const QString &path) { return layers_->Load(path); }
+
+int TIMapShowForm::AddLocalLayer(const TCustomIniFile &file, const QString &section, const QString &fileName) {
+    return layers_->Add(file, section, fileName);
+}
+
+int TIMapShowForm::OpenLayer(const QString &fileName, bool &isOgr) { return layers_->Open(fileName, isOgr); }
+
+void TIMapShowForm::MapWindowProjectionMismatch(QObject *, int handle, bool &cancel, bool &reproject) {
+    layers_->ProjectionMismatch(handle, cancel, reproject);
+}
+
+void TIMapShowForm::ZoomToLocalLayer(int row, int rows) { layers_->ZoomTo(row, rows); }
+
+// ---- view settings
+
+void TIMapShowForm::LoadViewOptions() { settings_->Load(); }
+
+void TIMapShowForm::SaveViewOptions() { settings_->Save(); }
+
+void TIMapShowForm::ActionSaveBorderAsDefaultExecute() { settings_->SaveBorderAsDefault(); }
+
+void TIMapShowForm::ActionViewAllExecute() { settings_->ViewAll(); }
+
+void TIMapShowForm::SetCarImagesFile(const QString &fileName) { settings_->SetCarImagesFile(fileName); }
+
+void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) { settings_->SetCarImages(pictures); }
+
+void TIMapShowForm::LoadCarImages() { settings_->LoadCarImages(); }
