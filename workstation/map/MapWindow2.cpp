@@ -13,6 +13,8 @@
 #include "workstation/map/CursorTable.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/MapHint.h"
+#include "workstation/map/MapHintText.h"
+#include "workstation/map/MapPointerModes.h"
 #include "workstation/map/MapSources.h"
 #include "workstation/map/MapViewSettings.h"
 #include "workstation/map/MapWindowView.h"
@@ -129,6 +131,10 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
         TViewSettingsState{ShowTail, ShowZones, ShowVectors, ShowGeofences, ShowEventIcons, MapSourceMode,
                            MapBitOptions, DefaultBorders, DefaultBordersProj, VehicklesImage, TownEdit},
         [this] { RedrawMap(); });
+    pointer_ = std::make_unique<TMapPointerModes>(
+        *pixels_, MapWindow, Messenger, TPointerState{MapMode, RulerPoints, PressX, PressY, MapPopupMenu, PopupMenu1},
+        [this] { RedrawMap(); }, OnZonesChanged);
+    hintText_ = std::make_unique<TMapHintText>(*pixels_, Objects, Tracks);
     connect(ActionSaveMapPicture, &QAction::triggered, this, [this] { view_->SaveMapPictureAs(this); });
     connect(ActionCurZoomIn, &QAction::triggered, this, [this] {
         if (MapWindow && MapWindow->CurrentZoom() < MapWindow->Tiles().MaxZoom())
@@ -187,7 +193,8 @@ void TIMapShowForm::FormCreate() {
     Marker.Shown = false;
     CreateHttpClients();
     EditedZone = Zones.end();
-    hint_ = std::make_unique<TMapHint>(*this);
+    hint_ = std::make_unique<TMapHint>(MapWindow, MapMode,
+                                       [this](int px, int py, TColor &color) { return MapHintText(px, py, color); });
 }
 
 void TIMapShowForm::CreateHttpClients() {

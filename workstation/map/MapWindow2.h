@@ -46,8 +46,10 @@ class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
 class TMapFullScreen;
+class TMapHintText;
 class TMapOverlay;
 class TMapPixels;
+class TMapPointerModes;
 class TMapSources;
 class TMapViewSettings;
 class TMapWindowView;
@@ -402,7 +404,6 @@ private:
     void CtrlPointDropped(int packIndex, int kind);
     void CtrlPointCtrlClicked(int packIndex);
     void FitHelpPanel();
-    QString ObjectName(quint64 objectId) const;
     TOverlayLook Look() const;
     TZonesList &DrawnZones() override { return Zones; }
     const TZone *ZoneWithHandles() const override;
@@ -428,4 +429,6 @@ private:
     std::unique_ptr<TMapWindowView> view_;
     std::unique_ptr<TMapSources> sources_;
     std::unique_ptr<TMapViewSettings> settings_;
+    std::unique_ptr<TMapPointerModes> pointer_;
+    std::unique_ptr<TMapHintText> hintText_;
 };

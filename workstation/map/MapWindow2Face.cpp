@@ -5,16 +5,20 @@
 
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Projector.h"
+#include "workstation/map/MapFullScreen.h"
 #include "workstation/map/MapGeometry.h"
+#include "workstation/map/MapHintText.h"
 #include "workstation/map/MapLocalLayers.h"
 #include "workstation/map/MapOverlay.h"
 #include "workstation/map/MapPixels.h"
+#include "workstation/map/MapPointerModes.h"
 #include "workstation/map/MapSources.h"
 #include "workstation/map/MapViewSettings.h"
 #include "workstation/map/MapWindowView.h"
 #include "workstation/map/OverlayLook.h"
 #include "workstation/map/SimObjUnit.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <chrono>
@@ -62,11 +66,6 @@ void TIMapShowForm::UpdateZoneScreenPoints(TZone &zone) { overlay_->Zones().Upda
 
 const TZone *TIMapShowForm::ZoneWithHandles() const {
     return EditedZone == Zones.end() || !CtrlPointsShown() ? nullptr : &EditedZone->second;
-}
-
-QString TIMapShowForm::ObjectName(quint64 objectId) const {
-    const auto found = Objects.find(objectId);
-    return found == Objects.end() ? QString() : found->second.Name;
 }
 
 void TIMapShowForm::MapWindowExtentsChanged() {
@@ -257,3 +256,45 @@ void TIMapShowForm::SetCarImagesFile(const QString &fileName) { settings_->SetCa
 void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) { settings_->SetCarImages(pictures); }
 
 void TIMapShowForm::LoadCarImages() { settings_->LoadCarImages(); }
+
+// ---- full screen
+
+void TIMapShowForm::ActionFullScreenExecute() {
+    fullScreen_->Switch();
+    UpdateActions();
+}
+
+void TIMapShowForm::LeaveFullScreen() {
+    fullScreen_->Leave();
+    ScheduleActionUpdate();
+}
+
+// ---- pointer modes and hints
+
+void TIMapShowForm::SetMapMode(int mode) { pointer_->SetMapMode(mode); }
+
+void TIMapShowForm::SetMapCursor(int slot) { pointer_->SetMapCursor(slot); }
+
+void TIMapShowForm::CancelLastPoint() { pointer_->CancelLastPoint(); }
+
+void TIMapShowForm::MapWindowMouseDown(int button, int, int x, int y) { pointer_->MouseDown(button, x, y); }
+
+bool TIMapShowForm::ClickedPointLatLon(double &lon, double &lat) const {
+    return pointer_->ClickedPointLatLon(lon, lat);
+}
+
+void TIMapShowForm::ShowDownloadStatistics() { pointer_->ShowDownloadStatistics(); }
+
+void TIMapShowForm::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        LeaveFullScreen();
+        CancelLastPoint();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QString TIMapShowForm::MapHintText(int px, int py, TColor &color) {
+    return hintText_->At(px, py, ShowObjects, ShowTracks, color);
+}

@@ -67,7 +67,7 @@ void TIMapShowForm::CreateWindowActions() {
     B1 = WindowAction(this, "B1", false, false);
     RulePopupMenu = new QMenu(this);
     RulePopupMenu->setObjectName(QStringLiteral("RulePopupMenu"));
-    fullScreen_ = new TMapFullScreen(*this);
+    fullScreen_ = new TMapFullScreen(*this, *sPanel1, MapWindow);
 
     const auto pointer = [this](QAction *action, int cursorMode, int slot) {
         connect(action, &QAction::triggered, this, [this, cursorMode, slot] {

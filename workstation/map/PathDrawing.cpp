@@ -75,9 +75,9 @@ TPathDrawing::TPathDrawing(const IMapPixels &pixels, const TTrackSet &paths, con
                            const QList<QImage> &icons)
     : map_(pixels), paths_(paths), objects_(objects), icons_(icons) {}
 
-QString TPathDrawing::ObjectName(quint64 objectId) const {
-    const auto found = objects_.find(objectId);
-    return found == objects_.end() ? QString() : found->second.Name;
+QString TPathDrawing::ObjectName(const TSMovePointSet &objects, quint64 objectId) {
+    const auto found = objects.find(objectId);
+    return found == objects.end() ? QString() : found->second.Name;
 }
 
 void TPathDrawing::Draw(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look) {
@@ -178,7 +178,7 @@ void TPathDrawing::DrawEvent(const TTrackContainer *path, const TInterestPoint &
 
     const QString volume = FormatFloat(tr("0.0 l."), event.Value, SystemDecimalSeparator());
     const QString start = QStringLiteral("dd.MM hh:mm");
-    QStringList lines{tr("Object: ") + ObjectName(event.ObjectId)};
+    QStringList lines{tr("Object: ") + ObjectName(objects_, event.ObjectId)};
     switch (event.Kind) {
     case ikLossOfFuel:
     case ikRefuelling:

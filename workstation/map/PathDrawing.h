@@ -33,6 +33,8 @@ public:
     void Draw(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look);
     void DrawEvent(const TTrackContainer *path, const TInterestPoint &event, TSmartBrush &brush, TSmartPen &pen,
                    TOverlayCanvas &canvas, const TOverlayLook &look);
+    // The object's name; empty for one the map does not know.
+    static QString ObjectName(const TSMovePointSet &objects, quint64 objectId);
     // The kept pixels go (the projector changed).
     void ForgetPixels() { pixels_.clear(); }
 
@@ -40,7 +42,6 @@ private:
     void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush,
                   const TOverlayLook &look);
     const std::vector<TPathPixels::TPixel> &PixelsOf(const TTrackContainer &path);
-    QString ObjectName(quint64 objectId) const;
 
     const IMapPixels &map_;
     const TTrackSet &paths_;
