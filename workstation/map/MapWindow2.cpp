@@ -12,11 +12,14 @@
 #include "workstation/core/VehiclePictures.h"
 #include "workstation/map/CursorTable.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/MapAddressCommand.h"
 #include "workstation/map/MapHint.h"
 #include "workstation/map/MapHintText.h"
 #include "workstation/map/MapPointerModes.h"
 #include "workstation/map/MapSources.h"
 #include "workstation/map/MapViewSettings.h"
+#include "workstation/map/MapWindowAddress.h"
+#include "workstation/map/MapWindowExport.h"
 #include "workstation/map/MapWindowView.h"
 #include "workstation/map/MapOverlay.h"
 #include "workstation/map/MapPixels.h"
@@ -135,6 +138,14 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
         *pixels_, MapWindow, Messenger, TPointerState{MapMode, RulerPoints, PressX, PressY, MapPopupMenu, PopupMenu1},
         [this] { RedrawMap(); }, OnZonesChanged);
     hintText_ = std::make_unique<TMapHintText>(*pixels_, Objects, Tracks);
+    address_ = std::make_unique<TMapWindowAddress>(Zones, AddressCache, ReverseGeocoder, SyncClient, GeocoderOptions);
+    addressCommand_ = new TMapAddressCommand(
+        *this, *pointer_, Marker, *address_, ReverseGeocoder, AsyncClient,
+        [this](double lat, double lon) { return AddressTextNow(AddressFormat, false, lat, lon); }, [this] {
+            StartMarkTimer();
+            RedrawMap();
+        });
+    export_ = std::make_unique<TMapWindowExport>(Tracks, Messenger);
     connect(ActionSaveMapPicture, &QAction::triggered, this, [this] { view_->SaveMapPictureAs(this); });
     connect(ActionCurZoomIn, &QAction::triggered, this, [this] {
         if (MapWindow && MapWindow->CurrentZoom() < MapWindow->Tiles().MaxZoom())

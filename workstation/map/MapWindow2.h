@@ -3,6 +3,7 @@
 #include "platform/mapcontrol/MapView.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/AddressSearchMap.h"
 #include "workstation/map/Casher.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/LocalLayerMap.h"
@@ -46,12 +47,15 @@ class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
 class TMapFullScreen;
+class TMapAddressCommand;
 class TMapHintText;
 class TMapOverlay;
 class TMapPixels;
 class TMapPointerModes;
 class TMapSources;
 class TMapViewSettings;
+class TMapWindowAddress;
+class TMapWindowExport;
 class TMapWindowView;
 struct TOverlayLook;
 
@@ -67,7 +71,7 @@ struct TMapServiceKeys {
 // the workstation (live objects, paths, geofences, the marker), which other
 // parts fill directly and then ask for a redraw. Every view operation does
 // nothing until InitMap(2) has made the map control. Main thread only.
-class TIMapShowForm : public QWidget, public ILocalLayerMap, private IZoneLayerSource {
+class TIMapShowForm : public QWidget, public ILocalLayerMap, public IAddressSearchMap, private IZoneLayerSource {
     Q_OBJECT
     Q_INTERFACES(ILocalLayerMap)
 
@@ -355,6 +359,14 @@ public:
     virtual QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon);
     QString CachedAddress(double lat, double lon);
     TGeocoderSettings CurrentGeocoderOptions() const;
+    // ---- the find box's search (IAddressSearchMap)
+    QLineEdit &FindBox() override { return *FindEdit; }
+    QString TownText() const override;
+    TGeocoderSettings SearchSettings() const override { return CurrentGeocoderOptions(); }
+    int SearchProviderId() const override;
+    void MarkPlace(double lat, double lon, const QString &name, const QString &label) override;
+    void ClearPlace() override { HideMarker(); }
+    TMessenger &SearchMessenger() override { return *Messenger; }
 
     // ---- geometry over the window's state (see MapGeometry)
     double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;
@@ -412,13 +424,9 @@ private:
     void FillToolBarAndPopups();
     void ConnectViewSwitches();
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void AddressAnswer(TSwinHttp *sender);
-    void ShowAddressAt(double lat, double lon);
-    void ShowMarkerAddress(const QString &text);
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
-    QMetaObject::Connection addressWait_; // the address command waiting for a reverse lookup
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
     std::unique_ptr<TMapHint> hint_;
@@ -431,4 +439,7 @@ private:
     std::unique_ptr<TMapViewSettings> settings_;
     std::unique_ptr<TMapPointerModes> pointer_;
     std::unique_ptr<TMapHintText> hintText_;
+    std::unique_ptr<TMapWindowAddress> address_;
+    TMapAddressCommand *addressCommand_ = nullptr;
+    std::unique_ptr<TMapWindowExport> export_;
 };

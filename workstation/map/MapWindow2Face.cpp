@@ -3,8 +3,10 @@
 
 #include "workstation/map/MapWindow2.h"
 
+#include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Projector.h"
+#include "workstation/map/MapAddressCommand.h"
 #include "workstation/map/MapFullScreen.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/MapHintText.h"
@@ -14,11 +16,14 @@
 #include "workstation/map/MapPointerModes.h"
 #include "workstation/map/MapSources.h"
 #include "workstation/map/MapViewSettings.h"
+#include "workstation/map/MapWindowAddress.h"
+#include "workstation/map/MapWindowExport.h"
 #include "workstation/map/MapWindowView.h"
 #include "workstation/map/OverlayLook.h"
 #include "workstation/map/SimObjUnit.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <chrono>
@@ -297,4 +302,55 @@ void TIMapShowForm::keyPressEvent(QKeyEvent *event) {
 
 QString TIMapShowForm::MapHintText(int px, int py, TColor &color) {
     return hintText_->At(px, py, ShowObjects, ShowTracks, color);
+}
+
+// ---- addresses
+
+std::optional<QString> TIMapShowForm::AddressTextNow(const QString &pattern, bool fallBack, double lat, double lon) {
+    return address_->TextNow(pattern, fallBack, lat, lon);
+}
+
+// The online answer is awaited with the event loop running, so the window
+// goes on (live frames, painting) while a report asks for its places.
+QString TIMapShowForm::GetAddressText(const QString &pattern, bool fallBack, double lat, double lon) {
+    return address_->Await([&] { return AddressTextNow(pattern, fallBack, lat, lon); }, lat, lon);
+}
+
+QString TIMapShowForm::CachedAddress(double lat, double lon) { return address_->Cached(lat, lon); }
+
+TGeocoderSettings TIMapShowForm::CurrentGeocoderOptions() const { return address_->Options(); }
+
+void TIMapShowForm::ActionAddressExecute(QObject *) { addressCommand_->Run(); }
+
+QString TIMapShowForm::TownText() const { return TownEdit->text(); }
+
+int TIMapShowForm::SearchProviderId() const { return MapWindow ? MapWindow->Tiles().ProviderId() : 0; }
+
+void TIMapShowForm::MarkPlace(double lat, double lon, const QString &name, const QString &label) {
+    Marker.X = lon;
+    Marker.Y = lat;
+    Marker.Name = name;
+    Marker.Text2 = label;
+    StartMarkTimer();
+    ViewSelected(lat, lon);
+    RedrawMap();
+}
+
+// ---- path exports
+
+bool TIMapShowForm::SaveTrackAsPolishMap(const QString &fileName, const QString &caption, quint32 key) {
+    return export_->SaveAsPolishMap(fileName, caption, key);
+}
+
+bool TIMapShowForm::SaveTrackAsGPX(const QString &fileName, const QString &caption, quint32 key) {
+    return export_->SaveAsGpx(fileName, caption, key);
+}
+
+bool TIMapShowForm::SaveTrackAsKML(const QString &fileName, const QString &caption, quint32 key,
+                                   const QString &period) {
+    return export_->SaveAsKml(fileName, caption, key, period);
+}
+
+bool TIMapShowForm::SaveTrackAsSQL(const QString &fileName, const QString &caption, quint32 key) {
+    return export_->SaveAsSql(fileName, caption, key);
 }
