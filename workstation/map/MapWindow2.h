@@ -434,12 +434,13 @@ private:
     QTimer *actionUpdate_ = nullptr;
     bool popupOpen_ = false;
     TMapFullScreen *fullScreen_ = nullptr;
+    // The collaborators that the constructor makes, in this order.
     std::unique_ptr<TMapWindowView> view_;
-    std::unique_ptr<TMapSources> sources_;
+    std::unique_ptr<TMapSources> sources_;       // before the settings, which use it
     std::unique_ptr<TMapViewSettings> settings_;
-    std::unique_ptr<TMapPointerModes> pointer_;
+    std::unique_ptr<TMapPointerModes> pointer_;  // before the address command
     std::unique_ptr<TMapHintText> hintText_;
-    std::unique_ptr<TMapWindowAddress> address_;
-    TMapAddressCommand *addressCommand_ = nullptr;
+    std::unique_ptr<TMapWindowAddress> address_; // before the address command
+    TMapAddressCommand *addressCommand_ = nullptr; // a child of the window
     std::unique_ptr<TMapWindowExport> export_;
 };
