@@ -21,6 +21,7 @@
 #include "workstation/map/MapWindowView.h"
 #include "workstation/map/OverlayLook.h"
 #include "workstation/map/SimObjUnit.h"
+#include "workstation/map/ZoneMapEditing.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -70,7 +71,7 @@ void TIMapShowForm::DrawMarker(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBru
 void TIMapShowForm::UpdateZoneScreenPoints(TZone &zone) { overlay_->Zones().UpdateScreenPoints(zone); }
 
 const TZone *TIMapShowForm::ZoneWithHandles() const {
-    return EditedZone == Zones.end() || !CtrlPointsShown() ? nullptr : &EditedZone->second;
+    return EditedZone == Zones.end() || !zoneEditing_->CtrlPointsShown() ? nullptr : &EditedZone->second;
 }
 
 void TIMapShowForm::MapWindowExtentsChanged() {
