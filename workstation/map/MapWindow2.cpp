@@ -18,6 +18,7 @@
 #include "workstation/map/MapPointerModes.h"
 #include "workstation/map/MapSources.h"
 #include "workstation/map/MapViewSettings.h"
+#include "workstation/map/MapWindowActions.h"
 #include "workstation/map/MapWindowAddress.h"
 #include "workstation/map/MapWindowExport.h"
 #include "workstation/map/MapWindowView.h"
@@ -196,7 +197,7 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
     CursorTable::LoadMapCursors();
     OpenErrorLog();
     WireZoneEditing();
-    CreateWindowActions();
+    CreateCommands();
     FormCreate();
 }
 
@@ -276,7 +277,7 @@ void TIMapShowForm::InitMap(int kind) {
         MapWindow->setObjectName(QStringLiteral("MapWindow"));
         delete layout()->takeAt(1); // the map control takes the stretch's place
         static_cast<QBoxLayout *>(layout())->addWidget(MapWindow, 1);
-        MapWindow->installEventFilter(this);
+        actions_->WatchControl();
     }
     ConfigureMapControl();
     SetUpTiles();
@@ -429,7 +430,8 @@ void TIMapShowForm::Retranslate() {
     ActionCurZoomIn->setText(tr("Zoom"));
     ActionCurZoomOut->setText(tr("Unzoom"));
     zoneEditing_->Retranslate();
-    RetranslateWindowActions();
+    if (actions_)
+        actions_->Retranslate();
 }
 
 void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }
@@ -483,3 +485,38 @@ void TIMapShowForm::UpdateZoneActions() { zoneEditing_->UpdateZoneActions(); }
 
 void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressCache.SetFolder(folder); }
 
+// The commands' actions are the collaborator's; the window shows them under
+// its own names.
+void TIMapShowForm::CreateCommands() {
+    actions_ = std::make_unique<TMapWindowActions>(
+        TMapActionsWindow{*this, sPanel1, ToolBar1, PopupMenu1, TownEdit, FindEdit, FindButton, ActionSelect,
+                          ActionCurZoomIn, ActionCurZoomOut, ActionSaveMapPicture, ActionAddUserPointAtCursor,
+                          ActionShowTail, ActionShowZones, ActionShowVector, ActionShowIcons, ActionInertiaOnPanning,
+                          ActionZoomAnimation, ActionShowZoomBar, ActionScalebarVisible},
+        MapWindow, Messenger, MapPopupMenu,
+        TMapActionsState{MapMode, RulerPoints, ShowTail, ShowZones, ShowVectors, ShowEventIcons, ExecDialog,
+                         NewFetchThread, MapLoadProgress},
+        TMapActionsTargets{*pointer_, *settings_, *addressCommand_, [this] { RedrawMap(); },
+                           [this] { UpdateZoneActions(); }});
+    TMapWindowActions &a = *actions_;
+    ActionPan = a.Pan;
+    ActionZoomIn = a.ZoomIn;
+    ActionZoomOut = a.ZoomOut;
+    ActionViewAll = a.ViewAll;
+    ActionSaveBorderAsDefault = a.SaveBorderAsDefault;
+    ActionFullScreen = a.FullScreen;
+    ActionRuleMode = a.RuleMode;
+    ActionMeasureArea = a.MeasureArea;
+    ActionAddZoneMode = a.AddZoneMode;
+    ActionRouteMode = a.RouteMode;
+    ActionCancelLastRulePoint = a.CancelLastRulePoint;
+    ActionEndOfDistanceMeasuring = a.EndOfDistanceMeasuring;
+    ActionShowUserObjectList = a.ShowUserObjectList;
+    ActionRenewMap = a.RenewMap;
+    ActionEditMapList = a.EditMapList;
+    ActionDeleteCach = a.DeleteCach;
+    ActionAddress = a.Address;
+    ActionAddRoute = a.AddRoute;
+    B1 = a.B1;
+    RulePopupMenu = a.RulePopupMenu;
+}

@@ -46,7 +46,6 @@ class TMapHint;
 class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
-class TMapFullScreen;
 class TMapAddressCommand;
 class TMapHintText;
 class TMapOverlay;
@@ -54,6 +53,7 @@ class TMapPixels;
 class TMapPointerModes;
 class TMapSources;
 class TMapViewSettings;
+class TMapWindowActions;
 class TMapWindowAddress;
 class TMapWindowExport;
 class TMapWindowView;
@@ -405,6 +405,7 @@ protected:
 
 private:
     void FormCreate();
+    void CreateCommands();
     void OpenErrorLog();
     void CreateHttpClients();
     void ConfigureMapControl();
@@ -418,20 +419,12 @@ private:
     TOverlayLook Look() const;
     TZonesList &DrawnZones() override { return Zones; }
     const TZone *ZoneWithHandles() const override;
-    void CreateWindowActions();
-    void RetranslateWindowActions();
-    void FillToolBarAndPopups();
-    void ConnectViewSwitches();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
     std::unique_ptr<TMapHint> hint_;
-    QTimer *actionUpdate_ = nullptr;
-    bool popupOpen_ = false;
-    TMapFullScreen *fullScreen_ = nullptr;
     // The collaborators that the constructor makes, in this order.
     std::unique_ptr<TMapWindowView> view_;
     std::unique_ptr<TMapSources> sources_;       // before the settings, which use it
@@ -441,4 +434,5 @@ private:
     std::unique_ptr<TMapWindowAddress> address_; // before the address command
     TMapAddressCommand *addressCommand_ = nullptr; // a child of the window
     std::unique_ptr<TMapWindowExport> export_;
+    std::unique_ptr<TMapWindowActions> actions_;
 };

@@ -7,7 +7,6 @@
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Projector.h"
 #include "workstation/map/MapAddressCommand.h"
-#include "workstation/map/MapFullScreen.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/MapHintText.h"
 #include "workstation/map/MapLocalLayers.h"
@@ -16,6 +15,7 @@
 #include "workstation/map/MapPointerModes.h"
 #include "workstation/map/MapSources.h"
 #include "workstation/map/MapViewSettings.h"
+#include "workstation/map/MapWindowActions.h"
 #include "workstation/map/MapWindowAddress.h"
 #include "workstation/map/MapWindowExport.h"
 #include "workstation/map/MapWindowView.h"
@@ -265,15 +265,25 @@ void TIMapShowForm::LoadCarImages() { settings_->LoadCarImages(); }
 
 // ---- full screen
 
-void TIMapShowForm::ActionFullScreenExecute() {
-    fullScreen_->Switch();
-    UpdateActions();
+void TIMapShowForm::ActionFullScreenExecute() { actions_->SwitchFullScreen(); }
+
+void TIMapShowForm::LeaveFullScreen() { actions_->LeaveFullScreen(); }
+
+// ---- the commands
+
+void TIMapShowForm::ScheduleActionUpdate() {
+    if (actions_)
+        actions_->ScheduleUpdate();
 }
 
-void TIMapShowForm::LeaveFullScreen() {
-    fullScreen_->Leave();
-    ScheduleActionUpdate();
+void TIMapShowForm::UpdateActions() {
+    if (actions_)
+        actions_->Update();
 }
+
+void TIMapShowForm::ActionRenewMapExecute() { actions_->RenewMapExecute(); }
+
+bool TIMapShowForm::ActionEditMapListExecute() { return actions_->EditMapListExecute(); }
 
 // ---- pointer modes and hints
 
