@@ -12,7 +12,18 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/CursorTable.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/MapAddressCommand.h"
 #include "workstation/map/MapHint.h"
+#include "workstation/map/MapHintText.h"
+#include "workstation/map/MapPointerModes.h"
+#include "workstation/map/MapSources.h"
+#include "workstation/map/MapViewSettings.h"
+#include "workstation/map/MapWindowActions.h"
+#include "workstation/map/MapWindowAddress.h"
+#include "workstation/map/MapWindowExport.h"
+#include "workstation/map/MapWindowView.h"
+#include "workstation/map/MapOverlay.h"
+#include "workstation/map/MapPixels.h"
 #include "workstation/map/MapPictures.h"
 #include "workstation/map/MapTilePreload.h"
 #include "workstation/map/OverlayCanvas.h"
@@ -88,11 +99,16 @@ private:
 };
 
 TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
-    : QWidget(owner), zoneView_(std::make_unique<TMapZoneView>(*this)),
-      zoneStore_(std::make_unique<TZoneStore>(*zoneView_)),
+    : QWidget(owner), pixels_(std::make_unique<TMapPixels>(MapWindow, Projector, MapKind)),
+      overlay_(std::make_unique<TMapOverlay>(*pixels_, static_cast<IZoneLayerSource &>(*this),
+                                             TOverlayContents{Objects, UserObjects, Tracks, Marker, RulerPoints,
+                                                              VehicklesImage, POIs, CPTypesImageList})),
+      layers_(std::make_unique<TMapLocalLayers>(MapWindow, Messenger)),
+      zoneView_(std::make_unique<TMapZoneView>(*this)), zoneStore_(std::make_unique<TZoneStore>(*zoneView_)),
       zoneEditing_(std::make_unique<TZoneMapEditing>(this, *zoneStore_, *zoneView_)), Zones(zoneStore_->Zones()),
       EditedZone(zoneEditing_->EditedZone), CtrlPointPacks(zoneEditing_->CtrlPointPacks),
-      CtrlPointPackCount(zoneEditing_->CtrlPointPackCount), ShowGeofences(zoneEditing_->ShowGeofences),
+      CtrlPointPackCount(zoneEditing_->CtrlPointPackCount), EventLabelCounter(overlay_->Paths().LabelCounter),
+      LastEventLabelRect(overlay_->Paths().LastLabelRect), ShowGeofences(zoneEditing_->ShowGeofences),
       OnZonesChanged(zoneEditing_->OnZonesChanged), OnZoneAdded(zoneEditing_->OnZoneAdded),
       RunZoneDialog(zoneEditing_->RunZoneDialog), Messenger(nullptr),
       AsyncClient(nullptr), SyncClient(nullptr), sPanel1(new QWidget(this)), ToolBar1(new QToolBar(sPanel1)),
@@ -117,7 +133,7 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)),
       ActionAddCircleZone(zoneEditing_->ActionAddCircleZone), ActionAddPolygonZone(zoneEditing_->ActionAddPolygonZone),
       ActionAddUserPointAtCursor(zoneEditing_->ActionAddUserPointAtCursor),
-      ActionShowCPoints(zoneEditing_->ActionShowCPoints), PopupMenu1(new QMenu(this)),
+      ActionShowCPoints(zoneEditing_->ActionShowCPoints), PopupMenu1(new QMenu(this)), LocalLayerList(layers_->List),
       ownMessenger_(std::make_unique<TMessageBoxMessenger>()) {
     Messenger = ownMessenger_.get();
     VehicklesImage = VehiclePictures::Standard();
@@ -150,18 +166,38 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
         if (const std::function<void()> handler = timer1Handler_)
             handler();
     });
-    connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
+    view_ = std::make_unique<TMapWindowView>(*pixels_, MapWindow, Messenger);
+    sources_ = std::make_unique<TMapSources>(this, MapWindow, Messenger, *layers_, MapSourceMode,
+                                             TMapSources::TModeActions{ActionMapSourceCache, ActionMapSourceInternet,
+                                                                       ActionMapSourceBoth});
+    settings_ = std::make_unique<TMapViewSettings>(
+        MapWindow, Projector, Messenger, *sources_, *layers_,
+        TViewSettingsState{ShowTail, ShowZones, ShowVectors, ShowGeofences, ShowEventIcons, MapSourceMode,
+                           MapBitOptions, DefaultBorders, DefaultBordersProj, VehicklesImage, TownEdit},
+        [this] { RedrawMap(); });
+    pointer_ = std::make_unique<TMapPointerModes>(
+        *pixels_, MapWindow, Messenger, TPointerState{MapMode, RulerPoints, PressX, PressY, MapPopupMenu, PopupMenu1},
+        [this] { RedrawMap(); }, OnZonesChanged);
+    hintText_ = std::make_unique<TMapHintText>(*pixels_, Objects, Tracks);
+    address_ = std::make_unique<TMapWindowAddress>(Zones, AddressCache, ReverseGeocoder, SyncClient, GeocoderOptions);
+    addressCommand_ = new TMapAddressCommand(
+        *this, *pointer_, Marker, *address_, ReverseGeocoder, AsyncClient,
+        [this](double lat, double lon) { return AddressTextNow(AddressFormat, false, lat, lon); }, [this] {
+            StartMarkTimer();
+            RedrawMap();
+        });
+    export_ = std::make_unique<TMapWindowExport>(Tracks, Messenger);
+    connect(ActionSaveMapPicture, &QAction::triggered, this, [this] { view_->SaveMapPictureAs(this); });
     connect(ActionCurZoomIn, &QAction::triggered, this, [this] {
         if (MapWindow && MapWindow->CurrentZoom() < MapWindow->Tiles().MaxZoom())
             ZoomBy(1);
     });
     connect(ActionCurZoomOut, &QAction::triggered, this, [this] { ZoomBy(-1); });
-    ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
     WireZoneEditing();
-    CreateWindowActions();
+    CreateCommands();
     FormCreate();
 }
 
@@ -171,7 +207,7 @@ TIMapShowForm::~TIMapShowForm() {
     hint_.reset();
     MapMode = 0;
     EditedZone = Zones.end();
-    RemoveLocalLayers();
+    layers_->Remove();
     if (MapWindow) {
         MapWindow->OnExtentsChanged = nullptr;
         MapWindow->OnDrawBackBuffer = nullptr;
@@ -209,7 +245,8 @@ void TIMapShowForm::FormCreate() {
     Marker.Shown = false;
     CreateHttpClients();
     EditedZone = Zones.end();
-    hint_ = std::make_unique<TMapHint>(*this);
+    hint_ = std::make_unique<TMapHint>(MapWindow, MapMode,
+                                       [this](int px, int py, TColor &color) { return MapHintText(px, py, color); });
 }
 
 void TIMapShowForm::CreateHttpClients() {
@@ -240,7 +277,7 @@ void TIMapShowForm::InitMap(int kind) {
         MapWindow->setObjectName(QStringLiteral("MapWindow"));
         delete layout()->takeAt(1); // the map control takes the stretch's place
         static_cast<QBoxLayout *>(layout())->addWidget(MapWindow, 1);
-        MapWindow->installEventFilter(this);
+        actions_->WatchControl();
     }
     ConfigureMapControl();
     SetUpTiles();
@@ -315,7 +352,7 @@ void TIMapShowForm::SetUpTiles() {
 }
 
 void TIMapShowForm::CreateProjector() {
-    pathPixels_.clear();
+    overlay_->Paths().ForgetPixels();
     Projector.reset();
     try {
         Projector = std::make_unique<TProjector>(GeographicDefinition, FirstDestination);
@@ -393,7 +430,8 @@ void TIMapShowForm::Retranslate() {
     ActionCurZoomIn->setText(tr("Zoom"));
     ActionCurZoomOut->setText(tr("Unzoom"));
     zoneEditing_->Retranslate();
-    RetranslateWindowActions();
+    if (actions_)
+        actions_->Retranslate();
 }
 
 void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }
@@ -447,3 +485,38 @@ void TIMapShowForm::UpdateZoneActions() { zoneEditing_->UpdateZoneActions(); }
 
 void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressCache.SetFolder(folder); }
 
+// The commands' actions are the collaborator's; the window shows them under
+// its own names.
+void TIMapShowForm::CreateCommands() {
+    actions_ = std::make_unique<TMapWindowActions>(
+        TMapActionsWindow{*this, sPanel1, ToolBar1, PopupMenu1, TownEdit, FindEdit, FindButton, ActionSelect,
+                          ActionCurZoomIn, ActionCurZoomOut, ActionSaveMapPicture, ActionAddUserPointAtCursor,
+                          ActionShowTail, ActionShowZones, ActionShowVector, ActionShowIcons, ActionInertiaOnPanning,
+                          ActionZoomAnimation, ActionShowZoomBar, ActionScalebarVisible},
+        MapWindow, Messenger, MapPopupMenu,
+        TMapActionsState{MapMode, RulerPoints, ShowTail, ShowZones, ShowVectors, ShowEventIcons, ExecDialog,
+                         NewFetchThread, MapLoadProgress},
+        TMapActionsTargets{*pointer_, *settings_, *addressCommand_, [this] { RedrawMap(); },
+                           [this] { UpdateZoneActions(); }});
+    TMapWindowActions &a = *actions_;
+    ActionPan = a.Pan;
+    ActionZoomIn = a.ZoomIn;
+    ActionZoomOut = a.ZoomOut;
+    ActionViewAll = a.ViewAll;
+    ActionSaveBorderAsDefault = a.SaveBorderAsDefault;
+    ActionFullScreen = a.FullScreen;
+    ActionRuleMode = a.RuleMode;
+    ActionMeasureArea = a.MeasureArea;
+    ActionAddZoneMode = a.AddZoneMode;
+    ActionRouteMode = a.RouteMode;
+    ActionCancelLastRulePoint = a.CancelLastRulePoint;
+    ActionEndOfDistanceMeasuring = a.EndOfDistanceMeasuring;
+    ActionShowUserObjectList = a.ShowUserObjectList;
+    ActionRenewMap = a.RenewMap;
+    ActionEditMapList = a.EditMapList;
+    ActionDeleteCach = a.DeleteCach;
+    ActionAddress = a.Address;
+    ActionAddRoute = a.AddRoute;
+    B1 = a.B1;
+    RulePopupMenu = a.RulePopupMenu;
+}

@@ -3,11 +3,12 @@
 #include "platform/mapcontrol/MapView.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/AddressSearchMap.h"
 #include "workstation/map/Casher.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/LocalLayerMap.h"
 #include "workstation/map/MapLocalLayers.h"
-#include "workstation/map/PathPixels.h"
-#include "workstation/map/Zones.h"
+#include "workstation/map/ZoneLayerSource.h"
 
 #include <QFile>
 #include <QImage>
@@ -41,19 +42,26 @@ class TSmartBrush;
 class TSmartPen;
 class TSwinHttp;
 class TReverseGeocoder;
-struct TTextWidths;
 class TMapHint;
 class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
-class TMapFullScreen;
+class TMapAddressCommand;
+class TMapHintText;
+class TMapOverlay;
+class TMapPixels;
+class TMapPointerModes;
+class TMapSources;
+class TMapViewSettings;
+class TMapWindowActions;
+class TMapWindowAddress;
+class TMapWindowExport;
+class TMapWindowView;
+struct TOverlayLook;
 class TZoneMapEditing;
 struct TZonesListLinks;
 class TZoneMapView;
 class TZoneStore;
-namespace MapCatalogue {
-struct TGroupEntry;
-}
 
 // The keys of the map services that the options hold; the main window sets
 // them before InitMap.
@@ -67,8 +75,14 @@ struct TMapServiceKeys {
 // the workstation (live objects, paths, geofences, the marker), which other
 // parts fill directly and then ask for a redraw. Every view operation does
 // nothing until InitMap(2) has made the map control. Main thread only.
-class TIMapShowForm : public QWidget {
+class TIMapShowForm : public QWidget, public ILocalLayerMap, public IAddressSearchMap, private IZoneLayerSource {
     Q_OBJECT
+    Q_INTERFACES(ILocalLayerMap)
+
+    // First: the public face below refers to their state.
+    std::unique_ptr<TMapPixels> pixels_;
+    std::unique_ptr<TMapOverlay> overlay_;
+    std::unique_ptr<TMapLocalLayers> layers_;
 
     // The geofence parts, made before the names below that stand for their state.
     std::unique_ptr<TZoneMapView> zoneView_;
@@ -97,8 +111,8 @@ public:
     QList<QImage> CPTypesImageList; // geofence pictures (16 x 16) by the zone's Icon
     // The points of the point-adding modes; the overlay joins them with a line.
     std::vector<TTrackPoint> RulerPoints;
-    int EventLabelCounter = 0;  // where the next event label of a path goes
-    QRect LastEventLabelRect;   // the box of the last event label drawn
+    int &EventLabelCounter;   // where the next event label of a path goes
+    QRect &LastEventLabelRect; // the box of the last event label drawn
     TSimObject *SimObject = nullptr; // the playback marker on the map control
     std::unique_ptr<TProjector> Projector; // degrees (as radians) <-> the map's metres
     // The view shown by view-all, in degrees (x longitude, y latitude) and
@@ -272,7 +286,7 @@ public:
 
     // ---- local layers (MapLocalLayers.cpp)
     // The layers of the last load of the local layers file; none before it.
-    std::unique_ptr<TLocalLayerList> LocalLayerList;
+    std::unique_ptr<TLocalLayerList> &LocalLayerList;
     static QString LocalLayersPath(); // beside the map catalogue
     // Replaces the local layers by those of the file; files that do not
     // open are told about and left out. Always 0.
@@ -283,6 +297,7 @@ public:
     // through OGR; -1 when the file does not open.
     int OpenLayer(const QString &fileName, bool &isOgr);
     void MapWindowProjectionMismatch(QObject *sender, int handle, bool &cancel, bool &reproject);
+    void ZoomToLocalLayer(int row, int rows) override;
 
     // ---- view settings, default borders, pictures (MapViewSettings.cpp)
     void LoadViewOptions();
@@ -350,6 +365,14 @@ public:
     virtual QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon);
     QString CachedAddress(double lat, double lon);
     TGeocoderSettings CurrentGeocoderOptions() const;
+    // ---- the find box's search (IAddressSearchMap)
+    QLineEdit &FindBox() override { return *FindEdit; }
+    QString TownText() const override;
+    TGeocoderSettings SearchSettings() const override { return CurrentGeocoderOptions(); }
+    int SearchProviderId() const override;
+    void MarkPlace(double lat, double lon, const QString &name, const QString &label) override;
+    void ClearPlace() override { HideMarker(); }
+    TMessenger &SearchMessenger() override { return *Messenger; }
 
     // ---- geometry over the window's state (see MapGeometry)
     double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;
@@ -382,6 +405,7 @@ protected:
 
 private:
     void FormCreate();
+    void CreateCommands();
     void OpenErrorLog();
     void CreateHttpClients();
     void ConfigureMapControl();
@@ -390,49 +414,25 @@ private:
     void SetUpTiles();
     void Retranslate();
     bool MapInUse() const { return MapKind == 2 && MapWindow; }
-    bool ShowArea(double size, double lat, double lon);
-    bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
-    void SaveMapPictureExecute();
-    void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
     void WireZoneEditing();
-    void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    const std::vector<TPathPixels::TPixel> &PathPixels(const TTrackContainer &path);
-    void DrawObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);
-    int CircleRadiusPixels(const TZone &zone) const;
-    QString ObjectName(quint64 objectId) const;
-    void ConnectSourceModes();
-    void AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent);
-    static void MarkDefaultGroup(QMenu *group);
-    void LoadDefaultBorders();
-    void ApplyMapBitOptions();
-    void RemoveLocalLayers();
-    void OpenProviderLayer();
-    void CreateWindowActions();
-    void RetranslateWindowActions();
-    void FillToolBarAndPopups();
-    void ConnectViewSwitches();
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void AddressAnswer(TSwinHttp *sender);
-    void ShowAddressAt(double lat, double lon);
-    void ShowMarkerAddress(const QString &text);
+    TOverlayLook Look() const;
+    TZonesList &DrawnZones() override { return Zones; }
+    const TZone *ZoneWithHandles() const override;
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
-    QMetaObject::Connection addressWait_; // the address command waiting for a reverse lookup
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
     std::unique_ptr<TMapHint> hint_;
-    QList<QPointer<QMenu>> catalogueGroups_;
-    QString carImagesFile_;
-    // The drawn paths' pixels; made anew with the projector.
-    std::map<const TTrackContainer *, TPathPixels> pathPixels_;
-    std::unique_ptr<TTextWidths> textWidths_; // made by the first overlay pass
-    QTimer *actionUpdate_ = nullptr;
-    bool popupOpen_ = false;
-    TMapFullScreen *fullScreen_ = nullptr;
+    // The collaborators that the constructor makes, in this order.
+    std::unique_ptr<TMapWindowView> view_;
+    std::unique_ptr<TMapSources> sources_;       // before the settings, which use it
+    std::unique_ptr<TMapViewSettings> settings_;
+    std::unique_ptr<TMapPointerModes> pointer_;  // before the address command
+    std::unique_ptr<TMapHintText> hintText_;
+    std::unique_ptr<TMapWindowAddress> address_; // before the address command
+    TMapAddressCommand *addressCommand_ = nullptr; // a child of the window
+    std::unique_ptr<TMapWindowExport> export_;
+    std::unique_ptr<TMapWindowActions> actions_;
 };
