@@ -25,8 +25,12 @@ BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
 JOBS=${JOBS:-$(nproc)}
 FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
+# -O1 -g1 (line tables only) is enough for the sanitizers' reports with file
+# and line, and compiles and links faster in less space than -O2 -g.
+OPT="-O1 -g1 -DNDEBUG"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=OFF \
-    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS"
+    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$OPT" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$OPT"
 
 # The CI share stays this small set, which has run clean under the
 # sanitizers on a two-core machine, until the whole suite has run clean with
@@ -49,8 +53,4 @@ export ASAN_OPTIONS=detect_leaks=$LEAKS:abort_on_error=1:detect_stack_use_after_
 export LSAN_OPTIONS=suppressions=$(pwd)/scripts/sanitize-leaks.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-# Under the sanitizers on a small machine Qt's HTTP stack keeps an aborted
-# over-long answer's connection open past that case's wait for the server to
-# see every connection end; the case runs in the plain suite.
-export GTEST_FILTER=-SwinHttpTest.ACutOrOverlongBodyEndsWithoutAnAnswer
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -R "^($(IFS='|'; echo "${TESTS[*]}"))\$" "$@"

@@ -6,6 +6,11 @@
 #include <QNetworkReply>
 
 namespace {
+// Qt's HTTP thread reads no further ahead of the worker than this: unbounded,
+// a server that sends faster than the worker takes keeps that thread reading
+// and deaf to an abort or to its end.
+constexpr qint64 ReadAheadBytes = 256 * 1024;
+
 bool IsRedirectToFollow(QNetworkReply *reply, int status) {
     return status >= 300 && status < 400 && reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
 }
@@ -72,6 +77,7 @@ void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const TH
     QNetworkAccessManager *manager = Manager();
     UseProxy(request.Proxy);
     QNetworkReply *reply = manager->get(request.ToNetworkRequest());
+    reply->setReadBufferSize(ReadAheadBytes);
     Running running;
     running.Exchange = exchange;
     running.Url = request.Url;

@@ -3,6 +3,7 @@
 #include "platform/debuglog/DebugLog.h"
 #include "platform/http/HttpWorker.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 TSwinHttp::TSwinHttp(QObject *owner) : QObject(owner) {
@@ -11,17 +12,29 @@ TSwinHttp::TSwinHttp(QObject *owner) : QObject(owner) {
 
 TSwinHttp::~TSwinHttp() {
     Reset();
-    if (m_worker) {
-        m_thread.quit();
-        m_thread.wait();
-    }
+    if (!m_worker)
+        return;
+    // The worker, its network manager and their replies go on the worker's
+    // thread while its loop still runs, with what their destruction leaves
+    // for deferred deletion there: after the loop only one round of deferred
+    // deletions is made and Qt's own HTTP objects would be left behind, their
+    // connections open.
+    THttpWorker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker] {
+            delete worker;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
 }
 
 THttpWorker *TSwinHttp::Worker() {
     if (!m_worker) {
         m_worker = new THttpWorker;
         m_worker->moveToThread(&m_thread);
-        connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
         m_thread.start();
     }
     return m_worker;

@@ -14,11 +14,3 @@ public:
     // A Yes/No question; true for Yes.
     virtual bool Ask(const QString &text) = 0;
 };
-
-// The real boxes, parented to the active window.
-class TMessageBoxMessenger : public TMessenger {
-public:
-    void ShowError(const QString &text) override;
-    void ShowMessage(const QString &text) override;
-    bool Ask(const QString &text) override;
-};

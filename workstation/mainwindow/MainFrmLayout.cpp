@@ -1,7 +1,7 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
 #include "workstation/core/DispDM.h"
-#include "workstation/mainwindow/ObjectTypes.h"
+#include "workstation/core/ObjectTypes.h"
 #include "workstation/mainwindow/ReportsMenu.h"
 #include "workstation/paths/PathsList.h"
 

@@ -7,15 +7,15 @@
 #include "platform/debuglog/DebugLog.h"
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/DispDM.h"
+#include "workstation/core/MapActionGeometry.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
-#include "workstation/map/MapWindow2.h"
-#include "workstation/mainwindow/MapActionGeometry.h"
 #include "workstation/mainwindow/MapShortcuts.h"
 #include "workstation/mainwindow/MessageWindow.h"
 #include "workstation/mainwindow/ObjectTree.h"
 #include "workstation/mainwindow/OptionsModel.h"
 #include "workstation/mainwindow/SearchForm.h"
+#include "workstation/map/MapWindow2.h"
 
 #include <QAction>
 #include <QApplication>

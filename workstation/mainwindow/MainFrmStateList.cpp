@@ -6,11 +6,11 @@
 #include "platform/theme/Theme.h"
 #include "workstation/core/Colors.h"
 #include "workstation/core/ObjectTreeNodes.h"
-#include "workstation/map/MapWindow2.h"
+#include "workstation/core/ObjectTypes.h"
 #include "workstation/mainwindow/NodeStateImage.h"
-#include "workstation/mainwindow/ObjectTypes.h"
 #include "workstation/mainwindow/PanelFolding.h"
 #include "workstation/mainwindow/StateListView.h"
+#include "workstation/map/MapWindow2.h"
 #include "workstation/paths/PathsList.h"
 #include "workstation/paths/SimulatorMap.h"
 

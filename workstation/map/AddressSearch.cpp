@@ -1,18 +1,17 @@
 #include "workstation/map/AddressSearch.h"
 
+#include "workstation/map/AddressSearchMap.h"
+
 #include "platform/http/SwinHttp.h"
-#include "platform/mapcontrol/MapTiles.h"
-#include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/map/CoordinateInput.h"
 #include "workstation/map/GeocoderReplies.h"
 #include "workstation/map/GeocoderRequests.h"
-#include "workstation/map/MapWindow2.h"
 
 #include <QApplication>
 #include <QLineEdit>
 
-TAddressSearch::TAddressSearch(TIMapShowForm &map, TSwinHttp &client)
+TAddressSearch::TAddressSearch(IAddressSearchMap &map, TSwinHttp &client)
     : Beep([] { QApplication::beep(); }), map_(map), client_(client) {}
 
 // Longer than ten characters, "N" or "S" first, then a digit 1 to 8: the
@@ -22,21 +21,21 @@ bool TAddressSearch::LooksLikeCoordinates(const QString &text) {
 }
 
 void TAddressSearch::Run() {
-    const QString find = map_.FindEdit->text().trimmed();
-    map_.FindEdit->setText(find);
+    const QString find = map_.FindBox().text().trimmed();
+    map_.FindBox().setText(find);
     if (LooksLikeCoordinates(find)) {
         QString typed = find;
         typed.replace(u',', u'.');
         double lat = 0, lon = 0;
         if (CoordinateInput::ParseCoordPair(typed, lat, lon))
-            ShowPlace(lat, lon, typed, QStringLiteral("Place:"));
+            map_.MarkPlace(lat, lon, typed, QStringLiteral("Place:"));
         else
             NotFound();
         return;
     }
-    const TGeocoderSettings settings = map_.CurrentGeocoderOptions();
-    const QString town = map_.TownEdit->text();
-    const int provider = map_.MapWindow ? map_.MapWindow->Tiles().ProviderId() : 0;
+    const TGeocoderSettings settings = map_.SearchSettings();
+    const QString town = map_.TownText();
+    const int provider = map_.SearchProviderId();
     if (UsesGoogle(provider))
         Send(GeocoderRequests::GoogleSearch(settings, find, town), &TAddressSearch::GoogleAnswer);
     else
@@ -63,28 +62,18 @@ void TAddressSearch::GoogleAnswer(TSwinHttp *sender) { Answered(GeocoderReplies:
 // An answer whose place cannot be read ends the search without a word.
 void TAddressSearch::Answered(const GeocoderReplies::TFoundPlace &place) {
     if (place.State == GeocoderReplies::TFoundPlace::Found)
-        ShowPlace(place.Lat, place.Lon, map_.FindEdit->text(), TownLabel());
+        map_.MarkPlace(place.Lat, place.Lon, map_.FindBox().text(), TownLabel());
     else if (place.State == GeocoderReplies::TFoundPlace::NotFound)
         NotFound();
 }
 
 QString TAddressSearch::TownLabel() const {
-    const QString town = map_.TownEdit->text();
+    const QString town = map_.TownText();
     return town.isEmpty() ? QStringLiteral("  ") : town;
 }
 
-void TAddressSearch::ShowPlace(double lat, double lon, const QString &name, const QString &label) {
-    map_.Marker.X = lon;
-    map_.Marker.Y = lat;
-    map_.Marker.Name = name;
-    map_.Marker.Text2 = label;
-    map_.StartMarkTimer();
-    map_.ViewSelected(lat, lon);
-    map_.RedrawMap();
-}
-
 void TAddressSearch::NotFound() {
-    map_.HideMarker();
+    map_.ClearPlace();
     Beep();
-    map_.Messenger->ShowMessage(tr("The specified address is not found!"));
+    map_.SearchMessenger().ShowMessage(tr("The specified address is not found!"));
 }

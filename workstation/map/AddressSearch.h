@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-class TIMapShowForm;
+class IAddressSearchMap;
 class TSwinHttp;
 
 // The map window's find box: coordinates typed by the dispatcher are shown at
@@ -17,7 +17,7 @@ class TAddressSearch {
     Q_DECLARE_TR_FUNCTIONS(TAddressSearch)
 
 public:
-    TAddressSearch(TIMapShowForm &map, TSwinHttp &client);
+    TAddressSearch(IAddressSearchMap &map, TSwinHttp &client);
 
     std::function<void()> Beep; // the default beep unless replaced
 
@@ -35,10 +35,9 @@ public:
 private:
     void Answered(const GeocoderReplies::TFoundPlace &place);
     void Send(const QUrl &url, void (TAddressSearch::*handler)(TSwinHttp *));
-    void ShowPlace(double lat, double lon, const QString &name, const QString &label);
     QString TownLabel() const;
     void NotFound();
 
-    TIMapShowForm &map_;
+    IAddressSearchMap &map_;
     TSwinHttp &client_;
 };

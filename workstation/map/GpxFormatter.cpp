@@ -1,6 +1,6 @@
 #include "workstation/map/GpxFormatter.h"
 
-#include "workstation/map/TrackExportFormats.h"
+#include "workstation/map/ExportNumbers.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "workstation/map/LocMapEditUnit.h"
 
 #include "workstation/core/Colors.h"
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 #include "workstation/map/LocalMapsFile.h"
 
 #include <QCheckBox>

@@ -1,10 +1,9 @@
 #include "workstation/map/LocalMapListEdit.h"
 
-#include "platform/mapcontrol/MapWinMap.h"
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 #include "workstation/map/LocMapEditUnit.h"
+#include "workstation/map/LocalLayerMap.h"
 #include "workstation/map/LocalMapsFile.h"
-#include "workstation/map/MapWindow2.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -217,8 +216,6 @@ void TLocalMapEdit::DeleteAllLayersExecute() {
 
 void TLocalMapEdit::ShowOnMapExecute() {
     const int row = SelectedRow();
-    if (row < 0 || !MapWindow || !MapWindow->MapWindow || !MapWindow->LocalLayerList ||
-        MapWindow->LocalLayerList->size() != ListView->topLevelItemCount())
-        return;
-    MapWindow->MapWindow->ZoomToLayer(MapWindow->LocalLayerList->at(row).handle);
+    if (auto *map = qobject_cast<ILocalLayerMap *>(MapWindow.data()); map && row >= 0)
+        map->ZoomToLocalLayer(row, ListView->topLevelItemCount());
 }

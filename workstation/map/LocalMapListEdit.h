@@ -12,7 +12,6 @@ class QFileDialog;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TIMapShowForm;
 class TLocalEditForm;
 class TMessenger;
 
@@ -28,7 +27,7 @@ public:
 
     QString FileName;                      // the local layers file
     std::function<void()> OnLayersChanged; // after every change of the list
-    QPointer<TIMapShowForm> MapWindow;     // for "Show on map"
+    QPointer<QObject> MapWindow;           // for "Show on map": an ILocalLayerMap
     TMessenger *Messenger;
 
     void LoadFromFile(const QString &path);

@@ -1,34 +1,39 @@
-// "Find the address": the address of the point where the pop-up menu was
-// opened, from the address sources at hand or else from the public
-// reverse geocoder, shown for a while in the marker.
-
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/MapAddressCommand.h"
 
 #include "platform/http/SwinHttp.h"
+#include "workstation/core/ObjectRecord.h"
 #include "workstation/core/SelectAdrForm.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/MapPointerModes.h"
+#include "workstation/map/MapWindowAddress.h"
 #include "workstation/map/ReverseGeocoder.h"
 
 #include <QUrlQuery>
 
-void TIMapShowForm::ActionAddressExecute(QObject *) {
+TMapAddressCommand::TMapAddressCommand(QWidget &window, const TMapPointerModes &pointer, TSMovePoint &marker,
+                                       TMapWindowAddress &address, TReverseGeocoder *const &geocoder,
+                                       TSwinHttp *const &client, TTextNow textNow, std::function<void()> showMarker)
+    : QObject(&window), window_(window), pointer_(pointer), marker_(marker), address_(address), geocoder_(geocoder),
+      client_(client), textNow_(std::move(textNow)), showMarker_(std::move(showMarker)) {}
+
+void TMapAddressCommand::Run() {
     double lon = 0, lat = 0;
-    if (!ClickedPointLatLon(lon, lat))
+    if (!pointer_.ClickedPointLatLon(lon, lat))
         return;
-    Marker.Shown = false;
-    Marker.X = lon;
-    Marker.Y = lat;
+    marker_.Shown = false;
+    marker_.X = lon;
+    marker_.Y = lat;
     ShowAddressAt(lat, lon);
 }
 
 // While the reverse services are asked, the text is composed again once an
 // answer came, unless the marker has been put elsewhere meanwhile.
-void TIMapShowForm::ShowAddressAt(double lat, double lon) {
+void TMapAddressCommand::ShowAddressAt(double lat, double lon) {
     disconnect(addressWait_);
-    const std::optional<QString> text = AddressTextNow(AddressFormat, false, lat, lon);
+    const std::optional<QString> text = textNow_(lat, lon);
     if (!text) {
-        addressWait_ = connect(ReverseGeocoder, &TReverseGeocoder::Arrived, this, [this, lat, lon] {
-            if (!Marker.Shown && Marker.X == lon && Marker.Y == lat)
+        addressWait_ = connect(geocoder_, &TReverseGeocoder::Arrived, this, [this, lat, lon] {
+            if (!marker_.Shown && marker_.X == lon && marker_.Y == lat)
                 ShowAddressAt(lat, lon);
         });
         return;
@@ -37,7 +42,7 @@ void TIMapShowForm::ShowAddressAt(double lat, double lon) {
         ShowMarkerAddress(*text);
         return;
     }
-    QUrl url = CurrentGeocoderOptions().PublicNominatimUrl;
+    QUrl url = address_.Options().PublicNominatimUrl;
     if (!url.isValid() || url.host().isEmpty())
         return;
     url.setPath(url.path().section(u'/', 0, -2) + QStringLiteral("/reverse"));
@@ -49,16 +54,16 @@ void TIMapShowForm::ShowAddressAt(double lat, double lon) {
     query.addQueryItem(QStringLiteral("lat"), GeocoderRequests::CoordinateText(lat));
     query.addQueryItem(QStringLiteral("lon"), GeocoderRequests::CoordinateText(lon));
     url.setQuery(query);
-    AsyncClient->RequestHeaders = {QStringLiteral("Accept-Language: ru,en-us;q=0.7,en;q=0.3")};
-    AsyncClient->OnWorkEnd = [this](TSwinHttp *sender) { AddressAnswer(sender); };
-    AsyncClient->Get(url.toString(QUrl::FullyEncoded));
+    client_->RequestHeaders = {QStringLiteral("Accept-Language: ru,en-us;q=0.7,en;q=0.3")};
+    client_->OnWorkEnd = [this](TSwinHttp *sender) { AddressAnswer(sender); };
+    client_->Get(url.toString(QUrl::FullyEncoded));
 }
 
 // A failed request or an answer without an address leaves the marker hidden.
-void TIMapShowForm::AddressAnswer(TSwinHttp *sender) {
+void TMapAddressCommand::AddressAnswer(TSwinHttp *sender) {
     if (sender->StatusCode() != 200)
         return;
-    TSelectAdrForm choice(this);
+    TSelectAdrForm choice(&window_);
     if (!choice.LoadAnswer(sender->Content(), true))
         return;
     const QString address = choice.SelectedAddress();
@@ -66,10 +71,9 @@ void TIMapShowForm::AddressAnswer(TSwinHttp *sender) {
         ShowMarkerAddress(address);
 }
 
-void TIMapShowForm::ShowMarkerAddress(const QString &text) {
-    Marker.Text2 = text;
+void TMapAddressCommand::ShowMarkerAddress(const QString &text) {
+    marker_.Text2 = text;
     const QString caption = tr("Address:");
-    Marker.Name = caption.isEmpty() ? QStringLiteral("  ") : caption;
-    StartMarkTimer();
-    RedrawMap();
+    marker_.Name = caption.isEmpty() ? QStringLiteral("  ") : caption;
+    showMarker_();
 }

@@ -1,7 +1,6 @@
 #include "workstation/map/MapFullScreen.h"
 
 #include "platform/mapcontrol/MapWinMap.h"
-#include "workstation/map/MapWindow2.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -14,8 +13,8 @@ constexpr int PanelReach = 10;
 
 } // namespace
 
-TMapFullScreen::TMapFullScreen(TIMapShowForm &window)
-    : QObject(&window), window_(window), frame_(&window), panel_(window.sPanel1) {
+TMapFullScreen::TMapFullScreen(QWidget &window, QWidget &panel, TMapWinMap *const &control)
+    : QObject(&window), window_(window), frame_(&window), control_(control), panel_(&panel) {
     panel_->installEventFilter(this);
 }
 
@@ -27,7 +26,7 @@ void TMapFullScreen::Switch() {
     dock_ = window_.parentWidget();
     WatchMap();
     window_.setParent(nullptr, Qt::Window);
-    window_.sPanel1->setFixedHeight(FoldedPanelHeight);
+    panel_->setFixedHeight(FoldedPanelHeight);
     window_.showMaximized();
     window_.activateWindow();
 }
@@ -38,15 +37,15 @@ void TMapFullScreen::Leave() {
     window_.setParent(dock_, Qt::Widget);
     if (auto *layout = qobject_cast<QBoxLayout *>(dock_->layout()))
         layout->addWidget(&window_);
-    window_.sPanel1->setFixedHeight(PanelHeight);
+    panel_->setFixedHeight(PanelHeight);
     window_.show();
 }
 
 void TMapFullScreen::WatchMap() {
-    if (!window_.MapWindow || watchedMap_ == window_.MapWindow)
+    if (!control_ || watchedMap_ == control_)
         return;
-    watchedMap_ = window_.MapWindow;
-    window_.MapWindow->installEventFilter(this);
+    watchedMap_ = control_;
+    control_->installEventFilter(this);
 }
 
 bool TMapFullScreen::eventFilter(QObject *watched, QEvent *event) {
@@ -60,14 +59,4 @@ bool TMapFullScreen::eventFilter(QObject *watched, QEvent *event) {
     else if (watched == watchedMap_ && move && static_cast<QMouseEvent *>(event)->position().y() > PanelReach)
         panel_->setFixedHeight(FoldedPanelHeight);
     return false;
-}
-
-void TIMapShowForm::ActionFullScreenExecute() {
-    fullScreen_->Switch();
-    UpdateActions();
-}
-
-void TIMapShowForm::LeaveFullScreen() {
-    fullScreen_->Leave();
-    ScheduleActionUpdate();
 }

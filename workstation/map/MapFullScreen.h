@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
-class TIMapShowForm;
 class QWidget;
+class TMapWinMap;
 
 // The map window's full-screen mode: out of its dock as a maximised
 // top-level window with the tool panel folded to one pixel, and back into
@@ -15,7 +15,8 @@ public:
     static constexpr int PanelHeight = 32;
     static constexpr int FoldedPanelHeight = 1;
 
-    explicit TMapFullScreen(TIMapShowForm &window);
+    // The window with its tool panel and, once made, its map control.
+    TMapFullScreen(QWidget &window, QWidget &panel, TMapWinMap *const &control);
 
     void Switch();
     // Back into the dock; nothing when the window is docked.
@@ -27,8 +28,9 @@ protected:
 private:
     void WatchMap();
 
-    TIMapShowForm &window_;
+    QWidget &window_;
     QWidget *frame_; // the window, for what its destructor may still ask
+    TMapWinMap *const &control_;
     QPointer<QWidget> panel_;
     QPointer<QWidget> dock_;
     QObject *watchedMap_ = nullptr;

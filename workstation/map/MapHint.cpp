@@ -1,11 +1,7 @@
 #include "workstation/map/MapHint.h"
 
-#include "platform/datetime/FloatFormat.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Colors.h"
-#include "workstation/core/DurationTexts.h"
-#include "workstation/core/TimeConversion.h"
-#include "workstation/map/MapWindow2.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -16,103 +12,13 @@
 
 namespace {
 
-constexpr TColor ObjectHintColor = 0xD6FD9F;
-constexpr TColor PointHintColor = 0x9FE6FD;
-constexpr int ObjectReachSquared = 100;
-constexpr int PointReach = 20;
-
-QString LocalTimeText(TDateTime utc) {
-    return ToQDateTime(UTCToLocal(utc)).toString(QStringLiteral("dd.MM hh:mm:ss"));
-}
-
 QFont HintFont() {
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(9);
     return font;
 }
 
-bool Near(int px, int py, int x, int y) {
-    return (px - x) * (px - x) + (py - y) * (py - y) < ObjectReachSquared;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- the texts
-
-QString TIMapShowForm::MapHintText(int px, int py, TColor &color) {
-    color = ObjectHintColor;
-    if (!MapInUse())
-        return QString();
-    const QChar separator = SystemDecimalSeparator();
-    const auto motion = [&](float speed, float course) {
-        return tr("Speed: ") + FormatFloat(tr("0.0 km/h"), speed, separator) + u'\n' + tr("Direction: ") +
-               FormatFloat(QStringLiteral("0"), course, separator) + QChar(0x00B0) + u'\n';
-    };
-    if (ShowObjects) {
-        for (auto &[id, object] : Objects) {
-            // Only what the map shows has a hint.
-            if (object.ShowOnMap && ObjectToPixel(object) && Near(px, py, object.ScreenX, object.ScreenY))
-                return tr("Object: ") + object.Name + u'\n' + motion(object.Speed, object.Course);
-        }
-    }
-    if (!ShowTracks || Tracks.empty())
-        return QString();
-    const auto readable = [](const std::shared_ptr<TTrackContainer> &path) {
-        return path && path->Visible && path->IsSettled();
-    };
-    for (const auto &[key, path] : Tracks) {
-        if (!readable(path))
-            continue;
-        for (const TInterestPoint &event : path->Events) {
-            double x, y;
-            if (!LatLonToPixel(event.Lat, event.Lon, x, y) || !Near(px, py, int(x), int(y)))
-                continue;
-            const QString head = tr("Object: ") + ObjectName(event.ObjectId) + u'\n';
-            const QString time = LocalTimeText(event.StartTime) + QStringLiteral("\n ");
-            const QString duration = DurationToText(event.EndTime - event.StartTime);
-            switch (event.Kind) {
-            case ikLossOfFuel:
-            case ikRefuelling:
-                if (!path->ShowFuelEvents)
-                    continue;
-                return head + (event.Kind == ikLossOfFuel ? tr("Loss") : tr("Refuelling")) + QStringLiteral(": ") +
-                       time + tr("Value") + QStringLiteral(": ") +
-                       FormatFloat(tr("0.0 l."), event.Value, separator);
-            case ikParking:
-                if (!path->ShowParkings)
-                    continue;
-                return head + tr("Parking") + QStringLiteral(": ") + time + tr("Duration: ") + duration;
-            case ikSensorChange: {
-                const TUsedDigSensorsInfo &sensor = path->DigSensors.at(std::clamp(event.SensorIndex, 0, 3));
-                const bool swapped = sensor.State != 0;
-                return head + sensor.Name + QStringLiteral(": ") + (swapped ? sensor.StateText1 : sensor.StateText0) +
-                       tr(" from ") + LocalTimeText(event.EndTime) + u'\n' +
-                       (swapped ? sensor.StateText0 : sensor.StateText1) + u' ' + duration;
-            }
-            default:
-                continue;
-            }
-        }
-    }
-    QString text;
-    const QRect reach(px - PointReach, py - PointReach, 2 * PointReach, 2 * PointReach);
-    for (const auto &[key, path] : Tracks) {
-        const auto owner = readable(path) ? Objects.find(path->ObjectId) : Objects.end();
-        if (owner == Objects.end())
-            continue;
-        for (const TTrackPoint &point : path->Points) {
-            double x, y;
-            if (!LatLonToPixel(point.O_Y, point.O_X, x, y) || !reach.contains(int(x), int(y)))
-                continue;
-            // A later path under the pointer wins.
-            text = tr("Object: ") + owner->second.Name + u'\n' + tr("Time: ") + LocalTimeText(point.REG_TIME) + u'\n' +
-                   motion(point.O_VEL, point.O_CUR);
-            color = PointHintColor;
-            break;
-        }
-    }
-    return text;
-}
 
 // ---------------------------------------------------------------- the window
 
@@ -156,7 +62,8 @@ void TMyHintWindow::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- the filter
 
-TMapHint::TMapHint(TIMapShowForm &form) : m_form(form) {
+TMapHint::TMapHint(TMapWinMap *const &control, const int &mode, TText text)
+    : m_control(control), m_mode(mode), m_text(std::move(text)) {
     m_showTimer.setSingleShot(true);
     m_hideTimer.setSingleShot(true);
     connect(&m_showTimer, &QTimer::timeout, this, &TMapHint::Show);
@@ -178,10 +85,10 @@ void TMapHint::Hide() {
 }
 
 bool TMapHint::eventFilter(QObject *watched, QEvent *event) {
-    const bool onMap = watched && watched == m_form.MapWindow;
+    const bool onMap = watched && watched == m_control;
     switch (event->type()) {
     case QEvent::ToolTip:
-        if (m_form.MapMode != 0) {
+        if (m_mode != 0) {
             QToolTip::hideText();
             return true; // no hint anywhere while measuring or adding points
         }
@@ -204,7 +111,7 @@ bool TMapHint::eventFilter(QObject *watched, QEvent *event) {
 
 void TMapHint::PointerMoved(QPoint position) {
     m_pointer = position;
-    if (m_form.MapMode != 0) {
+    if (m_mode != 0) {
         Hide();
         return;
     }
@@ -219,15 +126,15 @@ void TMapHint::PointerMoved(QPoint position) {
 }
 
 void TMapHint::Show() {
-    if (m_form.MapMode != 0 || !m_form.MapWindow)
+    if (m_mode != 0 || !m_control)
         return;
     TColor color;
-    const QString text = m_form.MapHintText(m_pointer.x(), m_pointer.y(), color);
+    const QString text = m_text(m_pointer.x(), m_pointer.y(), color);
     if (text.isEmpty())
         return;
     m_cursorRect = QRect(m_pointer - QPoint(5, 5), m_pointer + QPoint(5, 5));
     m_window.SetHint(text, color);
-    m_window.move(m_form.MapWindow->mapToGlobal(m_pointer + QPoint(0, 20)));
+    m_window.move(m_control->mapToGlobal(m_pointer + QPoint(0, 20)));
     m_window.show();
     m_hideTimer.start(HintHidePause);
 }

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
-class TIMapShowForm;
+#include <functional>
+
+class TMapWinMap;
 
 // The map's hint: its lines on a rounded box of the hint's colour.
 class TMyHintWindow : public QWidget {
@@ -44,7 +46,12 @@ public:
     static constexpr int HintHidePause = 5000; // ms a hint stays
     static constexpr int HintShortPause = 100; // ms to the next hint once one was shown
 
-    explicit TMapHint(TIMapShowForm &form);
+    // The hint's text and colour for the pointer at a map pixel; empty when
+    // nothing lies there.
+    using TText = std::function<QString(int px, int py, TColor &color)>;
+
+    // Hints over the control while the window's pointer mode is 0.
+    TMapHint(TMapWinMap *const &control, const int &mode, TText text);
     ~TMapHint() override;
 
     TMyHintWindow &Window() { return m_window; }
@@ -57,7 +64,9 @@ private:
     void PointerMoved(QPoint position);
     void Show();
 
-    TIMapShowForm &m_form;
+    TMapWinMap *const &m_control;
+    const int &m_mode;
+    TText m_text;
     TMyHintWindow m_window;
     QTimer m_showTimer;
     QTimer m_hideTimer;

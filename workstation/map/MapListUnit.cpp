@@ -1,7 +1,7 @@
 #include "workstation/map/MapListUnit.h"
 
 #include "platform/inifile/IniFile.h"
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 #include "workstation/map/MapCatalogue.h"
 #include "workstation/map/MapGrpEdUnit.h"
 #include "workstation/map/MapInfoUnit.h"

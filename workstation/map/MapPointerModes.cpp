@@ -1,50 +1,48 @@
-// The map's pointer modes, its mouse presses, the Escape key and the tile
-// download statistics.
-
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/MapPointerModes.h"
 
 #include "platform/datetime/FloatFormat.h"
 #include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
-#include "workstation/core/Projector.h"
 #include "workstation/map/CursorTable.h"
-
-#include <QKeyEvent>
-
-#include <cmath>
+#include "workstation/map/MapPixels.h"
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308232;
 // Presses of other buttons than the left are kept moved by this much.
 constexpr int OtherButtonShift = 16;
 
 } // namespace
 
-void TIMapShowForm::SetMapMode(int mode) {
-    MapMode = mode;
+TMapPointerModes::TMapPointerModes(const TMapPixels &pixels, TMapWinMap *const &control, TMessenger *const &messenger,
+                                   const TPointerState &state, std::function<void()> redraw,
+                                   const std::function<void(QObject *sender)> &zonesChanged)
+    : pixels_(pixels), control_(control), messenger_(messenger), state_(state), redraw_(std::move(redraw)),
+      zonesChanged_(zonesChanged) {}
+
+void TMapPointerModes::SetMapMode(int mode) {
+    state_.Mode = mode;
     if (mode == 0) {
-        RulerPoints.clear();
-        if (MapInUse()) {
-            MapWindow->SetCursorMode(TMapWinMap::cmPan);
+        state_.Ruler.clear();
+        if (pixels_.InUse()) {
+            control_->SetCursorMode(TMapWinMap::cmPan);
             SetMapCursor(CursorTable::MoveCursor);
-            MapPopupMenu = PopupMenu1;
-            MapWindow->OnMouseMove = nullptr;
+            state_.Popup = state_.DefaultPopup;
+            control_->OnMouseMove = nullptr;
         }
-        RedrawMap();
+        redraw_();
         return;
     }
-    if (!MapInUse())
+    if (!pixels_.InUse())
         return;
-    MapWindow->Redraw();
+    control_->Redraw();
     switch (mode) {
     case 1:
     case 5:
-        MapWindow->Measuring().SetMeasuringType(mode == 1 ? 0 : 1);
+        control_->Measuring().SetMeasuringType(mode == 1 ? 0 : 1);
         SetMapCursor(CursorTable::RuleCursor);
-        MapWindow->SetCursorMode(TMapWinMap::cmMeasure);
-        MapPopupMenu = nullptr;
+        control_->SetCursorMode(TMapWinMap::cmMeasure);
+        state_.Popup = nullptr;
         break;
     case 2:
     case 3:
@@ -56,60 +54,44 @@ void TIMapShowForm::SetMapMode(int mode) {
     }
 }
 
-void TIMapShowForm::SetMapCursor(int slot) {
-    if (!MapWindow)
+void TMapPointerModes::SetMapCursor(int slot) {
+    if (!control_)
         return;
-    MapWindow->SetMapCursor(TMapWinMap::crsrUserDefined);
-    MapWindow->SetUDCursorHandle(slot < 0 ? QCursor(Qt::ArrowCursor) : CursorTable::Get(slot));
+    control_->SetMapCursor(TMapWinMap::crsrUserDefined);
+    control_->SetUDCursorHandle(slot < 0 ? QCursor(Qt::ArrowCursor) : CursorTable::Get(slot));
 }
 
-void TIMapShowForm::CancelLastPoint() {
-    if ((MapMode != 1 && MapMode != 3 && MapMode != 4) || RulerPoints.empty())
+void TMapPointerModes::CancelLastPoint() {
+    if ((state_.Mode != 1 && state_.Mode != 3 && state_.Mode != 4) || state_.Ruler.empty())
         return;
-    RulerPoints.pop_back();
-    RedrawMap();
-    if (MapMode == 4 && OnZonesChanged)
-        OnZonesChanged(nullptr);
+    state_.Ruler.pop_back();
+    redraw_();
+    if (state_.Mode == 4 && zonesChanged_)
+        zonesChanged_(nullptr);
 }
 
-void TIMapShowForm::MapWindowMouseDown(int button, int, int x, int y) {
+void TMapPointerModes::MouseDown(int button, int x, int y) {
     if (button == 1) {
-        if (MapWindow)
-            MapWindow->setFocus(Qt::MouseFocusReason);
-        PressX = x;
-        PressY = y;
+        if (control_)
+            control_->setFocus(Qt::MouseFocusReason);
+        state_.PressX = x;
+        state_.PressY = y;
         return;
     }
-    PressX = x + OtherButtonShift;
-    PressY = y + OtherButtonShift;
+    state_.PressX = x + OtherButtonShift;
+    state_.PressY = y + OtherButtonShift;
 }
 
-bool TIMapShowForm::ClickedPointLatLon(double &lon, double &lat) const {
-    double x, y, z = 0;
-    if (!MapInUse() || !Projector ||
-        !MapWindow->PixelToProj(int(PressX - OtherButtonShift), int(PressY - OtherButtonShift), x, y) ||
-        Projector->Inverse(x, y, z) != 0 || !std::isfinite(x) || !std::isfinite(y))
-        return false;
-    lon = x * DegreesPerRadian;
-    lat = y * DegreesPerRadian;
-    return true;
+bool TMapPointerModes::ClickedPointLatLon(double &lon, double &lat) const {
+    return pixels_.InUse() && pixels_.PixelToLatLon(int(state_.PressX - OtherButtonShift),
+                                                    int(state_.PressY - OtherButtonShift), lon, lat);
 }
 
-void TIMapShowForm::ShowDownloadStatistics() {
-    const qint64 files = MapWindow ? MapWindow->Tiles().DownloadedTiles() : 0;
-    const qint64 bytes = MapWindow ? MapWindow->Tiles().DownloadedBytes() : 0;
+void TMapPointerModes::ShowDownloadStatistics() {
+    const qint64 files = control_ ? control_->Tiles().DownloadedTiles() : 0;
+    const qint64 bytes = control_ ? control_->Tiles().DownloadedBytes() : 0;
     const QChar separator = SystemDecimalSeparator();
-    Messenger->ShowMessage(tr("Uploaded for a session, file: ") + FormatFloat(QStringLiteral("0"), double(files), separator) +
+    messenger_->ShowMessage(tr("Uploaded for a session, file: ") + FormatFloat(QStringLiteral("0"), double(files), separator) +
                            u'\n' + tr("Uploaded for a session, MB: ") +
                            FormatFloat(QStringLiteral("0.000"), double(bytes) / 1048576, separator));
-}
-
-void TIMapShowForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        LeaveFullScreen();
-        CancelLastPoint();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -1,8 +1,4 @@
-// The map window's tile sources: the map menus built from the catalogue,
-// the provider choice, the three source modes, the providers' language and
-// the tile loader's proxy.
-
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/MapSources.h"
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/folders/DataFolders.h"
@@ -11,6 +7,7 @@
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/map/MapCatalogue.h"
+#include "workstation/map/MapLocalLayers.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -25,15 +22,17 @@ const QString UserProviderAttribution = QStringLiteral("2gis");
 
 } // namespace
 
-QString TIMapShowForm::CataloguePath() { return MapCatalogue::CataloguePath(FindDataFolders().common); }
-
-void TIMapShowForm::ConnectSourceModes() {
-    connect(ActionMapSourceCache, &QAction::triggered, this, [this] { SetMapSource(0); });
-    connect(ActionMapSourceInternet, &QAction::triggered, this, [this] { SetMapSource(1); });
-    connect(ActionMapSourceBoth, &QAction::triggered, this, [this] { SetMapSource(2); });
+TMapSources::TMapSources(QObject *owner, TMapWinMap *const &control, TMessenger *const &messenger,
+                         TMapLocalLayers &layers, int &mode, TModeActions actions)
+    : QObject(owner), control_(control), messenger_(messenger), layers_(layers), mode_(mode), actions_(actions) {
+    connect(actions_.Cache, &QAction::triggered, this, [this] { SetMapSource(0); });
+    connect(actions_.Internet, &QAction::triggered, this, [this] { SetMapSource(1); });
+    connect(actions_.Both, &QAction::triggered, this, [this] { SetMapSource(2); });
 }
 
-void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
+QString TMapSources::CataloguePath() { return MapCatalogue::CataloguePath(FindDataFolders().common); }
+
+void TMapSources::BuildMapsMenu(QMenu *menu) {
     if (!menu)
         return;
     // Only the items made here go: the main window's own commands stay.
@@ -47,9 +46,9 @@ void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
         DebugLog(QStringLiteral("the first map catalogue could not be copied to ") + path);
     const TMemIniFile catalogue(path);
     if (catalogue.Unreadable())
-        Messenger->ShowError(tr("The map list %1 cannot be read: the map menu offers no maps.")
+        messenger_->ShowError(tr("The map list %1 cannot be read: the map menu offers no maps.")
                                  .arg(QDir::toNativeSeparators(catalogue.FileName())));
-    const int current = MapWindow ? MapWindow->TileProvider() : 0;
+    const int current = control_ ? control_->TileProvider() : 0;
     for (const MapCatalogue::TGroupEntry &group : MapCatalogue::ReadMenu(catalogue)) {
         auto *groupMenu = new QMenu(group.caption, menu);
         QAction *groupItem = groupMenu->menuAction();
@@ -60,13 +59,13 @@ void TIMapShowForm::BuildMapsMenu(QMenu *menu, int) {
         AddProviders(group, current, groupMenu);
     }
     try {
-        LoadLocalLayers(LocalLayersPath());
+        layers_.Load(TMapLocalLayers::LayersPath());
     } catch (const std::exception &error) {
         DebugLog(QStringLiteral("local layers not reloaded: ") + QString::fromUtf8(error.what()));
     }
 }
 
-void TIMapShowForm::AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent) {
+void TMapSources::AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent) {
     auto *radio = new QActionGroup(parent);
     for (const MapCatalogue::TMapEntry &map : group.maps) {
         auto *item = new QAction(map.caption, parent);
@@ -74,8 +73,8 @@ void TIMapShowForm::AddProviders(const MapCatalogue::TGroupEntry &group, int cur
         item->setCheckable(true);
         item->setData(map.tag);
         radio->addAction(item);
-        if (MapWindow) {
-            TTileProviders &providers = MapWindow->Tiles().Providers();
+        if (control_) {
+            TTileProviders &providers = control_->Tiles().Providers();
             if (map.version)
                 providers.SetVersion(providers.IndexByProviderId(map.tag), *map.version);
             if (map.tag > TTileProviders::LastOwnId &&
@@ -93,13 +92,13 @@ void TIMapShowForm::AddProviders(const MapCatalogue::TGroupEntry &group, int cur
 }
 
 // The group of the chosen map is the map menu's default item.
-void TIMapShowForm::MarkDefaultGroup(QMenu *group) {
+void TMapSources::MarkDefaultGroup(QMenu *group) {
     if (auto *menu = qobject_cast<QMenu *>(group->parent()))
         menu->setDefaultAction(group->menuAction());
 }
 
-void TIMapShowForm::ChooseProvider(QAction *item) {
-    if (!item || !MapWindow)
+void TMapSources::ChooseProvider(QAction *item) {
+    if (!item || !control_)
         return;
     auto *group = qobject_cast<QMenu *>(item->parent());
     if (group) {
@@ -108,33 +107,33 @@ void TIMapShowForm::ChooseProvider(QAction *item) {
     }
     item->setChecked(true);
     const int id = item->data().toInt();
-    MapWindow->Tiles().SetUseServer(IsProviderOnline(id));
+    control_->Tiles().SetUseServer(IsProviderOnline(id));
     SetTileProvider(id);
     if (group) {
         group->setDefaultAction(item);
         MarkDefaultGroup(group);
     }
-    MapWindow->Resize(MapWindow->width(), MapWindow->height());
-    MapWindow->Redraw();
+    control_->Resize(control_->width(), control_->height());
+    control_->Redraw();
 }
 
-bool TIMapShowForm::IsProviderOnline(int id) const {
+bool TMapSources::IsProviderOnline(int id) const {
     return MapCatalogue::IsProviderOnline(TIniFile(CataloguePath()), id);
 }
 
-void TIMapShowForm::SetMapSource(int mode) {
-    MapSourceMode = mode;
-    if (!MapWindow || mode < 0 || mode > 2)
+void TMapSources::SetMapSource(int mode) {
+    mode_ = mode;
+    if (!control_ || mode < 0 || mode > 2)
         return;
     const bool online = IsProviderOnline(TileProviderId());
-    TMapTiles &tiles = MapWindow->Tiles();
+    TMapTiles &tiles = control_->Tiles();
     // Reading from memory / disk, using the server, storing in memory / disk.
     const struct {
         bool readMemory, readDisk, server, storeMemory, storeDisk;
         QAction *action;
-    } modes[] = {{true, true, false, false, false, ActionMapSourceCache},
-                 {true, false, online, true, false, ActionMapSourceInternet},
-                 {true, true, online, true, true, ActionMapSourceBoth}};
+    } modes[] = {{true, true, false, false, false, actions_.Cache},
+                 {true, false, online, true, false, actions_.Internet},
+                 {true, true, online, true, true, actions_.Both}};
     const auto &m = modes[mode];
     tiles.SetUseCache(TMapTiles::tctRamCache, m.readMemory);
     tiles.SetUseCache(TMapTiles::tctDiskCache, m.readDisk);
@@ -145,24 +144,24 @@ void TIMapShowForm::SetMapSource(int mode) {
         each.action->setChecked(each.action == m.action);
 }
 
-void TIMapShowForm::SetTileProvider(int id) {
-    if (MapWindow)
-        MapWindow->SetTileProvider(id);
+void TMapSources::SetTileProvider(int id) {
+    if (control_)
+        control_->SetTileProvider(id);
 }
 
-int TIMapShowForm::TileProviderId() const { return MapWindow ? MapWindow->TileProvider() : 0; }
+int TMapSources::TileProviderId() const { return control_ ? control_->TileProvider() : 0; }
 
-void TIMapShowForm::SetZoomLevel(int level) {
-    if (MapWindow)
-        MapWindow->SetCurrentZoom(level);
+void TMapSources::SetZoomLevel(int level) {
+    if (control_)
+        control_->SetCurrentZoom(level);
 }
 
-int TIMapShowForm::ZoomLevel() const { return MapWindow ? MapWindow->CurrentZoom() : DefaultZoomLevel; }
+int TMapSources::ZoomLevel() const { return control_ ? control_->CurrentZoom() : DefaultZoomLevel; }
 
-void TIMapShowForm::DumpTileProviders(const QString &language, const QString &) {
-    if (!MapWindow)
+void TMapSources::DumpTileProviders(const QString &language) {
+    if (!control_)
         return;
-    TTileProviders &providers = MapWindow->Tiles().Providers();
+    TTileProviders &providers = control_->Tiles().Providers();
     DebugLog(QString());
     DebugLog(QString(50, u'$'));
     DebugLog(QStringLiteral("Всего провайдеров:") + QString::number(providers.Count()));
@@ -175,11 +174,11 @@ void TIMapShowForm::DumpTileProviders(const QString &language, const QString &) 
     }
 }
 
-void TIMapShowForm::SetTilesProxy(bool detect, const QString &host, const QString &domain, const QString &password,
+void TMapSources::SetTilesProxy(bool detect, const QString &host, const QString &domain, const QString &password,
                                   const QString &user, int port) {
-    if (!MapWindow)
+    if (!control_)
         return;
-    TMapTiles &tiles = MapWindow->Tiles();
+    TMapTiles &tiles = control_->Tiles();
     if (detect) {
         tiles.AutodetectProxy();
         return;
@@ -187,6 +186,3 @@ void TIMapShowForm::SetTilesProxy(bool detect, const QString &host, const QStrin
     tiles.SetProxy(host, port);
     tiles.SetProxyAuthentication(user, password, domain);
 }
-
-// Maps come from tile providers only: a map file changes nothing.
-void TIMapShowForm::OpenMapFile(const QString &) {}

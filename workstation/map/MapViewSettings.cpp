@@ -1,7 +1,4 @@
-// The map view settings in the registry, the default borders that view-all
-// shows, the dispatcher's vehicle pictures and the pixel-to-degrees helper.
-
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/MapViewSettings.h"
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/mapcontrol/MapWinMap.h"
@@ -10,6 +7,8 @@
 #include "workstation/core/Projector.h"
 #include "workstation/map/CarImagesFile.h"
 #include "workstation/map/MapGeometry.h"
+#include "workstation/map/MapLocalLayers.h"
+#include "workstation/map/MapSources.h"
 
 #include <QLineEdit>
 
@@ -58,30 +57,36 @@ bool StoreBorders(const TExtents &borders) {
 
 } // namespace
 
-void TIMapShowForm::SaveViewOptions() {
-    DebugLog(QStringLiteral("SaveOptions") + QString::number(MapSourceMode));
+TMapViewSettings::TMapViewSettings(TMapWinMap *const &control, const std::unique_ptr<TProjector> &projector,
+                                   TMessenger *const &messenger, TMapSources &sources, TMapLocalLayers &layers,
+                                   const TViewSettingsState &state, std::function<void()> redraw)
+    : control_(control), projector_(projector), messenger_(messenger), sources_(sources), layers_(layers),
+      state_(state), redraw_(std::move(redraw)) {}
+
+void TMapViewSettings::Save() {
+    DebugLog(QStringLiteral("SaveOptions") + QString::number(state_.MapSourceMode));
     TRegistry registry(HKEY_CURRENT_USER);
     if (!registry.OpenKey(MapsKey, true))
         return;
     try {
-        registry.WriteInteger(QStringLiteral("ViewMoveTail"), ShowTail ? 1 : 0);
-        registry.WriteInteger(QStringLiteral("ViewZones"), ShowZones ? 1 : 0);
-        registry.WriteInteger(QStringLiteral("ViewVectors"), ShowVectors ? 1 : 0);
-        registry.WriteInteger(QStringLiteral("ViewCP"), ShowGeofences ? 1 : 0);
-        registry.WriteInteger(QStringLiteral("ViewIcons"), ShowEventIcons ? 1 : 0);
-        registry.WriteInteger(QStringLiteral("MapSource"), MapSourceMode);
-        if (MapWindow) {
-            MapBitOptions = (MapWindow->ShowZoomBar() ? ZoomBarBit : 0) |
-                            (MapWindow->ScalebarVisible() ? ScaleBarBit : 0) |
-                            (MapWindow->AnimationOnZooming() == TMapWinMap::asOn ? AnimationBit : 0) |
-                            (MapWindow->InertiaOnPanning() == TMapWinMap::asOn ? InertiaBit : 0);
+        registry.WriteInteger(QStringLiteral("ViewMoveTail"), state_.ShowTail ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("ViewZones"), state_.ShowZones ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("ViewVectors"), state_.ShowVectors ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("ViewCP"), state_.ShowGeofences ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("ViewIcons"), state_.ShowEventIcons ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("MapSource"), state_.MapSourceMode);
+        if (control_) {
+            state_.MapBitOptions = (control_->ShowZoomBar() ? ZoomBarBit : 0) |
+                            (control_->ScalebarVisible() ? ScaleBarBit : 0) |
+                            (control_->AnimationOnZooming() == TMapWinMap::asOn ? AnimationBit : 0) |
+                            (control_->InertiaOnPanning() == TMapWinMap::asOn ? InertiaBit : 0);
         }
-        registry.WriteInteger(QStringLiteral("MapBitOptions"), MapBitOptions);
-        registry.WriteInteger(QStringLiteral("MapProvider"), TileProviderId());
-        registry.WriteInteger(QStringLiteral("Zoom"), ZoomLevel());
-        registry.WriteFloat(QStringLiteral("Lat"), MapWindow ? MapWindow->Latitude() : 0);
-        registry.WriteFloat(QStringLiteral("Lon"), MapWindow ? MapWindow->Longitude() : 0);
-        registry.WriteString(QStringLiteral("Town"), TownEdit->text());
+        registry.WriteInteger(QStringLiteral("MapBitOptions"), state_.MapBitOptions);
+        registry.WriteInteger(QStringLiteral("MapProvider"), sources_.TileProviderId());
+        registry.WriteInteger(QStringLiteral("Zoom"), sources_.ZoomLevel());
+        registry.WriteFloat(QStringLiteral("Lat"), control_ ? control_->Latitude() : 0);
+        registry.WriteFloat(QStringLiteral("Lon"), control_ ? control_->Longitude() : 0);
+        registry.WriteString(QStringLiteral("Town"), state_.Town->text());
     } catch (const ERegistryException &error) {
         DebugLog(QStringLiteral("map view settings not written: ") + error.Message());
     }
@@ -90,51 +95,51 @@ void TIMapShowForm::SaveViewOptions() {
 // The settings are applied in a fixed order, and the first value that is
 // missing or of another type ends the reading: what came before stays
 // applied, the rest keeps the window's state.
-void TIMapShowForm::LoadViewOptions() {
+void TMapViewSettings::Load() {
     LoadDefaultBorders();
     TRegistry registry(TRegistry::ReadingRoot(InterfaceKey));
     if (!registry.OpenKeyReadOnly(MapsKey))
         return;
     const auto flag = [&registry](const char *name) { return registry.ReadInteger(QLatin1String(name)) != 0; };
     try {
-        ShowTail = flag("ViewMoveTail");
-        ShowZones = flag("ViewZones");
-        ShowVectors = flag("ViewVectors");
-        ShowGeofences = flag("ViewCP");
-        ShowEventIcons = flag("ViewIcons");
-        RedrawMap();
-        MapBitOptions = registry.ReadInteger(QStringLiteral("MapBitOptions"));
+        state_.ShowTail = flag("ViewMoveTail");
+        state_.ShowZones = flag("ViewZones");
+        state_.ShowVectors = flag("ViewVectors");
+        state_.ShowGeofences = flag("ViewCP");
+        state_.ShowEventIcons = flag("ViewIcons");
+        redraw_();
+        state_.MapBitOptions = registry.ReadInteger(QStringLiteral("MapBitOptions"));
         ApplyMapBitOptions();
-        SetMapSource(registry.ReadInteger(QStringLiteral("MapSource")));
-        SetTileProvider(registry.ReadInteger(QStringLiteral("MapProvider")));
-        SetZoomLevel(registry.ReadInteger(QStringLiteral("Zoom")));
+        sources_.SetMapSource(registry.ReadInteger(QStringLiteral("MapSource")));
+        sources_.SetTileProvider(registry.ReadInteger(QStringLiteral("MapProvider")));
+        sources_.SetZoomLevel(registry.ReadInteger(QStringLiteral("Zoom")));
         const double lat = registry.ReadFloat(QStringLiteral("Lat"));
-        if (MapWindow)
-            MapWindow->SetLatitude(float(lat));
+        if (control_)
+            control_->SetLatitude(float(lat));
         const double lon = registry.ReadFloat(QStringLiteral("Lon"));
-        if (MapWindow)
-            MapWindow->SetLongitude(float(lon));
-        OpenProviderLayer();
+        if (control_)
+            control_->SetLongitude(float(lon));
+        layers_.OpenProviderLayer();
         if (!registry.ValueExists(QStringLiteral("Town")))
             return;
-        TownEdit->setText(registry.ReadString(QStringLiteral("Town")));
+        state_.Town->setText(registry.ReadString(QStringLiteral("Town")));
     } catch (const ERegistryException &error) {
         DebugLog(QStringLiteral("map view settings read up to: ") + error.Message());
     }
 }
 
-void TIMapShowForm::ApplyMapBitOptions() {
-    if (!MapWindow)
+void TMapViewSettings::ApplyMapBitOptions() {
+    if (!control_)
         return;
-    MapWindow->SetShowZoomBar(MapBitOptions & ZoomBarBit);
-    MapWindow->SetScalebarVisible(MapBitOptions & ScaleBarBit);
-    MapWindow->SetAnimationOnZooming(MapBitOptions & AnimationBit ? TMapWinMap::asOn : TMapWinMap::asOff);
-    MapWindow->SetInertiaOnPanning(MapBitOptions & InertiaBit ? TMapWinMap::asOn : TMapWinMap::asOff);
+    control_->SetShowZoomBar(state_.MapBitOptions & ZoomBarBit);
+    control_->SetScalebarVisible(state_.MapBitOptions & ScaleBarBit);
+    control_->SetAnimationOnZooming(state_.MapBitOptions & AnimationBit ? TMapWinMap::asOn : TMapWinMap::asOff);
+    control_->SetInertiaOnPanning(state_.MapBitOptions & InertiaBit ? TMapWinMap::asOn : TMapWinMap::asOff);
 }
 
 // The borders stand apart from the view settings: each value is read on its
 // own, and without all four there are none.
-void TIMapShowForm::LoadDefaultBorders() {
+void TMapViewSettings::LoadDefaultBorders() {
     TRegistry registry(TRegistry::ReadingRoot(InterfaceKey));
     if (!registry.OpenKeyReadOnly(MapsKey))
         return;
@@ -148,86 +153,68 @@ void TIMapShowForm::LoadDefaultBorders() {
     TExtents borders;
     borders.SetBounds(values[0], values[1], 0, values[2], values[3], 0);
     double x0 = borders.xMin, y0 = borders.yMin, x1 = borders.xMax, y1 = borders.yMax;
-    if (!Projector || !MapGeometry::DegreesToProj(*Projector, x0, y0) ||
-        !MapGeometry::DegreesToProj(*Projector, x1, y1))
+    if (!projector_ || !MapGeometry::DegreesToProj(*projector_, x0, y0) ||
+        !MapGeometry::DegreesToProj(*projector_, x1, y1))
         return;
-    DefaultBorders = borders;
-    DefaultBordersProj = TExtents{x0, y0, x1, y1};
+    state_.DefaultBorders = borders;
+    state_.DefaultBordersProj = TExtents{x0, y0, x1, y1};
 }
 
-void TIMapShowForm::ActionSaveBorderAsDefaultExecute() {
-    if (!MapWindow || !Projector)
+void TMapViewSettings::SaveBorderAsDefault() {
+    if (!control_ || !projector_)
         return;
-    const TExtents view = GetViewExtents();
+    const TExtents view = control_->Extents();
     double x0 = view.xMin, y0 = view.yMin, x1 = view.xMax, y1 = view.yMax, z = 0;
-    if (Projector->Inverse(x0, y0, z) != 0 || Projector->Inverse(x1, y1, z) != 0)
+    if (projector_->Inverse(x0, y0, z) != 0 || projector_->Inverse(x1, y1, z) != 0)
         return;
     TExtents borders{x0 * DegreesPerRadian, y0 * DegreesPerRadian, x1 * DegreesPerRadian, y1 * DegreesPerRadian};
     if (!StoreBorders(borders)) {
-        Messenger->ShowError(tr("The borders of the maps could not be saved."));
+        messenger_->ShowError(tr("The borders of the maps could not be saved."));
         return;
     }
-    DefaultBorders = borders;
+    state_.DefaultBorders = borders;
     double px0 = borders.xMin, py0 = borders.yMin, px1 = borders.xMax, py1 = borders.yMax;
-    if (!MapGeometry::DegreesToProj(*Projector, px0, py0) || !MapGeometry::DegreesToProj(*Projector, px1, py1))
+    if (!MapGeometry::DegreesToProj(*projector_, px0, py0) || !MapGeometry::DegreesToProj(*projector_, px1, py1))
         return;
-    DefaultBordersProj = TExtents{px0, py0, px1, py1};
-    Messenger->ShowMessage(tr("The new borders of the maps is set!"));
+    state_.DefaultBordersProj = TExtents{px0, py0, px1, py1};
+    messenger_->ShowMessage(tr("The new borders of the maps is set!"));
 }
 
 // The borders' full width and as much height as the map's shape allows,
 // centred on their vertical middle; without borders the view stays.
-void TIMapShowForm::ActionViewAllExecute() {
-    if (!MapWindow || !DefaultBordersProj || MapWindow->width() <= 0)
+void TMapViewSettings::ViewAll() {
+    if (!control_ || !state_.DefaultBordersProj || control_->width() <= 0)
         return;
-    const TExtents &borders = *DefaultBordersProj;
-    const float ratio = float(MapWindow->height()) / float(MapWindow->width());
+    const TExtents &borders = *state_.DefaultBordersProj;
+    const float ratio = float(control_->height()) / float(control_->width());
     const double h = (borders.xMax - borders.xMin) * ratio;
     const double cy = borders.yMax + (borders.yMin - borders.yMax) * 0.5;
-    const std::function<void()> changed = MapWindow->OnExtentsChanged;
-    MapWindow->OnExtentsChanged = nullptr;
-    SetViewExtents(borders.xMin, cy - h * 0.5, borders.xMax, cy + h * 0.5);
-    MapWindow->OnExtentsChanged = changed;
+    const std::function<void()> changed = control_->OnExtentsChanged;
+    control_->OnExtentsChanged = nullptr;
+    TExtents box;
+    box.SetBounds(borders.xMin, cy - h * 0.5, 0, borders.xMax, cy + h * 0.5, 0);
+    control_->SetExtents(box);
+    control_->OnExtentsChanged = changed;
     if (changed) {
         changed();
         changed();
     }
 }
 
-TExtents TIMapShowForm::GetViewExtents() const { return MapWindow ? MapWindow->Extents() : TExtents{}; }
-
-void TIMapShowForm::SetViewExtents(double xMin, double yMin, double xMax, double yMax) {
-    if (!MapWindow)
-        return;
-    TExtents box;
-    box.SetBounds(xMin, yMin, 0, xMax, yMax, 0);
-    MapWindow->SetExtents(box);
-}
-
-bool TIMapShowForm::PixelToLatLon(double x, double y, double &lon, double &lat) const {
-    double px = 0, py = 0, z = 0;
-    if (!MapWindow || !Projector || !MapWindow->PixelToProj(x, y, px, py) || Projector->Inverse(px, py, z) != 0 ||
-        !std::isfinite(px) || !std::isfinite(py))
-        return false;
-    lon = px * DegreesPerRadian;
-    lat = py * DegreesPerRadian;
-    return true;
-}
-
-void TIMapShowForm::SetCarImagesFile(const QString &fileName) {
+void TMapViewSettings::SetCarImagesFile(const QString &fileName) {
     carImagesFile_ = fileName;
     LoadCarImages();
 }
 
-void TIMapShowForm::SetCarImages(const QList<QImage> &pictures) {
-    VehicklesImage = pictures;
-    if (!carImagesFile_.isEmpty() && !CarImagesFile::Save(carImagesFile_, VehicklesImage))
+void TMapViewSettings::SetCarImages(const QList<QImage> &pictures) {
+    state_.VehiclePictures = pictures;
+    if (!carImagesFile_.isEmpty() && !CarImagesFile::Save(carImagesFile_, state_.VehiclePictures))
         DebugLog(QStringLiteral("vehicle pictures not saved: ") + carImagesFile_);
 }
 
-void TIMapShowForm::LoadCarImages() {
+void TMapViewSettings::LoadCarImages() {
     if (carImagesFile_.isEmpty())
         return;
     if (std::optional<QList<QImage>> pictures = CarImagesFile::Load(carImagesFile_))
-        VehicklesImage = *pictures;
+        state_.VehiclePictures = *pictures;
 }

@@ -3,22 +3,38 @@
 #include "platform/folders/DataFolders.h"
 #include "platform/http/SwinHttp.h"
 #include "platform/mapcontrol/GlobalSettings.h"
-#include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapLayers.h"
+#include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 #include "workstation/core/Projector.h"
-#include "workstation/core/WorkstationErrors.h"
 #include "workstation/core/VehiclePictures.h"
+#include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/CursorTable.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/MapAddressCommand.h"
 #include "workstation/map/MapHint.h"
+#include "workstation/map/MapHintText.h"
+#include "workstation/map/MapPointerModes.h"
+#include "workstation/map/MapSources.h"
+#include "workstation/map/MapViewSettings.h"
+#include "workstation/map/MapWindowActions.h"
+#include "workstation/map/MapWindowAddress.h"
+#include "workstation/map/MapWindowExport.h"
+#include "workstation/map/MapWindowView.h"
+#include "workstation/map/MapOverlay.h"
+#include "workstation/map/MapPixels.h"
 #include "workstation/map/MapPictures.h"
 #include "workstation/map/MapTilePreload.h"
 #include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/ReverseGeocoder.h"
 #include "workstation/map/SimObjUnit.h"
 #include "workstation/map/ZoneCtrlPoints.h"
+#include "workstation/map/ZoneMapEditing.h"
+#include "workstation/map/ZoneMapView.h"
+#include "workstation/map/ZonePropUnit.h"
+#include "workstation/map/ZoneStore.h"
+#include "workstation/map/ZonesListUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,11 +68,53 @@ QAction *NewAction(QWidget *owner, const char *objectName, bool checkable) {
 
 } // namespace
 
+// The window's view as the geofence parts see it.
+class TMapZoneView final : public TZoneMapView {
+public:
+    explicit TMapZoneView(TIMapShowForm &form) : form_(form) {}
+
+    void UpdateZoneScreenPoints(TZone &zone) override { form_.UpdateZoneScreenPoints(zone); }
+    void RedrawMap() override { form_.RedrawMap(); }
+    void ViewSelected(double lat, double lon) override { form_.ViewSelected(lat, lon); }
+    bool PixelToLatLon(double x, double y, double &lon, double &lat) const override {
+        return form_.PixelToLatLon(x, y, lon, lat);
+    }
+    bool ClickedPointLatLon(double &lon, double &lat) const override { return form_.ClickedPointLatLon(lon, lat); }
+    bool ViewCornersRadians(double &west, double &south, double &east, double &north) const override {
+        if (form_.MapKind != 2 || !form_.MapWindow || !form_.Projector)
+            return false;
+        const TExtents view = form_.GetViewExtents();
+        west = view.xMin, south = view.yMin, east = view.xMax, north = view.yMax;
+        double z = 0;
+        return form_.Projector->Inverse(west, south, z) == 0 && form_.Projector->Inverse(east, north, z) == 0;
+    }
+    QWidget *MapControl() const override { return form_.MapWindow; }
+    QRect MapArea() const override {
+        return form_.MapWindow ? form_.MapWindow->geometry()
+                               : QRect(0, form_.sPanel1->height(), form_.width(), form_.height());
+    }
+
+private:
+    TIMapShowForm &form_;
+};
+
 TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
-    : QWidget(owner), EditedZone(Zones.end()), Messenger(nullptr),
+    : QWidget(owner), pixels_(std::make_unique<TMapPixels>(MapWindow, Projector, MapKind)),
+      overlay_(std::make_unique<TMapOverlay>(*pixels_, static_cast<IZoneLayerSource &>(*this),
+                                             TOverlayContents{Objects, UserObjects, Tracks, Marker, RulerPoints,
+                                                              VehicklesImage, POIs, CPTypesImageList})),
+      layers_(std::make_unique<TMapLocalLayers>(MapWindow, Messenger)),
+      zoneView_(std::make_unique<TMapZoneView>(*this)), zoneStore_(std::make_unique<TZoneStore>(*zoneView_)),
+      zoneEditing_(std::make_unique<TZoneMapEditing>(this, *zoneStore_, *zoneView_)), Zones(zoneStore_->Zones()),
+      EditedZone(zoneEditing_->EditedZone), CtrlPointPacks(zoneEditing_->CtrlPointPacks),
+      CtrlPointPackCount(zoneEditing_->CtrlPointPackCount), EventLabelCounter(overlay_->Paths().LabelCounter),
+      LastEventLabelRect(overlay_->Paths().LastLabelRect), ShowGeofences(zoneEditing_->ShowGeofences),
+      OnZonesChanged(zoneEditing_->OnZonesChanged), OnZoneAdded(zoneEditing_->OnZoneAdded),
+      RunZoneDialog(zoneEditing_->RunZoneDialog), Messenger(nullptr),
       AsyncClient(nullptr), SyncClient(nullptr), sPanel1(new QWidget(this)), ToolBar1(new QToolBar(sPanel1)),
       TownEdit(new QLineEdit(sPanel1)), FindEdit(new QLineEdit(sPanel1)), FindButton(new QPushButton(sPanel1)),
-      HelpPanel(new QLabel(this)), Timer1(new QTimer(this)), ActionSelect(NewAction(this, "ActionSelect", false)),
+      HelpPanel(zoneEditing_->HelpPanel), Timer1(new QTimer(this)),
+      ActionSelect(NewAction(this, "ActionSelect", false)),
       ActionShowTail(NewAction(this, "ActionShowTail", true)),
       ActionShowZones(NewAction(this, "ActionShowZones", true)),
       ActionShowVector(NewAction(this, "ActionShowVector", true)),
@@ -72,7 +130,10 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       ActionStopHTTPLog(NewAction(this, "ActionStopHTTPLog", false)),
       ActionSaveMapPicture(NewAction(this, "ActionSaveMapPicture", false)),
       ActionCurZoomIn(NewAction(this, "ActionCurZoomIn", false)),
-      ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)), PopupMenu1(new QMenu(this)),
+      ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)),
+      ActionAddCircleZone(zoneEditing_->ActionAddCircleZone), ActionAddPolygonZone(zoneEditing_->ActionAddPolygonZone),
+      ActionAddUserPointAtCursor(zoneEditing_->ActionAddUserPointAtCursor),
+      ActionShowCPoints(zoneEditing_->ActionShowCPoints), PopupMenu1(new QMenu(this)), LocalLayerList(layers_->List),
       ownMessenger_(std::make_unique<TMessageBoxMessenger>()) {
     Messenger = ownMessenger_.get();
     VehicklesImage = VehiclePictures::Standard();
@@ -88,9 +149,6 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
     TownEdit->setObjectName(QStringLiteral("TownEdit"));
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
     FindButton->setObjectName(QStringLiteral("FindButton"));
-    HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
-    HelpPanel->setWordWrap(true);
-    HelpPanel->hide();
     auto *bar = new QHBoxLayout(sPanel1);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(ToolBar1);
@@ -108,18 +166,38 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
         if (const std::function<void()> handler = timer1Handler_)
             handler();
     });
-    connect(ActionSaveMapPicture, &QAction::triggered, this, &TIMapShowForm::SaveMapPictureExecute);
+    view_ = std::make_unique<TMapWindowView>(*pixels_, MapWindow, Messenger);
+    sources_ = std::make_unique<TMapSources>(this, MapWindow, Messenger, *layers_, MapSourceMode,
+                                             TMapSources::TModeActions{ActionMapSourceCache, ActionMapSourceInternet,
+                                                                       ActionMapSourceBoth});
+    settings_ = std::make_unique<TMapViewSettings>(
+        MapWindow, Projector, Messenger, *sources_, *layers_,
+        TViewSettingsState{ShowTail, ShowZones, ShowVectors, ShowGeofences, ShowEventIcons, MapSourceMode,
+                           MapBitOptions, DefaultBorders, DefaultBordersProj, VehicklesImage, TownEdit},
+        [this] { RedrawMap(); });
+    pointer_ = std::make_unique<TMapPointerModes>(
+        *pixels_, MapWindow, Messenger, TPointerState{MapMode, RulerPoints, PressX, PressY, MapPopupMenu, PopupMenu1},
+        [this] { RedrawMap(); }, OnZonesChanged);
+    hintText_ = std::make_unique<TMapHintText>(*pixels_, Objects, Tracks);
+    address_ = std::make_unique<TMapWindowAddress>(Zones, AddressCache, ReverseGeocoder, SyncClient, GeocoderOptions);
+    addressCommand_ = new TMapAddressCommand(
+        *this, *pointer_, Marker, *address_, ReverseGeocoder, AsyncClient,
+        [this](double lat, double lon) { return AddressTextNow(AddressFormat, false, lat, lon); }, [this] {
+            StartMarkTimer();
+            RedrawMap();
+        });
+    export_ = std::make_unique<TMapWindowExport>(Tracks, Messenger);
+    connect(ActionSaveMapPicture, &QAction::triggered, this, [this] { view_->SaveMapPictureAs(this); });
     connect(ActionCurZoomIn, &QAction::triggered, this, [this] {
         if (MapWindow && MapWindow->CurrentZoom() < MapWindow->Tiles().MaxZoom())
             ZoomBy(1);
     });
     connect(ActionCurZoomOut, &QAction::triggered, this, [this] { ZoomBy(-1); });
-    ConnectSourceModes();
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
-    CreateZoneEditing();
-    CreateWindowActions();
+    WireZoneEditing();
+    CreateCommands();
     FormCreate();
 }
 
@@ -129,7 +207,7 @@ TIMapShowForm::~TIMapShowForm() {
     hint_.reset();
     MapMode = 0;
     EditedZone = Zones.end();
-    RemoveLocalLayers();
+    layers_->Remove();
     if (MapWindow) {
         MapWindow->OnExtentsChanged = nullptr;
         MapWindow->OnDrawBackBuffer = nullptr;
@@ -167,7 +245,8 @@ void TIMapShowForm::FormCreate() {
     Marker.Shown = false;
     CreateHttpClients();
     EditedZone = Zones.end();
-    hint_ = std::make_unique<TMapHint>(*this);
+    hint_ = std::make_unique<TMapHint>(MapWindow, MapMode,
+                                       [this](int px, int py, TColor &color) { return MapHintText(px, py, color); });
 }
 
 void TIMapShowForm::CreateHttpClients() {
@@ -198,7 +277,7 @@ void TIMapShowForm::InitMap(int kind) {
         MapWindow->setObjectName(QStringLiteral("MapWindow"));
         delete layout()->takeAt(1); // the map control takes the stretch's place
         static_cast<QBoxLayout *>(layout())->addWidget(MapWindow, 1);
-        MapWindow->installEventFilter(this);
+        actions_->WatchControl();
     }
     ConfigureMapControl();
     SetUpTiles();
@@ -273,7 +352,7 @@ void TIMapShowForm::SetUpTiles() {
 }
 
 void TIMapShowForm::CreateProjector() {
-    pathPixels_.clear();
+    overlay_->Paths().ForgetPixels();
     Projector.reset();
     try {
         Projector = std::make_unique<TProjector>(GeographicDefinition, FirstDestination);
@@ -350,8 +429,9 @@ void TIMapShowForm::Retranslate() {
     ActionSaveMapPicture->setToolTip(tr("Save to raster image"));
     ActionCurZoomIn->setText(tr("Zoom"));
     ActionCurZoomOut->setText(tr("Unzoom"));
-    RetranslateZoneEditing();
-    RetranslateWindowActions();
+    zoneEditing_->Retranslate();
+    if (actions_)
+        actions_->Retranslate();
 }
 
 void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }
@@ -362,12 +442,81 @@ void TIMapShowForm::SetTracksLayerVisible(bool show) { ShowTracks = show; }
 // path, so there is nothing else to switch.
 void TIMapShowForm::SetTrackLayerVisible(quint32, bool) {}
 
-void TIMapShowForm::ClearZones() {
-    EditedZone = Zones.end();
-    CtrlPointPackCount = 0;
-    HideCtrlPoints();
-    Zones.clear();
+void TIMapShowForm::ClearZones() { zoneStore_->Clear(); }
+
+void TIMapShowForm::ReadyCPList(QObject *) { zoneStore_->ReadyCPList(); }
+
+void TIMapShowForm::WireZoneEditing() {
+    TZoneMapEditing &editing = *zoneEditing_;
+    zoneStore_->OnClearing = [&editing] { editing.Release(); };
+    editing.Messenger = [this]() -> TMessenger & { return *Messenger; };
+    editing.SetupLookup = [this](TZonePropForm &dialog) { SetupZoneDialog(dialog); };
+    editing.ListDeleteAction = [this]() -> QAction * {
+        TZonesListForm *list = ZonesListWindow ? ZonesListWindow() : nullptr;
+        return list ? list->ActionDelZone : nullptr;
+    };
 }
+
+TZonesListLinks TIMapShowForm::ZonesListLinks() {
+    TParkingSources parkings;
+    parkings.Objects = &Objects;
+    parkings.UseHeight = [this] { return UseHeight; };
+    parkings.Geocoder = [this] { return CurrentGeocoderOptions(); };
+    parkings.Proxy = [this] { return AsyncClient ? AsyncClient->Proxy : THttpProxyOptions(); };
+    return {*zoneStore_, *zoneEditing_, *zoneView_, Messenger, std::move(parkings)};
+}
+
+void TIMapShowForm::SetupZoneDialog(TZonePropForm &dialog) const {
+    const TGeocoderSettings geocoder = CurrentGeocoderOptions();
+    dialog.PublicNominatimUrl = geocoder.PublicNominatimUrl;
+    dialog.Http->TimeoutMs = geocoder.TimeoutMs;
+    if (AsyncClient)
+        dialog.SetupLookup(*AsyncClient);
+}
+
+void TIMapShowForm::AddZoneOnMap(bool atCursor, int type) { zoneEditing_->AddZoneOnMap(atCursor, type); }
+void TIMapShowForm::BeginZoneEdit(TZonesList::iterator zone) { zoneEditing_->BeginZoneEdit(zone); }
+void TIMapShowForm::LayOutCtrlPoints(TZonesList::iterator zone) { zoneEditing_->LayOutCtrlPoints(zone); }
+void TIMapShowForm::PlaceCtrlPoints(TZonesList::iterator zone) { zoneEditing_->PlaceCtrlPoints(zone); }
+void TIMapShowForm::HideCtrlPoints() { zoneEditing_->HideCtrlPoints(); }
+void TIMapShowForm::ShowHelp(const QString &text) { zoneEditing_->ShowHelp(text); }
+void TIMapShowForm::HideHelp() { zoneEditing_->HideHelp(); }
+void TIMapShowForm::UpdateZoneActions() { zoneEditing_->UpdateZoneActions(); }
 
 void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressCache.SetFolder(folder); }
 
+// The commands' actions are the collaborator's; the window shows them under
+// its own names.
+void TIMapShowForm::CreateCommands() {
+    actions_ = std::make_unique<TMapWindowActions>(
+        TMapActionsWindow{*this, sPanel1, ToolBar1, PopupMenu1, TownEdit, FindEdit, FindButton, ActionSelect,
+                          ActionCurZoomIn, ActionCurZoomOut, ActionSaveMapPicture, ActionAddUserPointAtCursor,
+                          ActionShowTail, ActionShowZones, ActionShowVector, ActionShowIcons, ActionInertiaOnPanning,
+                          ActionZoomAnimation, ActionShowZoomBar, ActionScalebarVisible},
+        MapWindow, Messenger, MapPopupMenu,
+        TMapActionsState{MapMode, RulerPoints, ShowTail, ShowZones, ShowVectors, ShowEventIcons, ExecDialog,
+                         NewFetchThread, MapLoadProgress},
+        TMapActionsTargets{*pointer_, *settings_, *addressCommand_, [this] { RedrawMap(); },
+                           [this] { UpdateZoneActions(); }});
+    TMapWindowActions &a = *actions_;
+    ActionPan = a.Pan;
+    ActionZoomIn = a.ZoomIn;
+    ActionZoomOut = a.ZoomOut;
+    ActionViewAll = a.ViewAll;
+    ActionSaveBorderAsDefault = a.SaveBorderAsDefault;
+    ActionFullScreen = a.FullScreen;
+    ActionRuleMode = a.RuleMode;
+    ActionMeasureArea = a.MeasureArea;
+    ActionAddZoneMode = a.AddZoneMode;
+    ActionRouteMode = a.RouteMode;
+    ActionCancelLastRulePoint = a.CancelLastRulePoint;
+    ActionEndOfDistanceMeasuring = a.EndOfDistanceMeasuring;
+    ActionShowUserObjectList = a.ShowUserObjectList;
+    ActionRenewMap = a.RenewMap;
+    ActionEditMapList = a.EditMapList;
+    ActionDeleteCach = a.DeleteCach;
+    ActionAddress = a.Address;
+    ActionAddRoute = a.AddRoute;
+    B1 = a.B1;
+    RulePopupMenu = a.RulePopupMenu;
+}

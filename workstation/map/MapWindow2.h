@@ -3,11 +3,12 @@
 #include "platform/mapcontrol/MapView.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/AddressSearchMap.h"
 #include "workstation/map/Casher.h"
 #include "workstation/map/GeocoderRequests.h"
+#include "workstation/map/LocalLayerMap.h"
 #include "workstation/map/MapLocalLayers.h"
-#include "workstation/map/PathPixels.h"
-#include "workstation/map/Zones.h"
+#include "workstation/map/ZoneLayerSource.h"
 
 #include <QFile>
 #include <QImage>
@@ -41,15 +42,26 @@ class TSmartBrush;
 class TSmartPen;
 class TSwinHttp;
 class TReverseGeocoder;
-struct TTextWidths;
 class TMapHint;
 class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
-class TMapFullScreen;
-namespace MapCatalogue {
-struct TGroupEntry;
-}
+class TMapAddressCommand;
+class TMapHintText;
+class TMapOverlay;
+class TMapPixels;
+class TMapPointerModes;
+class TMapSources;
+class TMapViewSettings;
+class TMapWindowActions;
+class TMapWindowAddress;
+class TMapWindowExport;
+class TMapWindowView;
+struct TOverlayLook;
+class TZoneMapEditing;
+struct TZonesListLinks;
+class TZoneMapView;
+class TZoneStore;
 
 // The keys of the map services that the options hold; the main window sets
 // them before InitMap.
@@ -63,8 +75,19 @@ struct TMapServiceKeys {
 // the workstation (live objects, paths, geofences, the marker), which other
 // parts fill directly and then ask for a redraw. Every view operation does
 // nothing until InitMap(2) has made the map control. Main thread only.
-class TIMapShowForm : public QWidget {
+class TIMapShowForm : public QWidget, public ILocalLayerMap, public IAddressSearchMap, private IZoneLayerSource {
     Q_OBJECT
+    Q_INTERFACES(ILocalLayerMap)
+
+    // First: the public face below refers to their state.
+    std::unique_ptr<TMapPixels> pixels_;
+    std::unique_ptr<TMapOverlay> overlay_;
+    std::unique_ptr<TMapLocalLayers> layers_;
+
+    // The geofence parts, made before the names below that stand for their state.
+    std::unique_ptr<TZoneMapView> zoneView_;
+    std::unique_ptr<TZoneStore> zoneStore_;
+    std::unique_ptr<TZoneMapEditing> zoneEditing_;
 
 public:
     // The owner (the main window) docks the window; mapMenu is its "Map" item.
@@ -75,12 +98,11 @@ public:
     TSMovePointSet Objects;     // live records by object identifier
     TSMovePointSet UserObjects; // by the user-object list's identifiers
     TTrackSet Tracks;           // requested paths by path identifier
-    TZonesList Zones;
-    TZonesList::iterator EditedZone; // Zones.end(): none
-    // The handles of zone editing: pack i serves point i of the edited zone;
-    // the first CtrlPointPackCount are in use. Kept until the window goes.
-    std::vector<std::unique_ptr<TCPDoublePack>> CtrlPointPacks;
-    int CtrlPointPackCount = 0;
+    TZonesList &Zones; // the geofence store's
+    // The zone editor's (see ZoneMapEditing).
+    TZonesList::iterator &EditedZone; // Zones.end(): none
+    std::vector<std::unique_ptr<TCPDoublePack>> &CtrlPointPacks;
+    int &CtrlPointPackCount;
     TSMovePoint Marker;    // the marked place of reports and address searches
     TSMovePoint PlayPoint; // the playback position of a path
     // The pictures of objects on the map (24 x 24); every picture index points into it.
@@ -89,8 +111,8 @@ public:
     QList<QImage> CPTypesImageList; // geofence pictures (16 x 16) by the zone's Icon
     // The points of the point-adding modes; the overlay joins them with a line.
     std::vector<TTrackPoint> RulerPoints;
-    int EventLabelCounter = 0;  // where the next event label of a path goes
-    QRect LastEventLabelRect;   // the box of the last event label drawn
+    int &EventLabelCounter;   // where the next event label of a path goes
+    QRect &LastEventLabelRect; // the box of the last event label drawn
     TSimObject *SimObject = nullptr; // the playback marker on the map control
     std::unique_ptr<TProjector> Projector; // degrees (as radians) <-> the map's metres
     // The view shown by view-all, in degrees (x longitude, y latitude) and
@@ -110,7 +132,7 @@ public:
     bool ShowZones = true;
     bool ShowVectors = true;
     bool ShowEventIcons = true;
-    bool ShowGeofences = true;
+    bool &ShowGeofences; // the zone editor's
     bool UseHeight = false;
     bool HatchZones = true;
     int EventLabelZoom = 14;
@@ -122,14 +144,15 @@ public:
     TCacher AddressCache;      // the address tiles; off until SetAddressBaseFolder names a folder
     // The geocoding options, read at every request; none set: no request leaves.
     std::function<TGeocoderSettings()> GeocoderOptions;
-    std::function<void(QObject *sender)> OnZonesChanged;
-    std::function<void(QObject *sender)> OnZoneAdded;
+    // The zone editor's: after a zone was added on the map, and then the second.
+    std::function<void(QObject *sender)> &OnZonesChanged;
+    std::function<void(QObject *sender)> &OnZoneAdded;
     // The main window's zones list window; none (or unset) while it does not
     // exist, and then dropped handles change nothing.
     std::function<TZonesListForm *()> ZonesListWindow;
     // Shows the zone properties dialog of a new zone; true for OK. Modal
-    // unless set.
-    std::function<bool(TZonePropForm &dialog)> RunZoneDialog;
+    // unless set. The zone editor's.
+    std::function<bool(TZonePropForm &dialog)> &RunZoneDialog;
     // Where the window's boxes go; message boxes unless the owner sets one.
     TMessenger *Messenger;
 
@@ -143,7 +166,7 @@ public:
     QLineEdit *TownEdit;
     QLineEdit *FindEdit;
     QPushButton *FindButton;
-    QLabel *HelpPanel;
+    QLabel *const HelpPanel; // the zone editor's
     QTimer *Timer1;
     QAction *ActionSelect;
     QAction *ActionShowTail;
@@ -162,10 +185,11 @@ public:
     QAction *ActionSaveMapPicture;
     QAction *ActionCurZoomIn;  // one zoom level in
     QAction *ActionCurZoomOut; // one zoom level out
-    QAction *ActionAddCircleZone = nullptr;        // at the view centre
-    QAction *ActionAddPolygonZone = nullptr;       // at the view centre
-    QAction *ActionAddUserPointAtCursor = nullptr; // a circle at the last press
-    QAction *ActionShowCPoints = nullptr;          // switches ShowGeofences
+    // The zone editor's.
+    QAction *const ActionAddCircleZone;
+    QAction *const ActionAddPolygonZone;
+    QAction *const ActionAddUserPointAtCursor;
+    QAction *const ActionShowCPoints;
     // ---- the window's other commands (MapWindowActions.cpp)
     QAction *ActionPan = nullptr;
     QAction *ActionZoomIn = nullptr;
@@ -222,23 +246,19 @@ public:
     void SetMapMode(int mode);
     void SetMapCursor(int slot);
     void CancelLastPoint();
-    // ---- zone editing on the map (ZoneMapEditing.cpp)
-    // Proposes a circle (type 0) or a polygon (1) at the view centre or the
-    // last press, and adds it as the edited zone when the dialog is confirmed.
+    // ---- zone editing on the map (handed to TZoneMapEditing)
     void AddZoneOnMap(bool atCursor, int type);
-    // The zone whose handles and help are shown; Zones.end() ends the editing.
     void BeginZoneEdit(TZonesList::iterator zone);
     void LayOutCtrlPoints(TZonesList::iterator zone);
-    // Moves the handles in use to the zone's screen points (after a view change).
     void PlaceCtrlPoints(TZonesList::iterator zone);
     void HideCtrlPoints();
-    // The help panel over the map; a click on it hides it.
     void ShowHelp(const QString &text);
     void HideHelp();
-    // The lookup settings of the properties dialog.
-    void SetupZoneDialog(TZonePropForm &dialog) const;
-    // The check mark of "Geofences" follows ShowGeofences.
     void UpdateZoneActions();
+    // The geofence parts for the zones list window.
+    TZonesListLinks ZonesListLinks();
+    // The address lookup settings of a zone properties dialog.
+    void SetupZoneDialog(TZonePropForm &dialog) const;
     // The zones list changed the zone map: the map shows it anew.
     void ReadyCPList(QObject *sender);
     // The last press on the map in degrees; false, outputs untouched, unless
@@ -266,7 +286,7 @@ public:
 
     // ---- local layers (MapLocalLayers.cpp)
     // The layers of the last load of the local layers file; none before it.
-    std::unique_ptr<TLocalLayerList> LocalLayerList;
+    std::unique_ptr<TLocalLayerList> &LocalLayerList;
     static QString LocalLayersPath(); // beside the map catalogue
     // Replaces the local layers by those of the file; files that do not
     // open are told about and left out. Always 0.
@@ -277,6 +297,7 @@ public:
     // through OGR; -1 when the file does not open.
     int OpenLayer(const QString &fileName, bool &isOgr);
     void MapWindowProjectionMismatch(QObject *sender, int handle, bool &cancel, bool &reproject);
+    void ZoomToLocalLayer(int row, int rows) override;
 
     // ---- view settings, default borders, pictures (MapViewSettings.cpp)
     void LoadViewOptions();
@@ -344,6 +365,14 @@ public:
     virtual QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon);
     QString CachedAddress(double lat, double lon);
     TGeocoderSettings CurrentGeocoderOptions() const;
+    // ---- the find box's search (IAddressSearchMap)
+    QLineEdit &FindBox() override { return *FindEdit; }
+    QString TownText() const override;
+    TGeocoderSettings SearchSettings() const override { return CurrentGeocoderOptions(); }
+    int SearchProviderId() const override;
+    void MarkPlace(double lat, double lon, const QString &name, const QString &label) override;
+    void ClearPlace() override { HideMarker(); }
+    TMessenger &SearchMessenger() override { return *Messenger; }
 
     // ---- geometry over the window's state (see MapGeometry)
     double Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2, double lon2) const;
@@ -376,6 +405,7 @@ protected:
 
 private:
     void FormCreate();
+    void CreateCommands();
     void OpenErrorLog();
     void CreateHttpClients();
     void ConfigureMapControl();
@@ -384,57 +414,25 @@ private:
     void SetUpTiles();
     void Retranslate();
     bool MapInUse() const { return MapKind == 2 && MapWindow; }
-    bool ShowArea(double size, double lat, double lon);
-    bool ProjectDegrees(double lat, double lon, double &x, double &y) const;
     const TSMovePoint *FindObject(quint64 objectId) const;
-    void SaveMapPictureExecute();
-    void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
-    void CreateZoneEditing();
-    void RetranslateZoneEditing();
-    bool ShowZoneDialog(TZonePropForm &dialog);
-    bool CtrlPointsShown() const;
-    TZonePoint *CtrlPointTarget(int packIndex);
-    void CtrlPointDropped(int packIndex, int kind);
-    void CtrlPointCtrlClicked(int packIndex);
-    void FitHelpPanel();
-    void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    const std::vector<TPathPixels::TPixel> &PathPixels(const TTrackContainer &path);
-    void DrawObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
-    void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);
-    int CircleRadiusPixels(const TZone &zone) const;
-    QString ObjectName(quint64 objectId) const;
-    void ConnectSourceModes();
-    void AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent);
-    static void MarkDefaultGroup(QMenu *group);
-    void LoadDefaultBorders();
-    void ApplyMapBitOptions();
-    void RemoveLocalLayers();
-    void OpenProviderLayer();
-    void CreateWindowActions();
-    void RetranslateWindowActions();
-    void FillToolBarAndPopups();
-    void ConnectViewSwitches();
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void AddressAnswer(TSwinHttp *sender);
-    void ShowAddressAt(double lat, double lon);
-    void ShowMarkerAddress(const QString &text);
+    void WireZoneEditing();
+    TOverlayLook Look() const;
+    TZonesList &DrawnZones() override { return Zones; }
+    const TZone *ZoneWithHandles() const override;
 
     std::unique_ptr<TMessenger> ownMessenger_;
     QFile errorLog_;
-    QMetaObject::Connection addressWait_; // the address command waiting for a reverse lookup
     bool shownOnce_ = false;
     std::function<void()> timer1Handler_;
     std::unique_ptr<TMapHint> hint_;
-    QList<QPointer<QMenu>> catalogueGroups_;
-    QString carImagesFile_;
-    QObject *helpWatch_ = nullptr;
-    // The drawn paths' pixels; made anew with the projector.
-    std::map<const TTrackContainer *, TPathPixels> pathPixels_;
-    std::unique_ptr<TTextWidths> textWidths_; // made by the first overlay pass
-    QTimer *actionUpdate_ = nullptr;
-    bool popupOpen_ = false;
-    TMapFullScreen *fullScreen_ = nullptr;
+    // The collaborators that the constructor makes, in this order.
+    std::unique_ptr<TMapWindowView> view_;
+    std::unique_ptr<TMapSources> sources_;       // before the settings, which use it
+    std::unique_ptr<TMapViewSettings> settings_;
+    std::unique_ptr<TMapPointerModes> pointer_;  // before the address command
+    std::unique_ptr<TMapHintText> hintText_;
+    std::unique_ptr<TMapWindowAddress> address_; // before the address command
+    TMapAddressCommand *addressCommand_ = nullptr; // a child of the window
+    std::unique_ptr<TMapWindowExport> export_;
+    std::unique_ptr<TMapWindowActions> actions_;
 };

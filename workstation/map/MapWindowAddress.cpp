@@ -1,7 +1,9 @@
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/MapWindowAddress.h"
 
 #include "platform/http/SwinHttp.h"
 #include "workstation/map/AddressText.h"
+#include "workstation/map/Casher.h"
+#include "workstation/map/MapGeometry.h"
 #include "workstation/map/ReverseGeocoder.h"
 
 #include <QDeadlineTimer>
@@ -17,16 +19,22 @@ struct TNoAnswer : std::exception {};
 
 } // namespace
 
-std::optional<QString> TIMapShowForm::AddressTextNow(const QString &pattern, bool fallBack, double lat, double lon) {
+TMapWindowAddress::TMapWindowAddress(const TZonesList &zones, TCacher &cache, TReverseGeocoder *const &geocoder,
+                                     TSwinHttp *const &client, const TOptions &options)
+    : zones_(zones), cache_(cache), geocoder_(geocoder), client_(client), options_(options) {}
+
+std::optional<QString> TMapWindowAddress::TextNow(const QString &pattern, bool fallBack, double lat, double lon) {
     bool pending = false;
     AddressText::TSources sources;
-    sources.ZoneName = [this](float zoneLat, float zoneLon) { return FirstZoneNameAtPoint(zoneLat, zoneLon); };
+    sources.ZoneName = [this](float zoneLat, float zoneLon) {
+        return MapGeometry::FirstZoneNameAtPoint(zones_, zoneLat, zoneLon);
+    };
     sources.Address = [this, fallBack, &pending](double pointLat, double pointLon) {
-        const QString cached = CachedAddress(pointLat, pointLon);
+        const QString cached = Cached(pointLat, pointLon);
         if (!cached.isEmpty())
             return cached;
-        const std::optional<TReverseAnswer> answer = ReverseGeocoder->Answer(
-            pointLat, pointLon, fallBack, CurrentGeocoderOptions(), tr("km"), *SyncClient);
+        const std::optional<TReverseAnswer> answer =
+            geocoder_->Answer(pointLat, pointLon, fallBack, Options(), tr("km"), *client_);
         if (!answer) {
             pending = true;
             return QString();
@@ -41,24 +49,20 @@ std::optional<QString> TIMapShowForm::AddressTextNow(const QString &pattern, boo
     return text;
 }
 
-// The online answer is awaited with the event loop running, so the window
-// goes on (live frames, painting) while a report asks for its places.
-QString TIMapShowForm::GetAddressText(const QString &pattern, bool fallBack, double lat, double lon) {
-    const QDeadlineTimer deadline(2 * CurrentGeocoderOptions().TimeoutMs + 2000);
+QString TMapWindowAddress::Await(const std::function<std::optional<QString>()> &now, double lat, double lon) {
+    const QDeadlineTimer deadline(2 * Options().TimeoutMs + 2000);
     for (;;) {
-        if (const std::optional<QString> text = AddressTextNow(pattern, fallBack, lat, lon))
+        if (const std::optional<QString> text = now())
             return *text;
         if (deadline.hasExpired())
             return AddressText::CoordinatesText(lat, lon);
         QEventLoop wait;
-        connect(ReverseGeocoder, &TReverseGeocoder::Arrived, &wait, &QEventLoop::quit);
+        QObject::connect(geocoder_, &TReverseGeocoder::Arrived, &wait, &QEventLoop::quit);
         QTimer::singleShot(deadline.remainingTime(), &wait, &QEventLoop::quit);
         wait.exec();
     }
 }
 
-TGeocoderSettings TIMapShowForm::CurrentGeocoderOptions() const {
-    return GeocoderOptions ? GeocoderOptions() : TGeocoderSettings();
-}
+TGeocoderSettings TMapWindowAddress::Options() const { return options_ ? options_() : TGeocoderSettings(); }
 
-QString TIMapShowForm::CachedAddress(double lat, double lon) { return AddressCache.Lookup(lat, lon); }
+QString TMapWindowAddress::Cached(double lat, double lon) { return cache_.Lookup(lat, lon); }

@@ -1,5 +1,6 @@
+#include "workstation/map/MapWindowExport.h"
+
 #include "workstation/core/Messenger.h"
-#include "workstation/map/MapWindow2.h"
 #include "workstation/map/TrackExportFormats.h"
 
 #include "platform/files/AtomicFile.h"
@@ -25,7 +26,7 @@ void ShowError(TMessenger &messenger, const QString &text) {
 
 // The file and, when known, why the system would not write it.
 QString WriteError(const QString &fileName, const QString &reason = QString()) {
-    const QString text = TIMapShowForm::tr("It was not possible to save a route to file: ") + u'\n' + fileName;
+    const QString text = TMapWindowExport::tr("It was not possible to save a route to file: ") + u'\n' + fileName;
     return reason.isEmpty() ? text : text + u'\n' + reason;
 }
 
@@ -57,36 +58,39 @@ bool SaveCollected(TMessenger &messenger, const TTrackContainer *track, const QS
 
 } // namespace
 
-bool TIMapShowForm::SaveTrackAsPolishMap(const QString &fileName, const QString &caption, quint32 key) {
-    return SaveCollected(*Messenger, SettledTrack(Tracks, key), fileName,
+TMapWindowExport::TMapWindowExport(const TTrackSet &paths, TMessenger *const &messenger)
+    : paths_(paths), messenger_(messenger) {}
+
+bool TMapWindowExport::SaveAsPolishMap(const QString &fileName, const QString &caption, quint32 key) {
+    return SaveCollected(*messenger_, SettledTrack(paths_, key), fileName,
                          tr("It was not possible to save a route ") + caption + u'!', false,
                          [&](QStringList &lines, const TTrackContainer &track) {
                              TrackExport::AppendPolishMapLines(lines, caption, track.Points);
                          });
 }
 
-bool TIMapShowForm::SaveTrackAsKML(const QString &fileName, const QString &caption, quint32 key,
-                                   const QString &period) {
-    return SaveCollected(*Messenger, SettledTrack(Tracks, key), fileName,
+bool TMapWindowExport::SaveAsKml(const QString &fileName, const QString &caption, quint32 key,
+                                 const QString &period) {
+    return SaveCollected(*messenger_, SettledTrack(paths_, key), fileName,
                          tr("It was not possible to save a route to file: ") + caption + u'!', true,
                          [&](QStringList &lines, const TTrackContainer &track) {
                              TrackExport::AppendKmlLines(lines, caption, period, track.Points);
                          });
 }
 
-bool TIMapShowForm::SaveTrackAsSQL(const QString &fileName, const QString &caption, quint32 key) {
-    return SaveCollected(*Messenger, SettledTrack(Tracks, key), fileName,
+bool TMapWindowExport::SaveAsSql(const QString &fileName, const QString &caption, quint32 key) {
+    return SaveCollected(*messenger_, SettledTrack(paths_, key), fileName,
                          tr("It was not possible to save a route ") + caption + u'!', false,
                          [](QStringList &lines, const TTrackContainer &track) {
                              TrackExport::AppendSqlLines(lines, track.ObjectId, track.Points);
                          });
 }
 
-bool TIMapShowForm::SaveTrackAsGPX(const QString &fileName, const QString &caption, quint32 key) {
-    const TTrackContainer *track = SettledTrack(Tracks, key);
+bool TMapWindowExport::SaveAsGpx(const QString &fileName, const QString &caption, quint32 key) {
+    const TTrackContainer *track = SettledTrack(paths_, key);
     const QString collectError = tr("It was not possible to save a route to file: ") + caption + u'!';
     if (!track) {
-        ShowError(*Messenger, collectError);
+        ShowError(*messenger_, collectError);
         return false;
     }
     // A copy: the message loop runs between the points and may drop or
@@ -96,7 +100,7 @@ bool TIMapShowForm::SaveTrackAsGPX(const QString &fileName, const QString &capti
         TrackExport::WriteGpx(fileName, caption, points, [] { QCoreApplication::processEvents(); });
     } catch (const std::exception &error) {
         // Not written, or not whole: the previous file stays; the reason is the system's.
-        ShowError(*Messenger, WriteError(fileName, QString::fromStdString(error.what())));
+        ShowError(*messenger_, WriteError(fileName, QString::fromStdString(error.what())));
         return false;
     }
     return true;

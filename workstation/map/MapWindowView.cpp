@@ -1,59 +1,38 @@
-// The view operations of the map window: moving and fitting the view,
-// converting degrees to pixels, the map's picture and the marker's timer.
-
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/MapWindowView.h"
 
 #include "platform/mapcontrol/MapWinMap.h"
-#include "workstation/core/CoordinateTexts.h"
 #include "workstation/core/Messenger.h"
-#include "workstation/core/Projector.h"
-#include "workstation/map/MapGeometry.h"
+#include "workstation/map/MapPixels.h"
 
 #include <QFileDialog>
 #include <QImage>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 
 namespace {
 
-constexpr double RadiansPerDegree = 0.017453292519943295;
 constexpr float EmptyBoxMin = 10000;
 constexpr float EmptyBoxMax = -10000;
 
 } // namespace
 
-bool TIMapShowForm::ProjectDegrees(double lat, double lon, double &x, double &y) const {
-    if (!Projector || !std::isfinite(lon) || !(std::fabs(lat) <= TMercatorProjection::MaxLatitude))
-        return false;
-    double px = lon * RadiansPerDegree, py = lat * RadiansPerDegree, z = 0;
-    if (Projector->Forward(px, py, z) != 0 || !std::isfinite(px) || !std::isfinite(py))
-        return false;
-    x = px;
-    y = py;
-    return true;
-}
+TMapWindowView::TMapWindowView(const TMapPixels &pixels, TMapWinMap *const &control, TMessenger *const &messenger)
+    : pixels_(pixels), control_(control), messenger_(messenger) {}
 
-void TIMapShowForm::ViewSelected(double lat, double lon) {
+void TMapWindowView::ViewSelected(double lat, double lon) {
     double x, y;
-    if (!MapInUse() || !ProjectDegrees(lat, lon, x, y))
+    if (!pixels_.InUse() || !pixels_.DegreesToMetres(lat, lon, x, y))
         return;
-    const TExtents view = MapWindow->Extents();
+    const TExtents view = control_->Extents();
     const double halfWidth = view.Width() / 2, halfHeight = view.Height() / 2;
     TExtents box;
     box.SetBounds(x - halfWidth, y - halfHeight, 0, x + halfWidth, y + halfHeight, 0);
-    MapWindow->SetExtents(box);
+    control_->SetExtents(box);
 }
 
-void TIMapShowForm::CenterOnPoint(double lat, double lon) { ViewSelected(lat, lon); }
-
-void TIMapShowForm::ViewSelectedArea(double size, double lat, double lon) { ShowArea(size, lat, lon); }
-
-bool TIMapShowForm::ShowArea(double size, double lat, double lon) {
-    if (!MapInUse())
+bool TMapWindowView::ShowArea(double size, double lat, double lon) {
+    if (!pixels_.InUse())
         return false;
     // The box is held to the one copy of the world the map shows: past 180°
     // a longitude would wrap to the other edge and turn the box inside out.
@@ -61,154 +40,70 @@ bool TIMapShowForm::ShowArea(double size, double lat, double lon) {
     const auto clampLat = [maxLat](double value) { return std::clamp(value, -maxLat, maxLat); };
     const auto clampLon = [](double value) { return std::clamp(value, -180.0, 180.0); };
     double x0, y0, x1, y1;
-    if (!ProjectDegrees(clampLat(lat - a), clampLon(lon - a), x0, y0) ||
-        !ProjectDegrees(clampLat(lat + a), clampLon(lon + a), x1, y1))
+    if (!pixels_.DegreesToMetres(clampLat(lat - a), clampLon(lon - a), x0, y0) ||
+        !pixels_.DegreesToMetres(clampLat(lat + a), clampLon(lon + a), x1, y1))
         return false;
     TExtents box;
     box.SetBounds(x0, y0, 0, x1, y1, 0);
-    return MapWindow->SetExtents(box);
+    return control_->SetExtents(box);
 }
 
-void TIMapShowForm::ZoomToBox(bool redrawOnly, float maxLat, float minLat, float maxLon, float minLon) {
-    if (!MapInUse() || maxLon == minLon || maxLat == minLat || minLon == EmptyBoxMin)
-        return;
-    if (redrawOnly) {
-        RedrawMap();
-        return;
-    }
-    if (maxLon == EmptyBoxMax || minLat == EmptyBoxMin || maxLat == EmptyBoxMax) {
-        ViewAll();
-        return;
-    }
+TMapWindowView::TBoxAnswer TMapWindowView::ZoomToBox(bool redrawOnly, float maxLat, float minLat, float maxLon,
+                                                     float minLon) {
+    if (!pixels_.InUse() || maxLon == minLon || maxLat == minLat || minLon == EmptyBoxMin)
+        return TBoxAnswer::None;
+    if (redrawOnly)
+        return TBoxAnswer::Redraw;
+    if (maxLon == EmptyBoxMax || minLat == EmptyBoxMin || maxLat == EmptyBoxMax)
+        return TBoxAnswer::ViewAll;
     const float halfLon = (maxLon - minLon) / 2, halfLat = (maxLat - minLat) / 2;
     float size = halfLon >= halfLat ? halfLon : halfLat;
     if (size == 0)
         size = 0.1f;
-    if (ShowArea(2 * size, minLat + halfLat, minLon + halfLon))
-        RedrawMap();
-    else
-        ViewAll();
+    return ShowArea(2 * size, minLat + halfLat, minLon + halfLon) ? TBoxAnswer::Redraw : TBoxAnswer::ViewAll;
 }
 
-void TIMapShowForm::ViewAll() {
-    if (MapInUse())
-        ActionViewAllExecute();
-}
-
-const TSMovePoint *TIMapShowForm::FindObject(quint64 objectId) const {
-    const auto found = Objects.find(objectId);
-    if (found == Objects.end() || (found->second.X == 0 && found->second.Y == 0))
-        return nullptr;
-    return &found->second;
-}
-
-void TIMapShowForm::SelectObject(quint64 objectId) {
-    SelectedObjectId = objectId;
-    if (const TSMovePoint *object = FindObject(objectId))
-        CenterOnPoint(object->Y, object->X);
-}
-
-void TIMapShowForm::FollowObject(quint64 objectId) {
-    SelectedObjectId = objectId;
-    if (const TSMovePoint *object = FindObject(objectId))
-        ViewSelected(object->Y, object->X);
-}
-
-bool TIMapShowForm::IsPointInView(double lat, double lon) const {
-    if (!MapInUse())
+bool TMapWindowView::IsPointInView(double lat, double lon) const {
+    if (!pixels_.InUse())
         return false;
-    const TGeoExtents view = MapWindow->GeographicExtents();
+    const TGeoExtents view = control_->GeographicExtents();
     return view.xMin <= lon && lon <= view.xMax && view.yMin <= lat && lat <= view.yMax;
 }
 
-void TIMapShowForm::ZoomBy(int delta) {
-    if (MapInUse())
-        MapWindow->ZoomToTileLevel(std::clamp(MapWindow->CurrentZoom() + delta, 1, 20));
+void TMapWindowView::ZoomBy(int delta) {
+    if (pixels_.InUse())
+        control_->ZoomToTileLevel(std::clamp(control_->CurrentZoom() + delta, 1, 20));
 }
 
-void TIMapShowForm::RedrawMap() {
-    LastRedrawTick = quint32(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count());
-    if (MapInUse())
-        MapWindow->Redraw();
+void TMapWindowView::PaintMapTo(QImage &bitmap) {
+    if (pixels_.InUse())
+        bitmap = control_->PaintFrame();
 }
 
-void TIMapShowForm::PaintMapTo(QImage &bitmap) {
-    if (MapInUse())
-        bitmap = MapWindow->PaintFrame();
-}
-
-bool TIMapShowForm::SaveMapPicture(const QString &fileName) {
-    if (!MapInUse())
+bool TMapWindowView::SaveMapPicture(const QString &fileName) {
+    if (!pixels_.InUse())
         return false;
     QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && MapWindow->PaintFrame().save(&file, "BMP") && file.commit();
+    return file.open(QIODevice::WriteOnly) && control_->PaintFrame().save(&file, "BMP") && file.commit();
 }
 
-void TIMapShowForm::SaveMapPictureExecute() {
-    QFileDialog dialog(this, tr("Save map as"), QString(), tr("Raster images (*.bmp)"));
+void TMapWindowView::SaveMapPictureAs(QWidget *parent) {
+    QFileDialog dialog(parent, tr("Save map as"), QString(), tr("Raster images (*.bmp)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("BMP"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().first();
     if (!SaveMapPicture(fileName))
-        Messenger->ShowError(tr("The map could not be saved to \"%1\".").arg(fileName));
+        messenger_->ShowError(tr("The map could not be saved to \"%1\".").arg(fileName));
 }
 
-bool TIMapShowForm::LatLonToPixel(double lat, double lon, double &x, double &y) const {
-    double px, py, mx, my;
-    if (!MapInUse() || !ProjectDegrees(lat, lon, mx, my) || !MapWindow->ProjToPixel(mx, my, px, py))
-        return false;
-    x = px;
-    y = py;
-    return true;
-}
+TExtents TMapWindowView::GetViewExtents() const { return control_ ? control_->Extents() : TExtents{}; }
 
-// Pixels truncate to integers; every pixel of the Mercator square fits one
-// at the control's deepest level.
-bool TIMapShowForm::ObjectToPixel(TSMovePoint &object) const {
-    double x, y;
-    if (!LatLonToPixel(object.Y, object.X, x, y))
-        return false;
-    object.ScreenX = int(x);
-    object.ScreenY = int(y);
-    return true;
-}
-
-bool TIMapShowForm::ZonePointToPixel(const TZonePoint &point, QPoint &pixel) const {
-    double x, y;
-    if (!LatLonToPixel(point.Lat, point.Lon, x, y))
-        return false;
-    pixel = QPoint(int(x), int(y));
-    return true;
-}
-
-void TIMapShowForm::StartMarkTimer() {
-    timer1Handler_ = [this] { HideMarker(); };
-    Timer1->setInterval(10000);
-    Marker.Shown = true;
-    Timer1->start(); // a second call starts the ten seconds again
-}
-
-void TIMapShowForm::HideMarker() {
-    Timer1->stop();
-    timer1Handler_ = nullptr;
-    Timer1->setInterval(10000);
-    Marker.Shown = false;
-    RedrawMap();
-}
-
-double TIMapShowForm::Distance(float scale, double h1, double h2, double lat1, double lon1, double lat2,
-                               double lon2) const {
-    return MapGeometry::Distance(UseHeight, scale, h1, h2, lat1, lon1, lat2, lon2);
-}
-
-QString TIMapShowForm::FirstZoneNameAtPoint(float lat, float lon) const {
-    return MapGeometry::FirstZoneNameAtPoint(Zones, lat, lon);
-}
-
-bool TIMapShowForm::DegreesToProj(double &lon, double &lat) const {
-    return Projector && MapGeometry::DegreesToProj(*Projector, lon, lat);
+void TMapWindowView::SetViewExtents(double xMin, double yMin, double xMax, double yMax) {
+    if (!control_)
+        return;
+    TExtents box;
+    box.SetBounds(xMin, yMin, 0, xMax, yMax, 0);
+    control_->SetExtents(box);
 }

@@ -4,11 +4,15 @@
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
 
+#include <QPolygon>
+
 #include <algorithm>
 
 namespace {
 
 constexpr TColor HatchColor = 0xC0C0C0;
+constexpr TColor Black = 0;
+constexpr TColor Grey = 0x808080;
 // Labels change with the objects' texts; past this many the widths start over.
 constexpr qsizetype MaxKeptWidths = 4096;
 
@@ -95,4 +99,21 @@ QFont OverlayFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(7);
     return font;
+}
+
+void DrawCallout(TSmartPen &pen, TSmartBrush &brush, const QRect &box, QPoint tip, TColor background) {
+    QPainter &painter = pen.Painter();
+    const auto roundRect = [&painter](const QRect &rect) { painter.drawRoundedRect(rect, 2.5, 2.5); };
+    const int left = box.left(), bottom = box.top() + box.height();
+    const QPoint base1(left + 8, bottom - 2), base2(left + 14, bottom - 2);
+    pen.SetPen(1, Grey);
+    brush.SetColor(Grey);
+    roundRect(box.translated(2, 2));
+    painter.drawPolygon(QPolygon{base1 + QPoint(2, 2), tip, base2 + QPoint(2, 2)});
+    pen.SetPen(1, Black);
+    brush.SetColor(background);
+    roundRect(box);
+    painter.drawPolygon(QPolygon{base1, tip, base2});
+    pen.SetPen(1, background);
+    painter.drawLine(base1, QPoint(left + 17, bottom - 2));
 }

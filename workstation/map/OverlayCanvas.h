@@ -103,5 +103,9 @@ inline QRect BoxRect(int left, int top, int right, int bottom) {
 // the object's MinVel, red at or above MaxVel (a range below 1 counts as 255).
 TColor SpeedColor(const TTrackPoint &point, const TSMovePoint &object);
 
+// A label box with its shadow and a callout pointing at the tip, then the
+// join of box and callout in the label's colour.
+void DrawCallout(TSmartPen &pen, TSmartBrush &brush, const QRect &box, QPoint tip, TColor background);
+
 // The overlay's label font: "Arial" 7 points.
 QFont OverlayFont();

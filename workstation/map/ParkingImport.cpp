@@ -3,8 +3,8 @@
 #include "platform/http/HttpRequest.h"
 #include "platform/http/SwinHttp.h"
 #include "workstation/core/GeocoderAnswer.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/map/GeocoderRequests.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
 
 #include <cmath>
 

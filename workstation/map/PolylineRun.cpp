@@ -99,3 +99,12 @@ bool TPolylineRun::Outside(QPoint a, QPoint b) const {
     return (a.x() < m_area.left() && b.x() < m_area.left()) || (a.x() > m_area.right() && b.x() > m_area.right()) ||
            (a.y() < m_area.top() && b.y() < m_area.top()) || (a.y() > m_area.bottom() && b.y() > m_area.bottom());
 }
+
+void TPolylineRun::Through(QPoint point) {
+    if (m_started) {
+        LineTo(point);
+        return;
+    }
+    MoveTo(point);
+    m_started = true;
+}

@@ -19,6 +19,9 @@ public:
 
     void MoveTo(QPoint point);
     void LineTo(QPoint point);
+    // The next point of a line whose first point is a move.
+    void Through(QPoint point);
+    bool Started() const { return m_started; }
     // Draws what is gathered; the next line starts at the current point.
     void Flush();
 
@@ -32,4 +35,5 @@ private:
     std::vector<QLine> m_lines;
     QPolygon m_ends;
     QPoint m_current;
+    bool m_started = false;
 };

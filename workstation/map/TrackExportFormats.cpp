@@ -62,8 +62,6 @@ QString JoinLines(const QStringList &lines) {
 
 } // namespace
 
-QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
 void AppendPolishMapLines(QStringList &lines, const QString &caption, const TTrackPointSet &points) {
     lines << QStringLiteral("[IMG ID]") << QStringLiteral("ID=2") << QStringLiteral("Name=Route ") + caption
           << QStringLiteral("Preprocess=F") << QStringLiteral("TreSize=780") << QStringLiteral("TreMargin=0.00000")

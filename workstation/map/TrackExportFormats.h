@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workstation/core/TrackRecords.h"
+#include "workstation/map/ExportNumbers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,9 +13,6 @@
 // GPX 1.0, KML 2.1 and SQL statements for the server's GROUPTRACK table.
 // Numbers always have "." as the decimal separator, whatever the desktop's.
 namespace TrackExport {
-
-// `value` with exactly `decimals` digits after the point, the last rounded.
-QString Fixed(double value, int decimals);
 
 // The builders append to `lines`, so that what was built before a failure
 // can still be written.

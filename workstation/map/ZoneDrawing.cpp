@@ -1,11 +1,12 @@
 // Geofences on the map: their pixel geometry for the view, their shapes and
 // names, and the handles of the one being edited.
 
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZoneDrawing.h"
 
-#include "platform/mapcontrol/MapWinMap.h"
+#include "workstation/map/IMapPixels.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/OverlayCanvas.h"
+#include "workstation/map/ZoneLayerSource.h"
 
 #include <QPolygon>
 
@@ -28,7 +29,15 @@ QPolygon ScreenPolygon(const TZone &zone) {
 
 } // namespace
 
-void TIMapShowForm::UpdateZoneScreenPoints(TZone &zone) {
+TZoneDrawing::TZoneDrawing(const IMapPixels &pixels, IZoneLayerSource &source, const QList<QImage> &icons)
+    : pixels_(pixels), source_(source), icons_(icons) {}
+
+void TZoneDrawing::FollowView() {
+    for (auto &[key, zone] : source_.DrawnZones())
+        UpdateScreenPoints(zone);
+}
+
+void TZoneDrawing::UpdateScreenPoints(TZone &zone) const {
     if (zone.Points.empty())
         return;
     zone.ScreenBounds = {32000, 32000, 0, 0};
@@ -36,7 +45,7 @@ void TIMapShowForm::UpdateZoneScreenPoints(TZone &zone) {
     zone.ScreenPoints.reserve(zone.Points.size() + 1);
     for (const TZonePoint &point : zone.Points) {
         QPoint pixel;
-        if (!ZonePointToPixel(point, pixel))
+        if (!PixelOf(pixels_, point.Lat, point.Lon, pixel))
             continue; // a point that does not project has no place on the screen
         zone.ScreenPoints.push_back(pixel);
         zone.ScreenBounds.Left = std::min(zone.ScreenBounds.Left, pixel.x());
@@ -50,10 +59,11 @@ void TIMapShowForm::UpdateZoneScreenPoints(TZone &zone) {
 
 // The circle's radius in pixels at its centre's latitude: the pixels of a
 // short east-west span over the same distance that the zone tests measure.
-int TIMapShowForm::CircleRadiusPixels(const TZone &zone) const {
+int TZoneDrawing::CircleRadiusPixels(const TZone &zone) const {
     const TZonePoint &centre = zone.Points.front();
     double x0, y0, x1, y1;
-    if (!LatLonToPixel(centre.Lat, centre.Lon, x0, y0) || !LatLonToPixel(centre.Lat, centre.Lon + ScaleSpan, x1, y1))
+    if (!pixels_.LatLonToPixel(centre.Lat, centre.Lon, x0, y0) ||
+        !pixels_.LatLonToPixel(centre.Lat, centre.Lon + ScaleSpan, x1, y1))
         return 0;
     const double metres = MapGeometry::Distance(false, 1, 0, 0, centre.Lat, centre.Lon, centre.Lat,
                                                 centre.Lon + ScaleSpan);
@@ -65,18 +75,20 @@ int TIMapShowForm::CircleRadiusPixels(const TZone &zone) const {
     return int(std::clamp(pixels, 0.0, 1e6));
 }
 
-void TIMapShowForm::DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush) {
+void TZoneDrawing::Draw(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, bool hatch) {
+    if (source_.DrawnZones().empty())
+        return;
     QPainter &painter = canvas.Painter();
     canvas.SetOpaque(false);
     pen.SetPen(5, Grey);
     brush.SetHatch();
     const auto fill = [&] {
-        if (HatchZones)
+        if (hatch)
             brush.SetHatch();
         else
             brush.SetHollow();
     };
-    for (const auto &[key, zone] : Zones) {
+    for (const auto &[key, zone] : source_.DrawnZones()) {
         if (!zone.Visible || zone.ScreenPoints.size() < 2 || zone.Points.empty())
             continue;
         canvas.SetOpaque(false);
@@ -97,22 +109,23 @@ void TIMapShowForm::DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrus
         painter.drawEllipse(BoxRect(centre.x() - r, centre.y() - r, centre.x() + r, centre.y() + r));
         canvas.SetOpaque(true);
         pen.SetPen(0, Grey);
-        if (zone.Icon >= 0 && zone.Icon < CPTypesImageList.size())
-            painter.drawImage(centre.x() - 8, centre.y() - 8, CPTypesImageList.at(zone.Icon));
+        if (zone.Icon >= 0 && zone.Icon < icons_.size())
+            painter.drawImage(centre.x() - 8, centre.y() - 8, icons_.at(zone.Icon));
         const int x = centre.x() + 10, y = centre.y() - 5;
         const QSize text = canvas.TextExtent(zone.Name);
         painter.drawRoundedRect(BoxRect(x - 2, y - 1, x + text.width() + 3, y + text.height() + 1), 2.5, 2.5);
         canvas.TextOut(x + 1, y, zone.Name);
     }
-    DrawEditedZoneHandles(pen, brush);
+    DrawHandles(pen, brush);
 }
 
-void TIMapShowForm::DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush) {
-    if (EditedZone == Zones.end() || !CtrlPointsShown() || EditedZone->second.ScreenPoints.empty())
+void TZoneDrawing::DrawHandles(TSmartPen &pen, TSmartBrush &brush) {
+    const TZone *edited = source_.ZoneWithHandles();
+    if (!edited || edited->ScreenPoints.empty())
         return;
     QPainter &painter = pen.Painter();
     painter.setBackgroundMode(Qt::OpaqueMode);
-    const TZone &zone = EditedZone->second;
+    const TZone &zone = *edited;
     const std::vector<QPoint> &points = zone.ScreenPoints;
     pen.SetPen(1, Black);
     for (size_t i = 0; i + 1 < points.size(); ++i) {

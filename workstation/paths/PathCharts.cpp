@@ -2,8 +2,8 @@
 
 #include "platform/chart/Chart.h"
 #include "workstation/core/Colors.h"
+#include "workstation/core/MapActionGeometry.h"
 #include "workstation/core/ObjectRecord.h"
-#include "workstation/mainwindow/MapActionGeometry.h"
 #include "workstation/paths/ChartData.h"
 #include "workstation/paths/PathSensorEntries.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourLoader.h"
+#include "workstation/core/ReportHourSource.h"
 
 #include <QDir>
 

@@ -331,13 +331,3 @@ TEST(ServerAddressTest, HostPortAndGatewayOfTheServerPart) {
 }
 
 } // namespace
-
-#include "workstation/mainwindow/ObjectTypes.h"
-
-TEST(ObjectTypesTest, NamesInsideTheListAndADashOutside) {
-    EXPECT_EQ(ObjectTypes::ObjectTypeName(-1), "-");
-    EXPECT_EQ(ObjectTypes::ObjectTypeName(0), "Passenger car");
-    EXPECT_EQ(ObjectTypes::ObjectTypeName(32), "Excavator");
-    EXPECT_EQ(ObjectTypes::ObjectTypeName(33), "-");
-    EXPECT_EQ(ObjectTypes::Names().size(), ObjectTypes::Count);
-}

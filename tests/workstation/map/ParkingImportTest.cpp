@@ -7,13 +7,13 @@
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/ImportCPUnit.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZonesListParkings.h"
 #include "workstation/map/ZonesListUnit.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,7 +65,7 @@ protected:
         }
         map.Zones[0].Name = "Gate";
         map.Zones[0].Points = {{50.0, 30.0, 0}};
-        list = new TZonesListForm(nullptr, dataHome.FilePath("Zones"), map);
+        list = new TZonesListForm(nullptr, dataHome.FilePath("Zones"), map.ZonesListLinks());
         list->FillZonesList();
         list->Parkings->SetTrackSource(objectTree, *trackQuery, *read, cache.path());
         list->Parkings->NowUtc = [] { return EncodeDate(2024, 3, 6); };

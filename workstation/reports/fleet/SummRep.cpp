@@ -1,8 +1,8 @@
 #include "workstation/reports/fleet/SummRep.h"
 
 #include "platform/folders/DataFolders.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/framework/CommRepParamEdit.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 
 #include <QCheckBox>
 #include <QDir>

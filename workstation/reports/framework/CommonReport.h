@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/ReportStatus.h"
 #include "workstation/reports/framework/PlaceCache.h"
 #include "workstation/reports/framework/ReportDataValues.h"
 
@@ -15,16 +16,6 @@ class TIMapShowForm;
 class TReport;
 class TReportPreview;
 struct TReportView;
-
-// The status texts a report shows while it works, with a progress bar:
-// one of the codes below, or a step (0 and above) with its text.
-using TStatusCallback = std::function<void(int code, const QString &text)>;
-enum TStatusCode {
-    scStart = -1,     // show the panel with the text
-    scFinishing = -2, // show the text, the bar full
-    scEnd = -3,       // show the text, then hide the panel
-    scMaximum = -4,   // the bar's maximum is the number the text holds
-};
 
 // Progress of a report's build: 0 a build starts, -1 it has ended, 1 and
 // above the page the report engine is working on.
@@ -45,8 +36,8 @@ public:
     ~TComForm() override;
 
     QString TempFileName;
-    bool ExportToExcel = false;    // else OpenOffice Calc; set just before Export
-    TDateTime EarliestDate = 0;    // the earliest day a report period may start
+    bool ExportToExcel = false; // else OpenOffice Calc; set just before Export
+    TDateTime EarliestDate = 0; // the earliest day a report period may start
 
     virtual void ReportBeforePrint(QStringList &memo, TReportView &view);
     virtual void Build();

@@ -5,7 +5,7 @@
 #include "platform/sheet/DesktopApplication.h"
 #include "platform/sheet/SheetDocument.h"
 #include "platform/sheet/SheetFile.h"
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 #include "workstation/reports/framework/OfficeValues.h"
 #include "workstation/reports/framework/SpreadsheetKind.h"
 

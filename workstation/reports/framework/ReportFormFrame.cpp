@@ -3,9 +3,9 @@
 #include "platform/report/ReportExportFilter.h"
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportParamsDialog.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportExportFilter.h"
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 #include "workstation/reports/framework/ReportViewer.h"
 #include "workstation/reports/framework/StoppedReport.h"
 

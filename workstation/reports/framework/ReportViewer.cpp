@@ -3,7 +3,7 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/ReportStatusPanel.h"

@@ -3,7 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "workstation/core/Messenger.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 
 #include <QApplication>
 

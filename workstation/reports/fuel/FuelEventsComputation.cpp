@@ -1,6 +1,6 @@
 #include "workstation/reports/fuel/FuelEventsComputation.h"
 
-#include "workstation/reports/framework/ReportHourLoader.h"
+#include "workstation/core/ReportHourLoader.h"
 
 TFuelEventsComputation::TFuelEventsComputation(TReportHourSource &source, const TSMovePointSet &objects)
     : source_(source), objects_(objects) {}

@@ -1,7 +1,7 @@
 #include "workstation/reports/fuel/FuelRep2.h"
 
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/fuel/FuelRep2Params.h"
 
 #include <QCheckBox>

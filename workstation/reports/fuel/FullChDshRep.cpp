@@ -1,7 +1,7 @@
 #include "workstation/reports/fuel/FullChDshRep.h"
 
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/fuel/FuelEventsComputation.h"
 #include "workstation/reports/fuel/FullRepParamEdit.h"
 

@@ -4,10 +4,10 @@
 #include "workstation/core/FuelEventDetector.h"
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/FuelSystems.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/VectorState.h"
 #include "workstation/map/MapGeometry.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include <algorithm>

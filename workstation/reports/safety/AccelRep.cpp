@@ -1,7 +1,7 @@
 #include "workstation/reports/safety/AccelRep.h"
 
-#include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourLoader.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/safety/AcclParamEdit.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/safety/CPConfigCFG.h"
 
 #include <QCheckBox>

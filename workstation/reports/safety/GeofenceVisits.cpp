@@ -1,10 +1,10 @@
 #include "workstation/reports/safety/GeofenceVisits.h"
 
 #include "workstation/core/GeoDistance.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/VectorState.h"
 #include "workstation/map/MapGeometry.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include <QtMath>

@@ -2,8 +2,8 @@
 
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TrackRecords.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/ZoneFilter.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "workstation/reports/safety/OverVelRep.h"
 
 #include "platform/datetime/FloatFormat.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/safety/OverVelParamEdit.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/summaries/SmensRepParamEdit.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "workstation/reports/summaries/SummRepDorv.h"
 
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/framework/CommRepParamEdit.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 
 #include <QCheckBox>

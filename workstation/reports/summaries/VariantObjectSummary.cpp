@@ -4,11 +4,11 @@
 #include "workstation/core/FuelEventDetector.h"
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/FuelSystems.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/Smoothers.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/VectorState.h"
 #include "workstation/reports/framework/MotionPhases.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 #include "workstation/reports/summary/SummaryPass.h"
 

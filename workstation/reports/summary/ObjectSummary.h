@@ -1,9 +1,9 @@
 #pragma once
 
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TrackCacheRecord.h"
 #include "workstation/reports/framework/CommonReport.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
 #include "workstation/reports/summary/SummaryPass.h"
 
 #include <QCoreApplication>

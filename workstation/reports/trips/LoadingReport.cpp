@@ -1,8 +1,8 @@
 #include "workstation/reports/trips/LoadingReport.h"
 
+#include "workstation/core/ReportHourLoader.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/trips/AdjRep3.h"
 
 #include <QCheckBox>

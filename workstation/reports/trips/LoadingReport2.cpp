@@ -2,11 +2,11 @@
 
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/Messenger.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/reports/framework/CommRepParamEdit.h"
 #include "workstation/reports/framework/ReportFormFrame.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/framework/TripsFormSteps.h"
 

@@ -1,9 +1,9 @@
 #include "workstation/reports/trips/RunStayRep.h"
 
 #include "platform/folders/DataFolders.h"
+#include "workstation/core/ReportHourLoader.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/trips/RunStayPRep.h"
 
 #include <QCheckBox>

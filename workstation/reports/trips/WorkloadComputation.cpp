@@ -1,7 +1,7 @@
 #include "workstation/reports/trips/WorkloadComputation.h"
 
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
 
 TWorkloadComputation::TWorkloadComputation(TReportHourSource &source, const TSMovePointSet &objects)
     : source_(source), objects_(objects) {}

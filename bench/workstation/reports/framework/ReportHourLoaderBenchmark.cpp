@@ -1,7 +1,7 @@
 #include "bench/workstation/reports/DemoMonth.h"
 #include "bench/workstation/reports/HourFiles.h"
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
+#include "workstation/core/ReportHourLoader.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -11,10 +11,10 @@
 #include "standin/generator/FleetWriter.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/HourCacheFile.h"
+#include "workstation/core/ReportHourLoader.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/ServerSql.h"
 #include "workstation/core/TrackRow.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "standin/generator/FleetWriter.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/HourCacheFile.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/ServerSql.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 
 std::vector<TrackRow> TMarkRows::Rows() {
     const int times[][3] = {{10, 15, 0},  {10, 20, 0}, {10, 40, 0}, {10, 55, 0}, {11, 10, 0},

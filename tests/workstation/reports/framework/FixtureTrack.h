@@ -5,7 +5,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/ServiceSettings.h"
 #include "standin/generator/FleetModel.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
+#include "workstation/core/ReportHourLoader.h"
 
 #include <QTemporaryDir>
 

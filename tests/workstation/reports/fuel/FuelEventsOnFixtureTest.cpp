@@ -6,8 +6,8 @@
 
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/FuelHelpers.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TrackAnalysis.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/fuel/FuelEventsComputation.h"
 
 namespace {

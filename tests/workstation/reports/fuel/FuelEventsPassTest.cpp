@@ -2,7 +2,7 @@
 #include "tests/workstation/reports/framework/SyntheticTrack.h"
 
 #include "workstation/core/FuelHelpers.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/fuel/FuelEventsComputation.h"
 
 #include <gtest/gtest.h>

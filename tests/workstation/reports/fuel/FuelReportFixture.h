@@ -12,9 +12,9 @@
 #include "platform/report/MemoLayout.h"
 #include "platform/report/ReportPreview.h"
 #include "standin/generator/FixtureFleet.h"
+#include "workstation/core/ReportHourLoader.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/framework/PlaceTag.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/fuel/FullChDshRep.h"
 #include "workstation/reports/fuel/FullRepParamEdit.h"
 

@@ -5,7 +5,7 @@
 
 #include "standin/generator/FleetModel.h"
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/fuel/TankerComputation.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include "platform/datetime/FloatFormat.h"
 #include "standin/generator/FixtureFleet.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/framework/ReportViewer.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/AcclParamEdit.h"

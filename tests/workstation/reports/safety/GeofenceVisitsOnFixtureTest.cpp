@@ -8,7 +8,7 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "standin/generator/FixtureFleet.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/safety/GeofenceVisits.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
 

@@ -7,8 +7,8 @@
 
 #include "workstation/core/GeoDistance.h"
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourLoader.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourLoader.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/safety/GeofenceVisits.h"
 
 #include <QTemporaryDir>

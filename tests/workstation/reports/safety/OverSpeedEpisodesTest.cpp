@@ -4,7 +4,7 @@
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
 
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/report/MemoLayout.h"
 #include "standin/generator/FixtureFleet.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/framework/ReportViewer.h"
 #include "workstation/reports/safety/AccelRep.h"
 #include "workstation/reports/safety/AcclParamEdit.h"

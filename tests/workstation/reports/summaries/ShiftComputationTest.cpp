@@ -4,7 +4,7 @@
 #include "tests/workstation/reports/framework/SyntheticTrack.h"
 
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/summaries/ShiftRows.h"
 #include "workstation/reports/summaries/ShiftTrackComputation.h"
 

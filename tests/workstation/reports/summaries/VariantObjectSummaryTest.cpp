@@ -7,7 +7,7 @@
 #include "tests/workstation/reports/framework/SyntheticTrack.h"
 
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/summaries/VariantObjectSummary.h"
 
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/summary/ObjectSummary.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "tests/workstation/core/ScopedLocalZone.h"
 
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/summary/ObjectSummary.h"
 
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 
 #include "standin/generator/FixtureFleet.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
+#include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/framework/ReportHourSource.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
 #include "workstation/reports/trips/WorkloadComputation.h"
 

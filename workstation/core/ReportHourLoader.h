@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/ReportStatus.h"
 #include "workstation/core/TrackCacheRecord.h"
 #include "workstation/core/TrackRecords.h"
-#include "workstation/reports/framework/CommonReport.h"
 
 #include <QCoreApplication>
 #include <QString>

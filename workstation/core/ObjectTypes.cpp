@@ -1,4 +1,4 @@
-#include "workstation/mainwindow/ObjectTypes.h"
+#include "workstation/core/ObjectTypes.h"
 
 #include <QCoreApplication>
 

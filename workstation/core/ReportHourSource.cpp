@@ -1,4 +1,4 @@
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"

@@ -1,4 +1,4 @@
-#include "workstation/mainwindow/MapActionGeometry.h"
+#include "workstation/core/MapActionGeometry.h"
 
 #include <algorithm>
 #include <cmath>

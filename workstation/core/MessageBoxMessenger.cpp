@@ -1,4 +1,4 @@
-#include "workstation/core/Messenger.h"
+#include "workstation/core/MessageBoxMessenger.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
-#include "workstation/reports/framework/ReportHourLoader.h"
+#include "workstation/core/ReportHourLoader.h"
 
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/reports/framework/ReportHourSource.h"
+#include "workstation/core/ReportHourSource.h"
 
 #include <algorithm>
 #include <span>
