@@ -41,7 +41,7 @@ void TMainFrm::LoadDispatcherZones() {
 
 void TMainFrm::CreateZonesList(bool load) {
     if (!ZonesForm) {
-        ZonesForm = new TZonesListForm(this, ZonesFolder, *MapWindow);
+        ZonesForm = new TZonesListForm(this, ZonesFolder, MapWindow->ZonesListLinks());
         ZonesForm->setGeometry(x() + 30, y() + 100, 400, 400);
         TIMapShowForm *map = MapWindow;
         ZonesForm->OnListChanged = [map](QObject *sender) { map->ReadyCPList(sender); };

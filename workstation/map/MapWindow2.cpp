@@ -19,6 +19,11 @@
 #include "workstation/map/ReverseGeocoder.h"
 #include "workstation/map/SimObjUnit.h"
 #include "workstation/map/ZoneCtrlPoints.h"
+#include "workstation/map/ZoneMapEditing.h"
+#include "workstation/map/ZoneMapView.h"
+#include "workstation/map/ZonePropUnit.h"
+#include "workstation/map/ZoneStore.h"
+#include "workstation/map/ZonesListUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,11 +57,48 @@ QAction *NewAction(QWidget *owner, const char *objectName, bool checkable) {
 
 } // namespace
 
+// The window's view as the geofence parts see it.
+class TMapZoneView final : public TZoneMapView {
+public:
+    explicit TMapZoneView(TIMapShowForm &form) : form_(form) {}
+
+    void UpdateZoneScreenPoints(TZone &zone) override { form_.UpdateZoneScreenPoints(zone); }
+    void RedrawMap() override { form_.RedrawMap(); }
+    void ViewSelected(double lat, double lon) override { form_.ViewSelected(lat, lon); }
+    bool PixelToLatLon(double x, double y, double &lon, double &lat) const override {
+        return form_.PixelToLatLon(x, y, lon, lat);
+    }
+    bool ClickedPointLatLon(double &lon, double &lat) const override { return form_.ClickedPointLatLon(lon, lat); }
+    bool ViewCornersRadians(double &west, double &south, double &east, double &north) const override {
+        if (form_.MapKind != 2 || !form_.MapWindow || !form_.Projector)
+            return false;
+        const TExtents view = form_.GetViewExtents();
+        west = view.xMin, south = view.yMin, east = view.xMax, north = view.yMax;
+        double z = 0;
+        return form_.Projector->Inverse(west, south, z) == 0 && form_.Projector->Inverse(east, north, z) == 0;
+    }
+    QWidget *MapControl() const override { return form_.MapWindow; }
+    QRect MapArea() const override {
+        return form_.MapWindow ? form_.MapWindow->geometry()
+                               : QRect(0, form_.sPanel1->height(), form_.width(), form_.height());
+    }
+
+private:
+    TIMapShowForm &form_;
+};
+
 TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
-    : QWidget(owner), EditedZone(Zones.end()), Messenger(nullptr),
+    : QWidget(owner), zoneView_(std::make_unique<TMapZoneView>(*this)),
+      zoneStore_(std::make_unique<TZoneStore>(*zoneView_)),
+      zoneEditing_(std::make_unique<TZoneMapEditing>(this, *zoneStore_, *zoneView_)), Zones(zoneStore_->Zones()),
+      EditedZone(zoneEditing_->EditedZone), CtrlPointPacks(zoneEditing_->CtrlPointPacks),
+      CtrlPointPackCount(zoneEditing_->CtrlPointPackCount), ShowGeofences(zoneEditing_->ShowGeofences),
+      OnZonesChanged(zoneEditing_->OnZonesChanged), OnZoneAdded(zoneEditing_->OnZoneAdded),
+      RunZoneDialog(zoneEditing_->RunZoneDialog), Messenger(nullptr),
       AsyncClient(nullptr), SyncClient(nullptr), sPanel1(new QWidget(this)), ToolBar1(new QToolBar(sPanel1)),
       TownEdit(new QLineEdit(sPanel1)), FindEdit(new QLineEdit(sPanel1)), FindButton(new QPushButton(sPanel1)),
-      HelpPanel(new QLabel(this)), Timer1(new QTimer(this)), ActionSelect(NewAction(this, "ActionSelect", false)),
+      HelpPanel(zoneEditing_->HelpPanel), Timer1(new QTimer(this)),
+      ActionSelect(NewAction(this, "ActionSelect", false)),
       ActionShowTail(NewAction(this, "ActionShowTail", true)),
       ActionShowZones(NewAction(this, "ActionShowZones", true)),
       ActionShowVector(NewAction(this, "ActionShowVector", true)),
@@ -72,7 +114,10 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
       ActionStopHTTPLog(NewAction(this, "ActionStopHTTPLog", false)),
       ActionSaveMapPicture(NewAction(this, "ActionSaveMapPicture", false)),
       ActionCurZoomIn(NewAction(this, "ActionCurZoomIn", false)),
-      ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)), PopupMenu1(new QMenu(this)),
+      ActionCurZoomOut(NewAction(this, "ActionCurZoomOut", false)),
+      ActionAddCircleZone(zoneEditing_->ActionAddCircleZone), ActionAddPolygonZone(zoneEditing_->ActionAddPolygonZone),
+      ActionAddUserPointAtCursor(zoneEditing_->ActionAddUserPointAtCursor),
+      ActionShowCPoints(zoneEditing_->ActionShowCPoints), PopupMenu1(new QMenu(this)),
       ownMessenger_(std::make_unique<TMessageBoxMessenger>()) {
     Messenger = ownMessenger_.get();
     VehicklesImage = VehiclePictures::Standard();
@@ -88,9 +133,6 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
     TownEdit->setObjectName(QStringLiteral("TownEdit"));
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
     FindButton->setObjectName(QStringLiteral("FindButton"));
-    HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
-    HelpPanel->setWordWrap(true);
-    HelpPanel->hide();
     auto *bar = new QHBoxLayout(sPanel1);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(ToolBar1);
@@ -118,7 +160,7 @@ TIMapShowForm::TIMapShowForm(QWidget *owner, QMenu *, int)
 
     CursorTable::LoadMapCursors();
     OpenErrorLog();
-    CreateZoneEditing();
+    WireZoneEditing();
     CreateWindowActions();
     FormCreate();
 }
@@ -350,7 +392,7 @@ void TIMapShowForm::Retranslate() {
     ActionSaveMapPicture->setToolTip(tr("Save to raster image"));
     ActionCurZoomIn->setText(tr("Zoom"));
     ActionCurZoomOut->setText(tr("Unzoom"));
-    RetranslateZoneEditing();
+    zoneEditing_->Retranslate();
     RetranslateWindowActions();
 }
 
@@ -362,12 +404,46 @@ void TIMapShowForm::SetTracksLayerVisible(bool show) { ShowTracks = show; }
 // path, so there is nothing else to switch.
 void TIMapShowForm::SetTrackLayerVisible(quint32, bool) {}
 
-void TIMapShowForm::ClearZones() {
-    EditedZone = Zones.end();
-    CtrlPointPackCount = 0;
-    HideCtrlPoints();
-    Zones.clear();
+void TIMapShowForm::ClearZones() { zoneStore_->Clear(); }
+
+void TIMapShowForm::ReadyCPList(QObject *) { zoneStore_->ReadyCPList(); }
+
+void TIMapShowForm::WireZoneEditing() {
+    TZoneMapEditing &editing = *zoneEditing_;
+    zoneStore_->OnClearing = [&editing] { editing.Release(); };
+    editing.Messenger = [this]() -> TMessenger & { return *Messenger; };
+    editing.SetupLookup = [this](TZonePropForm &dialog) { SetupZoneDialog(dialog); };
+    editing.ListDeleteAction = [this]() -> QAction * {
+        TZonesListForm *list = ZonesListWindow ? ZonesListWindow() : nullptr;
+        return list ? list->ActionDelZone : nullptr;
+    };
 }
+
+TZonesListLinks TIMapShowForm::ZonesListLinks() {
+    TParkingSources parkings;
+    parkings.Objects = &Objects;
+    parkings.UseHeight = [this] { return UseHeight; };
+    parkings.Geocoder = [this] { return CurrentGeocoderOptions(); };
+    parkings.Proxy = [this] { return AsyncClient ? AsyncClient->Proxy : THttpProxyOptions(); };
+    return {*zoneStore_, *zoneEditing_, *zoneView_, Messenger, std::move(parkings)};
+}
+
+void TIMapShowForm::SetupZoneDialog(TZonePropForm &dialog) const {
+    const TGeocoderSettings geocoder = CurrentGeocoderOptions();
+    dialog.PublicNominatimUrl = geocoder.PublicNominatimUrl;
+    dialog.Http->TimeoutMs = geocoder.TimeoutMs;
+    if (AsyncClient)
+        dialog.SetupLookup(*AsyncClient);
+}
+
+void TIMapShowForm::AddZoneOnMap(bool atCursor, int type) { zoneEditing_->AddZoneOnMap(atCursor, type); }
+void TIMapShowForm::BeginZoneEdit(TZonesList::iterator zone) { zoneEditing_->BeginZoneEdit(zone); }
+void TIMapShowForm::LayOutCtrlPoints(TZonesList::iterator zone) { zoneEditing_->LayOutCtrlPoints(zone); }
+void TIMapShowForm::PlaceCtrlPoints(TZonesList::iterator zone) { zoneEditing_->PlaceCtrlPoints(zone); }
+void TIMapShowForm::HideCtrlPoints() { zoneEditing_->HideCtrlPoints(); }
+void TIMapShowForm::ShowHelp(const QString &text) { zoneEditing_->ShowHelp(text); }
+void TIMapShowForm::HideHelp() { zoneEditing_->HideHelp(); }
+void TIMapShowForm::UpdateZoneActions() { zoneEditing_->UpdateZoneActions(); }
 
 void TIMapShowForm::SetAddressBaseFolder(const QString &folder) { AddressCache.SetFolder(folder); }
 

@@ -47,6 +47,10 @@ class TCPDoublePack;
 class TZonePropForm;
 class TZonesListForm;
 class TMapFullScreen;
+class TZoneMapEditing;
+struct TZonesListLinks;
+class TZoneMapView;
+class TZoneStore;
 namespace MapCatalogue {
 struct TGroupEntry;
 }
@@ -66,6 +70,11 @@ struct TMapServiceKeys {
 class TIMapShowForm : public QWidget {
     Q_OBJECT
 
+    // The geofence parts, made before the names below that stand for their state.
+    std::unique_ptr<TZoneMapView> zoneView_;
+    std::unique_ptr<TZoneStore> zoneStore_;
+    std::unique_ptr<TZoneMapEditing> zoneEditing_;
+
 public:
     // The owner (the main window) docks the window; mapMenu is its "Map" item.
     TIMapShowForm(QWidget *owner, QMenu *mapMenu, int mode = 0);
@@ -75,12 +84,11 @@ public:
     TSMovePointSet Objects;     // live records by object identifier
     TSMovePointSet UserObjects; // by the user-object list's identifiers
     TTrackSet Tracks;           // requested paths by path identifier
-    TZonesList Zones;
-    TZonesList::iterator EditedZone; // Zones.end(): none
-    // The handles of zone editing: pack i serves point i of the edited zone;
-    // the first CtrlPointPackCount are in use. Kept until the window goes.
-    std::vector<std::unique_ptr<TCPDoublePack>> CtrlPointPacks;
-    int CtrlPointPackCount = 0;
+    TZonesList &Zones; // the geofence store's
+    // The zone editor's (see ZoneMapEditing).
+    TZonesList::iterator &EditedZone; // Zones.end(): none
+    std::vector<std::unique_ptr<TCPDoublePack>> &CtrlPointPacks;
+    int &CtrlPointPackCount;
     TSMovePoint Marker;    // the marked place of reports and address searches
     TSMovePoint PlayPoint; // the playback position of a path
     // The pictures of objects on the map (24 x 24); every picture index points into it.
@@ -110,7 +118,7 @@ public:
     bool ShowZones = true;
     bool ShowVectors = true;
     bool ShowEventIcons = true;
-    bool ShowGeofences = true;
+    bool &ShowGeofences; // the zone editor's
     bool UseHeight = false;
     bool HatchZones = true;
     int EventLabelZoom = 14;
@@ -122,14 +130,15 @@ public:
     TCacher AddressCache;      // the address tiles; off until SetAddressBaseFolder names a folder
     // The geocoding options, read at every request; none set: no request leaves.
     std::function<TGeocoderSettings()> GeocoderOptions;
-    std::function<void(QObject *sender)> OnZonesChanged;
-    std::function<void(QObject *sender)> OnZoneAdded;
+    // The zone editor's: after a zone was added on the map, and then the second.
+    std::function<void(QObject *sender)> &OnZonesChanged;
+    std::function<void(QObject *sender)> &OnZoneAdded;
     // The main window's zones list window; none (or unset) while it does not
     // exist, and then dropped handles change nothing.
     std::function<TZonesListForm *()> ZonesListWindow;
     // Shows the zone properties dialog of a new zone; true for OK. Modal
-    // unless set.
-    std::function<bool(TZonePropForm &dialog)> RunZoneDialog;
+    // unless set. The zone editor's.
+    std::function<bool(TZonePropForm &dialog)> &RunZoneDialog;
     // Where the window's boxes go; message boxes unless the owner sets one.
     TMessenger *Messenger;
 
@@ -143,7 +152,7 @@ public:
     QLineEdit *TownEdit;
     QLineEdit *FindEdit;
     QPushButton *FindButton;
-    QLabel *HelpPanel;
+    QLabel *const HelpPanel; // the zone editor's
     QTimer *Timer1;
     QAction *ActionSelect;
     QAction *ActionShowTail;
@@ -162,10 +171,11 @@ public:
     QAction *ActionSaveMapPicture;
     QAction *ActionCurZoomIn;  // one zoom level in
     QAction *ActionCurZoomOut; // one zoom level out
-    QAction *ActionAddCircleZone = nullptr;        // at the view centre
-    QAction *ActionAddPolygonZone = nullptr;       // at the view centre
-    QAction *ActionAddUserPointAtCursor = nullptr; // a circle at the last press
-    QAction *ActionShowCPoints = nullptr;          // switches ShowGeofences
+    // The zone editor's.
+    QAction *const ActionAddCircleZone;
+    QAction *const ActionAddPolygonZone;
+    QAction *const ActionAddUserPointAtCursor;
+    QAction *const ActionShowCPoints;
     // ---- the window's other commands (MapWindowActions.cpp)
     QAction *ActionPan = nullptr;
     QAction *ActionZoomIn = nullptr;
@@ -222,23 +232,19 @@ public:
     void SetMapMode(int mode);
     void SetMapCursor(int slot);
     void CancelLastPoint();
-    // ---- zone editing on the map (ZoneMapEditing.cpp)
-    // Proposes a circle (type 0) or a polygon (1) at the view centre or the
-    // last press, and adds it as the edited zone when the dialog is confirmed.
+    // ---- zone editing on the map (handed to TZoneMapEditing)
     void AddZoneOnMap(bool atCursor, int type);
-    // The zone whose handles and help are shown; Zones.end() ends the editing.
     void BeginZoneEdit(TZonesList::iterator zone);
     void LayOutCtrlPoints(TZonesList::iterator zone);
-    // Moves the handles in use to the zone's screen points (after a view change).
     void PlaceCtrlPoints(TZonesList::iterator zone);
     void HideCtrlPoints();
-    // The help panel over the map; a click on it hides it.
     void ShowHelp(const QString &text);
     void HideHelp();
-    // The lookup settings of the properties dialog.
-    void SetupZoneDialog(TZonePropForm &dialog) const;
-    // The check mark of "Geofences" follows ShowGeofences.
     void UpdateZoneActions();
+    // The geofence parts for the zones list window.
+    TZonesListLinks ZonesListLinks();
+    // The address lookup settings of a zone properties dialog.
+    void SetupZoneDialog(TZonePropForm &dialog) const;
     // The zones list changed the zone map: the map shows it anew.
     void ReadyCPList(QObject *sender);
     // The last press on the map in degrees; false, outputs untouched, unless
@@ -390,14 +396,7 @@ private:
     void SaveMapPictureExecute();
     void DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush);
-    void CreateZoneEditing();
-    void RetranslateZoneEditing();
-    bool ShowZoneDialog(TZonePropForm &dialog);
-    bool CtrlPointsShown() const;
-    TZonePoint *CtrlPointTarget(int packIndex);
-    void CtrlPointDropped(int packIndex, int kind);
-    void CtrlPointCtrlClicked(int packIndex);
-    void FitHelpPanel();
+    void WireZoneEditing();
     void DrawPaths(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush);
     const std::vector<TPathPixels::TPixel> &PathPixels(const TTrackContainer &path);
@@ -430,7 +429,6 @@ private:
     std::unique_ptr<TMapHint> hint_;
     QList<QPointer<QMenu>> catalogueGroups_;
     QString carImagesFile_;
-    QObject *helpWatch_ = nullptr;
     // The drawn paths' pixels; made anew with the projector.
     std::map<const TTrackContainer *, TPathPixels> pathPixels_;
     std::unique_ptr<TTextWidths> textWidths_; // made by the first overlay pass

@@ -6,6 +6,7 @@
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/OverlayCanvas.h"
+#include "workstation/map/ZoneMapEditing.h"
 
 #include <QPolygon>
 
@@ -108,7 +109,7 @@ void TIMapShowForm::DrawZones(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrus
 }
 
 void TIMapShowForm::DrawEditedZoneHandles(TSmartPen &pen, TSmartBrush &brush) {
-    if (EditedZone == Zones.end() || !CtrlPointsShown() || EditedZone->second.ScreenPoints.empty())
+    if (EditedZone == Zones.end() || !zoneEditing_->CtrlPointsShown() || EditedZone->second.ScreenPoints.empty())
         return;
     QPainter &painter = pen.Painter();
     painter.setBackgroundMode(Qt::OpaqueMode);

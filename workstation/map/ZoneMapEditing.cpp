@@ -1,23 +1,20 @@
 // Geofences shaped on the map: a new zone proposed around a point and
 // completed in the properties dialog, and the handles on the points of the
 // zone being edited.
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZoneMapEditing.h"
 
-#include "platform/http/SwinHttp.h"
-#include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
-#include "workstation/core/Projector.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/ZoneCtrlPoints.h"
+#include "workstation/map/ZoneMapView.h"
 #include "workstation/map/ZonePropUnit.h"
-#include "workstation/map/ZonesListUnit.h"
+#include "workstation/map/ZoneStore.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 
 namespace {
 
@@ -52,11 +49,12 @@ QAction *ZoneAction(QWidget *owner, const char *objectName) {
 
 } // namespace
 
-void TIMapShowForm::CreateZoneEditing() {
-    ActionAddCircleZone = ZoneAction(this, "ActionAddCircleZone");
-    ActionAddPolygonZone = ZoneAction(this, "ActionAddPolygonZone");
-    ActionAddUserPointAtCursor = ZoneAction(this, "ActionAddUserPointAtCursor");
-    ActionShowCPoints = ZoneAction(this, "ActionShowCPoints");
+TZoneMapEditing::TZoneMapEditing(QWidget *window, TZoneStore &store, TZoneMapView &view)
+    : EditedZone(store.Zones().end()), HelpPanel(new QLabel(window)),
+      ActionAddCircleZone(ZoneAction(window, "ActionAddCircleZone")),
+      ActionAddPolygonZone(ZoneAction(window, "ActionAddPolygonZone")),
+      ActionAddUserPointAtCursor(ZoneAction(window, "ActionAddUserPointAtCursor")),
+      ActionShowCPoints(ZoneAction(window, "ActionShowCPoints")), window_(window), store_(store), view_(view) {
     ActionShowCPoints->setCheckable(true);
     ActionShowCPoints->setChecked(ShowGeofences);
     connect(ActionAddCircleZone, &QAction::triggered, this, [this] { AddZoneOnMap(false, TZone::Circle); });
@@ -65,9 +63,12 @@ void TIMapShowForm::CreateZoneEditing() {
     connect(ActionShowCPoints, &QAction::triggered, this, [this] {
         ShowGeofences = !ShowGeofences;
         UpdateZoneActions();
-        RedrawMap();
+        view_.RedrawMap();
     });
 
+    HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
+    HelpPanel->setWordWrap(true);
+    HelpPanel->hide();
     HelpPanel->setAutoFillBackground(true);
     HelpPanel->setBackgroundRole(QPalette::ToolTipBase);
     HelpPanel->setForegroundRole(QPalette::ToolTipText);
@@ -75,45 +76,42 @@ void TIMapShowForm::CreateZoneEditing() {
     helpWatch_ = new THelpPanelWatch(HelpPanel, [this] { FitHelpPanel(); });
 }
 
-void TIMapShowForm::RetranslateZoneEditing() {
+// The handles go with their packs, unless the map control took them first.
+TZoneMapEditing::~TZoneMapEditing() = default;
+
+void TZoneMapEditing::Retranslate() {
     ActionAddCircleZone->setText(tr("Add circle geofence"));
     ActionAddPolygonZone->setText(tr("Add polygon geofence"));
     ActionAddUserPointAtCursor->setText(tr("Add user object"));
     ActionShowCPoints->setText(tr("Geofences"));
 }
 
-void TIMapShowForm::UpdateZoneActions() { ActionShowCPoints->setChecked(ShowGeofences); }
+void TZoneMapEditing::UpdateZoneActions() { ActionShowCPoints->setChecked(ShowGeofences); }
 
-void TIMapShowForm::SetupZoneDialog(TZonePropForm &dialog) const {
-    const TGeocoderSettings geocoder = CurrentGeocoderOptions();
-    dialog.PublicNominatimUrl = geocoder.PublicNominatimUrl;
-    dialog.Http->TimeoutMs = geocoder.TimeoutMs;
-    if (AsyncClient)
-        dialog.SetupLookup(*AsyncClient);
+void TZoneMapEditing::SetupZoneDialog(TZonePropForm &dialog) const {
+    if (SetupLookup)
+        SetupLookup(dialog);
 }
 
-bool TIMapShowForm::ShowZoneDialog(TZonePropForm &dialog) {
+bool TZoneMapEditing::ShowZoneDialog(TZonePropForm &dialog) {
     if (RunZoneDialog)
         return RunZoneDialog(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TIMapShowForm::AddZoneOnMap(bool atCursor, int type) {
-    if (!MapInUse() || !Projector)
-        return;
-    const TExtents view = GetViewExtents();
-    double west = view.xMin, south = view.yMin, east = view.xMax, north = view.yMax, z = 0;
-    if (Projector->Inverse(west, south, z) != 0 || Projector->Inverse(east, north, z) != 0)
+void TZoneMapEditing::AddZoneOnMap(bool atCursor, int type) {
+    double west = 0, south = 0, east = 0, north = 0;
+    if (!view_.ViewCornersRadians(west, south, east, north))
         return;
     const float w = float((east - west) * DegreesPerRadian);
     const float h = float((north - south) * DegreesPerRadian);
     double lon = 0, lat = 0;
-    if (!atCursor || !ClickedPointLatLon(lon, lat)) {
+    if (!atCursor || !view_.ClickedPointLatLon(lon, lat)) {
         lon = west * DegreesPerRadian + w / 2;
         lat = south * DegreesPerRadian + h / 2;
     }
 
-    TZonePropForm dialog(this, *Messenger);
+    TZonePropForm dialog(window_, Messenger());
     SetupZoneDialog(dialog);
     dialog.LattEdit->setText(MapGeometry::LatCoordText(0, float(lat)));
     dialog.LongEdit->setText(MapGeometry::LonCoordText(0, float(lon)));
@@ -126,7 +124,7 @@ void TIMapShowForm::AddZoneOnMap(bool atCursor, int type) {
     try {
         dialog.GetCentre(lon, lat);
     } catch (const EZoneCentreError &error) {
-        Messenger->ShowError(error.Text);
+        Messenger().ShowError(error.Text);
         return;
     }
 
@@ -145,23 +143,23 @@ void TIMapShowForm::AddZoneOnMap(bool atCursor, int type) {
     HideCtrlPoints();
     CtrlPointPackCount = 0;
     HideHelp();
-    EditedZone = Zones.emplace(NextZoneKey(Zones), std::move(zone)).first;
+    EditedZone = store_.Add(std::move(zone));
     dialog.SaveToZone(nullptr, EditedZone->second);
-    UpdateZoneScreenPoints(EditedZone->second);
-    RedrawMap();
+    view_.UpdateZoneScreenPoints(EditedZone->second);
+    view_.RedrawMap();
     if (OnZonesChanged)
-        OnZonesChanged(this);
+        OnZonesChanged(window_);
     if (OnZoneAdded)
-        OnZoneAdded(this);
+        OnZoneAdded(window_);
 }
 
-void TIMapShowForm::BeginZoneEdit(TZonesList::iterator zone) {
-    if (EditedZone != Zones.end())
+void TZoneMapEditing::BeginZoneEdit(TZonesList::iterator zone) {
+    if (EditedZone != store_.Zones().end())
         HideCtrlPoints();
     EditedZone = zone;
-    if (zone == Zones.end()) {
+    if (zone == store_.Zones().end()) {
         HideHelp();
-        RedrawMap();
+        view_.RedrawMap();
         return;
     }
     LayOutCtrlPoints(zone);
@@ -177,11 +175,23 @@ void TIMapShowForm::BeginZoneEdit(TZonesList::iterator zone) {
     default:
         ShowHelp(QString());
     }
-    RedrawMap();
+    view_.RedrawMap();
 }
 
-void TIMapShowForm::LayOutCtrlPoints(TZonesList::iterator zone) {
-    if (zone == Zones.end() || zone->second.Points.empty())
+void TZoneMapEditing::EndZoneEditing() {
+    BeginZoneEdit(store_.Zones().end());
+    CtrlPointPackCount = 0;
+    HideCtrlPoints();
+}
+
+void TZoneMapEditing::Release() {
+    EditedZone = store_.Zones().end();
+    CtrlPointPackCount = 0;
+    HideCtrlPoints();
+}
+
+void TZoneMapEditing::LayOutCtrlPoints(TZonesList::iterator zone) {
+    if (zone == store_.Zones().end() || zone->second.Points.empty())
         return;
     TZone &shape = zone->second;
     const int n = int(shape.Points.size());
@@ -189,10 +199,11 @@ void TIMapShowForm::LayOutCtrlPoints(TZonesList::iterator zone) {
     for (int i = 0; i < n; ++i)
         shape.Points[i].Index = i;
     // Without the map control there is nowhere to put handles.
-    if (!MapWindow)
+    QWidget *map = view_.MapControl();
+    if (!map)
         return;
     while (int(CtrlPointPacks.size()) < n) {
-        auto pack = std::make_unique<TCPDoublePack>(MapWindow);
+        auto pack = std::make_unique<TCPDoublePack>(map);
         const int index = int(CtrlPointPacks.size());
         connect(pack->Node, &TZoneCtrlPoint::OnMoved, this, [this, index] { CtrlPointDropped(index, TCPDoublePack::Vertex); });
         connect(pack->Middle, &TZoneCtrlPoint::OnMoved, this,
@@ -208,12 +219,12 @@ void TIMapShowForm::LayOutCtrlPoints(TZonesList::iterator zone) {
         // Only a polygon's edges take new vertices.
         pack.Middle->setVisible(shape.Type == TZone::Polygon);
     }
-    UpdateZoneScreenPoints(shape);
+    view_.UpdateZoneScreenPoints(shape);
     PlaceCtrlPoints(zone);
 }
 
-void TIMapShowForm::PlaceCtrlPoints(TZonesList::iterator zone) {
-    if (zone == Zones.end() || CtrlPointPackCount == 0 || int(CtrlPointPacks.size()) < CtrlPointPackCount ||
+void TZoneMapEditing::PlaceCtrlPoints(TZonesList::iterator zone) {
+    if (zone == store_.Zones().end() || CtrlPointPackCount == 0 || int(CtrlPointPacks.size()) < CtrlPointPackCount ||
         CtrlPointPacks.front()->ZoneKey != zone->first)
         return;
     // A point that does not project has no pixel; the handles stay put.
@@ -224,19 +235,19 @@ void TIMapShowForm::PlaceCtrlPoints(TZonesList::iterator zone) {
         CtrlPointPacks[i]->Place(pixels[i], pixels[i + 1]);
 }
 
-void TIMapShowForm::HideCtrlPoints() {
+void TZoneMapEditing::HideCtrlPoints() {
     for (const std::unique_ptr<TCPDoublePack> &pack : CtrlPointPacks)
         pack->SetVisible(false);
 }
 
-bool TIMapShowForm::CtrlPointsShown() const {
+bool TZoneMapEditing::CtrlPointsShown() const {
     return CtrlPointPackCount > 0 && !CtrlPointPacks.empty() && CtrlPointPacks.front()->Visible();
 }
 
 // The edited zone's point that a shown pack serves; none for a handle left
 // over from another zone or from before the points changed.
-TZonePoint *TIMapShowForm::CtrlPointTarget(int packIndex) {
-    if (EditedZone == Zones.end() || packIndex < 0 || packIndex >= CtrlPointPackCount ||
+TZonePoint *TZoneMapEditing::CtrlPointTarget(int packIndex) {
+    if (EditedZone == store_.Zones().end() || packIndex < 0 || packIndex >= CtrlPointPackCount ||
         packIndex >= int(CtrlPointPacks.size()))
         return nullptr;
     const TCPDoublePack &pack = *CtrlPointPacks[packIndex];
@@ -246,14 +257,14 @@ TZonePoint *TIMapShowForm::CtrlPointTarget(int packIndex) {
     return &points[pack.PointIndex];
 }
 
-void TIMapShowForm::CtrlPointDropped(int packIndex, int kind) {
+void TZoneMapEditing::CtrlPointDropped(int packIndex, int kind) {
     TZonePoint *point = CtrlPointTarget(packIndex);
-    if (!point || !ZonesListWindow || !ZonesListWindow())
+    if (!point || !ListDeleteAction || !ListDeleteAction())
         return;
     const TCPDoublePack &pack = *CtrlPointPacks[packIndex];
     const TZoneCtrlPoint *handle = kind == TCPDoublePack::Vertex ? pack.Node.data() : pack.Middle.data();
     double lon = 0, lat = 0;
-    if (!handle || !PixelToLatLon(handle->x() + handle->width() / 2, handle->y() + handle->height() / 2, lon, lat))
+    if (!handle || !view_.PixelToLatLon(handle->x() + handle->width() / 2, handle->y() + handle->height() / 2, lon, lat))
         return;
     TZone &zone = EditedZone->second;
     if (kind == TCPDoublePack::Midpoint) {
@@ -263,45 +274,45 @@ void TIMapShowForm::CtrlPointDropped(int packIndex, int kind) {
     } else {
         point->Lat = lat;
         point->Lon = lon;
-        UpdateZoneScreenPoints(zone);
+        view_.UpdateZoneScreenPoints(zone);
         PlaceCtrlPoints(EditedZone);
     }
-    RedrawMap();
+    view_.RedrawMap();
 }
 
-void TIMapShowForm::CtrlPointCtrlClicked(int packIndex) {
+void TZoneMapEditing::CtrlPointCtrlClicked(int packIndex) {
     if (!CtrlPointTarget(packIndex))
         return;
     TZone &zone = EditedZone->second;
     if (zone.Type != TZone::Polygon) {
         // The list deletes the zone selected there, which is the edited one.
-        if (TZonesListForm *list = ZonesListWindow ? ZonesListWindow() : nullptr)
-            list->ActionDelZone->trigger();
+        if (QAction *deleteZone = ListDeleteAction ? ListDeleteAction() : nullptr)
+            deleteZone->trigger();
         return;
     }
     if (zone.Points.size() < 4) {
-        Messenger->ShowMessage(tr("Zone must contain at least 3 points!"));
+        Messenger().ShowMessage(tr("Zone must contain at least 3 points!"));
         return;
     }
     HideCtrlPoints();
     zone.Points.erase(zone.Points.begin() + CtrlPointPacks[packIndex]->PointIndex);
     LayOutCtrlPoints(EditedZone);
-    RedrawMap();
+    view_.RedrawMap();
 }
 
-void TIMapShowForm::ShowHelp(const QString &text) {
+void TZoneMapEditing::ShowHelp(const QString &text) {
     HelpPanel->setText(text);
-    if (MapWindow)
-        MapWindow->installEventFilter(helpWatch_);
+    if (QWidget *map = view_.MapControl())
+        map->installEventFilter(helpWatch_);
     FitHelpPanel();
     HelpPanel->show();
     HelpPanel->raise();
 }
 
-void TIMapShowForm::HideHelp() { HelpPanel->hide(); }
+void TZoneMapEditing::HideHelp() { HelpPanel->hide(); }
 
 // Over the top of the map, as wide as the map.
-void TIMapShowForm::FitHelpPanel() {
-    const QRect area = MapWindow ? MapWindow->geometry() : QRect(0, sPanel1->height(), width(), height());
+void TZoneMapEditing::FitHelpPanel() {
+    const QRect area = view_.MapArea();
     HelpPanel->setGeometry(area.left(), area.top(), area.width(), HelpPanel->heightForWidth(area.width()));
 }

@@ -8,7 +8,7 @@
 #include "workstation/core/SelectAdrForm.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/MapPictures.h"
-#include "workstation/map/ZonesListUnit.h"
+#include "workstation/map/ZonesListColumns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,23 +158,23 @@ void TZonePropForm::SaveToZone(QTreeWidgetItem *row, TZone &zone) const {
             row->setText(column, text);
     };
     zone.Name = NameEdit->text();
-    cell(TZonesListForm::NameColumn, zone.Name);
+    cell(TZonesListColumns::NameColumn, zone.Name);
     // A type the list does not offer stays as it was.
     if (TypeCombo->currentIndex() >= 0) {
         zone.Type = quint32(TypeCombo->currentIndex());
-        cell(TZonesListForm::TypeColumn, zone.Type ? tr("Polygon") : tr("Circle"));
+        cell(TZonesListColumns::TypeColumn, zone.Type ? tr("Polygon") : tr("Circle"));
     }
     zone.Active = ActiveCheckBox->isChecked();
-    cell(TZonesListForm::ActiveColumn, PlusOrMinus(zone.Active));
+    cell(TZonesListColumns::ActiveColumn, PlusOrMinus(zone.Active));
     zone.Visible = VisibleCheckBox->isChecked();
-    cell(TZonesListForm::VisibleColumn, PlusOrMinus(zone.Visible));
+    cell(TZonesListColumns::VisibleColumn, PlusOrMinus(zone.Visible));
     zone.Radius = RadiusUpDown->value();
     zone.Icon = PictComb->currentIndex();
     QString address;
     for (const QString &line : AddrEdit->toPlainText().split(QLatin1Char('\n')))
         address += line + QStringLiteral("\r\n");
     zone.Address = address;
-    cell(TZonesListForm::AddressColumn, zone.Address);
+    cell(TZonesListColumns::AddressColumn, zone.Address);
     if (zone.Type != TZone::Circle)
         return;
     double lat = 0, lon = 0;

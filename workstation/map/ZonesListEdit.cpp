@@ -1,7 +1,7 @@
 // The zones list's edit of one zone in the properties dialog.
 #include "workstation/map/ZonesListUnit.h"
 
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZoneMapEditing.h"
 #include "workstation/map/ZonePropUnit.h"
 
 #include <QAction>
@@ -9,11 +9,11 @@
 
 void TZonesListForm::ActionEditZoneExecute() {
     const TZonesList::iterator zone = SelectedZone();
-    if (zone == MapWindow.Zones.end())
+    if (zone == store_.Zones().end())
         return;
     QTreeWidgetItem *row = ZonesList->selectedItems().first();
     TZonePropForm dialog(this, *Messenger);
-    MapWindow.SetupZoneDialog(dialog);
+    editing_.SetupZoneDialog(dialog);
     dialog.LoadFromZone(zone->second);
     if (!RunZoneDialog(dialog))
         return;

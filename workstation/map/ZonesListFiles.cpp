@@ -2,8 +2,8 @@
 #include "workstation/map/ZonesListUnit.h"
 
 #include "workstation/core/Messenger.h"
-#include "workstation/map/MapWindow2.h"
 #include "workstation/map/ZoneFiles.h"
+#include "workstation/map/ZoneStore.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -26,7 +26,7 @@ bool SameFile(const QString &a, const QString &b) {
 
 } // namespace
 
-void TZonesListForm::SaveZoneList(const QString &path) { ZoneFiles::WriteZoneList(MapWindow.Zones, path); }
+void TZonesListForm::SaveZoneList(const QString &path) { store_.Save(path); }
 
 bool TZonesListForm::LoadZoneList(const QString &path, bool clear, bool ask) {
     return LoadZones(path, clear, ask, ZoneFiles::ReadZoneList);
@@ -43,17 +43,13 @@ bool TZonesListForm::LoadChpFile(const QString &path, bool clear, bool ask) {
 bool TZonesListForm::LoadZones(const QString &path, bool clear, bool ask, TReader read) {
     if (ask && !ConfirmDeleteAll())
         return false;
-    std::vector<TZone> zones;
     try {
         TWaitCursor wait;
-        zones = read(path);
+        store_.Load(path, read, clear);
     } catch (const EZoneFileError &error) {
         Messenger->ShowError(error.Message());
         return false;
     }
-    if (clear)
-        MapWindow.ClearZones();
-    ZoneFiles::AddZones(MapWindow.Zones, std::move(zones));
     FillZonesList();
     NotifyZonesChanged();
     // The dispatcher's list follows at once, so that nothing loaded is lost

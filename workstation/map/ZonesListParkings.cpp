@@ -4,10 +4,8 @@
 #include "platform/http/SwinHttp.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/ImportCPUnit.h"
-#include "workstation/map/MapWindow2.h"
-#include "workstation/map/ZonesListUnit.h"
+#include "workstation/map/ZoneStore.h"
 #include "workstation/reports/framework/ReportHourSource.h"
 
 #include <QAction>
@@ -30,11 +28,12 @@ const QString kBrowserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 5.1; rv:26
 
 } // namespace
 
-TZonesParkingImport::TZonesParkingImport(TZonesListForm &list)
-    : QObject(&list), Settings(TParkingImportSettings::Initial(Now())), StopButton(new QPushButton(list.sPanel2)),
-      RunDialog([](TImportCPForm &dialog) { return dialog.exec() == QDialog::Accepted; }), list_(list) {
+TZonesParkingImport::TZonesParkingImport(const TParkingListParts &list, TZoneStore &store, TParkingSources sources)
+    : QObject(list.Window), Settings(TParkingImportSettings::Initial(Now())), StopButton(new QPushButton(list.Panel)),
+      RunDialog([](TImportCPForm &dialog) { return dialog.exec() == QDialog::Accepted; }), list_(list), store_(store),
+      sources_(std::move(sources)) {
     StopButton->setObjectName(QStringLiteral("ParkingStopButton"));
-    list.sPanel2->layout()->addWidget(StopButton);
+    list.Panel->layout()->addWidget(StopButton);
     connect(StopButton, &QPushButton::clicked, this, &TZonesParkingImport::RequestStop);
 }
 
@@ -44,7 +43,7 @@ void TZonesParkingImport::SetTrackSource(const QTreeWidget &objectTree, DbQuery 
     trackQuery_ = &trackQuery;
     readTransaction_ = &readTransaction;
     cacheRoot_ = cacheRoot;
-    list_.ActionImportParking->setEnabled(!running_);
+    list_.Action->setEnabled(!running_);
 }
 
 void TZonesParkingImport::CloseWhenDone() {
@@ -78,46 +77,42 @@ void TZonesParkingImport::Execute() {
     TParkingChoice choice;
     if (!AskSettings(choice))
         return;
-    list_.repaint();
-    TIMapShowForm &map = list_.MapWindow;
+    list_.Window->repaint();
     TSwinHttp client;
     client.InThread = false;
     client.Silent = true;
     client.Agent = kBrowserAgent;
-    client.TimeoutMs = map.CurrentGeocoderOptions().TimeoutMs;
+    client.TimeoutMs = sources_.Geocoder().TimeoutMs;
     client.MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
-    if (map.AsyncClient)
-        client.Proxy = map.AsyncClient->Proxy;
+    client.Proxy = sources_.Proxy();
 
     running_ = true;
     stopRequested_ = false;
-    list_.ActionImportParking->setEnabled(false);
+    list_.Action->setEnabled(false);
     // The message loop runs between hours: whatever it does to the list,
     // nothing of it is touched once it is gone.
-    QPointer<TZonesListForm> alive(&list_);
+    QPointer<QWidget> alive(list_.Window);
     bool imported = false;
     try {
         imported = Import(choice, client, alive);
     } catch (const std::exception &error) {
         if (alive) {
             Finish();
-            list_.Messenger->ShowError(QString::fromUtf8(error.what()));
+            if (OnError)
+                OnError(QString::fromUtf8(error.what()));
         }
         return;
     }
     if (!alive)
         return;
-    if (imported) {
-        list_.FillZonesList();
-        list_.RenumberRows();
-        list_.ActionApply->trigger();
-    }
+    if (imported && OnZonesAdded)
+        OnZonesAdded();
     Finish();
 }
 
 bool TZonesParkingImport::AskSettings(TParkingChoice &choice) {
-    TImportCPForm dialog(&list_);
-    dialog.FillObjectTree(*objectTree_, list_.MapWindow.Objects);
+    TImportCPForm dialog(list_.Window);
+    dialog.FillObjectTree(*objectTree_, *sources_.Objects);
     dialog.NameComboBox->setCurrentIndex(Settings.Naming);
     dialog.PictComb->setCurrentIndex(Settings.Icon);
     dialog.ClearListChk->setChecked(Settings.ClearList);
@@ -139,14 +134,13 @@ bool TZonesParkingImport::AskSettings(TParkingChoice &choice) {
 
 // False when stopped or when the list went away.
 bool TZonesParkingImport::Import(const TParkingChoice &choice, TSwinHttp &client,
-                                 const QPointer<TZonesListForm> &alive) {
-    TIMapShowForm &map = list_.MapWindow;
+                                 const QPointer<QWidget> &alive) {
     TDbReportHourSource source(*trackQuery_, *readTransaction_);
-    TParkingImport import(map.Objects, source, cacheRoot_, map.UseHeight);
+    TParkingImport import(*sources_.Objects, source, cacheRoot_, sources_.UseHeight());
     import.NowUtc = NowUtc;
     import.Stopped = [this, alive] { return !alive || stopRequested_; };
     import.OnStage = [this](int maximum, const QString &label) { ShowProgress(maximum, label); };
-    import.OnProgress = [this](int position) { list_.sProgressBar1->setValue(position); };
+    import.OnProgress = [this](int position) { list_.Bar->setValue(position); };
     const bool done = import.FindParkings(LocalToUTC(Settings.PeriodStart), LocalToUTC(Settings.PeriodEnd),
                                           Settings.Object);
     if (!alive)
@@ -157,41 +151,39 @@ bool TZonesParkingImport::Import(const TParkingChoice &choice, TSwinHttp &client
 
     TParkingZoneOptions options;
     options.Naming = TParkingNaming(Settings.Naming);
-    options.FirstNumber = list_.ZonesList->topLevelItemCount() + 1;
+    options.FirstNumber = list_.List->topLevelItemCount() + 1;
     options.Radius = Settings.CreatedRadius;
     options.Icon = Settings.Icon;
     if (choice.FindAddresses) {
-        const QUrl service = map.CurrentGeocoderOptions().PublicNominatimUrl;
+        const QUrl service = sources_.Geocoder().PublicNominatimUrl;
         options.Address = [&client, service](double lat, double lon) {
             return LookupOffThread(client, service, lat, lon);
         };
     }
     for (const TZone &zone : ParkingZones(MergeParkings(ResultList, choice.MergeRadius), options))
-        AddParkingZone(map.Zones, zone);
+        AddParkingZone(store_.Zones(), zone);
     return true;
 }
 
 void TZonesParkingImport::ShowProgress(int maximum, const QString &label) {
-    list_.sLabel1->setText(label);
-    list_.sProgressBar1->setRange(0, maximum);
-    list_.sProgressBar1->setValue(0);
+    list_.Label->setText(label);
+    list_.Bar->setRange(0, maximum);
+    list_.Bar->setValue(0);
     StopButton->setText(tr("Stop"));
-    const QSize hint = list_.sPanel2->sizeHint();
-    list_.sPanel2->resize(qMax(300, hint.width()), hint.height());
-    const QSize panel = list_.sPanel2->size();
-    list_.sPanel2->move(list_.ZonesList->rect().center() - QPoint(panel.width() / 2, panel.height() / 2));
-    list_.sPanel2->show();
-    list_.sPanel2->raise();
+    const QSize hint = list_.Panel->sizeHint();
+    list_.Panel->resize(qMax(300, hint.width()), hint.height());
+    const QSize panel = list_.Panel->size();
+    list_.Panel->move(list_.List->rect().center() - QPoint(panel.width() / 2, panel.height() / 2));
+    list_.Panel->show();
+    list_.Panel->raise();
 }
 
 void TZonesParkingImport::Finish() {
-    list_.sPanel2->hide();
+    list_.Panel->hide();
     running_ = false;
-    list_.ActionImportParking->setEnabled(true);
+    list_.Action->setEnabled(true);
     if (closeWhenDone_) {
         closeWhenDone_ = false;
-        list_.close();
+        list_.Window->close();
     }
 }
-
-void TZonesListForm::ActionImportParkingExecute() { Parkings->Execute(); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "platform/http/HttpProxy.h"
+#include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/ParkingImport.h"
 
 #include <QObject>
@@ -10,20 +12,46 @@
 
 class DbQuery;
 class DbTransaction;
+class QAction;
+class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class QWidget;
 class TImportCPForm;
-class TZonesListForm;
+class TZoneStore;
+
+// What an import reads of the map window.
+struct TParkingSources {
+    const TSMovePointSet *Objects = nullptr;
+    std::function<bool()> UseHeight;
+    std::function<TGeocoderSettings()> Geocoder;
+    std::function<THttpProxyOptions()> Proxy;
+};
+
+// The zones list's parts that an import works with.
+struct TParkingListParts {
+    QWidget *Window;   // closed after the import when a close came meanwhile
+    QAction *Action;   // off while an import runs
+    QWidget *Panel;    // the progress, centred over List, with the Stop added
+    QLabel *Label;
+    QProgressBar *Bar;
+    QTreeWidget *List; // its rows number the new zones on
+};
 
 // The zones list's "Create a geozones from the list of parkings": the import
-// dialog with the remembered settings, the progress panel sPanel2 with its
-// Stop, and the circle zones added to the map window's zones. One import at a
+// dialog with the remembered settings, the list's progress panel with its
+// Stop, and the circle zones added to the geofence store. One import at a
 // time; the window closes only after the hour being loaded.
 class TZonesParkingImport : public QObject {
     Q_OBJECT
 
 public:
-    explicit TZonesParkingImport(TZonesListForm &list);
+    TZonesParkingImport(const TParkingListParts &list, TZoneStore &store, TParkingSources sources);
+
+    // Zones were added: the list shows them.
+    std::function<void()> OnZonesAdded;
+    std::function<void(const QString &message)> OnError;
 
     // Where the tracks come from; the action is offered once it is set.
     void SetTrackSource(const QTreeWidget &objectTree, DbQuery &trackQuery, DbTransaction &readTransaction,
@@ -50,11 +78,13 @@ private:
         bool FindAddresses = false;
     };
     bool AskSettings(TParkingChoice &choice);
-    bool Import(const TParkingChoice &choice, class TSwinHttp &client, const QPointer<TZonesListForm> &alive);
+    bool Import(const TParkingChoice &choice, class TSwinHttp &client, const QPointer<QWidget> &alive);
     void ShowProgress(int maximum, const QString &label);
     void Finish();
 
-    TZonesListForm &list_;
+    const TParkingListParts list_;
+    TZoneStore &store_;
+    const TParkingSources sources_;
     const QTreeWidget *objectTree_ = nullptr;
     DbQuery *trackQuery_ = nullptr;
     DbTransaction *readTransaction_ = nullptr;

@@ -1,9 +1,9 @@
 #include "workstation/map/ZonesListUnit.h"
 
 #include "workstation/core/Messenger.h"
-#include "workstation/map/MapWindow2.h"
+#include "workstation/map/ZoneMapEditing.h"
+#include "workstation/map/ZoneMapView.h"
 #include "workstation/map/ZonesListIcons.h"
-#include "workstation/map/ZonesListParkings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,16 +41,23 @@ QString PlusOrMinus(bool flag) { return flag ? QStringLiteral("+") : QStringLite
 
 } // namespace
 
-TZonesListForm::TZonesListForm(QWidget *owner, const QString &zonesFolder, TIMapShowForm &mapWindow)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), MapWindow(mapWindow), ZonesFolder(zonesFolder),
-      DefaultListPath(zonesFolder + QStringLiteral("/default.zltd")), Messenger(mapWindow.Messenger),
-      ShowForceTimer(new QTimer(this)) {
+TZonesListForm::TZonesListForm(QWidget *owner, const QString &zonesFolder, const TZonesListLinks &links)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), ZonesFolder(zonesFolder),
+      DefaultListPath(TZoneStore::DefaultListPath(zonesFolder)), Messenger(links.Messenger),
+      ShowForceTimer(new QTimer(this)), store_(links.Store), editing_(links.Editing), view_(links.View) {
     setObjectName(QStringLiteral("ZonesListForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     BuildActions();
     BuildLayout();
     BuildDialogs();
-    Parkings = new TZonesParkingImport(*this);
+    Parkings = new TZonesParkingImport({this, ActionImportParking, sPanel2, sLabel1, sProgressBar1, ZonesList},
+                                       store_, links.Parkings);
+    Parkings->OnZonesAdded = [this] {
+        FillZonesList();
+        RenumberRows();
+        ActionApply->trigger();
+    };
+    Parkings->OnError = [this](const QString &message) { Messenger->ShowError(message); };
     ShowForceTimer->setInterval(300);
     ShowForceTimer->setSingleShot(true);
     connect(ShowForceTimer, &QTimer::timeout, this, &TZonesListForm::ShowForceTimerTimer);
@@ -198,8 +205,8 @@ void TZonesListForm::changeEvent(QEvent *event) {
         // The rows stay, with their selection; only the type words change.
         for (int i = 0; i < ZonesList->topLevelItemCount(); ++i) {
             QTreeWidgetItem *row = ZonesList->topLevelItem(i);
-            const auto zone = MapWindow.Zones.find(row->data(NumberColumn, Qt::UserRole).toUInt());
-            if (zone != MapWindow.Zones.end())
+            const auto zone = store_.Zones().find(row->data(NumberColumn, Qt::UserRole).toUInt());
+            if (zone != store_.Zones().end())
                 row->setText(TypeColumn, TypeText(zone->second.Type));
         }
     }
@@ -275,7 +282,7 @@ void TZonesListForm::FillZonesList() {
     ZonesList->setUpdatesEnabled(false);
     ZonesList->clear();
     QList<QTreeWidgetItem *> rows;
-    for (const auto &[number, zone] : MapWindow.Zones) {
+    for (const auto &[number, zone] : store_.Zones()) {
         if (!search.isEmpty() && !zone.Name.contains(search, Qt::CaseSensitive) &&
             !zone.Address.contains(search, Qt::CaseSensitive))
             continue;
@@ -298,8 +305,8 @@ void TZonesListForm::FillZonesList() {
 TZonesList::iterator TZonesListForm::SelectedZone() {
     const QList<QTreeWidgetItem *> selected = ZonesList->selectedItems();
     if (selected.isEmpty())
-        return MapWindow.Zones.end();
-    return MapWindow.Zones.find(selected.first()->data(NumberColumn, Qt::UserRole).toUInt());
+        return store_.Zones().end();
+    return store_.Zones().find(selected.first()->data(NumberColumn, Qt::UserRole).toUInt());
 }
 
 void TZonesListForm::NotifyZonesChanged() {
@@ -326,14 +333,14 @@ void TZonesListForm::StartShowTimer() { ShowForceTimer->start(); }
 
 void TZonesListForm::ShowForceTimerTimer() {
     if (ZonesList->selectedItems().isEmpty())
-        MapWindow.RedrawMap();
+        view_.RedrawMap();
     else
         ActionShowOnMap->trigger();
 }
 
 void TZonesListForm::ActionShowOnMapExecute() {
     const TZonesList::iterator zone = SelectedZone();
-    if (zone == MapWindow.Zones.end())
+    if (zone == store_.Zones().end())
         return;
     const TZonePointsList &points = zone->second.Points;
     if (!points.empty()) {
@@ -341,15 +348,9 @@ void TZonesListForm::ActionShowOnMapExecute() {
             points.begin(), points.end(), [](const TZonePoint &a, const TZonePoint &b) { return a.Lat < b.Lat; });
         const auto [minLon, maxLon] = std::minmax_element(
             points.begin(), points.end(), [](const TZonePoint &a, const TZonePoint &b) { return a.Lon < b.Lon; });
-        MapWindow.ViewSelected((minLat->Lat + maxLat->Lat) / 2, (minLon->Lon + maxLon->Lon) / 2);
+        view_.ViewSelected((minLat->Lat + maxLat->Lat) / 2, (minLon->Lon + maxLon->Lon) / 2);
     }
-    MapWindow.BeginZoneEdit(zone);
-}
-
-void TZonesListForm::EndZoneEditing() {
-    MapWindow.BeginZoneEdit(MapWindow.Zones.end());
-    MapWindow.CtrlPointPackCount = 0;
-    MapWindow.HideCtrlPoints();
+    editing_.BeginZoneEdit(zone);
 }
 
 void TZonesListForm::ActionDelZoneExecute() {
@@ -357,15 +358,15 @@ void TZonesListForm::ActionDelZoneExecute() {
     QTreeWidgetItem *row = ZonesList->selectedItems().value(0);
     if (!row)
         return;
-    if (zone != MapWindow.Zones.end())
+    if (zone != store_.Zones().end())
         zone->second.EditState = 2;
     const int index = ZonesList->indexOfTopLevelItem(row);
     delete row;
     if (ZonesList->topLevelItemCount() > 0)
         ZonesList->setCurrentItem(ZonesList->topLevelItem(std::min(index, ZonesList->topLevelItemCount() - 1)));
-    EndZoneEditing();
+    editing_.EndZoneEditing();
     if (ZonesList->selectedItems().isEmpty())
-        MapWindow.RedrawMap();
+        view_.RedrawMap();
     ActionApply->trigger();
     RenumberRows();
 }
@@ -373,22 +374,24 @@ void TZonesListForm::ActionDelZoneExecute() {
 void TZonesListForm::ActionClearListExecute() {
     if (!ConfirmDeleteAll())
         return;
-    MapWindow.ClearZones();
+    store_.Clear();
     ZonesList->clear();
-    EndZoneEditing();
+    editing_.EndZoneEditing();
     ActionApply->trigger();
 }
 
 void TZonesListForm::ActionApplyExecute() {
-    for (auto zone = MapWindow.Zones.begin(); zone != MapWindow.Zones.end();) {
+    for (auto zone = store_.Zones().begin(); zone != store_.Zones().end();) {
         if (zone->second.EditState != 2) {
             zone->second.EditState = 0;
             ++zone;
             continue;
         }
-        if (MapWindow.EditedZone == zone)
-            MapWindow.BeginZoneEdit(MapWindow.Zones.end());
-        zone = MapWindow.Zones.erase(zone);
+        if (editing_.EditedZone == zone)
+            editing_.BeginZoneEdit(store_.Zones().end());
+        zone = store_.Zones().erase(zone);
     }
     NotifyZonesChanged();
 }
+
+void TZonesListForm::ActionImportParkingExecute() { Parkings->Execute(); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "workstation/map/ZoneStore.h"
 #include "workstation/map/Zones.h"
+#include "workstation/map/ZonesListColumns.h"
+#include "workstation/map/ZonesListParkings.h"
 
 #include <QWidget>
 #include <functional>
@@ -17,23 +20,33 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
-class TIMapShowForm;
 class TMessenger;
-class TZonesParkingImport;
+class TZoneMapEditing;
+class TZoneMapView;
+
+// What the zones list reaches of the map window: the geofence store, the
+// zone editor, the view (centring, redraws), its boxes and what a parking
+// import reads.
+struct TZonesListLinks {
+    TZoneStore &Store;
+    TZoneMapEditing &Editing;
+    TZoneMapView &View;
+    TMessenger *Messenger;
+    TParkingSources Parkings;
+};
 
 // "Zones list": the dispatcher's geofences. It keeps no zones of its own:
-// every action reads and changes the map window's zone map and the list
+// every action reads and changes the map window's geofence store and the list
 // mirrors it (a row's data is its zone number). The main window owns one at
 // a time and writes the zone map to DefaultListPath when it closes. A tool
 // window on top of the main window; freed when closed.
-class TZonesListForm : public QWidget {
+class TZonesListForm : public QWidget, public TZonesListColumns {
     Q_OBJECT
 
 public:
-    TZonesListForm(QWidget *owner, const QString &zonesFolder, TIMapShowForm &mapWindow);
+    TZonesListForm(QWidget *owner, const QString &zonesFolder, const TZonesListLinks &links);
     ~TZonesListForm() override;
 
-    TIMapShowForm &MapWindow;
     const QString ZonesFolder;     // the first folder of the file dialogs
     const QString DefaultListPath; // ZonesFolder/default.zltd
     // After the zone map changed.
@@ -73,8 +86,6 @@ public:
     QAction *ActionShowOnMap;
     // The parking import behind ActionImportParking (ZonesListParkings).
     TZonesParkingImport *Parkings;
-
-    enum Column { NumberColumn, NameColumn, TypeColumn, ActiveColumn, VisibleColumn, AddressColumn };
 
     // Rows for the zone map in ascending zone number; with a search text only
     // the zones whose name or address holds it (case counts).
@@ -122,7 +133,7 @@ protected:
     virtual bool RunZoneDialog(class TZonePropForm &dialog);
 
 private:
-    using TReader = std::vector<TZone> (*)(const QString &);
+    using TReader = TZoneStore::TReader;
     void BuildActions();
     void BuildLayout();
     void BuildDialogs();
@@ -130,9 +141,12 @@ private:
     static QString TypeText(quint32 type);
     void ZonesListSelectItem();
     void ShowForceTimerTimer();
-    void EndZoneEditing();
     bool LoadZones(const QString &path, bool clear, bool ask, TReader read);
     // Opens a file chosen in OpenDialog1 as the kind its filter names.
     void LoadChosenFile(bool clear, bool ask);
     void SaveDefaultList();
+
+    TZoneStore &store_;
+    TZoneMapEditing &editing_;
+    TZoneMapView &view_;
 };

@@ -65,7 +65,7 @@ protected:
         }
         map.Zones[0].Name = "Gate";
         map.Zones[0].Points = {{50.0, 30.0, 0}};
-        list = new TZonesListForm(nullptr, dataHome.FilePath("Zones"), map);
+        list = new TZonesListForm(nullptr, dataHome.FilePath("Zones"), map.ZonesListLinks());
         list->FillZonesList();
         list->Parkings->SetTrackSource(objectTree, *trackQuery, *read, cache.path());
         list->Parkings->NowUtc = [] { return EncodeDate(2024, 3, 6); };

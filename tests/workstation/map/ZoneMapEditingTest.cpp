@@ -38,7 +38,7 @@ protected:
                 answer(dialog);
             return confirm;
         };
-        list = new TZonesListForm(nullptr, dataHome.FilePath("Zones"), *window);
+        list = new TZonesListForm(nullptr, dataHome.FilePath("Zones"), window->ZonesListLinks());
         list->Messenger = &boxes;
         window->ZonesListWindow = [this] { return listExists ? list.data() : nullptr; };
     }

@@ -178,7 +178,7 @@ TEST(ZonesListEdit, EditGeofenceChangesTheSelectedZoneAndRewritesItsRow) {
     map.Messenger = &messenger;
     map.TileCacheFolders = {dataHome.FilePath("common")};
     map.Zones[4] = Polygon();
-    TScriptedList list(nullptr, dataHome.FilePath("Zones"), map);
+    TScriptedList list(nullptr, dataHome.FilePath("Zones"), map.ZonesListLinks());
     list.Messenger = &messenger;
     list.FillZonesList();
     EXPECT_FALSE(list.ActionEditZone->isEnabled());

@@ -69,7 +69,7 @@ protected:
         map->Zones[1] = Zone("Warehouse", "Depot lane", 2, {{55.0, 37.0, 0}, {55.2, 37.4, 0}, {55.1, 37.2, 0}});
         map->Zones[5] = Zone("Yard", "by the depot", 7, {{56.0, 38.0, 0}});
         EXPECT_TRUE(QDir().mkpath(Folder()));
-        list = new TAnsweredList(nullptr, Folder(), *map);
+        list = new TAnsweredList(nullptr, Folder(), map->ZonesListLinks());
         list->FillZonesList();
     }
     ~ZonesListTest() override { delete list; }
