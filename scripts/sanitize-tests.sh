@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test programs with AddressSanitizer, UndefinedBehaviorSanitizer
 # and leak detection in a build folder of their own ($SANITIZE_BUILD_DIR,
-# build-sanitize) and runs them. Without arguments: the share CI runs, the
-# programs of the track loading, HTTP and live-link threads, the map commands
-# and the paths list, without leak detection; with --all: every test program
-# with leak detection on. Further arguments go to ctest.
+# build-sanitize) and runs them with leak detection on. Without arguments:
+# the share CI runs, the programs of threads, of the main window and of the
+# readers; with --all: every test program. Further arguments go to ctest.
 # Leaks inside third-party libraries are suppressed in
 # scripts/sanitize-leaks.supp, each with its reason. (ThreadSanitizer is not
 # used: Qt and the Firebird client are not built with it, so it cannot see
@@ -32,24 +31,25 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$OPT" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$OPT"
 
-# The CI share stays this small set, which has run clean under the
-# sanitizers on a two-core machine, until the whole suite has run clean with
-# leak detection: a wider share costs CI an hour of sanitized compiling.
-CI_TESTS=(test_core_hourcache test_core_trackload test_http test_mainwindow_liveupdates test_mainwindow_serverlink
-          test_zone_map_editing test_paths_list test_map_window_actions)
-LEAKS=0
-if [ "$ALL" = 0 ]; then
-    TESTS=("${CI_TESTS[@]}")
-else
-    LEAKS=1
-    # Only the tests that are programs (not the translation check, say).
-    mapfile -t TESTS < <(comm -12 <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
-        <(ninja -C "$BUILD_DIR" -t targets all | sed -n 's/^\([^/:]*\):.*/\1/p' | sort -u))
-fi
+# The share CI runs: the programs of threads, of the main window and of the
+# readers of outside files, and the map's geofence editing. Building it costs most of the sanitized tree (the
+# main window's tests link nearly every library); the report programs left
+# to --all mostly add their own sources and their run time.
+CI_THREADS="test_threads|test_db|test_http|test_sound|test_files|test_core_trackload|test_core_hourcache\
+|test_core_session|test_mapcontrol_tiles|test_map_address|test_zones_list|test_map_window_actions|test_paths_list\
+|test_standin_geocoder|test_standin_tiles|test_gpsfeed|test_dbchooser"
+CI_READERS="test_zone_files|test_inifile|test_localtable|test_richtext|test_theme|test_map_sources|test_geocoding\
+|test_core_geocoder|test_report_settings_file|test_track_export|test_paths_tables|test_trips_params|test_year_params\
+|test_sheet|test_report_output|test_settingsfile|test_map_local_layers"
+CI_SHARE="^(test_mainwindow_.*|test_zone_map_editing|$CI_THREADS|$CI_READERS)\$"
+# Only the tests that are programs (not the translation check, say).
+mapfile -t TESTS < <(comm -12 <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
+    <(ninja -C "$BUILD_DIR" -t targets all | sed -n 's/^\([^/:]*\):.*/\1/p' | sort -u) \
+    | if [ "$ALL" = 0 ]; then grep -E "$CI_SHARE"; else cat; fi)
 [ ${#TESTS[@]} -gt 0 ] || { echo "no test programs found"; exit 1; }
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}" translations
 
-export ASAN_OPTIONS=detect_leaks=$LEAKS:abort_on_error=1:detect_stack_use_after_return=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$(pwd)/scripts/sanitize-leaks.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen

@@ -46,7 +46,7 @@ private:
 };
 
 TTreeColumns::TTreeColumns(QTreeWidget &tree, const TThemeManager &theme, TFindObject findObject)
-    : QObject(&tree), tree_(tree) {
+    : QObject(&tree), tree_(tree), model_(*tree.model()) {
     tree_.setColumnCount(4);
     auto *delegate = new Delegate(tree_, theme, std::move(findObject));
     for (int column = 1; column < 4; ++column)
@@ -55,11 +55,11 @@ TTreeColumns::TTreeColumns(QTreeWidget &tree, const TThemeManager &theme, TFindO
     header->setSectionsClickable(false);
     header->setStretchLastSection(true);
     connect(header, &QHeaderView::sectionResized, tree_.viewport(), qOverload<>(&QWidget::update));
-    connect(tree_.model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent) {
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent) {
         if (!parent.isValid())
             SpanGroups();
     });
-    connect(tree_.model(), &QAbstractItemModel::modelReset, this, &TTreeColumns::SpanGroups);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &TTreeColumns::SpanGroups);
     SpanGroups();
 }
 
@@ -67,7 +67,9 @@ void TTreeColumns::Retranslate() {
     tree_.setHeaderLabels({tr("Наименование"), tr("Марка"), tr("Модель"), tr("Номер")});
 }
 
+// The rows are counted on the model, not asked of the tree: the tree's model
+// is emptied, and says it was reset, while the tree itself is being destroyed.
 void TTreeColumns::SpanGroups() {
-    for (int row = 0; row < tree_.topLevelItemCount(); ++row)
-        tree_.topLevelItem(row)->setFirstColumnSpanned(true);
+    for (int row = 0; row < model_.rowCount(); ++row)
+        tree_.setFirstColumnSpanned(row, QModelIndex(), true);
 }

@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QAbstractItemModel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TThemeManager;
@@ -27,4 +28,5 @@ private:
     void SpanGroups();
 
     QTreeWidget &tree_;
+    const QAbstractItemModel &model_; // the tree's own, which it never changes
 };

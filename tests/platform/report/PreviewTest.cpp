@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,11 +69,14 @@ TEST_F(PreviewTest, PagingMovesThroughThePagesAndTellsEachChange) {
 TEST_F(PreviewTest, PagingMovesThePagesShownAndScrollingMovesTheCounter) {
     sample.report.ShowPreparedReport();
     ASSERT_EQ(PageShown(), 1);
-    const QList<std::pair<void (TReportPreview::*)(), int>> steps = {
+    // Steps as calls, not member pointers: GCC's UBSan misreads a member
+    // pointer called through a fixture member as a call on a wrong object.
+    using TStep = std::function<void(TReportPreview &)>;
+    const QList<std::pair<TStep, int>> steps = {
         {&TReportPreview::Last, 3}, {&TReportPreview::Prior, 2}, {&TReportPreview::First, 1},
         {&TReportPreview::Next, 2}, {&TReportPreview::Next, 3}};
     for (const auto &[step, page] : steps) {
-        (preview->*step)();
+        step(*preview);
         EXPECT_EQ(preview->Page(), page);
         EXPECT_EQ(PageShown(), page) << "the view follows the counter";
     }

@@ -127,7 +127,8 @@ TEST(EventDayFile, ACutTailIsCutBackToTheLastWholeRecordBeforeAppending) {
         TEventLogRec record;
         ASSERT_TRUE(view.Read(i, record));
         objects.push_back(record.ObjectId);
-        EXPECT_EQ(record.Time, 46000.25);
+        const double time = record.Time; // a copy: the packed field is not aligned
+        EXPECT_EQ(time, 46000.25);
     }
     EXPECT_EQ(objects, (std::vector<quint64>{1, 1, 17, 31}));
 }
