@@ -3,8 +3,8 @@
 // parkings of the trips split over the same points.
 
 #include "tests/standin/FleetTestSupport.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "standin/generator/FixtureFleet.h"
@@ -50,8 +50,8 @@ protected:
         visits->PeriodStart = FixtureFleet::Start();
         visits->PeriodEnd = FixtureFleet::End();
         visits->CacheFolder = cache.path();
-        visits->NowUtc = [] { return EncodeDate(2024, 3, 6); };
-        visits->Pump = [] {};
+        visits->Hooks.NowUtc = [] { return EncodeDate(2024, 3, 6); };
+        visits->Hooks.Pump = [] {};
         visits->Geofences = zones;
         return visits;
     }
