@@ -87,11 +87,13 @@ void TOverlayCanvas::DrawText(const QRect &box, int flags, const QString &text) 
     m_painter.setPen(shapes);
 }
 
-TColor SpeedColor(const TTrackPoint &point, const TSMovePoint &object) {
+TColor SpeedColor(const TTrackPoint &point, const TSMovePoint &object) { return SpeedColor(point.O_VEL, object); }
+
+TColor SpeedColor(float speed, const TSMovePoint &object) {
     int range = int(qint16(object.MaxVel)) - int(qint16(object.MinVel));
     if (range < 1)
         range = 255;
-    const int red = std::clamp(int((point.O_VEL - qint16(object.MinVel)) * 255 / range), 0, 255);
+    const int red = std::clamp(int((speed - qint16(object.MinVel)) * 255 / range), 0, 255);
     return TColor(red) | TColor(255 - red) << 8;
 }
 

@@ -102,6 +102,7 @@ inline QRect BoxRect(int left, int top, int right, int bottom) {
 // The colour of a path segment by its end point's speed: green at or below
 // the object's MinVel, red at or above MaxVel (a range below 1 counts as 255).
 TColor SpeedColor(const TTrackPoint &point, const TSMovePoint &object);
+TColor SpeedColor(float speed, const TSMovePoint &object);
 
 // A label box with its shadow and a callout pointing at the tip, then the
 // join of box and callout in the label's colour.
