@@ -67,12 +67,14 @@ struct TTextWidths {
 
 // The painter as the overlay writes text on it: the text and background
 // colours and the background mode are its own state (the pen stays the
-// shapes' pen). Opaque text is written on the background colour.
+// shapes' pen). Opaque text is written on the background colour. `copies`:
+// shapes may be drawn once and copied (the painter draws pixel-exact).
 class TOverlayCanvas {
 public:
-    TOverlayCanvas(QPainter &painter, TTextWidths &widths);
+    TOverlayCanvas(QPainter &painter, TTextWidths &widths, bool copies);
 
     QPainter &Painter() { return m_painter; }
+    bool Copies() const { return m_copies; }
     const QFontMetrics &Metrics() const { return m_metrics; }
 
     void SetOpaque(bool opaque);
@@ -92,6 +94,7 @@ private:
     QFontMetrics m_metrics;
     TTextWidths &m_widths;
     TColor m_textColor = 0;
+    bool m_copies;
 };
 
 // A GDI-style box (left, top, right, bottom exclusive) as Qt's rectangle.

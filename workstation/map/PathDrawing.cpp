@@ -9,7 +9,6 @@
 #include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/OverlayLook.h"
 #include "workstation/map/PathStroke.h"
-#include "workstation/map/PixelExact.h"
 
 #include <QPolygon>
 
@@ -116,7 +115,7 @@ void TPathDrawing::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas,
     const QRect view(QPoint(0, 0), map_.View().Size);
     std::optional<TDirectStroke> direct;
     std::optional<TLayerStroke> layer;
-    if (look.Copies && DrawsPixelExact(canvas.Painter()) && !view.isEmpty()) {
+    if (canvas.Copies() && !view.isEmpty()) {
         if (layer_.size() != view.size()) {
             layer_ = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
             layer_.fill(Qt::transparent);

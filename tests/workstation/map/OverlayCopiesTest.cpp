@@ -98,6 +98,7 @@ protected:
         QPainter painter(&image);
         TOverlayLook look;
         look.Copies = copies;
+        look.Selected = 6;
         overlay.Draw(painter, look);
         return image;
     }
@@ -125,6 +126,37 @@ TEST_F(OverlayCopiesTest, PathsLookTheSameInEveryViewAndAfterTheyChange) {
     oneColour.Points[100].O_VEL = 0;
     oneColour.Points[200].O_X += 0.01f;
     EXPECT_EQ(Differing(), 0) << "the points and the object's rule changed";
+}
+
+TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
+    QImage vehicle(24, 24, QImage::Format_ARGB32_Premultiplied);
+    vehicle.fill(QColor(0, 90, 200, 160));
+    pictures = {vehicle};
+    QRandomGenerator random(11);
+    for (quint64 id = 1; id <= 120; ++id) {
+        TSMovePoint &object = objects[id];
+        // Some near or over the edges, where tails and marks are cut.
+        const double x = random.bounded(700.0) - 30, y = random.bounded(560.0) - 40;
+        object.X = x / 1000;
+        object.Y = y / 1000;
+        object.ShowOnMap = true;
+        object.MapText = id % 9 == 0 ? QStringLiteral("W") : QStringLiteral("Truck %1 · ж").arg(id);
+        object.Speed = id % 5 == 0 ? 0 : float(random.bounded(140));
+        object.Course = float(random.bounded(360.0));
+        object.IconType = id % 4 == 0 ? 0 : 1;
+        object.LabelColor = id % 3 ? 0x00FFFF : 0xC0FFC0;
+        object.LabelTextColor = id % 2 ? 0 : 0x800000;
+        for (int i = 0; i < int(id % 9); ++i) {
+            const double reach = id % 7 == 0 ? 90 : 9;
+            object.Tail.push_back(TCoordPoint{0, (x - reach * (8 - i)) / 1000, (y + reach * (i % 3)) / 1000});
+        }
+    }
+    EXPECT_EQ(Differing(), 0);
+    pixels.Pan = QPoint(-13, 21);
+    objects[4].Speed = 33;
+    objects[5].MapText = QStringLiteral("Renamed");
+    objects[6].Tail.clear();
+    EXPECT_EQ(Differing(), 0) << "the view and some objects changed";
 }
 
 } // namespace
