@@ -61,7 +61,22 @@ check_layer_directions() {
 RULES
 }
 
-checks=(check_layer_directions)
+# The map's files include no circle (a header and its source count as one):
+# a circle ties its files into one piece that can be neither tested nor
+# changed alone.
+check_map_circles() {
+    local loops
+    loops=$(awk -F'\t' '$1 ~ /^workstation\/map\// && $3 ~ /^workstation\/map\// {
+                from = $1; to = $3
+                sub(/\.(h|cpp)$/, "", from); sub(/\.(h|cpp)$/, "", to)
+                if (from != to) print from, to
+            }' "$table" | tsort 2>&1 >/dev/null | sed -n 's/^tsort: \(workstation\/.*\)$/\1/p' || true)
+    [ -z "$loops" ] && return 0
+    echo "$loops" | sed 's/$/: in an include circle -- the map'"'"'s files include no circle/'
+    return 1
+}
+
+checks=(check_layer_directions check_map_circles)
 
 include_table >"$table"
 status=0

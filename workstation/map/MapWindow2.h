@@ -25,7 +25,6 @@
 class QAction;
 class QDialog;
 class TFetchMapThread;
-class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -266,6 +265,7 @@ public:
     bool ClickedPointLatLon(double &lon, double &lat) const;
     void ShowDownloadStatistics();
     void MapWindowMouseDown(int button, int shift, int x, int y);
+    // The main window starts Timer1 with this as its handler: a tick does nothing.
     void Timer1Timer() {}
 
     // ---- tile sources (MapSources.cpp)

@@ -28,13 +28,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <cmath>
-
-namespace {
-
-constexpr double RadiansPerDegree = 0.017453292519943295;
-
-} // namespace
 
 TOverlayLook TIMapShowForm::Look() const {
     return {.Objects = ShowObjects,
@@ -85,11 +78,8 @@ void TIMapShowForm::MapWindowExtentsChanged() {
 void TIMapShowForm::MoveSimObject() {
     if (!SimObject)
         return;
-    QPoint pixel(-100, -100);
-    double x = PlayPoint.X * RadiansPerDegree, y = PlayPoint.Y * RadiansPerDegree, z = 0, px, py;
-    if (MapInUse() && Projector && Projector->Forward(x, y, z) == 0 && MapWindow->ProjToPixel(x, y, px, py) &&
-        std::abs(px) < 1e9 && std::abs(py) < 1e9)
-        pixel = QPoint(int(px), int(py));
+    QPoint pixel(-100, -100); // off the map when the point does not show
+    PixelOf(*pixels_, PlayPoint.Y, PlayPoint.X, pixel);
     SimObject->MoveTo(pixel.x(), pixel.y(), PlayPoint.Course);
 }
 

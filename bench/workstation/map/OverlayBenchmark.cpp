@@ -1,7 +1,8 @@
-// One 1920 x 1080 frame of the map window with tiles from the memory cache
-// and its overlay: 500 objects with 8-point tails, a 50,000-point path
-// coloured by speed with its events, and 100 zones; against the same tiles
-// alone in the same run.
+// One 1600 x 1000 frame of the map window with tiles from the memory cache
+// and its overlay, against the same tiles alone in the same run. The loads:
+// a 250,000-point path coloured by speed with its events; 500 objects with
+// 8-point tails; the path and 5,000 such objects, in one view and while the
+// view pans a pixel a frame; and all of these with 100 zones.
 
 #include "bench/support/RatioReporter.h"
 #include "tests/standin/DemoRoads.h"
@@ -30,6 +31,9 @@ namespace {
 
 constexpr double Lat = 55.7558, Lon = 37.6173;
 constexpr int Provider = 1100;
+constexpr int Width = 1600, Height = 1000;
+constexpr int PathPoints = 250000;
+constexpr quint64 ObjectCount = 5000;
 
 class TSilentMessenger : public TMessenger {
 public:
@@ -63,7 +67,7 @@ struct TScene {
                                     QString("http://127.0.0.1:%1/tiles/{zoom}/{x}/{y}.png").arg(server.Port()), 0, 0,
                                     19, "demo");
         map.SetTileProvider(Provider);
-        map.Resize(1920, 1080);
+        map.Resize(Width, Height);
         map.ZoomToTileLevel(14);
         map.SetLatitude(Lat);
         map.SetLongitude(Lon);
@@ -104,8 +108,8 @@ struct TScene {
 
     void Fill() {
         QRandomGenerator random(42);
-        const auto anywhere = [&] { return At(random.bounded(1920.0), random.bounded(1080.0)); };
-        for (quint64 id = 1; id <= 500; ++id) {
+        const auto anywhere = [&] { return At(random.bounded(double(Width)), random.bounded(double(Height))); };
+        for (quint64 id = 1; id <= ObjectCount; ++id) {
             TSMovePoint &object = window->Objects[id];
             std::tie(object.Y, object.X) = anywhere();
             object.Name = object.MapText = QString("Truck %1").arg(id);
@@ -121,10 +125,10 @@ struct TScene {
         path->ObjectId = 7;
         path->LoadState = TTrackLoadState::Ready;
         path->ShowFuelEvents = path->ShowParkings = true;
-        double px = 960, py = 540;
-        for (int i = 0; i < 50000; ++i) {
-            px = std::clamp(px + random.bounded(9.0) - 4, 0.0, 1920.0);
-            py = std::clamp(py + random.bounded(9.0) - 4, 0.0, 1080.0);
+        double px = Width / 2, py = Height / 2;
+        for (int i = 0; i < PathPoints; ++i) {
+            px = std::clamp(px + random.bounded(9.0) - 4, 0.0, double(Width));
+            py = std::clamp(py + random.bounded(9.0) - 4, 0.0, double(Height));
             TTrackPoint point;
             const auto [lat, lon] = At(px, py);
             point.O_Y = float(lat);
@@ -167,23 +171,55 @@ TScene &Scene() {
     return *theScene;
 }
 
-void Frame(benchmark::State &state, bool overlay) {
+// What one load shows: the first `objects` objects are on the map.
+struct TLoad {
+    bool overlay = true;
+    bool path = false;
+    quint64 objects = 0;
+    bool zones = false;
+    bool panning = false; // the view moves a pixel right or left each frame
+};
+
+void Frame(benchmark::State &state, const TLoad &load) {
     TScene &scene = Scene();
-    TMapWinMap &map = *scene.window->MapWindow;
+    TIMapShowForm &window = *scene.window;
+    TMapWinMap &map = *window.MapWindow;
     const auto handler = map.OnDrawBackBuffer;
-    if (!overlay)
+    if (!load.overlay)
         map.OnDrawBackBuffer = nullptr;
+    window.ShowTracks = load.path;
+    window.ShowZones = load.zones;
+    window.ShowObjects = load.objects > 0;
+    for (auto &[id, object] : window.Objects)
+        object.ShowOnMap = id <= load.objects;
+    const double lon = map.Longitude(), step = 360.0 / (256 << 14);
+    int frame = 0;
     for (auto _ : state) {
+        if (load.panning)
+            map.SetLongitude(lon + (frame++ % 2 ? step : 0));
         map.Redraw(); // the tiles are drawn again, from the memory cache
         benchmark::DoNotOptimize(map.PaintFrame());
     }
+    map.SetLongitude(lon);
     map.OnDrawBackBuffer = handler;
 }
 
-void TilesAlone(benchmark::State &state) { Frame(state, false); }
-void TilesAndOverlay(benchmark::State &state) { Frame(state, true); }
+void TilesAlone(benchmark::State &state) { Frame(state, {.overlay = false}); }
+void Path250k(benchmark::State &state) { Frame(state, {.path = true}); }
+void Objects500WithTails(benchmark::State &state) { Frame(state, {.objects = 500}); }
+void Path250kAnd5000Objects(benchmark::State &state) { Frame(state, {.path = true, .objects = ObjectCount}); }
+void PanningPath250kAnd5000Objects(benchmark::State &state) {
+    Frame(state, {.path = true, .objects = ObjectCount, .panning = true});
+}
+void TilesAndOverlay(benchmark::State &state) {
+    Frame(state, {.path = true, .objects = ObjectCount, .zones = true});
+}
 
 BENCHMARK(TilesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(Path250k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Objects500WithTails)->Unit(benchmark::kMillisecond);
+BENCHMARK(Path250kAnd5000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanningPath250kAnd5000Objects)->Unit(benchmark::kMillisecond);
 BENCHMARK(TilesAndOverlay)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -195,7 +231,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     TTimedReporter reporter([](const TTimedReporter::TSeconds &seconds) {
         EachAgainst(seconds, "TilesAlone", [](const std::string &name, double time, double ratio) {
-            std::printf("%-16s %8.1f frames/s, %8.2f ms per frame, %5.1f times the tiles alone\n", name.c_str(),
+            std::printf("%-30s %8.1f frames/s, %8.2f ms per frame, %5.1f times the tiles alone\n", name.c_str(),
                         1 / time, time * 1000, ratio);
         });
     });
