@@ -59,8 +59,8 @@ TReportHourTexts::TReportHourTexts(THourStatusTexts preset) {
     }
 }
 
-TReportHourLoader::TReportHourLoader(TReportHourSource &source, TReportHourTexts texts)
-    : source_(source), texts_(std::move(texts)) {}
+TReportHourLoader::TReportHourLoader(TReportHourSource &source, TReportHourTexts texts, TReportHourHooks hooks)
+    : source_(source), texts_(std::move(texts)), hooks_(std::move(hooks)) {}
 
 // Whole hours, so an hour's start never falls a hair short of it and no hour
 // after the one holding `to` is visited.
@@ -100,7 +100,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     ForceDirectories(folder); // without it every hour simply comes from the server
     const qint64 firstHour = HourIndexOf(request.From);
     const int hours = HourCount(request.From, request.To);
-    const TDateTime now = NowUtc();
+    const TDateTime now = hooks_.NowUtc();
     const TDateTime askBefore = now + OneHour;
     const TDateTime storeBefore = now - OneHour;
     // The hours the cache has not got go to the server in runs of
@@ -131,16 +131,16 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
             if (start < storeBefore)
                 StoreHourFile(file, rows);
         }
-        Pump();
-        if (Stopped())
+        hooks_.Pump();
+        if (hooks_.Stopped())
             return true;
-        if (Status)
+        if (hooks_.Status)
             Report(i, texts_.Hour ? texts_.Hour(start, objectText) : QString());
     }
     return false;
 }
 
 void TReportHourLoader::Report(int code, const QString &text) const {
-    if (Status)
-        Status(code, text);
+    if (hooks_.Status)
+        hooks_.Status(code, text);
 }

@@ -40,6 +40,15 @@ struct TReportHourRequest {
     QString CacheRoot;        // <user folder>/RoutesCash6
 };
 
+// Where the hour loop meets its caller: the clock, the status line, the
+// message loop run after each hour, and the stop asked after it.
+struct TReportHourHooks {
+    std::function<TDateTime()> NowUtc = NowUTC;
+    TStatusCallback Status;
+    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
+    std::function<bool()> Stopped = [] { return false; };
+};
+
 struct TReportHourResult {
     TTrackPointSet Points; // in load order
     bool Stopped = false;  // the report was stopped: it computes nothing for the object
@@ -54,12 +63,7 @@ class TReportHourLoader {
     Q_DECLARE_TR_FUNCTIONS(TReportHourLoader)
 
 public:
-    TReportHourLoader(TReportHourSource &source, TReportHourTexts texts);
-
-    std::function<TDateTime()> NowUtc = NowUTC;
-    TStatusCallback Status;
-    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
-    std::function<bool()> Stopped = [] { return false; };
+    TReportHourLoader(TReportHourSource &source, TReportHourTexts texts, TReportHourHooks hooks = {});
 
     // pointSlots: the points' analog and digital slots, filled alike from the
     // cache and the server; none by default.
@@ -74,4 +78,5 @@ private:
 
     TReportHourSource &source_;
     TReportHourTexts texts_;
+    TReportHourHooks hooks_;
 };

@@ -27,16 +27,14 @@ bool TParkingImport::FindParkings(TDateTime from, TDateTime to, quint64 objectId
         return true;
     const TSMovePoint object = found->second;
 
-    TReportHourLoader loader(source_, THourStatusTexts::Loading);
-    loader.NowUtc = NowUtc;
-    loader.Pump = Pump;
-    loader.Stopped = Stopped;
-    loader.Status = [this](int code, const QString &text) {
+    TReportHourHooks hooks = Hooks;
+    hooks.Status = [this](int code, const QString &text) {
         if (code == scMaximum && OnStage)
             OnStage(text.toInt(), tr("Data loading..."));
         else if (code >= 0 && OnProgress)
             OnProgress(code + 1);
     };
+    TReportHourLoader loader(source_, THourStatusTexts::Loading, std::move(hooks));
     TReportHourResult loaded = loader.Load({objectId, object.MapText, from, to, false, cacheRoot_});
     if (loaded.Stopped)
         return false;

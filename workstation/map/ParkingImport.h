@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/map/ParkingAnalysis.h"
 #include "workstation/map/Zones.h"
@@ -50,9 +51,8 @@ public:
     TParkingImport(const TSMovePointSet &objects, TReportHourSource &source, const QString &cacheRoot,
                    bool useHeight);
 
-    std::function<TDateTime()> NowUtc = NowUTC;
-    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
-    std::function<bool()> Stopped = [] { return false; };
+    // The hours' clock, pump and stop; their status becomes the stages below.
+    TReportHourHooks Hooks;
     // A stage begins: the bar's maximum and its label.
     std::function<void(int maximum, const QString &label)> OnStage;
     std::function<void(int position)> OnProgress;

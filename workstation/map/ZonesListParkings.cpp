@@ -137,8 +137,8 @@ bool TZonesParkingImport::Import(const TParkingChoice &choice, TSwinHttp &client
                                  const QPointer<QWidget> &alive) {
     TDbReportHourSource source(*trackQuery_, *readTransaction_);
     TParkingImport import(*sources_.Objects, source, cacheRoot_, sources_.UseHeight());
-    import.NowUtc = NowUtc;
-    import.Stopped = [this, alive] { return !alive || stopRequested_; };
+    import.Hooks.NowUtc = NowUtc;
+    import.Hooks.Stopped = [this, alive] { return !alive || stopRequested_; };
     import.OnStage = [this](int maximum, const QString &label) { ShowProgress(maximum, label); };
     import.OnProgress = [this](int position) { list_.Bar->setValue(position); };
     const bool done = import.FindParkings(LocalToUTC(Settings.PeriodStart), LocalToUTC(Settings.PeriodEnd),

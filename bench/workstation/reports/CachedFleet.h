@@ -48,10 +48,11 @@ inline const TCachedFleet &Fleet() {
 }
 
 inline TTrackPointSet LoadHours(const TCachedFleet &fleet, quint64 id, TNoServer &server) {
-    TReportHourLoader loader(server, THourStatusTexts::Trips);
-    loader.NowUtc = [&fleet] { return fleet.to + 1; };
-    loader.Pump = [] {};
-    loader.Status = [](int, const QString &) {};
+    TReportHourHooks hooks;
+    hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+    hooks.Pump = [] {};
+    hooks.Status = [](int, const QString &) {};
+    TReportHourLoader loader(server, THourStatusTexts::Trips, hooks);
     return loader.Load({id, QStringLiteral("Demo"), fleet.from, fleet.to, false, fleet.root.path()}).Points;
 }
 
@@ -112,8 +113,8 @@ template <class Request, class Summary, class Adjust>
 void MeasureRowPerObject(benchmark::State &state, TVectorStart start, TNoServer &server, Summary &summary,
                          Adjust adjust) {
     const TCachedFleet &fleet = Fleet();
-    summary.NowUtc = [&fleet] { return fleet.to + 1; };
-    summary.Pump = [] {};
+    summary.Hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+    summary.Hooks.Pump = [] {};
     MeasureAgainstReading(
         state, server, qint64(fleet.objects.size()), "summary",
         [&] {

@@ -159,7 +159,7 @@ TEST_F(ParkingImportTest, HourFilesAreWrittenForEndedHoursAndEmptyOnesTrustedFiv
 
     TDbReportHourSource source(*trackQuery, *read);
     TParkingImport import(map.Objects, source, cache.path(), false);
-    import.NowUtc = [] { return EncodeDate(2024, 3, 6); };
+    import.Hooks.NowUtc = [] { return EncodeDate(2024, 3, 6); };
     const QString six = HourFilePath(HourCacheFolder(cache.path(), Truck().Id), HourIndexOf(At(6, 0)));
     QFile::resize(six, 0);
     for (int days : {5, 6}) {

@@ -119,9 +119,8 @@ bool TSummReportFrm::ComputeSummary(TObjectSummaryRequest request) {
         return true;
     const auto found = MapObjects().find(request.ObjectId);
     TObjectSummary summary(*HourSource);
-    summary.Status = OnStatus;
-    summary.NowUtc = NowUtc;
-    summary.StopRequested = [this] { return Walk.HoursStopped(); };
+    summary.Hooks = HourHooks();
+    summary.Hooks.NowUtc = NowUtc;
     request.HeightOption = UseHeight;
     request.NoCache = IgnoreCache;
     request.CacheRoot = CacheFolder;

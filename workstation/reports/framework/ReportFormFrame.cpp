@@ -59,6 +59,13 @@ const TSMovePointSet &TReportFormFrame::MapObjects() const {
     return MapWindow ? MapWindow->Objects : none;
 }
 
+TReportHourHooks TReportFormFrame::HourHooks() {
+    TReportHourHooks hooks;
+    hooks.Status = OnStatus;
+    hooks.Stopped = [this] { return Walk.HoursStopped(); };
+    return hooks;
+}
+
 void TReportFormFrame::InitReport(quint64 objectId) {
     ObjectId = objectId;
     std::tie(PeriodStart, PeriodEnd) = TodayInUTC();

@@ -2,6 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/framework/PlaceClick.h"
 #include "workstation/reports/framework/ReportFactory.h"
@@ -102,6 +103,8 @@ protected:
     void Status(int code, const QString &text) const;
     // The map's objects; none without a map window.
     const TSMovePointSet &MapObjects() const;
+    // The hour loop's hooks of a form: its status line and the walk's stop.
+    TReportHourHooks HourHooks();
     // The report's period in local time and the dispatcher's shift times,
     // as every parameter dialog starts from them.
     void PutPeriod(TReportParamsDialog &dialog) const;

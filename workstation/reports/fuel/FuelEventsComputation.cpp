@@ -1,6 +1,5 @@
 #include "workstation/reports/fuel/FuelEventsComputation.h"
 
-#include "workstation/core/ReportHourLoader.h"
 
 TFuelEventsComputation::TFuelEventsComputation(TReportHourSource &source, const TSMovePointSet &objects)
     : source_(source), objects_(objects) {}
@@ -13,11 +12,7 @@ TFuelEventsResult TFuelEventsComputation::ComputeObject(const TFuelEventsRequest
         return missing;
     }
     const TSMovePoint &object = found->second;
-    TReportHourLoader loader(source_, THourStatusTexts::Trips);
-    loader.NowUtc = NowUtc;
-    loader.Status = Status;
-    loader.Pump = Pump;
-    loader.Stopped = Stopped;
+    TReportHourLoader loader(source_, THourStatusTexts::Trips, Hooks);
     TReportHourResult loaded = loader.Load(
         {request.ObjectId, object.MapText, request.From, request.To, request.IgnoreCache, request.CacheRoot});
     if (loaded.Stopped) {

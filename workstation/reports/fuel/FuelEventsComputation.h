@@ -1,13 +1,11 @@
 #pragma once
 
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/fuel/FuelEventsPass.h"
 
-#include <QCoreApplication>
 #include <QString>
-
-#include <functional>
 
 class TReportHourSource;
 
@@ -27,10 +25,7 @@ class TFuelEventsComputation {
 public:
     TFuelEventsComputation(TReportHourSource &source, const TSMovePointSet &objects);
 
-    TStatusCallback Status;
-    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
-    std::function<bool()> Stopped = [] { return false; };
-    std::function<TDateTime()> NowUtc = NowUTC;
+    TReportHourHooks Hooks;
 
     TFuelEventsResult ComputeObject(const TFuelEventsRequest &request);
 

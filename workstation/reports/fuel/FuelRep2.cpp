@@ -108,8 +108,7 @@ void TFuelReport2Frm::RunComputation() {
     Request.CacheRoot = CacheFolder;
     Request.HeightOption = UseHeight;
     TTankerComputation computation(*HourSource, MapObjects());
-    computation.Status = OnStatus;
-    computation.Stopped = [this] { return Walk.HoursStopped(); };
+    computation.Hooks = HourHooks();
     const TReportObjectWalk::THoursLoading loading(Walk);
     TTankerResult computed = computation.ComputeObject(Request);
     if (computed.Stopped)

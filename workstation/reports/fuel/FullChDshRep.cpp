@@ -125,8 +125,7 @@ void TChDschFReportFrm::ComputeObject(quint64 objectId, int) {
     kept.ObjectId = objectId;
     if (HourSource) {
         TFuelEventsComputation computation(*HourSource, MapObjects());
-        computation.Status = OnStatus;
-        computation.Stopped = [this] { return Walk.HoursStopped(); };
+        computation.Hooks = HourHooks();
         TFuelEventsRequest request;
         request.ObjectId = objectId;
         request.From = PeriodStart;

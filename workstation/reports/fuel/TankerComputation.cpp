@@ -4,7 +4,6 @@
 #include "workstation/core/FuelEventDetector.h"
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/FuelSystems.h"
-#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/VectorState.h"
 #include "workstation/map/MapGeometry.h"
@@ -272,11 +271,7 @@ TTankerResult TTankerComputation::ComputeObject(const TTankerRequest &request) {
     const TSMovePoint &object = found->second;
     TReportHourTexts texts;
     texts.Hour = [](TDateTime, const QString &) { return TTankerPass::tr("Preparation of the report..."); };
-    TReportHourLoader loader(source_, texts);
-    loader.NowUtc = NowUtc;
-    loader.Status = Status;
-    loader.Pump = Pump;
-    loader.Stopped = Stopped;
+    TReportHourLoader loader(source_, texts, Hooks);
     TReportHourResult loaded = loader.Load(
         {request.ObjectId, object.MapText, request.From, request.To, request.IgnoreCache, request.CacheRoot});
     if (loaded.Stopped) {

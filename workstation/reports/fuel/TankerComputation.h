@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/framework/ZoneFilter.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class TReportHourSource;
@@ -93,10 +93,7 @@ class TTankerComputation {
 public:
     TTankerComputation(TReportHourSource &source, const TSMovePointSet &objects);
 
-    TStatusCallback Status;
-    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
-    std::function<bool()> Stopped = [] { return false; };
-    std::function<TDateTime()> NowUtc = NowUTC;
+    TReportHourHooks Hooks;
 
     TTankerResult ComputeObject(const TTankerRequest &request);
 

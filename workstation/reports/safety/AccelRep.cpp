@@ -68,9 +68,7 @@ bool TAccelReportFrm::ComputeObject(quint64 objectId) {
     if (found == MapObjects().end() || !HourSource)
         return true;
     const TSMovePoint &object = found->second;
-    TReportHourLoader loader(*HourSource, THourStatusTexts::Loading);
-    loader.Status = OnStatus;
-    loader.Stopped = [this] { return Walk.HoursStopped(); };
+    TReportHourLoader loader(*HourSource, THourStatusTexts::Loading, HourHooks());
     const TReportObjectWalk::THoursLoading loading(Walk);
     TReportHourResult hours =
         loader.Load({objectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});

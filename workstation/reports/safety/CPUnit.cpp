@@ -123,8 +123,7 @@ void TCPReportForm::Build() {
     TGeofenceVisits &visits = State.Visits;
     visits.Source = HourSource.get();
     visits.Objects = &MapObjects();
-    visits.OnStatus = OnStatus;
-    visits.Stopped = [this] { return Walk.HoursStopped(); };
+    visits.Hooks = HourHooks();
     visits.PeriodStart = PeriodStart;
     visits.PeriodEnd = PeriodEnd;
     visits.IgnoreCache = IgnoreCache;

@@ -1,7 +1,6 @@
 #include "workstation/reports/safety/GeofenceVisits.h"
 
 #include "workstation/core/GeoDistance.h"
-#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/VectorState.h"
 #include "workstation/map/MapGeometry.h"
@@ -95,8 +94,6 @@ bool TSuperCP::IsInside(double lat, double lon) const {
     return d <= Zone.Radius || d <= Radius;
 }
 
-TGeofenceVisits::TGeofenceVisits() : NowUtc(NowUTC) {}
-
 const TSMovePoint *TGeofenceVisits::ObjectOf(quint64 objectId) const {
     if (!Source || !Objects)
         return nullptr;
@@ -105,13 +102,13 @@ const TSMovePoint *TGeofenceVisits::ObjectOf(quint64 objectId) const {
 }
 
 TDateTime TGeofenceVisits::ClipToNow(TDateTime local) const {
-    const TDateTime now = UTCToLocal(NowUtc());
+    const TDateTime now = UTCToLocal(Hooks.NowUtc());
     return local < now ? local : now;
 }
 
 void TGeofenceVisits::Status(int code, const QString &text) const {
-    if (OnStatus)
-        OnStatus(code, text);
+    if (Hooks.Status)
+        Hooks.Status(code, text);
 }
 
 bool TGeofenceVisits::Load(quint64 objectId, const QString &startText, TTrackPointSet &points) {
@@ -119,12 +116,7 @@ bool TGeofenceVisits::Load(quint64 objectId, const QString &startText, TTrackPoi
     TReportHourTexts texts = THourStatusTexts::Trips;
     if (!startText.isEmpty())
         texts.Start = [startText](const QString &objectText) { return objectText + startText; };
-    TReportHourLoader loader(*Source, texts);
-    loader.NowUtc = NowUtc;
-    loader.Status = OnStatus;
-    loader.Stopped = Stopped;
-    if (Pump)
-        loader.Pump = Pump;
+    TReportHourLoader loader(*Source, texts, Hooks);
     TReportHourResult hours = loader.Load({objectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
     if (hours.Stopped)
         return false;

@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/map/Zones.h"
 #include "workstation/reports/framework/CommonReport.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class TReportHourSource;
@@ -98,8 +98,6 @@ class TGeofenceVisits {
     Q_DECLARE_TR_FUNCTIONS(TGeofenceVisits)
 
 public:
-    TGeofenceVisits();
-
     // Where the hours come from, and the map's objects; neither owned.
     TReportHourSource *Source = nullptr;
     const TSMovePointSet *Objects = nullptr;
@@ -112,10 +110,8 @@ public:
     bool UseHeight = false;
     std::vector<TSuperCP> Geofences;
 
-    TStatusCallback OnStatus;
-    std::function<bool()> Stopped = [] { return false; };
-    std::function<void()> Pump;          // the loader's message pump unless set
-    std::function<TDateTime()> NowUtc;   // the system clock unless set
+    // The hours' hooks; the clock also ends the visits still open.
+    TReportHourHooks Hooks;
 
     // The rows of the object last computed.
     std::vector<TVisitRow> Rows;

@@ -35,11 +35,11 @@ TOverSpeedRows ScanOverSpeed(TTrackPointSet &points, const TSMovePoint &object, 
 }
 
 TOverSpeedEpisodes::TOverSpeedEpisodes(TReportHourSource &source, float maxVel, TZoneFilterList zones)
-    : Loader(source, THourStatusTexts::Loading), maxVel_(maxVel), zones_(std::move(zones)) {}
+    : source_(source), maxVel_(maxVel), zones_(std::move(zones)) {}
 
 std::optional<TOverSpeedRows> TOverSpeedEpisodes::Compute(const TSMovePoint &object,
                                                           const TReportHourRequest &request) {
-    TReportHourResult hours = Loader.Load(request);
+    TReportHourResult hours = TReportHourLoader(source_, THourStatusTexts::Loading, Hooks).Load(request);
     if (hours.Stopped)
         return std::nullopt;
     return ScanOverSpeed(hours.Points, object, maxVel_, zones_);

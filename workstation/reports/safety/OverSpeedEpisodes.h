@@ -31,17 +31,18 @@ TOverSpeedRows ScanOverSpeed(TTrackPointSet &points, const TSMovePoint &object, 
 
 // One object's episodes over its hours of the period, the hours from the
 // cache or the server through the loader (its clock, status, pump and stop
-// test set by the caller).
+// test in Hooks).
 class TOverSpeedEpisodes {
 public:
     TOverSpeedEpisodes(TReportHourSource &source, float maxVel, TZoneFilterList zones);
 
-    TReportHourLoader Loader;
+    TReportHourHooks Hooks;
 
     // None when the report was stopped while the hours loaded.
     std::optional<TOverSpeedRows> Compute(const TSMovePoint &object, const TReportHourRequest &request);
 
 private:
+    TReportHourSource &source_;
     const float maxVel_;
     const TZoneFilterList zones_;
 };

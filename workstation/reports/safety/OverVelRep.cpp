@@ -111,8 +111,7 @@ void TOverVelReportFrm::ComputeObject() {
         return;
     const TSMovePoint &object = found->second;
     TOverSpeedEpisodes episodes(*HourSource, MaxVelFloat, ZoneList);
-    episodes.Loader.Status = OnStatus;
-    episodes.Loader.Stopped = [this] { return Walk.HoursStopped(); };
+    episodes.Hooks = HourHooks();
     const TReportObjectWalk::THoursLoading loading(Walk);
     std::optional<TOverSpeedRows> rows =
         episodes.Compute(object, {ObjectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});

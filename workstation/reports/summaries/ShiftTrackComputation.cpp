@@ -4,7 +4,6 @@
 #include "workstation/core/FuelEventDetector.h"
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/FuelSystems.h"
-#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/Smoothers.h"
 #include "workstation/core/VectorState.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
@@ -148,11 +147,7 @@ std::optional<TShiftTrackValues> TShiftTrackLoader::LoadShiftTrack(const TSMoveP
         return ShiftWithoutTrack(request.Start, request.End);
     TObjectSummaryRequest texts;
     texts.From = request.Start;
-    TReportHourLoader loader(source_, TObjectSummary::StatusTexts(texts));
-    loader.NowUtc = NowUtc;
-    loader.Status = Status;
-    loader.Pump = Pump;
-    loader.Stopped = StopRequested;
+    TReportHourLoader loader(source_, TObjectSummary::StatusTexts(texts), Hooks);
     TReportHourResult loaded = loader.Load(
         {request.ObjectId, object->MapText, request.Start, request.End, request.NoCache, request.CacheRoot});
     if (loaded.Stopped)

@@ -2,13 +2,12 @@
 
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/reports/framework/CommonReport.h"
 
-#include <QCoreApplication>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -55,10 +54,7 @@ class TShiftTrackLoader {
 public:
     explicit TShiftTrackLoader(TReportHourSource &source);
 
-    TStatusCallback Status;
-    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
-    std::function<bool()> StopRequested = [] { return false; };
-    std::function<TDateTime()> NowUtc = NowUTC;
+    TReportHourHooks Hooks;
 
     // object: the record the caller found in the map's objects, or null,
     // which registers nothing and asks the server nothing. None when stopped.

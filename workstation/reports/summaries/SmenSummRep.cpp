@@ -138,8 +138,7 @@ void TSmensReportFrm::SmensDataSetSNext(int row) {
     }
     const auto found = MapObjects().find(CurrentObjectId);
     TShiftTrackLoader loader(*HourSource);
-    loader.Status = OnStatus;
-    loader.StopRequested = [this] { return Walk.HoursStopped(); };
+    loader.Hooks = HourHooks();
     TShiftTrackRequest request;
     request.ObjectId = CurrentObjectId;
     request.Start = start;

@@ -91,8 +91,7 @@ bool TSummReportFrmDorv::ComputeObjectRow(quint64 objectId) {
         return true;
     const auto found = MapObjects().find(objectId);
     TVariantObjectSummary summary(*HourSource);
-    summary.Status = OnStatus;
-    summary.StopRequested = [this] { return Walk.HoursStopped(); };
+    summary.Hooks = HourHooks();
     summary.Odometer = [this](quint64 id, TDateTime date) { return DataValues().Odometer(id, date); };
     TVariantRequest request;
     request.ObjectId = objectId;

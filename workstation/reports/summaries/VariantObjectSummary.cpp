@@ -4,7 +4,6 @@
 #include "workstation/core/FuelEventDetector.h"
 #include "workstation/core/FuelHelpers.h"
 #include "workstation/core/FuelSystems.h"
-#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/Smoothers.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/VectorState.h"
@@ -194,11 +193,7 @@ void TVariantObjectSummary::LoadObjectSummary(const TSMovePoint *object, const T
     TReportHourTexts texts;
     texts.Start = [](const QString &objectText) { return objectText; };
     texts.Hour = [](TDateTime, const QString &objectText) { return objectText; };
-    TReportHourLoader loader(source_, texts);
-    loader.NowUtc = NowUtc;
-    loader.Status = Status;
-    loader.Pump = Pump;
-    loader.Stopped = StopRequested;
+    TReportHourLoader loader(source_, texts, Hooks);
     TReportHourResult loaded =
         loader.Load({request.ObjectId, object->MapText, request.From, request.To, request.NoCache, request.CacheRoot});
     if (loaded.Stopped) {

@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/framework/ReportDataValues.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class TReportHourSource;
@@ -88,10 +88,7 @@ class TVariantObjectSummary {
 public:
     explicit TVariantObjectSummary(TReportHourSource &source);
 
-    TStatusCallback Status;
-    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
-    std::function<bool()> StopRequested = [] { return false; };
-    std::function<TDateTime()> NowUtc = NowUTC;
+    TReportHourHooks Hooks;
     TReportDataValues::TOdometerLookup Odometer;
 
     // object: the record the caller found in the map's objects, or null.

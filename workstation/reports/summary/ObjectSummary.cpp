@@ -62,11 +62,7 @@ void TObjectSummary::LoadObjectSummary(const TSMovePoint *object, const TObjectS
         HasRow = true;
         return;
     }
-    TReportHourLoader loader(source_, StatusTexts(request));
-    loader.NowUtc = NowUtc;
-    loader.Status = Status;
-    loader.Pump = Pump;
-    loader.Stopped = StopRequested;
+    TReportHourLoader loader(source_, StatusTexts(request), Hooks);
     TReportHourResult loaded = loader.Load(
         {request.ObjectId, object->MapText, request.From, request.To, request.NoCache, request.CacheRoot},
         SwitchSlots(*object));

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <functional>
 
 class TReportHourSource;
 
@@ -39,10 +38,7 @@ class TObjectSummary : public TSummaryValues {
 public:
     explicit TObjectSummary(TReportHourSource &source);
 
-    TStatusCallback Status;
-    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
-    std::function<bool()> StopRequested = [] { return false; };
-    std::function<TDateTime()> NowUtc = NowUTC;
+    TReportHourHooks Hooks;
 
     // object: the record the caller found in the map's objects, or null.
     void LoadObjectSummary(const TSMovePoint *object, const TObjectSummaryRequest &request);

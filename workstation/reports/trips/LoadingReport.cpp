@@ -79,9 +79,7 @@ void TLoadingForm::ComputeObject() {
     if (found == MapObjects().end() || !HourSource)
         return;
     const TSMovePoint &object = found->second;
-    TReportHourLoader loader(*HourSource, THourStatusTexts::Loading);
-    loader.Status = OnStatus;
-    loader.Stopped = [this] { return Walk.HoursStopped(); };
+    TReportHourLoader loader(*HourSource, THourStatusTexts::Loading, HourHooks());
     const TReportObjectWalk::THoursLoading loading(Walk);
     TReportHourResult hours =
         loader.Load({ObjectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});

@@ -137,7 +137,7 @@ void TLoadingForm2::Build() {
     Workload->IgnoreCache = IgnoreCache;
     Workload->CacheFolder = CacheFolder;
     Workload->UseHeight = UseHeight;
-    Workload->Status = StatusCallback;
+    Workload->Hooks.Status = StatusCallback;
     Workload->NowLocal = NowLocal;
     Events->NowLocal = NowLocal;
     stopAfterRow_ = false;

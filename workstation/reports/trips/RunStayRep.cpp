@@ -140,9 +140,7 @@ void TRunStayReportFrm::ComputeObject(quint64 objectId) {
     state.Object = found->second;
     state.FuelSensorKind = FuelSensorKindOf(*state.Object);
 
-    TReportHourLoader loader(*HourSource, THourStatusTexts::Trips);
-    loader.Status = OnStatus;
-    loader.Stopped = [this] { return Walk.HoursStopped(); };
+    TReportHourLoader loader(*HourSource, THourStatusTexts::Trips, HourHooks());
     const TReportObjectWalk::THoursLoading loading(Walk);
     TReportHourResult hours = loader.Load(
         {objectId, state.Object->MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});

@@ -1,14 +1,13 @@
 #include "workstation/reports/trips/WorkloadComputation.h"
 
-#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
 
 TWorkloadComputation::TWorkloadComputation(TReportHourSource &source, const TSMovePointSet &objects)
     : source_(source), objects_(objects) {}
 
 void TWorkloadComputation::Report(int code, const QString &text) const {
-    if (Status)
-        Status(code, text);
+    if (Hooks.Status)
+        Hooks.Status(code, text);
 }
 
 void TWorkloadComputation::BeginGroup(const QString &name, std::vector<TWorkloadObject> objects) {
@@ -35,7 +34,7 @@ void TWorkloadComputation::Compute(int record) {
     row_ = {};
     if (record < 0 || record >= RecordCount())
         return;
-    Pump();
+    Hooks.Pump();
     const TWorkloadRecord at = WorkloadRecordAt(record, int(group_.size()));
     const auto found = objects_.find(group_[std::size_t(at.Object)].Id);
     if (found == objects_.end())
@@ -43,10 +42,9 @@ void TWorkloadComputation::Compute(int record) {
     const TSMovePoint &object = found->second;
     const TDateTime dayFrom = Period.DayFrom(at.Day);
     const TDateTime dayTo = Period.DayTo(at.Day);
-    TReportHourLoader loader(source_, THourStatusTexts::Loading);
-    loader.NowUtc = [this] { return LocalToUTC(NowLocal()); };
-    loader.Status = Status;
-    loader.Pump = Pump;
+    TReportHourHooks hooks = Hooks;
+    hooks.NowUtc = [this] { return LocalToUTC(NowLocal()); };
+    TReportHourLoader loader(source_, THourStatusTexts::Loading, std::move(hooks));
     TReportHourResult hours =
         loader.Load({found->first, object.MapText, dayFrom, dayTo, IgnoreCache, CacheFolder});
     row_ = ComputeObjectDay(hours.Points, &object, dayFrom, dayTo, NowLocal(), UseHeight);

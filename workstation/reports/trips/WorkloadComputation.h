@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/reports/framework/CommonReport.h"
 #include "workstation/reports/trips/WorkloadRows.h"
 
@@ -32,8 +33,9 @@ public:
     bool IgnoreCache = false;
     QString CacheFolder; // <user folder>/RoutesCash6
     bool UseHeight = false;
-    TStatusCallback Status;
-    std::function<void()> Pump = [] { QCoreApplication::processEvents(); };
+    // The status line and the pump, of the records as of their hours; the
+    // hours' clock is NowLocal.
+    TReportHourHooks Hooks;
     std::function<TDateTime()> NowLocal = Now;
 
     // A new group and its chosen objects: the totals start from zero.

@@ -28,10 +28,11 @@ TCachedMonth &Cached() {
 }
 
 qint64 ThroughLoader(const TCachedMonth &cached, TNoServer &server) {
-    TReportHourLoader loader(server, THourStatusTexts::Trips);
-    loader.NowUtc = [&cached] { return cached.month.To + 1; };
-    loader.Pump = [] {};
-    loader.Status = [](int, const QString &) {};
+    TReportHourHooks hooks;
+    hooks.NowUtc = [&cached] { return cached.month.To + 1; };
+    hooks.Pump = [] {};
+    hooks.Status = [](int, const QString &) {};
+    TReportHourLoader loader(server, THourStatusTexts::Trips, hooks);
     const TReportHourResult result =
         loader.Load({cached.month.ObjectId, QStringLiteral("Demo"), cached.month.From, cached.month.To, false,
                      cached.root.path()});

@@ -104,10 +104,11 @@ qint64 LoadUncached(TServedFleet &fleet) {
     QTemporaryDir cache;
     TDbReportHourSource source(fleet.trackQuery, fleet.read);
     qint64 points = 0;
+    TReportHourHooks hooks;
+    hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+    hooks.Pump = [] {};
     for (const quint64 id : fleet.ids) {
-        TReportHourLoader loader(source, THourStatusTexts::Trips);
-        loader.NowUtc = [&fleet] { return fleet.to + 1; };
-        loader.Pump = [] {};
+        TReportHourLoader loader(source, THourStatusTexts::Trips, hooks);
         const TReportHourResult result =
             loader.Load({id, QStringLiteral("Demo"), fleet.from, fleet.to, false, cache.path()});
         points += qint64(result.Points.size());

@@ -18,8 +18,8 @@ void BM_FuelEventsFleetMonth(benchmark::State &state, TVectorStart start) {
     TNoServer server;
     TSMovePointSet objects(fleet.objects.begin(), fleet.objects.end());
     TFuelEventsComputation computation(server, objects);
-    computation.NowUtc = [&fleet] { return fleet.to + 1; };
-    computation.Pump = [] {};
+    computation.Hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+    computation.Hooks.Pump = [] {};
     double reportSeconds = 0, readSeconds = 0, analysisSeconds = 0;
     qint64 rows = 0;
     for (auto _ : state) {

@@ -17,8 +17,8 @@ void BM_TankerFleetMonth(benchmark::State &state, TVectorStart start) {
     TNoServer server;
     TSMovePointSet objects(fleet.objects.begin(), fleet.objects.end());
     TTankerComputation computation(server, objects);
-    computation.NowUtc = [&fleet] { return fleet.to + 1; };
-    computation.Pump = [] {};
+    computation.Hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+    computation.Hooks.Pump = [] {};
     double reportSeconds = 0, readSeconds = 0;
     qint64 rows = 0;
     for (auto _ : state) {

@@ -48,8 +48,8 @@ void BM_GeofenceVisitsFleetMonth(benchmark::State &state, TVectorStart start, in
     visits.PeriodStart = fleet.from;
     visits.PeriodEnd = fleet.to;
     visits.CacheFolder = fleet.root.path();
-    visits.NowUtc = [&fleet] { return fleet.to + 1; };
-    visits.Pump = [] {};
+    visits.Hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+    visits.Hooks.Pump = [] {};
     visits.Geofences = Geofences(fleet, server);
     const int reads = type == vrByObject ? GeofenceCount : 1;
     double reportSeconds = 0, readSeconds = 0;

@@ -32,9 +32,9 @@ const TFleetEpisodes &Episodes() {
         TFleetEpisodes all;
         for (const auto &[id, object] : fleet.objects) {
             TOverSpeedEpisodes computation(server, float(Limit), {});
-            computation.Loader.NowUtc = [&fleet] { return fleet.to + 1; };
-            computation.Loader.Pump = [] {};
-            computation.Loader.Status = [](int, const QString &) {};
+            computation.Hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+            computation.Hooks.Pump = [] {};
+            computation.Hooks.Status = [](int, const QString &) {};
             TOverSpeedRows rows =
                 computation.Compute(object, {id, QStringLiteral("Demo"), fleet.from, fleet.to, false, fleet.root.path()})
                     .value_or(TOverSpeedRows{});

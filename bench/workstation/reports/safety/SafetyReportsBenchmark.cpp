@@ -73,9 +73,9 @@ void BM_OverSpeedFleetMonth(benchmark::State &state, TVectorStart start) {
         const auto t1 = std::chrono::steady_clock::now();
         ForEachObject(fleet, start, [&](quint64 id, const TSMovePoint &object) {
             TOverSpeedEpisodes computation(server, 60.0f, zones);
-            computation.Loader.NowUtc = [&fleet] { return fleet.to + 1; };
-            computation.Loader.Pump = [] {};
-            computation.Loader.Status = [](int, const QString &) {};
+            computation.Hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+            computation.Hooks.Pump = [] {};
+            computation.Hooks.Status = [](int, const QString &) {};
             const std::optional<TOverSpeedRows> rows =
                 computation.Compute(object, {id, QStringLiteral("Demo"), fleet.from, fleet.to, false, fleet.root.path()});
             episodes += rows ? qint64(rows->size()) : 0;

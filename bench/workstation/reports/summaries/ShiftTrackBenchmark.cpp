@@ -28,17 +28,15 @@ void BM_ShiftTrackFleetMonth(benchmark::State &state, TVectorStart start) {
     const auto shifts = Shifts(fleet);
     TNoServer server;
     TShiftTrackLoader loader(server);
-    loader.NowUtc = [&fleet] { return fleet.to + 1; };
-    loader.Pump = [] {};
+    loader.Hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+    loader.Hooks.Pump = [] {};
     double shiftSeconds = 0, readSeconds = 0;
     qint64 computed = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (const auto &[id, object] : fleet.objects)
             for (const auto &[from, to] : shifts) {
-                TReportHourLoader reader(server, THourStatusTexts::Trips);
-                reader.NowUtc = loader.NowUtc;
-                reader.Pump = [] {};
+                TReportHourLoader reader(server, THourStatusTexts::Trips, loader.Hooks);
                 benchmark::DoNotOptimize(
                     reader.Load({id, QStringLiteral("Demo"), from, to, false, fleet.root.path()}).Points.data());
             }

@@ -37,9 +37,10 @@ const TCachedYear &Year() {
 
 // Seconds to merely read every object's hours of every month.
 double ReadYearSeconds(const TCachedYear &year, TNoServer &server) {
-    TReportHourLoader loader(server, THourStatusTexts::Loading);
-    loader.NowUtc = [&year] { return year.fleet.to + 1; };
-    loader.Pump = [] {};
+    TReportHourHooks hooks;
+    hooks.NowUtc = [&year] { return year.fleet.to + 1; };
+    hooks.Pump = [] {};
+    TReportHourLoader loader(server, THourStatusTexts::Loading, hooks);
     const auto start = std::chrono::steady_clock::now();
     for (const auto &[id, object] : year.fleet.objects)
         for (const YearPeriod::TMonth &month : year.months)
@@ -55,8 +56,8 @@ void BM_YearlySummaryFleetYear(benchmark::State &state, TVectorStart start) {
     const TCachedYear &year = Year();
     TNoServer server;
     TObjectSummary summary(server);
-    summary.NowUtc = [&year] { return year.fleet.to + 1; };
-    summary.Pump = [] {};
+    summary.Hooks.NowUtc = [&year] { return year.fleet.to + 1; };
+    summary.Hooks.Pump = [] {};
     MeasureAgainstReading(
         state, server, qint64(year.fleet.objects.size()) * 12, "summary",
         [&] {

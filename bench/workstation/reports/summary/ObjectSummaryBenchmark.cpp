@@ -32,8 +32,8 @@ void BM_SummaryByDaysFleetMonth(benchmark::State &state, TVectorStart start) {
     const TCachedFleet &fleet = Fleet();
     TNoServer server;
     TObjectSummary summary(server);
-    summary.NowUtc = [&fleet] { return fleet.to + 1; };
-    summary.Pump = [] {};
+    summary.Hooks.NowUtc = [&fleet] { return fleet.to + 1; };
+    summary.Hooks.Pump = [] {};
     const TSummaryDays days(fleet.from, fleet.to);
     double summarySeconds = 0, readSeconds = 0;
     qint64 objectDays = 0, drivers = 0;

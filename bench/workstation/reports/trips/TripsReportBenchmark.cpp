@@ -84,7 +84,7 @@ void BM_WorkloadFleetMonth(benchmark::State &state, TVectorStart start) {
     workload.Period = TWorkloadPeriod::FromDates(UTCToLocal(fleet.from), UTCToLocal(fleet.to));
     workload.CacheFolder = fleet.root.path();
     workload.NowLocal = [&fleet] { return UTCToLocal(fleet.to) + 2; };
-    workload.Pump = [] {};
+    workload.Hooks.Pump = [] {};
     double reportSeconds = 0, readSeconds = 0;
     qint64 rows = 0;
     double moving = 0;

@@ -111,12 +111,13 @@ void FixtureTrack::Open(const QString &database) {
 FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime to, const Options &options) {
     Run run;
     TDbReportHourSource source(*trackQuery, *read);
-    TReportHourLoader loader(source, options.texts);
-    loader.NowUtc = [&options] { return options.now; };
-    loader.Status = [&run](int code, const QString &text) { run.statuses.emplace_back(code, text); };
+    TReportHourHooks hooks;
+    hooks.NowUtc = [&options] { return options.now; };
+    hooks.Status = [&run](int code, const QString &text) { run.statuses.emplace_back(code, text); };
     int pumps = 0;
-    loader.Pump = [&pumps] { ++pumps; };
-    loader.Stopped = [&pumps, &options] { return pumps == options.stopAtPump; };
+    hooks.Pump = [&pumps] { ++pumps; };
+    hooks.Stopped = [&pumps, &options] { return pumps == options.stopAtPump; };
+    TReportHourLoader loader(source, options.texts, hooks);
     const int before = trackStatements;
     run.result =
         loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path()});

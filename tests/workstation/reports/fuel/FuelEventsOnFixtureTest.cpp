@@ -93,9 +93,9 @@ TEST_F(FuelEventsOnFixture, AStopWhileTheHoursLoadGivesNoRows) {
     TDbReportHourSource source(*trackQuery, *read);
     TFuelEventsComputation computation(source, objects);
     int pumps = 0;
-    computation.Pump = [&pumps] { ++pumps; };
-    computation.Stopped = [&pumps] { return pumps == 2; };
-    computation.NowUtc = [] { return EncodeDate(2024, 3, 6); };
+    computation.Hooks.Pump = [&pumps] { ++pumps; };
+    computation.Hooks.Stopped = [&pumps] { return pumps == 2; };
+    computation.Hooks.NowUtc = [] { return EncodeDate(2024, 3, 6); };
     TFuelEventsRequest request;
     request.ObjectId = Truck().Id;
     request.From = FixtureFleet::Start();
@@ -105,7 +105,7 @@ TEST_F(FuelEventsOnFixture, AStopWhileTheHoursLoadGivesNoRows) {
     EXPECT_TRUE(stopped.Stopped);
     EXPECT_TRUE(stopped.Rows.empty());
 
-    computation.Stopped = [] { return false; };
+    computation.Hooks.Stopped = [] { return false; };
     const TFuelEventsResult whole = computation.ComputeObject(request);
     EXPECT_FALSE(whole.Stopped);
     EXPECT_EQ(whole.Rows.size(), 3u);

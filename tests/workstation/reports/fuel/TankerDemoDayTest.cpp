@@ -48,8 +48,8 @@ TEST(TankerDemoDay, EachDispensingIsOneIssue) {
     TMemoryHours server(records);
     const TSMovePointSet objects{{object.Id, ObjectRecord(object)}};
     TTankerComputation computation(server, objects);
-    computation.NowUtc = [&] { return model.Until() + 1; };
-    computation.Pump = [] {};
+    computation.Hooks.NowUtc = [&] { return model.Until() + 1; };
+    computation.Hooks.Pump = [] {};
     TTankerRequest request;
     request.ObjectId = object.Id;
     request.From = model.From();

@@ -50,8 +50,8 @@ protected:
         visits->PeriodStart = FixtureFleet::Start();
         visits->PeriodEnd = FixtureFleet::End();
         visits->CacheFolder = cache.path();
-        visits->NowUtc = [] { return EncodeDate(2024, 3, 6); };
-        visits->Pump = [] {};
+        visits->Hooks.NowUtc = [] { return EncodeDate(2024, 3, 6); };
+        visits->Hooks.Pump = [] {};
         visits->Geofences = zones;
         return visits;
     }

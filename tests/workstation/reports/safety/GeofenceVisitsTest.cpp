@@ -119,8 +119,8 @@ protected:
     GeofenceVisitsTest() {
         visits.PeriodStart = At(0);
         visits.PeriodEnd = At(3600);
-        visits.NowUtc = [] { return At(0) + 10; };
-        visits.Pump = [] {};
+        visits.Hooks.NowUtc = [] { return At(0) + 10; };
+        visits.Hooks.Pump = [] {};
     }
     std::vector<TVisitRow> Run(int type, const TTrackPointSet &points, std::vector<TZone> zones) {
         visits.ReportType = type;
@@ -205,7 +205,7 @@ TEST_F(GeofenceVisitsTest, EachGeofenceNumbersItsVisitsAndEndsTheOpenOneAtThePer
     EXPECT_DOUBLE_EQ(rows[1].OUTTIME, Local(At(3600))) << "the period's end";
     EXPECT_NEAR(rows[1].RUN, 0.1, 0.001);
 
-    visits.NowUtc = [] { return At(3400); };
+    visits.Hooks.NowUtc = [] { return At(3400); };
     rows = Run(vrEachGeofence, line.Points, zones);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_DOUBLE_EQ(rows[1].OUTTIME, Local(At(3400))) << "now, the period ending later";
@@ -439,11 +439,11 @@ protected:
         loaded.Objects = &objects;
         loaded.PeriodStart = At(0);
         loaded.PeriodEnd = At(3600);
-        loaded.NowUtc = [] { return At(0) + 10; };
-        loaded.Pump = [] {};
+        loaded.Hooks.NowUtc = [] { return At(0) + 10; };
+        loaded.Hooks.Pump = [] {};
         loaded.CacheFolder = cache.path();
         loaded.IgnoreCache = true;
-        loaded.OnStatus = [this](int code, const QString &text) { statuses.emplace_back(code, text); };
+        loaded.Hooks.Status = [this](int code, const QString &text) { statuses.emplace_back(code, text); };
         loaded.Geofences = {TSuperCP(CircleAt("A", 1000, 200))};
     }
     TLine line;
@@ -478,7 +478,7 @@ TEST_F(VisitLoadingTest, TheHoursAreAnnouncedThenTheReportIsShown) {
     EXPECT_TRUE(statuses.empty());
     EXPECT_EQ(loaded.ObjectTotals.VisitTime, 0);
 
-    loaded.Stopped = [] { return true; };
+    loaded.Hooks.Stopped = [] { return true; };
     loaded.ComputeVisits(7);
     EXPECT_TRUE(loaded.Rows.empty()) << "a stop computes nothing";
     const TReportVisitTotals before = loaded.ReportTotals;

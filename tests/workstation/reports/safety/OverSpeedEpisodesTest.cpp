@@ -157,8 +157,8 @@ protected:
 // within the next hour) is asked, the third is not, and neither running
 // hour is kept in the cache.
 TEST_F(OverSpeedHours, APeriodEndingInTheFutureAsksNoLaterHourAndKeepsNoRunningHour) {
-    episodes.Loader.NowUtc = [] { return T0 + 30 * OneMinute; };
-    episodes.Loader.Pump = [] {};
+    episodes.Hooks.NowUtc = [] { return T0 + 30 * OneMinute; };
+    episodes.Hooks.Pump = [] {};
     const std::optional<TOverSpeedRows> rows = episodes.Compute(Object(), Request(T0 + 3 * OneHour - OneSecond));
     ASSERT_TRUE(rows);
     EXPECT_EQ(server.Asked, (std::vector<qint64>{HourIndexOf(T0), HourIndexOf(T0) + 1}));
@@ -167,10 +167,10 @@ TEST_F(OverSpeedHours, APeriodEndingInTheFutureAsksNoLaterHourAndKeepsNoRunningH
 }
 
 TEST_F(OverSpeedHours, AStopAfterAnHourGivesNoRows) {
-    episodes.Loader.NowUtc = [] { return T0 + 1; };
+    episodes.Hooks.NowUtc = [] { return T0 + 1; };
     int pumps = 0;
-    episodes.Loader.Pump = [&pumps] { ++pumps; };
-    episodes.Loader.Stopped = [&pumps] { return pumps >= 1; };
+    episodes.Hooks.Pump = [&pumps] { ++pumps; };
+    episodes.Hooks.Stopped = [&pumps] { return pumps >= 1; };
     EXPECT_FALSE(episodes.Compute(Object(), Request(T0 + 2 * OneHour - OneSecond)));
     EXPECT_EQ(server.Asked.size(), 1u);
 }

@@ -268,9 +268,9 @@ protected:
     }
     TShiftTrackLoader Loader() {
         TShiftTrackLoader loader(source);
-        loader.NowUtc = [] { return EncodeDate(2024, 3, 10); };
-        loader.Pump = [] {};
-        loader.Status = [this](int code, const QString &text) { statuses.emplace_back(code, text); };
+        loader.Hooks.NowUtc = [] { return EncodeDate(2024, 3, 10); };
+        loader.Hooks.Pump = [] {};
+        loader.Hooks.Status = [this](int code, const QString &text) { statuses.emplace_back(code, text); };
         return loader;
     }
 
@@ -308,7 +308,7 @@ TEST_F(ShiftLoading, TwoShiftsOfADayTakeTheirOwnHours) {
 
 TEST_F(ShiftLoading, AStopLeavesTheShiftUnanalysedAndAMissingObjectAsksNothing) {
     TShiftTrackLoader loader = Loader();
-    loader.StopRequested = [] { return true; };
+    loader.Hooks.Stopped = [] { return true; };
     TSMovePoint object = Object();
     EXPECT_FALSE(loader.LoadShiftTrack(&object, Request(day + 6 * OneHour, day + 9 * OneHour)));
     EXPECT_EQ(source.Hours.size(), 1u) << "the hour in progress ends the loop";

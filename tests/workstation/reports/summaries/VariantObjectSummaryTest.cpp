@@ -75,9 +75,9 @@ protected:
 class VariantLoadTest : public VariantObjectSummaryTest {
 protected:
     void SetUp() override {
-        summary.NowUtc = [] { return EncodeDate(2024, 4, 1); };
-        summary.Pump = [] {};
-        summary.Status = [this](int code, const QString &text) { statuses.emplace_back(code, text); };
+        summary.Hooks.NowUtc = [] { return EncodeDate(2024, 4, 1); };
+        summary.Hooks.Pump = [] {};
+        summary.Hooks.Status = [this](int code, const QString &text) { statuses.emplace_back(code, text); };
         summary.Odometer = [this](quint64 id, TDateTime localDate) -> std::optional<qint64> {
             asked.emplace_back(id, localDate);
             return 12340;
@@ -150,7 +150,7 @@ TEST_F(VariantLoadTest, TheHoursOfThePeriodAndTheStop) {
 
     int hours = 0;
     source.Asked.clear();
-    summary.StopRequested = [&hours] { return ++hours == 2; };
+    summary.Hooks.Stopped = [&hours] { return ++hours == 2; };
     TVariantRequest again = Request(day + EncodeTime(10, 30, 0, 0), day + EncodeTime(12, 15, 0, 0));
     again.NoCache = true; // the first load stored the hours
     summary.LoadObjectSummary(&object, again);

@@ -26,10 +26,10 @@ protected:
         const TSMovePoint object = ObjectRecord(fleetObject);
         TDbReportHourSource source(*trackQuery, *read);
         TObjectSummary summary(source);
-        summary.NowUtc = [] { return EncodeDate(2024, 3, 6); };
+        summary.Hooks.NowUtc = [] { return EncodeDate(2024, 3, 6); };
         int pumps = 0;
-        summary.Pump = [&pumps] { ++pumps; };
-        summary.StopRequested = [&pumps, stopAtPump] { return pumps == stopAtPump; };
+        summary.Hooks.Pump = [&pumps] { ++pumps; };
+        summary.Hooks.Stopped = [&pumps, stopAtPump] { return pumps == stopAtPump; };
         TObjectSummaryRequest request;
         request.ObjectId = fleetObject.Id;
         request.From = from;

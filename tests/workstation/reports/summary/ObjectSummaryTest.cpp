@@ -50,9 +50,9 @@ protected:
     void SetUp() override {
         object.MapText = QStringLiteral("Truck");
         object.Sensors[1001].Id = 1001;
-        summary.NowUtc = [] { return Day + 10; };
-        summary.Pump = [this] { ++pumps; };
-        summary.Status = [this](int code, const QString &text) { statuses.emplace_back(code, text); };
+        summary.Hooks.NowUtc = [] { return Day + 10; };
+        summary.Hooks.Pump = [this] { ++pumps; };
+        summary.Hooks.Status = [this](int code, const QString &text) { statuses.emplace_back(code, text); };
     }
 
     TObjectSummaryRequest Request(TDateTime from, TDateTime to) {
@@ -106,7 +106,7 @@ TEST_F(ObjectSummaryTest, TheStatusTextsOfThePeriodTheDayAndTheMonth) {
 
 // A stop raised during an hour ends the object after that hour: no row.
 TEST_F(ObjectSummaryTest, AStopDuringAnHourGivesNoRow) {
-    summary.StopRequested = [this] { return pumps == 2; };
+    summary.Hooks.Stopped = [this] { return pumps == 2; };
     summary.LoadObjectSummary(&object, Request(Day + 6 * OneHour, Day + 9 * OneHour));
     EXPECT_TRUE(summary.Stopped);
     EXPECT_FALSE(summary.HasRow);

@@ -34,7 +34,7 @@ protected:
         workload_->Period = TWorkloadPeriod::FromDates(EncodeDate(2024, 3, 4), EncodeDate(2024, 3, 6));
         workload_->CacheFolder = cache.path();
         workload_->NowLocal = [] { return EncodeDate(2024, 3, 10); };
-        workload_->Pump = [] {};
+        workload_->Hooks.Pump = [] {};
     }
 
     std::vector<ComputedRow> Group(const QString &name, std::vector<TWorkloadObject> objects) {
@@ -151,7 +151,7 @@ TEST_F(WorkloadOnFixture, GroupsKeepTheirOwnTotalsAndMinuteCharts) {
 
 TEST_F(WorkloadOnFixture, AGroupWithoutAChosenObjectHasNoRowsAndAsksNothing) {
     std::vector<std::pair<int, QString>> statuses;
-    workload_->Status = [&statuses](int code, const QString &text) { statuses.emplace_back(code, text); };
+    workload_->Hooks.Status = [&statuses](int code, const QString &text) { statuses.emplace_back(code, text); };
     EXPECT_TRUE(Group(QStringLiteral("Empty"), {}).empty());
     workload_->Compute(0);
     EXPECT_EQ(trackStatements, 0);
