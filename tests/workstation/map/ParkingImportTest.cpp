@@ -1,4 +1,4 @@
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 
 #include "tests/standin/GeocoderServerFixture.h"
 #include "tests/support/ScopedDataHome.h"

@@ -1,9 +1,9 @@
 // The fleet summary's odometer columns read through the data module's
 // lookup, over the stand-in fixture fleet through the server.
 
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/core/SessionFakes.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "platform/db/DbBackground.h"
 #include "platform/db/DbConnection.h"

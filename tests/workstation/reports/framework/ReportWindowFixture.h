@@ -8,8 +8,8 @@
 #include "tests/standin/FleetTestSupport.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "platform/report/Report.h"
 #include "platform/theme/Theme.h"

@@ -2,7 +2,7 @@
 // and the path analysis agree on its fills and drains.
 
 #include "tests/standin/FleetTestSupport.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/FuelHelpers.h"

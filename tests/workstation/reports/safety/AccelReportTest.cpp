@@ -3,7 +3,7 @@
 
 #include "tests/support/Eventually.h"
 #include "tests/support/ToolOutput.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "platform/datetime/FloatFormat.h"

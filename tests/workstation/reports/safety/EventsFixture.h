@@ -5,7 +5,7 @@
 // dispatcher would, and the printed rows read back from the prepared pages.
 
 #include "tests/support/Eventually.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "standin/generator/EventRows.h"

@@ -3,8 +3,8 @@
 // parkings of the trips split over the same points.
 
 #include "tests/standin/FleetTestSupport.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "standin/generator/FixtureFleet.h"

@@ -5,7 +5,7 @@
 // 5 March 2024, 06:00-12:00 UTC.
 
 #include "tests/support/Eventually.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "platform/datetime/DateTimeFormat.h"

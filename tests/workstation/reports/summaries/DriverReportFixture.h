@@ -6,7 +6,7 @@
 // queries counted; its dialog answered as the dispatcher fills it, and the
 // printed lines.
 
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "standin/generator/FixtureFleet.h"

@@ -2,8 +2,8 @@
 // embedded engine: the summary's figures against what the generator did.
 
 #include "tests/standin/FleetTestSupport.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/ReportHourSource.h"

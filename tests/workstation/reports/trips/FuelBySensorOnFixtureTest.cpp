@@ -1,7 +1,7 @@
 // The fixture truck's day through the reports' hour loop.
 
 #include "tests/standin/FleetTestSupport.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/reports/framework/FuelBySensor.h"

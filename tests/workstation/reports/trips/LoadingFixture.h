@@ -5,8 +5,8 @@
 
 #include "tests/standin/FleetTestSupport.h"
 #include "tests/support/Eventually.h"
+#include "tests/workstation/core/FixtureTrack.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
 #include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "platform/theme/Theme.h"

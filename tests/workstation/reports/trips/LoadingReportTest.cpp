@@ -6,7 +6,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/framework/DesktopSandbox.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 
 #include "platform/datetime/FloatFormat.h"
 #include "platform/i18n/Translation.h"

@@ -2,7 +2,7 @@
 // loading report and the trips split.
 
 #include "tests/standin/FleetTestSupport.h"
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
 #include "tests/workstation/core/ScopedLocalZone.h"

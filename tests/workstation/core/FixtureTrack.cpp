@@ -1,4 +1,4 @@
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 
 #include "standin/generator/FixtureFleet.h"
 #include "standin/generator/FleetWriter.h"

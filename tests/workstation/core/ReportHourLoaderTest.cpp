@@ -1,4 +1,4 @@
-#include "tests/workstation/reports/framework/FixtureTrack.h"
+#include "tests/workstation/core/FixtureTrack.h"
 
 #include "platform/db/DbError.h"
 #include "platform/datetime/DateTimeFormat.h"
