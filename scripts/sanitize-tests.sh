@@ -49,7 +49,12 @@ mapfile -t TESTS < <(comm -12 <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *
 [ ${#TESTS[@]} -gt 0 ] || { echo "no test programs found"; exit 1; }
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}" translations
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
+# intercept_tls_get_addr=0: the runtime's own record of dynamic thread-local
+# blocks goes wrong for the Firebird engine plugin (libEngine12.so) once its
+# blocks are freed, and the leak check then reads a bogus block and dies
+# ("Tracer caught signal 11"). Without the record the check has fewer roots:
+# it can only report more, never hide a leak.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$(pwd)/scripts/sanitize-leaks.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen

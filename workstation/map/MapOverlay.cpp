@@ -2,6 +2,7 @@
 
 #include "workstation/map/IMapPixels.h"
 #include "workstation/map/OverlayLook.h"
+#include "workstation/map/PixelExact.h"
 #include "workstation/map/PolylineRun.h"
 #include "workstation/map/ZoneLayerSource.h"
 
@@ -22,7 +23,7 @@ TMapOverlay::TMapOverlay(const IMapPixels &pixels, IZoneLayerSource &zones, cons
       marker_(pixels, contents.Marker) {}
 
 void TMapOverlay::Draw(QPainter &painter, const TOverlayLook &look) {
-    TOverlayCanvas canvas(painter, textWidths_);
+    TOverlayCanvas canvas(painter, textWidths_, look.Copies && DrawsPixelExact(painter));
     TSmartPen pen(painter, 1, Red);
     TSmartBrush brush(painter, White);
     if (look.Zones)

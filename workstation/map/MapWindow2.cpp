@@ -286,10 +286,7 @@ void TIMapShowForm::InitMap(int kind) {
     SimObject->MoveTo(-100, -100, 0);
     CreateProjector();
     MapWindow->OnDrawBackBuffer = [this](QPainter &painter) { MapWindowDrawBackBuffer(painter); };
-    MapWindow->OnExtentsChanged = [this] {
-        MapWindowExtentsChanged();
-        ScheduleActionUpdate();
-    };
+    WatchExtents();
     MapWindow->Layers().OnProjectionMismatch = [this](int handle, bool &cancel, bool &reproject) {
         MapWindowProjectionMismatch(MapWindow, handle, cancel, reproject);
     };
@@ -305,6 +302,13 @@ void TIMapShowForm::InitMap(int kind) {
     MapWindow->SetSendMouseUp(true);
     MapWindow->SetUseSeamlessPan(true);
     UpdateActions();
+}
+
+void TIMapShowForm::WatchExtents() {
+    MapWindow->OnExtentsChanged = [this] {
+        MapWindowExtentsChanged();
+        ScheduleActionUpdate();
+    };
 }
 
 void TIMapShowForm::ConfigureMapControl() {

@@ -409,6 +409,8 @@ private:
     void OpenErrorLog();
     void CreateHttpClients();
     void ConfigureMapControl();
+    // The view's changes move the overlay and bring the update rules round.
+    void WatchExtents();
     void SetUnitTexts();
     void CreateProjector();
     void SetUpTiles();

@@ -72,7 +72,7 @@ void TIMapShowForm::MapWindowExtentsChanged() {
     overlay_->Zones().FollowView();
     PlaceCtrlPoints(EditedZone);
     if (MapWindow)
-        MapWindow->OnExtentsChanged = [this] { MapWindowExtentsChanged(); };
+        WatchExtents(); // the view's other changers detach it while they work
 }
 
 void TIMapShowForm::MoveSimObject() {

@@ -9,6 +9,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -22,9 +23,12 @@ constexpr TColor TailColor = 0x77BBFF;
 constexpr TColor UserLabelColor = 0xC0DCC0;
 constexpr double RadiansPerDegree = M_PI / 180;
 const QChar NumberSign(0x2116);
+// Tails reaching farther are drawn directly: their pictures would cost more than they save.
+constexpr int MaxTailPicture = 256;
 
-QPoint Turned(int x, int y, double angle, QPoint centre) {
-    return MapGeometry::RotatePoint(x, y, std::sin(angle), std::cos(angle), centre.x(), centre.y());
+// The point turned about the centre, as a move from the centre.
+QPoint TurnedMove(int x, int y, double angle, QPoint centre) {
+    return MapGeometry::RotatePoint(x, y, std::sin(angle), std::cos(angle), centre.x(), centre.y()) - centre;
 }
 
 // A user object's label: its identifier, or the number at the head of a name
@@ -34,6 +38,107 @@ QString UserObjectLabel(quint64 id, const TSMovePoint &object) {
     if (object.Name.startsWith(NumberSign) && space > 0)
         return object.Name.left(space);
     return QString::number(id);
+}
+
+// An object's vector and drawn symbol as moves from its pixel.
+struct TMarks {
+    bool Vector = false;
+    QPoint Shaft;
+    std::array<QPoint, 3> Head{};
+    enum { NoSymbol, StopCircle, Arrow } Symbol = NoSymbol;
+    std::array<QPoint, 4> Corners{}; // of the arrow
+    TColor Fill = 0;
+};
+
+TMarks MarksOf(const TSMovePoint &object, bool vectors) {
+    TMarks marks;
+    const int x = object.ScreenX, y = object.ScreenY;
+    const QPoint centre(x, y);
+    const int d = int(object.Speed * 1.5);
+    if (vectors && d > 7) {
+        const int length = d + 15;
+        const double angle = object.Course * RadiansPerDegree;
+        marks.Vector = true;
+        marks.Shaft = TurnedMove(x, y - length + 2, angle, centre);
+        marks.Head = {TurnedMove(x, y - length, angle, centre), TurnedMove(x - 6, y - length + 10, angle, centre),
+                      TurnedMove(x + 6, y - length + 10, angle, centre)};
+    }
+    if (object.IconType == 0)
+        return marks;
+    if (object.Speed == 0) {
+        marks.Symbol = TMarks::StopCircle;
+        return marks;
+    }
+    const int minVel = qint16(object.MinVel);
+    const int range = std::max(int(qint16(object.MaxVel)) - minVel, 1);
+    const float f = (object.Speed - minVel) * 255 / range;
+    const int red = !(f > 0) ? 0 : f >= 255 ? 255 : int(f);
+    marks.Symbol = TMarks::Arrow;
+    marks.Fill = TColor(red) | TColor(255 - red) << 8;
+    const double angle = (object.Course - 90) * RadiansPerDegree;
+    marks.Corners = {TurnedMove(x - 6, y + 8, angle, centre), TurnedMove(x - 12, y, angle, centre),
+                     TurnedMove(x - 6, y - 8, angle, centre), TurnedMove(x + 14, y, angle, centre)};
+    return marks;
+}
+
+// The vector's shaft: a long thin line, whose picture would be mostly empty.
+void DrawShaft(TSmartPen &pen, TSmartBrush &brush, QPoint at, const TMarks &marks) {
+    if (!marks.Vector)
+        return;
+    pen.SetPen(2, Blue);
+    brush.SetColor(White);
+    pen.Painter().drawLine(at, at + marks.Shaft);
+}
+
+// The vector's head and the symbol.
+void DrawMarks(TSmartPen &pen, TSmartBrush &brush, QPoint at, const TMarks &marks) {
+    QPainter &painter = pen.Painter();
+    if (marks.Vector) {
+        pen.SetPen(2, Blue);
+        brush.SetColor(White);
+        painter.drawPolygon(QPolygon{at + marks.Head[0], at + marks.Head[1], at + marks.Head[2]});
+    }
+    if (marks.Symbol == TMarks::NoSymbol)
+        return;
+    pen.SetPen(1, Black);
+    if (marks.Symbol == TMarks::StopCircle) {
+        brush.SetColor(Yellow);
+        painter.drawEllipse(BoxRect(at.x() - 5, at.y() - 5, at.x() + 5, at.y() + 5));
+        return;
+    }
+    brush.SetColor(marks.Fill);
+    const auto &c = marks.Corners;
+    painter.drawPolygon(QPolygon{at + c[0], at + c[1], at + c[2], at + c[3]});
+}
+
+TPictureKey &operator<<(TPictureKey &key, const TMarks &marks) {
+    key << int(marks.Vector) << int(marks.Symbol) << int(marks.Fill);
+    for (QPoint point : marks.Head)
+        key << point;
+    for (QPoint point : marks.Corners)
+        key << point;
+    return key;
+}
+
+// The box holding the vector's head and the symbol.
+QRect MarksReach(const TMarks &marks) {
+    QRect reach;
+    if (marks.Vector)
+        for (QPoint point : marks.Head)
+            reach |= QRect(point, point);
+    if (marks.Symbol == TMarks::StopCircle)
+        reach |= QRect(-5, -5, 11, 11);
+    else if (marks.Symbol == TMarks::Arrow)
+        for (QPoint point : marks.Corners)
+            reach |= QRect(point, point);
+    return reach.adjusted(-3, -3, 3, 3);
+}
+
+// The tail's line through its points, ending at the object.
+void StrokeTail(TPolylineRun &tail, const std::vector<QPoint> &points, QPoint end) {
+    for (QPoint point : points)
+        tail.Through(point);
+    tail.LineTo(end);
 }
 
 } // namespace
@@ -53,30 +158,55 @@ bool TObjectDrawing::ObjectToPixel(TSMovePoint &object) const {
 
 void TObjectDrawing::Draw(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look) {
     canvas.SetOpaque(true);
-    if (!look.Objects)
-        return;
-    const TSMovePoint *selected = nullptr;
-    for (auto &[id, object] : objects_) {
-        if (!object.ShowOnMap || !ObjectToPixel(object))
-            continue;
-        if (id == look.Selected)
-            selected = &object;
-        if (look.Tails && !object.Tail.empty())
-            DrawTail(canvas, pen, object);
-        DrawObject(canvas, object, brush, pen, look.Vectors);
+    if (look.Objects) {
+        const TSMovePoint *selected = nullptr;
+        for (auto &[id, object] : objects_) {
+            if (!object.ShowOnMap || !ObjectToPixel(object))
+                continue;
+            if (id == look.Selected)
+                selected = &object;
+            if (look.Tails && !object.Tail.empty())
+                DrawTail(canvas, pen, object);
+            DrawObject(canvas, object, brush, pen, look.Vectors);
+        }
+        if (selected)
+            DrawObject(canvas, *selected, brush, pen, look.Vectors);
     }
-    if (selected)
-        DrawObject(canvas, *selected, brush, pen, look.Vectors);
+    copies_.EndPass();
 }
 
 void TObjectDrawing::DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, const TSMovePoint &object) {
-    pen.SetPen(3, TailColor);
-    TPolylineRun tail(canvas.Painter(), QRect(QPoint(0, 0), pixels_.View().Size));
+    tail_.clear();
     for (const TCoordPoint &point : object.Tail)
         if (QPoint pixel; PixelOf(pixels_, point.Y, point.X, pixel))
-            tail.Through(pixel);
-    if (tail.Started())
-        tail.LineTo(QPoint(object.ScreenX, object.ScreenY));
+            tail_.push_back(pixel);
+    const QRect view(QPoint(0, 0), pixels_.View().Size);
+    const QPoint at(object.ScreenX, object.ScreenY);
+    if (tail_.empty()) {
+        pen.SetPen(3, TailColor);
+        return;
+    }
+    QRect reach(at, at);
+    for (QPoint point : tail_)
+        reach |= QRect(point, point);
+    TPictureKey key('P');
+    for (QPoint point : tail_)
+        key << point - at;
+    const bool small = reach.width() <= MaxTailPicture && reach.height() <= MaxTailPicture;
+    if (!canvas.Copies() || !small ||
+        !copies_.Draw(canvas.Painter(), key.Bytes(), at, reach.translated(-at).adjusted(-3, -3, 3, 3),
+                 [this, at](QPainter &painter, QPoint anchor) {
+                     TSmartPen tailPen(painter, 3, TailColor);
+                     TPolylineRun tail(painter, QRect(0, 0, painter.device()->width(), painter.device()->height()));
+                     std::vector<QPoint> moved;
+                     for (QPoint point : tail_)
+                         moved.push_back(point - at + anchor);
+                     StrokeTail(tail, moved, anchor);
+                 })) {
+        pen.SetPen(3, TailColor);
+        TPolylineRun tail(canvas.Painter(), view);
+        StrokeTail(tail, tail_, at);
+    }
 }
 
 void TObjectDrawing::DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush) {
@@ -104,46 +234,51 @@ void TObjectDrawing::DrawUserObjects(TOverlayCanvas &canvas, TSmartPen &pen, TSm
 void TObjectDrawing::DrawObject(TOverlayCanvas &canvas, const TSMovePoint &object, TSmartBrush &brush,
                                 TSmartPen &pen, bool vectors) {
     QPainter &painter = canvas.Painter();
-    const int x = object.ScreenX, y = object.ScreenY;
+    const QPoint at(object.ScreenX, object.ScreenY);
     const QSize text = canvas.TextExtent(object.MapText);
-    const QRect box = BoxRect(x - 2, y - 2 - 40, x + std::max(text.width(), 20) + 2, y + text.height() + 2 - 40);
-    DrawCallout(pen, brush, box, QPoint(x, y), object.LabelColor);
-    canvas.SetBackgroundColor(object.LabelColor);
-    canvas.SetTextColor(object.LabelTextColor);
-    canvas.DrawText(box, Qt::AlignCenter, object.MapText);
-
-    const int d = int(object.Speed * 1.5);
-    if (vectors && d > 7) {
-        const int length = d + 15;
-        const double angle = object.Course * RadiansPerDegree;
-        const QPoint centre(x, y);
-        pen.SetPen(2, Blue);
-        brush.SetColor(White);
-        painter.drawLine(centre, Turned(x, y - length + 2, angle, centre));
-        painter.drawPolygon(QPolygon{Turned(x, y - length, angle, centre), Turned(x - 6, y - length + 10, angle, centre),
-                                     Turned(x + 6, y - length + 10, angle, centre)});
+    // The label's box as a move from the object's pixel.
+    const QRect box = BoxRect(-2, -42, std::max(text.width(), 20) + 2, text.height() + 2 - 40);
+    const TColor background = object.LabelColor, ink = object.LabelTextColor;
+    const TMarks marks = MarksOf(object, vectors);
+    // The label's box with its callout, its text, then the marks: each copied where it can be.
+    const bool copies = canvas.Copies();
+    if (!copies ||
+        !copies_.Draw(painter, (TPictureKey('C') << box.topLeft() << box.bottomRight() << int(background)).Bytes(), at,
+                      (box | QRect(-1, -1, 3, 3)).adjusted(-3, -3, 4, 4), [&](QPainter &shapes, QPoint anchor) {
+                          TSmartPen shapesPen(shapes, 1, Black);
+                          TSmartBrush shapesBrush(shapes, background);
+                          DrawCallout(shapesPen, shapesBrush, box.translated(anchor), anchor, background);
+                      }))
+        DrawCallout(pen, brush, box.translated(at), at, background);
+    canvas.SetBackgroundColor(background);
+    canvas.SetTextColor(ink);
+    if (!copies ||
+        !copies_.Draw(painter,
+                      (TPictureKey('T') << box.topLeft() << box.bottomRight() << int(background) << int(ink)
+                                        << object.MapText)
+                          .Bytes(),
+                      at, box.adjusted(-4, -4, 4, 4), [&](QPainter &texts, QPoint anchor) {
+                          TTextWidths widths;
+                          TOverlayCanvas label(texts, widths, false);
+                          label.SetOpaque(true);
+                          label.SetBackgroundColor(background);
+                          label.SetTextColor(ink);
+                          label.DrawText(box.translated(anchor), Qt::AlignCenter, object.MapText);
+                      }))
+        canvas.DrawText(box.translated(at), Qt::AlignCenter, object.MapText);
+    DrawShaft(pen, brush, at, marks);
+    if (marks.Vector || marks.Symbol != TMarks::NoSymbol) {
+        TPictureKey key('M');
+        key << marks;
+        if (!copies || !copies_.Draw(painter, key.Bytes(), at, MarksReach(marks), [&](QPainter &shapes, QPoint anchor) {
+                TSmartPen marksPen(shapes, 1, Black);
+                TSmartBrush marksBrush(shapes, White);
+                DrawMarks(marksPen, marksBrush, anchor, marks);
+            }))
+            DrawMarks(pen, brush, at, marks);
     }
-
-    if (object.IconType == 0) {
-        if (object.MapSymbol >= 0 && object.MapSymbol < pictures_.size()) {
-            const QImage &picture = pictures_.at(object.MapSymbol);
-            painter.drawImage(x - picture.width() / 2, y - picture.height() / 2, picture);
-        }
-        return;
+    if (object.IconType == 0 && object.MapSymbol >= 0 && object.MapSymbol < pictures_.size()) {
+        const QImage &picture = pictures_.at(object.MapSymbol);
+        painter.drawImage(at.x() - picture.width() / 2, at.y() - picture.height() / 2, picture);
     }
-    pen.SetPen(1, Black);
-    if (object.Speed == 0) {
-        brush.SetColor(Yellow);
-        painter.drawEllipse(BoxRect(x - 5, y - 5, x + 5, y + 5));
-        return;
-    }
-    const int minVel = qint16(object.MinVel);
-    const int range = std::max(int(qint16(object.MaxVel)) - minVel, 1);
-    const float f = (object.Speed - minVel) * 255 / range;
-    const int red = !(f > 0) ? 0 : f >= 255 ? 255 : int(f);
-    brush.SetColor(TColor(red) | TColor(255 - red) << 8);
-    const double angle = (object.Course - 90) * RadiansPerDegree;
-    const QPoint centre(x, y);
-    painter.drawPolygon(QPolygon{Turned(x - 6, y + 8, angle, centre), Turned(x - 12, y, angle, centre),
-                                 Turned(x - 6, y - 8, angle, centre), Turned(x + 14, y, angle, centre)});
 }

@@ -2,16 +2,21 @@
 
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/map/OverlayCanvas.h"
+#include "workstation/map/PictureCache.h"
 
 #include <QImage>
 #include <QList>
+
+#include <vector>
 
 class IMapPixels;
 struct TOverlayLook;
 
 // The live objects on the map (tails, labels, vectors, symbols; the selected
 // one again, last) and the user objects with their "№12" labels. Each drawn
-// object keeps its pixel in ScreenX/ScreenY.
+// object keeps its pixel in ScreenX/ScreenY. Where the canvas allows copies,
+// a live object's tail, label box, label text and marks are pictures kept by
+// what they show.
 class TObjectDrawing {
 public:
     // The pictures are the objects' symbols by their MapSymbol.
@@ -32,4 +37,6 @@ private:
     TSMovePointSet &objects_;
     TSMovePointSet &userObjects_;
     const QList<QImage> &pictures_;
+    TPictureCache copies_;
+    std::vector<QPoint> tail_; // the pixels of the tail being drawn
 };

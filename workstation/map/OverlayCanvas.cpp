@@ -14,7 +14,7 @@ constexpr TColor HatchColor = 0xC0C0C0;
 constexpr TColor Black = 0;
 constexpr TColor Grey = 0x808080;
 // Labels change with the objects' texts; past this many the widths start over.
-constexpr qsizetype MaxKeptWidths = 4096;
+constexpr qsizetype MaxKeptWidths = 65536;
 
 } // namespace
 
@@ -50,8 +50,8 @@ void TSmartBrush::SetHatch() { m_painter.setBrush(QBrush(ToQColor(HatchColor), Q
 
 void TSmartBrush::SetHollow() { m_painter.setBrush(Qt::NoBrush); }
 
-TOverlayCanvas::TOverlayCanvas(QPainter &painter, TTextWidths &widths)
-    : m_painter(painter), m_metrics(OverlayFont(), painter.device()), m_widths(widths) {
+TOverlayCanvas::TOverlayCanvas(QPainter &painter, TTextWidths &widths, bool copies)
+    : m_painter(painter), m_metrics(OverlayFont(), painter.device()), m_widths(widths), m_copies(copies) {
     const QPaintDevice *device = painter.device();
     const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
     if (dpiX != m_widths.DpiX || dpiY != m_widths.DpiY || m_widths.Widths.size() > MaxKeptWidths) {
@@ -87,11 +87,13 @@ void TOverlayCanvas::DrawText(const QRect &box, int flags, const QString &text) 
     m_painter.setPen(shapes);
 }
 
-TColor SpeedColor(const TTrackPoint &point, const TSMovePoint &object) {
+TColor SpeedColor(const TTrackPoint &point, const TSMovePoint &object) { return SpeedColor(point.O_VEL, object); }
+
+TColor SpeedColor(float speed, const TSMovePoint &object) {
     int range = int(qint16(object.MaxVel)) - int(qint16(object.MinVel));
     if (range < 1)
         range = 255;
-    const int red = std::clamp(int((point.O_VEL - qint16(object.MinVel)) * 255 / range), 0, 255);
+    const int red = std::clamp(int((speed - qint16(object.MinVel)) * 255 / range), 0, 255);
     return TColor(red) | TColor(255 - red) << 8;
 }
 

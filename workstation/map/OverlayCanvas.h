@@ -67,12 +67,14 @@ struct TTextWidths {
 
 // The painter as the overlay writes text on it: the text and background
 // colours and the background mode are its own state (the pen stays the
-// shapes' pen). Opaque text is written on the background colour.
+// shapes' pen). Opaque text is written on the background colour. `copies`:
+// shapes may be drawn once and copied (the painter draws pixel-exact).
 class TOverlayCanvas {
 public:
-    TOverlayCanvas(QPainter &painter, TTextWidths &widths);
+    TOverlayCanvas(QPainter &painter, TTextWidths &widths, bool copies);
 
     QPainter &Painter() { return m_painter; }
+    bool Copies() const { return m_copies; }
     const QFontMetrics &Metrics() const { return m_metrics; }
 
     void SetOpaque(bool opaque);
@@ -92,6 +94,7 @@ private:
     QFontMetrics m_metrics;
     TTextWidths &m_widths;
     TColor m_textColor = 0;
+    bool m_copies;
 };
 
 // A GDI-style box (left, top, right, bottom exclusive) as Qt's rectangle.
@@ -102,6 +105,7 @@ inline QRect BoxRect(int left, int top, int right, int bottom) {
 // The colour of a path segment by its end point's speed: green at or below
 // the object's MinVel, red at or above MaxVel (a range below 1 counts as 255).
 TColor SpeedColor(const TTrackPoint &point, const TSMovePoint &object);
+TColor SpeedColor(float speed, const TSMovePoint &object);
 
 // A label box with its shadow and a callout pointing at the tip, then the
 // join of box and callout in the label's colour.

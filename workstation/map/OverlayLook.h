@@ -14,4 +14,5 @@ struct TOverlayLook {
     quint64 Selected = 0;   // the object drawn again, last
     int LabelZoom = 14;     // from this tile level the events are drawn
     int TextZoom = 16;      // from this one with their labels
+    bool Copies = true;     // shapes drawn once may be copied where that gives the same pixels
 };

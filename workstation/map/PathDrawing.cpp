@@ -8,7 +8,7 @@
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/OverlayLook.h"
-#include "workstation/map/PolylineRun.h"
+#include "workstation/map/PathStroke.h"
 
 #include <QPolygon>
 
@@ -91,11 +91,11 @@ void TPathDrawing::Draw(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &bru
             }
         }
     }
-    std::erase_if(pixels_, [&](const auto &kept) { return !drawn.contains(kept.first); });
+    std::erase_if(kept_, [&](const auto &kept) { return !drawn.contains(kept.first); });
 }
 
-const std::vector<TPathPixels::TPixel> &TPathDrawing::PixelsOf(const TTrackContainer &path) {
-    return pixels_[&path].For(
+const std::vector<TPathPixels::TPixel> &TPathDrawing::PixelsOf(TPathPixels &pixels, const TTrackContainer &path) {
+    return pixels.For(
         path.Points, map_.View(),
         [this](double lat, double lon, double &x, double &y) { return map_.DegreesToMetres(lat, lon, x, y); },
         [this](double x, double y, double &px, double &py) { return map_.MetresToPixel(x, y, px, py); });
@@ -106,55 +106,52 @@ void TPathDrawing::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas,
     static const TSMovePoint NoObject;
     const auto found = objects_.find(path.ObjectId);
     const TSMovePoint &object = found == objects_.end() ? NoObject : found->second;
-    QPainter &painter = canvas.Painter();
     const bool stopCheck = !(object.Options & ooLowSpeedMotion);
     const bool bySpeed = object.LineType != 0;
-    {
-        TPolylineRun run(painter, QRect(QPoint(0, 0), map_.View().Size));
-        const auto setPen = [&](int width, TColor color) {
-            if (width != pen.Width() || color != pen.Color()) {
-                run.Flush();
-                pen.SetPen(width, color);
-            }
-        };
-        if (!bySpeed)
-            setPen(3, path.Color);
-        brush.SetColor(Yellow);
-        bool first = true, inStop = false;
-        QPoint anchor;
-        std::optional<QPolygon> arrow;
-        const std::vector<TPathPixels::TPixel> &pixels = PixelsOf(path);
-        for (size_t i = 0; i < path.Points.size(); ++i) {
-            if (!pixels[i].Shown)
-                continue;
-            const TTrackPoint &point = path.Points[i];
-            const QPoint pixel = pixels[i].At;
-            if (first) {
-                run.MoveTo(pixel);
-                anchor = pixel;
-                first = false;
-                continue;
-            }
-            const bool slow = stopCheck && point.O_VEL < 1.0f;
-            if (slow && inStop)
-                continue;
-            inStop = slow;
-            if (bySpeed)
-                setPen(5, SpeedColor(point, object));
-            run.LineTo(pixel);
-            const QPoint moved = pixel - anchor;
-            if (moved.x() * moved.x() + moved.y() * moved.y() <= ArrowSpacingSquared)
-                continue;
-            anchor = pixel;
-            if (arrow) {
-                setPen(1, Black);
-                brush.SetColor(Yellow);
-                painter.drawPolygon(*arrow);
-                setPen(3, path.Color);
-            }
-            arrow = PathArrow(pixel.x(), pixel.y(), point.O_CUR);
+    TKept &kept = kept_[&path];
+    const std::vector<TPathPixels::TPixel> &pixels = PixelsOf(kept.Pixels, path);
+    const std::vector<TScreenPath::TVertex> &vertices =
+        kept.Screen.For(path.Points, pixels, kept.Pixels.Generation(), stopCheck);
+    const QRect view(QPoint(0, 0), map_.View().Size);
+    std::optional<TDirectStroke> direct;
+    std::optional<TLayerStroke> layer;
+    if (canvas.Copies() && !view.isEmpty()) {
+        if (layer_.size() != view.size()) {
+            layer_ = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
+            layer_.fill(Qt::transparent);
         }
+        layer.emplace(canvas.Painter(), layer_, stamps_);
+    } else {
+        direct.emplace(pen, brush, view);
     }
+    IPathStroke &stroke = layer ? static_cast<IPathStroke &>(*layer) : *direct;
+    if (!bySpeed)
+        stroke.SetPen(3, path.Color);
+    brush.SetColor(Yellow);
+    QPoint anchor;
+    std::optional<QPolygon> arrow;
+    for (const TScreenPath::TVertex &vertex : vertices) {
+        const QPoint pixel = vertex.At;
+        if (&vertex == &vertices.front()) {
+            stroke.MoveTo(pixel);
+            anchor = pixel;
+            continue;
+        }
+        if (bySpeed)
+            stroke.SetPen(5, SpeedColor(vertex.Speed, object));
+        stroke.LineTo(pixel);
+        const QPoint moved = pixel - anchor;
+        if (moved.x() * moved.x() + moved.y() * moved.y() <= ArrowSpacingSquared)
+            continue;
+        anchor = pixel;
+        if (arrow) {
+            stroke.Arrow(*arrow);
+            stroke.SetPen(3, path.Color);
+        }
+        arrow = PathArrow(pixel.x(), pixel.y(), path.Points[vertex.Index].O_CUR);
+    }
+    layer.reset(); // the layer goes onto the painter before the events
+    direct.reset();
 
     canvas.SetOpaque(true);
     brush.SetColor(Silver);

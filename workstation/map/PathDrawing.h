@@ -3,7 +3,9 @@
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/map/OverlayCanvas.h"
+#include "workstation/map/LineStamps.h"
 #include "workstation/map/PathPixels.h"
+#include "workstation/map/ScreenPath.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -36,16 +38,24 @@ public:
     // The object's name; empty for one the map does not know.
     static QString ObjectName(const TSMovePointSet &objects, quint64 objectId);
     // The kept pixels go (the projector changed).
-    void ForgetPixels() { pixels_.clear(); }
+    void ForgetPixels() { kept_.clear(); }
 
 private:
     void DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush,
                   const TOverlayLook &look);
-    const std::vector<TPathPixels::TPixel> &PixelsOf(const TTrackContainer &path);
+    // What a drawn path keeps from frame to frame.
+    struct TKept {
+        TPathPixels Pixels;
+        TScreenPath Screen;
+    };
+
+    const std::vector<TPathPixels::TPixel> &PixelsOf(TPathPixels &pixels, const TTrackContainer &path);
 
     const IMapPixels &map_;
     const TTrackSet &paths_;
     const TSMovePointSet &objects_;
     const QList<QImage> &icons_;
-    std::map<const TTrackContainer *, TPathPixels> pixels_;
+    std::map<const TTrackContainer *, TKept> kept_;
+    QImage layer_; // transparent between passes
+    TLineStamps stamps_;
 };

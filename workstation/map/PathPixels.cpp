@@ -17,6 +17,7 @@ bool TPathPixels::SamePoints(const TTrackPointSet &points) const {
         // Compared as bits: a NaN coordinate stays the same coordinate.
         if (std::bit_cast<quint32>(point.O_Y) != std::bit_cast<quint32>(kept.Lat) ||
             std::bit_cast<quint32>(point.O_X) != std::bit_cast<quint32>(kept.Lon) ||
+            std::bit_cast<quint32>(point.O_VEL) != std::bit_cast<quint32>(kept.Speed) ||
             bool(point.Flags & tpNavValid) != kept.Valid)
             return false;
     }
@@ -35,6 +36,7 @@ const std::vector<TPathPixels::TPixel> &TPathPixels::For(const TTrackPointSet &p
             TMetres &kept = metres_[i];
             kept.Lat = point.O_Y;
             kept.Lon = point.O_X;
+            kept.Speed = point.O_VEL;
             kept.Valid = point.Flags & tpNavValid;
             kept.Projected = kept.Valid && toMetres(point.O_Y, point.O_X, kept.X, kept.Y);
         }
@@ -50,5 +52,6 @@ const std::vector<TPathPixels::TPixel> &TPathPixels::For(const TTrackPointSet &p
     }
     view_ = view;
     hasPixels_ = true;
+    ++generation_;
     return pixels_;
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 // The pixels of one path's points, kept from frame to frame: the map's
-// metres of each point while the points stay as they were, and the pixels
-// while the view stays too. Projecting is most of the cost of drawing a long
+// metres of each point while the points stay as they were (place, fix and
+// speed), and the pixels while the view stays too. Projecting is most of the cost of drawing a long
 // path, and most frames show the same path in the same view.
 class TPathPixels {
 public:
@@ -33,10 +33,12 @@ public:
     // what changed since the last call.
     const std::vector<TPixel> &For(const TTrackPointSet &points, const TView &view, const TToMetres &toMetres,
                                    const TToPixel &toPixel);
+    // Grows each time For gives other pixels or points.
+    quint64 Generation() const { return generation_; }
 
 private:
     struct TMetres {
-        float Lat = 0, Lon = 0; // the point as it was projected
+        float Lat = 0, Lon = 0, Speed = 0; // the point as it was projected
         bool Valid = false;     // a valid fix then
         bool Projected = false;
         double X = 0, Y = 0;
@@ -48,4 +50,5 @@ private:
     std::vector<TPixel> pixels_;
     TView view_;
     bool hasPixels_ = false;
+    quint64 generation_ = 0;
 };

@@ -4,8 +4,6 @@
 #include <QPolygon>
 #include <QRect>
 
-#include <vector>
-
 // Joins line segments into polylines for the painter, drawing a run when the
 // pen is about to change or a segment lies wholly beyond one side of the
 // visible area (those are left out: far outside the view they only cost).
@@ -25,15 +23,16 @@ public:
     // Draws what is gathered; the next line starts at the current point.
     void Flush();
 
+    // What of the painter's visible area segments may reach into.
+    static QRect Area(const QRect &view);
+    // Whether the segment lies wholly beyond one side of the area.
+    static bool Beyond(const QRect &area, QPoint a, QPoint b);
+
 private:
-    bool Outside(QPoint a, QPoint b) const;
-    void DrawFlatWithSquareEnds();
 
     QPainter &m_painter;
     QRect m_area;
     QPolygon m_run;
-    std::vector<QLine> m_lines;
-    QPolygon m_ends;
     QPoint m_current;
     bool m_started = false;
 };

@@ -194,6 +194,9 @@ void Frame(benchmark::State &state, const TLoad &load) {
         object.ShowOnMap = id <= load.objects;
     const double lon = map.Longitude(), step = 360.0 / (256 << 14);
     int frame = 0;
+    // What the overlay keeps is made in the first frame; the loop times the frames after it.
+    map.Redraw();
+    map.PaintFrame();
     for (auto _ : state) {
         if (load.panning)
             map.SetLongitude(lon + (frame++ % 2 ? step : 0));

@@ -197,7 +197,7 @@ TEST_F(ReportHourLoaderTest, HourFilesWrittenWithoutSyncReadBackAndACutOneIsAske
             if (row.RegTime >= HourStartOf(hour) && row.RegTime < HourStartOf(hour + 1))
                 fromServer.push_back(row.RegTime);
         for (const TTrackCacheRec &record : records)
-            fromFile.push_back(record.REG_TIME);
+            fromFile.push_back(TDateTime(record.REG_TIME)); // a copy: the packed field is not aligned
         ASSERT_EQ(fromFile.size(), fromServer.size());
         for (std::size_t i = 0; i < fromFile.size(); ++i)
             EXPECT_NEAR(fromFile[i], fromServer[i], 0.5 / MSecsPerDay) << i;

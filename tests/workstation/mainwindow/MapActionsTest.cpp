@@ -111,27 +111,31 @@ TEST_F(MapActions, WheelNotchesAddUpToOneZoomAndMapKeysReachTheirActions) {
     ASSERT_EVENTUALLY_EQ(control->CurrentZoom(), 10);
     EXPECT_EQ(window->Shortcuts->PendingNotches, 0);
 
-
-    // Keys go to the focused control; the window sees them first.
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-    QTest::keyClick(target, Qt::Key_Plus, Qt::KeypadModifier);
+    // Keys go to the focused control; the window sees them first. Focus moves
+    // when the window is activated, so each key goes where focus is then.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window.get(), key, modifiers);
+    };
+    press(Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(control->CurrentZoom(), 11);
-    QTest::keyClick(target, Qt::Key_Minus, Qt::KeypadModifier);
-    QTest::keyClick(target, Qt::Key_Minus, Qt::KeypadModifier);
+    press(Qt::Key_Minus, Qt::KeypadModifier);
+    press(Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_EQ(control->CurrentZoom(), 9);
-    QTest::keyClick(target, Qt::Key_Minus); // not the keypad's
+    press(Qt::Key_Minus); // not the keypad's
     EXPECT_EQ(control->CurrentZoom(), 9);
     const bool icons = map->ActionShowIcons->isChecked();
-    QTest::keyClick(target, Qt::Key_Asterisk, Qt::KeypadModifier);
+    press(Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_NE(map->ActionShowIcons->isChecked(), icons);
     map->SetMapMode(1); // the ruler
     map->RulerPoints.resize(2);
-    QTest::keyClick(target, Qt::Key_Escape);
+    press(Qt::Key_Escape);
     EXPECT_EQ(map->RulerPoints.size(), 1u);
     map->SetMapMode(0);
 
     window->MapWindow = nullptr; // as after the map window is gone
-    QTest::keyClick(target, Qt::Key_Plus, Qt::KeypadModifier);
+    press(Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(control->CurrentZoom(), 9);
     Wheel(120);
     EXPECT_FALSE(window->Shortcuts->MouseWheelTimer->isActive());

@@ -50,6 +50,8 @@ TEST_F(MapWindowActionsTest, OneLevelZoomsFollowTheLevelLimits) {
     EXPECT_TRUE(window->ActionCurZoomOut->isEnabled());
     window->ActionCurZoomIn->trigger();
     EXPECT_EQ(window->MapWindow->CurrentZoom(), top);
+    window->MapWindow->SetCurrentZoom(2); // every change of the view, not only the first
+    ASSERT_EVENTUALLY(!window->ActionCurZoomOut->isEnabled());
 }
 
 TEST_F(MapWindowActionsTest, TheToolBarShowsEveryButtonInANarrowDock) {

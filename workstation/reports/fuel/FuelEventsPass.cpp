@@ -29,10 +29,12 @@ constexpr double ValidEventKmPerDay = 5.0;
 int LocalMonth(TDateTime utc) { return ToQDateTime(UTCToLocal(utc)).date().month(); }
 
 // The stays and movements of the period (the motion rule with the engine
-// voltage as its power threshold) and the fuel each of them spent.
+// voltage as its power threshold) and the fuel each of them spent. It holds
+// the pass's point set itself, not a view of it: filling the gaps replaces
+// the set's storage after the phases were made.
 class TPhases {
 public:
-    TPhases(const TSMovePoint &object, std::span<const TTrackPoint> points, int fuelSystem, TDateTime periodStart)
+    TPhases(const TSMovePoint &object, const TTrackPointSet &points, int fuelSystem, TDateTime periodStart)
         : object_(object), points_(points), fuelSystem_(fuelSystem), phaseStart_(periodStart) {}
 
     void Next(const TTrackPoint &p, TDateTime previousTime, bool moving, double distance) {
@@ -104,7 +106,7 @@ private:
     }
 
     const TSMovePoint &object_;
-    std::span<const TTrackPoint> points_;
+    const TTrackPointSet &points_;
     int fuelSystem_;
     bool moving_ = false;
     TDateTime phaseStart_;

@@ -40,7 +40,7 @@ TCPRepParams::TCPRepParams(QWidget *owner, TPeriodPresets::TClock clock)
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
     sTabSheet1 = ObjectsBox();
-    Panels()->replaceWidget(sTabSheet1, sPageControl1);
+    delete Panels()->replaceWidget(sTabSheet1, sPageControl1); // the layout hands back the box's old item
     sPageControl1->addTab(sTabSheet1, QString());
     BuildZonesPage();
     sPageControl1->addTab(sTabSheet2, QString());

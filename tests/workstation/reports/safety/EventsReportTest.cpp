@@ -59,7 +59,8 @@ TEST_F(EventsReport, TheTrucksEngineAndTimeLossRowsInLocalTimeAndNavigationOnlyW
 
     RunAgain({TruckIndex}, EngineAndTimeLoss + QStringList{QStringLiteral("Navigator")});
     int navigation = 0;
-    for (const TPrintedEvent &row : Printed()[Name(TruckIndex)])
+    auto again = Printed();
+    for (const TPrintedEvent &row : again[Name(TruckIndex)])
         navigation += row.Text.startsWith(QStringLiteral("Навигация")) && row.Source == QStringLiteral("Navigator");
     EXPECT_GT(navigation, 0);
 }

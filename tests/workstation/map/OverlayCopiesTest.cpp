@@ -1,0 +1,162 @@
+// The overlay on a raster image draws the same pixels whether its shapes go
+// straight onto the painter or through what it keeps and copies.
+
+#include "workstation/map/IMapPixels.h"
+#include "workstation/map/MapOverlay.h"
+#include "workstation/map/OverlayLook.h"
+#include "workstation/map/ScreenPath.h"
+#include "workstation/map/ZoneLayerSource.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A degree is a thousand pixels; metres are the degrees; the view's left
+// and top edge move with Pan.
+class TLinearPixels : public IMapPixels {
+public:
+    QPoint Pan;
+    bool LatLonToPixel(double lat, double lon, double &x, double &y) const override {
+        double mx, my;
+        return DegreesToMetres(lat, lon, mx, my) && MetresToPixel(mx, my, x, y);
+    }
+    bool DegreesToMetres(double lat, double lon, double &x, double &y) const override {
+        x = lon;
+        y = lat;
+        return true;
+    }
+    bool MetresToPixel(double x, double y, double &px, double &py) const override {
+        px = x * 1000 - Pan.x();
+        py = y * 1000 - Pan.y();
+        return true;
+    }
+    TPathPixels::TView View() const override {
+        return {TExtents{double(Pan.x()), double(Pan.y()), 0, 0}, QSize(640, 480), 15};
+    }
+};
+
+class TNoZones : public IZoneLayerSource {
+public:
+    TZonesList &DrawnZones() override { return zones; }
+    const TZone *ZoneWithHandles() const override { return nullptr; }
+    TZonesList zones;
+};
+
+TTrackPoint PointAt(double x, double y, float speed, float course) {
+    TTrackPoint point;
+    point.O_X = float(x / 1000);
+    point.O_Y = float(y / 1000);
+    point.O_VEL = speed;
+    point.O_CUR = course;
+    point.Flags = tpNavValid;
+    return point;
+}
+
+class OverlayCopiesTest : public ::testing::Test {
+protected:
+    TSMovePointSet objects, userObjects;
+    TTrackSet paths;
+    TSMovePoint marker;
+    std::vector<TTrackPoint> ruler;
+    QList<QImage> pictures, eventIcons, zoneIcons;
+    TLinearPixels pixels;
+    TNoZones zones;
+    TMapOverlay overlay{pixels, zones, {objects, userObjects, paths, marker, ruler, pictures, eventIcons, zoneIcons}};
+
+    OverlayCopiesTest() {
+        QImage icon(17, 17, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(QColor(200, 0, 200, 128));
+        eventIcons = {icon, icon, icon, icon};
+    }
+
+    // A wandering path of the object: short steps, now and then a long one
+    // or one out of the view, slow runs, the speeds all over the range.
+    TTrackContainer &WanderingPath(quint32 key, quint64 objectId, int points, quint32 seed) {
+        auto &path = paths[key];
+        path = std::make_shared<TTrackContainer>();
+        path->ObjectId = objectId;
+        path->LoadState = TTrackLoadState::Ready;
+        path->Color = 0x8000FF;
+        QRandomGenerator random(seed);
+        double x = 320, y = 240;
+        for (int i = 0; i < points; ++i) {
+            const double reach = i % 97 == 0 ? 300 : i % 41 == 0 ? 40 : 4;
+            x = std::clamp(x + random.bounded(2 * reach) - reach, -200.0, 840.0);
+            y = std::clamp(y + random.bounded(2 * reach) - reach, -200.0, 680.0);
+            const float speed = (i / 7) % 5 == 0 ? 0.5f : float(random.bounded(130));
+            path->Points.push_back(PointAt(x, y, speed, float(random.bounded(360))));
+        }
+        return *path;
+    }
+
+    QImage Drawn(bool copies) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor(240, 236, 228));
+        QPainter painter(&image);
+        TOverlayLook look;
+        look.Copies = copies;
+        look.Selected = 6;
+        overlay.Draw(painter, look);
+        return image;
+    }
+
+    // Pixels that differ between the direct drawing and two passes through copies.
+    int Differing() {
+        const QImage direct = Drawn(false), copied = Drawn(true), again = Drawn(true);
+        int differing = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x)
+                differing += (direct.pixel(x, y) != copied.pixel(x, y)) + (direct.pixel(x, y) != again.pixel(x, y));
+        return differing;
+    }
+};
+
+TEST_F(OverlayCopiesTest, PathsLookTheSameInEveryViewAndAfterTheyChange) {
+    objects[7].LineType = 1;
+    objects[7].MinVel = 20;
+    WanderingPath(1, 7, 6000, 3);
+    TTrackContainer &oneColour = WanderingPath(2, 8, 3000, 4);
+    EXPECT_EQ(Differing(), 0);
+    pixels.Pan = QPoint(37, -25);
+    EXPECT_EQ(Differing(), 0) << "the view moved";
+    objects[8].Options = ooLowSpeedMotion;
+    oneColour.Points[100].O_VEL = 0;
+    oneColour.Points[200].O_X += 0.01f;
+    EXPECT_EQ(Differing(), 0) << "the points and the object's rule changed";
+}
+
+TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
+    QImage vehicle(24, 24, QImage::Format_ARGB32_Premultiplied);
+    vehicle.fill(QColor(0, 90, 200, 160));
+    pictures = {vehicle};
+    QRandomGenerator random(11);
+    for (quint64 id = 1; id <= 120; ++id) {
+        TSMovePoint &object = objects[id];
+        // Some near or over the edges, where tails and marks are cut.
+        const double x = random.bounded(700.0) - 30, y = random.bounded(560.0) - 40;
+        object.X = x / 1000;
+        object.Y = y / 1000;
+        object.ShowOnMap = true;
+        object.MapText = id % 9 == 0 ? QStringLiteral("W") : QStringLiteral("Truck %1 · ж").arg(id);
+        object.Speed = id % 5 == 0 ? 0 : float(random.bounded(140));
+        object.Course = float(random.bounded(360.0));
+        object.IconType = id % 4 == 0 ? 0 : 1;
+        object.LabelColor = id % 3 ? 0x00FFFF : 0xC0FFC0;
+        object.LabelTextColor = id % 2 ? 0 : 0x800000;
+        for (int i = 0; i < int(id % 9); ++i) {
+            const double reach = id % 7 == 0 ? 90 : 9;
+            object.Tail.push_back(TCoordPoint{0, (x - reach * (8 - i)) / 1000, (y + reach * (i % 3)) / 1000});
+        }
+    }
+    EXPECT_EQ(Differing(), 0);
+    pixels.Pan = QPoint(-13, 21);
+    objects[4].Speed = 33;
+    objects[5].MapText = QStringLiteral("Renamed");
+    objects[6].Tail.clear();
+    EXPECT_EQ(Differing(), 0) << "the view and some objects changed";
+}
+
+} // namespace

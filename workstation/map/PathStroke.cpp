@@ -1,0 +1,92 @@
+#include "workstation/map/PathStroke.h"
+
+#include "workstation/core/Colors.h"
+#include "workstation/map/OverlayCanvas.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr TColor Black = 0;
+constexpr TColor Yellow = 0x00FFFF;
+
+QPen RoundPen(int width, TColor color) {
+    return QPen(ToQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+} // namespace
+
+TDirectStroke::TDirectStroke(TSmartPen &pen, TSmartBrush &brush, const QRect &view)
+    : pen_(pen), brush_(brush), run_(pen.Painter(), view) {}
+
+void TDirectStroke::SetPen(int width, TColor color) {
+    if (width == pen_.Width() && color == pen_.Color())
+        return;
+    run_.Flush();
+    pen_.SetPen(width, color);
+}
+
+void TDirectStroke::Arrow(const QPolygon &arrow) {
+    SetPen(1, Black);
+    brush_.SetColor(Yellow);
+    pen_.Painter().drawPolygon(arrow);
+}
+
+TLayerStroke::TLayerStroke(QPainter &target, QImage &layer, TLineStamps &stamps)
+    : target_(target), layer_(layer), stamps_(stamps), pixels_(layer), area_(TPolylineRun::Area(layer.rect())) {}
+
+TLayerStroke::~TLayerStroke() {
+    painter_.reset();
+    drawn_ |= pixels_.Drawn();
+    if (drawn_.isEmpty())
+        return;
+    target_.drawImage(drawn_.topLeft(), layer_, drawn_);
+    // The layer is left transparent for the next path.
+    const qsizetype bytes = qsizetype(drawn_.width()) * 4;
+    for (int y = drawn_.top(); y <= drawn_.bottom(); ++y)
+        std::memset(layer_.scanLine(y) + qsizetype(drawn_.left()) * 4, 0, size_t(bytes));
+}
+
+QPainter &TLayerStroke::Painter() {
+    if (!painter_)
+        painter_.emplace(&layer_);
+    if (penChanged_) {
+        painter_->setPen(RoundPen(width_, color_));
+        penChanged_ = false;
+    }
+    return *painter_;
+}
+
+void TLayerStroke::SetPen(int width, TColor color) {
+    if (width == width_ && color == color_ && penSet_)
+        return;
+    width_ = width;
+    // Plain colours, most of them, are turned round here; the palette's go through Qt.
+    if (color != color_ || !penSet_)
+        rgb_ = color & 0xFF000000u ? ToQColor(color).rgba() | 0xFF000000u
+                                   : 0xFF000000u | qRgb(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
+    color_ = color;
+    penSet_ = penChanged_ = true;
+}
+
+void TLayerStroke::LineTo(QPoint point) {
+    if (point == current_)
+        return;
+    if (TPolylineRun::Beyond(area_, current_, point)) {
+        current_ = point;
+        return;
+    }
+    if (!stamps_.Draw(pixels_, current_, point, width_, rgb_)) {
+        Painter().drawLine(current_, point);
+        drawn_ |= QRect(current_, point).normalized().adjusted(-width_, -width_, width_, width_) & layer_.rect();
+    }
+    current_ = point;
+}
+
+void TLayerStroke::Arrow(const QPolygon &arrow) {
+    SetPen(1, Black);
+    QPainter &painter = Painter();
+    painter.setBrush(ToQColor(Yellow));
+    painter.drawPolygon(arrow);
+    drawn_ |= arrow.boundingRect().adjusted(-2, -2, 2, 2) & layer_.rect();
+}
