@@ -1,12 +1,14 @@
 #include "platform/sheet/OdsStyles.h"
 
+#include "platform/sheet/OdfNamespaces.h"
+
 #include <QRegularExpression>
 
 namespace {
 
-const QString Style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-const QString Fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-const QString Number = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
+using OdfNamespace::Fo;
+using OdfNamespace::Number;
+using OdfNamespace::Style;
 
 QChar NextDatePart(const QString &code, qsizetype from) {
     for (qsizetype at = from; at < code.size(); ++at) {

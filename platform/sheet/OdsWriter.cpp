@@ -1,6 +1,7 @@
 #include "platform/sheet/OdsWriter.h"
 
 #include "platform/datetime/DateTime.h"
+#include "platform/sheet/OdfNamespaces.h"
 #include "platform/sheet/OdsPackage.h"
 #include "platform/sheet/OdsStyles.h"
 #include "platform/sheet/SheetFile.h"
@@ -12,26 +13,28 @@
 
 namespace {
 
-const QString Office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QString Style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-const QString Text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString Table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString Draw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
-const QString Fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-const QString XLink = QStringLiteral("http://www.w3.org/1999/xlink");
-const QString Dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
-const QString Meta = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0");
-const QString NumberNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
-const QString Svg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+using OdfNamespace::Dc;
+using OdfNamespace::Draw;
+using OdfNamespace::Fo;
+using OdfNamespace::Meta;
+using OdfNamespace::Office;
+using OdfNamespace::Style;
+using OdfNamespace::Svg;
+using OdfNamespace::Table;
+using OdfNamespace::Text;
+using OdfNamespace::XLink;
+
 const QString SpreadsheetType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
 
 void StartDocument(QXmlStreamWriter &xml, const QString &root) {
     xml.writeStartDocument();
     const std::pair<QString, QString> namespaces[] = {
-        {Office, QStringLiteral("office")}, {Style, QStringLiteral("style")},    {Text, QStringLiteral("text")},
-        {Table, QStringLiteral("table")},   {Draw, QStringLiteral("draw")},      {Fo, QStringLiteral("fo")},
-        {XLink, QStringLiteral("xlink")},   {Dc, QStringLiteral("dc")},          {Meta, QStringLiteral("meta")},
-        {NumberNs, QStringLiteral("number")}, {Svg, QStringLiteral("svg")}};
+        {Office, QStringLiteral("office")}, {Style, QStringLiteral("style")},
+        {Text, QStringLiteral("text")},     {Table, QStringLiteral("table")},
+        {Draw, QStringLiteral("draw")},     {Fo, QStringLiteral("fo")},
+        {XLink, QStringLiteral("xlink")},   {Dc, QStringLiteral("dc")},
+        {Meta, QStringLiteral("meta")},     {OdfNamespace::Number, QStringLiteral("number")},
+        {Svg, QStringLiteral("svg")}};
     for (const auto &[uri, prefix] : namespaces)
         xml.writeNamespace(uri, prefix);
     xml.writeStartElement(Office, root);

@@ -23,7 +23,6 @@
 
 namespace {
 
-const QColor Land(0xF2, 0xEF, 0xE9);
 const QColor EmptyFill(0xEE, 0xEC, 0xE7), EmptyLines(0xDD, 0xDA, 0xD3);
 
 // Pixels of roads: neither land nor the empty tile's pattern.
@@ -32,7 +31,7 @@ int RoadPixels(const QImage &image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            roads += c != Land && c != EmptyFill && c != EmptyLines;
+            roads += c != TileServerFixture::Land && c != EmptyFill && c != EmptyLines;
         }
     return roads;
 }

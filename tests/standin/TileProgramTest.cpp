@@ -14,13 +14,11 @@
 
 namespace {
 
-const QColor Land(0xF2, 0xEF, 0xE9);
-
 int LandPixels(const QImage &image) {
     int land = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            land += image.pixelColor(x, y) == Land;
+            land += image.pixelColor(x, y) == TileServerFixture::Land;
     return land;
 }
 

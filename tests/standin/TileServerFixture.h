@@ -6,6 +6,7 @@
 #include "standin/tiles/RoadTiles.h"
 #include "standin/tiles/TileService.h"
 
+#include <QColor>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 struct TileServerFixture : ::testing::Test {
     static constexpr int StandinProvider = 1100;
     static constexpr double DemoLongitude = 37.6173, DemoLatitude = 55.7558;
+    static inline const QColor Land{0xF2, 0xEF, 0xE9}; // where no road is drawn
 
     static RoadTiles &Roads() {
         static RoadTiles roads = [] {

@@ -14,6 +14,8 @@ class QTreeWidgetItem;
 
 // One sensor of an object.
 struct TSensorInfo {
+    static constexpr quint8 Analog = 1, Digital = 2, Fuel = 3; // the kinds of SType
+
     QString Name;
     QString StatusText;
     QString UFormat = QStringLiteral("0.0");

@@ -30,6 +30,9 @@ private:
     int Tank;
 };
 
+// A run shorter than this (km) gives no consumption per 100 km.
+constexpr double ShortestRateRunKm = 5;
+
 // Where a fill really began: the lowest level within 6 min 30 s before start,
 // not going back beyond `limit` (the end of the previous fuel event), ties to
 // the earlier point. Returns start at once when more than maxCount points lie

@@ -1,20 +1,22 @@
 #include "workstation/mainwindow/EventRows.h"
 
 #include "platform/datetime/DateTimeFormat.h"
+#include "workstation/core/Color.h"
 #include "workstation/core/PlaceRange.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <QCoreApplication>
 
+namespace EventRows {
+
 namespace {
 
+// Inside the namespace, so that it is the one its functions find.
 QString tr(const char *text) { return QCoreApplication::translate("EventRows", text); }
 
-constexpr TColor Red = 255;
+using Colors::Red;
 
 } // namespace
-
-namespace EventRows {
 
 QString SourceText(quint32 eventCode, const TSMovePoint &object) {
     if (eventCode < 100 || (eventCode >= 999 && eventCode <= 2004)) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString InterfaceKey = OptionsBaseKey + QStringLiteral("\\Interface");
-
 QString HeadName(std::size_t index) { return QStringLiteral("Head") + QString::number(index); }
 
 template <typename Read, typename Value> void ReadInto(Value &target, Read read, Value fallback) {
@@ -21,8 +19,8 @@ template <typename Read, typename Value> void ReadInto(Value &target, Read read,
 } // namespace
 
 void LoadInterfaceSettings(TInterfaceSettings &settings) {
-    TRegistry registry(TRegistry::ReadingRoot(InterfaceKey));
-    if (!registry.OpenKeyReadOnly(InterfaceKey)) {
+    TRegistry registry(TRegistry::ReadingRoot(OptionsInterfaceKey));
+    if (!registry.OpenKeyReadOnly(OptionsInterfaceKey)) {
         settings.Language = QStringLiteral("ru");
         settings.HoldInView = true;
         settings.ViewMessagesWin = true;
@@ -50,7 +48,7 @@ void LoadInterfaceSettings(TInterfaceSettings &settings) {
 
 void SaveInterfaceSettings(const TInterfaceSettings &settings) {
     TRegistry registry(HKEY_CURRENT_USER);
-    if (!registry.OpenKey(InterfaceKey, true))
+    if (!registry.OpenKey(OptionsInterfaceKey, true))
         return;
     TQuietWriter write(registry);
     write.Text(QStringLiteral("Language"), settings.Language);

@@ -8,7 +8,6 @@
 
 namespace {
 const QString kId = QStringLiteral("ID");
-const QString kReaded = QStringLiteral("READED");
 } // namespace
 
 TMessageCache::TMessageCache(QString fileName) : m_fileName(std::move(fileName))
@@ -24,7 +23,7 @@ void TMessageCache::CreateStructure()
                          {QStringLiteral("STATE"), TFieldType::Integer, false},
                          {QStringLiteral("RTF"), TFieldType::Blob, false},
                          {QStringLiteral("TXT"), TFieldType::Text, false},
-                         {kReaded, TFieldType::Integer, false}});
+                         {ReadColumn, TFieldType::Integer, false}});
     m_table.SetIndex({kId});
 }
 
@@ -34,7 +33,7 @@ void TMessageCache::Load()
         return;
     try {
         m_table.LoadFromFile(m_fileName);
-        if (m_table.FindColumn(kId) < 0 || m_table.FindColumn(kReaded) < 0)
+        if (m_table.FindColumn(kId) < 0 || m_table.FindColumn(ReadColumn) < 0)
             throw ELocalTableError("not a message cache");
     } catch (const ELocalTableError &e) {
         DebugLog(QStringLiteral("message cache %1 unreadable: %2").arg(m_fileName, QString::fromUtf8(e.what())));
@@ -52,7 +51,7 @@ int TMessageCache::UnreadCount()
 {
     int unread = 0;
     for (m_table.First(); !m_table.Eof(); m_table.Next())
-        unread += m_table.Value(kReaded).toInt() == 0;
+        unread += m_table.Value(ReadColumn).toInt() == 0;
     return unread;
 }
 
@@ -71,7 +70,7 @@ void TMessageCache::Merge(const QList<TUserMessage> &fetched)
         m_table.SetValue(QStringLiteral("GR_ID"), m.GrId);
         m_table.SetValue(QStringLiteral("STATE"), m.State);
         m_table.SetValue(QStringLiteral("RTF"), m.Rtf);
-        m_table.SetValue(kReaded, 0);
+        m_table.SetValue(ReadColumn, 0);
         m_table.Post();
     }
     Save();
@@ -79,10 +78,10 @@ void TMessageCache::Merge(const QList<TUserMessage> &fetched)
 
 void TMessageCache::MarkRead(TLocalTable &cursor)
 {
-    if (cursor.IsEmpty() || cursor.Value(kReaded).toInt() != 0)
+    if (cursor.IsEmpty() || cursor.Value(ReadColumn).toInt() != 0)
         return;
     cursor.Edit();
-    cursor.SetValue(kReaded, 1);
+    cursor.SetValue(ReadColumn, 1);
     cursor.Post();
     Save();
 }
@@ -90,10 +89,10 @@ void TMessageCache::MarkRead(TLocalTable &cursor)
 void TMessageCache::MarkAllUnread()
 {
     for (m_table.First(); !m_table.Eof(); m_table.Next()) {
-        if (m_table.Value(kReaded).toInt() == 0)
+        if (m_table.Value(ReadColumn).toInt() == 0)
             continue;
         m_table.Edit();
-        m_table.SetValue(kReaded, 0);
+        m_table.SetValue(ReadColumn, 0);
         m_table.Post();
     }
     Save();

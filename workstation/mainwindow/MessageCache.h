@@ -22,6 +22,9 @@ struct TUserMessage {
 // survive a refetch and a crash, and no file is shared between threads.
 class TMessageCache {
 public:
+    // The column that marks a message read (1) or not (0).
+    static inline const QString ReadColumn = QStringLiteral("READED");
+
     explicit TMessageCache(QString fileName);
 
     const QString &FileName() const { return m_fileName; }

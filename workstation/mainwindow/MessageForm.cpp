@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kReaded = QStringLiteral("READED");
-
 // Message bodies come from the server: the view follows no link and loads
 // nothing, whatever the text names.
 class TClosedBrowser : public QTextBrowser {
@@ -37,7 +35,8 @@ TMessageForm::TMessageForm(QWidget *owner, TMessageCache &cache, int groupId, QS
     BuildLayout();
     Retranslate();
     Messages.CloneCursor(cache_.Table());
-    Messages.SetFilter([](const TLocalRowReader &row) { return row.AsInteger(kReaded) == 0; });
+    Messages.SetFilter(
+        [](const TLocalRowReader &row) { return row.AsInteger(TMessageCache::ReadColumn) == 0; });
     Messages.SetFiltered(true);
     RefreshView();
     ActionReadFromServerExecute();
@@ -167,7 +166,7 @@ void TMessageForm::SetFiltered(bool filtered) {
 
 void TMessageForm::RefreshView() {
     const bool current = !Messages.IsEmpty();
-    const bool read = current && Messages.AsInteger(kReaded) != 0;
+    const bool read = current && Messages.AsInteger(TMessageCache::ReadColumn) != 0;
     const int place = Messages.RecNo();
     const int shown = Messages.RecordCount();
 

@@ -5,6 +5,7 @@
 
 // The dispatcher's options key; its subkeys hold the options and the layout.
 inline const QString OptionsBaseKey = QStringLiteral("\\SOFTWARE\\Tovrin\\Kalvisto\\Disp");
+inline const QString OptionsInterfaceKey = OptionsBaseKey + QStringLiteral("\\Interface");
 
 // The proxy of the program's HTTP clients, as one plain value.
 struct TProxyOptions {

@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString InterfaceKey = OptionsBaseKey + QStringLiteral("\\Interface");
 // The gateway's and the proxy's port when none or no number is stored.
 constexpr int DefaultPortNumber = 8080;
 const QString DefaultPort = QString::number(DefaultPortNumber);
@@ -90,11 +89,11 @@ void TOptionsModel::ListComPorts() { comPorts_ = ports_.PortNames(); }
 
 void TOptionsModel::LoadSettings() {
     Reading reading;
-    if (!reading.Registry.KeyExists(InterfaceKey)) {
+    if (!reading.Registry.KeyExists(OptionsInterfaceKey)) {
         reading.Registry.SetRootKey(HKEY_LOCAL_MACHINE);
         reading.WriteBack = true;
     }
-    if (!reading.Registry.KeyExists(InterfaceKey)) {
+    if (!reading.Registry.KeyExists(OptionsInterfaceKey)) {
         const TOptionValues held = values_;
         values_ = TOptionValues();
         values_.Server = FirstUpdateServer();

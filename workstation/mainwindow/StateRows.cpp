@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
+#include "workstation/core/Color.h"
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"
 
@@ -12,9 +13,9 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("StateRows", text); }
 
-constexpr TColor Red = 255;
-constexpr TColor Yellow = 0xFFFF;
-constexpr TColor Green = 0x8000;
+using Colors::Green;
+using Colors::Red;
+using Colors::Yellow;
 constexpr TColor NoReactionColour = 0x1FFFFFFF;
 constexpr double OneMinute = 1.0 / 1440;
 

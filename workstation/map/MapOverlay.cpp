@@ -1,5 +1,6 @@
 #include "workstation/map/MapOverlay.h"
 
+#include "workstation/core/Color.h"
 #include "workstation/map/IMapPixels.h"
 #include "workstation/map/OverlayLook.h"
 #include "workstation/map/PixelExact.h"
@@ -8,11 +9,11 @@
 
 namespace {
 
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
-constexpr TColor Grey = 0x808080;
-constexpr TColor White = 0xFFFFFF;
-constexpr TColor Yellow = 0x00FFFF;
+using Colors::Blue;
+using Colors::Grey;
+using Colors::Red;
+using Colors::White;
+using Colors::Yellow;
 
 } // namespace
 

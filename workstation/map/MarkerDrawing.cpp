@@ -1,5 +1,6 @@
 #include "workstation/map/MarkerDrawing.h"
 
+#include "workstation/core/Color.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/map/IMapPixels.h"
 #include "workstation/map/OverlayCanvas.h"
@@ -8,8 +9,8 @@
 
 namespace {
 
-constexpr TColor Black = 0;
-constexpr TColor White = 0xFFFFFF;
+using Colors::Black;
+using Colors::White;
 
 } // namespace
 

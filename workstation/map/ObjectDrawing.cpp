@@ -1,5 +1,6 @@
 #include "workstation/map/ObjectDrawing.h"
 
+#include "workstation/core/Color.h"
 #include "workstation/map/IMapPixels.h"
 #include "workstation/map/MapGeometry.h"
 #include "workstation/map/OverlayCanvas.h"
@@ -14,11 +15,11 @@
 
 namespace {
 
-constexpr TColor Black = 0;
-constexpr TColor Red = 0x0000FF;
-constexpr TColor White = 0xFFFFFF;
-constexpr TColor Yellow = 0x00FFFF;
-constexpr TColor Blue = 0xFF0000;
+using Colors::Black;
+using Colors::Blue;
+using Colors::Red;
+using Colors::White;
+using Colors::Yellow;
 constexpr TColor TailColor = 0x77BBFF;
 constexpr TColor UserLabelColor = 0xC0DCC0;
 constexpr double RadiansPerDegree = M_PI / 180;

@@ -1,5 +1,6 @@
 #include "workstation/map/OverlayCanvas.h"
 
+#include "workstation/core/Color.h"
 #include "workstation/core/Colors.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
@@ -11,8 +12,8 @@
 namespace {
 
 constexpr TColor HatchColor = 0xC0C0C0;
-constexpr TColor Black = 0;
-constexpr TColor Grey = 0x808080;
+using Colors::Black;
+using Colors::Grey;
 // Labels change with the objects' texts; past this many the widths start over.
 constexpr qsizetype MaxKeptWidths = 65536;
 

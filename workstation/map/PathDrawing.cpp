@@ -1,6 +1,7 @@
 #include "workstation/map/PathDrawing.h"
 
 #include "platform/datetime/FloatFormat.h"
+#include "workstation/core/Color.h"
 #include "workstation/core/Colors.h"
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-constexpr TColor Black = 0;
-constexpr TColor Grey = 0x808080;
-constexpr TColor Yellow = 0x00FFFF;
-constexpr TColor Silver = 0xC0C0C0;
+using Colors::Black;
+using Colors::Grey;
+using Colors::Silver;
+using Colors::Yellow;
 constexpr int ArrowSpacingSquared = 4000;
 
 // The arrow at (x, y) pointing along the course.

@@ -1,5 +1,6 @@
 #include "workstation/map/PathStroke.h"
 
+#include "workstation/core/Color.h"
 #include "workstation/core/Colors.h"
 #include "workstation/map/OverlayCanvas.h"
 
@@ -7,8 +8,8 @@
 
 namespace {
 
-constexpr TColor Black = 0;
-constexpr TColor Yellow = 0x00FFFF;
+using Colors::Black;
+using Colors::Yellow;
 
 QPen RoundPen(int width, TColor color) {
     return QPen(ToQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

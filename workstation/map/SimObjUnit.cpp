@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int Side = 33;
-constexpr int Centre = 16;
+constexpr int MarkerSide = 33;
+constexpr int MarkerCentre = 16;
 
 } // namespace
 
@@ -18,13 +18,13 @@ TSimObject::TSimObject(QWidget *map) : QWidget(map) {
     setObjectName(QStringLiteral("SimObject"));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
-    setGeometry(-100 - Centre, -100 - Centre, Side, Side);
+    setGeometry(-100 - MarkerCentre, -100 - MarkerCentre, MarkerSide, MarkerSide);
     hide();
 }
 
 void TSimObject::MoveTo(int x, int y, float course) {
     m_course = course;
-    setGeometry(x - Centre, y - Centre, Side, Side);
+    setGeometry(x - MarkerCentre, y - MarkerCentre, MarkerSide, MarkerSide);
     update();
 }
 
@@ -35,11 +35,12 @@ void TSimObject::paintEvent(QPaintEvent *) {
 
 QPolygon TSimObject::ArrowPoints(float course) {
     const double angle = (course + 270) * M_PI / 180, sine = std::sin(angle), cosine = std::cos(angle);
-    const std::array<QPoint, 4> corners{QPoint(Centre - 12, Centre + 8), QPoint(Centre - 4, Centre),
-                                        QPoint(Centre - 12, Centre - 8), QPoint(Centre + 12, Centre)};
+    const std::array<QPoint, 4> corners{
+        QPoint(MarkerCentre - 12, MarkerCentre + 8), QPoint(MarkerCentre - 4, MarkerCentre),
+        QPoint(MarkerCentre - 12, MarkerCentre - 8), QPoint(MarkerCentre + 12, MarkerCentre)};
     QPolygon arrow;
     for (const QPoint &corner : corners)
-        arrow << MapGeometry::RotatePoint(corner.x(), corner.y(), sine, cosine, Centre, Centre);
+        arrow << MapGeometry::RotatePoint(corner.x(), corner.y(), sine, cosine, MarkerCentre, MarkerCentre);
     return arrow;
 }
 

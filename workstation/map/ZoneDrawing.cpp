@@ -1,4 +1,6 @@
 // Geofences on the map: their pixel geometry for the view, their shapes and
+
+#include "workstation/core/Color.h"
 // names, and the handles of the one being edited.
 
 #include "workstation/map/ZoneDrawing.h"
@@ -14,11 +16,11 @@
 
 namespace {
 
-constexpr TColor Black = 0;
-constexpr TColor Grey = 0x808080;
+using Colors::Black;
+using Colors::Grey;
 constexpr TColor DarkGreen = 0x008000;
-constexpr TColor White = 0xFFFFFF;
-constexpr TColor Yellow = 0x00FFFF;
+using Colors::White;
+using Colors::Yellow;
 // The span in degrees of longitude over which the map's scale at a zone is taken.
 constexpr double ScaleSpan = 0.01;
 

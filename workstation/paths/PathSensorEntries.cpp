@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int SensorAnalog = 1;
-constexpr int SensorDigital = 2;
-constexpr int SensorFuel = 3;
 constexpr int AnalogFuelSensorId = 1000;
 
 QString Translated(const char *text) { return QCoreApplication::translate("TTrackParamsFrm", text); }
@@ -16,11 +13,11 @@ QString Translated(const char *text) { return QCoreApplication::translate("TTrac
 // The entry text of a sensor, empty for kinds that are not charted.
 QString EntryText(unsigned id, const TSensorInfo &sensor) {
     switch (sensor.SType) {
-    case SensorAnalog:
+    case TSensorInfo::Analog:
         return sensor.Name + Translated(" (analog)");
-    case SensorDigital:
+    case TSensorInfo::Digital:
         return sensor.Name + Translated(" (digital)");
-    case SensorFuel:
+    case TSensorInfo::Fuel:
         return sensor.Name + (id == AnalogFuelSensorId ? Translated(" (analog)") : Translated(" (fuel)"));
     default:
         return {};
@@ -59,7 +56,7 @@ bool FitsPath(const std::vector<TPathSensorEntry> &entries, const std::vector<bo
     for (size_t i = 0; i < entries.size() && i < checked.size(); ++i) {
         if (!checked[i] || !entries[i].HasSensor)
             continue;
-        ++(entries[i].Kind == SensorDigital ? digital : analog);
+        ++(entries[i].Kind == TSensorInfo::Digital ? digital : analog);
     }
     return analog <= TTrackContainer::MaxAnalogSlots && digital <= TTrackContainer::MaxDigitalSlots;
 }

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int SensorAnalog = 1;
-constexpr int SensorDigital = 2;
 constexpr int UnivIn1Column = 12;
 constexpr int UnivIn2Column = 11;
 
@@ -46,8 +44,8 @@ bool ShowsFuelEvents(const TSMovePoint &object, const std::vector<TPathSensorEnt
                      const std::vector<bool> &checked) {
     bool shows = false;
     ForCheckedSensors(object, entries, checked, [&shows](unsigned, const TSensorInfo &sensor) {
-        if (sensor.SType != SensorAnalog && sensor.SType != SensorDigital && sensor.TrackColumn >= 8 &&
-            sensor.TrackColumn <= 10)
+        if (sensor.SType != TSensorInfo::Analog && sensor.SType != TSensorInfo::Digital &&
+            sensor.TrackColumn >= 8 && sensor.TrackColumn <= 10)
             shows = true;
     });
     return shows;
@@ -61,12 +59,13 @@ void Build(TTrackContainer &path, const TSMovePoint &object, const std::vector<T
     path.DigitalBits.fill(0);
     path.DigSensors = {};
     ForCheckedSensors(object, entries, checked, [&](unsigned id, const TSensorInfo &sensor) {
-        if (sensor.SType == SensorDigital) {
+        if (sensor.SType == TSensorInfo::Digital) {
             if (path.DigitalCount < TTrackContainer::MaxDigitalSlots)
                 AddDigital(path, id, sensor, reactions);
         } else if (path.AnalogCount < TTrackContainer::MaxAnalogSlots) {
-            const int column =
-                sensor.SType == SensorAnalog ? (sensor.MappedIn == 1 ? UnivIn1Column : UnivIn2Column) : sensor.TrackColumn;
+            const int column = sensor.SType == TSensorInfo::Analog
+                                   ? (sensor.MappedIn == 1 ? UnivIn1Column : UnivIn2Column)
+                                   : sensor.TrackColumn;
             path.AnalogColumns[size_t(path.AnalogCount++)] = column;
         }
     });

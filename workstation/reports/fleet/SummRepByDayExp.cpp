@@ -6,11 +6,9 @@
 
 namespace {
 
+using TSheet = TSummarySheetExporter;
 using TWriter = TSummarySheetExporter::TWriter;
 using THeading = TSummarySheetExporter::THeading;
-
-const char *const HoursMinutes = QT_TRANSLATE_NOOP("TCommReportExp", "h./m.");
-const char *const Percent = "%";
 
 const std::vector<int> ByDayWidths = {3500, 1200, 1900, 1700, 1500, 1600, 1500, 1700,
                                       1400, 1200, 1400, 1200, 1400, 1400, 1000, 2000};
@@ -26,9 +24,11 @@ const std::vector<THeading> ByDayHeadings = {
     {'G', 'G', QT_TRANSLATE_NOOP("TCommReportExp", "Exp. of fuel on 100 km")},
     {'H', 'H', QT_TRANSLATE_NOOP("TCommReportExp", "Wasted fuel, litres")},
     {'I', 'I', QT_TRANSLATE_NOOP("TCommReportExp", "Final volume")},
-    {'J', 'K', QT_TRANSLATE_NOOP("TCommReportExp", "Moving time"), HoursMinutes, Percent},
-    {'L', 'M', QT_TRANSLATE_NOOP("TCommReportExp", "Parking (the engine is got)"), HoursMinutes, Percent},
-    {'N', 'O', QT_TRANSLATE_NOOP("TCommReportExp", "Parking (idling)"), HoursMinutes, Percent},
+    {'J', 'K', QT_TRANSLATE_NOOP("TCommReportExp", "Moving time"), TSheet::HoursMinutes, TSheet::Percent},
+    {'L', 'M', QT_TRANSLATE_NOOP("TCommReportExp", "Parking (the engine is got)"), TSheet::HoursMinutes,
+     TSheet::Percent},
+    {'N', 'O', QT_TRANSLATE_NOOP("TCommReportExp", "Parking (idling)"), TSheet::HoursMinutes,
+     TSheet::Percent},
     {'P', 'P', QT_TRANSLATE_NOOP("TCommReportExp", "Mileage, km")},
 };
 

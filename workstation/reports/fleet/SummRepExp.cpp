@@ -38,8 +38,8 @@ const char *const PerEngineHour = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel cons
 const char *const OdometerDeparture = QT_TRANSLATE_NOOP("TCommReportExp", "indications of the odometer, departure");
 const char *const OdometerEntrance = QT_TRANSLATE_NOOP("TCommReportExp", "indications of the odometer, entrance");
 const char *const SpentByNorm = QT_TRANSLATE_NOOP("TCommReportExp", "Spent by norme");
-const char *const HoursMinutes = QT_TRANSLATE_NOOP("TCommReportExp", "h./m.");
-const char *const Percent = "%";
+const char *const HoursMinutes = TSummarySheetExporter::HoursMinutes;
+const char *const Percent = TSummarySheetExporter::Percent;
 
 using TWriter = TSummarySheetExporter::TWriter;
 using TColumn = TSummarySheetExporter::TColumn;

@@ -8,13 +8,12 @@ namespace {
 
 using S = const TSummarySources &;
 
-TReportValue Text(const QString &text) { return TReportValue::Text(text); }
-
 // The local clock time of a movement's start or end; empty without movement.
 TSummaryVariables::TAnswer MoveClock(TDateTime TSummaryValues::*time) {
     return [time](S s) {
         const TDateTime utc = s.Values ? s.Values->*time : 0;
-        return Text(utc == 0 ? QString() : FormatDateTime(QStringLiteral("hh:nn:ss"), UTCToLocal(utc)));
+        return TReportValue::Text(utc == 0 ? QString()
+                                           : FormatDateTime(QStringLiteral("hh:nn:ss"), UTCToLocal(utc)));
     };
 }
 
@@ -35,13 +34,17 @@ TSummaryVariables::TVocabulary TSummaryVariables::SummaryByDays() {
     days = Inserting(std::move(days), QStringLiteral("L_MAXVEL"),
                      {{QStringLiteral("L_VEL"), Label(QT_TR_NOOP("Velocity"))},
                       {QStringLiteral("L_AVERVEL"), Label(QT_TR_NOOP("Average"))},
-                      {QStringLiteral("AVERVEL"),
-                       [](S s) { return Text(Number(s, "0", s.Values ? s.Values->AverageSpeed : 0)); }}});
+                      {QStringLiteral("AVERVEL"), [](S s) {
+                           return TReportValue::Text(Number(s, "0", s.Values ? s.Values->AverageSpeed : 0));
+                       }}});
     days = Inserting(std::move(days), QStringLiteral("L_EXP_ON_MH"),
-                     {{QStringLiteral("WORKTIME0F"),
-                       [](S s) { return Text(HoursClockText(s.Values ? s.Values->EngineOnTime : 0)); }}});
-    return Inserting(std::move(days), QString(),
-                     {{QStringLiteral("L_DAY"), Label(QT_TR_NOOP("Date"))},
-                      {QStringLiteral("DAY"), [](S s) { return Text(FormatDateTime(ShortDateFormat(), TDateTime(s.DayNumber))); }},
-                      {QStringLiteral("DRIVERS"), [](S s) { return Text(s.DriversText); }}});
+                     {{QStringLiteral("WORKTIME0F"), [](S s) {
+                           return TReportValue::Text(HoursClockText(s.Values ? s.Values->EngineOnTime : 0));
+                       }}});
+    return Inserting(
+        std::move(days), QString(),
+        {{QStringLiteral("L_DAY"), Label(QT_TR_NOOP("Date"))},
+         {QStringLiteral("DAY"),
+          [](S s) { return TReportValue::Text(FormatDateTime(ShortDateFormat(), TDateTime(s.DayNumber))); }},
+         {QStringLiteral("DRIVERS"), [](S s) { return TReportValue::Text(s.DriversText); }}});
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
-
 constexpr const char *OverSpeedFilter = QT_TRANSLATE_NOOP("TZoneFilterBox", "Show violations of only");
 constexpr const char *EventsFilter = QT_TRANSLATE_NOOP("TZoneFilterBox", "Only events that occurred");
 
@@ -139,7 +137,8 @@ void TParamEditBase::LoadSettings(const QString &fileName) {
         UseCach->setChecked(file.ReadBool(QString::fromLatin1(Rules.CacheSection), QStringLiteral("UseCach"), true));
     ObjectsTree->ApplyMarks(ReportSettingsFile::ReadMarkedNodes(file));
     if (ZoneBox) {
-        ZoneFilterCheckBox->setChecked(file.ReadBool(Common, QStringLiteral("ZonesFilter"), false));
+        ZoneFilterCheckBox->setChecked(
+            file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ZonesFilter"), false));
         ZoneBox->ReadZones(file);
     }
     ReadOwnKeys(file);
@@ -154,7 +153,8 @@ bool TParamEditBase::SaveSettings(const QString &fileName) const {
     period.TimeTo = GetTimeTo();
     period.WritePeriod(file, QString::fromLatin1(Rules.PageSection));
     if (ZoneBox)
-        file.WriteBool(Common, QStringLiteral("ZonesFilter"), ZoneFilterCheckBox->isChecked());
+        file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ZonesFilter"),
+                       ZoneFilterCheckBox->isChecked());
     if (Rules.CacheSection)
         file.WriteBool(QString::fromLatin1(Rules.CacheSection), QStringLiteral("UseCach"), UseCach->isChecked());
     WriteOwnKeys(file);

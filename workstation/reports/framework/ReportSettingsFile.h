@@ -12,6 +12,9 @@ class TMemIniFile;
 // of. The file sits beside the report's prepared-report file.
 namespace ReportSettingsFile {
 
+// The section of the values that all of a report's dialogs share.
+inline const QString CommonSection = QStringLiteral("Common");
+
 // The prepared-report file's name with the extension ".rpi".
 QString SettingsFileName(const QString &reportFile);
 

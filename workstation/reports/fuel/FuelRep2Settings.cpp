@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 const QString Filter = QStringLiteral("Filter");
 
 int ReadBounded(const TCustomIniFile &file, const QString &key, int fallback, int most) {
@@ -24,15 +23,17 @@ TFuel2RepSettings TFuel2RepSettings::Read(const QString &fileName, TDateTime tod
     settings.TimeFrom = EncodeDateTime(DateOf(today));
     settings.TimeTo = EndOfDay(today);
     const TMemIniFile file(fileName);
-    settings.UseCach = file.ReadBool(Common, QStringLiteral("UseCach"), true);
+    settings.UseCach = file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("UseCach"), true);
     settings.ZonesFilter = file.ReadBool(PeriodSection, QStringLiteral("ZonesFilter"), false);
     settings.ReadPeriod(file);
-    settings.ShowFuelChart = file.ReadBool(Common, QStringLiteral("ShowFuelChart"), false);
-    settings.ShowCalcFuelChart = file.ReadBool(Common, QStringLiteral("ShowCalcFuelChart"), false);
-    settings.ShowPlus = file.ReadBool(Common, QStringLiteral("ShowPlus"), false);
-    settings.ShowMinus = file.ReadBool(Common, QStringLiteral("ShowMinus"), false);
-    settings.ShowGif = file.ReadBool(Common, QStringLiteral("ShowGif"), false);
-    settings.ShowColor = file.ReadBool(Common, QStringLiteral("ShowColor"), false);
+    settings.ShowFuelChart =
+        file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowFuelChart"), false);
+    settings.ShowCalcFuelChart =
+        file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowCalcFuelChart"), false);
+    settings.ShowPlus = file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowPlus"), false);
+    settings.ShowMinus = file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowMinus"), false);
+    settings.ShowGif = file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowGif"), false);
+    settings.ShowColor = file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowColor"), false);
     settings.UseVelFilter = file.ReadBool(Filter, QStringLiteral("UseVelFilter"), false);
     settings.MaxVel = ReadBounded(file, QStringLiteral("MaxVel"), settings.MaxVel, MaxLimit);
     settings.MinVol = ReadBounded(file, QStringLiteral("MinVol"), settings.MinVol, MaxLimit);
@@ -49,13 +50,13 @@ bool TFuel2RepSettings::Write(const QString &fileName) const {
     file.Clear();
     WritePeriod(file);
     file.WriteBool(PeriodSection, QStringLiteral("ZonesFilter"), ZonesFilter);
-    file.WriteBool(Common, QStringLiteral("UseCach"), UseCach);
-    file.WriteBool(Common, QStringLiteral("ShowFuelChart"), ShowFuelChart);
-    file.WriteBool(Common, QStringLiteral("ShowCalcFuelChart"), ShowCalcFuelChart);
-    file.WriteBool(Common, QStringLiteral("ShowPlus"), ShowPlus);
-    file.WriteBool(Common, QStringLiteral("ShowMinus"), ShowMinus);
-    file.WriteBool(Common, QStringLiteral("ShowGif"), ShowGif);
-    file.WriteBool(Common, QStringLiteral("ShowColor"), ShowColor);
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("UseCach"), UseCach);
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowFuelChart"), ShowFuelChart);
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowCalcFuelChart"), ShowCalcFuelChart);
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowPlus"), ShowPlus);
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowMinus"), ShowMinus);
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowGif"), ShowGif);
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowColor"), ShowColor);
     file.WriteBool(Filter, QStringLiteral("UseVelFilter"), UseVelFilter);
     file.WriteInteger(Filter, QStringLiteral("MaxVel"), MaxVel);
     file.WriteInteger(Filter, QStringLiteral("MinVol"), MinVol);

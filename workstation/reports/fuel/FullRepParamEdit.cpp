@@ -1,13 +1,12 @@
 #include "workstation/reports/fuel/FullRepParamEdit.h"
 
 #include "platform/inifile/IniFile.h"
+#include "workstation/reports/framework/ReportSettingsFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 namespace {
-
-const QString Common = QStringLiteral("Common");
 
 QCheckBox *NewCheckBox(QWidget *parent, const char *name, const QString &caption) {
     auto *box = new QCheckBox(caption, parent);
@@ -41,16 +40,23 @@ TFullChDRepPForm::TFullChDRepPForm(QWidget *owner, TPeriodPresets::TClock clock)
 void TFullChDRepPForm::ShowFuelChartClick() { CalcFuelCheckBox->setEnabled(ShowFuelChart->isChecked()); }
 
 void TFullChDRepPForm::ReadOwnKeys(const TCustomIniFile &file) {
-    ShowFuelChart->setChecked(file.ReadBool(Common, QStringLiteral("ShowFuelChart"), false));
-    CalcFuelCheckBox->setChecked(file.ReadBool(Common, QStringLiteral("ShowCalcFuelChart"), false));
-    ShowOnlyFuelLoss->setChecked(file.ReadBool(Common, QStringLiteral("ShowOnlyFuelLoss"), false));
-    UseMHtime->setChecked(file.ReadBool(Common, QStringLiteral("UseMHtime"), false));
+    ShowFuelChart->setChecked(
+        file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowFuelChart"), false));
+    CalcFuelCheckBox->setChecked(
+        file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowCalcFuelChart"), false));
+    ShowOnlyFuelLoss->setChecked(
+        file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowOnlyFuelLoss"), false));
+    UseMHtime->setChecked(
+        file.ReadBool(ReportSettingsFile::CommonSection, QStringLiteral("UseMHtime"), false));
     ShowFuelChartClick();
 }
 
 void TFullChDRepPForm::WriteOwnKeys(TCustomIniFile &file) const {
-    file.WriteBool(Common, QStringLiteral("ShowFuelChart"), ShowFuelChart->isChecked());
-    file.WriteBool(Common, QStringLiteral("ShowCalcFuelChart"), CalcFuelCheckBox->isChecked());
-    file.WriteBool(Common, QStringLiteral("ShowOnlyFuelLoss"), ShowOnlyFuelLoss->isChecked());
-    file.WriteBool(Common, QStringLiteral("UseMHtime"), UseMHtime->isChecked());
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowFuelChart"),
+                   ShowFuelChart->isChecked());
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowCalcFuelChart"),
+                   CalcFuelCheckBox->isChecked());
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ShowOnlyFuelLoss"),
+                   ShowOnlyFuelLoss->isChecked());
+    file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("UseMHtime"), UseMHtime->isChecked());
 }

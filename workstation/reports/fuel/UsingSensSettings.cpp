@@ -6,7 +6,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 const QString ZonesFilterKey = QStringLiteral("ZonesFilter");
 
 } // namespace
@@ -16,7 +15,7 @@ TUsSensSettings TUsSensSettings::Read(const QString &fileName, TDateTime today, 
     settings.TimeFrom = EncodeDateTime(DateOf(today));
     settings.TimeTo = EndOfDay(today);
     const TMemIniFile file(fileName);
-    settings.ZonesFilter = file.ReadBool(Common, ZonesFilterKey, false);
+    settings.ZonesFilter = file.ReadBool(ReportSettingsFile::CommonSection, ZonesFilterKey, false);
     settings.ReadPeriod(file);
     settings.Zones = ZoneChoicesFile::Read(file, zoneNames);
     return settings;
@@ -26,7 +25,7 @@ bool TUsSensSettings::Write(const QString &fileName) const {
     TMemIniFile file(fileName);
     file.Clear();
     WritePeriod(file);
-    file.WriteBool(Common, ZonesFilterKey, ZonesFilter);
+    file.WriteBool(ReportSettingsFile::CommonSection, ZonesFilterKey, ZonesFilter);
     ZoneChoicesFile::Write(file, Zones);
     return ReportSettingsFile::ReplaceFile(file);
 }

@@ -12,7 +12,7 @@ static void InitAccelReportResources() { Q_INIT_RESOURCE(accelreport); }
 
 namespace {
 
-TReportRowsDataset<TAccelRow>::TColumns RowColumns() {
+TReportRowsDataset<TAccelRow>::TColumns AccelColumns() {
     const auto number = [](double TAccelRow::*field) {
         return [field](const TAccelRow &row) { return TReportValue::Float(row.*field); };
     };
@@ -42,7 +42,7 @@ void TAccelState::AddRow(TAccelRow row) {
 }
 
 TAccelRowsDataset::TAccelRowsDataset(const TAccelState &state)
-    : TReportRowsDataset(QStringLiteral("ResultSet"), state.Rows, RowColumns()) {}
+    : TReportRowsDataset(QStringLiteral("ResultSet"), state.Rows, AccelColumns()) {}
 
 TAccelEvents::TAccelEvents(const TAccelState &state, const TAccelRowsDataset &rows)
     : DecimalSeparator(SystemDecimalSeparator()), state_(state), rows_(rows) {}

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 const QString Zones = QStringLiteral("Zones");
 constexpr int TypeCount = 5;
 
@@ -112,13 +111,13 @@ void TCPRepParams::MenuItem17Click() { ActiveTree()->MarkAll(TMarkedObjectTree::
 void TCPRepParams::N9Click() { ActiveTree()->MarkAll(TMarkedObjectTree::Unmarked); }
 
 void TCPRepParams::ReadOwnKeys(const TCustomIniFile &file) {
-    const int type = file.ReadInteger(Common, QStringLiteral("Type"), 0);
+    const int type = file.ReadInteger(ReportSettingsFile::CommonSection, QStringLiteral("Type"), 0);
     TypeRepCBox->setCurrentIndex(type >= 0 && type < TypeCount ? type : 0);
     ZonesTree->ApplyMarks(ReportSettingsFile::ReadMarkedNodes(file, Zones));
 }
 
 void TCPRepParams::WriteOwnKeys(TCustomIniFile &file) const {
-    file.WriteInteger(Common, QStringLiteral("Type"), TypeRepCBox->currentIndex());
+    file.WriteInteger(ReportSettingsFile::CommonSection, QStringLiteral("Type"), TypeRepCBox->currentIndex());
 }
 
 void TCPRepParams::WriteOwnSections(TCustomIniFile &file) const {

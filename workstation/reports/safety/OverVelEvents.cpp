@@ -13,7 +13,7 @@ static void InitOverVelReportResources() { Q_INIT_RESOURCE(overvelreport); }
 
 namespace {
 
-TReportRowsDataset<TOverSpeedRow>::TColumns RowColumns() {
+TReportRowsDataset<TOverSpeedRow>::TColumns OverSpeedColumns() {
     const auto number = [](double TOverSpeedRow::*field) {
         return [field](const TOverSpeedRow &row) { return TReportValue::Float(row.*field); };
     };
@@ -53,7 +53,7 @@ TReportValue TOverVelObjectsSet::FieldValue(const QString &name) const {
 }
 
 TOverVelRowsDataset::TOverVelRowsDataset(const TOverVelState &state)
-    : TReportRowsDataset(QStringLiteral("DetailDataSet"), state.Rows, RowColumns()) {}
+    : TReportRowsDataset(QStringLiteral("DetailDataSet"), state.Rows, OverSpeedColumns()) {}
 
 TOverVelEvents::TOverVelEvents(const TOverVelState &state, const TOverVelRowsDataset &rows)
     : DecimalSeparator(SystemDecimalSeparator()), state_(state), rows_(rows) {}

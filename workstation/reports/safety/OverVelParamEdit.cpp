@@ -1,6 +1,7 @@
 #include "workstation/reports/safety/OverVelParamEdit.h"
 
 #include "platform/inifile/IniFile.h"
+#include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/framework/ZoneFilterBox.h"
 
 #include <QComboBox>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 constexpr int MinVel = 5;
 constexpr int MaxVel = 300;
 constexpr int DefaultVel = 60;
@@ -78,10 +78,11 @@ void TParamEditForm2::FollowText(const QString &text) {
 }
 
 void TParamEditForm2::ReadOwnKeys(const TCustomIniFile &file) {
-    VelUpDown->SetPosition(file.ReadInteger(Common, QStringLiteral("MaxVel"), DefaultVel));
+    VelUpDown->SetPosition(
+        file.ReadInteger(ReportSettingsFile::CommonSection, QStringLiteral("MaxVel"), DefaultVel));
     VelComboBox->setCurrentText(QString::number(VelUpDown->Position()));
 }
 
 void TParamEditForm2::WriteOwnKeys(TCustomIniFile &file) const {
-    file.WriteInteger(Common, QStringLiteral("MaxVel"), VelUpDown->Position());
+    file.WriteInteger(ReportSettingsFile::CommonSection, QStringLiteral("MaxVel"), VelUpDown->Position());
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 const QString UseCachKey = QStringLiteral("UseCach");
 
 } // namespace
@@ -92,14 +91,14 @@ void TSmenRepPForm::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSe
 
 void TSmenRepPForm::LoadSettings(const QString &fileName) {
     const TMemIniFile file(fileName);
-    UseCach->setChecked(file.ReadInteger(Common, UseCachKey, 1) != 0);
+    UseCach->setChecked(file.ReadInteger(ReportSettingsFile::CommonSection, UseCachKey, 1) != 0);
     ObjectsTree->ApplyMarkedNodes(ReportSettingsFile::ReadMarkedNodes(file, ReportSettingsFile::TGroupKeys::Offset));
 }
 
 bool TSmenRepPForm::SaveSettings(const QString &fileName) const {
     TMemIniFile file(fileName);
     file.Clear();
-    file.WriteInteger(Common, UseCachKey, UseCach->isChecked() ? 1 : 0);
+    file.WriteInteger(ReportSettingsFile::CommonSection, UseCachKey, UseCach->isChecked() ? 1 : 0);
     ReportSettingsFile::WriteMarkedNodes(file, ObjectsTree->MarkedNodes(), ReportSettingsFile::TGroupKeys::Offset);
     return ReportSettingsFile::ReplaceFile(file);
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double ShortestRateRun = 5; // km: a shorter run gives no consumption per 100 km
-
 // Movements confirmed by the motion rule, each one's levels smoothed once
 // more, afresh, as it closes when the object smooths its levels.
 class TVariantMotion {
@@ -123,7 +121,7 @@ private:
         row.MOVETIME_PROC.reset();
         row.ONTIME_PROC = engineOn_ * 24.0;
         row.OFFTIME_PROC.reset();
-        row.RASH_ON100 = row.RUN > ShortestRateRun && row.USED > 0 ? row.USED * 100 / row.RUN : 0;
+        row.RASH_ON100 = row.RUN > ShortestRateRunKm && row.USED > 0 ? row.USED * 100 / row.RUN : 0;
         row.USED2 = counter_.Counted();
         row.CALC_RASH = options_.Mode == TVariantMode::Technology
                             ? double(object_.WorkKoeff)

@@ -1,6 +1,7 @@
 #include "workstation/reports/summaries/VariantRowTexts.h"
 
 #include "platform/datetime/DateTimeFormat.h"
+#include "workstation/core/FuelHelpers.h"
 #include "workstation/core/TimeConversion.h"
 
 namespace {
@@ -8,7 +9,6 @@ namespace {
 const QString Dash = QStringLiteral("-");
 const char *const Whole = "0";
 const char *const OneDecimal = "0.0";
-constexpr double ShortestRateRun = 5; // km
 
 bool HasLevel(const TVariantRow &row) { return row.FTYPE == 1 || row.FTYPE == 2; }
 
@@ -50,7 +50,7 @@ QString TVariantRowTexts::Consumption(const TVariantRow &row) const {
 QString TVariantRowTexts::Rate(const TVariantRow &row) const {
     if (Mode == TVariantMode::Technology)
         return row.FTYPE != 0 && row.RASH_ON_MH > 0 ? Number(OneDecimal, row.RASH_ON_MH) : Dash;
-    if (row.FTYPE != 0 && row.RUN > ShortestRateRun)
+    if (row.FTYPE != 0 && row.RUN > ShortestRateRunKm)
         return row.LAZY_CAR != 0 ? Dash : Number(OneDecimal, row.RASH_ON100);
     return Dash;
 }
@@ -63,7 +63,8 @@ QString TVariantRowTexts::Economy(const TVariantRow &row) const {
     const double norm = row.CALC_RASH.value_or(0);
     if (Mode == TVariantMode::Technology)
         return row.RASH_ON_MH > 0 ? Number(OneDecimal, float((norm - row.RASH_ON_MH) * row.ONTIME_PROC)) : Dash;
-    return row.RUN > ShortestRateRun ? Number(OneDecimal, float(row.RUN * (norm - row.RASH_ON100) * 0.01)) : Dash;
+    return row.RUN > ShortestRateRunKm ? Number(OneDecimal, float(row.RUN * (norm - row.RASH_ON100) * 0.01))
+                                       : Dash;
 }
 
 QString TVariantRowTexts::RunText(const TVariantRow &row) const {

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr unsigned LevelSensor = 1001;
-constexpr double ShortestRateRun = 5; // km: a shorter run gives no consumption per 100 km
 
 int LocalMonth(TDateTime utc) {
     return ToQDateTime(UTCToLocal(utc)).date().month();
@@ -163,7 +162,7 @@ private:
         }
         row.USED_BY_NORM = row.RUN * row.NORM * 0.01;
         row.USED2 = counter_.Counted();
-        row.RASH_ON100 = row.RUN > ShortestRateRun && row.USEDONRUN > 0 ? 100 * row.USEDONRUN / row.RUN : 0;
+        row.RASH_ON100 = row.RUN > ShortestRateRunKm && row.USEDONRUN > 0 ? 100 * row.USEDONRUN / row.RUN : 0;
         values_.FuelPerEngineHour = values_.EngineOnTime > 0 ? row.USED / (24 * values_.EngineOnTime) : 0;
         values_.AverageSpeed = machine_.AverageSpeed();
     }

@@ -9,9 +9,8 @@ static void InitTripsReportResources() { Q_INIT_RESOURCE(tripsreports); }
 
 namespace {
 
-// A band that would begin below these lines starts a new page.
+// A group band that would begin below this line starts a new page.
 constexpr double GroupBreakLine = 100;
-constexpr double RowBreakLine = 900;
 
 } // namespace
 
@@ -90,10 +89,11 @@ void TRunStayDetailEvents::BeforePrint(QStringList &memo, TReportView &view) {
 }
 
 void TRunStayDetailEvents::BeginBand(TReportBand &band, bool &) {
-    const double breakLine = band.Name == QLatin1String("B") ? GroupBreakLine
-                             : band.Name == QLatin1String("DetailData1") || band.Name == QLatin1String("SubdetailData1")
-                                 ? RowBreakLine
-                                 : 0;
+    const double breakLine =
+        band.Name == QLatin1String("B") ? GroupBreakLine
+        : band.Name == QLatin1String("DetailData1") || band.Name == QLatin1String("SubdetailData1")
+            ? TRunStayEvents::RowBreakLine
+            : 0;
     if (breakLine > 0 && report_.CurY() > breakLine)
         report_.NewPage();
 }

@@ -55,6 +55,9 @@ class TRunStayEvents {
     Q_DECLARE_TR_FUNCTIONS(TRunStayReportFrm)
 
 public:
+    // A row band that would begin below this line starts a new page.
+    static constexpr double RowBreakLine = 900;
+
     explicit TRunStayEvents(TReport &report);
 
     TRunStayState State;

@@ -6,13 +6,6 @@
 
 static void InitWaybillResources() { Q_INIT_RESOURCE(tripsreports); }
 
-namespace {
-
-// A band that would begin below this line starts a new page.
-constexpr double RowBreakLine = 900;
-
-} // namespace
-
 TRunStayPutEvents::TRunStayPutEvents(TReport &report, TRunStayEvents &standard)
     : report_(report), standard_(standard) {}
 
@@ -57,6 +50,6 @@ void TRunStayPutEvents::BeginBand(TReportBand &band, bool &visible) {
     if (band.Name == QLatin1String("B"))
         visible = true;
     if ((band.Name == QLatin1String("B") || band.Name == QLatin1String("SubdetailData1")) &&
-        report_.CurY() > RowBreakLine)
+        report_.CurY() > TRunStayEvents::RowBreakLine)
         report_.NewPage();
 }

@@ -9,7 +9,6 @@ namespace {
 
 const QString RunStayRep = QStringLiteral("RunStayRep");
 const QString CommRep = QStringLiteral("CommRep");
-const QString Common = QStringLiteral("Common");
 const QString TemplateKey = QStringLiteral("Template");
 const QString UseCachKey = QStringLiteral("UseCach");
 
@@ -81,7 +80,7 @@ TWorkObjSettings TWorkObjSettings::Read(const QString &fileName, TDateTime today
     settings.TimeTo = settings.TimeFrom + EncodeTime(23, 59, 59);
     const TMemIniFile file(fileName);
     settings.ReadPeriod(file);
-    settings.UseCach = file.ReadBool(Common, UseCachKey, true);
+    settings.UseCach = file.ReadBool(ReportSettingsFile::CommonSection, UseCachKey, true);
     settings.Marked = ReportSettingsFile::ReadMarkedNodes(file);
     return settings;
 }
@@ -90,7 +89,7 @@ bool TWorkObjSettings::Write(const QString &fileName) const {
     TMemIniFile file(fileName);
     file.Clear();
     WritePeriod(file);
-    file.WriteBool(Common, UseCachKey, UseCach);
+    file.WriteBool(ReportSettingsFile::CommonSection, UseCachKey, UseCach);
     ReportSettingsFile::WriteMarkedNodes(file, Marked);
     return ReportSettingsFile::ReplaceFile(file);
 }

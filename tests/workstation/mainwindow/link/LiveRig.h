@@ -5,6 +5,8 @@
 
 #include "workstation/mainwindow/link/LiveUpdates.h"
 
+#include "tests/workstation/mainwindow/link/TestFrames.h"
+
 #include "platform/debuglog/DebugLog.h"
 #include "workstation/core/TimeConversion.h"
 
@@ -21,6 +23,16 @@ namespace LiveRig {
 // Local time is UTC+3 all year; the clock stands still unless moved.
 inline const TDateTime kNowLocal = EncodeDate(2026, 12, 13) + 12 * OneHour;
 inline const TDateTime kNowUtc = kNowLocal - 3 * OneHour;
+
+// A fix `minutes` from now (UTC), moving and valid unless told otherwise.
+inline TestFrames::Fix At(double minutes, quint16 speed = 40, bool valid = true, float x = 37.5f) {
+    TestFrames::Fix fix;
+    fix.Time = kNowUtc + minutes * OneMinute;
+    fix.Speed = speed;
+    fix.Valid = valid;
+    fix.X = x;
+    return fix;
+}
 
 constexpr quint64 kCarA = 1001;
 constexpr quint64 kCarB = 1002;

@@ -11,12 +11,9 @@ namespace {
 using namespace LiveRig;
 using namespace TestFrames;
 
-Fix At(double minutes, quint16 speed, bool valid, float x) {
-    Fix fix;
-    fix.Time = kNowUtc + minutes * OneMinute;
-    fix.Speed = speed;
-    fix.Valid = valid;
-    fix.X = x;
+// The course turns with the longitude, so that frame after frame every field differs.
+Fix Turning(double minutes, quint16 speed, bool valid, float x) {
+    Fix fix = At(minutes, speed, valid, x);
     fix.Course = quint8(x * 3);
     return fix;
 }
@@ -28,12 +25,12 @@ QByteArray MixedStream() {
     values.Analog[2] = 2.5f;
     values.Output = 1;
     values.Voltage1 = 12, values.Level11 = 10, values.Level12 = 20;
-    QByteArray stream = "\x11<<" + Position(kCarA, At(-30, 20, true, 1), 3, 4);
+    QByteArray stream = "\x11<<" + Position(kCarA, Turning(-30, 20, true, 1), 3, 4);
     stream += "<\x03\x00" + Event(kCarA, kNowUtc, kLogAndState, 2) + Event(kCarB, kNowUtc, kStateOnly, 999);
     for (int step = 0; step < 10; ++step) {
-        stream += PositionExt(kCarB, At(step - 20, 30, step % 3 != 0, float(step)), values);
-        stream += PositionExt2(kMan, At(step - 20, 10, true, float(step)), values);
-        stream += PositionExt3(kCarA, At(step - 20, 50, true, float(step)),
+        stream += PositionExt(kCarB, Turning(step - 20, 30, step % 3 != 0, float(step)), values);
+        stream += PositionExt2(kMan, Turning(step - 20, 10, true, float(step)), values);
+        stream += PositionExt3(kCarA, Turning(step - 20, 50, true, float(step)),
                                {step % 2 == 0, 3, quint32(step / 4), {{1002, float(step)}, {22, 1}}});
         stream += ConnAlive();
         stream += QByteArray(step, '<');
@@ -112,7 +109,7 @@ protected:
 TEST(LiveStream, ABurstIsReadInBlocksOf4000WithAScanAfterEach) {
     QByteArray burst;
     for (int step = 0; burst.size() < 10000; ++step)
-        burst += PositionExt3(kCarA, At(step - 500, 30, true, float(step)), {false, 0, 0, {}});
+        burst += PositionExt3(kCarA, Turning(step - 500, 30, true, float(step)), {false, 0, 0, {}});
     burst.truncate(10000);
     CountingBuffer socket;
     socket.setData(burst);
@@ -128,7 +125,7 @@ TEST(LiveStream, ABurstIsReadInBlocksOf4000WithAScanAfterEach) {
 }
 
 TEST(LiveStream, FiveBytesWaitForMoreBeforeAScan) {
-    const QByteArray frame = PositionExt3(kCarA, At(-1, 30, true, 5), {});
+    const QByteArray frame = PositionExt3(kCarA, Turning(-1, 30, true, 5), {});
     QBuffer socket;
     socket.setData(frame);
     socket.open(QIODevice::ReadOnly);
@@ -142,9 +139,9 @@ TEST(LiveStream, FiveBytesWaitForMoreBeforeAScan) {
 TEST(LiveStream, OutputNamesAreTranslated) {
     ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
     Rig rig;
-    rig.Receive(PositionExt3(kCarA, At(-2, 30, true, 5), {false, 1, 0, {}}));
+    rig.Receive(PositionExt3(kCarA, Turning(-2, 30, true, 5), {false, 1, 0, {}}));
     EXPECT_EQ(rig.A().Outputs[0].Name, QStringLiteral("Включен"));
-    rig.Receive(PositionExt3(kCarA, At(-1, 30, true, 5), {false, 0, 0, {}}));
+    rig.Receive(PositionExt3(kCarA, Turning(-1, 30, true, 5), {false, 0, 0, {}}));
     EXPECT_EQ(rig.A().Outputs[0].Name, QStringLiteral("Выключен"));
     Translation::SetLanguage(QStringLiteral("en"));
 }

@@ -14,16 +14,6 @@ namespace {
 using namespace LiveRig;
 using namespace TestFrames;
 
-// A fix `minutes` from now (UTC), moving and valid unless told otherwise.
-Fix At(double minutes, quint16 speed = 40, bool valid = true, float x = 37.5f) {
-    Fix fix;
-    fix.Time = kNowUtc + minutes * OneMinute;
-    fix.Speed = speed;
-    fix.Valid = valid;
-    fix.X = x;
-    return fix;
-}
-
 TDateTime LocalAt(double minutes) {
     return kNowLocal + minutes * OneMinute;
 }

@@ -26,14 +26,6 @@ constexpr qint32 kWorkstation = 41;
 constexpr quint64 kSentinel = 777000777;
 constexpr int kWaitMs = 20000;
 
-Fix At(double minutes, quint16 speed, float x) {
-    Fix fix;
-    fix.Time = kNowUtc + minutes * OneMinute;
-    fix.Speed = speed;
-    fix.X = x;
-    return fix;
-}
-
 LinkAccount SettingsAccount() {
     const ServiceSettings settings = ServiceSettings::Load();
     return {settings.Value("LinkUser").toUtf8(), settings.Value("LinkPassword").toUtf8()};
@@ -109,7 +101,7 @@ const Case kCases[] = {
          EXPECT_EQ(rig.LastReceptionTime, 0);
          EXPECT_EQ(rig.Sink.Events.size(), 1u);
          EXPECT_EQ(rig.Sink.Sounds, 1);
-         ASSERT_TRUE(rig.Deliver(PositionExt3(kCarA, At(-1, 30, 38), {false, 0, 0, {{22, 6.5f}}})));
+         ASSERT_TRUE(rig.Deliver(PositionExt3(kCarA, At(-1, 30, true, 38), {false, 0, 0, {{22, 6.5f}}})));
          EXPECT_EQ(rig.LastReceptionTime, rig.Clock);
          EXPECT_EQ(rig.A().X, 38);
          EXPECT_EQ(rig.A().Sensors[22].Value, 6.5f);
@@ -119,7 +111,7 @@ const Case kCases[] = {
          ASSERT_TRUE(rig.Connect());
          QByteArray burst;
          for (int step = 0; burst.size() < 10000; ++step)
-             burst += PositionExt3(kCarA, At(step - 500, 30, float(step)), {});
+             burst += PositionExt3(kCarA, At(step - 500, 30, true, float(step)), {});
          burst.truncate(10000);
          const int frameSize = 43;
          rig.Server.Send(kGroup, burst);
@@ -133,14 +125,14 @@ const Case kCases[] = {
      [](SocketRig &rig) {
          ASSERT_TRUE(rig.Connect());
          std::vector<std::pair<qint32, float>> items(20, {24, 1.0f});
-         const QByteArray big = PositionExt3(kCarB, At(-2, 30, 39), {false, 0, 0, items});
-         rig.Server.Send(kGroup, PositionExt(kCarA, At(-2, 30, 38)) + big.left(20));
+         const QByteArray big = PositionExt3(kCarB, At(-2, 30, true, 39), {false, 0, 0, items});
+         rig.Server.Send(kGroup, PositionExt(kCarA, At(-2, 30, true, 38)) + big.left(20));
          ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Link.ReceiveBuffer.size() == 20; }, kWaitMs));
          EXPECT_EQ(rig.A().X, 38);
          rig.Link.Close();
          EXPECT_FALSE(rig.Shape1.isVisible());
          ASSERT_TRUE(rig.Connect());
-         ASSERT_TRUE(rig.Deliver(PositionExt(kCarA, At(-1, 30, 40))));
+         ASSERT_TRUE(rig.Deliver(PositionExt(kCarA, At(-1, 30, true, 40))));
          EXPECT_EQ(rig.A().X, 40);
          EXPECT_EQ(rig.B().X, 0);
          EXPECT_TRUE(rig.Link.ReceiveBuffer.isEmpty());
@@ -148,7 +140,9 @@ const Case kCases[] = {
     {"a read started from inside the scan does nothing and the outer read takes the bytes",
      [](SocketRig &rig) {
          LinkScript script;
-         script.Send(Event(kCarA, kNowUtc, kLogOnly, 7)).Pause(30).Send(PositionExt(kCarA, At(-1, 30, 38)));
+         script.Send(Event(kCarA, kNowUtc, kLogOnly, 7))
+             .Pause(30)
+             .Send(PositionExt(kCarA, At(-1, 30, true, 38)));
          rig.Server.SetScript(script);
          QTcpSocket &socket = *rig.Link.ClientSocket1;
          bool waited = false;
@@ -166,9 +160,10 @@ const Case kCases[] = {
      }},
     {"frames cut across reads give the records of the whole",
      [](SocketRig &rig) {
-         const QByteArray stream = "\x01\x02" + PositionExt(kCarA, At(-2, 30, 38)) +
-                                   PositionExt2(kCarB, At(-2, 30, 39)) + Event(kCarA, kNowUtc, kLogAndState, 2) +
-                                   Position(kMan, At(-2, 30, 41), 1.5f, 2.5f);
+         const QByteArray stream = "\x01\x02" + PositionExt(kCarA, At(-2, 30, true, 38)) +
+                                   PositionExt2(kCarB, At(-2, 30, true, 39)) +
+                                   Event(kCarA, kNowUtc, kLogAndState, 2) +
+                                   Position(kMan, At(-2, 30, true, 41), 1.5f, 2.5f);
          LinkScript script;
          script.SendCut(stream, {1, 15, 70, 71, 150, 160, 200}, 20).Send(ConnAlive(kSentinel));
          rig.Server.SetScript(script);

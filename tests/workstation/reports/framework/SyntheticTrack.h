@@ -20,6 +20,11 @@ inline TDateTime At(double seconds) {
     return T0 + seconds * OneSecond;
 }
 
+// The inverse of At: seconds after T0.
+inline double Seconds(TDateTime t) {
+    return (t - T0) * SecondsPerDay;
+}
+
 // Builds a synthetic track point by point, every 10 s, and keeps the
 // distance that the moving points add.
 class TTrack {

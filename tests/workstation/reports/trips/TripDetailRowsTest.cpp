@@ -14,10 +14,6 @@ TDetailObjectReport Detail(TTrack &track, double periodSeconds = 3600, const TSM
     return BuildDetailRows(track.Points, &object, T0, At(periodSeconds), false);
 }
 
-double Seconds(TDateTime t) {
-    return (t - T0) * SecondsPerDay;
-}
-
 std::vector<qint16> Types(const TDetailRows &rows) {
     std::vector<qint16> types;
     for (const TDetailRow &row : rows)

@@ -12,10 +12,6 @@ TTripObjectReport Waybill(TTrack &track, int minStayMinutes = 10, const TSMovePo
     return BuildWaybillRows(track.Points, &object, minStayMinutes, T0, At(3600), false);
 }
 
-double Seconds(TDateTime t) {
-    return (t - T0) * SecondsPerDay;
-}
-
 TEST(TripWaybillRows, AStopEndsATripOnlyWhenLongerThanTheWaybillsStay) {
     struct Case {
         const char *name;
