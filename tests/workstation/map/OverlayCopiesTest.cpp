@@ -126,6 +126,14 @@ TEST_F(OverlayCopiesTest, PathsLookTheSameInEveryViewAndAfterTheyChange) {
     oneColour.Points[100].O_VEL = 0;
     oneColour.Points[200].O_X += 0.01f;
     EXPECT_EQ(Differing(), 0) << "the points and the object's rule changed";
+    for (TTrackPoint &point : oneColour.Points)
+        point.O_CUR += 90;
+    EXPECT_EQ(Differing(), 0) << "the arrows turned";
+    oneColour.Color = 0x00A000;
+    objects[7].MaxVel = 60;
+    EXPECT_EQ(Differing(), 0) << "the colours changed";
+    objects[7].LineType = 0;
+    EXPECT_EQ(Differing(), 0) << "the coloured path went to one colour";
 }
 
 TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
