@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    cmake ninja-build g++ pkg-config gettext ccache
+    cmake ninja-build g++ pkg-config gettext ccache lld
     qt6-base-dev qt6-charts-dev qt6-multimedia-dev qtkeychain-qt6-dev qt6-l10n-tools qt6-translations-l10n qt6-serialport-dev
     libgtest-dev googletest libbenchmark-dev
     firebird-dev firebird3.0-server firebird3.0-utils
