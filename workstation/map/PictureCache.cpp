@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-bool TPictureCache::Draw(QPainter &painter, const QByteArray &key, QPoint at, const QRect &reach, const TDraw &draw) {
+bool TPictureCache::Draw(QPainter &painter, const QByteArray &key, QPoint at, const QRect &reach, const TDraw &draw,
+                         TObjectLayer *layer) {
     const QPaintDevice *device = painter.device();
     // Qt cuts a shape at the device's edge in its own way: there it is drawn directly.
     if (!device || !QRect(0, 0, device->width(), device->height()).contains(painter.transform().mapRect(reach.translated(at))))
@@ -33,10 +34,15 @@ bool TPictureCache::Draw(QPainter &painter, const QByteArray &key, QPoint at, co
             drawing.setBackground(painter.background());
             draw(drawing, picture.Anchor);
         }
+        picture.Runs = TPictureRuns::Of(picture.Image);
         kept = pictures_.insert(key, std::move(picture));
     }
     kept->Pass = pass_;
-    painter.drawImage(at - kept->Anchor, kept->Image);
+    const QPoint origin = at - kept->Anchor;
+    if (!layer)
+        painter.drawImage(origin, kept->Image);
+    else if (!kept->Runs.Opaque || !layer->Write(kept->Runs, origin, kept->Image.size()))
+        layer->DrawImage(origin, kept->Image);
     return true;
 }
 

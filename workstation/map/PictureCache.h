@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workstation/map/ObjectLayer.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -20,14 +22,17 @@ public:
     using TDraw = std::function<void(QPainter &painter, QPoint at)>;
 
     // The shape whose pixels lie in `reach` about its anchor, copied with
-    // the anchor at `at` onto `painter`; the key names what the shape shows.
+    // the anchor at `at` onto `painter`, or into `layer` when one is given
+    // (then `painter` is the layer's); the key names what the shape shows.
     // False, nothing drawn, when the shape would reach beyond the device.
-    bool Draw(QPainter &painter, const QByteArray &key, QPoint at, const QRect &reach, const TDraw &draw);
+    bool Draw(QPainter &painter, const QByteArray &key, QPoint at, const QRect &reach, const TDraw &draw,
+              TObjectLayer *layer = nullptr);
     void EndPass();
 
 private:
     struct TPicture {
         QImage Image;
+        TPictureRuns Runs;
         QPoint Anchor; // in the image
         quint64 Pass = 0;
     };
