@@ -251,31 +251,35 @@ void TObjectDrawing::DrawObject(TOverlayCanvas &canvas, const TSMovePoint &objec
     const QRect box = BoxRect(-2, -42, std::max(text.width(), 20) + 2, text.height() + 2 - 40);
     const TColor background = object.LabelColor, ink = object.LabelTextColor;
     const TMarks marks = MarksOf(object, vectors);
-    // The label's box with its callout, its text, then the marks: each copied where it can be.
+    // The label (its box with the callout, then its text), then the marks: each copied where it can be.
     const bool copies = canvas.Copies();
-    if (!copies ||
-        !copies_.Draw(painter, (TPictureKey('C') << box.topLeft() << box.bottomRight() << int(background)).Bytes(), at,
-                      (box | QRect(-1, -1, 3, 3)).adjusted(-3, -3, 4, 4), [&](QPainter &shapes, QPoint anchor) {
-                          TSmartPen shapesPen(shapes, 1, Black);
-                          TSmartBrush shapesBrush(shapes, background);
-                          DrawCallout(shapesPen, shapesBrush, box.translated(anchor), anchor, background);
-                      }, layered_))
+    const QRect labelReach = (box | QRect(-1, -1, 3, 3)).adjusted(-3, -3, 4, 4) | box.adjusted(-4, -4, 4, 4);
+    const bool labelCopied =
+        copies &&
+        copies_.Draw(
+            painter,
+            (TPictureKey('L') << box.topLeft() << box.bottomRight() << int(background) << int(ink) << object.MapText)
+                .Bytes(),
+            at, labelReach,
+            [&](QPainter &shapes, QPoint anchor) {
+                {
+                    TSmartPen shapesPen(shapes, 1, Black);
+                    TSmartBrush shapesBrush(shapes, background);
+                    DrawCallout(shapesPen, shapesBrush, box.translated(anchor), anchor, background);
+                }
+                TTextWidths widths;
+                TOverlayCanvas label(shapes, widths, false);
+                label.SetOpaque(true);
+                label.SetBackgroundColor(background);
+                label.SetTextColor(ink);
+                label.DrawText(box.translated(anchor), Qt::AlignCenter, object.MapText);
+            },
+            layered_);
+    if (!labelCopied)
         DrawCallout(pen, brush, box.translated(at), at, background);
     canvas.SetBackgroundColor(background);
     canvas.SetTextColor(ink);
-    if (!copies ||
-        !copies_.Draw(painter,
-                      (TPictureKey('T') << box.topLeft() << box.bottomRight() << int(background) << int(ink)
-                                        << object.MapText)
-                          .Bytes(),
-                      at, box.adjusted(-4, -4, 4, 4), [&](QPainter &texts, QPoint anchor) {
-                          TTextWidths widths;
-                          TOverlayCanvas label(texts, widths, false);
-                          label.SetOpaque(true);
-                          label.SetBackgroundColor(background);
-                          label.SetTextColor(ink);
-                          label.DrawText(box.translated(anchor), Qt::AlignCenter, object.MapText);
-                      }, layered_))
+    if (!labelCopied)
         canvas.DrawText(box.translated(at), Qt::AlignCenter, object.MapText);
     if (marks.Vector || marks.Symbol != TMarks::NoSymbol) {
         TPictureKey key('M');

@@ -62,8 +62,25 @@ bool TObjectLayer::Write(const TPictureRuns &runs, QPoint at, QSize size) {
 }
 
 void TObjectLayer::DrawImage(QPoint at, const QImage &image) {
-    Flush(QRect(at, image.size()));
+    // Over opaque or empty pixels the layer blends as the target would; over
+    // see-through ones the order of the blends would change the rounding.
+    const QRect area(at, image.size());
+    if (image_.rect().contains(area) && !SeeThrough(area)) {
+        painter_->drawImage(at, image);
+        return;
+    }
+    Flush(area);
     target_->drawImage(at, image);
+}
+
+bool TObjectLayer::SeeThrough(const QRect &area) const {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(bits_ + y * stride_) + area.left();
+        for (int x = 0; x < area.width(); ++x)
+            if (const int alpha = qAlpha(line[x]); alpha != 0 && alpha != 255)
+                return true;
+    }
+    return false;
 }
 
 void TObjectLayer::End() {

@@ -25,8 +25,9 @@ struct TPictureRuns {
 // painter (one that draws pixel-exact without a transform), copied onto it
 // once the objects are drawn. Opaque pictures go in as runs of pixels,
 // shapes through a painter on the layer; a picture with see-through pixels
-// goes onto the pass's painter after what the layer holds under it went
-// there. Every pixel so takes the shapes over it in their order.
+// is drawn on the layer where the layer holds no see-through pixels, else
+// onto the pass's painter after what the layer holds under it went there.
+// Every pixel so takes the shapes over it in their order.
 class TObjectLayer {
 public:
     static bool Fits(const QPainter &target);
@@ -42,6 +43,8 @@ public:
 
 private:
     void Flush(const QRect &area);
+    // Whether a pixel there is neither empty nor opaque.
+    bool SeeThrough(const QRect &area) const;
 
     QImage image_;
     uchar *bits_ = nullptr;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
-#include <utility>
 
 namespace {
 
@@ -26,7 +25,10 @@ const std::vector<QPoint> &TTailPixels::For(quint64 objectId, const TCoordPointS
             if (double x, y; pixels.DegreesToMetres(point.Y, point.X, x, y))
                 kept.Metres.emplace_back(x, y);
     }
-    kept.Used = true;
+    if (kept.Pass != pass_) {
+        kept.Pass = pass_;
+        ++asked_;
+    }
     pixels_.clear();
     for (const QPointF &metres : kept.Metres)
         if (double x, y; pixels.MetresToPixel(metres.x(), metres.y(), x, y))
@@ -35,6 +37,10 @@ const std::vector<QPoint> &TTailPixels::For(quint64 objectId, const TCoordPointS
 }
 
 void TTailPixels::EndPass() {
-    for (auto kept = kept_.begin(); kept != kept_.end();)
-        kept = std::exchange(kept->second.Used, false) ? std::next(kept) : kept_.erase(kept);
+    // Most passes ask for every tail kept: then there is nothing to look for.
+    if (asked_ != kept_.size())
+        for (auto kept = kept_.begin(); kept != kept_.end();)
+            kept = kept->second.Pass == pass_ ? std::next(kept) : kept_.erase(kept);
+    ++pass_;
+    asked_ = 0;
 }

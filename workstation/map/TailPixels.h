@@ -19,15 +19,20 @@ public:
     // Tails not asked for since the last call go.
     void EndPass();
     // Every kept metre goes (the projection changed).
-    void Forget() { kept_.clear(); }
+    void Forget() {
+        kept_.clear();
+        asked_ = 0;
+    }
 
 private:
     struct TKept {
         TCoordPointSet Points;
         std::vector<QPointF> Metres; // of the points that project
-        bool Used = false;
+        quint64 Pass = 0;            // the last that asked for it
     };
 
     std::unordered_map<quint64, TKept> kept_;
+    quint64 pass_ = 1;
+    size_t asked_ = 0; // tails asked for in this pass
     std::vector<QPoint> pixels_;
 };
