@@ -64,12 +64,29 @@ void TReportParamsDialog::BuildObjectsBox() {
     column->addLayout(search);
 }
 
-QHBoxLayout *TReportParamsDialog::NewButtonRow() const {
+QHBoxLayout *TReportParamsDialog::LayOutPanels() {
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(ObjectsBox(), 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
-    return buttons;
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(panels);
+    layout->addLayout(buttons);
+    return panels;
+}
+
+void TReportParamsDialog::ShowPeriod(const TReportPeriodSettings &period) {
+    TimePageControl->setCurrentIndex(period.TimeSelect);
+    SetTimeFrom(period.TimeFrom);
+    SetTimeTo(period.TimeTo);
+}
+
+void TReportParamsDialog::KeepPeriod(TReportPeriodSettings &period) const {
+    period.TimeSelect = TimePageControl->currentIndex();
+    period.TimeFrom = GetTimeFrom();
+    period.TimeTo = GetTimeTo();
 }
 
 void TReportParamsDialog::AddTemplateButton() {

@@ -5,6 +5,7 @@
 #include "workstation/reports/framework/MarkedObjectTree.h"
 #include "workstation/reports/framework/ReportPeriodCheck.h"
 #include "workstation/reports/framework/ReportPeriodPages.h"
+#include "workstation/reports/framework/ReportPeriodSettings.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -73,7 +74,13 @@ protected:
 
     // The group box "Objects: " with the tree, the search bar and "Find".
     QGroupBox *ObjectsBox() const { return objectsBox_; }
-    QHBoxLayout *NewButtonRow() const;
+    // Lays the dialog out as a row of panels, the objects box first, over OK
+    // and Cancel; the dialog adds its own panels to the row returned.
+    QHBoxLayout *LayOutPanels();
+    // The period pages show the settings' page and times; KeepPeriod reads
+    // them back.
+    void ShowPeriod(const TReportPeriodSettings &period);
+    void KeepPeriod(TReportPeriodSettings &period) const;
     void AddTemplateButton();
     // Enter in a date or time field, but those excepted, moves to OK and
     // presses it.
