@@ -20,13 +20,7 @@
 TReportParamsDialog::TReportParamsDialog(QWidget *owner, TPeriodPresets::TClock clock)
     : QDialog(owner), UserFolder(FindDataFolders().user) {
     TimePageControl = new TReportPeriodPages(this, std::move(clock));
-    DateFrom1 = TimePageControl->DateFrom1;
-    TimeFrom1 = TimePageControl->TimeFrom1;
-    DateTo1 = TimePageControl->DateTo1;
-    TimeTo1 = TimePageControl->TimeTo1;
-    DateFrom1d = TimePageControl->DateFrom1d;
-    TimeFrom2 = TimePageControl->TimeFrom2;
-    TimeTo2 = TimePageControl->TimeTo2;
+    TPeriodFields::operator=(*TimePageControl);
     UseCach = new QCheckBox(this);
     UseCach->setObjectName(QStringLiteral("UseCach"));
     UseCach->setChecked(true);

@@ -22,7 +22,7 @@ class QPushButton;
 // its search, the period pages, "Use cache", OK with its checks and Cancel,
 // and, where a dialog offers it, the report template choice. Each dialog
 // lays the pieces out and adds its own options and rules.
-class TReportParamsDialog : public QDialog {
+class TReportParamsDialog : public QDialog, public TPeriodFields {
     Q_OBJECT
 
 public:
@@ -41,13 +41,6 @@ public:
     QProgressBar *ProgressBar;
     QCheckBox *UseCach;
     TReportPeriodPages *TimePageControl;
-    QDateEdit *DateFrom1;
-    QTimeEdit *TimeFrom1;
-    QDateEdit *DateTo1;
-    QTimeEdit *TimeTo1;
-    QDateEdit *DateFrom1d;
-    QTimeEdit *TimeFrom2;
-    QTimeEdit *TimeTo2;
     QPushButton *CustomButton = nullptr; // only where templates are offered
     TTemplateChoice OpenDialog1;
     QPushButton *Button1;
