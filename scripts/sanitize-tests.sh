@@ -31,17 +31,19 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$OPT" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$OPT"
 
-# The share CI runs: the programs of threads, of the main window and of the
-# readers of outside files, and the map's geofence editing. Building it costs most of the sanitized tree (the
-# main window's tests link nearly every library); the report programs left
-# to --all mostly add their own sources and their run time.
-CI_THREADS="test_threads|test_db|test_http|test_sound|test_files|test_core_trackload|test_core_hourcache\
+# The share CI runs: the programs of threads (the report hour loader's among
+# them), of the main window and of the readers of outside files, the map's
+# geofence editing, and the two reports where the full run once found memory
+# faults. Building it costs most of the sanitized tree (the main window's
+# tests link nearly every library); the report programs left to --all mostly
+# add their own sources and their run time.
+CI_THREADS="test_threads|test_db|test_http|test_sound|test_files|test_core_trackload|test_core_hourcache|test_report_hours\
 |test_core_session|test_mapcontrol_tiles|test_map_address|test_zones_list|test_map_window_actions|test_paths_list\
 |test_standin_geocoder|test_standin_tiles|test_gpsfeed|test_dbchooser"
 CI_READERS="test_zone_files|test_inifile|test_localtable|test_richtext|test_theme|test_map_sources|test_geocoding\
 |test_core_geocoder|test_report_settings_file|test_track_export|test_paths_tables|test_trips_params|test_year_params\
 |test_sheet|test_report_output|test_settingsfile|test_map_local_layers"
-CI_SHARE="^(test_mainwindow_.*|test_zone_map_editing|$CI_THREADS|$CI_READERS)\$"
+CI_SHARE="^(test_mainwindow_.*|test_zone_map_editing|test_fuel_events|test_geofence_visits_params|$CI_THREADS|$CI_READERS)\$"
 # Only the tests that are programs (not the translation check, say).
 mapfile -t TESTS < <(comm -12 <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
     <(ninja -C "$BUILD_DIR" -t targets all | sed -n 's/^\([^/:]*\):.*/\1/p' | sort -u) \

@@ -24,7 +24,10 @@ public:
     // The shape whose pixels lie in `reach` about its anchor, copied with
     // the anchor at `at` onto `painter`, or into `layer` when one is given
     // (then `painter` is the layer's); the key names what the shape shows.
-    // False, nothing drawn, when the shape would reach beyond the device.
+    // A shape the device's edge cuts is drawn cut there (Qt cuts shapes in
+    // its own way), its picture named by the cut as well and made when the
+    // next pass asks for it again. False, nothing drawn, for a cut shape
+    // without its picture and on a transformed painter.
     bool Draw(QPainter &painter, const QByteArray &key, QPoint at, const QRect &reach, const TDraw &draw,
               TObjectLayer *layer = nullptr);
     void EndPass();
@@ -38,6 +41,7 @@ private:
     };
 
     QHash<QByteArray, TPicture> pictures_;
+    QHash<QByteArray, quint64> cutsSeen_; // cut pictures asked for, by the pass that asked
     quint64 pass_ = 1;
     int dpiX_ = 0, dpiY_ = 0;
 };
