@@ -6,11 +6,14 @@
 
 namespace {
 
-// What a name or value turns into once written and read back.
+// What a name or value turns into once written and read back. Most texts
+// are already clean and are kept without a copy.
 QString Clean(const QString &text) {
     qsizetype end = 0;
     while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
         ++end;
+    if (end == text.size() && (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace())))
+        return text;
     return text.left(end).trimmed();
 }
 
@@ -45,10 +48,11 @@ QString Fold(const QString &name) {
 
 // Whether a stored (clean) name is the one asked for, as their folded forms
 // would compare. ASCII letters fold alone; any other character, and blanks
-// at the ends of the name asked, go by the general rule.
-bool SameName(const QString &stored, const QString &asked) {
+// at the ends of the name asked, go by the general rule. `askedPlain` is
+// PlainName(asked), worked out once for a whole search.
+bool SameName(const QString &stored, const QString &asked, bool askedPlain) {
     if (stored.size() != asked.size())
-        return !PlainName(asked) && Fold(stored) == Fold(asked);
+        return !askedPlain && Fold(stored) == Fold(asked);
     for (qsizetype i = 0; i < stored.size(); ++i) {
         const char16_t a = stored[i].unicode(), b = asked[i].unicode();
         if (a < 0x20 || a >= 0x7F || b < 0x20 || b >= 0x7F)
@@ -225,7 +229,7 @@ void IniDocument::Clear() { *this = IniDocument(); }
 // Writers and readers go through one section's keys after another, so the
 // section of the last lookup is remembered by the name it was asked by.
 qsizetype IniDocument::IndexOf(const QString &section) const {
-    if (lastSection_ >= 0 && section == lastName_)
+    if (lastSection_ >= 0 && (section.isSharedWith(lastName_) || section == lastName_))
         return lastSection_;
     const auto found = sectionIndex_.constFind(Fold(section));
     if (found == sectionIndex_.constEnd())
@@ -249,15 +253,24 @@ IniDocument::Section &IniDocument::FindOrAdd(const QString &section) {
     return sections_.back();
 }
 
+// Writers and readers mostly go through a section's keys in file order, so
+// the line after the last one found is tried first.
 qsizetype IniDocument::Section::FindKey(const QString &key) const {
+    const bool plain = PlainName(key);
+    if (nextLine < lines.size() && lines[nextLine].isKey && SameName(lines[nextLine].key, key, plain))
+        return qsizetype(nextLine++);
+    qsizetype found = -1;
     if (indexed) {
-        const auto found = keyIndex.constFind(Fold(key));
-        return found == keyIndex.constEnd() ? -1 : *found;
+        const auto index = keyIndex.constFind(Fold(key));
+        found = index == keyIndex.constEnd() ? -1 : *index;
+    } else {
+        for (std::size_t i = 0; i < lines.size() && found < 0; ++i)
+            if (lines[i].isKey && SameName(lines[i].key, key, plain))
+                found = qsizetype(i);
     }
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].isKey && SameName(lines[i].key, key))
-            return qsizetype(i);
-    return -1;
+    if (found >= 0)
+        nextLine = std::size_t(found) + 1;
+    return found;
 }
 
 void IniDocument::Section::AddKey(const QString &key, const QString &value) {

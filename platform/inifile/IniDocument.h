@@ -47,6 +47,7 @@ private:
         std::vector<Line> lines;
         QHash<QString, qsizetype> keyIndex; // folded key -> line, once the section is large
         bool indexed = false;
+        mutable std::size_t nextLine = 0; // the line after the last key found
 
         qsizetype FindKey(const QString &key) const; // the key's line, or -1
         void AddKey(const QString &key, const QString &value); // key and value clean

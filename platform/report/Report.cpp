@@ -13,6 +13,17 @@ void TReport::LoadTemplate(const QString &fileName) { Template = TemplateXml::Lo
 
 void TReport::SaveTemplate(const QString &fileName) const { TemplateXml::SaveFile(Template, fileName); }
 
+void TReport::ClearEvents() {
+    OnBeginDoc = nullptr;
+    OnEndDoc = nullptr;
+    OnBeginPage = nullptr;
+    OnBeginTemplatePage = nullptr;
+    OnBeginBand = nullptr;
+    OnGetValue = nullptr;
+    OnBeforePrint = nullptr;
+    OnProgress = nullptr;
+}
+
 void TReport::AddDataset(TReportDataset *dataset) { datasets_.insert(dataset->Name(), dataset); }
 
 double TReport::CurY() const { return preparer_ ? preparer_->CurY() : 0; }

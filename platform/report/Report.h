@@ -56,6 +56,8 @@ public:
     // the view hold for this print only.
     std::function<void(QStringList &memo, TReportView &view)> OnBeforePrint;
     std::function<void(int page)> OnProgress;
+    // Drops every hook above, so that none runs on an owner going away.
+    void ClearEvents();
 
     // While a band begins: the page position of the next band, and a page
     // break before it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/core/PeriodFields.h"
 #include "workstation/core/PeriodPresets.h"
 
 #include <QTabWidget>
@@ -7,17 +8,15 @@
 #include <array>
 
 class QAction;
-class QDateEdit;
 class QLabel;
 class QMenu;
-class QTimeEdit;
 class QToolButton;
 
 // The period pages of the request dialogs (reports and paths): "Period"
 // holds the period asked for, "Day by day" one day with its own times (and
 // the shift presets) that it copies into the "Period" fields. The quick menus
 // fill both from the shared presets on an injectable local clock.
-class TPeriodPages : public QTabWidget {
+class TPeriodPages : public QTabWidget, public TPeriodFields {
     Q_OBJECT
 
 public:
@@ -25,14 +24,7 @@ public:
 
     explicit TPeriodPages(QWidget *parent = nullptr, TPeriodPresets::TClock clock = Now);
 
-    QDateEdit *DateFrom1;
-    QTimeEdit *TimeFrom1;
-    QDateEdit *DateTo1;
-    QTimeEdit *TimeTo1;
     QToolButton *sButton3;
-    QDateEdit *DateFrom1d;
-    QTimeEdit *TimeFrom2;
-    QTimeEdit *TimeTo2;
     QToolButton *sButton4;
     QToolButton *sButton5;
     QToolButton *sButton6;

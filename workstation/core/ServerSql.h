@@ -129,22 +129,8 @@ inline constexpr const char *DriverRegistrations =
     "and OBJ_ID=:OBJ_ID\n"
     "and source_id=8";
 
-// The same registrations of one element only: a driver, or 0 for the ends.
-inline constexpr const char *ElementRegistrations =
-    "select\n"
-    "OBJ_TIME,\n"
-    "REG_TIME,\n"
-    "OBJ_ID,\n"
-    "EVENT_ID,\n"
-    "SOURCE_ID,\n"
-    "ELEM_ID,\n"
-    "X,\n"
-    "Y\n"
-    "from events\n"
-    "where (OBJ_TIME>:DATA_FROM) and (OBJ_TIME<:DATA_TO)\n"
-    "and OBJ_ID=:OBJ_ID\n"
-    "and ELEM_ID=:ELEM_ID\n"
-    "and source_id=8";
+// Appended to DriverRegistrations: one element only, a driver or 0 for the ends.
+inline constexpr const char *OfElement = "\nand ELEM_ID=:ELEM_ID";
 
 // The events report: a new report session (one row, SESS), the session's
 // event sources, and one object's events of a period from those sources.

@@ -39,6 +39,11 @@ public:
     TPathDrawing &Paths() { return paths_; }
     TObjectDrawing &Objects() { return objects_; }
     TMarkerDrawing &Marker() { return marker_; }
+    // What the layers keep in map metres goes (the projection changed).
+    void ForgetPixels() {
+        paths_.ForgetPixels();
+        objects_.ForgetPixels();
+    }
 
 private:
     void DrawRuler(TOverlayCanvas &canvas, TSmartPen &pen);

@@ -356,7 +356,7 @@ void TIMapShowForm::SetUpTiles() {
 }
 
 void TIMapShowForm::CreateProjector() {
-    overlay_->Paths().ForgetPixels();
+    overlay_->ForgetPixels();
     Projector.reset();
     try {
         Projector = std::make_unique<TProjector>(GeographicDefinition, FirstDestination);

@@ -82,21 +82,13 @@ TMarks MarksOf(const TSMovePoint &object, bool vectors) {
     return marks;
 }
 
-// The vector's shaft: a long thin line, whose picture would be mostly empty.
-void DrawShaft(TSmartPen &pen, TSmartBrush &brush, QPoint at, const TMarks &marks) {
-    if (!marks.Vector)
-        return;
-    pen.SetPen(2, Blue);
-    brush.SetColor(White);
-    pen.Painter().drawLine(at, at + marks.Shaft);
-}
-
-// The vector's head and the symbol.
+// The vector (shaft, then head) and the symbol.
 void DrawMarks(TSmartPen &pen, TSmartBrush &brush, QPoint at, const TMarks &marks) {
     QPainter &painter = pen.Painter();
     if (marks.Vector) {
         pen.SetPen(2, Blue);
         brush.SetColor(White);
+        painter.drawLine(at, at + marks.Shaft);
         painter.drawPolygon(QPolygon{at + marks.Head[0], at + marks.Head[1], at + marks.Head[2]});
     }
     if (marks.Symbol == TMarks::NoSymbol)
@@ -113,7 +105,7 @@ void DrawMarks(TSmartPen &pen, TSmartBrush &brush, QPoint at, const TMarks &mark
 }
 
 TPictureKey &operator<<(TPictureKey &key, const TMarks &marks) {
-    key << int(marks.Vector) << int(marks.Symbol) << int(marks.Fill);
+    key << int(marks.Vector) << int(marks.Symbol) << int(marks.Fill) << marks.Shaft;
     for (QPoint point : marks.Head)
         key << point;
     for (QPoint point : marks.Corners)
@@ -121,12 +113,14 @@ TPictureKey &operator<<(TPictureKey &key, const TMarks &marks) {
     return key;
 }
 
-// The box holding the vector's head and the symbol.
+// The box holding the vector and the symbol.
 QRect MarksReach(const TMarks &marks) {
     QRect reach;
-    if (marks.Vector)
+    if (marks.Vector) {
+        reach = QRect(QPoint(0, 0), marks.Shaft).normalized();
         for (QPoint point : marks.Head)
             reach |= QRect(point, point);
+    }
     if (marks.Symbol == TMarks::StopCircle)
         reach |= QRect(-5, -5, 11, 11);
     else if (marks.Symbol == TMarks::Arrow)
@@ -159,54 +153,71 @@ bool TObjectDrawing::ObjectToPixel(TSMovePoint &object) const {
 
 void TObjectDrawing::Draw(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look) {
     canvas.SetOpaque(true);
-    if (look.Objects) {
-        const TSMovePoint *selected = nullptr;
-        for (auto &[id, object] : objects_) {
-            if (!object.ShowOnMap || !ObjectToPixel(object))
-                continue;
-            if (id == look.Selected)
-                selected = &object;
-            if (look.Tails && !object.Tail.empty())
-                DrawTail(canvas, pen, object);
-            DrawObject(canvas, object, brush, pen, look.Vectors);
+    if (look.Objects && canvas.Copies() && TObjectLayer::Fits(canvas.Painter())) {
+        layer_.Begin(canvas.Painter());
+        {
+            QPainter &painter = layer_.Painter();
+            TOverlayCanvas layered(painter, canvas.Widths(), true);
+            layered.SetOpaque(true);
+            TSmartPen layerPen(painter, pen.Width(), pen.Color());
+            TSmartBrush layerBrush(painter, brush.Color());
+            layered_ = &layer_;
+            DrawLive(layered, layerPen, layerBrush, look);
+            layered_ = nullptr;
         }
-        if (selected)
-            DrawObject(canvas, *selected, brush, pen, look.Vectors);
+        layer_.End();
+    } else if (look.Objects) {
+        DrawLive(canvas, pen, brush, look);
     }
+    tails_.EndPass();
     copies_.EndPass();
 }
 
-void TObjectDrawing::DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, const TSMovePoint &object) {
-    tail_.clear();
-    for (const TCoordPoint &point : object.Tail)
-        if (QPoint pixel; PixelOf(pixels_, point.Y, point.X, pixel))
-            tail_.push_back(pixel);
+void TObjectDrawing::DrawLive(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look) {
+    const TSMovePoint *selected = nullptr;
+    for (auto &[id, object] : objects_) {
+        if (!object.ShowOnMap || !ObjectToPixel(object))
+            continue;
+        if (id == look.Selected)
+            selected = &object;
+        if (look.Tails && !object.Tail.empty())
+            DrawTail(canvas, pen, id, object);
+        DrawObject(canvas, object, brush, pen, look.Vectors);
+    }
+    if (selected)
+        DrawObject(canvas, *selected, brush, pen, look.Vectors);
+}
+
+void TObjectDrawing::DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, quint64 id, const TSMovePoint &object) {
+    const std::vector<QPoint> &points = tails_.For(id, object.Tail, pixels_);
     const QRect view(QPoint(0, 0), pixels_.View().Size);
     const QPoint at(object.ScreenX, object.ScreenY);
-    if (tail_.empty()) {
+    if (points.empty()) {
         pen.SetPen(3, TailColor);
         return;
     }
     QRect reach(at, at);
-    for (QPoint point : tail_)
+    for (QPoint point : points)
         reach |= QRect(point, point);
     TPictureKey key('P');
-    for (QPoint point : tail_)
+    for (QPoint point : points)
         key << point - at;
     const bool small = reach.width() <= MaxTailPicture && reach.height() <= MaxTailPicture;
     if (!canvas.Copies() || !small ||
-        !copies_.Draw(canvas.Painter(), key.Bytes(), at, reach.translated(-at).adjusted(-3, -3, 3, 3),
-                 [this, at](QPainter &painter, QPoint anchor) {
-                     TSmartPen tailPen(painter, 3, TailColor);
-                     TPolylineRun tail(painter, QRect(0, 0, painter.device()->width(), painter.device()->height()));
-                     std::vector<QPoint> moved;
-                     for (QPoint point : tail_)
-                         moved.push_back(point - at + anchor);
-                     StrokeTail(tail, moved, anchor);
-                 })) {
+        !copies_.Draw(
+            canvas.Painter(), key.Bytes(), at, reach.translated(-at).adjusted(-3, -3, 3, 3),
+            [&points, at](QPainter &painter, QPoint anchor) {
+                TSmartPen tailPen(painter, 3, TailColor);
+                TPolylineRun tail(painter, QRect(0, 0, painter.device()->width(), painter.device()->height()));
+                std::vector<QPoint> moved;
+                for (QPoint point : points)
+                    moved.push_back(point - at + anchor);
+                StrokeTail(tail, moved, anchor);
+            },
+            layered_)) {
         pen.SetPen(3, TailColor);
         TPolylineRun tail(canvas.Painter(), view);
-        StrokeTail(tail, tail_, at);
+        StrokeTail(tail, points, at);
     }
 }
 
@@ -241,33 +252,36 @@ void TObjectDrawing::DrawObject(TOverlayCanvas &canvas, const TSMovePoint &objec
     const QRect box = BoxRect(-2, -42, std::max(text.width(), 20) + 2, text.height() + 2 - 40);
     const TColor background = object.LabelColor, ink = object.LabelTextColor;
     const TMarks marks = MarksOf(object, vectors);
-    // The label's box with its callout, its text, then the marks: each copied where it can be.
+    // The label (its box with the callout, then its text), then the marks: each copied where it can be.
     const bool copies = canvas.Copies();
-    if (!copies ||
-        !copies_.Draw(painter, (TPictureKey('C') << box.topLeft() << box.bottomRight() << int(background)).Bytes(), at,
-                      (box | QRect(-1, -1, 3, 3)).adjusted(-3, -3, 4, 4), [&](QPainter &shapes, QPoint anchor) {
-                          TSmartPen shapesPen(shapes, 1, Black);
-                          TSmartBrush shapesBrush(shapes, background);
-                          DrawCallout(shapesPen, shapesBrush, box.translated(anchor), anchor, background);
-                      }))
+    const QRect labelReach = (box | QRect(-1, -1, 3, 3)).adjusted(-3, -3, 4, 4) | box.adjusted(-4, -4, 4, 4);
+    const bool labelCopied =
+        copies &&
+        copies_.Draw(
+            painter,
+            (TPictureKey('L') << box.topLeft() << box.bottomRight() << int(background) << int(ink) << object.MapText)
+                .Bytes(),
+            at, labelReach,
+            [&](QPainter &shapes, QPoint anchor) {
+                {
+                    TSmartPen shapesPen(shapes, 1, Black);
+                    TSmartBrush shapesBrush(shapes, background);
+                    DrawCallout(shapesPen, shapesBrush, box.translated(anchor), anchor, background);
+                }
+                TTextWidths widths;
+                TOverlayCanvas label(shapes, widths, false);
+                label.SetOpaque(true);
+                label.SetBackgroundColor(background);
+                label.SetTextColor(ink);
+                label.DrawText(box.translated(anchor), Qt::AlignCenter, object.MapText);
+            },
+            layered_);
+    if (!labelCopied)
         DrawCallout(pen, brush, box.translated(at), at, background);
     canvas.SetBackgroundColor(background);
     canvas.SetTextColor(ink);
-    if (!copies ||
-        !copies_.Draw(painter,
-                      (TPictureKey('T') << box.topLeft() << box.bottomRight() << int(background) << int(ink)
-                                        << object.MapText)
-                          .Bytes(),
-                      at, box.adjusted(-4, -4, 4, 4), [&](QPainter &texts, QPoint anchor) {
-                          TTextWidths widths;
-                          TOverlayCanvas label(texts, widths, false);
-                          label.SetOpaque(true);
-                          label.SetBackgroundColor(background);
-                          label.SetTextColor(ink);
-                          label.DrawText(box.translated(anchor), Qt::AlignCenter, object.MapText);
-                      }))
+    if (!labelCopied)
         canvas.DrawText(box.translated(at), Qt::AlignCenter, object.MapText);
-    DrawShaft(pen, brush, at, marks);
     if (marks.Vector || marks.Symbol != TMarks::NoSymbol) {
         TPictureKey key('M');
         key << marks;
@@ -275,11 +289,15 @@ void TObjectDrawing::DrawObject(TOverlayCanvas &canvas, const TSMovePoint &objec
                 TSmartPen marksPen(shapes, 1, Black);
                 TSmartBrush marksBrush(shapes, White);
                 DrawMarks(marksPen, marksBrush, anchor, marks);
-            }))
+            }, layered_))
             DrawMarks(pen, brush, at, marks);
     }
     if (object.IconType == 0 && object.MapSymbol >= 0 && object.MapSymbol < pictures_.size()) {
         const QImage &picture = pictures_.at(object.MapSymbol);
-        painter.drawImage(at.x() - picture.width() / 2, at.y() - picture.height() / 2, picture);
+        const QPoint corner(at.x() - picture.width() / 2, at.y() - picture.height() / 2);
+        if (layered_)
+            layered_->DrawImage(corner, picture);
+        else
+            painter.drawImage(corner, picture);
     }
 }

@@ -2,7 +2,9 @@
 
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/map/OverlayCanvas.h"
+#include "workstation/map/ObjectLayer.h"
 #include "workstation/map/PictureCache.h"
+#include "workstation/map/TailPixels.h"
 
 #include <QImage>
 #include <QList>
@@ -16,7 +18,8 @@ struct TOverlayLook;
 // one again, last) and the user objects with their "№12" labels. Each drawn
 // object keeps its pixel in ScreenX/ScreenY. Where the canvas allows copies,
 // a live object's tail, label box, label text and marks are pictures kept by
-// what they show.
+// what they show; on a painter the object layer can stand for, they go
+// through that layer.
 class TObjectDrawing {
 public:
     // The pictures are the objects' symbols by their MapSymbol.
@@ -29,14 +32,19 @@ public:
                     bool vectors);
     // False, the object untouched, for a point that does not project.
     bool ObjectToPixel(TSMovePoint &object) const;
+    // The kept tail metres go (the projection changed).
+    void ForgetPixels() { tails_.Forget(); }
 
 private:
-    void DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, const TSMovePoint &object);
+    void DrawLive(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look);
+    void DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, quint64 id, const TSMovePoint &object);
 
     const IMapPixels &pixels_;
     TSMovePointSet &objects_;
     TSMovePointSet &userObjects_;
     const QList<QImage> &pictures_;
     TPictureCache copies_;
-    std::vector<QPoint> tail_; // the pixels of the tail being drawn
+    TTailPixels tails_;
+    TObjectLayer layer_;
+    TObjectLayer *layered_ = nullptr; // during a pass through the layer
 };

@@ -76,6 +76,7 @@ public:
     QPainter &Painter() { return m_painter; }
     bool Copies() const { return m_copies; }
     const QFontMetrics &Metrics() const { return m_metrics; }
+    TTextWidths &Widths() const { return m_widths; }
 
     void SetOpaque(bool opaque);
     void SetTextColor(TColor color) { m_textColor = color; }

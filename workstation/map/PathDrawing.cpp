@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -102,6 +103,13 @@ const std::vector<TPathPixels::TPixel> &TPathDrawing::PixelsOf(TPathPixels &pixe
         [this](double x, double y, double &px, double &py) { return map_.MetresToPixel(x, y, px, py); });
 }
 
+bool TPathDrawing::TKeptLine::Stays(const TLineLook &look, const TTrackPointSet &points) const {
+    return Made && look == Look && std::ranges::all_of(Arrows, [&points](const auto &arrow) {
+               return arrow.first < points.size() &&
+                      std::bit_cast<quint32>(points[arrow.first].O_CUR) == std::bit_cast<quint32>(arrow.second);
+           });
+}
+
 void TPathDrawing::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush,
                             const TOverlayLook &look) {
     static const TSMovePoint NoObject;
@@ -114,21 +122,43 @@ void TPathDrawing::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas,
     const std::vector<TScreenPath::TVertex> &vertices =
         kept.Screen.For(path.Points, pixels, kept.Pixels.Generation(), stopCheck);
     const QRect view(QPoint(0, 0), map_.View().Size);
-    std::optional<TDirectStroke> direct;
-    std::optional<TLayerStroke> layer;
-    if (canvas.Copies() && !view.isEmpty()) {
+    const TLineLook lineLook{kept.Pixels.Generation(), stopCheck, bySpeed, path.Color, object.MinVel, object.MaxVel};
+    TKeptLine &line = kept.Line;
+    if (!canvas.Copies() || view.isEmpty()) {
+        TDirectStroke direct(pen, brush, view);
+        std::vector<std::pair<quint32, float>> arrows;
+        StrokeLine(path, vertices, object, bySpeed, direct, arrows);
+    } else if (line.Stays(lineLook, path.Points)) {
+        if (!line.Picture.Image.isNull())
+            canvas.Painter().drawImage(line.Picture.At, line.Picture.Image);
+    } else {
         if (layer_.size() != view.size()) {
             layer_ = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
             layer_.fill(Qt::transparent);
         }
-        layer.emplace(canvas.Painter(), layer_, stamps_);
-    } else {
-        direct.emplace(pen, brush, view);
+        line.Arrows.clear();
+        TLayerStroke layer(canvas.Painter(), layer_, stamps_, &line.Picture);
+        StrokeLine(path, vertices, object, bySpeed, layer, line.Arrows);
+        line.Look = lineLook;
+        line.Made = true;
     }
-    IPathStroke &stroke = layer ? static_cast<IPathStroke &>(*layer) : *direct;
+
+    canvas.SetOpaque(true);
+    brush.SetColor(Silver);
+    LastLabelRect = QRect();
+    LabelCounter = 0;
+    if (!look.EventIcons)
+        return;
+    for (const TInterestPoint &event : path.Events)
+        if (EventShown(path, event))
+            DrawEvent(&path, event, brush, pen, canvas, look);
+}
+
+void TPathDrawing::StrokeLine(const TTrackContainer &path, const std::vector<TScreenPath::TVertex> &vertices,
+                              const TSMovePoint &object, bool bySpeed, IPathStroke &stroke,
+                              std::vector<std::pair<quint32, float>> &arrows) {
     if (!bySpeed)
         stroke.SetPen(3, path.Color);
-    brush.SetColor(Yellow);
     QPoint anchor;
     std::optional<QPolygon> arrow;
     for (const TScreenPath::TVertex &vertex : vertices) {
@@ -149,22 +179,11 @@ void TPathDrawing::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas,
             stroke.Arrow(*arrow);
             stroke.SetPen(3, path.Color);
         }
-        arrow = PathArrow(pixel.x(), pixel.y(), path.Points[vertex.Index].O_CUR);
+        const float course = path.Points[vertex.Index].O_CUR;
+        arrows.emplace_back(vertex.Index, course);
+        arrow = PathArrow(pixel.x(), pixel.y(), course);
     }
-    layer.reset(); // the layer goes onto the painter before the events
-    direct.reset();
-
-    canvas.SetOpaque(true);
-    brush.SetColor(Silver);
-    LastLabelRect = QRect();
-    LabelCounter = 0;
-    if (!look.EventIcons)
-        return;
-    for (const TInterestPoint &event : path.Events)
-        if (EventShown(path, event))
-            DrawEvent(&path, event, brush, pen, canvas, look);
 }
-
 
 void TPathDrawing::DrawEvent(const TTrackContainer *path, const TInterestPoint &event, TSmartBrush &brush,
                              TSmartPen &pen, TOverlayCanvas &canvas, const TOverlayLook &look) {

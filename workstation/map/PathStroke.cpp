@@ -33,12 +33,15 @@ void TDirectStroke::Arrow(const QPolygon &arrow) {
     pen_.Painter().drawPolygon(arrow);
 }
 
-TLayerStroke::TLayerStroke(QPainter &target, QImage &layer, TLineStamps &stamps)
-    : target_(target), layer_(layer), stamps_(stamps), pixels_(layer), area_(TPolylineRun::Area(layer.rect())) {}
+TLayerStroke::TLayerStroke(QPainter &target, QImage &layer, TLineStamps &stamps, TLayerPicture *kept)
+    : target_(target), layer_(layer), stamps_(stamps), kept_(kept), pixels_(layer),
+      area_(TPolylineRun::Area(layer.rect())) {}
 
 TLayerStroke::~TLayerStroke() {
     painter_.reset();
     drawn_ |= pixels_.Drawn();
+    if (kept_)
+        *kept_ = {drawn_.isEmpty() ? QImage() : layer_.copy(drawn_), drawn_.topLeft()};
     if (drawn_.isEmpty())
         return;
     target_.drawImage(drawn_.topLeft(), layer_, drawn_);

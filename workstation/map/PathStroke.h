@@ -42,13 +42,20 @@ private:
     TPolylineRun run_;
 };
 
+// What a layer stroke drew, cut to the box it covers.
+struct TLayerPicture {
+    QImage Image; // null when nothing was drawn
+    QPoint At;
+};
+
 // The path's own layer, a transparent image of the view that is copied onto
 // the pass's painter when the stroke ends (only for a painter that draws
 // pixel-exact): short segments go as stamps, the rest through a painter on
 // the layer, so the pixels are those of drawing on the pass's painter.
+// `kept`, when given, receives what was drawn, to be copied again instead.
 class TLayerStroke : public IPathStroke {
 public:
-    TLayerStroke(QPainter &target, QImage &layer, TLineStamps &stamps);
+    TLayerStroke(QPainter &target, QImage &layer, TLineStamps &stamps, TLayerPicture *kept = nullptr);
     ~TLayerStroke() override;
     TLayerStroke(const TLayerStroke &) = delete;
     TLayerStroke &operator=(const TLayerStroke &) = delete;
@@ -64,6 +71,7 @@ private:
     QPainter &target_;
     QImage &layer_;
     TLineStamps &stamps_;
+    TLayerPicture *kept_;
     TLineStamps::TTarget pixels_;
     std::optional<QPainter> painter_;
     QRect area_, drawn_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workstation/map/ObjectLayer.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -20,19 +22,26 @@ public:
     using TDraw = std::function<void(QPainter &painter, QPoint at)>;
 
     // The shape whose pixels lie in `reach` about its anchor, copied with
-    // the anchor at `at` onto `painter`; the key names what the shape shows.
-    // False, nothing drawn, when the shape would reach beyond the device.
-    bool Draw(QPainter &painter, const QByteArray &key, QPoint at, const QRect &reach, const TDraw &draw);
+    // the anchor at `at` onto `painter`, or into `layer` when one is given
+    // (then `painter` is the layer's); the key names what the shape shows.
+    // A shape the device's edge cuts is drawn cut there (Qt cuts shapes in
+    // its own way), its picture named by the cut as well and made when the
+    // next pass asks for it again. False, nothing drawn, for a cut shape
+    // without its picture and on a transformed painter.
+    bool Draw(QPainter &painter, const QByteArray &key, QPoint at, const QRect &reach, const TDraw &draw,
+              TObjectLayer *layer = nullptr);
     void EndPass();
 
 private:
     struct TPicture {
         QImage Image;
+        TPictureRuns Runs;
         QPoint Anchor; // in the image
         quint64 Pass = 0;
     };
 
     QHash<QByteArray, TPicture> pictures_;
+    QHash<QByteArray, quint64> cutsSeen_; // cut pictures asked for, by the pass that asked
     quint64 pass_ = 1;
     int dpiX_ = 0, dpiY_ = 0;
 };

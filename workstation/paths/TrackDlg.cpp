@@ -105,14 +105,8 @@ void TTrackParamsFrm::BuildPeriodPages() {
     sPageControl1->SetUniformQuickHints();
     sPageControl1->SetLatestAsMaximum();
     sPageControl1->addTab(BuildLastPage(), QString());
-    DateFrom1 = sPageControl1->DateFrom1;
-    TimeFrom1 = sPageControl1->TimeFrom1;
-    DateTo1 = sPageControl1->DateTo1;
-    TimeTo1 = sPageControl1->TimeTo1;
+    TPeriodFields::operator=(*sPageControl1);
     sButton3 = sPageControl1->sButton3;
-    DateFrom1d = sPageControl1->DateFrom1d;
-    TimeFrom2 = sPageControl1->TimeFrom2;
-    TimeTo2 = sPageControl1->TimeTo2;
     sButton4 = sPageControl1->sButton4;
     sButton5 = sPageControl1->sButton5;
     sButton6 = sPageControl1->sButton6;

@@ -13,14 +13,12 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTimeEdit;
 class QToolButton;
 class QTreeWidget;
 class TPathColorBox;
@@ -30,7 +28,7 @@ struct TTrackContainer;
 // colouring of a path. Made once at program start and kept; the paths list
 // reads its controls after OK. OK stores the object's chart and colouring
 // choice in its live record.
-class TTrackParamsFrm : public QDialog {
+class TTrackParamsFrm : public QDialog, public TPeriodFields {
     Q_OBJECT
 
 public:
@@ -43,14 +41,7 @@ public:
 
     // The shared period pages with the dialog's own "Last" page after them.
     TPeriodPages *sPageControl1;
-    QDateEdit *DateFrom1;
-    QTimeEdit *TimeFrom1;
-    QDateEdit *DateTo1;
-    QTimeEdit *TimeTo1;
     QToolButton *sButton3;
-    QDateEdit *DateFrom1d;
-    QTimeEdit *TimeFrom2;
-    QTimeEdit *TimeTo2;
     QToolButton *sButton4;
     QToolButton *sButton5;
     QToolButton *sButton6;

@@ -198,6 +198,27 @@ TEST_F(IniFileTest, NamesAreFoundBlindToCaseAsSectionsAlternate) {
     EXPECT_EQ(again.ReadSection("b"), (QStringList{"key", "Other", "Sst12"}));
 }
 
+// Lookups first try the line after the last key found: keys asked in file
+// order, backwards, blind to case and after a deletion are all still found,
+// in a small section and in one large enough to be indexed.
+TEST_F(IniFileTest, KeysAreFoundInAnyOrder) {
+    for (const int keys : {5, 40}) {
+        TMemIniFile file(Path(), TMemIniFile::Empty);
+        for (int k = 0; k < keys; ++k)
+            file.WriteString("S", QStringLiteral("Key%1").arg(k), QString::number(k));
+        for (int k = 0; k < keys; ++k)
+            ASSERT_EQ(file.ReadInteger("S", QStringLiteral("key%1").arg(k), -1), k) << keys;
+        for (int k = keys - 1; k >= 0; --k)
+            ASSERT_EQ(file.ReadInteger("s", QStringLiteral("KEY%1").arg(k), -1), k) << keys;
+        file.DeleteKey("S", "Key2");
+        EXPECT_EQ(file.ReadInteger("S", "Key1", -1), 1);
+        EXPECT_EQ(file.ReadInteger("S", "Key2", -1), -1);
+        EXPECT_EQ(file.ReadInteger("S", "Key3", -1), 3);
+        EXPECT_EQ(file.ReadInteger("S", "Key", -1), -1);
+        EXPECT_EQ(file.ReadInteger("S", "Key10", -1), keys > 10 ? 10 : -1);
+    }
+}
+
 TEST_F(IniFileTest, AnEmptyStartReplacesTheWholeFileButNeverAnUnreadableOne) {
     WriteText("[Old]\nk=1\n");
     TMemIniFile file(Path(), TMemIniFile::Empty);

@@ -23,9 +23,10 @@ public:
         double mx, my;
         return DegreesToMetres(lat, lon, mx, my) && MetresToPixel(mx, my, x, y);
     }
+    QPointF Shift; // of the metres: another projection
     bool DegreesToMetres(double lat, double lon, double &x, double &y) const override {
-        x = lon;
-        y = lat;
+        x = lon + Shift.x();
+        y = lat + Shift.y();
         return true;
     }
     bool MetresToPixel(double x, double y, double &px, double &py) const override {
@@ -92,20 +93,22 @@ protected:
         return *path;
     }
 
-    QImage Drawn(bool copies) {
+    QImage Drawn(TMapOverlay &drawing, bool copies) {
         QImage image(640, 480, QImage::Format_RGB32);
         image.fill(QColor(240, 236, 228));
         QPainter painter(&image);
         TOverlayLook look;
         look.Copies = copies;
         look.Selected = 6;
-        overlay.Draw(painter, look);
+        drawing.Draw(painter, look);
         return image;
     }
 
-    // Pixels that differ between the direct drawing and two passes through copies.
+    // Pixels that differ between the direct drawing of an overlay that keeps
+    // nothing yet and two passes through copies and what was kept.
     int Differing() {
-        const QImage direct = Drawn(false), copied = Drawn(true), again = Drawn(true);
+        TMapOverlay fresh{pixels, zones, {objects, userObjects, paths, marker, ruler, pictures, eventIcons, zoneIcons}};
+        const QImage direct = Drawn(fresh, false), copied = Drawn(overlay, true), again = Drawn(overlay, true);
         int differing = 0;
         for (int y = 0; y < direct.height(); ++y)
             for (int x = 0; x < direct.width(); ++x)
@@ -126,12 +129,24 @@ TEST_F(OverlayCopiesTest, PathsLookTheSameInEveryViewAndAfterTheyChange) {
     oneColour.Points[100].O_VEL = 0;
     oneColour.Points[200].O_X += 0.01f;
     EXPECT_EQ(Differing(), 0) << "the points and the object's rule changed";
+    for (TTrackPoint &point : oneColour.Points)
+        point.O_CUR += 90;
+    EXPECT_EQ(Differing(), 0) << "the arrows turned";
+    oneColour.Color = 0x00A000;
+    objects[7].MaxVel = 60;
+    EXPECT_EQ(Differing(), 0) << "the colours changed";
+    objects[7].LineType = 0;
+    EXPECT_EQ(Differing(), 0) << "the coloured path went to one colour";
 }
 
 TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
     QImage vehicle(24, 24, QImage::Format_ARGB32_Premultiplied);
     vehicle.fill(QColor(0, 90, 200, 160));
-    pictures = {vehicle};
+    // As pictures come from files: not premultiplied, opaque inside, see-through at the rim.
+    QImage loaded(20, 20, QImage::Format_ARGB32);
+    loaded.fill(QColor(200, 40, 0, 90));
+    QPainter(&loaded).fillRect(4, 4, 12, 12, QColor(250, 250, 0));
+    pictures = {vehicle, loaded};
     QRandomGenerator random(11);
     for (quint64 id = 1; id <= 120; ++id) {
         TSMovePoint &object = objects[id];
@@ -144,6 +159,7 @@ TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
         object.Speed = id % 5 == 0 ? 0 : float(random.bounded(140));
         object.Course = float(random.bounded(360.0));
         object.IconType = id % 4 == 0 ? 0 : 1;
+        object.MapSymbol = int(id / 4 % 2);
         object.LabelColor = id % 3 ? 0x00FFFF : 0xC0FFC0;
         object.LabelTextColor = id % 2 ? 0 : 0x800000;
         for (int i = 0; i < int(id % 9); ++i) {
@@ -151,12 +167,34 @@ TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
             object.Tail.push_back(TCoordPoint{0, (x - reach * (8 - i)) / 1000, (y + reach * (i % 3)) / 1000});
         }
     }
+    // A heap of symbols over each other, the selected one among them.
+    for (quint64 id : {200, 201, 202, 6}) {
+        TSMovePoint &object = objects[id];
+        object.X = (300 + double(id % 7) * 3) / 1000;
+        object.Y = (300 + double(id % 5) * 2) / 1000;
+        object.ShowOnMap = true;
+        object.MapText = QStringLiteral("Heap");
+        object.IconType = 0;
+        object.MapSymbol = int(id % 2);
+    }
     EXPECT_EQ(Differing(), 0);
     pixels.Pan = QPoint(-13, 21);
     objects[4].Speed = 33;
     objects[5].MapText = QStringLiteral("Renamed");
     objects[6].Tail.clear();
     EXPECT_EQ(Differing(), 0) << "the view and some objects changed";
+    objects[8].Course += 40;
+    objects[9].LabelColor = 0xFF80FF;
+    objects[10].LabelTextColor = 0x0000C0;
+    objects[11].X += 0.05;
+    for (quint64 id = 12; id < 20; ++id)
+        for (TCoordPoint &point : objects[id].Tail)
+            point.Y += 0.02;
+    objects[200].MapSymbol = 1;
+    EXPECT_EQ(Differing(), 0) << "objects turned, moved, took other colours and tails";
+    pixels.Shift = QPointF(0.011, -0.007);
+    overlay.ForgetPixels();
+    EXPECT_EQ(Differing(), 0) << "the projection changed";
 }
 
 } // namespace

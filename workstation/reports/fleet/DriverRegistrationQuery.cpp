@@ -7,7 +7,10 @@
 TDriverRegistrationQuery::TDriverRegistrationQuery(DbConnection *database, bool byElement)
     : ReadTransaction(database, DbIsolation::ReadOnlyReadCommitted), LoadQuery(database, &ReadTransaction),
       byElement_(byElement) {
-    LoadQuery.SetSQL(QString::fromLatin1(byElement ? ServerSql::ElementRegistrations : ServerSql::DriverRegistrations));
+    QString sql = QString::fromLatin1(ServerSql::DriverRegistrations);
+    if (byElement)
+        sql += QLatin1String(ServerSql::OfElement);
+    LoadQuery.SetSQL(sql);
 }
 
 TDriverRegistrations TDriverRegistrationQuery::Load(quint64 objectId, TDateTime from, TDateTime to, int element) {

@@ -19,12 +19,8 @@ TCommRepPForm::TCommRepPForm(QWidget *owner, TPeriodPresets::TClock clock)
     settings->addWidget(UseCach);
     settings->addWidget(CustomButton, 0, Qt::AlignLeft);
     settings->addStretch();
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(ObjectsBox(), 1);
+    QHBoxLayout *panels = LayOutPanels();
     panels->addLayout(settings);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addLayout(NewButtonRow());
 }
 
 void TCommRepPForm::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects) {
@@ -34,18 +30,14 @@ void TCommRepPForm::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSe
 void TCommRepPForm::LoadSettings(const QString &fileName) {
     const TCommRepSettings settings = TCommRepSettings::Read(fileName, TimePageControl->Today(), UserFolder);
     UseCach->setChecked(settings.UseCach);
-    TimePageControl->setCurrentIndex(settings.TimeSelect);
-    SetTimeFrom(settings.TimeFrom);
-    SetTimeTo(settings.TimeTo);
+    ShowPeriod(settings);
     OpenDialog1.FileName = settings.Template;
     ObjectsTree->ApplyMarks(settings.Marked);
 }
 
 bool TCommRepPForm::SaveSettings(const QString &fileName) const {
     TCommRepSettings settings;
-    settings.TimeSelect = TimePageControl->currentIndex();
-    settings.TimeFrom = GetTimeFrom();
-    settings.TimeTo = GetTimeTo();
+    KeepPeriod(settings);
     settings.UseCach = UseCach->isChecked();
     settings.Template = OpenDialog1.FileName;
     settings.Marked = ObjectsTree->MarkedIds();

@@ -62,8 +62,7 @@ TParamEditBase::TParamEditBase(TParamEditKind kind, QWidget *owner, TPeriodPrese
     else
         UseCach->hide();
     options_->addStretch();
-    panels_ = new QHBoxLayout;
-    panels_->addWidget(ObjectsBox(), 1);
+    panels_ = LayOutPanels();
     panels_->addLayout(options_);
     if (Rules.ZoneFilterCaption) {
         ZoneBox = new TZoneFilterBox(Rules.ZoneFilterCaption, this);
@@ -72,9 +71,6 @@ TParamEditBase::TParamEditBase(TParamEditKind kind, QWidget *owner, TPeriodPrese
         ZonesCheckListBox2 = ZoneBox->ZonesCheckListBox2;
         panels_->addWidget(ZoneBox);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels_);
-    layout->addLayout(NewButtonRow());
 }
 
 TParamEditBase::~TParamEditBase() = default;
@@ -130,9 +126,7 @@ void TParamEditBase::LoadSettings(const QString &fileName) {
     period.TimeFrom = EncodeDateTime(DateOf(TimePageControl->Today()));
     period.TimeTo = Rules.EndsNextMidnight ? period.TimeFrom + 1 : period.TimeFrom + EncodeTime(23, 59, 59);
     period.ReadPeriod(file, QString::fromLatin1(Rules.PageSection));
-    TimePageControl->setCurrentIndex(period.TimeSelect);
-    SetTimeFrom(period.TimeFrom);
-    SetTimeTo(period.TimeTo);
+    ShowPeriod(period);
     if (Rules.CacheSection)
         UseCach->setChecked(file.ReadBool(QString::fromLatin1(Rules.CacheSection), QStringLiteral("UseCach"), true));
     ObjectsTree->ApplyMarks(ReportSettingsFile::ReadMarkedNodes(file));
@@ -148,9 +142,7 @@ bool TParamEditBase::SaveSettings(const QString &fileName) const {
     TMemIniFile file(fileName);
     file.Clear();
     TReportPeriodSettings period;
-    period.TimeSelect = TimePageControl->currentIndex();
-    period.TimeFrom = GetTimeFrom();
-    period.TimeTo = GetTimeTo();
+    KeepPeriod(period);
     period.WritePeriod(file, QString::fromLatin1(Rules.PageSection));
     if (ZoneBox)
         file.WriteBool(ReportSettingsFile::CommonSection, QStringLiteral("ZonesFilter"),

@@ -37,9 +37,7 @@ TReportFormFrame::TReportFormFrame(QWidget *owner, DbConnection *database, TRepo
 TReportFormFrame::~TReportFormFrame() {
     if (!PreparedFile.isEmpty())
         QFile::remove(PreparedFile);
-    Report.OnProgress = nullptr;
-    Report.OnGetValue = nullptr;
-    Report.OnEndDoc = nullptr;
+    Report.ClearEvents();
 }
 
 QString TReportFormFrame::SettingsFile() const { return ReportSettingsFile::SettingsFileName(PreparedFile); }

@@ -20,13 +20,7 @@
 TReportParamsDialog::TReportParamsDialog(QWidget *owner, TPeriodPresets::TClock clock)
     : QDialog(owner), UserFolder(FindDataFolders().user) {
     TimePageControl = new TReportPeriodPages(this, std::move(clock));
-    DateFrom1 = TimePageControl->DateFrom1;
-    TimeFrom1 = TimePageControl->TimeFrom1;
-    DateTo1 = TimePageControl->DateTo1;
-    TimeTo1 = TimePageControl->TimeTo1;
-    DateFrom1d = TimePageControl->DateFrom1d;
-    TimeFrom2 = TimePageControl->TimeFrom2;
-    TimeTo2 = TimePageControl->TimeTo2;
+    TPeriodFields::operator=(*TimePageControl);
     UseCach = new QCheckBox(this);
     UseCach->setObjectName(QStringLiteral("UseCach"));
     UseCach->setChecked(true);
@@ -70,12 +64,29 @@ void TReportParamsDialog::BuildObjectsBox() {
     column->addLayout(search);
 }
 
-QHBoxLayout *TReportParamsDialog::NewButtonRow() const {
+QHBoxLayout *TReportParamsDialog::LayOutPanels() {
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(ObjectsBox(), 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
-    return buttons;
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(panels);
+    layout->addLayout(buttons);
+    return panels;
+}
+
+void TReportParamsDialog::ShowPeriod(const TReportPeriodSettings &period) {
+    TimePageControl->setCurrentIndex(period.TimeSelect);
+    SetTimeFrom(period.TimeFrom);
+    SetTimeTo(period.TimeTo);
+}
+
+void TReportParamsDialog::KeepPeriod(TReportPeriodSettings &period) const {
+    period.TimeSelect = TimePageControl->currentIndex();
+    period.TimeFrom = GetTimeFrom();
+    period.TimeTo = GetTimeTo();
 }
 
 void TReportParamsDialog::AddTemplateButton() {

@@ -5,6 +5,7 @@
 #include "workstation/reports/framework/MarkedObjectTree.h"
 #include "workstation/reports/framework/ReportPeriodCheck.h"
 #include "workstation/reports/framework/ReportPeriodPages.h"
+#include "workstation/reports/framework/ReportPeriodSettings.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -22,7 +23,7 @@ class QPushButton;
 // its search, the period pages, "Use cache", OK with its checks and Cancel,
 // and, where a dialog offers it, the report template choice. Each dialog
 // lays the pieces out and adds its own options and rules.
-class TReportParamsDialog : public QDialog {
+class TReportParamsDialog : public QDialog, public TPeriodFields {
     Q_OBJECT
 
 public:
@@ -41,13 +42,6 @@ public:
     QProgressBar *ProgressBar;
     QCheckBox *UseCach;
     TReportPeriodPages *TimePageControl;
-    QDateEdit *DateFrom1;
-    QTimeEdit *TimeFrom1;
-    QDateEdit *DateTo1;
-    QTimeEdit *TimeTo1;
-    QDateEdit *DateFrom1d;
-    QTimeEdit *TimeFrom2;
-    QTimeEdit *TimeTo2;
     QPushButton *CustomButton = nullptr; // only where templates are offered
     TTemplateChoice OpenDialog1;
     QPushButton *Button1;
@@ -80,7 +74,13 @@ protected:
 
     // The group box "Objects: " with the tree, the search bar and "Find".
     QGroupBox *ObjectsBox() const { return objectsBox_; }
-    QHBoxLayout *NewButtonRow() const;
+    // Lays the dialog out as a row of panels, the objects box first, over OK
+    // and Cancel; the dialog adds its own panels to the row returned.
+    QHBoxLayout *LayOutPanels();
+    // The period pages show the settings' page and times; KeepPeriod reads
+    // them back.
+    void ShowPeriod(const TReportPeriodSettings &period);
+    void KeepPeriod(TReportPeriodSettings &period) const;
     void AddTemplateButton();
     // Enter in a date or time field, but those excepted, moves to OK and
     // presses it.

@@ -8,7 +8,6 @@
 namespace {
 
 const QString CommRep = QStringLiteral("CommRep");
-const QString RunStayRep = QStringLiteral("RunStayRep");
 constexpr int MarkedValue = 2;
 
 } // namespace
@@ -93,10 +92,7 @@ TCommRepSettings TCommRepSettings::Read(const QString &fileName, TDateTime today
     TCommRepSettings settings = Defaults(today);
     const TMemIniFile file(fileName);
     settings.UseCach = file.ReadBool(CommRep, QStringLiteral("UseCach"), true);
-    settings.TimeSelect = file.ReadInteger(CommRep, QStringLiteral("TimeSelect"), PagePeriod) == PageDays ? PageDays
-                                                                                                          : PagePeriod;
-    settings.TimeFrom = file.ReadDateTime(RunStayRep, QStringLiteral("TimeFrom"), settings.TimeFrom);
-    settings.TimeTo = file.ReadDateTime(RunStayRep, QStringLiteral("TimeTo"), settings.TimeTo);
+    settings.ReadPeriod(file, CommRep);
     settings.Template =
         ReportSettingsFile::ExpandReportsFolder(file.ReadString(CommRep, QStringLiteral("Template"), QString()),
                                                 userFolder);
@@ -107,9 +103,7 @@ TCommRepSettings TCommRepSettings::Read(const QString &fileName, TDateTime today
 bool TCommRepSettings::Write(const QString &fileName) const {
     TMemIniFile file(fileName);
     file.Clear();
-    file.WriteInteger(CommRep, QStringLiteral("TimeSelect"), TimeSelect);
-    file.WriteDateTime(RunStayRep, QStringLiteral("TimeFrom"), TimeFrom);
-    file.WriteDateTime(RunStayRep, QStringLiteral("TimeTo"), TimeTo);
+    WritePeriod(file, CommRep);
     file.WriteBool(CommRep, QStringLiteral("UseCach"), UseCach);
     file.WriteString(CommRep, QStringLiteral("Template"), Template);
     ReportSettingsFile::WriteMarkedNodes(file, Marked);

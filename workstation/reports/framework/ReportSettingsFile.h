@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/reports/framework/ReportPeriodSettings.h"
 
 #include <QString>
 #include <vector>
@@ -59,12 +60,7 @@ bool ReplaceFile(TMemIniFile &file);
 } // namespace ReportSettingsFile
 
 // What the shared report parameter dialog keeps between its uses.
-struct TCommRepSettings {
-    enum TPage { PagePeriod = 0, PageDays = 1 };
-
-    int TimeSelect = PagePeriod;
-    TDateTime TimeFrom = 0; // local time
-    TDateTime TimeTo = 0;
+struct TCommRepSettings : TReportPeriodSettings {
     bool UseCach = true;
     QString Template;
     std::vector<quint64> Marked; // tree order

@@ -42,10 +42,7 @@ TReportExportFilter *TFuelReport2Frm::PrepareExport() {
 }
 
 TFuelReport2Frm::~TFuelReport2Frm() {
-    Report.OnBeginDoc = nullptr;
-    Report.OnBeginTemplatePage = nullptr;
-    Report.OnBeforePrint = nullptr;
-    Report.OnBeginBand = nullptr;
+    Report.ClearEvents();
 }
 
 void TFuelReport2Frm::EditParams() {

@@ -38,12 +38,8 @@ TFuel2RepPForm::TFuel2RepPForm(QWidget *owner, TPeriodPresets::TClock clock)
     for (QCheckBox *box : {ShowFuelChart, ShowMinus, ShowGiv, ShowColor})
         connect(box, &QCheckBox::toggled, this, &TFuel2RepPForm::ShowFuelChartClick);
 
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(ObjectsBox(), 1);
+    QHBoxLayout *panels = LayOutPanels();
     panels->addLayout(BuildOptions());
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addLayout(NewButtonRow());
     Retranslate();
 }
 
@@ -147,9 +143,7 @@ void TFuel2RepPForm::LoadSettings(const QString &fileName) {
     const TFuel2RepSettings settings = TFuel2RepSettings::Read(fileName, TimePageControl->Today(), ZoneBox->Names());
     UseCach->setChecked(settings.UseCach);
     ZoneFilterCheckBox->setChecked(settings.ZonesFilter);
-    TimePageControl->setCurrentIndex(settings.TimeSelect);
-    SetTimeFrom(settings.TimeFrom);
-    SetTimeTo(settings.TimeTo);
+    ShowPeriod(settings);
     ShowFuelChart->setChecked(settings.ShowFuelChart);
     CalcFuelCheckBox->setChecked(settings.ShowCalcFuelChart);
     ShowFuelChartClick();
@@ -170,9 +164,7 @@ void TFuel2RepPForm::LoadSettings(const QString &fileName) {
 
 bool TFuel2RepPForm::SaveSettings(const QString &fileName) const {
     TFuel2RepSettings settings;
-    settings.TimeSelect = TimePageControl->currentIndex();
-    settings.TimeFrom = GetTimeFrom();
-    settings.TimeTo = GetTimeTo();
+    KeepPeriod(settings);
     settings.ZonesFilter = ZoneFilterCheckBox->isChecked();
     settings.UseCach = UseCach->isChecked();
     settings.ShowFuelChart = ShowFuelChart->isChecked();

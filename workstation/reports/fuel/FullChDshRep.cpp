@@ -61,10 +61,7 @@ TReportExportFilter *TChDschFReportFrm::PrepareExport() {
 }
 
 TChDschFReportFrm::~TChDschFReportFrm() {
-    Report.OnBeginDoc = nullptr;
-    Report.OnBeginTemplatePage = nullptr;
-    Report.OnBeginBand = nullptr;
-    Report.OnBeforePrint = nullptr;
+    Report.ClearEvents();
 }
 
 void TChDschFReportFrm::EditParams() {

@@ -25,12 +25,8 @@ TUsSensParamEditForm::TUsSensParamEditForm(QWidget *owner, TPeriodPresets::TCloc
     options->addWidget(TimePageControl);
     options->addWidget(sourcesBox_);
     options->addWidget(ZoneBox, 1);
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(ObjectsBox(), 1);
+    QHBoxLayout *panels = LayOutPanels();
     panels->addLayout(options);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addLayout(NewButtonRow());
     Retranslate();
 }
 
@@ -87,17 +83,13 @@ bool TUsSensParamEditForm::CheckOptions() {
 void TUsSensParamEditForm::LoadSettings(const QString &fileName) {
     const TUsSensSettings settings = TUsSensSettings::Read(fileName, TimePageControl->Today(), ZoneBox->Names());
     ZoneFilterCheckBox->setChecked(settings.ZonesFilter);
-    TimePageControl->setCurrentIndex(settings.TimeSelect);
-    SetTimeFrom(settings.TimeFrom);
-    SetTimeTo(settings.TimeTo);
+    ShowPeriod(settings);
     ZoneBox->ApplyChoices(settings.Zones);
 }
 
 bool TUsSensParamEditForm::SaveSettings(const QString &fileName) const {
     TUsSensSettings settings;
-    settings.TimeSelect = TimePageControl->currentIndex();
-    settings.TimeFrom = GetTimeFrom();
-    settings.TimeTo = GetTimeTo();
+    KeepPeriod(settings);
     settings.ZonesFilter = ZoneFilterCheckBox->isChecked();
     settings.Zones = ZoneBox->Choices();
     return settings.Write(fileName);

@@ -38,9 +38,7 @@ TUsingSensForm::TUsingSensForm(QWidget *owner, DbConnection *database, TReportPr
 }
 
 TUsingSensForm::~TUsingSensForm() {
-    Report.OnBeginDoc = nullptr;
-    Report.OnBeforePrint = nullptr;
-    Report.OnBeginBand = nullptr;
+    Report.ClearEvents();
 }
 
 void TUsingSensForm::EditParams() {

@@ -72,8 +72,7 @@ TObjReportForm::~TObjReportForm() {
     if (ReadTransaction->Active())
         ReadTransaction->Commit();
     ExportFilter.reset();
-    Report.OnProgress = nullptr;
-    Report.OnGetValue = nullptr;
+    Report.ClearEvents();
 }
 
 QString TObjReportForm::TemplateFile() { return ProgramFolder() + QStringLiteral("/Reports/ObjectCard.xml"); }

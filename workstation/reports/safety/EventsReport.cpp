@@ -39,9 +39,7 @@ TEventsForm::TEventsForm(QWidget *owner, DbConnection *database, TReportPreview 
 }
 
 TEventsForm::~TEventsForm() {
-    Report.OnBeginDoc = nullptr;
-    Report.OnBeforePrint = nullptr;
-    Report.OnBeginBand = nullptr;
+    Report.ClearEvents();
 }
 
 void TEventsForm::EditParams() {

@@ -63,13 +63,9 @@ TDriverParamEditForm::TDriverParamEditForm(QWidget *owner, TPeriodPresets::TCloc
     options->addWidget(TimePageControl);
     options->addWidget(UseCach);
     options->addStretch();
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(ObjectsBox(), 1);
+    QHBoxLayout *panels = LayOutPanels();
     panels->addWidget(DriversBox, 1);
     panels->addLayout(options);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addLayout(NewButtonRow());
     Retranslate();
 }
 
@@ -105,9 +101,7 @@ void TDriverParamEditForm::LoadSettings(const QString &fileName) {
     period.TimeFrom = EncodeDateTime(DateOf(TimePageControl->Today()));
     period.TimeTo = period.TimeFrom + EncodeTime(23, 59, 59);
     period.ReadPeriod(file);
-    TimePageControl->setCurrentIndex(period.TimeSelect);
-    SetTimeFrom(period.TimeFrom);
-    SetTimeTo(period.TimeTo);
+    ShowPeriod(period);
     UseCach->setChecked(file.ReadInteger(AccelRep, QStringLiteral("UseCach"), 1) != 0);
     ObjectsTree->ApplyMarkedNodes(ReportSettingsFile::ReadMarkedNodes(file, TGroupKeys::Offset, Objects));
     DriversTreeView->ApplyMarkedNodes(ReportSettingsFile::ReadMarkedNodes(file, TGroupKeys::Offset, Drivers));
@@ -117,9 +111,7 @@ bool TDriverParamEditForm::SaveSettings(const QString &fileName) const {
     TMemIniFile file(fileName);
     file.Clear();
     TReportPeriodSettings period;
-    period.TimeSelect = TimePageControl->currentIndex();
-    period.TimeFrom = GetTimeFrom();
-    period.TimeTo = GetTimeTo();
+    KeepPeriod(period);
     period.WritePeriod(file);
     file.WriteInteger(AccelRep, QStringLiteral("UseCach"), UseCach->isChecked() ? 1 : 0);
     ReportSettingsFile::WriteMarkedNodes(file, ObjectsTree->MarkedNodes(), TGroupKeys::Offset, Objects);

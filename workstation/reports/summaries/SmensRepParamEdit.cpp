@@ -50,12 +50,8 @@ TSmenRepPForm::TSmenRepPForm(QWidget *owner, TPeriodPresets::TClock clock)
     options->addWidget(GroupBox3);
     options->addWidget(UseCach);
     options->addStretch();
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(ObjectsBox(), 1);
+    QHBoxLayout *panels = LayOutPanels();
     panels->addLayout(options);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addLayout(NewButtonRow());
     Retranslate();
 }
 

@@ -28,12 +28,8 @@ TWorkObjRepParams::TWorkObjRepParams(QWidget *owner, TPeriodPresets::TClock cloc
     options->addWidget(TimePageControl);
     options->addWidget(UseCach);
     options->addStretch();
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(ObjectsBox(), 1);
+    QHBoxLayout *panels = LayOutPanels();
     panels->addLayout(options);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addLayout(NewButtonRow());
 }
 
 TDateTime TWorkObjRepParams::GetTimeFrom() const { return EncodeDateTime(DateFrom1->date()); }
@@ -51,18 +47,14 @@ void TWorkObjRepParams::FillObjectsTree(const QTreeWidget &tree, const TSMovePoi
 
 void TWorkObjRepParams::LoadSettings(const QString &fileName) {
     const TWorkObjSettings settings = TWorkObjSettings::Read(fileName, TimePageControl->Today());
-    TimePageControl->setCurrentIndex(settings.TimeSelect);
-    SetTimeFrom(settings.TimeFrom);
-    SetTimeTo(settings.TimeTo);
+    ShowPeriod(settings);
     UseCach->setChecked(settings.UseCach);
     ObjectsTree->ApplyMarks(settings.Marked);
 }
 
 bool TWorkObjRepParams::SaveSettings(const QString &fileName) const {
     TWorkObjSettings settings;
-    settings.TimeSelect = TimePageControl->currentIndex();
-    settings.TimeFrom = GetTimeFrom();
-    settings.TimeTo = GetTimeTo();
+    KeepPeriod(settings);
     settings.UseCach = UseCach->isChecked();
     settings.Marked = ObjectsTree->MarkedIds();
     return settings.Write(fileName);

@@ -73,8 +73,7 @@ TLoadingForm2::TLoadingForm2(QWidget *owner, DbConnection *database, TReportPrev
 TLoadingForm2::~TLoadingForm2() {
     if (!TempFile.isEmpty())
         QFile::remove(TempFile);
-    Report.OnProgress = nullptr;
-    Report.OnEndDoc = nullptr;
+    Report.ClearEvents();
 }
 
 void TLoadingForm2::Status(int code, const QString &text) const {

@@ -26,13 +26,9 @@ TRunStayRepPForm::TRunStayRepPForm(QWidget *owner, TPeriodPresets::TClock clock)
     ZonesCheckListBox = ZoneBox->ZonesCheckListBox;
     ZonesCheckListBox2 = ZoneBox->ZonesCheckListBox2;
 
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(ObjectsBox(), 1);
+    QHBoxLayout *panels = LayOutPanels();
     panels->addLayout(BuildOptions());
     panels->addWidget(ZoneBox);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addLayout(NewButtonRow());
     Retranslate();
 }
 
@@ -92,9 +88,7 @@ void TRunStayRepPForm::LoadSettings(const QString &fileName) {
     ShowStayOnTime->setChecked(settings.ShowStayOnTime);
     UseCach->setChecked(settings.UseCach);
     RepTypeComboBox->setCurrentIndex(settings.RepType);
-    SetTimeFrom(settings.TimeFrom);
-    SetTimeTo(settings.TimeTo);
-    TimePageControl->setCurrentIndex(settings.TimeSelect);
+    ShowPeriod(settings);
     OpenDialog1.FileName = settings.Template;
     ZoneBox->ApplyChoices(settings.Zones);
     ObjectsTree->ApplyMarks(settings.Marked);
@@ -102,9 +96,7 @@ void TRunStayRepPForm::LoadSettings(const QString &fileName) {
 
 bool TRunStayRepPForm::SaveSettings(const QString &fileName) const {
     TRunStayRepSettings settings;
-    settings.TimeSelect = TimePageControl->currentIndex();
-    settings.TimeFrom = GetTimeFrom();
-    settings.TimeTo = GetTimeTo();
+    KeepPeriod(settings);
     settings.ZonesFilter = ZoneFilterCheckBox->isChecked();
     settings.ShowStayFuel = ShowStayRashod->isChecked();
     settings.ShowStayOnTime = ShowStayOnTime->isChecked();

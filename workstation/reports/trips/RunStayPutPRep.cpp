@@ -39,12 +39,8 @@ TRunStayRepPutPForm::TRunStayRepPutPForm(QWidget *owner, TPeriodPresets::TClock 
     options->addWidget(UseCach);
     options->addWidget(CustomButton, 0, Qt::AlignLeft);
     options->addStretch();
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(ObjectsBox(), 1);
+    QHBoxLayout *panels = LayOutPanels();
     panels->addLayout(options);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addLayout(NewButtonRow());
     Retranslate();
 }
 
@@ -69,18 +65,14 @@ void TRunStayRepPutPForm::FillObjectsTree(const QTreeWidget &tree, const TSMoveP
 void TRunStayRepPutPForm::LoadSettings(const QString &fileName) {
     const TRunStayPutSettings settings = TRunStayPutSettings::Read(fileName, TimePageControl->Today(), UserFolder);
     UseCach->setChecked(settings.UseCach);
-    SetTimeFrom(settings.TimeFrom);
-    SetTimeTo(settings.TimeTo);
+    ShowPeriod(settings);
     StayDurUpDown->setValue(settings.MinStayTime);
-    TimePageControl->setCurrentIndex(settings.TimeSelect);
     OpenDialog1.FileName = settings.Template;
 }
 
 bool TRunStayRepPutPForm::SaveSettings(const QString &fileName) const {
     TRunStayPutSettings settings;
-    settings.TimeSelect = TimePageControl->currentIndex();
-    settings.TimeFrom = GetTimeFrom();
-    settings.TimeTo = GetTimeTo();
+    KeepPeriod(settings);
     settings.UseCach = UseCach->isChecked();
     settings.MinStayTime = StayDurUpDown->value();
     settings.Template = OpenDialog1.FileName;

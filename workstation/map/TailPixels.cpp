@@ -1,0 +1,46 @@
+#include "workstation/map/TailPixels.h"
+
+#include "workstation/map/IMapPixels.h"
+
+#include <algorithm>
+#include <bit>
+#include <iterator>
+
+namespace {
+
+// Compared as bits: a NaN coordinate stays the same coordinate.
+bool SamePoint(const TCoordPoint &a, const TCoordPoint &b) {
+    return std::bit_cast<quint64>(a.X) == std::bit_cast<quint64>(b.X) &&
+           std::bit_cast<quint64>(a.Y) == std::bit_cast<quint64>(b.Y);
+}
+
+} // namespace
+
+const std::vector<QPoint> &TTailPixels::For(quint64 objectId, const TCoordPointSet &tail, const IMapPixels &pixels) {
+    TKept &kept = kept_[objectId];
+    if (!std::ranges::equal(kept.Points, tail, SamePoint)) {
+        kept.Points = tail;
+        kept.Metres.clear();
+        for (const TCoordPoint &point : tail)
+            if (double x, y; pixels.DegreesToMetres(point.Y, point.X, x, y))
+                kept.Metres.emplace_back(x, y);
+    }
+    if (kept.Pass != pass_) {
+        kept.Pass = pass_;
+        ++asked_;
+    }
+    pixels_.clear();
+    for (const QPointF &metres : kept.Metres)
+        if (double x, y; pixels.MetresToPixel(metres.x(), metres.y(), x, y))
+            pixels_.emplace_back(int(x), int(y));
+    return pixels_;
+}
+
+void TTailPixels::EndPass() {
+    // Most passes ask for every tail kept: then there is nothing to look for.
+    if (asked_ != kept_.size())
+        for (auto kept = kept_.begin(); kept != kept_.end();)
+            kept = kept->second.Pass == pass_ ? std::next(kept) : kept_.erase(kept);
+    ++pass_;
+    asked_ = 0;
+}
