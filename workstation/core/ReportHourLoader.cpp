@@ -106,15 +106,16 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     // The hours the cache has not got go to the server in runs of
     // consecutive hours, one request per run.
     std::vector<char> ask(std::size_t(hours), 0);
+    std::vector<QString> files(static_cast<std::size_t>(hours));
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;
-        ask[std::size_t(i)] = HourStartOf(hour) < askBefore &&
-                              (request.IgnoreCache || !HourFileUsable(HourFilePath(folder, hour)));
+        files[std::size_t(i)] = HourFilePath(folder, hour);
+        ask[std::size_t(i)] = HourStartOf(hour) < askBefore && (request.IgnoreCache || !HourFileUsable(files[std::size_t(i)]));
     }
     TServerRun run;
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;
-        const QString file = HourFilePath(folder, hour);
+        const QString &file = files[std::size_t(i)];
         const TDateTime start = HourStartOf(hour);
         if ((ask[std::size_t(i)] || request.IgnoreCache || !builder.ReadCachedHour(file, hour)) &&
             start < askBefore) {
