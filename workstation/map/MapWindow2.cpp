@@ -10,6 +10,7 @@
 #include "workstation/core/Projector.h"
 #include "workstation/core/VehiclePictures.h"
 #include "workstation/core/WorkstationErrors.h"
+#include "workstation/map/BrowserAgent.h"
 #include "workstation/map/CursorTable.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/map/MapAddressCommand.h"
@@ -50,8 +51,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString BrowserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 5.1; rv:26.0) Gecko/20100101 Firefox/26.0");
 
 // The map's geographic system, and the destination the map starts from
 // before it asks the control for its own (PROJ refuses the trailing " )").
@@ -254,7 +253,7 @@ void TIMapShowForm::CreateHttpClients() {
     // decodes what it asked for, so the readers get plain text.
     const QStringList headers{QStringLiteral("Accept-Language: ru-ru,ru;q=0.8,en-us;q=0.5,en;q=0.3"),
                               QStringLiteral("Accept-Charset: windows-1251,utf-8;q=0.7,*;q=0.7"),
-                              QStringLiteral("User-Agent: ") + BrowserAgent};
+                              QStringLiteral("User-Agent: ") + BrowserAgent()};
     ReverseGeocoder = new TReverseGeocoder(this);
     AsyncClient = new TSwinHttp;
     AsyncClient->InThread = true;
@@ -263,7 +262,7 @@ void TIMapShowForm::CreateHttpClients() {
     for (TSwinHttp *client : {AsyncClient, SyncClient}) {
         client->Silent = false;
         client->RequestHeaders = headers;
-        client->Agent = BrowserAgent;
+        client->Agent = BrowserAgent();
         client->MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
     }
 }

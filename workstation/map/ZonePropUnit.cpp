@@ -3,6 +3,7 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/SwinHttp.h"
+#include "workstation/map/BrowserAgent.h"
 #include "workstation/map/GeocoderRequests.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/SelectAdrForm.h"
@@ -27,10 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kBrowserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 5.1; rv:26.0) Gecko/20100101 Firefox/26.0");
-
-QString PlusOrMinus(bool flag) { return flag ? QStringLiteral("+") : QStringLiteral("-"); }
 
 // A centre text read with the desktop's separator.
 double CentreValue(const QLineEdit &edit) {
@@ -215,8 +212,8 @@ void TZonePropForm::sSpeedButton1Click() {
                  FormatFloat(QStringLiteral("0.000000"), lat, QLatin1Char('.')) + QStringLiteral("&lon=") +
                  FormatFloat(QStringLiteral("0.000000"), lon, QLatin1Char('.')));
     Http->RequestHeaders = {QStringLiteral("Accept-Language: ru,en-us;q=0.7,en;q=0.3"),
-                            QStringLiteral("User-Agent: ") + kBrowserAgent};
-    Http->Agent = kBrowserAgent;
+                            QStringLiteral("User-Agent: ") + BrowserAgent()};
+    Http->Agent = BrowserAgent();
     Http->OnWorkEnd = [this](TSwinHttp *client) { LookupAnswered(*client); };
     sSpeedButton1->setEnabled(false);
     Http->Get(url.toString(QUrl::FullyEncoded));

@@ -5,6 +5,7 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ReportHourSource.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/map/BrowserAgent.h"
 #include "workstation/map/ImportCPUnit.h"
 #include "workstation/map/ZoneStore.h"
 
@@ -21,12 +22,6 @@
 #include <QTreeWidget>
 #include <atomic>
 #include <thread>
-
-namespace {
-
-const QString kBrowserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 5.1; rv:26.0) Gecko/20100101 Firefox/26.0");
-
-} // namespace
 
 TZonesParkingImport::TZonesParkingImport(const TParkingListParts &list, TZoneStore &store, TParkingSources sources)
     : QObject(list.Window), Settings(TParkingImportSettings::Initial(Now())), StopButton(new QPushButton(list.Panel)),
@@ -81,7 +76,7 @@ void TZonesParkingImport::Execute() {
     TSwinHttp client;
     client.InThread = false;
     client.Silent = true;
-    client.Agent = kBrowserAgent;
+    client.Agent = BrowserAgent();
     client.TimeoutMs = sources_.Geocoder().TimeoutMs;
     client.MaxBodyBytes = GeocoderRequests::AnswerLimitBytes;
     client.Proxy = sources_.Proxy();

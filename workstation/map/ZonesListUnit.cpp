@@ -37,8 +37,6 @@ template <typename T> T *Named(T *widget, const char *name) {
     return widget;
 }
 
-QString PlusOrMinus(bool flag) { return flag ? QStringLiteral("+") : QStringLiteral("-"); }
-
 } // namespace
 
 TZonesListForm::TZonesListForm(QWidget *owner, const QString &zonesFolder, const TZonesListLinks &links)

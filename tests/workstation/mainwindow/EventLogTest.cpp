@@ -34,7 +34,7 @@ TEventLogRec Record(quint64 object, quint32 code, int reaction, double time = 46
     return record;
 }
 
-QString Tr(const char *text) { return QCoreApplication::translate("EventRows", text); }
+QString EventTr(const char *text) { return QCoreApplication::translate("EventRows", text); }
 
 } // namespace
 
@@ -161,7 +161,7 @@ TEST(EventRows, ImpossibleTimesAndPlacesAreShownAsDamagedRecords) {
         EXPECT_EQ(row.Damaged, c.damaged) << c.time << " " << c.x << " " << c.y;
         EXPECT_EQ(row.Source.contains("Van"), !c.damaged) << c.time;
         if (c.damaged) {
-            EXPECT_EQ(row.Source, Tr("Damaged record"));
+            EXPECT_EQ(row.Source, EventTr("Damaged record"));
         }
     }
 
@@ -223,8 +223,8 @@ TEST(EventRows, SourceAndDescriptionByObjectCodeAndReaction) {
     };
     const Case cases[] = {
         {77, 2, "<77> Van , Ignition"},   {77, 1000, "<77> Van , Tank"}, {77, 5, "<77> Van"},
-        {77, 100, "<77> Van , " + Tr("Navigator")}, {77, 700, "<77> Van , " + Tr("Output zone")},
-        {77, 800, "<77> Van"},              {12, 2, Tr("Object ") + "12"},
+        {77, 100, "<77> Van , " + EventTr("Navigator")}, {77, 700, "<77> Van , " + EventTr("Output zone")},
+        {77, 800, "<77> Van"},              {12, 2, EventTr("Object ") + "12"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(EventRows::ForRecord(Record(c.object, c.code, 5), &objects, reactions).Source, c.source) << c.code;
@@ -237,10 +237,10 @@ TEST(EventRows, SourceAndDescriptionByObjectCodeAndReaction) {
     EXPECT_EQ(known.Time, DateTimeToStr(UTCToLocal(46000.25)));
     EXPECT_EQ(known.X, 30.25f);
     const TEventRow gone = EventRows::ForRecord(Record(77, 2, -4), &objects, reactions);
-    EXPECT_EQ(gone.Description, Tr("Reaction ") + "-4");
+    EXPECT_EQ(gone.Description, EventTr("Reaction ") + "-4");
     EXPECT_EQ(gone.Background, 255u);
     EXPECT_EQ(gone.TextColor, clWindowText);
-    EXPECT_EQ(EventRows::ForRecord(Record(77, 2, 5), nullptr, reactions).Source, Tr("Object ") + "77");
+    EXPECT_EQ(EventRows::ForRecord(Record(77, 2, 5), nullptr, reactions).Source, EventTr("Object ") + "77");
 }
 
 // Each step: queue what the events add, then one step; what plays and what is left.

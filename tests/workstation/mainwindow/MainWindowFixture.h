@@ -13,6 +13,9 @@
 
 using TLogin = std::optional<std::pair<QString, QString>>; // none: Cancel
 
+// The dispatcher the session tests log in as.
+inline const TLogin North{{"north", "Север-1"}};
+
 // The data module with the login form's answers played from a list.
 class TScriptedDM : public TDM {
 public:

@@ -17,8 +17,6 @@
 
 namespace {
 
-const TLogin North{{"north", "Север-1"}};
-
 QByteArray ReadAll(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -30,7 +30,6 @@
 
 namespace {
 
-const TLogin North{{"north", "Север-1"}};
 // The van's sensors: 1000, 1001, ignition 5 on the first digital input,
 // temperature 6 on the second analog input.
 constexpr quint64 kVan = 1001;

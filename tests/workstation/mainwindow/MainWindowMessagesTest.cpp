@@ -17,8 +17,6 @@
 
 namespace {
 
-const TLogin North{{"north", "Север-1"}};
-
 class MainWindowMessages : public MainWindowTest {
 protected:
     MainWindowMessages() : database(FirebirdSandbox::Instance().StandinDatabase()) {

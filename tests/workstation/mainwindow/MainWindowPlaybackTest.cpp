@@ -13,8 +13,6 @@
 
 namespace {
 
-const TLogin North{{"north", "Север-1"}};
-
 class PlaybackSession : public MainWindowTest {
 protected:
     PlaybackSession() { WriteSettings(FirebirdSandbox::Instance().ThroughServer(FirebirdSandbox::Instance().StandinDatabase())); }

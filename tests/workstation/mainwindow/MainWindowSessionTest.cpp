@@ -26,8 +26,6 @@
 
 namespace {
 
-const TLogin North{{"north", "Север-1"}};
-
 class MainWindowSession : public MainWindowTest {
 protected:
     MainWindowSession() : database(FirebirdSandbox::Instance().StandinDatabase()) {

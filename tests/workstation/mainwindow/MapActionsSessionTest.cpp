@@ -10,8 +10,6 @@
 
 namespace {
 
-const TLogin North{{"north", "Север-1"}};
-
 class MapActionsSession : public MainWindowTest {
 protected:
     MapActionsSession() : database(FirebirdSandbox::Instance().StandinDatabase()) {

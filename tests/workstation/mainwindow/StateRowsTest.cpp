@@ -12,7 +12,7 @@
 
 namespace {
 
-QString Tr(const char *text) { return QCoreApplication::translate("StateRows", text); }
+QString StateTr(const char *text) { return QCoreApplication::translate("StateRows", text); }
 
 const TDateTime kNow = EncodeDate(2026, 3, 14) + EncodeTime(12, 0, 0);
 constexpr TColor kRed = 255, kYellow = 0xFFFF;
@@ -72,14 +72,14 @@ TEST_F(StateRowsTest, TheRowsOfAVehicleComeInTheirOrderWithTheirIcons) {
     for (const TStateRow &row : state.Rows)
         seen.emplace_back(row.Caption, row.Icon);
     const std::vector<std::pair<QString, int>> expected{
-        {Tr("IMEI"), 1},     {Tr("DisplayName"), 1}, {Tr("Type"), 2},        {Tr("Model"), 3},
-        {Tr("Description"), 4}, {Tr("Reg. mark"), 5}, {Tr("Time"), 7},      {Tr("Navigator"), 6},
-        {Tr("Vel. sensor"), 8}, {Tr("Address"), 10}, {Tr("Outp.") + " 2", 9}, {Tr("Driver"), 9},
+        {StateTr("IMEI"), 1},     {StateTr("DisplayName"), 1}, {StateTr("Type"), 2},        {StateTr("Model"), 3},
+        {StateTr("Description"), 4}, {StateTr("Reg. mark"), 5}, {StateTr("Time"), 7},      {StateTr("Navigator"), 6},
+        {StateTr("Vel. sensor"), 8}, {StateTr("Address"), 10}, {StateTr("Outp.") + " 2", 9}, {StateTr("Driver"), 9},
         {QStringLiteral("Door"), 11}};
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(Row(state, Tr("IMEI"))->Value, "42");
-    EXPECT_EQ(Row(state, Tr("Outp.") + " 2")->Background, 0x00FF00u);
-    EXPECT_EQ(Row(state, Tr("Navigator"))->Value, "9 " + Tr("satellites"));
+    EXPECT_EQ(Row(state, StateTr("IMEI"))->Value, "42");
+    EXPECT_EQ(Row(state, StateTr("Outp.") + " 2")->Background, 0x00FF00u);
+    EXPECT_EQ(Row(state, StateTr("Navigator"))->Value, "9 " + StateTr("satellites"));
     EXPECT_EQ(Row(state, QStringLiteral("Door"))->Value, Num(3.25, "0.0"));
     EXPECT_EQ(state.NodeImage, 1);
 }
@@ -107,7 +107,7 @@ TEST_F(StateRowsTest, TheTimeRowByAgeAndTheNodeIcon) {
         object.NavValid = c.navValid;
         object.ShowOnMap = c.shown;
         const TObjectState state = Build();
-        const TStateRow &row = *Row(state, Tr("Time"));
+        const TStateRow &row = *Row(state, StateTr("Time"));
         EXPECT_EQ(row.Background, c.background) << c.ageSeconds;
         if (c.value.isEmpty())
             EXPECT_TRUE(row.Value.startsWith(FormatDateTime(QStringLiteral("dd.mm hh:nn:ss"), object.LastTime)));
@@ -121,7 +121,7 @@ TEST_F(StateRowsTest, TheTimeRowByAgeAndTheNodeIcon) {
 TEST_F(StateRowsTest, ANavigatorWithoutFixIsRedAndTheRecordKeepsItsColours) {
     object.NavValid = 0;
     object.Satellites = 2;
-    EXPECT_EQ(Value(Tr("Navigator")), Tr("no navigation") + " (2 " + Tr("satellites") + ")");
+    EXPECT_EQ(Value(StateTr("Navigator")), StateTr("no navigation") + " (2 " + StateTr("satellites") + ")");
     EXPECT_EQ(object.NavColor, kRed);
     EXPECT_EQ(object.NavTextColor, kYellow);
     object.NavValid = 1;
@@ -142,12 +142,12 @@ TEST_F(StateRowsTest, APersonHasNoVehicleRowsAndShowsItsBatteryCharge) {
     const TObjectState state = Build();
     for (const TStateRow &row : state.Rows) {
         for (const char *absent : {"Model", "Reg. mark", "Driver"})
-            EXPECT_NE(row.Caption, Tr(absent));
-        EXPECT_FALSE(row.Caption.startsWith(Tr("Outp."))) << row.Caption.toStdString();
+            EXPECT_NE(row.Caption, StateTr(absent));
+        EXPECT_FALSE(row.Caption.startsWith(StateTr("Outp."))) << row.Caption.toStdString();
         EXPECT_FALSE(row.Caption.startsWith("s")) << row.Caption.toStdString();
     }
-    ASSERT_NE(Row(state, Tr("Battery charge")), nullptr);
-    EXPECT_EQ(Row(state, Tr("Battery charge"))->Value, "250%");
+    ASSERT_NE(Row(state, StateTr("Battery charge")), nullptr);
+    EXPECT_EQ(Row(state, StateTr("Battery charge"))->Value, "250%");
 }
 
 TEST_F(StateRowsTest, SensorValuesOutOfRangeShowAndStayZero) {
@@ -172,11 +172,11 @@ TEST_F(StateRowsTest, EngineAndFuelTexts) {
     TSensorInfo &engine = object.Sensors[1000];
     engine.Name = QStringLiteral("Engine");
     engine.Value = 12.5f;
-    EXPECT_EQ(Value(QStringLiteral("Engine")), Tr("is working") + " " + Num(12.5, "0.0"));
+    EXPECT_EQ(Value(QStringLiteral("Engine")), StateTr("is working") + " " + Num(12.5, "0.0"));
     EXPECT_EQ(engine.StatusColor, 0x8000u);
     engine.Value = 4;
     const TObjectState stopped = Build();
-    EXPECT_EQ(Row(stopped, QStringLiteral("Engine"))->Value, Tr("is stopped") + " " + Num(4, "0.0"));
+    EXPECT_EQ(Row(stopped, QStringLiteral("Engine"))->Value, StateTr("is stopped") + " " + Num(4, "0.0"));
     EXPECT_EQ(Row(stopped, QStringLiteral("Engine"))->Background, 0xE4E4E4u);
     object.Sensors.clear();
 
@@ -185,9 +185,9 @@ TEST_F(StateRowsTest, EngineAndFuelTexts) {
     fuel.Value = 50;
     EXPECT_EQ(Value(QStringLiteral("Tank")), Num(50, "0.0"));
     object.FuelVol = 400;
-    EXPECT_EQ(Value(QStringLiteral("Tank")), Num(50, "0.0") + "/400 " + Tr("л") + " ");
+    EXPECT_EQ(Value(QStringLiteral("Tank")), Num(50, "0.0") + "/400 " + StateTr("л") + " ");
     fuel.StatusText = QStringLiteral("refuel");
-    EXPECT_EQ(Value(QStringLiteral("Tank")), Num(50, "0.0") + "/400 " + Tr("л") + "  refuel");
+    EXPECT_EQ(Value(QStringLiteral("Tank")), Num(50, "0.0") + "/400 " + StateTr("л") + "  refuel");
 }
 
 TEST_F(StateRowsTest, SensorColoursFallBackToTheEditColours) {
@@ -217,12 +217,12 @@ TEST_F(StateRowsTest, MaintenanceTexts) {
         QString expected;
     };
     const Case cases[] = {
-        {3, 3, -5, Tr("Overdue") + " 5 mh."},
-        {3, -2, -5, Tr("Overdue") + " 2 " + Tr("d.") + " 5 mh."},
-        {1, -2, -5, Tr("Overdue") + " 2 " + Tr("d.")},
-        {3, 3, 7, Tr("Left") + " 3 " + Tr("d.") + " 7 mh."},
-        {2, -9, 7, Tr("Left") + " 7 mh."},
-        {4, -9, -9, Tr("Left")},
+        {3, 3, -5, StateTr("Overdue") + " 5 mh."},
+        {3, -2, -5, StateTr("Overdue") + " 2 " + StateTr("d.") + " 5 mh."},
+        {1, -2, -5, StateTr("Overdue") + " 2 " + StateTr("d.")},
+        {3, 3, 7, StateTr("Left") + " 3 " + StateTr("d.") + " 7 mh."},
+        {2, -9, 7, StateTr("Left") + " 7 mh."},
+        {4, -9, -9, StateTr("Left")},
     };
     for (const Case &c : cases) {
         TToInfo entry;
@@ -242,19 +242,19 @@ TEST_F(StateRowsTest, MaintenanceTexts) {
     TToInfo silent;
     silent.Control = 8;
     object.Maintenance = {silent};
-    EXPECT_EQ(Build().Rows.back().Caption, Tr("Address"));
+    EXPECT_EQ(Build().Rows.back().Caption, StateTr("Address"));
 }
 
 TEST_F(StateRowsTest, TheAddressIsAskedAtMostOnceAMinute) {
     object.X = 30.5;
     object.Y = 59.9;
-    EXPECT_EQ(Value(Tr("Address")), "at 30.5 59.9");
+    EXPECT_EQ(Value(StateTr("Address")), "at 30.5 59.9");
     sources.Now = kNow + 59.0 / 86400;
     object.X = 31;
-    EXPECT_EQ(Value(Tr("Address")), "at 30.5 59.9");
+    EXPECT_EQ(Value(StateTr("Address")), "at 30.5 59.9");
     EXPECT_EQ(addressCalls, 1);
     sources.Now = kNow + 61.0 / 86400;
-    EXPECT_EQ(Value(Tr("Address")), "at 31 59.9");
+    EXPECT_EQ(Value(StateTr("Address")), "at 31 59.9");
     EXPECT_EQ(addressCalls, 2);
     EXPECT_EQ(object.AddressTime, sources.Now);
 }
@@ -264,7 +264,7 @@ TEST_F(StateRowsTest, TheAddressIsAskedAtMostOnceAMinute) {
 TEST_F(StateRowsTest, ALookupUnderWayKeepsTheLastAddress) {
     object.X = 30.5;
     object.Y = 59.9;
-    EXPECT_EQ(Value(Tr("Address")), "at 30.5 59.9");
+    EXPECT_EQ(Value(StateTr("Address")), "at 30.5 59.9");
     const TDateTime answeredAt = object.AddressTime;
     sources.AddressText = [this](double, double) {
         ++addressCalls;
@@ -272,19 +272,19 @@ TEST_F(StateRowsTest, ALookupUnderWayKeepsTheLastAddress) {
     };
     sources.Now = kNow + 61.0 / 86400;
     object.X = 31;
-    EXPECT_EQ(Value(Tr("Address")), "at 30.5 59.9");
-    EXPECT_EQ(Value(Tr("Address")), "at 30.5 59.9");
+    EXPECT_EQ(Value(StateTr("Address")), "at 30.5 59.9");
+    EXPECT_EQ(Value(StateTr("Address")), "at 30.5 59.9");
     EXPECT_EQ(addressCalls, 3);
     EXPECT_EQ(object.AddressTime, answeredAt);
     sources.AddressText = [](double x, double) { return QStringLiteral("found at %1").arg(x); };
-    EXPECT_EQ(Value(Tr("Address")), "found at 31");
+    EXPECT_EQ(Value(StateTr("Address")), "found at 31");
     EXPECT_EQ(object.AddressTime, sources.Now);
 }
 
 TEST_F(StateRowsTest, AGroupShowsItsNameAndItsObjectCount) {
     const std::vector<TStateRow> rows = StateRows::ForGroup(QStringLiteral("Buses"), 3, sources.Colours);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].Caption, Tr("Group"));
+    EXPECT_EQ(rows[0].Caption, StateTr("Group"));
     EXPECT_EQ(rows[0].Value, "Buses");
     EXPECT_EQ(rows[1].Value, "3");
     EXPECT_EQ(rows[1].Icon, 0);

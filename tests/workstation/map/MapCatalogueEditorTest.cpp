@@ -12,7 +12,7 @@
 
 namespace {
 
-const QByteArray Catalogue = R"([Providers]
+const QByteArray ProvidersCatalogue = R"([Providers]
 3=BingMaps
 1030=Roads
 1500=Sat
@@ -85,7 +85,7 @@ std::function<int(QDialog &)> ProviderAnswer(const QString &id, const QString &n
 class MapCatalogueEditor : public MapSourcesFixture {
 protected:
     void SetUp() override {
-        WriteCatalogue(Catalogue);
+        WriteCatalogue(ProvidersCatalogue);
         path = TIMapShowForm::CataloguePath();
         Open();
     }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QByteArray Catalogue = R"([MapsDirs]
+const QByteArray SourcesCatalogue = R"([MapsDirs]
 0=Web
 1=
 2=Own
@@ -56,7 +56,7 @@ QStringList Texts(const QList<QAction *> &actions) {
 class MapSources : public MapSourcesFixture {
 protected:
     void SetUp() override {
-        WriteCatalogue(Catalogue);
+        WriteCatalogue(SourcesCatalogue);
         window = NewWindow();
         menu.addAction(QStringLiteral("Fixed 1"));
         menu.addAction(QStringLiteral("Fixed 2"));

@@ -8,7 +8,7 @@ namespace {
 
 using TWriter = TSummarySheetExporter::TWriter;
 
-const std::vector<int> Widths = {3000, 3000, 1600, 1600, 2000, 2000, 1800, 1800,
+const std::vector<int> SummaryColumnWidths = {3000, 3000, 1600, 1600, 2000, 2000, 1800, 1800,
                                  1400, 1400, 1800, 2000, 2000, 2500, 2500, 2000};
 
 // The data band's views, A to M.
@@ -68,7 +68,7 @@ TReportSheetExporter::TViewMap TCommReportExpDorv::ChooseViews() {
     return views;
 }
 
-void TCommReportExpDorv::PageSetup() { SetUpPage(2, Widths); }
+void TCommReportExpDorv::PageSetup() { SetUpPage(2, SummaryColumnWidths); }
 
 // Over its own row and the one above: the odometer and the rate over two
 // columns each with their sub-headings, the others merged over both rows.

@@ -8,7 +8,7 @@ namespace {
 
 using TWriter = TSummarySheetExporter::TWriter;
 
-const std::vector<int> Widths = {3370, 5400, 3000, 3000, 3000};
+const std::vector<int> YearColumnWidths = {3370, 5400, 3000, 3000, 3000};
 
 const std::vector<TSummarySheetExporter::THeading> Headings = {
     {'A', 'A', QT_TRANSLATE_NOOP("TCommYearReportExp", "Name")},
@@ -65,7 +65,7 @@ TReportSheetExporter::TViewMap TCommYearReportExp::ChooseViews() {
     return views;
 }
 
-void TCommYearReportExp::PageSetup() { SetUpPage(1, Widths); }
+void TCommYearReportExp::PageSetup() { SetUpPage(1, YearColumnWidths); }
 
 // In the row above its own, the object's label alone in A and its name in B.
 void TCommYearReportExp::WriteObject(const TSheetRow &row, int r) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char *const BuiltIn[] = {
+const char *const BuiltInCaptions[] = {
     "Trips and parking", "Loading", "Events", "Use of aggregates", "Report on Fuel", "Card of object",
     "Exceedings of speed", "Safety driving", "Geofences", "Report on car park", "Workload of park of car",
     "Shifts", "Report on cargo haulings", "Report on technology", "Bowser", "По дням",
@@ -79,7 +79,7 @@ TReportBench::TConfigHome::~TConfigHome() {
 TReportBench::TReportBench(const QList<int> &kinds, const QString &configHome) : Config(configHome) {
     for (int position = 0; position < kinds.size(); ++position) {
         const int kind = kinds[position];
-        const QString caption = kind < 16 && kinds.size() == 16 ? QString::fromUtf8(BuiltIn[kind])
+        const QString caption = kind < 16 && kinds.size() == 16 ? QString::fromUtf8(BuiltInCaptions[kind])
                                                                  : QStringLiteral("Report %1").arg(position);
         QAction *entry = Menu.addAction(caption);
         entry->setData(kind);

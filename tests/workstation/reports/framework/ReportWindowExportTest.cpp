@@ -15,7 +15,7 @@
 namespace {
 
 const QString ReportsKey = QStringLiteral("\\SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Reports");
-const QList<int> BuiltIn{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const QList<int> BuiltInKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 void WriteExportType(RegistryRoot root, int value) {
     TRegistry registry(root);
@@ -35,7 +35,7 @@ struct TExportBench {
     explicit TExportBench(const QStringList &types = {TDesktopSandbox::OdsType, TDesktopSandbox::XlsxType},
                           const std::function<void()> &before = {})
         : Desktop(!types.isEmpty(), types), Prepared((before ? before() : void(), true)),
-          Bench(BuiltIn, Desktop.Folder() + QStringLiteral("/config")) {
+          Bench(BuiltInKinds, Desktop.Folder() + QStringLiteral("/config")) {
         Bench.Window->Messenger = &Messages;
     }
     // Opens report 2 for object 7 and waits until it is shown.
