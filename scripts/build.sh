@@ -9,5 +9,9 @@ scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables (-g1) are all that backtraces and profiles use, and compile
+# about a fifth faster than full debug information.
+OPT="-O2 -g1 -DNDEBUG"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$OPT" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$OPT"
 cmake --build "$BUILD_DIR" -j "$JOBS" "$@"
