@@ -6,15 +6,33 @@ function(kalvisto_qt_library name)
     add_library(${name} STATIC ${L_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PUBLIC ${L_LIBS})
+    if(KALVISTO_PCH)
+        target_precompile_headers(${name} REUSE_FROM kalvisto_qt_pch)
+    endif()
+endfunction()
+
+# The options every test program and its main() compile with. Outside debug
+# builds at -O1: a test's own code is glue around the libraries (which keep
+# their level), and -O2 cost a fifth of each test's compile.
+# kalvisto_test_main holds their precompiled header.
+function(kalvisto_test_compile_options name)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+    if(NOT KALVISTO_PCH)
+    elseif(name STREQUAL "kalvisto_test_main")
+        target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/TestHeaders.h)
+    else()
+        target_precompile_headers(${name} REUSE_FROM kalvisto_test_main)
+    endif()
 endfunction()
 
 # A GoogleTest executable registered with CTest as one test.
 # GUI tests get a main() that creates a QApplication (offscreen under CTest).
+# Test sources declare no Qt classes of their own, so need no moc.
 function(kalvisto_add_test name)
     cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    set_target_properties(${name} PROPERTIES AUTOMOC ON
-        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    kalvisto_test_compile_options(${name})
     if(T_GUI)
         target_link_libraries(${name} PRIVATE kalvisto_gui_test_main)
     else()

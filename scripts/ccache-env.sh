@@ -6,4 +6,6 @@ if command -v ccache >/dev/null 2>&1; then
     export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
     export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd -P)}
     export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+    # What ccache needs to cache compiles that use a precompiled header.
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 fi

@@ -55,10 +55,7 @@ TUpdateForm::TUpdateForm(QWidget *owner, TSwinHttp &http, TMessenger &messenger)
     connect(Timer1, &QTimer::timeout, this, &TUpdateForm::Timer1Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(3000);
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        if (timer2Step_)
-            (this->*timer2Step_)();
-    });
+    connect(Timer2, &QTimer::timeout, this, &TUpdateForm::Timer2Timer);
 }
 
 TUpdateForm::~TUpdateForm() { FormClose(); }
@@ -159,6 +156,11 @@ void TUpdateForm::RefreshButtons() {
 }
 
 void TUpdateForm::SetTimer2Step(void (TUpdateForm::*step)()) { timer2Step_ = step; }
+
+void TUpdateForm::Timer2Timer() {
+    if (timer2Step_)
+        (this->*timer2Step_)();
+}
 
 void TUpdateForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);

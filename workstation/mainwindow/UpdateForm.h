@@ -84,6 +84,7 @@ private:
     void ShowUnattended(bool unattended);
     void FormClose();
     void Timer1Timer();
+    void Timer2Timer();
     void DownloadStarted(int maximumUnits);
     void DownloadProgress(int units);
     void DownloadDone(const QString &error);

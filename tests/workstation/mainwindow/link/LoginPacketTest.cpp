@@ -45,8 +45,10 @@ TEST(LoginPacket, CutsLongTextsSoTheirZeroFits) {
     fields.User = user;
     fields.Password = password;
     const std::string bytes = Bytes(BuildLoginPacket(fields));
-    EXPECT_EQ(bytes.substr(2, 32), std::string(31, 'u') + '\0');
-    EXPECT_EQ(bytes.substr(34, 24), std::string(23, 'p') + '\0');
+    EXPECT_EQ(bytes.substr(2, 31), std::string(31, 'u'));
+    EXPECT_EQ(bytes[33], '\0');
+    EXPECT_EQ(bytes.substr(34, 23), std::string(23, 'p'));
+    EXPECT_EQ(bytes[57], '\0');
     EXPECT_EQ(At<std::int32_t>(bytes, 58), 0);
 }
 

@@ -1,0 +1,1 @@
+// The source the Qt libraries' precompiled header is built with.
