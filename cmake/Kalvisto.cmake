@@ -1,13 +1,27 @@
 # Build helpers shared by every folder.
 
-# A Qt library: automoc on, linked against the given libraries.
+# A Qt library: automoc on, its .qrc files compiled in, linked against the
+# given libraries.
 function(kalvisto_qt_library name)
     cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+    set(resources ${L_SOURCES})
+    list(FILTER resources INCLUDE REGEX "\\.qrc$")
+    list(FILTER L_SOURCES EXCLUDE REGEX "\\.qrc$")
     add_library(${name} STATIC ${L_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PUBLIC ${L_LIBS})
+    if(resources)
+        qt6_add_resources(resource_sources ${resources})
+        target_sources(${name} PRIVATE ${resource_sources})
+        # Resource data and the moc sources (often empty) compile faster
+        # without loading the precompiled header they do not use.
+        set_source_files_properties(${resource_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+            SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
     if(KALVISTO_PCH)
         target_precompile_headers(${name} REUSE_FROM kalvisto_qt_pch)
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
 endfunction()
 
