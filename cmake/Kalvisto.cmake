@@ -13,14 +13,14 @@ function(kalvisto_qt_library name)
     if(resources)
         qt6_add_resources(resource_sources ${resources})
         target_sources(${name} PRIVATE ${resource_sources})
-        # Resource data and the moc sources (often empty) compile faster
-        # without loading the precompiled header they do not use.
-        set_source_files_properties(${resource_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
-            SKIP_UNITY_BUILD_INCLUSION ON)
+        # Each resource source defines the same static names.
+        set_source_files_properties(${resource_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
     if(KALVISTO_PCH)
         target_precompile_headers(${name} REUSE_FROM kalvisto_qt_pch)
-        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        # Resource data and the moc sources (often empty) compile faster
+        # without loading a header they do not use.
+        set_source_files_properties(${resource_sources} ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
             PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
 endfunction()
@@ -31,10 +31,9 @@ endfunction()
 # kalvisto_test_main holds their precompiled header.
 function(kalvisto_test_compile_options name)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
-    if(NOT KALVISTO_PCH)
-    elseif(name STREQUAL "kalvisto_test_main")
+    if(KALVISTO_PCH AND name STREQUAL "kalvisto_test_main")
         target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/TestHeaders.h)
-    else()
+    elseif(KALVISTO_PCH)
         target_precompile_headers(${name} REUSE_FROM kalvisto_test_main)
     endif()
 endfunction()
