@@ -135,12 +135,12 @@ struct MapTiles : TileServerFixture {
 
 TEST_F(MapTiles, RoadsComeFromTheServerThenFromMemoryThenFromDisk) {
     auto map = NewMap(Pattern("tiles"), DiskPath());
-    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000, 20000);
-    const int fetched = service.Requests();
     const int visible = int(TileGeometry::RangeOfBox(map->Extents().xMin, map->Extents().yMin, map->Extents().xMax,
                                                      map->Extents().yMax, 14).Count());
+    // Roads show before the last tile is in: wait for all of them.
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000 && map->Tiles().DownloadedTiles() == visible, 20000);
+    const int fetched = service.Requests();
     EXPECT_EQ(fetched, visible);
-    ASSERT_EVENTUALLY_EQ(map->Tiles().DownloadedTiles(), fetched);
     EXPECT_GT(map->Tiles().DownloadedBytes(), 1000 * fetched);
     ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), fetched);
 
@@ -156,8 +156,8 @@ TEST_F(MapTiles, RoadsComeFromTheServerThenFromMemoryThenFromDisk) {
     damaged.write("not a picture");
     damaged.close();
     map = NewMap(Pattern("tiles"), DiskPath());
-    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000 && service.Requests() == fetched + 1, 20000);
-    ASSERT_EVENTUALLY_EQ(map->Tiles().DownloadedTiles(), 1);
+    ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000 && map->Tiles().DownloadedTiles() == 1, 20000);
+    EXPECT_EQ(service.Requests(), fetched + 1);
     ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), fetched);
 }
 
