@@ -5,8 +5,8 @@
 # tree with clang-14, instrumented for libFuzzer, into $FUZZ_BUILD_DIR
 # (build-fuzz). Each corpus grows in build-fuzz/corpus/<seeds>/ from the seeds
 # in fuzz/seeds/<seeds>/; a crash, leak or slow unit leaves its input in
-# build-fuzz/crashes/ and fails the script. The figures of each run
-# (executions, coverage) are in build-fuzz/logs/<target>.log.
+# build-fuzz/crashes/ and fails the script. $JOBS targets run at once. The
+# figures of each run (executions, coverage) are in build-fuzz/logs/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,16 +40,39 @@ export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 if [ -n "${FUZZ_RUNS:-}" ]; then BOUND=(-runs="$FUZZ_RUNS"); else BOUND=(-max_total_time="$SECONDS_EACH"); fi
+
+# One target on one core: $JOBS of them at once, each with its own log and
+# exit status.
+fuzz() {
+    local target=$1 seeds=$2 maxlen=$3 corpus="$BUILD_DIR/corpus/$2"
+    mkdir -p "$corpus"
+    local status=0
+    "$BUILD_DIR/fuzz/$target" "${BOUND[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$BUILD_DIR/crashes/$target-" "$corpus" "fuzz/seeds/$seeds" \
+        2>"$BUILD_DIR/logs/$target.log" || status=$?
+    echo "$status" >"$BUILD_DIR/logs/$target.status"
+}
+RAN=()
 for entry in "${TARGETS[@]}"; do
     read -r target seeds maxlen <<<"$entry"
     if [ ${#WANTED[@]} -gt 0 ] && ! printf '%s\n' "${WANTED[@]}" | grep -qx "$target"; then
         continue
     fi
-    corpus="$BUILD_DIR/corpus/$seeds"
-    mkdir -p "$corpus"
+    while [ "$(jobs -pr | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+    rm -f "$BUILD_DIR/logs/$target.status"
+    fuzz "$target" "$seeds" "$maxlen" &
+    RAN+=("$target")
+done
+wait
+
+FAILED=0
+for target in "${RAN[@]}"; do
     echo "== $target"
-    "$BUILD_DIR/fuzz/$target" "${BOUND[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$BUILD_DIR/crashes/$target-" "$corpus" "fuzz/seeds/$seeds" \
-        2>"$BUILD_DIR/logs/$target.log" || { tail -60 "$BUILD_DIR/logs/$target.log"; exit 1; }
+    if [ "$(cat "$BUILD_DIR/logs/$target.status" 2>/dev/null)" != 0 ]; then
+        tail -60 "$BUILD_DIR/logs/$target.log"
+        FAILED=1
+        continue
+    fi
     grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|cov:" "$BUILD_DIR/logs/$target.log" | tail -2
 done
+exit "$FAILED"

@@ -25,9 +25,12 @@ JOBS=${JOBS:-$(nproc)}
 FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
 # -O1 -g1 (line tables only) is enough for the sanitizers' reports with file
-# and line, and compiles and links faster in less space than -O2 -g.
+# and line, and compiles and links faster in less space than -O2 -g. Clang
+# instruments at about twice the speed of GCC and loads precompiled headers
+# lazily.
 OPT="-O1 -g1 -DNDEBUG"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=OFF \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$OPT" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$OPT"
 

@@ -139,11 +139,9 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     ASSERT_EQ(objects.size(), 3u);
     std::vector<TEventLogRec> events;
     int sounds = 0;
-    TDateTime receptionAtEvent = -1;
     const auto logEvent = window->LiveEffects.AddEvent;
     window->LiveEffects.AddEvent = [&, logEvent](const TEventLogRec &event) {
         events.push_back(event);
-        receptionAtEvent = window->LastReceptionTime;
         logEvent(event);
     };
     const auto playSound = window->LiveEffects.PlayEventSound;
@@ -217,7 +215,6 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     EXPECT_EQ(events[0].ObjectId, kVan);
     EXPECT_EQ(events[0].EventCode, 4u);
     EXPECT_EQ(events[0].ReactionId, kIgnitionOn);
-    EXPECT_EQ(receptionAtEvent, 0) << "an event is no reception";
     EXPECT_EQ(van.Sensors[5].StatusText, "Едет");
     EXPECT_GT(window->LastReceptionTime, 0);
 

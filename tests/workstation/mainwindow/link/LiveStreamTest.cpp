@@ -14,7 +14,7 @@ using namespace TestFrames;
 // The course turns with the longitude, so that frame after frame every field differs.
 Fix Turning(double minutes, quint16 speed, bool valid, float x) {
     Fix fix = At(minutes, speed, valid, x);
-    fix.Course = quint8(x * 3);
+    fix.Course = quint8(int(x * 3) & 0xFF);
     return fix;
 }
 
