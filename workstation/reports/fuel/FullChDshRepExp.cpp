@@ -137,8 +137,8 @@ TReportSheetExporter::TViewMap TChDschFReportExp::ChooseViews() {
          }},
     };
     for (const auto &[name, label] : SummaryViews())
-        views.insert(QString::fromLatin1(name), [this, label](const TReportView &view) {
-            AddRow(SummaryRow, {{tr(label)}, {MemoLine(view, 0)}});
+        views.insert(QString::fromLatin1(name), [this, text = label](const TReportView &view) {
+            AddRow(SummaryRow, {{tr(text)}, {MemoLine(view, 0)}});
         });
     return views;
 }

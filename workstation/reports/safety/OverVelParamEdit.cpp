@@ -29,7 +29,7 @@ TUpDown::TUpDown(int minimum, int maximum, int position, QWidget *parent)
         auto *button = new QToolButton(this);
         button->setArrowType(arrow);
         button->setAutoRepeat(true);
-        connect(button, &QToolButton::clicked, this, [this, by] { Step(by); });
+        connect(button, &QToolButton::clicked, this, [this, step = by] { Step(step); });
         layout->addWidget(button);
     }
 }

@@ -64,7 +64,7 @@ protected:
     // The dialog filled as the dispatcher would: the period in Moscow time,
     // the truck, the source of that name; `more` may change it further.
     void Open(const QString &source, std::function<void(TUsSensParamEditForm &)> more = {}) {
-        QTimer::singleShot(0, [=, this] {
+        QTimer::singleShot(0, [=] {
             auto *dialog = qobject_cast<TUsSensParamEditForm *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->SetTimeFrom(UTCToLocal(Start()));

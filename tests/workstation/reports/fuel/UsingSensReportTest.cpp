@@ -83,7 +83,7 @@ TEST_F(UsingSensReport, TheIgnitionSensorCountsItsReactionAndAStopEndsTheRead) {
     EXPECT_EQ(Form().SensorName, QStringLiteral("Зажигание"));
 
     // The output: no rows, and the on code is set afresh, not kept from the run before.
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TUsSensParamEditForm *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->SourcesList->setCurrentIndex(dialog->SourcesList->findText(QStringLiteral("Output")));

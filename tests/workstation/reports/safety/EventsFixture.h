@@ -91,7 +91,7 @@ protected:
     // given objects, the entries of these names checked; `more` may change it further.
     void WhenShown(const std::vector<int> &objects, const QStringList &checked,
                    std::function<void(TEventsParamEditForm &)> more = {}) {
-        QTimer::singleShot(0, [=, this] {
+        QTimer::singleShot(0, [=] {
             auto *dialog = qobject_cast<TEventsParamEditForm *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->TimePageControl->setCurrentIndex(0);

@@ -166,7 +166,7 @@ TEST_F(VariantObjectSummaryTest, TheOdometerFields) {
     for (const auto &[start, run, end] : {std::tuple{12340, 7.5, 12348}, {12340, 6.5, 12346}, {0, 0.4, 0}}) {
         TVariantRow row;
         row.RUN = run;
-        SetVariantOdometer(row, 7, first, [start](quint64, TDateTime) { return qint64(start); });
+        SetVariantOdometer(row, 7, first, [odometer = start](quint64, TDateTime) { return qint64(odometer); });
         EXPECT_EQ(row.ODO_START, start);
         EXPECT_EQ(row.ODO_END, end) << run;
     }
