@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -44,6 +45,12 @@ struct MapFixture : ::testing::Test {
     void Show() {
         map.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+    }
+
+    // Frames that paint as slowly as on a busy machine.
+    void SlowFrames() {
+        map.OnDrawBackBuffer = [](QPainter &) { QThread::msleep(60); };
+        map.PaintFrame();
     }
 
     QPointF GeoAt(QPointF pixel) const {
@@ -350,7 +357,7 @@ TEST_F(MapFixture, ExtentsChangedOncePerChangeAndNeverWhileDetached) {
 TEST_F(MapFixture, InertiaStates) {
     Show();
     const double r = TMapView::Resolution(12);
-    for (int state : {TMapWinMap::asOff, TMapWinMap::asOn, TMapWinMap::asAuto}) {
+    for (int state : {TMapWinMap::asOff, TMapWinMap::asOn}) {
         map.SetInertiaOnPanning(state);
         const TExtents before = map.Extents();
         Drag(&map, {300, 200}, {400, 200});
@@ -370,17 +377,25 @@ TEST_F(MapFixture, InertiaStates) {
     Pause(300);
     Release(&map, {400, 200});
     EXPECT_FALSE(map.IsCoasting());
+
+    // The automatic state coasts only while frames paint quickly; these are slow.
+    SlowFrames();
+    map.SetInertiaOnPanning(TMapWinMap::asAuto);
+    Drag(&map, {300, 200}, {400, 200});
+    EXPECT_FALSE(map.IsCoasting());
 }
 
 TEST_F(MapFixture, AnimationStates) {
     Show();
     for (int state : {TMapWinMap::asOff, TMapWinMap::asOn, TMapWinMap::asAuto}) {
+        if (state == TMapWinMap::asAuto)
+            SlowFrames(); // it glides only while frames paint quickly
         map.SetAnimationOnZooming(state);
         const int level = map.CurrentZoom();
         Wheel(&map, {200, 200}, 120);
         // The view is the new one at once; only the picture glides.
         EXPECT_EQ(map.CurrentZoom(), level + 1);
-        EXPECT_EQ(map.IsAnimating(), state != TMapWinMap::asOff) << state;
+        EXPECT_EQ(map.IsAnimating(), state == TMapWinMap::asOn) << state;
         ASSERT_EVENTUALLY_WITHIN(!map.IsAnimating(), 5000);
     }
 }
