@@ -10,10 +10,14 @@
 #define ASSERT_EVENTUALLY_WITHIN(condition, ms) \
     ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return bool(condition); }, ms)) << "never held: " #condition
 
-#define ASSERT_EVENTUALLY(condition) ASSERT_EVENTUALLY_WITHIN(condition, 5000)
+// The bound only ends a wait that failed: on a busy machine a thread's or the
+// database's answer can take seconds, and a passing wait ends as it holds.
+constexpr int EventuallyMs = 20000;
+
+#define ASSERT_EVENTUALLY(condition) ASSERT_EVENTUALLY_WITHIN(condition, EventuallyMs)
 
 #define ASSERT_EVENTUALLY_EQ(actual, expected)                                   \
     do {                                                                        \
-        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, 5000); \
+        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, EventuallyMs); \
         ASSERT_EQ(actual, expected);                                            \
     } while (false)
