@@ -10,7 +10,7 @@ checkout=${CCACHE_BASEDIR:-}
 args=()
 for arg in "$@"; do
     arg=${arg#"$PWD/"}
-    if [ -n "$checkout" ] && [[ $arg == */Unity/unity_*.c* && $arg != *.relative.* ]]; then
+    if [ -n "$checkout" ] && [[ $arg == */Unity/unity_*_cxx.cxx || $arg == */Unity/unity_*_c.c ]]; then
         copy=${arg%.*}.relative.${arg##*.}
         while IFS= read -r line; do
             printf '%s\n' "${line/#"#include \"$checkout/"/#include \"}"
