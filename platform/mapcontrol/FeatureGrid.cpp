@@ -20,11 +20,22 @@ void TFeatureGrid::Build(const std::vector<QRectF> &boxes, const QRectF &bounds)
     }
 }
 
-int TFeatureGrid::Column(double x) const {
-    return std::clamp(int((x - m_bounds.left()) / m_cellWidth), 0, m_columns - 1);
+namespace {
+
+// Clamped before the conversion: a view far outside the layer (or a NaN)
+// would overflow an int.
+int CellOf(double offset, double cellSize, int cells) {
+    const double cell = offset / cellSize;
+    if (!(cell > 0))
+        return 0;
+    return cell >= cells - 1 ? cells - 1 : int(cell);
 }
 
-int TFeatureGrid::Row(double y) const { return std::clamp(int((y - m_bounds.top()) / m_cellHeight), 0, m_rows - 1); }
+} // namespace
+
+int TFeatureGrid::Column(double x) const { return CellOf(x - m_bounds.left(), m_cellWidth, m_columns); }
+
+int TFeatureGrid::Row(double y) const { return CellOf(y - m_bounds.top(), m_cellHeight, m_rows); }
 
 std::vector<int> TFeatureGrid::Query(const QRectF &area) const {
     std::vector<int> found;

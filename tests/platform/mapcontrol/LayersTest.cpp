@@ -236,7 +236,8 @@ TEST(FeatureGridTest, FindsExactlyTheBoxesThatMeetTheArea) {
     TFeatureGrid grid;
     grid.Build(boxes, bounds);
     for (const QRectF area : {QRectF(100, 100, 50, 50), QRectF(-50, 480, 30, 40), QRectF(0, 0, 1100, 1100),
-                              QRectF(990, 990, 100, 100), QRectF(2000, 2000, 5, 5), QRectF(370, 910, 0, 0)}) {
+                              QRectF(990, 990, 100, 100), QRectF(2000, 2000, 5, 5), QRectF(370, 910, 0, 0),
+                              QRectF(-1e15, -1e15, 2e15, 2e15)}) {
         std::vector<int> expected;
         for (int i = 0; i < int(boxes.size()); ++i) {
             const QRectF &box = boxes[std::size_t(i)];
