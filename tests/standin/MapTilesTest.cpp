@@ -137,12 +137,15 @@ TEST_F(MapTiles, RoadsComeFromTheServerThenFromMemoryThenFromDisk) {
     auto map = NewMap(Pattern("tiles"), DiskPath());
     const int visible = int(TileGeometry::RangeOfBox(map->Extents().xMin, map->Extents().yMin, map->Extents().xMax,
                                                      map->Extents().yMax, 14).Count());
-    // Roads show before the last tile is in: wait for all of them.
+    // Roads show before the last tile is in: wait for all of them. The
+    // downloads are counted where they arrive: the HTTP client may send a
+    // request again when the server drops a kept-alive connection, and the
+    // server then counts it twice.
     ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000 && map->Tiles().DownloadedTiles() == visible, 20000);
     const int fetched = service.Requests();
-    EXPECT_EQ(fetched, visible);
-    EXPECT_GT(map->Tiles().DownloadedBytes(), 1000 * fetched);
-    ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), fetched);
+    EXPECT_GE(fetched, visible);
+    EXPECT_GT(map->Tiles().DownloadedBytes(), 1000 * visible);
+    ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), visible);
 
     // Caches only: the second display comes from memory at once.
     map->Tiles().SetUseServer(false);
@@ -157,8 +160,9 @@ TEST_F(MapTiles, RoadsComeFromTheServerThenFromMemoryThenFromDisk) {
     damaged.close();
     map = NewMap(Pattern("tiles"), DiskPath());
     ASSERT_EVENTUALLY_WITHIN(RoadPixels(map->PaintFrame()) > 2000 && map->Tiles().DownloadedTiles() == 1, 20000);
-    EXPECT_EQ(service.Requests(), fetched + 1);
-    ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), fetched);
+    EXPECT_GT(service.Requests(), fetched);
+    ASSERT_EVENTUALLY_EQ(StoredTiles(DiskPath()), visible);
+    EXPECT_EQ(map->Tiles().DownloadedTiles(), 1) << "the others came from the disk";
 }
 
 TEST_F(MapTiles, EachSourceModeUsesWhatItMay) {
