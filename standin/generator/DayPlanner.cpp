@@ -47,8 +47,8 @@ ObjectTrack DayPlanner::Generate(FleetClock from, FleetClock until) {
 void DayPlanner::Waybill(ObjectTrack &track, const Day &day, qint64 dayNumber) const {
     FleetRandom r = random_.Fork(0x5A1F0000ULL + quint64(dayNumber));
     const auto driver = [&](std::size_t n) {
-        return object_.DriverIds.empty() ? QStringLiteral("Водитель")
-                                         : QStringLiteral("Водитель %1").arg(object_.DriverIds[n % object_.DriverIds.size()]);
+        return object_.DriverNames.empty() ? QStringLiteral("Водитель")
+                                           : object_.DriverNames[n % object_.DriverNames.size()];
     };
     const auto shift = [&](std::size_t n, double fromHour, double toHour) {
         const double hours = toHour - fromHour;

@@ -270,10 +270,14 @@ void CatalogueBuilder::AddDrivers(FleetCatalogue &catalogue, int count) {
 // Each object its own driver; the first three share theirs with a second one.
 void CatalogueBuilder::AssignDrivers(FleetCatalogue &catalogue) {
     const std::size_t objects = catalogue.Objects.size(), drivers = catalogue.Drivers.size();
+    const auto assign = [&catalogue](FleetObject &object, const Driver &driver) {
+        object.DriverIds.push_back(driver.Id);
+        object.DriverNames.push_back(driver.Name);
+    };
     for (std::size_t i = 0; i < objects && i < drivers; ++i) {
-        catalogue.Objects[i].DriverIds.push_back(catalogue.Drivers[i].Id);
+        assign(catalogue.Objects[i], catalogue.Drivers[i]);
         if (objects + i < drivers)
-            catalogue.Objects[i].DriverIds.push_back(catalogue.Drivers[objects + i].Id);
+            assign(catalogue.Objects[i], catalogue.Drivers[objects + i]);
     }
 }
 

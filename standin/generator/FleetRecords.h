@@ -123,6 +123,7 @@ struct FleetObject {
 
     QByteArray Image;                      // JPEG
     std::vector<int> DriverIds;            // DRV_ID of its drivers
+    std::vector<QString> DriverNames;      // and their USERNAME, as its waybills name them
 
     std::vector<Sensor> Sensors;
     std::vector<Command> Commands;

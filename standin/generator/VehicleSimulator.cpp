@@ -11,6 +11,7 @@ constexpr double Brake = 2.6;        // m/s² of a normal stop
 constexpr double LookAhead = 300;    // metres
 constexpr double FuelEventStep = 60; // seconds between rows while a level changes
 constexpr double TrackerCellVolts = 3.9; // what a tracker reads off its own cell without supply
+constexpr double PumpDeadVolume = 50;    // litres a tanker's pump cannot draw from its tank
 
 double TurnAngle(const LocalPoint &a, const LocalPoint &b, const LocalPoint &c) {
     double d = std::fabs(Bearing(a, b) - Bearing(b, c));
@@ -102,6 +103,10 @@ void VehicleSimulator::Emit(double speedKmh, double course, bool parked) {
     row.Switches = switches_;
     row.Rash = float(rash_);
     row.Rash_2 = float(rash2_);
+    if (settledCounterDue_) {
+        row.PType = 2;
+        settledCounterDue_ = false;
+    }
     out_.Rows.push_back(row);
 }
 
@@ -279,20 +284,39 @@ void VehicleSimulator::Drain(double litres) {
 
 void VehicleSimulator::FillCargo(double litres) {
     litres = std::min(litres, object_.FuelVol2 - cargo_);
-    SetSwitch(PumpBit, true);
-    ChangeLevel(cargo_, std::round(litres), 600, FleetEventKind::CargoFill, nullptr);
-    SetSwitch(PumpBit, false);
-    if (!out_.Rows.empty() && lastEmit_ == now_)
-        out_.Rows.back().PType = 2;   // the level after a fill is a reference point
+    RunPump(cargo_, std::round(litres), 600, FleetEventKind::CargoFill, nullptr);
 }
 
 void VehicleSimulator::Dispense(double litres) {
-    litres = std::min(litres, cargo_);
+    litres = std::min(litres, cargo_ - PumpDeadVolume);
+    RunPump(cargo_, std::round(litres), 250, FleetEventKind::Dispense, &rash2_);
+}
+
+// The tracker reads the dispensing counter when the pump's input changes, a
+// counter point, as it reports any input change at once. At the stop the
+// meter has not yet counted its last litres; the next report carries its
+// settled total as another counter point. So a pump cycle is one counter step
+// between its start and its stop, and a small one after it.
+void VehicleSimulator::RunPump(double &level, double litres, double litresPerMinute, FleetEventKind kind,
+                               double *counter) {
+    if (litres <= 0 || Finished())
+        return;
     SetSwitch(PumpBit, true);
-    ChangeLevel(cargo_, std::round(litres), 250, FleetEventKind::Dispense, &rash2_);
+    CounterPoint(0);
+    ChangeLevel(level, litres, litresPerMinute, kind, counter);
     SetSwitch(PumpBit, false);
-    if (!out_.Rows.empty() && lastEmit_ == now_)
-        out_.Rows.back().PType = 2;
+    CounterPoint(counter ? std::min(litres, random_.Uniform(0.5, 4)) : 0);
+    settledCounterDue_ = true;
+}
+
+void VehicleSimulator::CounterPoint(double notYetCounted) {
+    if (lastEmit_ != now_)
+        Emit(0, course_, true);
+    if (out_.Rows.empty() || lastEmit_ != now_)
+        return;
+    TrackRow &row = out_.Rows.back();
+    row.PType = 2;
+    row.Rash_2 = float(rash2_ - notYetCounted);
 }
 
 void VehicleSimulator::Gap(qint64 seconds) {

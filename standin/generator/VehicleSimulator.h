@@ -50,6 +50,8 @@ private:
     void AddEvent(FleetEventKind kind, FleetClock start, FleetClock end, double value);
     void IdleFor(qint64 seconds);
     void ChangeLevel(double &level, double litres, double litresPerMinute, FleetEventKind kind, double *counter);
+    void RunPump(double &level, double litres, double litresPerMinute, FleetEventKind kind, double *counter);
+    void CounterPoint(double notYetCounted);
     void Consume(double litres);
     int ParkedInterval();
     int MovingInterval();
@@ -74,4 +76,5 @@ private:
     qint32 switches_ = 0;
     FleetClock stoppedSince_;
     FleetClock lastEmit_ = 0;
+    bool settledCounterDue_ = false;   // the next report is a counter point
 };

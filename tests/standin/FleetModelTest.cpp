@@ -325,3 +325,21 @@ TEST(FleetModel, EventRowsNameTheirSourcesAndFitTheEventsTable) {
     for (int source : expected)
         EXPECT_TRUE(sources.contains(source)) << source;
 }
+
+// A waybill names its driver as the driver list and the object card do.
+TEST(FleetModel, WaybillsNameTheObjectsOwnDrivers) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(7, 6, 3));
+    const FleetCatalogue &c = model.Catalogue();
+    int shifts = 0;
+    for (std::size_t i = 0; i < c.Objects.size(); ++i) {
+        QStringList names;
+        for (const Driver &driver : c.Drivers)
+            if (std::count(c.Objects[i].DriverIds.begin(), c.Objects[i].DriverIds.end(), driver.Id))
+                names << driver.Name;
+        for (const WaybillShift &shift : model.Track(i).Shifts) {
+            EXPECT_TRUE(names.contains(shift.Driver)) << shift.Driver.toStdString();
+            ++shifts;
+        }
+    }
+    EXPECT_GT(shifts, 0);
+}

@@ -100,8 +100,9 @@ void TSmensReportFrm::EditParams() {
 }
 
 void TSmensReportFrm::Build() {
-    // One whole day from the chosen day's local midnight.
-    PeriodEnd = PeriodStart + 1;
+    // The chosen local day to the next local midnight: a clock-change day
+    // lasts 23 or 25 hours.
+    PeriodEnd = LocalToUTC(std::floor(UTCToLocal(PeriodStart) + 0.5) + 1);
     UnreadObjects.clear();
     Shifts = TObjectShifts{};
     Registered = TShiftTrackValues{};

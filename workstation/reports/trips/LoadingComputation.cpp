@@ -41,17 +41,21 @@ public:
         Credit(lastMoving_);
     }
 
-    // The day ends at `midnight` (UTC), seen at the new day's first point.
-    // The run in progress stays open: its distance so far belongs to the
-    // day that ends, except the new day's first step, and so does its time
-    // up to midnight, or up to the stop that point may begin. Of the engine
-    // step into the new day only the part before midnight stays.
-    void EndDay(double step, TDateTime midnight) {
-        metres_ += run_ - step;
-        if (!stay_)
-            Credit(stopCandidate_ != 0 ? std::min(stopCandidate_, midnight) : midnight);
+    // The day ends at `midnight` (UTC), seen at the new day's first point;
+    // returns the metres the new day begins with. The run in progress stays
+    // open: its distance so far belongs to the day that ends, except the new
+    // day's first step, and so does its time up to midnight, or up to the
+    // stop that point may begin. Standing, the day has its runs already: a
+    // movement not yet confirmed as a run adds nothing. Of the engine step
+    // into the new day only the part before midnight stays.
+    double EndDay(double step, TDateTime midnight) {
         carriedEngine_ = std::clamp(engineStepFrom_ + engineStep_ - midnight, 0.0, engineStep_);
         engineOn_ -= carriedEngine_;
+        if (stay_)
+            return 0;
+        metres_ += run_ - step;
+        Credit(stopCandidate_ != 0 ? std::min(stopCandidate_, midnight) : midnight);
+        return step;
     }
     // A new day begins at `dayStart` (UTC); `next` tells it follows the day
     // that ended, which hands it the rest of the engine step.
@@ -185,11 +189,11 @@ public:
         if (minute >= 0)
             ++minuteCounts_[size_t(minute)];
         if (day != day_) {
-            machine_.EndDay(step, DayStart(day_ + 1));
+            const double carried = machine_.EndDay(step, DayStart(day_ + 1));
             DayRow(day_);
             EmptyRows(day_ + 1, day);
             const bool next = day == day_ + 1; // else the step across the empty days is dropped
-            machine_.StartDay(next ? step : 0, DayStart(day), next);
+            machine_.StartDay(next ? carried : 0, DayStart(day), next);
             day_ = day;
         }
     }

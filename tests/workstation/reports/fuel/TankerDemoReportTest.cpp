@@ -26,39 +26,50 @@ struct TDemoDay {
     QString Database;
 };
 
-const TDemoDay &DemoDay() {
-    static const TDemoDay day = [] {
-        FleetOptions options;
-        options.Objects = 10;
-        options.Days = 1;
-        options.Seed = 11;
-        options.Until = EncodeDate(2024, 3, 6); // Tuesday 5 March, a working day
-        TDemoDay made{FleetModel::Demo(options), 0, {}, {}};
-        const auto &objects = made.Model.Catalogue().Objects;
-        while (made.Tanker < objects.size() && objects[made.Tanker].FuelVol2 <= 0)
-            ++made.Tanker;
-        if (made.Tanker == objects.size())
-            return made;
-        made.Track = made.Model.Track(made.Tanker);
-        made.Database = FirebirdSandbox::Instance().StandinDatabase();
-        DbConnection connection;
-        connection.SetDatabaseName(made.Database);
-        connection.SetAccount(ServiceSettings::Load().Workstation());
-        connection.Connect();
-        FleetWriter writer(connection);
-        writer.ReplaceCatalogue(made.Model.Catalogue());
-        writer.WriteTrack(objects[made.Tanker].Id, made.Track.Rows);
-        writer.Commit();
+// The demo fleet's first tanker over `days` to `until`, written alone into a
+// copy of the stand-in database.
+TDemoDay WriteDemoTanker(int days, TDateTime until) {
+    FleetOptions options;
+    options.Objects = 10;
+    options.Days = days;
+    options.Seed = 11;
+    options.Until = until;
+    TDemoDay made{FleetModel::Demo(options), 0, {}, {}};
+    const auto &objects = made.Model.Catalogue().Objects;
+    while (made.Tanker < objects.size() && objects[made.Tanker].FuelVol2 <= 0)
+        ++made.Tanker;
+    if (made.Tanker == objects.size())
         return made;
-    }();
+    made.Track = made.Model.Track(made.Tanker);
+    made.Database = FirebirdSandbox::Instance().StandinDatabase();
+    DbConnection connection;
+    connection.SetDatabaseName(made.Database);
+    connection.SetAccount(ServiceSettings::Load().Workstation());
+    connection.Connect();
+    FleetWriter writer(connection);
+    writer.ReplaceCatalogue(made.Model.Catalogue());
+    writer.WriteTrack(objects[made.Tanker].Id, made.Track.Rows);
+    writer.Commit();
+    return made;
+}
+
+const TDemoDay &DemoDay() {
+    static const TDemoDay day = WriteDemoTanker(1, EncodeDate(2024, 3, 6)); // Tuesday 5 March, a working day
     return day;
+}
+
+// Monday 4 to Sunday 10 March: five working days, each with its cargo.
+const TDemoDay &DemoWeek() {
+    static const TDemoDay week = WriteDemoTanker(7, EncodeDate(2024, 3, 11));
+    return week;
 }
 
 class TankerDemoReport : public TankerReportTest::TTankerReportFixture {
 protected:
+    explicit TankerDemoReport(const TDemoDay &(*demo)() = DemoDay) : demo_(demo) {}
     void SetUp() override {
-        ASSERT_FALSE(DemoDay().Database.isEmpty()) << "the demo fleet has a tanker";
-        MakeWindow({{QStringLiteral("Bowser"), 14}}, DemoDay().Database);
+        ASSERT_FALSE(Demo().Database.isEmpty()) << "the demo fleet has a tanker";
+        MakeWindow({{QStringLiteral("Bowser"), 14}}, Demo().Database);
         window->Factory.Register(14, Creator<TFuelReport2Frm>());
         const FleetObject &tanker = Tanker();
         map.Objects[tanker.Id] = ObjectRecord(tanker);
@@ -67,10 +78,11 @@ protected:
         ObjectTreeNodes::SetObjectNode(*node, tanker.Id, 1);
         ShowMenu(1000, 760);
         tree.setCurrentItem(node);
-        periodFrom = DemoDay().Model.From();
-        periodTo = DemoDay().Model.Until();
+        periodFrom = Demo().Model.From();
+        periodTo = Demo().Model.Until();
     }
-    static const FleetObject &Tanker() { return DemoDay().Model.Catalogue().Objects[DemoDay().Tanker]; }
+    const TDemoDay &Demo() const { return demo_(); }
+    const FleetObject &Tanker() const { return Demo().Model.Catalogue().Objects[Demo().Tanker]; }
     // The size of each page of the PDF, "w x h" in points.
     static QStringList PageSizes(const QString &pdf) {
         const QString info = ToolOutput("pdfinfo", {"-f", "1", "-l", "99", pdf});
@@ -87,6 +99,9 @@ protected:
         const auto pictures = Views(QStringLiteral("Picture1"));
         return pictures.empty() ? QImage() : pictures.front()->Picture;
     }
+
+private:
+    const TDemoDay &(*demo_)();
 };
 
 TEST_F(TankerDemoReport, EachDispensingIsALightCyanIssueRowAndTheChartPageFollows) {
@@ -161,6 +176,60 @@ TEST_F(TankerDemoReport, EachDispensingIsALightCyanIssueRowAndTheChartPageFollow
               (QStringList{"595 x 842", "842 x 595"}));
     EXPECT_TRUE(QFile::exists(Form().PreparedFile));
     EXPECT_EQ(Chart(), chart);
+}
+
+class TankerDemoWeek : public TankerDemoReport {
+protected:
+    TankerDemoWeek() : TankerDemoReport(DemoWeek) {}
+    std::vector<FleetEvent> Events(FleetEventKind kind) const {
+        std::vector<FleetEvent> events;
+        for (const FleetEvent &e : Demo().Track.Events)
+            if (e.Kind == kind)
+                events.push_back(e);
+        return events;
+    }
+};
+
+// A week with fills and issues shown: every cargo the tanker took is a fill
+// row, every pump cycle at a customer one issue row from the pump's start to
+// its stop, the issues add up to what it dispensed and the book level never
+// falls below the empty tank.
+TEST_F(TankerDemoWeek, EachFillAndEachPumpCycleIsOneRowAndTheBookLevelStaysAboveEmpty) {
+    Open(Tanker().Name);
+    EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
+    const TTankerResult &result = Form().Result;
+    std::vector<TRezRow> fills, issues;
+    for (const TRezRow &row : result.Rows) {
+        EXPECT_GE(row.FromLevel, 0) << row.Kind << " at " << row.BeginTime;
+        EXPECT_GE(row.ToLevel, 0) << row.Kind << " at " << row.BeginTime;
+        (row.Kind == TRezRow::Issue ? issues : fills).push_back(row);
+    }
+    EXPECT_GE(result.FINALVOL, 0);
+
+    const std::vector<FleetEvent> cargo = Events(FleetEventKind::CargoFill);
+    ASSERT_GE(cargo.size(), 5u) << "a cargo every working day";
+    ASSERT_EQ(fills.size(), cargo.size());
+    for (std::size_t i = 0; i < cargo.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fills[i].Kind, TRezRow::Fill);
+        EXPECT_NEAR(fills[i].Value, cargo[i].Value, 0.01 * cargo[i].Value);
+    }
+
+    const std::vector<FleetEvent> dispensed = Events(FleetEventKind::Dispense);
+    ASSERT_EQ(issues.size(), dispensed.size()) << "one issue row per pump cycle";
+    constexpr TDateTime Second = 1.0 / 86400;
+    double sum = 0;
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(issues[i].BeginTime, dispensed[i].Start, Second);
+        EXPECT_NEAR(issues[i].EndTime, dispensed[i].End, Second);
+        EXPECT_NEAR(issues[i].Value, dispensed[i].Value, 1);
+        if (i > 0)
+            EXPECT_LE(issues[i - 1].EndTime, issues[i].BeginTime) << "issue rows overlap";
+        sum += dispensed[i].Value;
+    }
+    EXPECT_NEAR(result.OUTVOL, sum, 0.01 * sum);
+    EXPECT_EQ(Texts(QStringLiteral("Memo51")).size(), qsizetype(fills.size() + issues.size()));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/trips/LoadingComputation.h"
+#include "workstation/reports/trips/TripParkingSplit.h"
 #include "workstation/reports/trips/WorkloadRows.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ protected:
     }
 
     static const FleetModel &Fleet() { return *fleet_; }
+    static const ObjectTrack &Track(std::size_t object) { return tracks_[object]; }
     static TDateTime NowLocal() { return UTCToLocal(Fleet().Until()); }
     static TWorkloadPeriod Period() {
         return TWorkloadPeriod::FromDates(UTCToLocal(Fleet().From()), NowLocal());
@@ -136,6 +138,73 @@ TEST_F(DemoFleetDays, EveryWorkloadRowAddsUpAndItsShareTo100) {
     EXPECT_NEAR(totals.TotalMoving + totals.TotalStayOn + totals.TotalStayOff,
                 elapsed * double(Fleet().Catalogue().Objects.size()), 1e-6);
     EXPECT_EQ(rows, 25 * period.DayCount);
+}
+
+// The two reports run the same pass, one over the period, the other day by
+// day; the demo vehicles stand at midnight, so each day's run is the same.
+TEST_F(DemoFleetDays, LoadingAndWorkloadGiveEachObjectDayTheSameRun) {
+    const TWorkloadPeriod period = Period();
+    const TDateTime from = period.PeriodFrom();
+    const TDateTime to = period.DayTo(period.DayCount - 1) - 1.0 / MSecsPerDay;
+    double fleetKm = 0;
+    for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
+        const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
+        SCOPED_TRACE(fleetObject.Name.toStdString());
+        const TSMovePoint object = ObjectRecord(fleetObject);
+        TTrackPointSet points = Points(i, from, to);
+        const TLoadingResult loading = ComputeLoading(points, &object, from, to, NowLocal(), false);
+        ASSERT_EQ(loading.Days.size(), std::size_t(period.DayCount));
+        for (int day = 0; day < period.DayCount; ++day) {
+            SCOPED_TRACE(ToQDateTime(period.DayDate(day)).toString(Qt::ISODate).toStdString());
+            TTrackPointSet dayPoints = Points(i, period.DayFrom(day), period.DayTo(day));
+            const TObjectDayRow workload = ComputeObjectDay(dayPoints, &object, period.DayFrom(day),
+                                                            period.DayTo(day), NowLocal(), false);
+            EXPECT_NEAR(loading.Days[std::size_t(day)].MOVER2, workload.RowRun * 0.001, 1e-6);
+            fleetKm += loading.Days[std::size_t(day)].MOVER2;
+        }
+    }
+    EXPECT_GT(fleetKm, 1000);
+}
+
+// A trip's run begins with the step to its first moving point, its time at
+// that point, and the run is scaled by the object's odometer coefficient:
+// over its time from the point before and unscaled, no trip averages faster
+// than its highest speed, unless its first point follows a lost fix. A
+// tracker that loses its fix while driving holds its last position and knows
+// no speed: its points read as a stop there, longer ones as a parking, and
+// the first fix after it opens a trip whose run begins with the whole way
+// driven meanwhile.
+TEST_F(DemoFleetDays, OnlyATripThatFollowsALostFixAveragesFasterThanItsTopSpeed) {
+    const TWorkloadPeriod period = Period();
+    const TDateTime from = period.PeriodFrom();
+    const TDateTime to = period.DayTo(period.DayCount - 1) - 1.0 / MSecsPerDay;
+    int trips = 0, afterLostFix = 0;
+    for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
+        const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
+        SCOPED_TRACE(fleetObject.Name.toStdString());
+        const TSMovePoint object = ObjectRecord(fleetObject);
+        TTrackPointSet points = Points(i, from, to);
+        const std::vector<TrackRow> rows = RowsBetween(Track(i), from, to);
+        for (const TTripInterval &trip : SplitTrack(points, object, from, to, false).Intervals) {
+            if (trip.Type != ptTrip || trip.End <= trip.Begin)
+                continue;
+            ++trips;
+            const auto first = std::find_if(rows.begin(), rows.end(), [&](const TrackRow &row) {
+                return std::fabs(row.RegTime - trip.Begin) < 0.5 / 86400;
+            });
+            SCOPED_TRACE(ToQDateTime(UTCToLocal(trip.Begin)).toString(Qt::ISODate).toStdString());
+            ASSERT_NE(first, rows.end());
+            ASSERT_NE(first, rows.begin());
+            const TDateTime before = std::prev(first)->RegTime;
+            const double average = trip.RunMetres / object.OdoCoeff / ((trip.End - before) * 24000.0);
+            if (average <= trip.MaxSpeed)
+                continue;
+            EXPECT_EQ(std::prev(first)->Nav, 0) << average << " km/h, highest " << trip.MaxSpeed;
+            ++afterLostFix;
+        }
+    }
+    EXPECT_GT(trips, 1000);
+    RecordProperty("TripsAfterALostFix", afterLostFix);
 }
 
 } // namespace
