@@ -270,7 +270,7 @@ void CatalogueBuilder::AddDrivers(FleetCatalogue &catalogue, int count) {
 // Each object its own driver; the first three share theirs with a second one.
 void CatalogueBuilder::AssignDrivers(FleetCatalogue &catalogue) {
     const std::size_t objects = catalogue.Objects.size(), drivers = catalogue.Drivers.size();
-    const auto assign = [&catalogue](FleetObject &object, const Driver &driver) {
+    const auto assign = [](FleetObject &object, const Driver &driver) {
         object.DriverIds.push_back(driver.Id);
         object.DriverNames.push_back(driver.Name);
     };
