@@ -133,10 +133,14 @@ void TCustomIniFile::WriteDocument() const {
         throw EIniFileException(
             QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName_));
     }
-    TAtomicFile file(fileName_, sync_);
-    if (!file.Commit(document_.ToText().toUtf8())) {
+    ReplaceSettingsFile(fileName_, document_.ToText().toUtf8(), sync_);
+}
+
+void ReplaceSettingsFile(const QString &fileName, QByteArrayView bytes, TAtomicFile::TSync sync) {
+    TAtomicFile file(fileName, sync);
+    if (!file.Commit(bytes)) {
         throw EIniFileException(
-            QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName_, file.ErrorString()));
+            QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName, file.ErrorString()));
     }
 }
 

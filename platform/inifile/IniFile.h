@@ -84,6 +84,10 @@ protected:
     TAtomicFile::TSync sync_ = TAtomicFile::Durable;
 };
 
+// Replaces a settings file with `bytes` as a whole; throws
+// EIniFileException with the system's reason, the file left as it was.
+void ReplaceSettingsFile(const QString &fileName, QByteArrayView bytes, TAtomicFile::TSync sync);
+
 // Every change goes to the file at once, and every access first takes in
 // what another writer has put into the file meanwhile. Each change rewrites
 // the whole file: for many values at once use TMemIniFile.

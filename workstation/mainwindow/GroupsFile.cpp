@@ -2,10 +2,15 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/inifile/IniFile.h"
+#include "platform/inifile/IniTextWriter.h"
 #include "workstation/core/ObjectRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <charconv>
 
 TObjectSettings TObjectSettings::Of(const TSMovePoint &object) {
     return {object.Name,     object.MapTextTemplate, object.Description, object.ObjectType, object.IconType,
@@ -52,15 +57,44 @@ std::optional<TObjectPlace> ReadPlace(const TCustomIniFile &file, const QString 
     return place;
 }
 
-void WriteGroup(TCustomIniFile &file, const TGroupEntry &group) {
-    file.WriteInteger(GroupsSection, group.Name, group.Number);
-    const QString section = GroupSection(group.Number);
-    file.WriteInteger(section, QStringLiteral("NumObjects"), static_cast<qint32>(group.Members.size()));
-    file.WriteInteger(section, QStringLiteral("Visible"), group.Visible ? 1 : 0);
-    file.WriteInteger(section, QStringLiteral("Color"), static_cast<qint32>(group.Color & 0x00FFFFFF));
-    file.WriteInteger(section, QStringLiteral("Image"), group.Image);
-    file.WriteInteger(section, QStringLiteral("IconType"), group.IconType);
-    file.WriteString(section, QStringLiteral("MapTextTemplate"), group.MapTextTemplate);
+void WriteGroup(TIniTextWriter &writer, const TGroupEntry &group) {
+    writer.Section(GroupSection(group.Number));
+    writer.Integer("NumObjects", qint64(group.Members.size()));
+    writer.Integer("Visible", group.Visible ? 1 : 0);
+    writer.Integer("Color", qint64(group.Color & 0x00FFFFFF));
+    writer.Integer("Image", group.Image);
+    writer.Integer("IconType", group.IconType);
+    writer.Text("MapTextTemplate", group.MapTextTemplate);
+}
+
+// One object's section: the same keys as through an open file.
+template <class Fields> void WriteSettings(Fields &fields, const TObjectSettings &settings) {
+    fields.Text("Name", settings.Name);
+    fields.Text("MapText", settings.MapText);
+    fields.Text("Desc", settings.Desc);
+    fields.Integer("Type", settings.Type);
+    fields.Integer("IconType", settings.IconType);
+    fields.Integer("Image", settings.Image);
+    fields.Integer("LineType", settings.LineType);
+    fields.Integer("MinVel", settings.MinVel);
+    fields.Integer("MaxVel", settings.MaxVel);
+}
+
+// A name given twice is one key of a settings file: the first name, holding
+// the number written last.
+bool SameName(const TGroupEntry &one, const TGroupEntry &other) {
+    return one.Name.trimmed().compare(other.Name.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+void WriteGroupNames(TIniTextWriter &writer, const std::vector<TGroupEntry> &groups) {
+    writer.Section(GroupsSection);
+    for (auto group = groups.begin(); group != groups.end(); ++group) {
+        const auto same = [&group](const TGroupEntry &other) { return SameName(*group, other); };
+        if (std::any_of(groups.begin(), group, same))
+            continue;
+        const auto last = std::find_if(groups.rbegin(), groups.rend(), same);
+        writer.Text(group->Name, QString::number(last->Number));
+    }
 }
 
 } // namespace
@@ -94,31 +128,47 @@ std::optional<TGroupsFileData> Read(const QString &path) {
 
 void Write(const QString &path, const std::vector<TGroupEntry> &groups) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    TMemIniFile file(path, TMemIniFile::Empty);
-    file.SetSync(TAtomicFile::SyncLater);
+    std::size_t members = 0;
+    for (const TGroupEntry &group : groups)
+        members += group.Members.size();
+    TIniTextWriter writer(qsizetype(members) * 160);
+    WriteGroupNames(writer, groups);
+    for (const TGroupEntry &group : groups)
+        WriteGroup(writer, group);
+    // An object under two nodes is one key and one section, the later node's.
+    QHash<qint64, const TGroupMember *> lastNode;
+    lastNode.reserve(qsizetype(members));
+    for (const TGroupEntry &group : groups)
+        for (const TGroupMember &member : group.Members)
+            lastNode.insert(member.Id, &member);
+    writer.Section(PlacesSection);
+    char key[24];
+    char place[16];
     for (const TGroupEntry &group : groups) {
-        WriteGroup(file, group);
         for (const TGroupMember &member : group.Members) {
-            file.WriteString(PlacesSection, QString::number(member.Id),
-                             QString::number(group.Number) + u',' + (member.Shown ? u'1' : u'0'));
-            if (member.Settings)
-                WriteObjectSettings(file, member.Id, *member.Settings);
+            if (lastNode.value(member.Id) != &member)
+                continue;
+            char *end = std::to_chars(place, place + sizeof place - 2, group.Number).ptr;
+            *end++ = ',';
+            *end++ = member.Shown ? '1' : '0';
+            const char *keyEnd = std::to_chars(key, key + sizeof key, member.Id).ptr;
+            writer.Ascii({key, std::size_t(keyEnd - key)}, {place, std::size_t(end - place)});
         }
     }
-    file.UpdateFile();
+    for (const TGroupEntry &group : groups) {
+        for (const TGroupMember &member : group.Members) {
+            if (member.Settings && lastNode.value(member.Id) == &member) {
+                writer.Section(member.Id);
+                WriteSettings(writer, *member.Settings);
+            }
+        }
+    }
+    writer.Commit(path, TAtomicFile::SyncLater);
 }
 
 void WriteObjectSettings(TCustomIniFile &file, qint64 id, const TObjectSettings &settings) {
-    const QString section = ObjectSection(id);
-    file.WriteString(section, QStringLiteral("Name"), settings.Name);
-    file.WriteString(section, QStringLiteral("MapText"), settings.MapText);
-    file.WriteString(section, QStringLiteral("Desc"), settings.Desc);
-    file.WriteInteger(section, QStringLiteral("Type"), settings.Type);
-    file.WriteInteger(section, QStringLiteral("IconType"), settings.IconType);
-    file.WriteInteger(section, QStringLiteral("Image"), settings.Image);
-    file.WriteInteger(section, QStringLiteral("LineType"), settings.LineType);
-    file.WriteInteger(section, QStringLiteral("MinVel"), settings.MinVel);
-    file.WriteInteger(section, QStringLiteral("MaxVel"), settings.MaxVel);
+    TIniFileSection fields(file, ObjectSection(id));
+    WriteSettings(fields, settings);
 }
 
 } // namespace GroupsFile

@@ -1,13 +1,19 @@
 #include "workstation/mainwindow/ObjectStateFile.h"
 
 #include "platform/inifile/IniFile.h"
+#include "platform/inifile/IniTextWriter.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/PlaceRange.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QTime>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
 #include <cmath>
 #include <limits>
 
@@ -37,7 +43,59 @@ qint32 StateInteger(float value) {
     return qint32(std::clamp<double>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-QString SensorKey(const char *prefix, unsigned sensorId) { return QString::fromLatin1(prefix) + QString::number(sensorId); }
+// The object whose section is named so, written as Save writes it.
+std::optional<qint64> SectionId(QByteArrayView name) {
+    qint64 id = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
+    if (error != std::errc() || end != name.data() + name.size())
+        return std::nullopt;
+    char canonical[24];
+    const auto canonicalEnd = std::to_chars(canonical, canonical + sizeof canonical, id).ptr;
+    if (name != QByteArrayView(canonical, canonicalEnd - canonical))
+        return std::nullopt;
+    return id;
+}
+
+// "Sst12" and the like, without a heap allocation.
+class TSensorKey {
+public:
+    explicit TSensorKey(unsigned sensorId) {
+        digitsEnd_ = std::to_chars(digits_, digits_ + sizeof digits_, sensorId).ptr;
+    }
+    std::string_view operator()(std::string_view prefix) {
+        char *end = std::copy(prefix.begin(), prefix.end(), key_);
+        end = std::copy(digits_, digitsEnd_, end);
+        return {key_, std::size_t(end - key_)};
+    }
+
+private:
+    char digits_[12];
+    char *digitsEnd_;
+    char key_[24];
+};
+
+// The keys of one object's section, through either kind of writer.
+template <class Fields> void WriteFields(Fields &fields, const TSMovePoint &object) {
+    fields.Float("Lon", object.X);
+    fields.Float("Lat", object.Y);
+    fields.Integer("Sat", object.Satellites);
+    fields.Integer("Nav", object.NavValid);
+    fields.Text("Adr", object.Address);
+    fields.Text("Tim", TimeText(object.LastTime));
+    fields.Integer("Drvr", object.DriverCode);
+    for (const auto &[sensorId, sensor] : object.Sensors) {
+        TSensorKey key(sensorId);
+        fields.Integer(key("Sst"), StateInteger(sensor.Value));
+        fields.Text(key("Sd"), sensor.StatusText);
+        fields.Integer(key("Sbc"), sensor.StatusColor);
+        fields.Integer(key("Sfc"), sensor.StatusTextColor);
+    }
+}
+
+QString SensorKey(std::string_view prefix, unsigned sensorId) {
+    const std::string_view key = TSensorKey(sensorId)(prefix);
+    return QString::fromLatin1(key.data(), qsizetype(key.size()));
+}
 
 void LoadSensor(const TCustomIniFile &file, const QString &section, unsigned sensorId, TSensorInfo &sensor,
                 const TReactionInfoMap &reactions) {
@@ -74,20 +132,28 @@ TDateTime ParseTime(const QString &text) {
 }
 
 void Write(TCustomIniFile &file, qint64 id, const TSMovePoint &object) {
-    const QString section = QString::number(id);
-    file.WriteFloat(section, QStringLiteral("Lon"), object.X);
-    file.WriteFloat(section, QStringLiteral("Lat"), object.Y);
-    file.WriteInteger(section, QStringLiteral("Sat"), object.Satellites);
-    file.WriteInteger(section, QStringLiteral("Nav"), object.NavValid);
-    file.WriteString(section, QStringLiteral("Adr"), object.Address);
-    file.WriteString(section, QStringLiteral("Tim"), TimeText(object.LastTime));
-    file.WriteString(section, QStringLiteral("Drvr"), QString::number(object.DriverCode));
-    for (const auto &[sensorId, sensor] : object.Sensors) {
-        file.WriteInteger(section, SensorKey("Sst", sensorId), StateInteger(sensor.Value));
-        file.WriteString(section, SensorKey("Sd", sensorId), sensor.StatusText);
-        file.WriteString(section, SensorKey("Sbc", sensorId), QString::number(sensor.StatusColor));
-        file.WriteString(section, SensorKey("Sfc", sensorId), QString::number(sensor.StatusTextColor));
+    TIniFileSection fields(file, QString::number(id));
+    WriteFields(fields, object);
+}
+
+void Save(const QString &path, const TSMovePointSet &objects) {
+    QFile earlier(path);
+    if (earlier.exists() && !earlier.open(QIODevice::ReadOnly)) {
+        throw EIniFileException(
+            QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(path));
     }
+    const QByteArray earlierText = earlier.isOpen() ? earlier.readAll() : QByteArray();
+    TIniTextWriter writer(earlierText.size() + qsizetype(objects.size()) * 64);
+    // Sections of objects that are gone stay in the file.
+    writer.KeepSections(earlierText, [&objects](QByteArrayView name) {
+        const std::optional<qint64> id = SectionId(name);
+        return !id || objects.find(quint64(*id)) == objects.end();
+    });
+    for (const auto &[id, object] : objects) {
+        writer.Section(qint64(id));
+        WriteFields(writer, object);
+    }
+    writer.Commit(path, TAtomicFile::SyncLater);
 }
 
 void Load(const TCustomIniFile &file, qint64 id, TSMovePoint &object, TDateTime now,

@@ -2,12 +2,12 @@
 
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/DescriptionRecords.h"
+#include "workstation/core/ObjectRecord.h"
 
 #include <QString>
 #include <QtGlobal>
 
 class TCustomIniFile;
-struct TSMovePoint;
 
 // The object-state file: per object (a section named by its identifier in
 // signed decimal) its last position, satellites, validity, address, time,
@@ -16,6 +16,9 @@ struct TSMovePoint;
 namespace ObjectStateFile {
 
 void Write(TCustomIniFile &file, qint64 id, const TSMovePoint &object);
+// Replaces the file with every object's section, keeping the sections of
+// objects no longer in `objects`; throws EIniFileException with the reason.
+void Save(const QString &path, const TSMovePointSet &objects);
 // Takes the saved state unless the record already has a later time; a saved
 // time more than 20 minutes ahead of `now` becomes 0. A sensor without a
 // state text takes text and colours from its reaction.

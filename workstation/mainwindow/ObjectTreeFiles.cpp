@@ -112,11 +112,7 @@ bool TObjectTree::SaveObjectStates(const QString &path) {
         return true;
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        TMemIniFile file(path);
-        file.SetSync(TAtomicFile::SyncLater);
-        for (const auto &[id, object] : map->Objects)
-            SaveObjectState(file, object, id);
-        file.UpdateFile();
+        ObjectStateFile::Save(path, map->Objects);
         return true;
     } catch (const std::exception &error) {
         DebugLog(QStringLiteral("The object-state file was not saved: ") + QString::fromUtf8(error.what()));

@@ -141,6 +141,18 @@ void SaveGroupsAndStates(benchmark::State &state) {
     }
 }
 
+void SaveGroupsAlone(benchmark::State &state) {
+    TFleet &fleet = Fleet();
+    for (auto _ : state)
+        fleet.objects->SaveGroups(fleet.GroupsFile());
+}
+
+void SaveStatesAlone(benchmark::State &state) {
+    TFleet &fleet = Fleet();
+    for (auto _ : state)
+        fleet.objects->SaveObjectStates(fleet.StateFile());
+}
+
 void WriteBytesOnce(benchmark::State &state) {
     TFleet &fleet = Fleet();
     fleet.objects->SaveGroups(fleet.GroupsFile());
@@ -158,6 +170,8 @@ BENCHMARK(FillTreeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildObjectTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteBytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveGroupsAndStates)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveGroupsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveStatesAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/inifile/IniFile.h"
+#include "platform/inifile/IniTextWriter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinters.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -297,4 +300,52 @@ TEST_F(IniFileTest, AShortWriteKeepsThePreviousFile) {
     }
     EXPECT_EQ(FileText(), "[S]\nk=old\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// A file written at once reads back as one written through a document: the
+// same cleaning of names and values, the same text of numbers.
+TEST_F(IniFileTest, TextWriterFileReadsBackAsTheDocumentWritesIt) {
+    const QString names[] = {"Plain", " Blank ends ", "Кириллица", "Broken\nline"};
+    const QString texts[] = {"value", "  blanks around  ", "line\nbreak", "cr\rbreak", "", "ул. Тверская, 1", "a=b"};
+    const double floats[] = {37.6175512345678, 55.7558, 0.1, 1e-5, 1e20, -0.0, 123456789012345.6, 1.0 / 3, -180,
+                             std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
+    const qint64 integers[] = {0, -2147483648LL, 4000000000LL, -1};
+
+    TMemIniFile document(Path("document.ini"), TMemIniFile::Empty);
+    TIniTextWriter writer;
+    for (const QString &section : names) {
+        writer.Section(section);
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            const std::string key = "Text" + std::to_string(i);
+            document.WriteString(section, QString::fromStdString(key), texts[i]);
+            writer.Text(key, texts[i]);
+        }
+        for (int i = 0; i < int(std::size(floats)); ++i) {
+            const std::string key = "Float" + std::to_string(i);
+            document.WriteFloat(section, QString::fromStdString(key), floats[i]);
+            writer.Float(key, floats[i]);
+        }
+        for (int i = 0; i < int(std::size(integers)); ++i) {
+            const std::string key = "Integer" + std::to_string(i);
+            document.WriteString(section, QString::fromStdString(key), QString::number(integers[i]));
+            writer.Integer(key, integers[i]);
+        }
+        document.WriteString(section, section, "named by the section");
+        writer.Text(section, u"named by the section");
+    }
+    document.UpdateFile();
+    writer.Commit(Path("writer.ini"), TAtomicFile::NoSync);
+
+    EXPECT_EQ(FileText("writer.ini"), FileText("document.ini"));
+}
+
+// Sections of an earlier text are kept line for line where asked, the lines
+// before the first section first; the writer's own sections follow.
+TEST_F(IniFileTest, TextWriterKeepsTheSectionsAskedOfAnEarlierText) {
+    TIniTextWriter writer;
+    writer.KeepSections("\xEF\xBB\xBF; made by hand\n[7]\nLon=1\n\n[99]\n Lat = 2 \nodd line\n[ 8 ]\nLon=3\r\n",
+                        [](QByteArrayView name) { return name != "7"; });
+    writer.Section(7);
+    writer.Float("Lon", 37.5);
+    EXPECT_EQ(writer.Bytes(), "; made by hand\n\n[99]\nLat = 2\nodd line\n\n[ 8 ]\nLon=3\n\n[7]\nLon=37.5\n");
 }

@@ -132,6 +132,20 @@ TEST_F(GroupsFileTest, ReadingTakesDefaultsAndSkipsWhatIsNotAnIdentifier) {
     EXPECT_FALSE(GroupsFile::Read(folder.filePath("Groups/никто.ini")));
 }
 
+// Names and identifiers given twice are one key of a settings file, which
+// holds what was written last.
+TEST_F(GroupsFileTest, ARepeatedGroupNameOrObjectKeepsTheLaterOne) {
+    GroupsFile::Write(Path(), {{"Трактора", 1, true, 0, 0, 0, "%Name%", {{5, true, Named("первый")}}},
+                               {"ТРАКТОРА ", 2, true, 0, 0, 0, "%Name%", {{5, false, Named("второй")}}}});
+    const TMemIniFile groups(Path());
+    EXPECT_EQ(groups.ReadSection("Groups"), QStringList({"Трактора"}));
+    EXPECT_EQ(groups.ReadInteger("Groups", "Трактора", -1), 2);
+    EXPECT_EQ(groups.ReadSection("ObjToGr"), QStringList({"5"}));
+    EXPECT_EQ(groups.ReadString("ObjToGr", "5", ""), "2,0");
+    EXPECT_EQ(groups.ReadString("5", "Name", ""), "второй");
+    EXPECT_EQ(groups.ReadSections(), QStringList({"Groups", "Gr1", "Gr2", "ObjToGr", "5"}));
+}
+
 TEST_F(GroupsFileTest, AFailedWriteLeavesThePreviousFileByteForByte) {
     GroupsFile::Write(Path(), {NewGroup("Мои", 0, true)});
     const QByteArray before = Bytes(Path());
@@ -277,6 +291,33 @@ TEST_F(ObjectStateFileTest, ASensorWithoutStateTextTakesItsReaction) {
     EXPECT_EQ(object.Sensors[3].StatusTextColor, 0x00FFFFFFu);
     EXPECT_TRUE(object.Sensors[4].StatusText.isEmpty());
     EXPECT_EQ(object.Sensors[4].StatusColor, 7u);
+}
+
+// Saving every object writes what writing each through the open file would,
+// and keeps the sections of objects that are gone.
+TEST_F(ObjectStateFileTest, SavingAllKeepsGoneObjectsAndWritesWhatTheOpenFileWould) {
+    WriteText(Path(), "; by hand\n[99]\nLon=1.5\n[7]\nLon=2\nSst4=1\n[007]\nLon=3\n");
+    TSMovePointSet objects;
+    objects[7] = Live();
+    objects[quint64(Beyond63)] = Live();
+    objects[0] = TSMovePoint();
+    ObjectStateFile::Save(Path(), objects);
+
+    const TMemIniFile saved(Path());
+    EXPECT_EQ(saved.ReadSections(), QStringList({"99", "007", "0", "7", QString::number(Beyond63)}));
+    EXPECT_EQ(saved.ReadSection("99"), QStringList({"Lon"}));
+    EXPECT_EQ(saved.ReadString("007", "Lon", ""), "3");
+    EXPECT_FALSE(saved.ValueExists("7", "Sst4")) << "an object's section is written anew";
+
+    TMemIniFile each(folder.filePath("each.st"), TMemIniFile::Empty);
+    for (const auto &[id, object] : objects)
+        ObjectStateFile::Write(each, qint64(id), object);
+    for (const QString &section : each.ReadSections()) {
+        EXPECT_EQ(saved.ReadSection(section), each.ReadSection(section)) << section.toStdString();
+        for (const QString &key : each.ReadSection(section))
+            EXPECT_EQ(saved.ReadString(section, key, "<none>"), each.ReadString(section, key, ""))
+                << section.toStdString() << " " << key.toStdString();
+    }
 }
 
 // Sensor values that are not finite or beyond the integers are written as a
