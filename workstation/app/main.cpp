@@ -3,6 +3,7 @@
 #include "platform/settingsfile/SettingsFile.h"
 #include "platform/signals/QuitOnSignals.h"
 #include "platform/threads/WorkerThread.h"
+#include "workstation/app/ReportKinds.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/ExeVersion.h"
 #include "workstation/core/MessageBoxMessenger.h"
@@ -14,24 +15,6 @@
 #include "workstation/mainwindow/SerialPorts.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/paths/TrackDlg.h"
-#include "workstation/reports/fleet/SummRep.h"
-#include "workstation/reports/fleet/SummRepByDay.h"
-#include "workstation/reports/fuel/FuelRep2.h"
-#include "workstation/reports/fuel/FullChDshRep.h"
-#include "workstation/reports/fuel/UsingSensReport.h"
-#include "workstation/reports/objectcard/ObjectCardUnit.h"
-#include "workstation/reports/safety/AccelRep.h"
-#include "workstation/reports/safety/CPUnit.h"
-#include "workstation/reports/safety/EventsReport.h"
-#include "workstation/reports/safety/OverVelRep.h"
-#include "workstation/reports/summaries/DriverRep.h"
-#include "workstation/reports/summaries/SmenSummRep.h"
-#include "workstation/reports/summaries/SummRepDorv.h"
-#include "workstation/reports/summaries/SummYearRep.h"
-#include "workstation/reports/trips/LoadingReport.h"
-#include "workstation/reports/trips/LoadingReport2.h"
-#include "workstation/reports/trips/RunStayPutRep.h"
-#include "workstation/reports/trips/RunStayRep.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -53,24 +36,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(GetExeVersion());
     Translation::SetLanguage(QStringLiteral("ru"));
     TQuitOnSignals quitOnSignals;
-    RegisterObjectCard();
-    RegisterRunStayReport();
-    RegisterRunStayPutReport();
-    RegisterLoadingReport();
-    RegisterWorkloadReport();
-    RegisterAccelReport();
-    RegisterCPReport();
-    RegisterEventsReport();
-    RegisterOverVelReport();
-    RegisterFuelReport();
-    RegisterFleetSummaryReport();
-    RegisterSummaryByDaysReport();
-    RegisterSensorUseReport();
-    RegisterTankerReport();
-    RegisterShiftReport();
-    RegisterDriverReport();
-    RegisterVariantSummaryReports();
-    RegisterYearlySummaryReport();
+    RegisterReportKinds();
 
     TMessageBoxMessenger messenger;
     TKeyringPasswordStore loginPasswords;

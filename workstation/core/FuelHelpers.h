@@ -9,8 +9,9 @@
 #include <span>
 
 // While set, every change of a tank level passes through a TDualSmoother
-// before it is compared with the fill and drain thresholds (paths and fuel
-// reports). The main window sets it at start-up.
+// before it is compared with the fill and drain thresholds (the path
+// analysis; the fuel report always smooths). The main window sets it at
+// start-up.
 extern std::atomic<bool> FuelDeltaSmoothing;
 
 // Straightens a tank level between two points of type 2 when it rose between

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <QTemporaryDir>
+#include <set>
 
 namespace {
 
@@ -64,11 +65,19 @@ TEST_F(ReportListFileRead, FallsBackToTheBuiltInListWhenTheFileGivesNoEntry) {
     EXPECT_EQ(ReportListFile::Read(folder.path()), builtIn) << "a folder is no list file";
 }
 
-// The demo's list offers the waybill trips report, which the built-in list
-// leaves out, and keeps every built-in report with its kind.
-TEST(ReportListFile, TheDemosListAddsTheWaybillReportToTheBuiltInOnes) {
+// The demo's list offers every report kind: the waybill trips, driver and
+// yearly reports, which the built-in list leaves out, and every built-in
+// report with its kind.
+TEST(ReportListFile, TheDemosListOffersEveryReportKind) {
     const auto entries = ReportListFile::Read(QStringLiteral(KALVISTO_SOURCE_DIR "/standin/demo/reports.rpi"));
-    ASSERT_EQ(entries.size(), 17u);
+    std::set<int> kinds;
+    for (const TReportEntry &entry : entries)
+        kinds.insert(entry.Kind);
+    std::set<int> every;
+    for (int kind = 0; kind <= 18; ++kind)
+        every.insert(kind);
+    EXPECT_EQ(kinds, every);
+    ASSERT_EQ(entries.size(), 19u);
     EXPECT_EQ(entries[1], (TReportEntry{"Waybill trips", 17, 1}));
     for (const TReportEntry &builtIn : ReportListFile::BuiltIn()) {
         const auto same = std::find_if(entries.begin(), entries.end(), [&](const TReportEntry &entry) {

@@ -3,6 +3,7 @@
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/ReportHourSource.h"
 #include "workstation/reports/framework/CommRepParamEdit.h"
+#include "workstation/reports/framework/TemplateCopy.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -74,7 +75,7 @@ void TSummReportFrm::EditParams() {
             const QTreeWidget noTree;
             PutPeriod(filled);
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapObjects());
-            QDir().mkpath(TemplateFolder());
+            MakeTemplateFolder(TemplateFolder(), ProgramFolder() + QStringLiteral("/templates/SummReportFrm"));
             filled.OpenDialog1.InitialDir = TemplateFolder();
             filled.LoadSettings(settings);
             filled.SetMinDate(std::floor(EarliestDate));

@@ -47,13 +47,17 @@ void TSummarySheetExporter::WriteTitle(const TSheetRow &row, int r, const QStrin
     Office->SetCellDateTime(timeRange.section(u':', 0, 0), Now());
 }
 
-void TSummarySheetExporter::WritePeriod(const TSheetRow &row, int r, TDateTime utc, char last) {
+void TSummarySheetExporter::WritePeriod(const TSheetRow &row, int r, TDateTime utc, char last,
+                                        TPeriodFormat format) {
     Format(Range('A', 'C', r), White, Fonts.TitleLabel, Left, true);
     WriteText(Cell('A', r), row.Text(1));
     Format(Range('D', last, r), White, Fonts.TitleLabel, Left, true);
-    // The long format last: writing the value sets the short one.
+    // Writing the value sets the short format: the long one goes after it to stay.
+    if (format == TPeriodFormat::Short)
+        Office->SetCellDateTimeLong(Cell('D', r), 51);
     Office->SetCellDateTime(Cell('D', r), UTCToLocal(utc));
-    Office->SetCellDateTimeLong(Cell('D', r), 51);
+    if (format == TPeriodFormat::Long)
+        Office->SetCellDateTimeLong(Cell('D', r), 51);
 }
 
 void TSummarySheetExporter::WriteGroup(const TSheetRow &row, int r, char labelLast, char last) {

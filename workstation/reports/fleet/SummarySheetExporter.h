@@ -58,8 +58,12 @@ protected:
     void SetUpPage(int orientation, const std::vector<int> &widths);
     // The title over A:D with the export time at `timeRange`'s first cell.
     void WriteTitle(const TSheetRow &row, int r, const QString &timeRange);
+    // Which of the two date-time formats the period cell ends with: the
+    // long one (four-digit year) or the value's own (two-digit year).
+    enum class TPeriodFormat { Long, Short };
     // The label over A:C, the local date-time over D to `last`.
-    void WritePeriod(const TSheetRow &row, int r, TDateTime utc, char last);
+    void WritePeriod(const TSheetRow &row, int r, TDateTime utc, char last,
+                     TPeriodFormat format = TPeriodFormat::Long);
     // In the row above its own: "Division:" over A to `labelLast` (merged
     // when wider than A), the name over the rest to `last`.
     void WriteGroup(const TSheetRow &row, int r, char labelLast, char last);

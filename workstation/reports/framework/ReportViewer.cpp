@@ -161,6 +161,9 @@ TComForm *TReportForm::CreateReportForm(int kind, int, const QString &fileName) 
 
 TComForm *TReportForm::NewEntryForm(int index) {
     TComForm *form = CreateReportForm(ReportKindAt(index), index, GetTempFileName(index));
+    // The dispatcher's earliest day holds however the report was chosen.
+    if (form)
+        form->EarliestDate = EarliestDateValue;
     delete forms_[index];
     forms_[index] = form;
     return form;
@@ -204,7 +207,6 @@ void TReportForm::OpenReport(int index, quint64 objectId) {
             CurrentReport = NewEntryForm(index);
             if (!CurrentReport)
                 throw EWorkstationError(TReportFactory::MissingReason(ReportKindAt(index)));
-            CurrentReport->EarliestDate = EarliestDateValue;
             CurrentReport->InitReport(objectId);
         },
         [this](const QString &message) { ShowOpeningError(message); });

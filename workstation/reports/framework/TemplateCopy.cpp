@@ -31,3 +31,11 @@ TTemplateCopy CopyTemplate(const QString &chosen, const QString &folder) {
         return failed(copy.ErrorString());
     return {target, {}};
 }
+
+void MakeTemplateFolder(const QString &folder, const QString &examples) {
+    if (QFileInfo::exists(folder) || !QDir().mkpath(folder))
+        return;
+    const QDir from(examples);
+    for (const QString &name : from.entryList({QStringLiteral("*.xml")}, QDir::Files))
+        QFile::copy(from.filePath(name), QDir(folder).filePath(name));
+}

@@ -9,12 +9,14 @@ constexpr float FastSpeed = 2.0f;       // km/h
 
 } // namespace
 
-TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed)
+TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed,
+                                       TFirstPointMotion first)
     : rule_(TMotionRule::ForObject(object)), odoCoeff_(object.OdoCoeff), useHeight_(useHeight),
-      distanceSpeed_(distanceSpeed) {}
+      distanceSpeed_(distanceSpeed), first_(first) {}
 
-TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight)
-    : rule_(rule), odoCoeff_(object.OdoCoeff), useHeight_(useHeight), distanceSpeed_(false) {}
+TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight,
+                                       TFirstPointMotion first)
+    : rule_(rule), odoCoeff_(object.OdoCoeff), useHeight_(useHeight), distanceSpeed_(false), first_(first) {}
 
 float TPointPreprocessor::DistanceSpeed(TDateTime elapsed, double distance) {
     if (elapsed > 0)
@@ -50,8 +52,10 @@ TPreparedPoint TPointPreprocessor::Next(TTrackPoint &p) {
     prepared.Distance = previous_.Lon != 0 ? GeoDistance(useHeight_, previous_.Lon, previous_.Lat, p.O_X, p.O_Y,
                                                          previous_.Height, p.O_H, odoCoeff_)
                                            : 0.0;
-    const float tested = distanceSpeed_ ? DistanceSpeed(dt, prepared.Distance)
-                                        : motionSpeed_.Next(dt, prepared.Distance, p.O_VEL);
+    const bool standsFirst = first_ == TFirstPointMotion::Standing && previousTime_ == 0;
+    const TDateTime motionStep = standsFirst ? 0 : dt;
+    const float tested = distanceSpeed_ ? DistanceSpeed(motionStep, prepared.Distance)
+                                        : motionSpeed_.Next(motionStep, prepared.Distance, p.O_VEL);
     prepared.Moving = rule_.IsMoving(p, tested);
     previous_ = {p.O_X, p.O_Y, p.O_H};
     previousTime_ = p.REG_TIME;

@@ -15,6 +15,12 @@ struct TPreparedPoint {
     bool Moving = false;
 };
 
+// How the motion test takes the first point of a period. The trips family
+// counts the time since the zero date, so the point tests with its recorded
+// speed; the summaries and the fuel report count no time before it, so it
+// tests with the last speed, none yet: the point stands.
+enum class TFirstPointMotion { RecordedSpeed, Standing };
+
 // The point preprocessing that every trips-family report shares, fed one
 // point at a time in load order. Power loss (with the object's voltage
 // check) zeroes the point's speed, and it and invalid navigation keep the
@@ -25,10 +31,12 @@ class TPointPreprocessor {
 public:
     // distanceSpeed: motion is tested by distance over time alone, so a
     // point that has not moved tests as stopped whatever speed it recorded.
-    TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed = false);
+    TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed = false,
+                       TFirstPointMotion first = TFirstPointMotion::RecordedSpeed);
     // With the caller's motion rule (the fuel report tests the power against
     // its fuel system's engine voltage).
-    TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight);
+    TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight,
+                       TFirstPointMotion first = TFirstPointMotion::RecordedSpeed);
 
     TPreparedPoint Next(TTrackPoint &p);
 
@@ -46,6 +54,7 @@ private:
     const float odoCoeff_;
     const bool useHeight_;
     const bool distanceSpeed_;
+    const TFirstPointMotion first_;
     TSmoother smoother_;
     TMotionSpeed motionSpeed_;
     float lastDistanceSpeed_ = 0;

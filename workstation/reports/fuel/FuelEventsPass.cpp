@@ -125,7 +125,7 @@ public:
         : object_(object), points_(points), options_(options), result_(result),
           system_(options.FuelSystem != 0 ? 1 : 0), riseLimit_(float(FuelSysChargeLimit(object, system_))),
           dropLimit_(-float(FuelSysDischargeLimit(object, system_))), detector_(DetectorSettings()),
-          preprocessor_(object, MotionRule(), options.HeightOption),
+          preprocessor_(object, MotionRule(), options.HeightOption, TFirstPointMotion::Standing),
           phases_(object, points, system_, options.From), engine_(result.EngineVoltage, options.From) {}
 
     void Run() {
@@ -173,8 +173,9 @@ private:
         settings.Tank = system_;
         settings.RiseLimit = riseLimit_;
         settings.DropLimit = dropLimit_;
-        if (FuelDeltaSmoothing.load(std::memory_order_relaxed))
-            settings.Smoother = TDualSmoother();
+        // The report smooths every level change whatever the path analysis's
+        // switch says, so its figures do not depend on who opened it.
+        settings.Smoother = TDualSmoother();
         settings.DistanceScale = object_.OdoCoeff;
         settings.UseHeights = options_.HeightOption;
         return settings;

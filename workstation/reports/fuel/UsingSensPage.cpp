@@ -34,7 +34,24 @@ void TUsingSensPage::BeginDoc() {
     state_.TimeFormat = ShortDateFormat() + u' ' + LongTimeFormat();
     state_.OnCount = state_.OffCount = 0;
     state_.OnDuration = state_.OffDuration = 0;
+    AddLeadIn();
     Places.Clear();
+}
+
+// The rows are changes: before the first one the source was in the other
+// state, from the period's start on. Added only when every row prints, so
+// that the two totals then cover the whole period.
+void TUsingSensPage::AddLeadIn() {
+    if (!state_.ZoneFilter.empty() || state_.Rows.empty())
+        return;
+    const TSensUseRow &first = state_.Rows.front();
+    const TDateTime leadIn = first.Time - state_.PeriodFrom;
+    if (leadIn <= 0)
+        return;
+    if (IsOn(first))
+        state_.OffDuration += float(leadIn);
+    else
+        state_.OnDuration += float(leadIn);
 }
 
 // The filter tests the place in single precision, as the map's geofences are kept.

@@ -22,7 +22,8 @@ struct TSensUseRow {
 };
 
 // What the sensor-use page shows of the report being built, and the totals
-// it gathers over the rows that print.
+// it gathers over the rows that print (without a geofence filter, the time
+// before the first change too).
 struct TUsingSensState {
     TDateTime PeriodFrom = 0; // UTC
     TDateTime PeriodTo = 0;
@@ -70,6 +71,7 @@ public:
 
 private:
     bool IsOn(const TSensUseRow &row) const { return row.EventId == state_.OnEventCode; }
+    void AddLeadIn();
 
     TUsingSensState &state_;
     const TSensUseDataset &rows_;

@@ -75,10 +75,11 @@ void TAccelEvents::GetValue(const QString &name, TReportValue &value) const {
         {QStringLiteral("ResultSetO_RUN"), &TAccelRow::O_RUN},
         {QStringLiteral("ResultSetO_MAX_ACELERATION"), &TAccelRow::O_MAX_ACELERATION},
         {QStringLiteral("ResultSetO_MAX_BRAKE"), &TAccelRow::O_MAX_BRAKE},
-        {QStringLiteral("ResultSetO_OUT_MAXVEL"), &TAccelRow::O_OUT_MAXVEL},
         {QStringLiteral("ResultSetO_SCORE"), &TAccelRow::O_SCORE}};
     if (const auto number = numbers.constFind(name); number != numbers.constEnd())
         return text(OneDecimal(row->**number));
+    if (name == QLatin1String("ResultSetO_OUT_MAXVEL"))
+        return text(OneDecimal(SpeedExcess(row->O_OUT_MAXVEL, state_.Limits.MaxVelocity)));
     // A day or more of over-speed prints as whole hours, not as its time of day.
     if (name == QLatin1String("ResultSetO_OVERV_TIME"))
         text(HoursClockText(row->O_OVERV_TIME));

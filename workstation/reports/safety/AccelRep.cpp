@@ -15,7 +15,8 @@ TAccelReportFrm::TAccelReportFrm(QWidget *owner, DbConnection *database, TReport
                                  DbTransaction *readTransaction, TIMapShowForm *mapWindow, const QString &userFolder,
                                  const TShiftMinutes &shiftStarts, const TShiftMinutes &shiftEnds, bool useHeight)
     : TReportFormFrame(owner, database, preview, fileName, progress, status, sourceTree, trackQuery,
-                       readTransaction, mapWindow, userFolder, shiftStarts, shiftEnds, useHeight) {
+                       readTransaction, mapWindow, userFolder, shiftStarts, shiftEnds, useHeight,
+                       TPreparedName::WithRr) {
     Report.LoadTemplate(TAccelEvents::TemplateFile());
     Report.AddDataset(&MasterDataSet);
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { Events.GetValue(name, value); };

@@ -104,6 +104,8 @@ private:
 
 } // namespace
 
+double SpeedExcess(double topSpeed, int limit) { return topSpeed > limit ? topSpeed - limit : 0; }
+
 TAccelScoring::TAccelScoring(const TSMovePoint &object, const TAccelLimits &limits, bool useHeight)
     : Trace(DebugLog), object_(object), limits_(limits), useHeight_(useHeight),
       accelLimit_(float(limits.MaxAcceleration * KmhPerDayPerMs2 * Gravity)),
@@ -174,7 +176,7 @@ TAccelRow TAccelScoring::Score(TTrackPointSet &points, quint64 objectId, const Q
     const double runMetres = trips.Run();
     if (runMetres > 0) {
         row.O_RUN = runMetres * 0.001;
-        const double excess = overSpeed.Highest() > limits_.MaxVelocity ? overSpeed.Highest() - limits_.MaxVelocity : 0;
+        const double excess = SpeedExcess(overSpeed.Highest(), limits_.MaxVelocity);
         // A speed limit of 0 can come from a hand-edited settings file: no excess term then.
         const double excessTerm = limits_.MaxVelocity > 0 ? excess / limits_.MaxVelocity * 5 : 0;
         row.O_SCORE = (accelerations / row.O_RUN * 10 + brakings / row.O_RUN * 10) * 10 + excessTerm;

@@ -42,6 +42,10 @@ constexpr double Gravity = 9.8;
 // run is the distance of the trips the motion machine confirms, a trip still
 // under way at the end included. The score weighs accelerations and
 // brakings per 100 km and the top speed's excess; with no run it is 0.
+// How far a top speed lies above the limit: what the score weighs and the
+// "excess" column prints; 0 when the top does not pass the limit.
+double SpeedExcess(double topSpeed, int limit);
+
 class TAccelScoring {
 public:
     TAccelScoring(const TSMovePoint &object, const TAccelLimits &limits, bool useHeight);

@@ -38,8 +38,13 @@ TReportSheetExporter::TViewMap TCommReportExpDorv::ChooseViews() {
     ClearCells();
     Writers.clear();
     Writers.insert(TitleRow, [this](const TSheetRow &row, int r) { WriteTitle(row, r, QStringLiteral("L2:M2")); });
-    Writers.insert(PeriodStartRow, [this](const TSheetRow &row, int r) { WritePeriod(row, r, PeriodStart, 'M'); });
-    Writers.insert(PeriodEndRow, [this](const TSheetRow &row, int r) { WritePeriod(row, r, PeriodEnd, 'M'); });
+    // The period cells end with the value's own format, two-digit years.
+    Writers.insert(PeriodStartRow, [this](const TSheetRow &row, int r) {
+        WritePeriod(row, r, PeriodStart, 'M', TPeriodFormat::Short);
+    });
+    Writers.insert(PeriodEndRow, [this](const TSheetRow &row, int r) {
+        WritePeriod(row, r, PeriodEnd, 'M', TPeriodFormat::Short);
+    });
     Writers.insert(HeaderRow, [this](const TSheetRow &row, int r) { WriteHeader(row, r); });
     Writers.insert(VehicleRow, [this](const TSheetRow &row, int r) { WriteVehicle(row, r); });
 

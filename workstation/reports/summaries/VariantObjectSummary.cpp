@@ -37,7 +37,7 @@ public:
     }
 
     double Run() const { return run_; } // metres
-    float MotorRun() const { return motorRun_; }
+    double MotorRun() const { return motorRun_; } // days
 
 private:
     // smoothUntil: the last point whose level the movement smooths.
@@ -45,7 +45,7 @@ private:
         run_ += run;
         Resmooth(start, smoothUntil);
         if (end > start)
-            motorRun_ += float(end - start);
+            motorRun_ += end - start;
     }
 
     void Resmooth(TDateTime from, TDateTime until) {
@@ -61,13 +61,15 @@ private:
     const bool resmooth_;
     TMotionPhases phases_;
     double run_ = 0;
-    float motorRun_ = 0;
+    // Times add up in double, as in the other summaries: a year's steps
+    // drift by hours in single precision.
+    double motorRun_ = 0;
 };
 
 class TVariantPass {
 public:
     TVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options)
-        : object_(object), points_(points), options_(options), preprocessor_(object, options.HeightOption),
+        : object_(object), points_(points), options_(options), preprocessor_(object, options.HeightOption, false, TFirstPointMotion::Standing),
           detector_(LevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
           motion_(object, points, options.From, ObjectOptionBit9(object)) {}
 
@@ -90,8 +92,7 @@ private:
         Level(i);
         motion_.Next(p, i > 0 ? prepared.PreviousTime : options_.From, prepared.Moving, prepared.Distance);
         // The engine is timed whatever the voltage check option says.
-        if (engine_.Step(p.REG_TIME, FuelSysPointVoltage(p, false)))
-            engineOn_ += float(engine_.LastStep());
+        engine_.Step(p.REG_TIME, FuelSysPointVoltage(p, false));
     }
 
     void Level(std::size_t i) {
@@ -119,7 +120,7 @@ private:
         row.USED = std::max(0.0, row.FROMLEV - row.TOLEV + row.CHARGED - row.SPENTF);
         row.MOTORRUNTIME = motion_.MotorRun();
         row.MOVETIME_PROC.reset();
-        row.ONTIME_PROC = engineOn_ * 24.0;
+        row.ONTIME_PROC = engine_.Total() * 24.0;
         row.OFFTIME_PROC.reset();
         row.RASH_ON100 = row.RUN > ShortestRateRunKm && row.USED > 0 ? row.USED * 100 / row.RUN : 0;
         row.USED2 = counter_.Counted();
@@ -151,7 +152,6 @@ private:
     TFuelEventDetector detector_;
     TEngineTime engine_;
     TVariantMotion motion_;
-    float engineOn_ = 0; // days
     float filled_ = 0;
     float drained_ = 0;
 };

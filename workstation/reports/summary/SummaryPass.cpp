@@ -93,7 +93,7 @@ class TSummaryPass {
 public:
     TSummaryPass(const TSMovePoint &object, TTrackPointSet &points, const TSummaryPassOptions &options)
         : object_(object), points_(points), options_(options), hasLevelSensor_(object.Sensors.count(LevelSensor) != 0),
-          preprocessor_(object, options.HeightOption), detector_(LevelSettings(object)),
+          preprocessor_(object, options.HeightOption, false, TFirstPointMotion::Standing), detector_(LevelSettings(object)),
           engine_(0.8f * float(object.Voltage), options.From),
           machine_(object, points, options.From, values_, options.Rules == TSummaryRules::Day) {}
 

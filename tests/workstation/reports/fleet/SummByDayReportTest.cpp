@@ -3,6 +3,8 @@
 
 #include "tests/workstation/reports/fleet/SummFixture.h"
 
+#include "tests/workstation/core/FixtureFigures.h"
+
 #include "platform/db/DbTransaction.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/reports/fleet/SummRepByDay.h"
@@ -92,6 +94,21 @@ TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndIt
         << truck->drivers.toStdString();
     EXPECT_TRUE(Step(CarIndex, 0)->drivers.startsWith(QStringLiteral(" Driver of the car ")))
         << Step(CarIndex, 0)->drivers.toStdString();
+    // The fixture's 5 March as its script has it: the truck's trips, its
+    // 150 l fill and 60 l drain; the car's three trips with no fuel events.
+    const TFixtureFigures truckDay = FixtureFigures(TruckIndex);
+    ASSERT_GT(truckDay.TripKm, 5);
+    EXPECT_NEAR(truck->row.RUN, truckDay.TripKm, 0.03 * truckDay.TripKm);
+    EXPECT_NEAR(truck->row.MOTORRUNTIME, truckDay.TripDays, 3 * OneMinute);
+    EXPECT_NEAR(truck->row.CHARGED, RefuelLitres, 5);
+    EXPECT_NEAR(truck->row.SPENTF, DrainLitres, 5);
+    const TFixtureFigures carDay = FixtureFigures(CarIndex);
+    ASSERT_GT(carDay.TripKm, 1);
+    EXPECT_NEAR(Step(CarIndex, 0)->row.RUN, carDay.TripKm, 0.03 * carDay.TripKm);
+    EXPECT_NEAR(Step(CarIndex, 0)->row.MOTORRUNTIME, carDay.TripDays, 3 * OneMinute);
+    EXPECT_EQ(Step(CarIndex, 0)->row.CHARGED, 0);
+    EXPECT_EQ(Step(CarIndex, 0)->row.SPENTF, 0);
+
     const auto announced = std::count_if(statuses.begin(), statuses.end(), [](const auto &s) {
         return s.first == -1 && s.second.startsWith(QStringLiteral("Loading of data of object:"));
     });

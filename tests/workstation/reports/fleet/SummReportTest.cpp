@@ -3,10 +3,12 @@
 
 #include "tests/workstation/reports/fleet/SummFixture.h"
 
+#include "platform/folders/DataFolders.h"
 #include "platform/report/ReportPreview.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/ObjectTreeNodes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -152,6 +154,29 @@ TEST_F(SummReport, ReopeningRestoresGroupsObjectsAndPeriod) {
     EXPECT_EQ(marked, (std::vector<quint64>{1, Id(CarIndex), Id(SilentIndex)}));
     EXPECT_EQ(from, first.from);
     EXPECT_EQ(to, first.to);
+}
+
+// The template chooser starts in the dispatcher's templates folder; made
+// afresh, that folder holds the example templates that ship beside the
+// program, and once there it keeps what the dispatcher left in it.
+TEST_F(SummReport, TheTemplateChooserOffersTheExamplesInTheDispatchersFolder) {
+    const QStringList examples = QDir(ProgramFolder() + QStringLiteral("/templates/SummReportFrm"))
+                                     .entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_TRUE(examples.contains(QStringLiteral("Tavex.xml"))) << examples.join(u' ').toStdString();
+    QString chooserFolder;
+    QStringList offered;
+    const auto look = [&](TCommRepPForm &dialog) {
+        chooserFolder = dialog.OpenDialog1.InitialDir;
+        offered = QDir(chooserFolder).entryList({QStringLiteral("*.xml")}, QDir::Files);
+    };
+    ShowMenu(1100, 760);
+    Open(Cancel(), look);
+    EXPECT_EQ(chooserFolder, Form().TemplateFolder());
+    EXPECT_EQ(offered, examples);
+
+    ASSERT_TRUE(QFile::remove(QDir(chooserFolder).filePath(QStringLiteral("Tavex.xml"))));
+    Open(Cancel(), look);
+    EXPECT_FALSE(offered.contains(QStringLiteral("Tavex.xml"))) << "the dispatcher's folder stays as it is";
 }
 
 } // namespace

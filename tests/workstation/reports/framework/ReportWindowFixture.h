@@ -14,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/theme/Theme.h"
 #include "standin/generator/FixtureFleet.h"
+#include "workstation/core/FuelHelpers.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/ServerSql.h"
 #include "workstation/core/TimeConversion.h"
@@ -72,6 +73,7 @@ protected:
     // database unless another is given.
     void MakeWindow(const std::vector<std::pair<QString, int>> &entries, const QString &database = QString()) {
         SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Moscow"))); // UTC+3 all year
+        FuelDeltaSmoothing = true; // as the main window leaves it from its start
         session.SetDatabaseName(database.isEmpty() ? Database() : database);
         session.SetAccount(ServiceSettings::Load().Workstation());
         session.Connect();
@@ -132,6 +134,7 @@ protected:
     void TearDown() override {
         window.reset();
         SetLocalTimeZone(QTimeZone::systemTimeZone());
+        FuelDeltaSmoothing = false;
     }
 
     // Prints the window's report through `desk` into the named PDF in the

@@ -70,8 +70,8 @@ TEST(ReportWindow, ChoosingWaitsThenOpensOnceAndChoosingAgainShowsThePreparedRep
     EXPECT_TRUE(bench.Log.isEmpty()) << "nothing opens before the timer";
     EXPECT_EQ(window.ReportEdit->text(), QStringLiteral("Events"));
     ASSERT_EVENTUALLY_WITHIN(!window.Timer1->isActive() && !window.IsBusy(), 5000);
-    EXPECT_EQ(bench.Log.filter(QStringLiteral("InitReport")), QStringList{"r2 InitReport 0 earliest 0"})
-        << "the selector copies no earliest date";
+    EXPECT_EQ(bench.Log.filter(QStringLiteral("InitReport")), QStringList{"r2 InitReport 0 earliest 45000"})
+        << "a report chosen in the window's own list keeps the dispatcher's earliest date";
     EXPECT_EQ(window.frPreview1->PageCount(), 1);
 
     bench.Log.clear();

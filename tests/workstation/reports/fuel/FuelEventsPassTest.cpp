@@ -106,12 +106,13 @@ TEST_F(FuelEventsPassTest, TheSecondSystemReadsItsOwnLevelSensorAndLimits) {
 // With the object's option, an event whose ends both lie in a movement is
 // skipped and counted; without it, it is a row.
 TEST_F(FuelEventsPassTest, EventsWithinAMovementAreSkippedWhenTheObjectSaysSo) {
-    FuelDeltaSmoothing = false;
     synthetic::TTrack track;
     track.Stand(60).Move(600);
+    // A fill big enough to pass the limit of 50 l as the quarter that the
+    // change smoother keeps of a change while moving, then driving on.
     const std::size_t jump = track.Points.size() - 20;
     for (std::size_t i = jump; i < track.Points.size(); ++i)
-        track.Points[i].FUEL = i == jump ? 170 : 169;
+        track.Points[i].FUEL = 400 - 0.05f * float(i - jump);
     for (const bool filter : {false, true}) {
         SCOPED_TRACE(filter);
         TSMovePoint object = FuelEventCases::Object();
@@ -162,7 +163,6 @@ TEST_F(FuelEventsPassTest, AOnePointTrackAndAnOpenEventGiveNoEventRows) {
 // A fill in a stay is added back into the stay's fuel; in a movement the
 // fuel is the plain level drop.
 TEST_F(FuelEventsPassTest, AFillInAStayCountsAndOneInAMovementDoesNot) {
-    FuelDeltaSmoothing = false;
     synthetic::TTrack track;
     track.Stand(600).Move(600);
     for (std::size_t i = 0; i < track.Points.size(); ++i) {
@@ -175,16 +175,49 @@ TEST_F(FuelEventsPassTest, AFillInAStayCountsAndOneInAMovementDoesNot) {
         else if (second < 900)
             p.FUEL = 195 - float(second - 590) / 100;
         else
-            p.FUEL = 292 - float(second - 900) / 1000;  // a fill while driving
+            p.FUEL = 495 - float(second - 900) / 1000;  // a fill while driving, past the smoothed limit
     }
     const TFuelEventsResult result = TFuelEventsPass::Run(FuelEventCases::Object(), track.Points, Period(track.Points));
     const std::vector<Row> rows = EventRows(result);
     ASSERT_EQ(rows.size(), 2u);
     // The stay: 100 l, filled to 200 l, left with 194.9 l; the movement rose
-    // by a fill of 100 l, so its plain level drop is none.
+    // by a fill of 300 l, so its plain level drop is none.
     EXPECT_GT(result.StaySpent, 3);
     EXPECT_LT(result.StaySpent, 7);
     EXPECT_EQ(result.MoveSpent, 0);
+}
+
+// A period that begins while the object drives: its first point stands, so
+// the movement's fuel runs from the second point.
+TEST_F(FuelEventsPassTest, APeriodBegunWhileDrivingMovesFromItsSecondPoint) {
+    synthetic::TTrack track;
+    track.Move(300).Stand(600);
+    for (std::size_t i = 0; i < track.Points.size(); ++i)
+        track.Points[i].FUEL = 100 - 0.1f * float(std::min<std::size_t>(i, 29));
+    const TFuelEventsResult result = TFuelEventsPass::Run(FuelEventCases::Object(), track.Points, Period(track.Points));
+    EXPECT_NEAR(result.MoveSpent, 2.8, 1e-3) << "10 s to 290 s";
+}
+
+// The report smooths every level change, whoever opened it: the switch the
+// path analysis reads, which only the main window sets, changes nothing. A
+// standing fill of 70 l passes the limit of 50 l; the same fill while
+// driving keeps a quarter of its change and does not.
+TEST_F(FuelEventsPassTest, TheFiguresDoNotHangOnThePathAnalysisSwitch) {
+    synthetic::TTrack track;
+    track.Stand(600).Move(600);
+    for (std::size_t i = 0; i < track.Points.size(); ++i) {
+        const double second = (track.Points[i].REG_TIME - synthetic::T0) * 86400;
+        track.Points[i].FUEL = float(100 + (second >= 200 ? 70 : 0) + (second >= 900 ? 70 : 0) - second / 1000);
+    }
+    for (const bool smoothing : {false, true}) {
+        SCOPED_TRACE(smoothing);
+        FuelDeltaSmoothing = smoothing;
+        const std::vector<Row> rows =
+            EventRows(TFuelEventsPass::Run(FuelEventCases::Object(), track.Points, Period(track.Points)));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_LE(rows[0].begin, synthetic::At(200)) << "the standing fill";
+        EXPECT_NEAR(rows[0].litres, 70, 1);
+    }
 }
 
 // A step counts at most four minutes of engine time; a ten-minute gap gets a

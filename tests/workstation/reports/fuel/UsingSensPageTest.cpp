@@ -78,6 +78,30 @@ TEST_F(UsingSensPageTest, EveryCodeButTheOnCodeCountsOff) {
     EXPECT_EQ(Totals(), (QStringList{"on", "0", "0 sec.", "off", "3", "4 h. 0 min. 0 sec."}));
 }
 
+// The rows are changes: before the first the source was in the other
+// state, so the totals cover the whole period from its start; with a
+// geofence filter they stay those of the printed rows.
+TEST_F(UsingSensPageTest, TheTimeBeforeTheFirstChangeCountsToTheOtherState) {
+    struct Case {
+        int firstCode;
+        const char *on, *off;
+    };
+    for (const Case &c : {Case{8, "1 h. 0 min. 0 sec.", "5 h. 0 min. 0 sec."},
+                          Case{9, "5 h. 0 min. 0 sec.", "1 h. 0 min. 0 sec."}}) {
+        SCOPED_TRACE(c.firstCode);
+        state.ZoneFilter.clear();
+        state.Rows = {{At(8), c.firstCode, DepotLon, DepotLat, OneHour},
+                      {At(9), c.firstCode == 8 ? 9 : 8, AwayLon, AwayLat, 3 * OneHour}};
+        report.PrepareReport();
+        EXPECT_EQ(Totals(), (QStringList{"on", "1", c.on, "off", "1", c.off})) << "two hours before 08:00";
+
+        state.ZoneFilter = {{TripsFixture::Circle("Anywhere", DepotLat, DepotLon, 50000), TZoneFilter::Inside}};
+        report.PrepareReport();
+        EXPECT_EQ(Totals(), (QStringList{"on", "1", c.firstCode == 8 ? "1 h. 0 min. 0 sec." : "3 h. 0 min. 0 sec.",
+                                         "off", "1", c.firstCode == 8 ? "3 h. 0 min. 0 sec." : "1 h. 0 min. 0 sec."}));
+    }
+}
+
 TEST_F(UsingSensPageTest, OnlyRowsAGeofenceAdmitsPrintAndCount) {
     state.ZoneFilter = {{TripsFixture::Circle("Depot", DepotLat, DepotLon, 500), TZoneFilter::Inside}};
     report.PrepareReport();

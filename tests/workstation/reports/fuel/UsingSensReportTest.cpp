@@ -34,6 +34,9 @@ TEST_F(UsingSensReport, TheEngineListsTheRecordedIgnitionChangesWithTheirTotals)
     EXPECT_EQ(Shown("Memo30"), QString::number(ons));
     EXPECT_EQ(Shown("Memo31"), QString::number(int(rows.size()) - ons));
     EXPECT_EQ(Shown("Memo17"), StateDurationText(float(onTime)));
+    ASSERT_GT(switches.front().Start, Start());
+    EXPECT_EQ(Shown("Memo18"), StateDurationText(float(End() - Start() - onTime)))
+        << "off from the period's start: the two states cover the whole period";
     EXPECT_EQ(Shown("Memo12"), QStringLiteral("Двигатель включен"));
     EXPECT_EQ(Shown("Memo29"), u'<' + QString::number(Id(TruckIndex)) + QStringLiteral("> ") + Name());
     EXPECT_FALSE(Form().Transaction.Active()) << "committed once the rows are read";

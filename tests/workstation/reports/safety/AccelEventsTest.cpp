@@ -92,7 +92,7 @@ TEST_F(AccelEvents, RowValuesPrintWithOneDecimalAndTheOverSpeedTimeInWholeHours)
     EXPECT_EQ(Value("ResultSetO_RUN"), "50.0");
     EXPECT_EQ(Value("ResultSetO_MAX_ACELERATION"), "0.1");
     EXPECT_EQ(Value("ResultSetO_MAX_BRAKE"), "0.3");
-    EXPECT_EQ(Value("ResultSetO_OUT_MAXVEL"), "80.0");
+    EXPECT_EQ(Value("ResultSetO_OUT_MAXVEL"), "20.0") << "the top of 80 km/h is 20 km/h above the limit";
     EXPECT_EQ(Value("ResultSetO_SCORE"), "11.7");
     EXPECT_EQ(Value("ResultSetO_OVERV_TIME"), "30:00:00");
     EXPECT_EQ(dataset.FieldValue("O_NUM_ACCEL").Format(QString()), "3");
@@ -100,7 +100,9 @@ TEST_F(AccelEvents, RowValuesPrintWithOneDecimalAndTheOverSpeedTimeInWholeHours)
 
 TEST_F(AccelEvents, TheTemplatePrintsTheTitleTheLimitsAndOneLinePerRow) {
     state.AddRow(Row("Truck", 11.66));
-    state.AddRow(Row("Car", 0, 0, 0));
+    TAccelRow car = Row("Car", 0, 0, 0);
+    car.O_OUT_MAXVEL = 0;
+    state.AddRow(car);
     const auto pages = Prepare();
     ASSERT_EQ(pages.size(), 1);
     const QMap<QString, QString> &page = pages[0];
@@ -114,6 +116,7 @@ TEST_F(AccelEvents, TheTemplatePrintsTheTitleTheLimitsAndOneLinePerRow) {
     EXPECT_EQ(page.value("Memo16"), "0|3");
     EXPECT_EQ(page.value("Memo17"), "0|2");
     EXPECT_EQ(page.value("Memo21"), "0.0|11.7");
+    EXPECT_EQ(page.value("Memo1"), "0.0|20.0") << "the excess over 60 km/h, none without an over-speed";
     EXPECT_EQ(page.value("Memo20"), "30:00:00|30:00:00");
     EXPECT_EQ(page.value("Memo23"), "1");
 }

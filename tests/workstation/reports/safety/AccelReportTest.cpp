@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 
@@ -146,7 +147,7 @@ TEST_F(AccelReport, OneRowPerCheckedObjectInAscendingScore) {
         EXPECT_EQ(figures[2], QString::number(row.O_NUM_DEACCEL));
         EXPECT_EQ(figures[3], OneDecimal(row.O_MAX_ACELERATION));
         EXPECT_EQ(figures[4], OneDecimal(row.O_MAX_BRAKE));
-        EXPECT_EQ(figures[5], OneDecimal(row.O_OUT_MAXVEL));
+        EXPECT_EQ(figures[5], OneDecimal(SpeedExcess(row.O_OUT_MAXVEL, 60)));
         EXPECT_EQ(figures[7], OneDecimal(row.O_SCORE));
     }
 }
@@ -168,6 +169,12 @@ TEST_F(AccelReport, OverSpeedTopIsTheTrucksHighestValidFixSpeed) {
         EXPECT_FLOAT_EQ(truck->O_OUT_MAXVEL, c.maxVel) << c.limit;
         EXPECT_EQ(truck->O_OVERV_TIME > 0, c.maxVel > 0) << c.limit;
     }
+}
+
+TEST_F(AccelReport, ThePreparedReportIsKeptUnderTheEntrysFileWithRrAppended) {
+    Open({CarIndex});
+    EXPECT_EQ(QFileInfo(Form().PreparedFile).fileName(), "r0.tmprr");
+    EXPECT_EQ(QFileInfo(Form().SettingsFile()).fileName(), "r0.rpi");
 }
 
 TEST_F(AccelReport, StopDuringTheTrucksHoursKeepsTheRowsBeforeIt) {

@@ -109,6 +109,8 @@ TEST_F(AccelSheetExport, TheFleetDayInBothProgramsUnderTheRoadSafetyBlock) {
             EXPECT_NEAR(sheet.Number(At('J', r)), Number(scores[i]), 0.051);
             EXPECT_EQ(Number(sheet.Text(At('D', r))), Number(accelerations[i]));
             EXPECT_TRUE(sheet.Text(At('I', r)).contains(times[i])) << sheet.Text(At('I', r)).toStdString();
+            EXPECT_NEAR(sheet.Number(At('H', r)), SpeedExcess(Built().ResultSet[i].O_OUT_MAXVEL, 60), 0.051)
+                << "the excess over the limit, not the top speed";
         }
         EXPECT_EQ(sheet.Text("A15"), QString());
 

@@ -3,6 +3,8 @@
 
 #include "tests/workstation/reports/summaries/SummYearFixture.h"
 
+#include "tests/workstation/core/FixtureFigures.h"
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,14 @@ TEST_F(SummYearReport, TheFixtureYear) {
     // after the clock would be a request of its own.
     EXPECT_EQ(trackStatements, 2) << "only the uncached hours of 5 March, one request per object, none after the clock";
     EXPECT_EQ(Announced(), 2);
+    // March holds the fixture's 5 March as its script has it: the trips,
+    // the 150 l fill and the 60 l drain.
+    const TFixtureFigures day = FixtureFigures(TruckIndex);
+    ASSERT_GT(day.TripKm, 5);
+    EXPECT_NEAR(truck[2].RUN, day.TripKm, 0.03 * day.TripKm);
+    EXPECT_NEAR(truck[2].MOTORRUNTIME, day.TripDays, 3 * OneMinute);
+    EXPECT_NEAR(truck[2].CHARGED, RefuelLitres, 5);
+    EXPECT_NEAR(truck[2].SPENTF, DrainLitres, 5);
     for (const auto &[month, row] : truck) {
         if (month == 2)
             continue;

@@ -221,7 +221,11 @@ TEST_F(RecordedSheets, VariantHeadersAndVehicleRows) {
             EXPECT_TRUE(sheet.Merged("A2:D2"));
             EXPECT_EQ(sheet.Type("L2"), "date");
             EXPECT_TRUE(sheet.Merged("D3:M3"));
-            EXPECT_EQ(sheet.Type("D3"), "date");
+            for (const char *period : {"D3", "D4"}) {
+                EXPECT_EQ(sheet.Type(period), "date") << period;
+                EXPECT_EQ(sheet.Cell(period)["format"].toString(), QStringLiteral("dd.mm.yy hh:mm:ss"))
+                    << period << ": the value's own format comes last, with two-digit years";
+            }
             const bool technology = mode == TVariantMode::Technology;
             for (const int upper : {8, 13}) {
                 EXPECT_EQ(sheet.Text(At('A', upper)), QStringLiteral("The name of vehicle")) << upper;

@@ -244,6 +244,16 @@ TEST_F(VariantObjectSummaryTest, EngineHoursAndTheirCap) {
     object.Options = ooCheckVoltage;
     row = Pass(object, apart);
     EXPECT_NEAR(row.ONTIME_PROC, 3 * 4 / 60.0, 1e-5) << "three steps of 10 minutes, 4 minutes each";
+
+    // Three months of a running engine, a point every minute: the steps add
+    // up without the drift of single precision.
+    TTrackPointSet quarter(93 * 1440 + 1);
+    for (std::size_t i = 0; i < quarter.size(); ++i) {
+        quarter[i].REG_TIME = At(60.0 * double(i));
+        quarter[i].O_POW = 13;
+        quarter[i].Flags = tpNavValid;
+    }
+    EXPECT_NEAR(Pass(Object(), quarter).ONTIME_PROC, 93 * 24, 1e-4);
 }
 
 // The first counter reading adds nothing; a counter that drops adds its new reading.
@@ -289,6 +299,11 @@ TEST_F(VariantObjectSummaryTest, AMovementAtTheEnd) {
     const TVariantRow row = Pass(Object(), confirmed.Points);
     EXPECT_NEAR(row.RUN * 1000, confirmed.MovingMetres, 1);
     EXPECT_NEAR(row.MOTORRUNTIME, 290 * OneSecond, 1e-6);
+
+    // Under way when the period begins: the first point stands.
+    synthetic::TTrack underWay;
+    underWay.Move(300).Stand(300);
+    EXPECT_NEAR(Pass(Object(), underWay.Points).MOTORRUNTIME, 280 * OneSecond, 1e-6);
 }
 
 // Without smoothing the levels stay raw. With it, the pass smooths them

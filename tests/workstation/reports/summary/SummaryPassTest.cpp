@@ -120,6 +120,16 @@ TEST_F(SummaryPassTest, APointAtTheSameTimeTakesTheLastSpeed) {
     EXPECT_NEAR(v.ResultSet.MOTORRUNTIME, 30 * OneSecond, 1e-9) << "from the second point to the last";
 }
 
+// A period that begins while the object drives: no time has passed before
+// its first point, so that point stands and the movement begins at the
+// second, whatever speed the first one recorded.
+TEST_F(SummaryPassTest, APeriodBegunWhileDrivingMovesFromItsSecondPoint) {
+    synthetic::TTrack track;
+    track.Move(300).Stand(300);
+    const TSummaryValues v = Pass(Object(), track.Points);
+    EXPECT_NEAR(v.ResultSet.MOTORRUNTIME, 280 * OneSecond, 1e-9) << "from 10 s to the stop's start at 290 s";
+}
+
 // Neither a point without a fix nor a powerless one (voltage check on) adds
 // distance, however far its position has jumped.
 TEST_F(SummaryPassTest, InvalidFixesAndPowerLossAddNoDistance) {
