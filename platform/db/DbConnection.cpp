@@ -5,6 +5,7 @@
 #include "platform/db/DbCallThread.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/DbTurn.h"
 #include "platform/db/FbClient.h"
 
 #include <QCoreApplication>
@@ -132,6 +133,7 @@ QByteArray DbConnection::ParameterBlock() const {
 
 void DbConnection::TakeOver(IAttachment *attachment) {
     attachment_ = attachment;
+    turn_ = std::make_shared<DbTurn>();
     if (OnAfterConnect)
         OnAfterConnect(*this);
 }
@@ -200,9 +202,10 @@ void DbConnection::BeginPing() {
     pinging_ = waiter;
     IAttachment *attachment = attachment_;
     attachment->addRef(); // outlives an abandon while the ping waits
-    DbBackground::Run([waiter, attachment] {
+    DbBackground::Run([waiter, attachment, turn = turn_] {
         std::optional<DbError> failure;
         {
+            const DbInTurn inside(*turn);
             FbClient::Status status;
             attachment->ping(&status);
             if (status.Failed())
@@ -245,7 +248,8 @@ void DbConnection::Abandon() {
     orphans_ = &releases;
     Disconnect();
     orphans_ = nullptr;
-    DbBackground::Run([releases = std::move(releases)] {
+    DbBackground::Run([releases = std::move(releases), turn = turn_] {
+        const DbInTurn inside(*turn);
         for (const auto &release : releases)
             release();
     });
@@ -270,15 +274,28 @@ void DbConnection::SetAccount(const DbAccount &account) {
     role_ = account.Role;
 }
 
-void DbConnection::RunBounded(const std::function<void()> &call) {
-    if (statementTimeoutMs_ <= 0 || !attachment_ || !QCoreApplication::instance()
-        || QThread::currentThread() != thread()) {
-        call();
-        return;
-    }
-    // The attachment the call waits on is the one aborted, and it stays
+void DbConnection::RunBounded(FbClient::Status &status, const std::function<void(IAttachment *)> &call) {
+    // The attachment the call runs on is the one aborted, and it stays
     // valid while the call runs.
     IAttachment *attachment = attachment_;
+    if (!attachment) {
+        call(nullptr);
+        return;
+    }
+    const std::shared_ptr<DbTurn> turn = turn_;
+    std::atomic<bool> givenUp{false};
+    const auto inTurn = [&call, &givenUp, &status, attachment, turn] {
+        if (!turn->Take(givenUp)) {
+            status.SetNetworkError();
+            return;
+        }
+        call(attachment);
+        turn->Release();
+    };
+    if (statementTimeoutMs_ <= 0 || !QCoreApplication::instance() || QThread::currentThread() != thread()) {
+        inTurn();
+        return;
+    }
     attachment->addRef();
     ++boundedCalls_;
     // A call made from the events that run while another one waits gets a
@@ -291,12 +308,20 @@ void DbConnection::RunBounded(const std::function<void()> &call) {
         nested = std::make_unique<DbCallThread>();
         runner = nested.get();
     }
-    runner->Start(call);
+    runner->Start(inTurn);
     bool timedOut = false;
-    const auto abort = [attachment, &timedOut] {
+    // Cancelling is the one client call made for another thread's call; the
+    // turn keeps that other thread alone inside the client: our call, or the
+    // one before it, which fails at once too.
+    const auto abort = [attachment, runner, turn, &givenUp, &timedOut] {
+        if (!runner->Busy())
+            return;
         timedOut = true;
-        FbClient::Status status;
-        attachment->cancelOperation(&status, fb_cancel_abort); // the waiting call fails at once
+        FbClient::Status cancelled;
+        attachment->cancelOperation(&cancelled, fb_cancel_abort);
+        // A call still waiting for its turn does not wait on.
+        givenUp = true;
+        turn->Wake();
     };
     // Most calls return at once; only a call that waits on the server lets the events run.
     if (!runner->Wait(QuickCallMs)) {

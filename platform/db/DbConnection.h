@@ -12,7 +12,11 @@
 namespace Firebird {
 class IAttachment;
 }
+namespace FbClient {
+class Status;
+}
 class DbCallThread;
+class DbTurn;
 class DbTransaction;
 class DbQuery;
 struct DbAccount;
@@ -66,7 +70,10 @@ public:
     // its own while the event loop goes on, and once the bound has passed
     // the link is dropped (the client's abort), so that the call fails with
     // a network error that names the bound. 0: no bound, the call runs where
-    // it is made. Calls stay serialised by the client's attachment.
+    // it is made. The call gets the attachment the bound pinned, which stays
+    // valid while it runs. One attachment never has two threads inside the
+    // client at once: bounded calls and the heartbeat's ping take turns, so
+    // the abort at the bound meets at most one of them there.
     // Without `runEvents` the thread waits without running its events (for
     // the end of the program, when nothing is to run any more).
     void SetStatementTimeout(int ms, bool runEvents = true) {
@@ -74,7 +81,9 @@ public:
         runEventsWhileWaiting_ = runEvents;
     }
     int StatementTimeout() const { return statementTimeoutMs_; }
-    void RunBounded(const std::function<void()> &call);
+    // A call that never got its turn before the bound fails in `status`
+    // without having run.
+    void RunBounded(FbClient::Status &status, const std::function<void(Firebird::IAttachment *)> &call);
     // A bounded call is under way: the connection is not to be let go or
     // re-opened until it has returned.
     bool InBoundedCall() const { return boundedCalls_ > 0; }
@@ -147,6 +156,10 @@ private:
     bool timedOut_ = false;
     int boundedCalls_ = 0;
     std::unique_ptr<DbCallThread> callThread_;
+    // Taken by every thread that enters the client on the attachment; a new
+    // attachment gets a new one, so that it never waits behind a call on a
+    // link that was let go.
+    std::shared_ptr<DbTurn> turn_;
     // Calls that return within this never let the events run.
     static constexpr int QuickCallMs = 50;
     Firebird::IAttachment *attachment_ = nullptr;

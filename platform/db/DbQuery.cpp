@@ -95,7 +95,6 @@ bool DbQuery::Prepare() {
         return Fail(FbClient::LayerError(tr("The database is not connected"), sql_));
 
     FbClient::Status status;
-    IAttachment *attachment = connection_->Handle();
     // Preparing needs a transaction; a short read-only one serves while ours
     // is idle, so that preparing never leaves a transaction running.
     ITransaction *own = transaction_ && transaction_->Active() ? transaction_->Handle() : nullptr;
@@ -103,14 +102,15 @@ bool DbQuery::Prepare() {
     if (!own) {
         static const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                                  isc_tpb_rec_version};
-        connection_->RunBounded(
-            [&] { temporary = attachment->startTransaction(&status, sizeof readOnly, readOnly); });
+        connection_->RunBounded(status, [&](IAttachment *attachment) {
+            temporary = attachment->startTransaction(&status, sizeof readOnly, readOnly);
+        });
         if (status.Failed())
             return Fail(connection_->Explained(status.Error(sql_)));
     }
     const QByteArray text = ToWin1251(positional_.Sql);
     IStatement *statement = nullptr;
-    connection_->RunBounded([&] {
+    connection_->RunBounded(status, [&](IAttachment *attachment) {
         statement = attachment->prepare(&status, own ? own : temporary, unsigned(text.size()), text.constData(), 3,
                                         IStatement::PREPARE_PREFETCH_METADATA);
         if (temporary) {
@@ -207,7 +207,7 @@ bool DbQuery::Execute() {
 
     FbClient::Status status;
     ITransaction *transaction = transaction_->Handle();
-    connection_->RunBounded([&] {
+    connection_->RunBounded(status, [&](IAttachment *) {
         if (hasCursor_)
             cursor_ = statement_->openCursor(&status, transaction, inputs, buffer.data(), outputMetadata_, 0);
         else
@@ -333,17 +333,21 @@ bool DbQuery::FitsTextParam(unsigned index, qsizetype bytes) {
 bool DbQuery::WriteBlob(const QByteArray &data, unsigned char *target) {
     FbClient::Status status;
     ISC_QUAD id;
-    IBlob *blob = connection_->Handle()->createBlob(&status, transaction_->Handle(), &id, 0, nullptr);
+    ITransaction *transaction = transaction_->Handle();
+    connection_->RunBounded(status, [&](IAttachment *attachment) {
+        IBlob *blob = attachment->createBlob(&status, transaction, &id, 0, nullptr);
+        if (status.Failed())
+            return;
+        for (qsizetype at = 0; at < data.size() && !status.Failed(); at += BlobChunk)
+            blob->putSegment(&status, unsigned(std::min<qsizetype>(BlobChunk, data.size() - at)),
+                             data.constData() + at);
+        if (!status.Failed())
+            blob->close(&status);
+        if (status.Failed())
+            blob->release();
+    });
     if (status.Failed())
-        return Fail(status.Error(sql_));
-    for (qsizetype at = 0; at < data.size() && !status.Failed(); at += BlobChunk)
-        blob->putSegment(&status, unsigned(std::min<qsizetype>(BlobChunk, data.size() - at)), data.constData() + at);
-    if (!status.Failed())
-        blob->close(&status);
-    if (status.Failed()) {
-        blob->release();
-        return Fail(status.Error(sql_));
-    }
+        return Fail(connection_->Explained(status.Error(sql_)));
     Write(target, id);
     return true;
 }
@@ -355,7 +359,7 @@ bool DbQuery::Next() {
     }
     FbClient::Status status;
     int result = 0;
-    connection_->RunBounded([&] { result = cursor_->fetchNext(&status, row_.data()); });
+    connection_->RunBounded(status, [&](IAttachment *) { result = cursor_->fetchNext(&status, row_.data()); });
     if (status.Failed()) {
         const DbError error = connection_->Explained(status.Error(sql_));
         Close();
@@ -426,23 +430,26 @@ bool DbQuery::ReadColumn(const Column &column, DbValue &value) {
 bool DbQuery::ReadBlob(const unsigned char *id, QByteArray &data) {
     FbClient::Status status;
     auto quad = Read<ISC_QUAD>(id);
-    IBlob *blob = connection_->Handle()->openBlob(&status, transaction_->Handle(), &quad, 0, nullptr);
+    ITransaction *transaction = transaction_->Handle();
+    connection_->RunBounded(status, [&](IAttachment *attachment) {
+        IBlob *blob = attachment->openBlob(&status, transaction, &quad, 0, nullptr);
+        if (status.Failed())
+            return;
+        char chunk[BlobChunk];
+        for (;;) {
+            unsigned got = 0;
+            const int result = blob->getSegment(&status, sizeof chunk, chunk, &got);
+            if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
+                break;
+            data.append(chunk, got);
+        }
+        if (!status.Failed())
+            blob->close(&status);
+        if (status.Failed())
+            blob->release();
+    });
     if (status.Failed())
-        return Fail(status.Error(sql_));
-    char chunk[BlobChunk];
-    for (;;) {
-        unsigned got = 0;
-        const int result = blob->getSegment(&status, sizeof chunk, chunk, &got);
-        if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
-            break;
-        data.append(chunk, got);
-    }
-    if (!status.Failed())
-        blob->close(&status);
-    if (status.Failed()) {
-        blob->release();
-        return Fail(status.Error(sql_));
-    }
+        return Fail(connection_->Explained(status.Error(sql_)));
     return true;
 }
 

@@ -43,9 +43,8 @@ bool DbTransaction::Start() {
     }
     tpb->insertTag(&status, isc_tpb_wait);
     ITransaction *handle = nullptr;
-    connection_->RunBounded([&] {
-        handle = connection_->Handle()->startTransaction(&status, tpb->getBufferLength(&status),
-                                                         tpb->getBuffer(&status));
+    connection_->RunBounded(status, [&](IAttachment *attachment) {
+        handle = attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
     });
     tpb->dispose();
     if (status.Failed())
@@ -63,7 +62,7 @@ bool DbTransaction::End(bool commit) {
         return true;
     connection_->CloseCursorsOf(this);
     FbClient::Status status;
-    connection_->RunBounded([&] {
+    connection_->RunBounded(status, [&](IAttachment *) {
         if (commit)
             handle_->commit(&status);
         else

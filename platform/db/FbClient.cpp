@@ -24,6 +24,13 @@ bool Status::Failed() const {
             Firebird::IStatus::STATE_ERRORS) != 0;
 }
 
+void Status::SetNetworkError() {
+    static const char host[] = "";
+    const ISC_STATUS vector[] = {isc_arg_gds, isc_network_error, isc_arg_string, reinterpret_cast<ISC_STATUS>(host),
+                                 isc_arg_end};
+    wrapper_.setErrors(vector);
+}
+
 DbError Status::Error(const QString &sql) const {
     DbError error;
     const ISC_STATUS *vector = const_cast<Firebird::CheckStatusWrapper &>(wrapper_).getErrors();

@@ -22,6 +22,8 @@ public:
 
     Firebird::CheckStatusWrapper *operator&() { return &wrapper_; }
     bool Failed() const;
+    // The failure of a call that could not reach the server.
+    void SetNetworkError();
     DbError Error(const QString &sql = {}) const;
 
 private:

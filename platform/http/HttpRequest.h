@@ -41,6 +41,7 @@ struct THttpRequest {
     THttpProxyOptions Proxy;
     qint64 MaxBodyBytes = 0; // a longer body ends the request as a failure; 0: no limit
     QString BodyFile;        // when set, the body is written there instead of being kept in memory
+    int TotalMs = 0;         // the whole request's bound, whatever the server sends; 0: none
 
     // Only http and https addresses are fetched: an address taken from a
     // setting must not read local files or other resources.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 namespace {
 // Qt's HTTP thread reads no further ahead of the worker than this: unbounded,
@@ -15,10 +16,14 @@ bool IsRedirectToFollow(QNetworkReply *reply, int status) {
     return status >= 300 && status < 400 && reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
 }
 
-QString NoAnswerText(QNetworkReply *reply, int timeoutMs) {
+// A time-out is the network layer's (no byte for that long); a cancel is
+// the request's whole bound.
+QString NoAnswerText(QNetworkReply *reply, int timeoutMs, int totalMs) {
     const auto error = reply->error();
-    if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
+    if (error == QNetworkReply::TimeoutError)
         return NoAnswerWithinText(reply->url(), timeoutMs);
+    if (error == QNetworkReply::OperationCanceledError)
+        return NoAnswerWithinText(reply->url(), totalMs);
     return THttpText::tr("No answer from %1: %2").arg(reply->url().host(), reply->errorString());
 }
 
@@ -82,6 +87,7 @@ void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const TH
     running.Exchange = exchange;
     running.Url = request.Url;
     running.TimeoutMs = request.TimeoutMs;
+    running.TotalMs = request.TotalMs;
     running.MaxBodyBytes = request.MaxBodyBytes;
     if (!request.BodyFile.isEmpty()) {
         running.BodyFile = std::make_shared<QFile>(request.BodyFile);
@@ -89,6 +95,14 @@ void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const TH
             running.Refusal = running.BodyFile->errorString();
     }
     m_running.insert(reply, running);
+    if (request.TotalMs > 0) {
+        // The transfer time-out starts again with every byte, so a server
+        // that sends one now and then would hold the request for ever.
+        auto *bound = new QTimer(reply);
+        bound->setSingleShot(true);
+        connect(bound, &QTimer::timeout, reply, &QNetworkReply::abort); // Finish tells it as no answer in time
+        bound->start(request.TotalMs);
+    }
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { ReportBegin(reply, false); });
     // Data is taken as it comes: the reply's own progress signal is held back
     // for a while after each report and would leave a stalled download silent.
@@ -165,12 +179,12 @@ void THttpWorker::Finish(QNetworkReply *reply) {
     if (!running.Refusal.isEmpty()) {
         result.ErrorText = running.Refusal;
     } else if (!IsWholeAnswer(reply)) {
-        result.ErrorText = NoAnswerText(reply, running.TimeoutMs);
+        result.ErrorText = NoAnswerText(reply, running.TimeoutMs, running.TotalMs);
     } else {
         result.StatusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.Content = std::move(running.Body);
         if (!result.Answered())
-            result.ErrorText = NoAnswerText(reply, running.TimeoutMs);
+            result.ErrorText = NoAnswerText(reply, running.TimeoutMs, running.TotalMs);
     }
     if (running.BodyFile) {
         running.BodyFile->close();

@@ -39,6 +39,7 @@ private:
         std::shared_ptr<THttpExchange> Exchange;
         QUrl Url;
         int TimeoutMs = 0;
+        int TotalMs = 0;
         qint64 MaxBodyBytes = 0;
         bool Begun = false;
         qint64 Total = -1;

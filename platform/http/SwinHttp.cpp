@@ -42,7 +42,7 @@ THttpWorker *TSwinHttp::Worker() {
 
 void TSwinHttp::Get(const QString &address) {
     const THttpRequest request{QUrl(address), RequestHeadersFromLines(RequestHeaders, Agent), TimeoutMs, Proxy,
-                               MaxBodyBytes, BodyFile};
+                               MaxBodyBytes, BodyFile, TotalTimeoutMs > 0 ? TotalTimeoutMs : TimeoutMs};
     const bool inThread = InThread;
     const TRunning running = NewRequest(inThread);
     const std::shared_ptr<THttpExchange> &exchange = running.Exchange;
@@ -57,7 +57,7 @@ void TSwinHttp::Get(const QString &address) {
         exchange->Push(THttpEvent{THttpEvent::Kind::End, 0, 0, refused});
     }
     if (!inThread)
-        Await(running, request.Url, request.TimeoutMs);
+        Await(running, request.Url, request.TotalMs);
 }
 
 TSwinHttp::TRunning TSwinHttp::NewRequest(bool inThread) {

@@ -17,7 +17,7 @@ class THttpWorker;
 // With InThread the request runs on the client's own thread and returns at
 // once; the events run later, in order, on the thread that owns the client.
 // Without it Get() waits in the calling thread, which runs the events, for at
-// most TimeoutMs. Every user sets its handlers before its request: each
+// most its total bound. Every user sets its handlers before its request: each
 // request keeps the handlers set when it was started, so an answer reaches
 // only its own request's handlers, whatever was started later. A client
 // serves one thread at a time.
@@ -41,7 +41,11 @@ public:
     QStringList RequestHeaders; // "Name: value" lines
     QString Agent;              // the User-Agent, over a header line
     THttpProxyOptions Proxy;
-    int TimeoutMs = 30000;      // no answer for this long ends a request; 0: no limit
+    // No answer for this long ends a request, and so does its not having
+    // ended this long after its start, however the server trickles; 0: no limit.
+    int TimeoutMs = 30000;
+    // The whole request's bound where a big body needs longer; 0: TimeoutMs.
+    int TotalTimeoutMs = 0;
     // A body longer than this ends the request without an answer, so a
     // server that never stops cannot fill the memory (or the disk).
     static constexpr qint64 DefaultMaxBodyBytes = 16 * 1024 * 1024;

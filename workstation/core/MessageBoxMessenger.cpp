@@ -11,15 +11,19 @@ QString Caption() {
 
 } // namespace
 
+QWidget *TMessageBoxMessenger::Parent() const {
+    return over_ ? over_.data() : QApplication::activeWindow();
+}
+
 void TMessageBoxMessenger::ShowError(const QString &text) {
-    QMessageBox::critical(QApplication::activeWindow(), Caption(), text);
+    QMessageBox::critical(Parent(), Caption(), text);
 }
 
 void TMessageBoxMessenger::ShowMessage(const QString &text) {
-    QMessageBox::information(QApplication::activeWindow(), Caption(), text);
+    QMessageBox::information(Parent(), Caption(), text);
 }
 
 bool TMessageBoxMessenger::Ask(const QString &text) {
-    return QMessageBox::question(QApplication::activeWindow(), Caption(), text,
+    return QMessageBox::question(Parent(), Caption(), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -2,10 +2,21 @@
 
 #include "workstation/core/Messenger.h"
 
-// The real boxes, parented to the active window.
+#include <QPointer>
+#include <QWidget>
+
+// The real boxes, over the given window, or without one (or once it has
+// gone) over the active window. A window that stays on top gives its own:
+// a box over another window would open behind it.
 class TMessageBoxMessenger : public TMessenger {
 public:
+    explicit TMessageBoxMessenger(QWidget *over = nullptr) : over_(over) {}
     void ShowError(const QString &text) override;
     void ShowMessage(const QString &text) override;
     bool Ask(const QString &text) override;
+
+private:
+    QWidget *Parent() const;
+
+    QPointer<QWidget> over_;
 };

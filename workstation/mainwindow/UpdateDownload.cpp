@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 QByteArray ReadFile(const QString &path)
 {
@@ -26,6 +29,9 @@ bool WriteFile(const QString &path, const QByteArray &bytes, QString &error)
 
 // The digest file is one line beside the package.
 constexpr qint64 DigestAnswerLimit = 4096;
+// A request ends within its bound whatever the server does; the package's
+// bound gives a slow link this pace, and a stalled one no more.
+constexpr qint64 SlowestBytesPerSecond = 8 * 1024;
 } // namespace
 
 TUpdateDownload::TUpdateDownload(TSwinHttp &http, TUpdateRelease release, QString updatesFolder, QString server,
@@ -103,6 +109,11 @@ void TUpdateDownload::Start()
     // a server that sends more cannot fill the disk.
     m_http.BodyFile = PartPath();
     m_http.MaxBodyBytes = m_release.DSize;
+    if (m_http.TimeoutMs > 0) {
+        const qint64 pacedMs = std::max<qint64>(m_release.DSize, 0) / SlowestBytesPerSecond * 1000;
+        m_http.TotalTimeoutMs =
+            int(std::min<qint64>(m_http.TimeoutMs + pacedMs, std::numeric_limits<int>::max()));
+    }
     m_http.Get(Address());
     m_http.BodyFile.clear();
 }
@@ -120,6 +131,7 @@ void TUpdateDownload::Detach()
     m_http.OnWork = nullptr;
     m_http.OnWorkEnd = nullptr;
     m_http.MaxBodyBytes = TSwinHttp::DefaultMaxBodyBytes;
+    m_http.TotalTimeoutMs = 0;
 }
 
 void TUpdateDownload::PackageDone()

@@ -326,4 +326,36 @@ TEST_F(SwinHttpTest, ABodyFileHoldsOnlyAWholeAnswer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(path); }, 20000));
 }
 
+// However the server holds a request, by silence or by a byte now and then
+// (which starts the network layer's own time-out again), every request of
+// either client ends at its bound with the reason, and never as an answer.
+TEST_F(SwinHttpTest, EveryRequestEndsAtItsBoundWhateverTheServerDoes) {
+    const struct {
+        const char *name;
+        TAnswer::Send how;
+    } servers[] = {
+        {"silent", TAnswer::Send::Nothing},
+        {"half a body", TAnswer::Send::Part},
+        {"a body that trickles", TAnswer::Send::TrickleBody},
+        {"a head that trickles", TAnswer::Send::TrickleHead},
+    };
+    for (const auto &held : servers) {
+        server.SetAnswer("/held", TAnswer{200, QByteArray(64, 'b'), held.how});
+        for (const bool inThread : {true, false}) {
+            SCOPED_TRACE(std::string(held.name) + (inThread ? ", threaded" : ", blocking"));
+            TSwinHttp client;
+            client.InThread = inThread;
+            client.Silent = true;
+            client.TimeoutMs = 400;
+            THttpEventLog log;
+            log.Attach(client);
+            client.Get(server.Url("/held"));
+            ASSERT_TRUE(log.WaitForEnds(1));
+            EXPECT_EQ(log.Result.StatusCode, 0);
+            EXPECT_TRUE(log.Result.Content.isEmpty());
+            EXPECT_TRUE(log.Result.ErrorText.contains("within 0.4 s")) << log.Result.ErrorText.toStdString();
+        }
+    }
+}
+
 } // namespace

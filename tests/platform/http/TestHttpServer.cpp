@@ -89,6 +89,20 @@ void TTestHttpServer::Send(QTcpSocket *connection, const TRecordedRequest &reque
         more();
         return;
     }
+    case TAnswer::Send::TrickleBody:
+    case TAnswer::Send::TrickleHead: {
+        const QByteArray head = AnswerHead(answer.Status, qint64(1) << 40, extra);
+        if (answer.How == TAnswer::Send::TrickleBody)
+            connection->write(head);
+        auto *drip = new QTimer(connection);
+        QObject::connect(drip, &QTimer::timeout, connection,
+                         [connection, rest = answer.How == TAnswer::Send::TrickleHead ? head : QByteArray(),
+                          sent = qsizetype(0)]() mutable {
+                             connection->write(sent < rest.size() ? rest.mid(sent++, 1) : QByteArray("t"));
+                         });
+        drip->start(answer.TrickleMs);
+        return;
+    }
     case TAnswer::Send::Whole:
         connection->write(AnswerHead(answer.Status, answer.Body.size(), extra) + answer.Body);
         if (closing)

@@ -9,13 +9,16 @@
 
 // How the test server answers one path.
 struct TAnswer {
-    enum class Send { Whole, Part, Nothing, Endless };
+    enum class Send { Whole, Part, Nothing, Endless, TrickleBody, TrickleHead };
     int Status = 200;
     QByteArray Body;
     Send How = Send::Whole; // Part: the head and half the body, then nothing more;
-                            // Endless: the body repeated for as long as the peer reads
+                            // Endless: the body repeated for as long as the peer reads;
+                            // TrickleBody: the head, then one byte every TrickleMs, never ending;
+                            // TrickleHead: the same from the head's first byte on
     bool Deflate = false;   // compressed when the request accepts it
     int DelayMs = 0;        // the answer starts this long after the request
+    int TrickleMs = 50;
 };
 
 // A small HTTP/1.1 server on loopback that records every request head and

@@ -6,6 +6,7 @@
 #include "workstation/core/ExeVersion.h"
 #include "standin/live/LinkFrames.h"
 #include "tests/platform/http/LoopbackListener.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "platform/db/DbConnection.h"
 #include "platform/theme/Theme.h"
@@ -79,6 +80,26 @@ QString Script() {
     }
     return script;
 }
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject {
+public:
+    TPaintCounter(QWidget &widget, int &paints) : widget_(widget), paints_(paints) {
+        widget_.installEventFilter(this);
+    }
+    ~TPaintCounter() override { widget_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+private:
+    QWidget &widget_;
+    int &paints_;
+};
 
 class MainWindowLink : public MainWindowTest {
 protected:
@@ -432,6 +453,48 @@ TEST_F(MainWindowLink, AFrozenDatabaseServerEndsF3WithinItsBound) {
     window->ActionUpdateObjectsList->trigger();
     EXPECT_TRUE(messenger.errors.isEmpty()) << messenger.errors.join('|').toStdString();
     EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
+}
+
+
+// The heartbeat's ping already waits on the frozen server when F3 starts:
+// the two take turns on the one attachment, so the abort at the statement
+// bound never meets two threads inside the database client. Round after
+// round the program lives, the window paints, each F3 shows its error, and
+// the link comes back once the server goes on.
+TEST_F(MainWindowLink, F3WhileTheHeartbeatPingsAFrozenServerEndsCleanlyEveryRound) {
+    {
+        QFile file(folder.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("ConnectTimeout=1\nStatementTimeout=1\n");
+    }
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    window->show();
+    const auto indicator = [&window] { return window->ConnLabel->palette().color(QPalette::WindowText); };
+    int paints = 0;
+    TPaintCounter counter(*window, paints);
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EVENTUALLY_WITHIN(indicator() == QColor(0x00, 0xff, 0x00), kWaitMs);
+        sandbox.FreezeServer(true);
+        ASSERT_EVENTUALLY_WITHIN((dm->CheckLink(), dm->HesperBase->Pinging()), kWaitMs);
+        messenger.errors.clear();
+        window->ActionUpdateObjectsList->trigger();
+        // Its reason is the bound's or the aborted ping's, whichever is told first.
+        ASSERT_EQ(messenger.errors.size(), 1);
+        sandbox.FreezeServer(false);
+        const int before = paints;
+        window->update();
+        ASSERT_EVENTUALLY_WITHIN(paints > before, kWaitMs);
+    }
+    ASSERT_EVENTUALLY_WITHIN(indicator() == QColor(0x00, 0xff, 0x00), kWaitMs);
+    messenger.errors.clear();
+    window->ActionUpdateObjectsList->trigger();
+    EXPECT_TRUE(messenger.errors.isEmpty()) << messenger.errors.join('|').toStdString();
 }
 
 } // namespace

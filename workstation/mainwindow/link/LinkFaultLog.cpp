@@ -2,26 +2,16 @@
 
 #include "platform/debuglog/DebugLog.h"
 
-void TLinkFaultLog::Skipped(std::size_t bytes, std::size_t oversizedHeaders, const QString &detail, TDateTime now) {
-    if (bytes == 0 && oversizedHeaders == 0)
-        return;
+void TLinkFaultLog::Skipped(std::size_t bytes, std::size_t oversizedHeaders, const QString &detail) {
     bytes_ += bytes;
     oversized_ += oversizedHeaders;
     if (detail_.isEmpty())
         detail_ = detail;
-    if (written_ && now - lastWritten_ < Interval && now >= lastWritten_)
+}
+
+void TLinkFaultLog::RunEnded() {
+    if (bytes_ == 0 && oversized_ == 0)
         return;
-    Write();
-    written_ = true;
-    lastWritten_ = now;
-}
-
-void TLinkFaultLog::Flush() {
-    if (bytes_ > 0 || oversized_ > 0)
-        Write();
-}
-
-void TLinkFaultLog::Write() {
     QString line = QStringLiteral("ParseServerData: %1 bytes skipped").arg(bytes_);
     if (oversized_ > 0)
         line += QStringLiteral("; %1 headers announced too long frames (%2)").arg(oversized_).arg(detail_);

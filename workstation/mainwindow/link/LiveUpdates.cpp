@@ -120,24 +120,30 @@ void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result) {
         buffer.clear();
         return;
     }
-    std::size_t framed = 0;
-    for (const TFrameRef &frame : scan.Frames)
-        framed += frame.Length + kFrameOverhead;
-    QString oversized;
-    if (!scan.OversizedHeaders.empty()) {
-        const std::size_t offset = scan.OversizedHeaders.front();
-        oversized = QStringLiteral("the header at byte %1 announces %2 payload bytes")
-                        .arg(offset)
-                        .arg(ReadLinkValue<std::uint16_t>(data + offset + offsetof(TServerFrame, Length)));
-    }
-    faults_.Skipped(scan.Consumed - framed, scan.OversizedHeaders.size(), oversized, now_);
+    std::size_t end = 0; // of the last frame
+    auto oversized = scan.OversizedHeaders.cbegin();
+    const auto skipTo = [&](std::size_t to) {
+        QString detail;
+        const auto first = oversized;
+        for (; oversized != scan.OversizedHeaders.cend() && *oversized < to; ++oversized) {
+            if (detail.isEmpty())
+                detail = QStringLiteral("the header at byte %1 announces %2 payload bytes")
+                             .arg(*oversized)
+                             .arg(ReadLinkValue<std::uint16_t>(data + *oversized + offsetof(TServerFrame, Length)));
+        }
+        faults_.Skipped(to - end, std::size_t(oversized - first), detail);
+    };
     for (const TFrameRef &frame : scan.Frames) {
+        skipTo(frame.Offset);
+        faults_.RunEnded();
+        end = frame.Offset + frame.Length + kFrameOverhead;
         try {
             ApplyFrame(data, frame, result);
         } catch (const std::exception &error) {
             DebugLog(QStringLiteral("ParseServerData:: %1").arg(error.what()));
         }
     }
+    skipTo(scan.Consumed);
     FinishScan();
     buffer.remove(0, qsizetype(scan.Consumed));
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 // A frame of the live link: this header, the payload, then ">>". Only the
-// first "<" and the first ">" are checked.
+// first "<" is checked; the ">>" must sit where the length puts it.
 #pragma pack(push, 1)
 struct TServerFrame {
     char Start[2];
@@ -53,7 +53,10 @@ struct TScanResult {
     std::vector<std::size_t> OversizedHeaders;
 };
 
-// Cuts the complete frames out of received bytes. Every decision at a
-// position waits for the bytes it needs, so a stream scanned in pieces,
-// dropping what each scan consumed, yields the frames of the whole.
+// Cuts the complete frames out of received bytes. A frame's ">>" sits where
+// its length says, and no such frame lies inside it; so a "<" whose frame is
+// not whole yet waits for its bytes only until a whole frame follows it, and
+// real frames are never held back behind garbage. Every decision rests on
+// the bytes of one frame's span: a stream scanned in pieces, dropping what
+// each scan consumed, yields the frames of the whole.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size);

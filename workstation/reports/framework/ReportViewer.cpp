@@ -24,8 +24,6 @@
 
 namespace {
 
-TMessageBoxMessenger messageBoxes;
-
 // A Russian message id, which the catalogue check's extractor would garble,
 // so it reaches tr() by name.
 const char *const ReportErrorId = "Ошибка в отчете:";
@@ -44,7 +42,8 @@ TReportForm::TReportForm(QWidget *owner, TThemeManager *skinManager, TIMapShowFo
                          const QString &userFolder, const QString &addrFormat)
     : QWidget((RequireSkins(skinManager), owner), Qt::Window | Qt::WindowStaysOnTopHint), AddrFormatText(addrFormat),
       MapWindowForm(mapWindow), UserFolder(userFolder), Factory(TReportFactory::Registered()),
-      Messenger(&messageBoxes) {
+      boxes_(std::make_unique<TMessageBoxMessenger>(this)) {
+    Messenger = boxes_.get();
     TReportWindowLayout::Build(*this);
     connect(Timer1, &QTimer::timeout, this, &TReportForm::Timer1Timer);
     connect(ActionOpen, &QAction::triggered, this, &TReportForm::ActionOpenExecute);
@@ -185,8 +184,10 @@ void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
     }
     if (!window)
         return;
-    if (--operations_ == 0)
+    if (--operations_ == 0) {
         buildRunning_ = false;
+        EndWaiting();
+    }
     UpdateActions();
 }
 
@@ -210,6 +211,13 @@ void TReportForm::OpenReport(int index, quint64 objectId) {
             CurrentReport->InitReport(objectId);
         },
         [this](const QString &message) { ShowOpeningError(message); });
+}
+
+// A build that ended without pages (its failure shown in a box, or
+// stopped) leaves no "wait" behind.
+void TReportForm::EndWaiting() {
+    if (frPreview1->PageCount() == 0 && frPreview1->Text() == tr("Wait a minute..."))
+        frPreview1->SetText(QString());
 }
 
 void TReportForm::ShowOpeningError(const QString &message) {

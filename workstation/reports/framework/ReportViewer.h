@@ -52,8 +52,9 @@ public:
     QPointer<TComForm> OpenedReport;
     // The creators of the report forms; the registered ones unless replaced.
     TReportFactory Factory;
-    // Where a failed print, configuration or export is reported.
-    TMessenger *Messenger;
+    // Where a failed build, print, configuration or export is reported: in
+    // boxes over this window unless replaced.
+    TMessenger *Messenger = nullptr;
 
     TReportPreview *frPreview1;
     QListWidget *ReportList; // hidden; an entry's form is kept beside it
@@ -143,6 +144,7 @@ private:
     // without a report form.
     TComForm *NewEntryForm(int index);
     void ShowOpeningError(const QString &message);
+    void EndWaiting();
     // Runs an operation of a report form, the window busy meanwhile; its
     // failure goes to onError.
     template <class Operation, class OnError>
@@ -183,4 +185,5 @@ private:
     QWidget *dockHost_ = nullptr;
     // What the callbacks handed to report forms reach; empty once the window is gone.
     std::shared_ptr<TReportForm *> self_ = std::make_shared<TReportForm *>(this);
+    std::unique_ptr<TMessenger> boxes_;
 };

@@ -4,7 +4,10 @@
 #include "platform/i18n/Translation.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,6 +147,68 @@ TEST(LiveStream, OutputNamesAreTranslated) {
     rig.Receive(PositionExt3(kCarA, Turning(-1, 30, true, 5), {false, 0, 0, {}}));
     EXPECT_EQ(rig.A().Outputs[0].Name, QStringLiteral("Выключен"));
     Translation::SetLanguage(QStringLiteral("en"));
+}
+
+// A header of a type the link ignores, announcing `length` payload bytes.
+QByteArray Header(quint16 length) {
+    const quint16 type = 9;
+    QByteArray header("<<");
+    header.append(reinterpret_cast<const char *>(&type), 2).append(reinterpret_cast<const char *>(&length), 2);
+    return header + QByteArray(8, '\0');
+}
+
+QByteArray Noise(qsizetype size, quint32 seed) {
+    QByteArray noise(size, '\0');
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(noise.data()), size / 4);
+    return noise;
+}
+
+// Garbage of several shapes, then three events among keep-alives, as a
+// link delivers them: every event arrives, the first as soon as it is
+// whole, long before a false start's announced length has come; the
+// garbage is told in one line, before the frame that ends it.
+TEST(LiveStream, FramesAfterGarbageArriveAsSoonAsTheyAreWhole) {
+    const QByteArray first = Event(kCarA, kNowUtc, kLogOnly, 1);
+    const QByteArray events =
+        first + ConnAlive() + Event(kCarB, kNowUtc, kLogOnly, 2) + ConnAlive() + Event(kMan, kNowUtc, kLogOnly, 3);
+    QByteArray keepAlives;
+    for (int beat = 0; beat < 20; ++beat)
+        keepAlives += ConnAlive();
+    // Any frame, the longest of a fixed layout among them, is whole within this.
+    const qsizetype legalFrame = PositionExt2(kCarA, {}).size();
+    const struct {
+        const char *name;
+        QByteArray garbage;
+    } cases[] = {
+        {"random bytes", Noise(2 << 20, 109)},
+        {"a plausible header", Noise(4000, 7) + Header(10000)},
+        // Its length puts its end on the last event's second ">", followed by a keep-alive's "<".
+        {"a header with a false end", Noise(4000, 8) + Header(quint16(events.size() - 1))},
+        {"all of them", Noise(100000, 9) + Header(10000) + "<" + Header(quint16(events.size() + 14))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        for (qsizetype at = 0; at < c.garbage.size(); at += 4000)
+            rig.Receive(c.garbage.mid(at, 4000));
+        EXPECT_TRUE(rig.Sink.Events.empty());
+        const QByteArray stream = events + keepAlives;
+        qsizetype firstAppliedAt = -1;
+        for (qsizetype at = 0; at < stream.size(); at += 8) {
+            rig.Receive(stream.mid(at, 8));
+            if (firstAppliedAt < 0 && !rig.Sink.Events.empty())
+                firstAppliedAt = std::min(at + 8, stream.size());
+        }
+        ASSERT_EQ(rig.Sink.Events.size(), 3u) << rig.Log.join('\n').toStdString();
+        EXPECT_EQ(rig.Sink.Events[0].ObjectId, kCarA);
+        EXPECT_EQ(rig.Sink.Events[2].ObjectId, kMan);
+        EXPECT_LE(firstAppliedAt, first.size() + legalFrame);
+        const QStringList runs = rig.Log.filter(QStringLiteral("bytes skipped"));
+        ASSERT_EQ(runs.size(), 1) << runs.join('|').toStdString();
+        EXPECT_TRUE(runs[0].contains(QStringLiteral(" %1 bytes skipped").arg(c.garbage.size())))
+            << runs[0].toStdString();
+        EXPECT_LT(rig.Log.indexOf(runs[0]), rig.Log.indexOf(QStringLiteral("MAROB:dtEvent: OBJ=%1").arg(kCarA)));
+    }
 }
 
 } // namespace

@@ -318,38 +318,40 @@ const Case kCases[] = {
          EXPECT_EQ(rig.B().X, 39);
          EXPECT_TRUE(rig.ReceiveBuffer.isEmpty());
      }},
-    {"garbage is counted in a line per interval, not logged skip by skip",
+    {"a run of garbage is counted in one line when it ends, however many reads it spans",
      [](Rig &rig) {
          QRandomGenerator random(63);
          qsizetype received = 0;
-         auto garbage = [&](qsizetype size) {
+         const auto garbage = [&](qsizetype size) {
              for (qsizetype sent = 0; sent < size; sent += 4000) {
                  QByteArray block(4000, '\0');
-                 random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
                  received += block.size();
+                 random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
                  rig.Receive(block);
              }
          };
+         const QRegularExpression skipped(QStringLiteral("(\\d+) bytes skipped"));
+         const auto runs = [&rig] { return rig.Log.filter(QStringLiteral("bytes skipped")); };
          garbage(2 << 20);
-         EXPECT_EQ(rig.Log.size(), 1);
-         EXPECT_TRUE(Logged(rig, QStringLiteral("announces")));
-         rig.Clock += TLinkFaultLog::Interval + OneSecond;
+         EXPECT_TRUE(runs().isEmpty()) << "the run goes on";
+         rig.Receive(ConnAlive(kCarA));
+         ASSERT_EQ(runs().size(), 1);
+         EXPECT_EQ(skipped.match(runs()[0]).captured(1).toLongLong(), received);
+         EXPECT_TRUE(runs()[0].contains(QStringLiteral("announces")));
+         EXPECT_LT(rig.Log.indexOf(runs()[0]), rig.Log.indexOf(QStringLiteral("MAROB:dtConnAlive: OBJ=1001")))
+             << "the run is told before the frame that ends it";
+         received = 0;
          garbage(40000);
-         ASSERT_EQ(rig.Log.size(), 2);
+         rig.Receive(ConnAlive(kCarA) + ConnAlive(kCarA));
+         ASSERT_EQ(runs().size(), 2) << "frames in a row end no run";
+         EXPECT_EQ(skipped.match(runs()[1]).captured(1).toLongLong(), received);
          {
              TLinkFaultLog log;
-             log.Skipped(5, 0, {}, kNowLocal);
-             log.Skipped(7, 1, QStringLiteral("first"), kNowLocal + OneSecond);
+             log.Skipped(5, 0, {});
+             log.Skipped(7, 1, QStringLiteral("first"));
          }
-         ASSERT_EQ(rig.Log.size(), 4);
-         EXPECT_TRUE(rig.Log[2].contains(QStringLiteral(" 5 bytes skipped")));
-         EXPECT_TRUE(rig.Log[3].contains(QStringLiteral(" 7 bytes skipped; 1 headers announced too long frames (first)")));
-         qsizetype counted = 0;
-         const QRegularExpression skipped(QStringLiteral("(\\d+) bytes skipped"));
-         for (const QString &line : rig.Log.mid(0, 2))
-             counted += skipped.match(line).captured(1).toLongLong();
-         EXPECT_GT(counted, received * 9 / 10);
-         EXPECT_LE(counted, received);
+         ASSERT_EQ(runs().size(), 3) << "a run still open when the log ends";
+         EXPECT_TRUE(runs()[2].contains(QStringLiteral(" 12 bytes skipped; 1 headers announced too long frames (first)")));
      }},
 };
 

@@ -91,6 +91,7 @@ protected:
             entry->setProperty("HelpContext", 0);
         }
         window = std::make_unique<TReportForm>(nullptr, &skins, &map, folder.path(), QStringLiteral("%ZONE%"));
+        windowBoxes = window->Messenger;
         window->Messenger = &messages;
         window->ReportsFolder = folder.path() + u'/';
         window->ObjectTree = &tree;
@@ -203,6 +204,7 @@ protected:
     QMenu menu;
     TRecordingMessenger messages;
     std::unique_ptr<TReportForm> window;
+    TMessenger *windowBoxes = nullptr; // the window's own, real boxes
     QList<QPair<int, QString>> statuses;
     std::function<void(int code)> OnStatus;
     // The data module's values the window hands to its forms.

@@ -8,6 +8,10 @@
 #include "workstation/reports/framework/PlaceTag.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QPointer>
+#include <QMessageBox>
+#include <QApplication>
 #include <QProcess>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -239,6 +243,50 @@ TEST_F(RunStayReport, AFrozenServerEndsTheBuildWithinTheStatementBound) {
                 || messages.Errors[0].contains(QStringLiteral("за 2 с")))
         << messages.Errors[0].toStdString();
     EXPECT_FALSE(window->ActionStopGen->isEnabled());
+}
+
+// The report window stays on top: the error of a build against a frozen
+// server opens above it, not behind it where no one could press OK, and
+// once it is closed the window no longer says "wait".
+TEST_F(RunStayReport, AFrozenServersErrorOpensAboveTheReportWindowWhichStopsWaiting) {
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    session.Disconnect();
+    session.SetDatabaseName(sandbox.ThroughServer(WriteFixtureDatabase()));
+    session.SetStatementTimeout(1000);
+    session.Connect();
+    window->Messenger = windowBoxes;
+    window->show();
+    QWidget mainWindow; // active, as the main window is while a report builds
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_EVENTUALLY(QApplication::activeWindow() == &mainWindow);
+
+    QPointer<QWidget> boxParent;
+    QString boxText, previewWhileShown;
+    QTimer dispatcher;
+    QObject::connect(&dispatcher, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxParent = box->parentWidget();
+        boxText = box->text();
+        previewWhileShown = window->frPreview1->Text();
+        box->accept();
+    });
+    dispatcher.start(50);
+    sandbox.FreezeServer(true);
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    Open({TruckIndex}, [](TRunStayRepPForm &dialog) { dialog.UseCach->setChecked(false); });
+    dispatcher.stop();
+
+    EXPECT_TRUE(boxText.contains(QStringLiteral("within 1 s")) || boxText.contains(QStringLiteral("за 1 с")))
+        << boxText.toStdString();
+    EXPECT_EQ(boxParent, window.get()) << "the box is over the report window";
+    EXPECT_FALSE(previewWhileShown.isEmpty()) << "the window waits while the box is open";
+    EXPECT_TRUE(window->frPreview1->Text().isEmpty()) << window->frPreview1->Text().toStdString();
+    EXPECT_FALSE(window->VPanel->isVisible());
+    EXPECT_FALSE(window->ActionStopGen->isEnabled());
+    EXPECT_TRUE(messages.Errors.isEmpty());
 }
 
 TEST_F(RunStayReport, PrintsAPageRangeToAFileAndWithoutAPrinterOnlyTheMessage) {
