@@ -84,9 +84,11 @@ TDM::TDM(const QString &settingsPath, const QString &userFolder, TMessenger &mes
     GetOdo = NewQuery(ReadTransaction, ServerSql::OdometerCorrection);
     RegisterTrouble = NewQuery(WriteTransaction, ServerSql::ProblemReport);
 
-    // Long fetches let the window breathe.
+    // Long fetches let the window breathe; the track's, five times a second,
+    // also move the reports' progress bar.
     for (DbQuery *cursor : {GetTrackQuery, GetSmensList, GetOdo})
         cursor->OnCallback = [](DbQuery &) { QCoreApplication::processEvents(); };
+    GetTrackQuery->SetCallbackTiming(200, 200, 100);
 }
 
 TDM::~TDM() {

@@ -4,6 +4,8 @@
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/core/ReportHourSource.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <span>
 
@@ -112,6 +114,18 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
         files[std::size_t(i)] = HourFilePath(folder, hour);
         ask[std::size_t(i)] = HourStartOf(hour) < askBefore && (request.IgnoreCache || !HourFileUsable(files[std::size_t(i)]));
     }
+    // While a run's rows arrive the bar follows them; the text stays the object's.
+    int reached = -1;
+    source_.OnHourReached = [&](qint64 hour) {
+        const int step = int(std::clamp<qint64>(hour - firstHour, 0, hours - 1));
+        if (step <= reached)
+            return;
+        reached = step;
+        Report(step, texts_.Start ? texts_.Start(objectText)
+                     : texts_.Hour ? texts_.Hour(HourStartOf(hour), objectText)
+                                   : QString());
+    };
+    const auto quiet = qScopeGuard([this] { source_.OnHourReached = nullptr; });
     TServerRun run;
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;

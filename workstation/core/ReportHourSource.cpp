@@ -6,6 +6,7 @@
 #include "workstation/core/TrackRow.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <limits>
 
@@ -61,6 +62,15 @@ void TDbReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vec
     records.clear();
     query_.ParamByName(QStringLiteral("FROMTIME")).SetAsDateTime(HourStartOf(firstHour));
     query_.ParamByName(QStringLiteral("TOTIME")).SetAsDateTime(HourStartOf(lastHour + 1));
+    // The cursor's own callback (the window's breath) goes on beside the hour reached.
+    const std::function<void(DbQuery &)> previous = query_.OnCallback;
+    const auto restore = qScopeGuard([this, previous] { query_.OnCallback = previous; });
+    query_.OnCallback = [this, previous, &records](DbQuery &query) {
+        if (OnHourReached && !records.empty())
+            OnHourReached(HourIndexOf(records.back().REG_TIME));
+        if (previous)
+            previous(query);
+    };
     Check(query_.Open());
     while (!query_.Eof()) {
         records.push_back(TrackRowRecord(query_));

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     // Also called after a failure; it must then leave things usable for the
     // next report.
     virtual void EndObject() = 0;
+
+    // Told now and then, while the rows of a long request arrive in time
+    // order, the hour they have reached, so that progress shows meanwhile.
+    std::function<void(qint64 hourIndex)> OnHourReached;
 };
 
 // The program's source: the data module's track cursor and read transaction,

@@ -113,7 +113,11 @@ FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime
     TDbReportHourSource source(*trackQuery, *read);
     TReportHourHooks hooks;
     hooks.NowUtc = [&options] { return options.now; };
-    hooks.Status = [&run](int code, const QString &text) { run.statuses.emplace_back(code, text); };
+    hooks.Status = [this, &run](int code, const QString &text) {
+        run.statuses.emplace_back(code, text);
+        if (trackQuery->Active())
+            run.fetchingCodes.push_back(code);
+    };
     int pumps = 0;
     hooks.Pump = [&pumps] { ++pumps; };
     hooks.Stopped = [&pumps, &options] { return pumps == options.stopAtPump; };

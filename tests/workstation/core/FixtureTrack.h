@@ -45,6 +45,7 @@ protected:
     struct Run {
         TReportHourResult result;
         std::vector<std::pair<int, QString>> statuses;
+        std::vector<int> fetchingCodes; // the status codes sent while the track's rows arrived
         int trackStatements = 0;
     };
     struct Options {

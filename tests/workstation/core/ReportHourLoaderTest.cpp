@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 TDateTime At(int hour, int minute, int second = 0) {
@@ -165,6 +167,27 @@ TEST_F(ReportHourLoaderTest, StatusTextsOfBothKinds) {
     const Run loading = Load(TMarkRows::Id, At(10, 15), At(12, 0), options);
     EXPECT_EQ(loading.statuses,
               (std::vector<std::pair<int, QString>>{{-4, "3"}, {0, object}, {1, object}, {2, object}}));
+}
+
+// While the rows of the period's one request arrive, the bar follows the
+// hour they have reached under the object's text, then goes through the hours.
+TEST_F(ReportHourLoaderTest, TheBarFollowsTheRowsWhileTheyArrive) {
+    trackQuery->SetCallbackTiming(0, 0, 1); // a tick at every row, however fast the server
+    const TDateTime from = FixtureFleet::Start(), to = FixtureFleet::End();
+    const int hours = int(HourIndexOf(to) - HourIndexOf(from) + 1);
+    const Run run = Load(Truck().Id, from, to);
+    ASSERT_EQ(run.trackStatements, 1);
+    ASSERT_GE(run.fetchingCodes.size(), 2u) << "the bar moved while the rows arrived";
+    EXPECT_TRUE(std::is_sorted(run.fetchingCodes.begin(), run.fetchingCodes.end()));
+    EXPECT_EQ(std::adjacent_find(run.fetchingCodes.begin(), run.fetchingCodes.end()), run.fetchingCodes.end())
+        << "each hour once";
+    EXPECT_GE(run.fetchingCodes.front(), 0);
+    EXPECT_GE(run.fetchingCodes.back(), hours / 2);
+    EXPECT_LT(run.fetchingCodes.back(), hours);
+    const QString object = QStringLiteral("Loading of data of object: 'Label'");
+    for (std::size_t i = 2; i < 2 + run.fetchingCodes.size(); ++i)
+        EXPECT_EQ(run.statuses.at(i).second, object);
+    EXPECT_EQ(run.statuses.back(), std::make_pair(hours - 1, QStringLiteral("Preparation of the report...")));
 }
 
 // A caller's own texts: its -1 text, and an hour text that follows the hour.

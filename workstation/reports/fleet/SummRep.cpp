@@ -98,7 +98,7 @@ void TSummReportFrm::Build() {
 }
 
 TReportExportFilter *TSummReportFrm::PrepareExport() {
-    Exporter->Layout = ExportLayoutForTemplate(TemplateName);
+    Exporter->Layout = TemplateName.isEmpty() ? BuiltInTemplateLayout : ExportLayoutForTemplate(TemplateName);
     Exporter->PeriodStart = PeriodStart;
     Exporter->PeriodEnd = PeriodEnd;
     return Exporter.get();

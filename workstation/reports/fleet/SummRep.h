@@ -47,6 +47,9 @@ public:
     // The spreadsheet layout a template's file name asks for, by the
     // markers it holds (case-sensitive, the first found wins); 0 without.
     static int ExportLayoutForTemplate(const QString &name);
+    // The built-in template's columns are those of the "summaryadd" layout,
+    // its consumption with the stays included among them.
+    static constexpr int BuiltInTemplateLayout = 3;
     // The live record of the object in print (CurrentObjectId); none when the map has none.
     const TSMovePoint *CurrentObjectRecord() const;
 

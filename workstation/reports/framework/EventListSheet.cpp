@@ -41,8 +41,8 @@ QString TEventListSheet::PeriodText(TDateTime utc) {
 
 void TEventListSheet::AddList(const TReportView &view, const QString &label) {
     QString text;
-    for (int line = 0; line < view.Memo.size(); ++line)
-        text += u' ' + MemoLine(view, line);
+    for (const QString &line : MemoParagraphs(view))
+        text += u' ' + line;
     AddRow(ListRow, {{label}, {text}, {QString::number(view.Memo.size())}});
 }
 

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // Russian message ids, which the catalogue check's extractor would garble,
@@ -48,21 +50,43 @@ TReportSheetExporter::TReportSheetExporter(TComForm *form, const QString &baseNa
 
 TReportSheetExporter::~TReportSheetExporter() = default;
 
+namespace {
+
+// A line broken after a hyphen joins the next without a blank; one broken
+// at a blank gets it back.
+QString JoinBrokenLine(const QString &head, const QString &tail) {
+    if (head.isEmpty() || tail.isEmpty() || head.back().isSpace() || tail.front().isSpace())
+        return head + tail;
+    const bool hyphen = head.back() == u'-' && head.size() > 1 && !head[head.size() - 2].isSpace();
+    return hyphen ? head + tail : head + u' ' + tail;
+}
+
+} // namespace
+
+QStringList TReportSheetExporter::MemoParagraphs(const TReportView &view) {
+    const auto broken = [](const QString &line) { return line.endsWith(ParagraphEnd); };
+    if (std::none_of(view.Memo.cbegin(), view.Memo.cend(), broken))
+        return view.Memo; // not word-wrapped: each line stands as written
+    QStringList paragraphs;
+    bool open = false;
+    for (const QString &line : view.Memo) {
+        const QString text = broken(line) ? line.chopped(1) : line;
+        if (open)
+            paragraphs.last() = JoinBrokenLine(paragraphs.last(), text);
+        else
+            paragraphs << text;
+        open = !broken(line);
+    }
+    return paragraphs;
+}
+
 QString TReportSheetExporter::MemoLine(const TReportView &view, int index) {
-    QString line = view.Memo.value(index);
-    if (line.endsWith(ParagraphEnd))
-        line.chop(1);
-    return line;
+    return MemoParagraphs(view).value(index);
 }
 
 QString TReportSheetExporter::MemoText(const TReportView &view) { return FrViewMemoText(view.Memo); }
 
-QString TReportSheetExporter::MemoLines(const TReportView &view) {
-    QStringList lines;
-    for (int i = 0; i < view.Memo.size(); ++i)
-        lines << MemoLine(view, i);
-    return lines.join(u'\n');
-}
+QString TReportSheetExporter::MemoLines(const TReportView &view) { return MemoParagraphs(view).join(u'\n'); }
 
 std::optional<TReportSheetExporter::TCoordinateTexts> TReportSheetExporter::CoordinateTexts(const QString &tag,
                                                                                           int parts) {

@@ -83,12 +83,15 @@ public:
     // panel and goes on to the caller.
     void OnEndDoc() override;
 
-    // Line `index` of the view's memo without its paragraph mark; empty when
-    // there is no such line.
+    // The memo's lines as the template wrote them: where a word-wrapped memo
+    // broke a line to its width, the pieces are joined again, so that a
+    // cell holds what the page shows however narrow its view.
+    static QStringList MemoParagraphs(const TReportView &view);
+    // Line `index` so taken; empty when there is no such line.
     static QString MemoLine(const TReportView &view, int index);
-    // All the memo's lines, so taken, joined by blanks.
+    // All the memo's printed lines joined by blanks.
     static QString MemoText(const TReportView &view);
-    // All the memo's lines joined by line breaks.
+    // All the memo's lines, as MemoParagraphs takes them, joined by line breaks.
     static QString MemoLines(const TReportView &view);
 
     // A place tag's coordinates as the map links take them ("E37.5000000",

@@ -15,14 +15,30 @@ TReportStatusPanel::TReportStatusPanel(QWidget *window, QWidget *preview)
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
     MsgLabel->setAlignment(Qt::AlignCenter);
+    // A long object name or a translation wraps instead of losing its ends.
+    MsgLabel->setWordWrap(true);
     ProgressBar->setRange(0, 5);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(MsgLabel);
     layout->addWidget(ProgressBar);
-    setFixedSize(320, 72);
+    setFixedWidth(320);
+    FitText();
     hide();
+}
+
+// The panel grows downwards with the lines of its text and stays centred.
+void TReportStatusPanel::SetText(const QString &text) {
+    if (MsgLabel->text() == text)
+        return;
+    MsgLabel->setText(text);
+    FitText();
+}
+
+void TReportStatusPanel::FitText() {
+    setFixedHeight(std::max(MinimumHeight, layout()->totalHeightForWidth(width())));
+    CentreOverPreview();
 }
 
 void TReportStatusPanel::Status(int code, const QString &text, TStatusVariant variant) {
@@ -31,11 +47,11 @@ void TReportStatusPanel::Status(int code, const QString &text, TStatusVariant va
         Start(text, variant);
         break;
     case scFinishing:
-        MsgLabel->setText(text);
+        SetText(text);
         SetPosition(ProgressBar->maximum());
         break;
     case scEnd:
-        MsgLabel->setText(text);
+        SetText(text);
         hide();
         window_->repaint();
         break;
@@ -58,7 +74,7 @@ void TReportStatusPanel::Status(int code, const QString &text, TStatusVariant va
 // the window's thread never waits for them.
 void TReportStatusPanel::Start(const QString &text, TStatusVariant variant) {
     if (variant == TStatusVariant::Numbered)
-        MsgLabel->setText(text);
+        SetText(text);
     CentreOverPreview();
     show();
     raise();
@@ -67,21 +83,21 @@ void TReportStatusPanel::Start(const QString &text, TStatusVariant variant) {
     if (variant == TStatusVariant::Running) {
         ProgressBar->setMaximum(5);
         SetPosition(0);
-        MsgLabel->setText(text);
+        SetText(text);
     }
 }
 
 void TReportStatusPanel::Step(int code, const QString &text, TStatusVariant variant) {
     if (variant == TStatusVariant::Numbered) {
         const bool changed = MsgLabel->text() != text;
-        MsgLabel->setText(text);
+        SetText(text);
         if (changed)
             window_->repaint();
         show();
         SetPosition(code);
         return;
     }
-    MsgLabel->setText(text);
+    SetText(text);
     show();
     const int next = ProgressBar->value() + 1;
     SetPosition(next >= ProgressBar->maximum() ? 0 : next);

@@ -24,6 +24,10 @@ public:
     void Status(int code, const QString &text, TStatusVariant variant);
 
 private:
+    static constexpr int MinimumHeight = 72;
+
+    void SetText(const QString &text);
+    void FitText();
     void Start(const QString &text, TStatusVariant variant);
     void Step(int code, const QString &text, TStatusVariant variant);
     void SetPosition(int position);

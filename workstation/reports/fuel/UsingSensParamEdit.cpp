@@ -15,6 +15,7 @@ TUsSensParamEditForm::TUsSensParamEditForm(QWidget *owner, TPeriodPresets::TCloc
     setObjectName(QStringLiteral("UsSensParamEditForm"));
     TimePageControl->SetUniformQuickHints();
     TimePageControl->SetByDaysCaption();
+    UseCach->hide(); // the changes come from the server's procedure, never from the hour cache
     sourcesBox_ = new QGroupBox(this);
     SourcesList = new QComboBox(sourcesBox_);
     SourcesList->setObjectName(QStringLiteral("SourcesList"));

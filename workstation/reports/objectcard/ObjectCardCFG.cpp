@@ -3,6 +3,7 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeCopy.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/WindowTitleWidth.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -117,4 +118,5 @@ void TObjectRepParams::Retranslate() {
     SearchButton->setText(tr("Find"));
     Button1->setText(tr("OK"));
     Button2->setText(tr("Cancel"));
+    setMinimumWidth(WindowTitleWidth(*this));
 }

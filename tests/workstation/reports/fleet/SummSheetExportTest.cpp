@@ -174,6 +174,18 @@ protected:
     }
     // The first row from 13 on whose column A reads the object's name.
     static int RowOf(const TSheet &sheet, int index) { return sheet.RowOf(Name(index), 13); }
+    // The text the preview printed in the named view of the row that starts with the name.
+    QString PrintedAfterName(const QString &name, const QString &view) const {
+        bool inRow = false;
+        for (const TPreparedPage &page : Form().Report.Prepared().Pages)
+            for (const TReportView &printed : page.Views) {
+                if (printed.Name == QLatin1String("Memo20"))
+                    inRow = TReportSheetExporter::MemoLine(printed, 0) == name;
+                else if (inRow && printed.Name == view)
+                    return TReportSheetExporter::MemoLine(printed, 0).replace(u',', u'.');
+            }
+        return QString();
+    }
 };
 
 struct TLayoutCase {
@@ -187,7 +199,7 @@ struct TLayoutCase {
 
 TEST_F(SummSheetExport, TheSevenLayoutsInBothPrograms) {
     const TLayoutCase cases[] = {
-        {nullptr, 0, false, 35, "O2:P2", 'D', 'H', 'P'},
+        {nullptr, 3, false, 34.1, "P2:Q2", 'D', 'I', 'Q'}, // the built-in template's columns
         {"Tavex.xml", 1, false, 33, "O2:P2", 'D', 'F', 'L'},
         {"summarymho.xml", 2, false, 34.1, "P2:Q2", 'D', 'I', 'Q'},
         {"summaryadd.xml", 3, false, 34.1, "P2:Q2", 'D', 'I', 'Q'},
@@ -205,7 +217,9 @@ TEST_F(SummSheetExport, TheSevenLayoutsInBothPrograms) {
         Open(c.templateFile ? ProgramFolder() + QStringLiteral("/templates/SummReportFrm/") +
                                   QString::fromLatin1(c.templateFile)
                             : QString());
-        EXPECT_EQ(TSummReportFrm::ExportLayoutForTemplate(Form().TemplateName), c.layout);
+        if (c.templateFile)
+            EXPECT_EQ(TSummReportFrm::ExportLayoutForTemplate(Form().TemplateName), c.layout);
+        const QString withStays = c.templateFile ? QString() : PrintedAfterName(Name(TruckIndex), QStringLiteral("Memo42"));
         for (const bool excel : {true, false}) {
             SCOPED_TRACE(excel ? "Excel" : "Calc");
             QString file;
@@ -227,6 +241,12 @@ TEST_F(SummSheetExport, TheSevenLayoutsInBothPrograms) {
 
             const int truck = RowOf(sheet, TruckIndex);
             ASSERT_GT(truck, 12) << sheet.ColumnA().join(u'|').toStdString();
+            EXPECT_EQ(Form().Exporter->Layout, c.layout);
+            if (!c.templateFile) {
+                ASSERT_FALSE(withStays.isEmpty());
+                EXPECT_NEAR(sheet.Number(At('H', truck)), withStays.toDouble(), 0.05)
+                    << "the preview's consumption with the stays: " << withStays.toStdString();
+            }
             if (c.fueled) {
                 EXPECT_EQ(sheet.Number(At(c.fueled, truck)), 150);
                 EXPECT_NEAR(sheet.Number(At(c.wasted, truck)), 60, 2);

@@ -1,4 +1,5 @@
 #include "tests/support/Eventually.h"
+#include "tests/support/WidgetFit.h"
 #include "DesktopSandbox.h"
 #include "ReportBench.h"
 
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -218,6 +220,31 @@ TEST(ReportWindow, StatusCallbacksMoveThePanelAndTheBar) {
     const QRect preview(window.frPreview1->mapTo(&window, QPoint()), window.frPreview1->size());
     EXPECT_LE(std::abs(window.VPanel->geometry().center().x() - preview.center().x()), 1);
     EXPECT_LE(std::abs(window.VPanel->geometry().center().y() - preview.center().y()), 1);
+}
+
+// A status text longer than the panel is wide (a long object name, the
+// month of the yearly summary) wraps, whole, in either language.
+TEST(ReportWindow, ALongStatusTextShowsWholeInBothLanguages) {
+    TReportBench bench;
+    TReportForm &window = *bench.Window;
+    window.resize(650, 480);
+    window.show();
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    for (const QString &code : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        SCOPED_TRACE(code.toStdString());
+        ASSERT_TRUE(Translation::SetLanguage(code));
+        const QString text = QCoreApplication::translate("TReportHourLoader", "Loading of data of object:") +
+                             QStringLiteral(" 'Самосвал КамАЗ-65115 А 123 БВ 77' январь");
+        for (const int status : {-1, 3}) {
+            window.StatusCallback(status, text);
+            EXPECT_EQ(window.MsgLabel->text(), text);
+            EXPECT_EQ(WidgetFit::Faults(*window.VPanel), QStringList());
+            EXPECT_TRUE(window.rect().contains(window.VPanel->geometry())) << "the panel stays in the window";
+        }
+        window.StatusCallback(-1, QStringLiteral("Short"));
+        EXPECT_EQ(WidgetFit::Faults(*window.VPanel), QStringList());
+        window.StatusCallback(-3, QString());
+    }
 }
 
 // Records the text of the status label each time it is painted.

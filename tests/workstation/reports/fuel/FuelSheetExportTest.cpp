@@ -76,6 +76,7 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
         ASSERT_EQ(losses.size(), 1);
         for (const auto &[r, row] : {std::pair{fills[0], truck->Rows[0]}, std::pair{losses[0], truck->Rows[1]}}) {
             SCOPED_TRACE(r);
+            EXPECT_EQ(sheet.Text(At('B', r)), row.Type) << "the whole type, however its view broke it";
             EXPECT_EQ(sheet.Type(At('C', r)), "date");
             EXPECT_EQ(sheet.Type(At('D', r)), "date");
             for (const char column : {'E', 'F', 'G'})

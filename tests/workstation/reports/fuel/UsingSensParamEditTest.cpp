@@ -1,11 +1,14 @@
 #include "tests/support/FileText.h"
+#include "tests/support/WidgetFit.h"
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
+#include "platform/i18n/Translation.h"
 #include "workstation/reports/framework/ZoneFilterBox.h"
 #include "workstation/reports/fuel/UsingSensParamEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -117,4 +120,19 @@ TEST_F(UsingSensParamEditTest, SettingsKeepPeriodAndGeofenceChoices) {
     EXPECT_EQ(again.ZonesCheckListBox->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(again.ZonesCheckListBox2->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(Period(again), "05.03.2024 06:00:00.000 - 05.03.2024 12:00:00.000");
+}
+
+// The dialog has no cache to choose: no stray check box lies over the
+// objects, and every text shows whole, in either language.
+TEST_F(UsingSensParamEditTest, EveryTextShowsWholeInBothLanguages) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    dialog.show();
+    for (const QString &code : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        SCOPED_TRACE(code.toStdString());
+        ASSERT_TRUE(Translation::SetLanguage(code));
+        QCoreApplication::processEvents();
+        dialog.layout()->activate();
+        EXPECT_FALSE(dialog.UseCach->isVisible());
+        EXPECT_EQ(WidgetFit::Faults(dialog), QStringList());
+    }
 }

@@ -4,13 +4,16 @@
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/TimerGapWatch.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WidgetFit.h"
 
+#include "platform/i18n/Translation.h"
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/reports/framework/ReportSequences.h"
 #include "workstation/reports/objectcard/ObjectCardCFG.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
@@ -174,6 +177,33 @@ TEST(ObjectCard, ThePickerRefusesAGroupOnOkAndOnADoubleClick) {
         EXPECT_EQ(result, QDialog::Rejected);
     }
     EXPECT_EQ(messages.Errors, QStringList(2, QStringLiteral("Choose in the list one of objects!")));
+}
+
+// The picker is wide enough for the desktop to show its whole title, the
+// program's name after it, and its texts whole, in either language.
+TEST(ObjectCard, ThePickersTitleAndTextsShowWholeInBothLanguages) {
+    TCardBench bench;
+    TRecordingMessenger messages;
+    TObjectRepParams picker(nullptr, messages);
+    picker.FillObjectsTree(&bench.Tree, {}, TCardBench::Vehicle);
+    const QString program = QGuiApplication::applicationDisplayName();
+    const auto restore = qScopeGuard([program] {
+        Translation::SetLanguage(QStringLiteral("en"));
+        QGuiApplication::setApplicationDisplayName(program);
+    });
+    picker.show();
+    for (const auto &[code, name] : {std::pair{"en", "Manager workstation"}, std::pair{"ru", "АРМ диспетчера"}}) {
+        SCOPED_TRACE(code);
+        QGuiApplication::setApplicationDisplayName(QString::fromUtf8(name));
+        ASSERT_TRUE(Translation::SetLanguage(QString::fromLatin1(code)));
+        QCoreApplication::processEvents();
+        picker.layout()->activate();
+        QFont bold = QApplication::font(&picker);
+        bold.setBold(true);
+        const QString title = picker.windowTitle() + QStringLiteral(" \u2014 ") + QString::fromUtf8(name);
+        EXPECT_GE(picker.width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << title.toStdString();
+        EXPECT_EQ(WidgetFit::Faults(picker), QStringList());
+    }
 }
 
 TEST(ObjectCard, WithoutAPrinterOnlyTheMessageElseTheChosenRangeAndCopiesPrint) {

@@ -9,6 +9,7 @@
 
 #include "platform/datetime/DateTimeScan.h"
 #include "platform/datetime/FloatFormat.h"
+#include "platform/i18n/Translation.h"
 #include "platform/report/ReportExportFilter.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "workstation/reports/safety/AccelSheetHeading.h"
@@ -16,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,30 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
     EXPECT_EQ(sheet.Text("D6"), " Whole day");
     EXPECT_EQ(sheet.Text("A7"), QString());
     EXPECT_EQ(sheet.Text("A8"), "Object: " + renamed);
+}
+
+// In Russian the excess caption breaks over two lines of its narrow view;
+// the sheet holds the caption whole, as the page shows it.
+TEST_F(OverVelSheetExport, ACaptionBrokenOnThePageIsWholeInTheSheet) {
+    const auto [object, limit] = TwoEpisodes();
+    ASSERT_GT(limit, 0);
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    OpenAt({object}, limit);
+    const QString caption = QStringLiteral("Превышение скорости, км/ч");
+    ASSERT_EQ(PrintedOf("Memo9").value(0), caption);
+    qsizetype lines = 0;
+    for (const TPreparedPage &page : Built().Report.Prepared().Pages)
+        for (const TReportView &view : page.Views)
+            if (view.Name == QLatin1String("Memo9"))
+                lines = std::max(lines, view.Memo.size());
+    ASSERT_GT(lines, 1) << "the view breaks it";
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(ExportSheet(*this, excel, json));
+        EXPECT_EQ(TSheet(json).Text("E8"), caption);
+    }
 }
 
 // A place tag written under a comma gives the link latitude first.
