@@ -1,0 +1,15 @@
+#include "tests/workstation/mainwindow/link/LiveFleetStream.h"
+
+#include "standin/live/LiveFleet.h"
+
+TLiveFleetStream MakeLiveFleetStream(const FleetOptions &options, FleetClock horizon) {
+    const LiveFleet fleet(options, horizon);
+    TLiveFleetStream stream;
+    stream.Catalogue = fleet.Model().Catalogue();
+    const FleetClock from = DateTimeToClock(options.From);
+    for (std::size_t i = 0; i < fleet.Size(); ++i)
+        stream.Rows.push_back(fleet.RowsBetween(i, from, fleet.Horizon()));
+    for (const QByteArray &frames : fleet.FramesBetween(from, fleet.Horizon()))
+        stream.Frames += frames;
+    return stream;
+}
