@@ -24,10 +24,7 @@ quint16 FrameTypeOf(const FleetObject &object) {
         return dtPositionExt2;
     if (object.Sensors.size() >= ManySensors)
         return dtPositionExt3;
-    // The oldest kind carries no tank level: an object with a fuel sensor would show none live.
-    const bool levels = std::any_of(object.Sensors.begin(), object.Sensors.end(),
-                                    [](const Sensor &s) { return s.Id == 1001; });
-    if (object.Sensors.size() <= FewSensors && !levels)
+    if (object.Sensors.size() <= FewSensors)
         return dtPosition;
     return dtPositionExt;
 }

@@ -1,7 +1,9 @@
 // The demo fleet's live link as the workstation reads it: every object's
-// state list shows the tank level and the ignition its last row had, and its
-// fuel state is the one of its last fuel event, in that event's colours.
+// state list shows the ignition its last row had, the tank level where its
+// position kind carries one (the oldest kind carries sensors 1 and 2 only),
+// and as fuel state the one of its last fuel event, in that event's colours.
 
+#include "tests/support/FleetSensors.h"
 #include "tests/workstation/mainwindow/link/LiveRig.h"
 #include "platform/datetime/FloatFormat.h"
 #include "standin/generator/FleetCatalogue.h"
@@ -34,16 +36,7 @@ TEST(LiveFleetState, EachObjectShowsItsLevelItsIgnitionAndItsLastFuelEvent) {
         TSMovePoint &record = objects[o.Id];
         record.FuelVol = o.FuelVol;
         record.FuelVol2 = o.FuelVol2;
-        for (const Sensor &s : o.Sensors) {
-            TSensorInfo &info = record.Sensors[unsigned(s.Id)];
-            info.Id = s.Id;
-            info.Name = s.Name;
-            info.SType = quint8(s.SType);
-            info.UFormat = s.UFormat;
-            info.Reaction0 = s.Reaction0;
-            info.Reaction1 = s.Reaction1;
-            info.MappedIn = std::max(s.MappedIn - 1, 0);
-        }
+        ListFleetSensors(o, record);
     }
     LiveRig::RecordingSink sink;
     TLiveUpdates live(objects, reactions, sink, [] { return EncodeDate(2024, 3, 5) + 0.6; });
@@ -76,10 +69,11 @@ TEST(LiveFleetState, EachObjectShowsItsLevelItsIgnitionAndItsLastFuelEvent) {
             return found == state.Rows.end() ? TStateRow{} : *found;
         };
         const TStateRow fuel = row(record.Sensors.at(1001).Name);
-        const QString level = FormatFloat(QStringLiteral("0"), last.Fuel1 + last.Fuel2, SystemDecimalSeparator());
+        const QString level = FormatFloat(QStringLiteral("0"), fleet.CarriesLevels[i] ? last.Fuel1 + last.Fuel2 : 0,
+                                          SystemDecimalSeparator());
         EXPECT_TRUE(fuel.Value.startsWith(level + QStringLiteral("/%1 ").arg(o.FuelVol)))
             << o.Name.toStdString() << ": " << fuel.Value.toStdString() << ", the track says " << level.toStdString();
-        ++levels;
+        levels += fleet.CarriesLevels[i];
 
         const auto event = lastFuelEvent.find(o.Id);
         const TReactionInfo *reaction = event == lastFuelEvent.end() ? nullptr : &reactions.at(unsigned(event->second));
@@ -96,7 +90,7 @@ TEST(LiveFleetState, EachObjectShowsItsLevelItsIgnitionAndItsLastFuelEvent) {
         EXPECT_EQ(ignition.Value, reactions.at(engine ? IgnitionOnReaction : IgnitionOffReaction).StateMsgText)
             << o.Name.toStdString();
     }
-    EXPECT_GE(levels, 6);
+    EXPECT_GE(levels, 5);
     EXPECT_GE(events, 1);
 }
 

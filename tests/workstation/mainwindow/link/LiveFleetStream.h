@@ -12,6 +12,7 @@
 struct TLiveFleetStream {
     FleetCatalogue Catalogue;
     std::vector<std::vector<TrackRow>> Rows; // per object, up to the horizon
+    std::vector<bool> CarriesLevels;         // per object: its position kind holds tank levels
     QByteArray Frames;                       // every group's frames in turn
 };
 
