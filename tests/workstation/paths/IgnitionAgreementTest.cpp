@@ -14,8 +14,6 @@
 #include "workstation/paths/PathSensorTable.h"
 #include "workstation/paths/PlaybackSteps.h"
 
-#include <QLabel>
-#include <QListWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,15 +56,8 @@ TEST(IgnitionAgreement, GeneratorLiveStateChartAndPlaybackNameTheSameState) {
     ASSERT_EQ(path->DigitalCount, 1);
 
     // The chart: value 1 while moving, and the label drawn at 1 is the on state's.
-    QLabel panel;
-    auto *infoBox = new QListWidget(&panel);
-    panel.resize(800, 700);
-    TPathCharts::TSlots chartSlots;
-    TRecordedMessages messages;
-    TPathCharts charts(chartSlots, panel, *infoBox, messages);
-    charts.CreateCharts(*path, &truck.Object, truck.Reactions);
-    charts.FillGraphics(*path, &truck.Object);
-    TChartSeries &ignition = *charts.Chart(2)->Series(0);
+    TChartsPage page(QSize(800, 700), *path, truck.Object, truck.Reactions);
+    TChartSeries &ignition = *page.Charts.Chart(2)->Series(0);
     EXPECT_EQ(ignition.Title.section(u';', 0, 0), on) << "drawn at 1";
     EXPECT_EQ(ignition.Title.section(u';', 1), off) << "drawn at 0";
     ASSERT_EQ(ignition.Count(), int(path->Points.size()));

@@ -64,14 +64,10 @@ TEST(PathChartsDemo, AMonthOfAFuelTruck) {
     path.LoadState = TTrackLoadState::Ready;
     ASSERT_GT(path.Points.size(), 10000u);
 
-    QLabel panel;
-    auto *infoBox = new QListWidget(&panel);
-    panel.resize(1280, 760);
-    TPathCharts::TSlots chartSlots;
-    TRecordedMessages messages;
-    TPathCharts charts(chartSlots, panel, *infoBox, messages);
-    charts.CreateCharts(path, &truck, reactions);
-    charts.FillGraphics(path, &truck);
+    TChartsPage shown(QSize(1280, 760), path, truck, reactions);
+    QLabel &panel = shown.Panel;
+    QListWidget *infoBox = shown.InfoBox;
+    TPathCharts &charts = shown.Charts;
     panel.show();
     charts.Panel3Resize();
     for (int slot = 0; slot < TPathCharts::SlotCount; ++slot)
