@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -25,3 +26,8 @@ DataFolders FindDataFolders() {
 }
 
 bool ForceDirectories(const QString &path) { return !path.isEmpty() && QDir().mkpath(path); }
+
+QString DocumentsFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+}

@@ -17,5 +17,9 @@ QString ProgramFolder();
 // the program's folder. Only the data home itself is created here.
 DataFolders FindDataFolders();
 
+// The desktop's documents folder, or the home folder where it has none:
+// where files the dispatcher saves are first offered.
+QString DocumentsFolder();
+
 // Creates a folder with all its missing parents; true when it exists then.
 bool ForceDirectories(const QString &path);

@@ -1,15 +1,15 @@
 #include "platform/report/ReportPrinting.h"
 
+#include "platform/folders/DataFolders.h"
+
 #include "platform/report/ReportTypes.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 bool ReportPrinting::HasInstalledPrinter() { return !QPrinterInfo::availablePrinters().isEmpty(); }
 
@@ -24,11 +24,8 @@ bool ReportPrinting::HasPrinter() {
 void ReportPrinting::OfferPdfFile(QPrinter &printer) {
     if (HasInstalledPrinter() || !printer.outputFileName().isEmpty())
         return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("report.pdf")));
+    printer.setOutputFileName(QDir(DocumentsFolder()).filePath(QStringLiteral("report.pdf")));
 }
 
 QList<int> ReportPrinting::PrintOrder(int pageCount, const QString &pages, int copies, bool collate) {

@@ -192,12 +192,12 @@ FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
     }
 
     const bool stationary = kind == Behaviour::Stationary;
-    o.Sensors.push_back(MakeSensor(1, 2, stationary ? "Работа ДЭС" : "Зажигание", "0", 1, IgnitionOffReaction,
-                                   IgnitionOnReaction));
+    o.Sensors.push_back(MakeSensor(1, 2, stationary ? "Работа ДЭС" : "Зажигание", "0", 1, IgnitionOnReaction,
+                                   IgnitionOffReaction));
     if (kind == Behaviour::Van || kind == Behaviour::Refrigerated)
-        o.Sensors.push_back(MakeSensor(2, 2, "Дверь кузова", "0", 2, DoorClosedReaction, DoorOpenReaction));
+        o.Sensors.push_back(MakeSensor(2, 2, "Дверь кузова", "0", 2, DoorOpenReaction, DoorClosedReaction));
     if (kind == Behaviour::Tanker)
-        o.Sensors.push_back(MakeSensor(3, 2, "Насос", "0", 3, PumpOffReaction, PumpOnReaction));
+        o.Sensors.push_back(MakeSensor(3, 2, "Насос", "0", 3, PumpOnReaction, PumpOffReaction));
     if (kind == Behaviour::Refrigerated)
         o.Sensors.push_back(MakeSensor(10, 1, "Температура", "0.0", 1, 0, ColdChainReaction));
     o.Sensors.push_back(MakeSensor(1000, 3, "Питание", "0.0", 1, 0, LowVoltageReaction));

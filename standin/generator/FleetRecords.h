@@ -44,6 +44,9 @@ struct Sensor {
     int SType = 1;      // 1 analog, 2 digital, 3 fuel system
     QString Name;
     QString UFormat;
+    // A switch's REACTION_0 is the code of its active state (input bit set),
+    // REACTION_1 that of its rest, as the workstation's charts, playback,
+    // state list and sensor-use report read them.
     int Reaction0 = 0;
     int Reaction1 = 0;
     int MappedIn = 1;   // 1-based: analog input, or bit number + 1 of O_SWITCHS

@@ -20,13 +20,19 @@ public:
         if (reaction != 0)
             out_.Events.push_back({time, reaction, quint16(code), float(lon), float(lat)});
     }
+    // A switch's active state is its REACTION_0; an analog limit's crossing is its REACTION_1.
+    static int ReactionOf(const Sensor &s, bool on) {
+        if (s.SType == 2)
+            return on ? s.Reaction0 : s.Reaction1;
+        return on ? s.Reaction1 : s.Reaction0;
+    }
     void AddSensor(const TrackRow &row, int sensorId, bool on) {
         if (const Sensor *s = SensorOf(object_, sensorId))
-            Add(row.RegTime, s->Id - 1, on ? s->Reaction1 : s->Reaction0, row.X, row.Y);
+            Add(row.RegTime, s->Id - 1, ReactionOf(*s, on), row.X, row.Y);
     }
     void AddSensor(const FleetEvent &e, int sensorId, bool on) {
         if (const Sensor *s = SensorOf(object_, sensorId))
-            Add(e.Start, s->Id - 1, on ? s->Reaction1 : s->Reaction0, e.Lon, e.Lat);
+            Add(e.Start, s->Id - 1, ReactionOf(*s, on), e.Lon, e.Lat);
     }
 
     // Inputs that change between rows: digital sensors and the cold chain.

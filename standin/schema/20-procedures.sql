@@ -175,8 +175,9 @@ end^
 
 -- The changes of one two-state source of an object with DATA_FROM <= time <=
 -- DATA_TO, in time order, from its GROUPTRACK rows: a switch sensor is bit
--- MAPPED_IN - 1 of SWITCHS, REACTION_0 entering state 0 and REACTION_1 state
--- 1; the engine (1000) is the ignition input, bit 0, 8 on and 9 off. The
+-- MAPPED_IN - 1 of SWITCHS, REACTION_0 entering its active state (bit set)
+-- and REACTION_1 its rest; the engine (1000) is the ignition input, bit 0, 8
+-- on and 9 off. The
 -- stand-in's choices: the state before the period is that of the last row
 -- before it, and without one the first row only sets the state; an absent
 -- reaction is code 0; the output (300) gives no rows, as the stand-in keeps
@@ -209,7 +210,7 @@ begin
         select first 1 MAPPED_IN - 1, coalesce(REACTION_0, 0), coalesce(REACTION_1, 0)
           from SENSORS
          where OBJ_ID = :OBJ_ID and ID = :SENS_ID and MAPPED_IN > 0
-          into :bit_no, :code_0, :code_1;
+          into :bit_no, :code_1, :code_0;
     if (bit_no < 0) then
         exit;
     select first 1 SWITCHS from GROUPTRACK

@@ -105,7 +105,7 @@ TEST_F(SensorUseTest, EngineAndIgnitionSensorGiveTheRecordedSwitches) {
 TEST_F(SensorUseTest, StateNamesOfTheSources) {
     EXPECT_EQ(Names(1000), QStringList{QString::fromUtf8("Двигатель включен / Двигатель выключен")});
     // EVENTON is REACTION_0's text: the code the report counts as on.
-    EXPECT_EQ(Names(1), QStringList{QString::fromUtf8("Зажигание выключено / Зажигание включено")});
+    EXPECT_EQ(Names(1), QStringList{QString::fromUtf8("Зажигание включено / Зажигание выключено")});
     EXPECT_EQ(Names(300), QStringList{QString::fromUtf8("Выход включен / Выход выключен")});
     EXPECT_TRUE(Names(77).isEmpty());
 }

@@ -66,7 +66,7 @@ int main(int argc, char *argv[]) {
             window.CloseOnSystemRequests(quitOnSignals);
             window.FormCreate();
             quitOnSignals.Arm();
-            window.show();
+            window.ShowAsLeft();
             QApplication::exec();
         }
     } catch (const EWorkstationError &error) {

@@ -1,5 +1,8 @@
 #include "workstation/core/Colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <array>
 
 namespace {
@@ -164,6 +167,26 @@ TColor ContrastColor(TColor color) {
             result |= 0xFFu << shift;
     }
     return result;
+}
+
+namespace {
+
+double RelativeLuminance(TColor color) {
+    double luminance = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722}; // red, green, blue
+    for (int channel = 0; channel < 3; ++channel) {
+        const double c = ((color >> (8 * channel)) & 0xFF) / 255.0;
+        luminance += weights[channel] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return luminance;
+}
+
+} // namespace
+
+TColor ReadableTextColor(TColor chosen, TColor background) {
+    const double a = RelativeLuminance(chosen), b = RelativeLuminance(background);
+    const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return ratio >= 3.0 ? chosen : ContrastColor(background);
 }
 
 QColor ToQColor(TColor color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }

@@ -14,6 +14,11 @@ quint32 KnownColorToArgb(int index);
 // The top byte of the argument is ignored and comes back 0.
 TColor ContrastColor(TColor color);
 
+// The text colour chosen for a background where it reads (a contrast ratio of
+// at least 3 : 1 by the colours' relative luminance), else ContrastColor of
+// the background: a colour picked on a dark skin stays readable on a light one.
+TColor ReadableTextColor(TColor chosen, TColor background);
+
 // A record colour (0x00BBGGRR, no palette bit) as Qt's and back.
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor &color);

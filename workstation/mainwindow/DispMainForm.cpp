@@ -412,6 +412,16 @@ void TMainFrm::CollectObjectIds(QStringList &ids) const {
         ids << QString::number(static_cast<qint64>(ObjectTreeNodes::NodeId(*node)));
 }
 
+void TMainFrm::ShowAsLeft() {
+    if (interface_.Maximized)
+        showMaximized();
+    else
+        show();
+    // Sized before the layout gave the panels their room, the splitters would
+    // share it out in proportion instead.
+    ApplyPanelSizes();
+}
+
 void TMainFrm::ShowMessagesPanel(bool show) {
     MSGPanel->setVisible(show);
     ActionViewMessagesWin->setChecked(show);
@@ -423,14 +433,21 @@ void TMainFrm::ShowMessagesPanel(bool show) {
 
 void TMainFrm::ApplyInterfaceSettings() {
     ActionHold->setChecked(interface_.HoldInView);
-    Splitter1Area->setSizes({interface_.WinPanel, qMax(width() - interface_.WinPanel, 1)});
+    // The panels' sizes are pixels of the window they were left in.
+    resize(qMax(interface_.Width, 200), qMax(interface_.Height, 150));
+    ApplyPanelSizes();
+    for (int i = 0; i < sHeaderControl1->count() && i < static_cast<int>(interface_.HeadWidths.size()); ++i)
+        sHeaderControl1->resizeSection(i, interface_.HeadWidths[i]);
+    PageControl1->setCurrentIndex(interface_.SelPage);
+}
+
+void TMainFrm::ApplyPanelSizes() {
+    const int across = Splitter1Area->isVisible() ? Splitter1Area->width() : width();
+    Splitter1Area->setSizes({interface_.WinPanel, qMax(across - interface_.WinPanel, 1)});
     if (auto *trees = qobject_cast<QSplitter *>(StateList->parentWidget()))
         trees->setSizes({qMax(trees->height() - interface_.ObjectsTreeH, 1), interface_.ObjectsTreeH});
     if (auto *panels = qobject_cast<QSplitter *>(TripsPanel->parentWidget()))
         panels->setSizes({qMax(panels->height() - interface_.TripsPanelH, 1), interface_.TripsPanelH});
-    for (int i = 0; i < sHeaderControl1->count() && i < static_cast<int>(interface_.HeadWidths.size()); ++i)
-        sHeaderControl1->resizeSection(i, interface_.HeadWidths[i]);
-    PageControl1->setCurrentIndex(interface_.SelPage);
 }
 
 TInterfaceSettings TMainFrm::PanelSettings() const {
@@ -444,6 +461,9 @@ TInterfaceSettings TMainFrm::PanelSettings() const {
     settings.MessagesPanelH = MSGPanel->isVisible() ? MSGPanel->height() : statusBar()->height();
     settings.TripsPanelH = TripsPanel->height();
     settings.SelPage = PageControl1->currentIndex();
+    settings.Maximized = isMaximized();
+    settings.Width = normalGeometry().isValid() ? normalGeometry().width() : width();
+    settings.Height = normalGeometry().isValid() ? normalGeometry().height() : height();
     settings.HeadWidths.resize(sHeaderControl1->count());
     for (int i = 0; i < sHeaderControl1->count(); ++i)
         settings.HeadWidths[i] = sHeaderControl1->sectionSize(i);

@@ -115,6 +115,8 @@ public:
     // False when the start ended early: the reason has been shown (a
     // cancelled login shows none), and the window must not be used.
     bool Started() const { return started_; }
+    // Shows the window maximised when it was left so, else at its last size.
+    void ShowAsLeft();
     void FormCreate();
 
     QString UserFolder;
@@ -475,6 +477,7 @@ private:
     void BuildStatusBar();
     void Retranslate();
     void ApplyInterfaceSettings();
+    void ApplyPanelSizes();
 
     void CreateTimers(); // in MainFrmHeartbeat.cpp
     void StartSession();  // steps up to the gateway address

@@ -44,6 +44,9 @@ void LoadInterfaceSettings(TInterfaceSettings &settings) {
     ReadInto(settings.MessagesPanelH, integer("MessagesPanelH"), fresh.MessagesPanelH);
     ReadInto(settings.SelPage, integer("SelPage"), fresh.SelPage);
     ReadInto(settings.RefreshCash, flag("RefreshCash"), false);
+    ReadInto(settings.Maximized, flag("Maximized"), fresh.Maximized);
+    ReadInto(settings.Width, integer("Width"), fresh.Width);
+    ReadInto(settings.Height, integer("Height"), fresh.Height);
 }
 
 void SaveInterfaceSettings(const TInterfaceSettings &settings) {
@@ -60,6 +63,9 @@ void SaveInterfaceSettings(const TInterfaceSettings &settings) {
     write.Integer(QStringLiteral("MessagesPanelH"), settings.MessagesPanelH);
     write.Integer(QStringLiteral("TripsPanelH"), settings.TripsPanelH);
     write.Integer(QStringLiteral("SelPage"), settings.SelPage);
+    write.Integer(QStringLiteral("Maximized"), settings.Maximized);
+    write.Integer(QStringLiteral("Width"), settings.Width);
+    write.Integer(QStringLiteral("Height"), settings.Height);
     // The header widths stop at the first that cannot be written.
     try {
         for (std::size_t i = 0; i < settings.HeadWidths.size(); ++i)

@@ -17,6 +17,11 @@ struct TInterfaceSettings {
     int TripsPanelH = 100;
     int SelPage = 0;
     std::vector<int> HeadWidths = {120, 60, 60, 53};   // the object list's header sections
+    // The window as it was left: maximised, else its size; the panels'
+    // pixel sizes above belong to that size.
+    bool Maximized = false;
+    int Width = 1100;
+    int Height = 720;
 
     bool operator==(const TInterfaceSettings &) const = default;
 };

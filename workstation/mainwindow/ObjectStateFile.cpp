@@ -180,7 +180,9 @@ void Load(const TCustomIniFile &file, qint64 id, TSMovePoint &object, TDateTime 
 }
 
 void FillSensorStateText(TSensorInfo &sensor, const TReactionInfoMap &reactions) {
-    const int reactionId = sensor.Value != 0 ? sensor.Reaction1 : sensor.Reaction0;
+    // A switch's REACTION_0 is its active state's, as the path charts and
+    // playback and the sensor-use report read it too.
+    const int reactionId = sensor.Value != 0 ? sensor.Reaction0 : sensor.Reaction1;
     const auto reaction = reactions.find(static_cast<unsigned>(reactionId));
     if (reaction == reactions.end())
         return;

@@ -195,13 +195,13 @@ private:
             if (byDays && days < 0)
                 value += u' ' + QString::number(-days) + u' ' + tr("d.");
             if (byHours && hours < 0)
-                value += u' ' + QString::number(-hours) + QStringLiteral(" mh.");
+                value += u' ' + QString::number(-hours) + u' ' + tr("mh.");
         } else {
             value = tr("Left");
             if (byDays)
                 value += u' ' + QString::number(days) + u' ' + tr("d.");
             if (byHours)
-                value += u' ' + QString::number(hours) + QStringLiteral(" mh.");
+                value += u' ' + QString::number(hours) + u' ' + tr("mh.");
         }
         Add(entry.Name, value, colours_.EditBackground, colours_.EditText, -1);
     }

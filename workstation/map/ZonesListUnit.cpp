@@ -190,7 +190,8 @@ void TZonesListForm::BuildDialogs() {
     OpenDialog1->setDefaultSuffix(QStringLiteral("CPL"));
     SaveDialog1 = Named(new QFileDialog(this), "SaveDialog1");
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("CPL"));
+    // A list saved as ".CPL" would open again as control points.
+    SaveDialog1->setDefaultSuffix(QStringLiteral("zlt"));
     for (QFileDialog *dialog : {OpenDialog1, SaveDialog1}) {
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setDirectory(ZonesFolder);

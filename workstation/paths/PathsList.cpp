@@ -8,6 +8,7 @@
 #include "workstation/paths/TrackDlg.h"
 
 #include "platform/datetime/DateTime.h"
+#include "platform/folders/DataFolders.h"
 #include "platform/datetime/DateTimeFormat.h"
 
 #include <QAction>
@@ -67,6 +68,8 @@ TPathsList::TPathsList(QLabel *chartsCaption, QWidget *parent)
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setDefaultSuffix(QStringLiteral("mp"));
+    // Not the folder the program was started from; later the folder last saved to.
+    SaveDialog1->setDirectory(DocumentsFolder());
     connect(SaveDialog1, &QFileDialog::filterSelected, this, &TPathsList::SaveDialog1TypeChange);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

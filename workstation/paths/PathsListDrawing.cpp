@@ -1,5 +1,5 @@
 // The rows of the paths list: background, the load's progress under the
-// caption, the period in yellow, the visibility mark and the colour sample.
+// caption, the period in yellow (where it reads on the skin's colours), the visibility mark and the colour sample.
 #include "workstation/paths/PathsList.h"
 
 #include "workstation/core/Colors.h"
@@ -74,7 +74,7 @@ void TRequestListView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
     for (int column = 1; column < columnCount(); ++column) {
         x += columnWidth(column - 1);
         painter->fillRect(QRect(x, rect.top(), rect.right() - x + 1, rect.height()), background);
-        painter->setPen(ToQColor(PeriodColor));
+        painter->setPen(ToQColor(ReadableTextColor(PeriodColor, FromQColor(background))));
         const int y = rect.top() + rect.height() / 2 - textHeight / 2;
         painter->drawText(QRect(x + 4, y, columnWidth(column), textHeight), Qt::AlignLeft | Qt::TextSingleLine,
                           row->text(column));

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include <algorithm>
+
 namespace {
 
 // The save dialog's entries, in the order of its filter list.
@@ -19,7 +21,11 @@ const char *const Suffixes[] = {"mp", "sql", "kml", "gpx", "dat"};
 } // namespace
 
 void TPathsList::SaveDialog1TypeChange(const QString &filter) {
-    if (SaveDialog1->nameFilters().indexOf(filter) == ExportDat)
+    const qsizetype type = SaveDialog1->nameFilters().indexOf(filter);
+    // A name typed without extension takes the one of the type on show.
+    if (type >= 0 && type <= ExportDat)
+        SaveDialog1->setDefaultSuffix(QString::fromLatin1(Suffixes[type]));
+    if (type == ExportDat)
         SaveDialog1->selectFile(QStringLiteral("sim.dat"));
 }
 
@@ -27,6 +33,12 @@ void TPathsList::ActionExportTrackExecute() {
     QTreeWidgetItem *row = SelectedRow();
     if (!row)
         return;
+    // The type on show is the one whose extension a bare name gets: the last one written.
+    const QString suffix = SaveDialog1->defaultSuffix();
+    const auto last = std::find_if(std::begin(Suffixes), std::end(Suffixes),
+                                   [&suffix](const char *known) { return suffix == QLatin1String(known); });
+    if (last != std::end(Suffixes))
+        SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().value(last - std::begin(Suffixes)));
     if (RunModal(*SaveDialog1) != QDialog::Accepted || !Map || !Map() || SaveDialog1->selectedFiles().isEmpty())
         return;
     const int type = int(SaveDialog1->nameFilters().indexOf(SaveDialog1->selectedNameFilter()));

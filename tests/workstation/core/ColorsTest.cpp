@@ -32,3 +32,20 @@ TEST(Colors, ContrastTurnsDarkChannelsFullAndLightOnesOff) {
     for (const auto &c : cases)
         EXPECT_EQ(ContrastColor(c.background), c.text) << std::hex << c.background;
 }
+
+// Yellow (0x00FFFF) on the skins' edit and highlight colours: kept where it
+// reads, the background's contrast colour where it does not.
+TEST(Colors, AChosenTextColourStaysWhereItReads) {
+    const struct {
+        quint32 background, text;
+    } cases[] = {
+        {0xFFFFFF, 0x000000}, // white edit colour: 1.07 : 1
+        {0xF0F0F0, 0x000000}, // light grey
+        {0x303030, 0x00FFFF}, // a dark skin's edit colour
+        {0x000000, 0x00FFFF},
+        {0xC68C30, 0x00FFFF}, // a blue highlight
+        {0x80FFFF, 0x000000}, // pale yellow
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadableTextColor(0x00FFFF, c.background), c.text) << std::hex << c.background;
+}

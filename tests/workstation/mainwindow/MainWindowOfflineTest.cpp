@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "tests/support/Eventually.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/Splash.h"
@@ -13,6 +14,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
@@ -191,6 +193,38 @@ TEST_F(MainWindowOffline, TheMessagesPanelComesBackAtLeastUsableHigh) {
     EXPECT_FALSE(window->MSGPanel->isHidden());
     EXPECT_TRUE(window->ActionViewMessagesWin->isChecked());
     EXPECT_EQ(window->MessagesArea->sizes().value(1), window->Interface().MessagesPanelH);
+}
+
+// Left maximised with its own panel sizes, the window comes back so on the
+// next start: the panels' pixels belong to the window they were left in.
+// KALVISTO_RESTART_SCREENSHOT=<file.png> keeps the window after the restart.
+TEST_F(MainWindowOffline, ARestartKeepsTheMaximisedWindowAndItsPanels) {
+    TInterfaceSettings left;
+    {
+        auto window = Start({});
+        ASSERT_TRUE(window->Started());
+        window->FormCreate();
+        window->ShowAsLeft();
+        EXPECT_FALSE(window->isMaximized()) << "the first start is not maximised";
+        EXPECT_EQ(window->StateList->height(), TInterfaceSettings().ObjectsTreeH) << "the tree takes the rest";
+        window->showMaximized();
+        ASSERT_EVENTUALLY(window->isMaximized());
+        window->Splitter1Area->setSizes({260, window->width() - 260});
+        left = window->PanelSettings();
+        EXPECT_TRUE(left.Maximized);
+        SaveInterfaceSettings(left); // as the confirmed close does
+    }
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    window->FormCreate();
+    window->ShowAsLeft();
+    ASSERT_EVENTUALLY(window->isMaximized());
+    EXPECT_EQ(window->Panel4->width(), 260);
+    EXPECT_EQ(window->StateList->height(), left.ObjectsTreeH);
+    EXPECT_EQ(window->TripsPanel->height(), left.TripsPanelH);
+    const QString screenshot = qEnvironmentVariable("KALVISTO_RESTART_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        window->grab().save(screenshot);
 }
 
 } // namespace

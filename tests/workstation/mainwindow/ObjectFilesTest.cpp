@@ -280,8 +280,8 @@ TEST_F(ObjectStateFileTest, ASensorWithoutStateTextTakesItsReaction) {
     reactions[31].StateMsgFontColor = 0x00FFFFFF;
 
     TSMovePoint object;
-    object.Sensors[3].Reaction0 = 30;
-    object.Sensors[3].Reaction1 = 31;
+    object.Sensors[3].Reaction0 = 31; // the switch's active state, which Sst 1 is
+    object.Sensors[3].Reaction1 = 30;
     object.Sensors[4].Reaction0 = 99; // unknown: left as it is
     object.Sensors[4].StatusColor = 7;
     ObjectStateFile::Load(file, 1, object, now, reactions);

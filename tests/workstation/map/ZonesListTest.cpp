@@ -217,13 +217,32 @@ TEST_F(ZonesListTest, ClearingAsksFirst) {
 
 TEST_F(ZonesListTest, SavingWritesTheChosenFileAndOffersTheListsFolder) {
     EXPECT_EQ(QDir(list->SaveDialog1->directory()).absolutePath(), QDir(Folder()).absolutePath());
-    EXPECT_EQ(list->SaveDialog1->defaultSuffix(), "CPL");
     EXPECT_EQ(list->OpenDialog1->nameFilters().size(), 3);
     list->file = dataHome.FilePath("copy.zlt");
     list->ActionSaveToFile->trigger();
     QSettings written(dataHome.FilePath("copy.zlt"), QSettings::IniFormat);
     EXPECT_EQ(written.value("Main/Num").toInt(), 3);
     EXPECT_EQ(written.value("2/Name").toString(), "Yard");
+}
+
+// A name typed without extension is saved as the list type, which the list's
+// Open shows under that type and reads back as a geofence list.
+TEST_F(ZonesListTest, AListSavedUnderABareNameOpensAgainAsAList) {
+    list->file = Folder() + "/zones-test";
+    list->ActionSaveToFile->trigger();
+    const QStringList saved = QDir(Folder()).entryList({"zones-test*"}, QDir::Files);
+    ASSERT_EQ(saved, QStringList{"zones-test.zlt"});
+    const QString listType = list->OpenDialog1->nameFilters().value(0);
+    const QStringList patterns = listType.section('(', 1).chopped(1).split(' ');
+    EXPECT_TRUE(QDir::match(patterns, saved[0])) << listType.toStdString();
+
+    const QStringList before = Names();
+    map->Zones.clear();
+    list->file = Folder() + "/" + saved[0];
+    list->filter = 0;
+    list->ActionAddFromFile->trigger();
+    EXPECT_EQ(Names().size(), before.size());
+    EXPECT_TRUE(Names().join(',').contains("Yard"));
 }
 
 } // namespace

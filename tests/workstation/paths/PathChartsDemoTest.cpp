@@ -4,6 +4,8 @@
 
 #include "tests/workstation/paths/PathChartsFixture.h"
 
+#include "tests/support/FleetSensors.h"
+
 #include "platform/chart/Chart.h"
 #include "standin/generator/FleetModel.h"
 #include "workstation/core/TrackAnalysis.h"
@@ -38,15 +40,7 @@ TEST(PathChartsDemo, AMonthOfAFuelTruck) {
     TReactionInfoMap reactions;
     for (const Reaction &r : model.Catalogue().Reactions)
         reactions[unsigned(r.Id)].StateMsgText = r.StateMsgText;
-    for (const Sensor &s : fleetTruck.Sensors) {
-        TSensorInfo &info = truck.Sensors[unsigned(s.Id)];
-        info.Id = s.Id;
-        info.Name = s.Name;
-        info.SType = quint8(s.SType);
-        info.UFormat = s.UFormat;
-        info.Reaction0 = s.Reaction0;
-        info.Reaction1 = s.Reaction1;
-    }
+    ListFleetSensors(fleetTruck, truck);
     TTrackContainer path;
     path.SensorItemMask = 3 | TFixtureTruck::MaskBit(truck, 1) | TFixtureTruck::MaskBit(truck, 1001);
     path.AnalogCount = 1;
@@ -70,14 +64,10 @@ TEST(PathChartsDemo, AMonthOfAFuelTruck) {
     path.LoadState = TTrackLoadState::Ready;
     ASSERT_GT(path.Points.size(), 10000u);
 
-    QLabel panel;
-    auto *infoBox = new QListWidget(&panel);
-    panel.resize(1280, 760);
-    TPathCharts::TSlots chartSlots;
-    TRecordedMessages messages;
-    TPathCharts charts(chartSlots, panel, *infoBox, messages);
-    charts.CreateCharts(path, &truck, reactions);
-    charts.FillGraphics(path, &truck);
+    TChartsPage shown(QSize(1280, 760), path, truck, reactions);
+    QLabel &panel = shown.Panel;
+    QListWidget *infoBox = shown.InfoBox;
+    TPathCharts &charts = shown.Charts;
     panel.show();
     charts.Panel3Resize();
     for (int slot = 0; slot < TPathCharts::SlotCount; ++slot)

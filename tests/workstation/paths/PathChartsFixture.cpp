@@ -2,6 +2,7 @@
 
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
+#include "tests/support/FleetSensors.h"
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/ServiceSettings.h"
@@ -41,17 +42,7 @@ TFixtureTruck Load() {
     truck.Object.Name = fleetTruck.Name;
     truck.Object.Rash = 0.3f;
     truck.Object.Rash2 = 0.25f;
-    for (const Sensor &s : fleetTruck.Sensors) {
-        TSensorInfo &info = truck.Object.Sensors[unsigned(s.Id)];
-        info.Id = s.Id;
-        info.Name = s.Name;
-        info.SType = quint8(s.SType);
-        info.UFormat = s.UFormat;
-        info.Reaction0 = s.Reaction0;
-        info.Reaction1 = s.Reaction1;
-        info.MappedIn = s.MappedIn;
-        info.TrackColumn = TSensorInfo::TrackColumnFor(s.Id);
-    }
+    ListFleetSensors(fleetTruck, truck.Object);
     // Speed, sending, the ignition (bit 0 of the switches) and the fuel level.
     auto path = std::make_shared<TTrackContainer>();
     path->ObjectId = fleetTruck.Id;

@@ -4,7 +4,10 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/paths/PathCharts.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QStringList>
 
 #include <memory>
@@ -34,4 +37,20 @@ public:
     bool Ask(const QString &) override { return true; }
     QStringList Errors;
     QStringList Messages;
+};
+
+// The charts page on a panel of the given size, with its summary list,
+// filled with a path of an object.
+struct TChartsPage {
+    TChartsPage(QSize size, const TTrackContainer &path, const TSMovePoint &object, const TReactionInfoMap &reactions)
+        : InfoBox(new QListWidget(&Panel)), Charts(Slots, Panel, *InfoBox, Messages) {
+        Panel.resize(size);
+        Charts.CreateCharts(path, &object, reactions);
+        Charts.FillGraphics(path, &object);
+    }
+    QLabel Panel;
+    QListWidget *InfoBox;
+    TPathCharts::TSlots Slots;
+    TRecordedMessages Messages;
+    TPathCharts Charts;
 };

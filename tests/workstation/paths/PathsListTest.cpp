@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/db/ServiceSettings.h"
+#include "platform/folders/DataFolders.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/workstation/core/TrackDatabase.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -242,15 +244,23 @@ TEST_F(PathsListTest, SaveToFileWritesTheChosenTypeAndSaysWhenItCannot) {
     const QStringList filters{"'Polish map' files (*.mp)", "Interbase script files (*.sql)",
                               "Google Earth kml files (*.kml)", "GPS eXchange Format (*.gpx)",
                               "Simulator files (*.dat)"};
+    EXPECT_EQ(QDir(paths.SaveDialog1->directory()).absolutePath(), QDir(DocumentsFolder()).absolutePath())
+        << "not the folder the program started in";
     paths.SaveDialog1->setNameFilters(filters);
     paths.SaveDialog1->setDirectory(dir.path());
+    emit paths.SaveDialog1->filterSelected(filters[3]);
+    EXPECT_EQ(paths.SaveDialog1->defaultSuffix(), "gpx") << "a bare name takes the extension of the type on show";
     emit paths.SaveDialog1->filterSelected(filters[4]);
     EXPECT_TRUE(paths.SaveDialog1->selectedFiles().value(0).endsWith("/sim.dat"));
+    EXPECT_EQ(paths.SaveDialog1->defaultSuffix(), "dat");
 
+    QString shownType;
     const auto save = [&](int type, const QString &file) {
         paths.Answer = [&, type](QDialog &shown) {
             EXPECT_EQ(&shown, paths.SaveDialog1);
+            shownType = paths.SaveDialog1->selectedNameFilter();
             paths.SaveDialog1->selectNameFilter(filters[type]);
+            emit paths.SaveDialog1->filterSelected(filters[type]); // as the type box does
             paths.SaveDialog1->selectFile(file);
             return int(QDialog::Accepted);
         };
@@ -261,6 +271,7 @@ TEST_F(PathsListTest, SaveToFileWritesTheChosenTypeAndSaysWhenItCannot) {
     EXPECT_EQ(paths.SaveDialog1->defaultSuffix(), "dat");
 
     save(3, dir.filePath("car.gpx"));
+    EXPECT_EQ(shownType, filters[4]) << "the dialog shows the type of the extension it proposes";
     QProcess babel;
     babel.start("gpsbabel", {"-t", "-i", "gpx", "-f", dir.filePath("car.gpx"), "-o", "unicsv", "-F", "-"});
     ASSERT_TRUE(babel.waitForFinished(60000));
@@ -277,6 +288,10 @@ TEST_F(PathsListTest, SaveToFileWritesTheChosenTypeAndSaysWhenItCannot) {
     EXPECT_EQ(ogr.exitCode(), 0) << ogr.readAllStandardError().toStdString();
     EXPECT_TRUE(ogr.readAllStandardOutput().contains("Feature Count"));
     EXPECT_EQ(paths.SaveDialog1->defaultSuffix(), "kml") << "the next name typed without extension gets .kml";
+    paths.SaveDialog1->setNameFilters(filters); // as a change of language lists the types anew
+    save(0, "car");
+    EXPECT_EQ(shownType, filters[2]);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("car.mp"))) << "saved where the last file went, as the type chosen";
 
     save(4, dir.filePath("no/such/folder/car.dat"));
     ASSERT_EQ(errors.Shown.size(), 1);
@@ -311,4 +326,14 @@ TEST_F(PathsListTest, RowsShowTheLoadTheMarkAndAFailedLoad) {
     EXPECT_EQ(picture.pixelColor(20, third.top() + 8), QColor(0, 0, 255)) << "the colour sample";
     EXPECT_FALSE(Row(3)->toolTip(0).isEmpty());
     EXPECT_TRUE(Row(1)->toolTip(0).isEmpty());
+
+    // The period reads on a light edit colour: dark text, not yellow on white.
+    const int from = paths.RequestListView->columnWidth(0);
+    int dark = 0;
+    for (int x = from; x < from + paths.RequestListView->columnWidth(1); ++x)
+        for (int row = first.top(); row <= first.bottom(); ++row)
+            dark += picture.pixelColor(x, row).lightness() < 100;
+    EXPECT_GT(dark, 10);
+    if (const QString shot = qEnvironmentVariable("KALVISTO_PATHS_SCREENSHOT"); !shot.isEmpty())
+        paths.grab().save(shot);
 }

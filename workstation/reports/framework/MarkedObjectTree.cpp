@@ -3,6 +3,7 @@
 #include "workstation/core/ObjectTreeNodes.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -142,6 +143,15 @@ void TMarkedObjectTree::mouseReleaseEvent(QMouseEvent *event) {
     QTreeWidgetItem *node = itemAt(event->position().toPoint());
     if (node && MarkRect(*node).contains(event->position().toPoint()))
         ToggleMark(*node);
+}
+
+void TMarkedObjectTree::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && marksShown_ && currentItem()) {
+        ToggleMark(*currentItem());
+        viewport()->update();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void TMarkedObjectTree::changeEvent(QEvent *event) {

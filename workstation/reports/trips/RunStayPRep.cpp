@@ -19,6 +19,8 @@ TRunStayRepPForm::TRunStayRepPForm(QWidget *owner, TPeriodPresets::TClock clock)
     AddTemplateButton();
     OpenDialog1.InitialDir = ReportSettingsFile::ReportsFolder(UserFolder);
     TimePageControl->SetUniformQuickHints();
+    // The default period runs to the next midnight; pulled back to today it would be empty.
+    TimePageControl->SetEndMayPassToday();
     PopupMenu1 = TimePageControl->PopupMenu1;
     PopupMenu2 = TimePageControl->PopupMenu3;
     ZoneBox = new TZoneFilterBox(QT_TRANSLATE_NOOP("TZoneFilterBox", "Parking only"), this);

@@ -18,6 +18,8 @@ TRunStayRepPutPForm::TRunStayRepPutPForm(QWidget *owner, TPeriodPresets::TClock 
     AddTemplateButton();
     OpenDialog1.InitialDir = ReportSettingsFile::ReportsFolder(UserFolder);
     TimePageControl->SetUniformQuickHints();
+    // The default period runs to the next midnight; pulled back to today it would be empty.
+    TimePageControl->SetEndMayPassToday();
     ObjectsTree->SetMarksShown(false);
     PopupMenu1 = TimePageControl->PopupMenu1;
     PopupMenu2 = TimePageControl->PopupMenu3;

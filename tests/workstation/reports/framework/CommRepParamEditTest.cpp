@@ -139,6 +139,19 @@ TEST_F(CommRepParamEditTest, MarksFollowTheirOwnRules) {
     EXPECT_EQ(dialog.ObjectsTree->currentItem(), Node("Bus 3"));
     EXPECT_EQ(Mark("Bus 3"), TMarkedObjectTree::Unmarked);
 
+    // Space marks the current node as a click on its box does.
+    QTest::keyClick(dialog.ObjectsTree, Qt::Key_Space);
+    EXPECT_EQ(Mark("Bus 3"), TMarkedObjectTree::Marked);
+    EXPECT_EQ(Mark("Buses"), TMarkedObjectTree::Marked);
+    QTest::keyClick(dialog.ObjectsTree, Qt::Key_Space);
+    EXPECT_EQ(Mark("Bus 3"), TMarkedObjectTree::Unmarked);
+    EXPECT_EQ(dialog.ObjectsTree->currentItem(), Node("Bus 3"));
+    if (const QString shot = qEnvironmentVariable("KALVISTO_TREE_SCREENSHOT"); !shot.isEmpty()) {
+        dialog.show();
+        dialog.grab().save(shot);
+        dialog.hide();
+    }
+
     dialog.ObjectsTree->PopupMenu2->actions().at(0)->trigger();
     EXPECT_EQ(dialog.ObjectsTree->MarkedIds(), (std::vector<quint64>{2, Bus, 1, Truck1, Truck2}));
     dialog.ObjectsTree->PopupMenu2->actions().at(1)->trigger();
@@ -333,4 +346,21 @@ TEST_F(CommRepParamEditTest, AReportGetsItsMarksAndPeriodBackNextTime) {
     report.Marked.clear();
     report.EditParams();
     EXPECT_EQ(report.Marked, (std::vector<quint64>{1, Truck2}));
+}
+
+// A time typed over the field's whole text, or over its first section, is the time typed.
+TEST_F(CommRepParamEditTest, ATimeTypedOverTheFieldIsTheTimeTyped) {
+    dialog.show();
+    for (const bool wholeText : {true, false}) {
+        QTimeEdit &edit = *dialog.TimeTo1;
+        edit.setTime(QTime(0, 0));
+        edit.setFocus();
+        if (wholeText)
+            edit.selectAll();
+        else
+            edit.setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(&edit, "23:59:59");
+        EXPECT_EQ(edit.time(), QTime(23, 59, 59)) << (wholeText ? "whole text" : "first section");
+    }
+    dialog.hide();
 }

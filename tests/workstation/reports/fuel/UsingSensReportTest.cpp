@@ -80,9 +80,9 @@ TEST_F(UsingSensReport, TheIgnitionSensorCountsItsReactionAndAStopEndsTheRead) {
     Open(QStringLiteral("Зажигание"));
     const std::vector<TPrintedUse> rows = Printed();
     ASSERT_EQ(rows.size(), Switches().size());
-    // Its REACTION_0, the ignition switched off, is the state counted "on".
-    EXPECT_EQ(Form().OnEventCode, IgnitionOffReaction);
-    EXPECT_EQ(Shown("Memo12"), QStringLiteral("Зажигание выключено"));
+    // Its REACTION_0, the ignition switched on, is the state counted "on".
+    EXPECT_EQ(Form().OnEventCode, IgnitionOnReaction);
+    EXPECT_EQ(Shown("Memo12"), QStringLiteral("Зажигание включено"));
     EXPECT_EQ(Form().SensorName, QStringLiteral("Зажигание"));
 
     // The output: no rows, and the on code is set afresh, not kept from the run before.

@@ -155,10 +155,15 @@ TEST_F(TripsParamsDialogTest, PresetsAndShiftsSetThePeriod) {
     trips.FormShow();
     trips.TimePageControl->N2Click();
     EXPECT_EQ(Period(trips), "12.02.2024 00:00:00.000 - 18.02.2024 23:59:59.999");
-    // A date typed after today moves back when its field is left.
+    // An end date typed after today stays, as the default end at the next
+    // midnight does; in the loading dialog it moves back when its field is left.
     trips.DateTo1->setDate(QDate(2024, 2, 20));
     emit trips.DateTo1->editingFinished();
-    EXPECT_EQ(trips.DateTo1->date(), QDate(2024, 2, 12));
+    EXPECT_EQ(trips.DateTo1->date(), QDate(2024, 2, 20));
+    loading.FormShow();
+    loading.DateTo1->setDate(QDate(2024, 2, 20));
+    emit loading.DateTo1->editingFinished();
+    EXPECT_EQ(loading.DateTo1->date(), QDate(2024, 2, 12));
 
     // Whole days: the times take no part, and the shifts are out of reach.
     loading.SetTimeFrom(EncodeDateTime(QDate(2024, 5, 1), QTime(7, 15)));

@@ -124,8 +124,9 @@ TEST_F(TripsParamsFilesTest, WithoutAFileEveryDialogStartsFromItsDefaults) {
     auto loading = Open<TWorkObjRepParams>();
     for (TReportParamsDialog *dialog : std::initializer_list<TReportParamsDialog *>{trips.get(), waybill.get()}) {
         EXPECT_EQ(Period(*dialog), "06.03.2024 00:00:00.000 - 07.03.2024 00:00:00.000");
-        dialog->FormShow(); // the end is pulled back to today
-        EXPECT_EQ(Period(*dialog), "06.03.2024 00:00:00.000 - 06.03.2024 00:00:00.000");
+        dialog->FormShow(); // the end at the next midnight stays: today is a whole day
+        emit dialog->TimePageControl->DateTo1->editingFinished();
+        EXPECT_EQ(Period(*dialog), "06.03.2024 00:00:00.000 - 07.03.2024 00:00:00.000");
     }
     EXPECT_EQ(Period(*loading), "06.03.2024 00:00:00.000 - 06.03.2024 23:59:59.999");
     for (TReportParamsDialog *dialog :
@@ -143,7 +144,7 @@ TEST_F(TripsParamsFilesTest, WithoutAFileEveryDialogStartsFromItsDefaults) {
     EXPECT_EQ(waybill->StayDurUpDown->value(), 1);
     trips->ObjectsTree->ApplyMarks({1, Truck1});
     trips->Button1Click();
-    EXPECT_EQ(trips->Messages, QStringList{"Please check the time settings!"});
+    EXPECT_EQ(trips->Messages, QStringList{});
     loading->Button1Click();
     EXPECT_EQ(loading->Messages, QStringList{"Choose in the list one of objects!"});
 }
