@@ -8,6 +8,7 @@
 // carries the process's peak memory over it (peak_MB). Minutes at full
 // scale, so not run with the others: scripts/run-benchmarks.sh --fleet-scale.
 
+#include "bench/workstation/reports/OneQueryPerObject.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -20,7 +21,6 @@
 #include "workstation/core/ReportHourSource.h"
 #include "workstation/core/ServerSql.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/core/TrackRow.h"
 #include "workstation/reports/summaries/YearPeriod.h"
 #include "workstation/reports/summary/ObjectSummary.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
@@ -127,25 +127,11 @@ double PeakMegabytes() {
     return 0;
 }
 
-// One query per object over the period, its rows as cache records.
 qint64 FetchOncePerObject(TServedFleet &fleet) {
-    qint64 rows = 0;
-    std::vector<TTrackCacheRec> records;
-    fleet.read.Start();
-    for (const auto &[id, object] : fleet.objects) {
-        records.clear();
-        fleet.trackQuery.ParamByName(QStringLiteral("GR_ID")).SetAsInt64(qint64(id));
-        fleet.trackQuery.ParamByName(QStringLiteral("FROMTIME")).SetAsDateTime(fleet.from);
-        fleet.trackQuery.ParamByName(QStringLiteral("TOTIME")).SetAsDateTime(fleet.to);
-        fleet.trackQuery.Open();
-        for (; !fleet.trackQuery.Eof(); fleet.trackQuery.Next())
-            records.push_back(TrackRowRecord(fleet.trackQuery));
-        fleet.trackQuery.Close();
-        rows += qint64(records.size());
-        benchmark::DoNotOptimize(records.data());
-    }
-    fleet.read.Commit();
-    return rows;
+    std::vector<quint64> ids;
+    for (const auto &[id, object] : fleet.objects)
+        ids.push_back(id);
+    return ::FetchOncePerObject(fleet.trackQuery, fleet.read, ids, fleet.from, fleet.to);
 }
 
 TReportHourHooks QuietHooks(const TServedFleet &fleet) {

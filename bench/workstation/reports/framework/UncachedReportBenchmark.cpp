@@ -3,6 +3,7 @@
 // hour loop into an empty hour cache, against fetching the same rows with
 // one query per object over the whole period. Both in the same run.
 
+#include "bench/workstation/reports/OneQueryPerObject.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -77,25 +78,8 @@ TServedFleet &Fleet() {
     return *theFleet;
 }
 
-// One query per object over the period, its rows as cache records.
 qint64 FetchOncePerObject(TServedFleet &fleet) {
-    qint64 rows = 0;
-    std::vector<TTrackCacheRec> records;
-    fleet.read.Start();
-    for (const quint64 id : fleet.ids) {
-        records.clear();
-        fleet.trackQuery.ParamByName(QStringLiteral("GR_ID")).SetAsInt64(qint64(id));
-        fleet.trackQuery.ParamByName(QStringLiteral("FROMTIME")).SetAsDateTime(fleet.from);
-        fleet.trackQuery.ParamByName(QStringLiteral("TOTIME")).SetAsDateTime(fleet.to);
-        fleet.trackQuery.Open();
-        for (; !fleet.trackQuery.Eof(); fleet.trackQuery.Next())
-            records.push_back(TrackRowRecord(fleet.trackQuery));
-        fleet.trackQuery.Close();
-        rows += qint64(records.size());
-        benchmark::DoNotOptimize(records.data());
-    }
-    fleet.read.Commit();
-    return rows;
+    return ::FetchOncePerObject(fleet.trackQuery, fleet.read, fleet.ids, fleet.from, fleet.to);
 }
 
 // Every object's hours through the reports' loop into an empty cache; every
