@@ -8,7 +8,7 @@
 // carries the process's peak memory over it (peak_MB). Minutes at full
 // scale, so not run with the others: scripts/run-benchmarks.sh --fleet-scale.
 
-#include "bench/workstation/reports/OneQueryPerObject.h"
+#include "bench/workstation/reports/ServedFleet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -71,22 +71,11 @@ struct TServedFleet {
         const QString path = sandbox.StandinDatabase();
         const auto start = std::chrono::steady_clock::now();
         qint64 rows = 0;
-        {
-            DbConnection writing;
-            writing.SetDatabaseName(path);
-            writing.SetAccount(ServiceSettings::Load().Workstation());
-            writing.Connect();
-            FleetWriter writer(writing);
-            writer.ReplaceCatalogue(model.Catalogue());
-            for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
-                const FleetObject &object = model.Catalogue().Objects[i];
-                const ObjectTrack track = model.Track(i);
-                writer.WriteTrack(object.Id, track.Rows);
-                rows += qint64(track.Rows.size());
-                objects.emplace_back(object.Id, ObjectRecord(object));
-            }
-            writer.Commit();
-        }
+        WriteServedFleet(model, path, [&](std::size_t i, const ObjectTrack &track) {
+            const FleetObject &object = model.Catalogue().Objects[i];
+            rows += qint64(track.Rows.size());
+            objects.emplace_back(object.Id, ObjectRecord(object));
+        });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "fleet of %zu objects over %d days: %lld rows made and written in %.1f s\n",
                      objects.size(), model.Options().Days, static_cast<long long>(rows), seconds);

@@ -3,7 +3,7 @@
 // hour loop into an empty hour cache, against fetching the same rows with
 // one query per object over the whole period. Both in the same run.
 
-#include "bench/workstation/reports/OneQueryPerObject.h"
+#include "bench/workstation/reports/ServedFleet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -40,19 +40,8 @@ struct TServedFleet {
     TServedFleet() {
         FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
         const QString path = sandbox.StandinDatabase();
-        {
-            DbConnection writing;
-            writing.SetDatabaseName(path);
-            writing.SetAccount(ServiceSettings::Load().Workstation());
-            writing.Connect();
-            FleetWriter writer(writing);
-            writer.ReplaceCatalogue(model.Catalogue());
-            for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
-                writer.WriteTrack(model.Catalogue().Objects[i].Id, model.Track(i).Rows);
-                ids.push_back(model.Catalogue().Objects[i].Id);
-            }
-            writer.Commit();
-        }
+        WriteServedFleet(model, path,
+                         [&](std::size_t i, const ObjectTrack &) { ids.push_back(model.Catalogue().Objects[i].Id); });
         session.SetDatabaseName(sandbox.ThroughServer(path));
         session.SetAccount(ServiceSettings::Load().Workstation());
         session.Connect();
