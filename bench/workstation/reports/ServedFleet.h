@@ -10,6 +10,7 @@
 #include "platform/db/ServiceSettings.h"
 #include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
+#include "workstation/core/ServerSql.h"
 #include "workstation/core/TrackRow.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,14 @@ inline void WriteServedFleet(const FleetModel &model, const QString &path,
         written(i, track);
     }
     writer.Commit();
+}
+
+// The session of the reports' track query on the database `name`.
+inline void ConnectTrackQuery(DbConnection &session, DbQuery &trackQuery, const QString &name) {
+    session.SetDatabaseName(name);
+    session.SetAccount(ServiceSettings::Load().Workstation());
+    session.Connect();
+    trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
 }
 
 // One query per object over the period, its rows as cache records.

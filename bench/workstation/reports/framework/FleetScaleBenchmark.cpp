@@ -79,10 +79,7 @@ struct TServedFleet {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "fleet of %zu objects over %d days: %lld rows made and written in %.1f s\n",
                      objects.size(), model.Options().Days, static_cast<long long>(rows), seconds);
-        session.SetDatabaseName(sandbox.ThroughServer(path));
-        session.SetAccount(ServiceSettings::Load().Workstation());
-        session.Connect();
-        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
+        ConnectTrackQuery(session, trackQuery, sandbox.ThroughServer(path));
         from = model.From();
         to = model.Until();
         months = YearPeriod::Months(DecodeYear(UTCToLocal(to)));

@@ -42,10 +42,7 @@ struct TServedFleet {
         const QString path = sandbox.StandinDatabase();
         WriteServedFleet(model, path,
                          [&](std::size_t i, const ObjectTrack &) { ids.push_back(model.Catalogue().Objects[i].Id); });
-        session.SetDatabaseName(sandbox.ThroughServer(path));
-        session.SetAccount(ServiceSettings::Load().Workstation());
-        session.Connect();
-        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
+        ConnectTrackQuery(session, trackQuery, sandbox.ThroughServer(path));
         from = model.From();
         to = model.Until();
     }
