@@ -58,12 +58,18 @@ function(kalvisto_add_test name)
         TIMEOUT 600)
 endfunction()
 
-# A Google Benchmark program, built into benchmarks/ of the build folder and run by
-# scripts/run-benchmarks.sh (never by CTest).
+# A Google Benchmark program, built into benchmarks/ of the build folder (only by the
+# target benchmarks, not by a plain build) and run by
+# scripts/run-benchmarks.sh (never by CTest); ON_REQUEST ones go to
+# benchmarks/on-request/, which the script runs only when asked to.
 function(kalvisto_add_benchmark name)
-    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${B_SOURCES})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+    cmake_parse_arguments(B "ON_REQUEST" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+    set(folder ${CMAKE_BINARY_DIR}/benchmarks)
+    if(B_ON_REQUEST)
+        set(folder ${folder}/on-request)
+    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
     add_dependencies(benchmarks ${name})
 endfunction()

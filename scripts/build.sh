@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds into $BUILD_DIR (build) with $JOBS
 # jobs; further arguments go to the build, e.g. --target Kalvisto50.
+# KALVISTO_BENCHMARKS=ON adds the benchmark programs to the same
+# configuration (scripts/run-benchmarks.sh); they build only when asked for.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,5 +20,6 @@ CXX=${CXX:-clang++-14}
 OPT="-O2 -g1 -DNDEBUG"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$OPT" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$OPT"
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$OPT" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$OPT" \
+    ${KALVISTO_BENCHMARKS:+-DKALVISTO_BENCHMARKS="$KALVISTO_BENCHMARKS"}
 cmake --build "$BUILD_DIR" -j "$JOBS" "$@"

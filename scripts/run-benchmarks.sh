@@ -4,20 +4,31 @@
 # A program that fails is reported in the table and the others still run;
 # the script then ends with status 1. Extra arguments go to each program,
 # for example --benchmark_filter=Parse.
+#   usage: run-benchmarks.sh [ARGS...]
+#          run-benchmarks.sh --fleet-scale [ARGS...]
+# --fleet-scale runs instead the programs that are only run on request: the
+# trips report, the fleet summary and the yearly summary over a fleet of
+# 500 objects × 31 days from the server and from the hour cache, with peak
+# memory (KALVISTO_SCALE_OBJECTS and KALVISTO_SCALE_DAYS choose another
+# size). Writing the fleet alone takes minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+programs=benchmarks
+if [ "${1:-}" = "--fleet-scale" ]; then
+    programs=benchmarks/on-request
+    shift
+fi
 
+# The programs are built as scripts/build.sh builds everything else: the
+# same folder, compiler, flags and compiler cache.
 BUILD_DIR=${BUILD_DIR:-build}
-JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=ON
-cmake --build "$BUILD_DIR" -j "$JOBS" --target benchmarks
+KALVISTO_BENCHMARKS=ON scripts/build.sh --target benchmarks
 
 results="$BUILD_DIR/benchmark-results"
 rm -rf "$results"
 mkdir -p "$results"
-for program in "$BUILD_DIR"/benchmarks/*; do
+for program in "$BUILD_DIR/$programs"/*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name=$(basename "$program")
     echo "== $name"

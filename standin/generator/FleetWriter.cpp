@@ -400,13 +400,17 @@ void FleetWriter::WriteTrack(quint64 objectId, const std::vector<TrackRow> &rows
 }
 
 void FleetWriter::WriteEvents(const FleetObject &object, const ObjectTrack &track) {
+    WriteEventRows(object, EventRows::Of(object, track));
+}
+
+void FleetWriter::WriteEventRows(const FleetObject &object, const std::vector<EventRow> &rows) {
     if (!eventInsert_)
         eventInsert_ = Statement("insert into EVENTS (OBJ_ID, OBJ_TIME, REG_TIME, SOURCE_ID, ELEM_ID, X, Y, MESSAGE, "
                                  "SOURCE_NAME) values (:OBJ_ID, :OBJ_TIME, :OBJ_TIME, :SOURCE_ID, :ELEM_ID, :X, :Y, "
                                  ":MESSAGE, :SOURCE_NAME)");
     DbQuery &q = *eventInsert_;
     // The stand-in's server records an event as it arrives: REG_TIME is OBJ_TIME.
-    for (const EventRow &row : EventRows::Of(object, track)) {
+    for (const EventRow &row : rows) {
         q.ParamByName("OBJ_ID").SetAsInt64(qint64(object.Id));
         q.ParamByName("OBJ_TIME").SetAsDateTime(row.ObjTime);
         q.ParamByName("SOURCE_ID").SetAsInteger(row.SourceId);
@@ -420,7 +424,11 @@ void FleetWriter::WriteEvents(const FleetObject &object, const ObjectTrack &trac
 }
 
 void FleetWriter::WriteShifts(const FleetObject &object, const ObjectTrack &track) {
-    for (const WaybillShift &shift : track.Shifts)
+    WriteShiftRows(object, track.Shifts);
+}
+
+void FleetWriter::WriteShiftRows(const FleetObject &object, const std::vector<WaybillShift> &shifts) {
+    for (const WaybillShift &shift : shifts)
         Execute("insert into WAYBILL_SHIFTS (OBJ_ID, VODITEL, RUN, WORKT, FUEL, FROMTIME, TOTIME, OBORUD) values "
                 "(:OBJ, :DRIVER, :RUN, :WORK, :FUEL, :FROM_TIME, :TO_TIME, :EQUIPMENT)",
                 [&](DbQuery &q) {

@@ -28,8 +28,10 @@ public:
     void WriteTrack(quint64 objectId, const std::vector<TrackRow> &rows);
     // The server's event rows of the track (EventRows).
     void WriteEvents(const FleetObject &object, const ObjectTrack &track);
+    void WriteEventRows(const FleetObject &object, const std::vector<EventRow> &rows);
     // The track's waybill shifts (WAYBILL_SHIFTS).
     void WriteShifts(const FleetObject &object, const ObjectTrack &track);
+    void WriteShiftRows(const FleetObject &object, const std::vector<WaybillShift> &shifts);
     void Commit();
 
 private:

@@ -10,13 +10,14 @@
 #include "standin/generator/NoticeWriter.h"
 #include "standin/generator/RoadShapefile.h"
 #include "standin/generator/StandinLocation.h"
+#include "standin/generator/TrackWriters.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <cstdio>
-#include <future>
+#include <QThread>
 
 namespace {
 
@@ -93,6 +94,8 @@ int main(int argc, char **argv) {
         {"fixture", "Write the small fixture fleet of 5 March 2024 instead."},
         {"release-days", "Publish a release this many days newer than the program.", "N", "0"},
         {"updates", "Folder of the release packages (default: updates beside the database).", "DIR"},
+        {"writers", "Attachments that write the tracks at once.", "N",
+         QString::number(std::clamp(QThread::idealThreadCount() / 2, 1, 4))},
     });
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
@@ -100,6 +103,7 @@ int main(int argc, char **argv) {
 
     const FleetOptions options = ReadOptions(parser);
     const int releaseDays = IntOption(parser, "release-days", 0, 3650);
+    const int writers = IntOption(parser, "writers", 1, 16);
     const QString updates = parser.isSet("updates") ? parser.value("updates")
                                                     : StandinLocation::BesideDatabase(parser.value("database"), "updates");
     QElapsedTimer generation;
@@ -132,21 +136,11 @@ int main(int argc, char **argv) {
         writer.ReplaceCatalogue(model.Catalogue());
         if (!parser.isSet("fixture"))
             writer.RecordFleet(model);
+        writer.Commit();
         writing.start();
-        // The next object's track is made on a second core while this one is written.
-        const std::size_t objects = model.Catalogue().Objects.size();
-        auto next = std::async(std::launch::async, [&] { return model.Track(0); });
-        for (std::size_t i = 0; i < objects; ++i) {
-            const ObjectTrack track = next.get();
-            if (i + 1 < objects)
-                next = std::async(std::launch::async, [&, i] { return model.Track(i + 1); });
-            Progress(i + 1, objects, rows);
-            writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
-            writer.WriteEvents(model.Catalogue().Objects[i], track);
-            writer.WriteShifts(model.Catalogue().Objects[i], track);
-            rows += qint64(track.Rows.size());
-            Progress(i + 1, objects, rows);
-        }
+        TrackWriters tracks(model, database, account, writers);
+        tracks.OnProgress = [&](std::size_t done, qint64 sofar) { Progress(done, model.Catalogue().Objects.size(), sofar); };
+        rows = tracks.Write(writer);
         writer.Commit();
         if (!parser.isSet("fixture")) {
             NoticeWriter notices(connection);

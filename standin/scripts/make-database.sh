@@ -37,3 +37,6 @@ script=${script//@MESSAGES_DB_USER@/$messages_user}
 script=${script//@FIRST_RUN_USER@/$first_user}
 script=${script//@FIRST_RUN_PASSWORD@/$first_password}
 printf "%s\n" "$script" | isql_embedded -ch UTF8
+# The stand-in's database is made again whenever it is lost, so it does
+# without forced writes: a fleet of tracks is written about a third faster.
+gfix -write async -user SYSDBA "$file"

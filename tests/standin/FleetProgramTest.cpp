@@ -2,6 +2,7 @@
 
 #include "StandinDatabase.h"
 
+#include "standin/generator/EventRows.h"
 #include "standin/generator/FleetModel.h"
 #include "workstation/core/ServerSql.h"
 
@@ -161,4 +162,37 @@ TEST_F(FleetProgramTest, PublishesMessagesAndAReleaseWithItsPackage) {
     EXPECT_EQ(QDir(updates.path()).entryList(QDir::Files).size(), 2) << "the earlier package is gone";
     newest.Close();
     again.Commit();
+}
+
+// Tracks written over several attachments at once: every object gets its
+// own rows, and the event rows are numbered object by object in the
+// catalogue's order, as one writer numbers them.
+TEST_F(FleetProgramTest, TracksWrittenAtOnceKeepEachObjectsRowsAndTheEventsOrder) {
+    QTemporaryDir folder;
+    ASSERT_EQ(Run({"--fixture", "--writers", "3", "--database", path, "--roads", folder.filePath("roads.shp")}), 0)
+        << errors.toStdString();
+    auto session = Connect(settings.Workstation());
+    DbTransaction read(session.get(), DbIsolation::ReadOnlyReadCommitted);
+    DbQuery query(session.get(), &read);
+    const FleetModel model = FleetModel::Fixture();
+    std::vector<quint64> expectedEvents;
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        const FleetObject &object = model.Catalogue().Objects[i];
+        const ObjectTrack track = model.Track(i);
+        query.SetSQL("select count(*) from GROUPTRACK where GROUP_ID = :ID");
+        query.ParamByName("ID").SetAsInt64(qint64(object.Id));
+        ASSERT_TRUE(query.Open());
+        EXPECT_EQ(query.Field(0).AsInt64(), qint64(track.Rows.size())) << object.Id;
+        query.Close();
+        expectedEvents.insert(expectedEvents.end(), EventRows::Of(object, track).size(), object.Id);
+    }
+    query.SetSQL("select e.OBJ_ID from EVENTS e join GROUPS_TABLE o on o.GROUP_ID = e.OBJ_ID where o.G_ID = 1 "
+                 "order by e.EVENT_ID");
+    ASSERT_TRUE(query.Open());
+    std::vector<quint64> events;
+    for (; !query.Eof(); query.Next())
+        events.push_back(quint64(query.Field(0).AsInt64()));
+    query.Close();
+    read.Commit();
+    EXPECT_EQ(events, expectedEvents);
 }

@@ -3,6 +3,7 @@
 #include "platform/debuglog/DebugLog.h"
 #include "platform/files/AtomicFile.h"
 #include "workstation/core/PlaceRange.h"
+#include "workstation/core/ThreadScratch.h"
 #include "workstation/core/VectorState.h"
 
 #include <QDateTime>
@@ -160,7 +161,23 @@ bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
     return ReadRecords(path, records, whole);
 }
 
+namespace {
+
+// An hour without rows whose file is not there yet is made in one step: an
+// empty file cannot be seen in part, so it needs no temporary file to be
+// renamed. Months without data are thousands of such hours.
+bool CreateEmptyHourFile(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    return ::close(fd) == 0;
+}
+
+} // namespace
+
 bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
+    if (records.empty() && CreateEmptyHourFile(path))
+        return true;
     return TAtomicFile(path, TAtomicFile::NoSync)
         .Commit(QByteArrayView(reinterpret_cast<const char *>(records.data()), qsizetype(records.size_bytes())));
 }
@@ -178,19 +195,30 @@ TPathPointsBuilder::TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo,
     points_.reserve(std::size_t(hourCount_) * 100);
 }
 
+namespace {
+
+// The records of one hour file on their way into points. A buffer that a
+// huge file grew is not kept.
+struct THourRecordsTag;
+using THourScratch = TThreadScratch<TTrackCacheRec, THourRecordsTag, std::size_t(4) << 20>;
+
+} // namespace
+
 bool TPathPointsBuilder::ReadCachedHour(const QString &path, qint64 hourIndex) {
+    THourScratch scratch;
+    std::vector<TTrackCacheRec> &records = scratch.Items();
     bool whole = true;
-    if (!ReadRecords(path, buffer_, whole))
+    if (!ReadRecords(path, records, whole))
         return false;
     if (!whole) {
         DebugLog(QStringLiteral(" hour file cut short, the hour is loaded again: ") + path);
         return false;
     }
-    if (!HourRecordsSound(buffer_, hourIndex)) {
+    if (!HourRecordsSound(records, hourIndex)) {
         DebugLog(QStringLiteral(" hour file damaged, the hour is loaded again: ") + path);
         return false;
     }
-    AddHour(buffer_, hourIndex);
+    AddHour(records, hourIndex);
     return true;
 }
 

@@ -69,12 +69,10 @@ public:
     TTrackPointSet TakePoints() { return std::move(points_); }
 
 private:
-
     TDateTime periodFrom_;
     TDateTime periodTo_;
     TTrackSlots slots_;
     int hourCount_;
     int hoursDone_ = 0;
     TTrackPointSet points_;
-    std::vector<TTrackCacheRec> buffer_;
 };

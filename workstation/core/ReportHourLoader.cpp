@@ -3,6 +3,7 @@
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/core/ReportHourSource.h"
+#include "workstation/core/ThreadScratch.h"
 
 #include <QScopeGuard>
 
@@ -45,9 +46,13 @@ public:
     }
 
 private:
+    // A month of an object's rows: kept from object to object, so that the
+    // rows of the next run do not grow a fresh vector row by row.
+    struct TRunRowsTag;
+    TThreadScratch<TTrackCacheRec, TRunRowsTag, std::size_t(64) << 20> scratch_;
     qint64 first_ = 0;
     qint64 last_ = -1;
-    std::vector<TTrackCacheRec> rows_;
+    std::vector<TTrackCacheRec> &rows_ = scratch_.Items();
 };
 
 } // namespace
@@ -106,14 +111,16 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     const TDateTime askBefore = now + OneHour;
     const TDateTime storeBefore = now - OneHour;
     // The hours the cache has not got go to the server in runs of
-    // consecutive hours, one request per run.
-    std::vector<char> ask(std::size_t(hours), 0);
+    // consecutive hours, one request per run. A cached hour is read without
+    // asking first whether its file is there; the hours after one that the
+    // cache could not give are looked up to make its run.
     std::vector<QString> files(static_cast<std::size_t>(hours));
-    for (int i = 0; i < hours; ++i) {
-        const qint64 hour = firstHour + i;
-        files[std::size_t(i)] = HourFilePath(folder, hour);
-        ask[std::size_t(i)] = HourStartOf(hour) < askBefore && (request.IgnoreCache || !HourFileUsable(files[std::size_t(i)]));
-    }
+    for (int i = 0; i < hours; ++i)
+        files[std::size_t(i)] = HourFilePath(folder, firstHour + i);
+    const auto missing = [&](int i) {
+        return HourStartOf(firstHour + i) < askBefore &&
+               (request.IgnoreCache || !HourFileUsable(files[std::size_t(i)]));
+    };
     // While a run's rows arrive the bar follows them; the text stays the object's.
     int reached = -1;
     source_.OnHourReached = [&](qint64 hour) {
@@ -131,14 +138,13 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
         const qint64 hour = firstHour + i;
         const QString &file = files[std::size_t(i)];
         const TDateTime start = HourStartOf(hour);
-        if ((ask[std::size_t(i)] || request.IgnoreCache || !builder.ReadCachedHour(file, hour)) &&
-            start < askBefore) {
+        if ((request.IgnoreCache || !builder.ReadCachedHour(file, hour)) && start < askBefore) {
             if (!run.Holds(hour)) {
                 // A cached hour that could not be read after all is asked alone.
                 int last = i;
-                while (ask[std::size_t(i)] && last + 1 < hours && ask[std::size_t(last + 1)] &&
-                       last - i + 1 < source_.HoursPerRequest())
-                    ++last;
+                if (missing(i))
+                    while (last + 1 < hours && last - i + 1 < source_.HoursPerRequest() && missing(last + 1))
+                        ++last;
                 run.Fetch(source_, hour, firstHour + last);
             }
             const std::span<const TTrackCacheRec> rows = run.Rows(hour);

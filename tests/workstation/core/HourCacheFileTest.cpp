@@ -409,3 +409,61 @@ TEST(HourCachePath, DamagedHoursAreLoadedAgainAndHugeOnesReadInBoundedMemory) {
     });
     EXPECT_EQ(outcome, 0);
 }
+
+// An hour without rows is an empty file from the first write on, with the
+// permissions of any other hour file and no temporary file left; written
+// again it replaces what was there (a fuller hour, or an empty one too old
+// to be trusted, which then counts from the new write).
+TEST(HourCacheFiles, AnHourWithoutRowsIsWrittenAsAnEmptyFile) {
+    QTemporaryDir dir;
+    const QString full = dir.filePath("05_03_24_10");
+    const QString empty = dir.filePath("05_03_24_11");
+    ASSERT_TRUE(WriteHourFile(full, Hour(March5 + 10 * OneHour, 3)));
+    ASSERT_TRUE(WriteHourFile(empty, {}));
+    EXPECT_EQ(QFile(empty).size(), 0);
+    EXPECT_EQ(QFile(empty).permissions(), QFile(full).permissions());
+    std::vector<TTrackCacheRec> records{Record(0)};
+    EXPECT_TRUE(ReadHourFile(empty, records));
+    EXPECT_TRUE(records.empty());
+
+    ASSERT_TRUE(WriteHourFile(full, {}));
+    EXPECT_EQ(QFile(full).size(), 0);
+
+    SetAge(empty, 7 * Day);
+    ASSERT_FALSE(ReadHourFile(empty, records));
+    ASSERT_TRUE(WriteHourFile(empty, {}));
+    EXPECT_TRUE(ReadHourFile(empty, records));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"05_03_24_10", "05_03_24_11"}));
+}
+
+// Hours of different sizes, read one after another by one path and then by
+// the next (the read buffer goes on from hour to hour and object to object),
+// each give exactly their own records.
+TEST(HourCachePath, HoursReadOneAfterAnotherGiveTheirOwnRecords) {
+    QTemporaryDir dir;
+    const qint64 first = HourIndexOf(March5);
+    const int sizes[] = {360, 3, 0, 50, 360, 1};
+    std::vector<std::vector<TTrackCacheRec>> hours;
+    for (int h = 0; h < int(std::size(sizes)); ++h) {
+        hours.push_back(Hour(HourStartOf(first + h), sizes[h]));
+        for (std::size_t i = 0; i < hours.back().size(); ++i)
+            hours.back()[i].O_X = float(h * 1000 + int(i)) / 100;
+        ASSERT_TRUE(WriteHourFile(HourFilePath(dir.path(), first + h), hours.back()));
+    }
+    const auto check = [&](const std::vector<int> &order) {
+        TPathPointsBuilder builder(March5, March5 + 1, TTrackSlots{}, 24);
+        std::vector<TTrackCacheRec> expected;
+        for (const int h : order) {
+            ASSERT_TRUE(builder.ReadCachedHour(HourFilePath(dir.path(), first + h), first + h)) << h;
+            expected.insert(expected.end(), hours[std::size_t(h)].begin(), hours[std::size_t(h)].end());
+        }
+        ASSERT_EQ(builder.Points().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(builder.Points()[i].REG_TIME, expected[i].REG_TIME) << i;
+            EXPECT_EQ(builder.Points()[i].O_X, expected[i].O_X) << i;
+        }
+    };
+    check({0, 1, 2, 3});
+    check({4, 5, 3, 1});
+    check({2, 0, 5});
+}

@@ -3,6 +3,7 @@
 // hour loop into an empty hour cache, against fetching the same rows with
 // one query per object over the whole period. Both in the same run.
 
+#include "bench/workstation/reports/ServedFleet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -39,23 +40,9 @@ struct TServedFleet {
     TServedFleet() {
         FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
         const QString path = sandbox.StandinDatabase();
-        {
-            DbConnection writing;
-            writing.SetDatabaseName(path);
-            writing.SetAccount(ServiceSettings::Load().Workstation());
-            writing.Connect();
-            FleetWriter writer(writing);
-            writer.ReplaceCatalogue(model.Catalogue());
-            for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
-                writer.WriteTrack(model.Catalogue().Objects[i].Id, model.Track(i).Rows);
-                ids.push_back(model.Catalogue().Objects[i].Id);
-            }
-            writer.Commit();
-        }
-        session.SetDatabaseName(sandbox.ThroughServer(path));
-        session.SetAccount(ServiceSettings::Load().Workstation());
-        session.Connect();
-        trackQuery.SetSQL(QString::fromLatin1(ServerSql::TrackOfReports));
+        WriteServedFleet(model, path,
+                         [&](std::size_t i, const ObjectTrack &) { ids.push_back(model.Catalogue().Objects[i].Id); });
+        ConnectTrackQuery(session, trackQuery, sandbox.ThroughServer(path));
         from = model.From();
         to = model.Until();
     }
@@ -77,25 +64,8 @@ TServedFleet &Fleet() {
     return *theFleet;
 }
 
-// One query per object over the period, its rows as cache records.
 qint64 FetchOncePerObject(TServedFleet &fleet) {
-    qint64 rows = 0;
-    std::vector<TTrackCacheRec> records;
-    fleet.read.Start();
-    for (const quint64 id : fleet.ids) {
-        records.clear();
-        fleet.trackQuery.ParamByName(QStringLiteral("GR_ID")).SetAsInt64(qint64(id));
-        fleet.trackQuery.ParamByName(QStringLiteral("FROMTIME")).SetAsDateTime(fleet.from);
-        fleet.trackQuery.ParamByName(QStringLiteral("TOTIME")).SetAsDateTime(fleet.to);
-        fleet.trackQuery.Open();
-        for (; !fleet.trackQuery.Eof(); fleet.trackQuery.Next())
-            records.push_back(TrackRowRecord(fleet.trackQuery));
-        fleet.trackQuery.Close();
-        rows += qint64(records.size());
-        benchmark::DoNotOptimize(records.data());
-    }
-    fleet.read.Commit();
-    return rows;
+    return ::FetchOncePerObject(fleet.trackQuery, fleet.read, fleet.ids, fleet.from, fleet.to);
 }
 
 // Every object's hours through the reports' loop into an empty cache; every
