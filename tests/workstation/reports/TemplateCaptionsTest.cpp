@@ -79,17 +79,25 @@ TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
                 for (const TReportView &view : band.Views) {
                     if (view.Kind != TReportView::TKind::Memo || !view.WordWrap)
                         continue;
-                    // The template's own text in Russian, its labels filled in.
-                    QList<QStringList> texts;
-                    QStringList own;
+                    // The template's own text in Russian, its labels filled in,
+                    // in each translation a message has in the catalogues.
+                    QList<QStringList> variants;
+                    qsizetype count = 1;
                     for (const QString &line : view.Memo) {
                         const QString key = QString(line).remove('[').remove(']').trimmed();
                         QStringList russianLines = russian.values(line);
                         for (const QString &caption : captions.values(key))
                             russianLines << russian.values(caption);
-                        own << (russianLines.isEmpty() ? line : russianLines.first());
+                        variants << (russianLines.isEmpty() ? QStringList{line} : russianLines);
+                        count = std::max(count, variants.last().size());
                     }
-                    texts << own;
+                    QList<QStringList> texts;
+                    for (qsizetype k = 0; k < count; ++k) {
+                        QStringList text;
+                        for (const QStringList &lines : variants)
+                            text << lines[std::min(k, lines.size() - 1)];
+                        texts << text;
+                    }
                     for (const QStringList &text : texts) {
                         if (text.join(QString()).contains('[') || text.join(QString()).trimmed().isEmpty())
                             continue;
