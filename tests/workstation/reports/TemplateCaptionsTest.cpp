@@ -1,9 +1,9 @@
 #include "platform/report/MemoLayout.h"
 #include "platform/report/TemplateXml.h"
+#include "tests/support/FileText.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QMultiHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -15,10 +15,7 @@ namespace {
 
 const QString Sources = QStringLiteral(KALVISTO_SOURCE_DIR);
 
-QString ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+QString ReadAll(const QString &path) { return QString::fromUtf8(FileText(path)); }
 
 QString Unescaped(QString text) { return text.replace("\\\"", "\"").replace("\\\\", "\\"); }
 
