@@ -1,5 +1,7 @@
 #include "platform/chart/ChartPie.h"
 
+#include "platform/fonts/FontFaces.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,7 +24,7 @@ constexpr double LegendShare = 0.7;
 constexpr double ArcStep = std::numbers::pi / 90;
 
 QFont LegendFont() {
-    QFont font(QStringLiteral("Arial"));
+    QFont font = FontFaces::Font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     font.setBold(true);
     return font;

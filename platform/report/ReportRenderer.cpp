@@ -1,7 +1,8 @@
 #include "platform/report/ReportRenderer.h"
 
-#include <QPaintDevice>
 #include <QPainter>
+
+#include <algorithm>
 
 QColor ColorOf(TColor color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }
 
@@ -15,13 +16,35 @@ QPen PenOf(const TReportFrame &frame) {
 
 } // namespace
 
+namespace {
+
+QRectF BoxOf(const TReportView &view) { return {view.X, view.Y, view.Width, view.Height}; }
+
+bool Opaque(const TReportView &view) { return view.FillColor != clNone && view.Kind != TReportView::TKind::Line; }
+
+} // namespace
+
+// A filled view hides what the views before it drew there: their lines of
+// text under it are left out, so a PDF carries no text that nobody sees.
 void TReportRenderer::DrawPage(QPainter &painter, const TPreparedPage &page) {
-    for (const TReportView &view : page.Views)
+    std::vector<qsizetype> opaque;
+    for (qsizetype i = 0; i < page.Views.size(); ++i)
+        if (Opaque(page.Views[i]))
+            opaque.push_back(i);
+    for (qsizetype i = 0; i < page.Views.size(); ++i) {
+        const TReportView &view = page.Views[i];
+        const QRectF box = BoxOf(view);
+        hidden_.clear();
+        for (auto later = std::upper_bound(opaque.begin(), opaque.end(), i); later != opaque.end(); ++later)
+            if (BoxOf(page.Views[*later]).intersects(box))
+                hidden_.push_back(BoxOf(page.Views[*later]));
         DrawView(painter, view);
+    }
+    hidden_.clear();
 }
 
 void TReportRenderer::DrawView(QPainter &painter, const TReportView &view) {
-    const QRectF box(view.X, view.Y, view.Width, view.Height);
+    const QRectF box = BoxOf(view);
     painter.save();
     switch (view.Kind) {
     case TReportView::TKind::Memo:
@@ -52,16 +75,17 @@ void TReportRenderer::DrawText(QPainter &painter, const TReportView &view, const
     if (view.Memo.isEmpty())
         return;
     const QFontMetricsF &metrics = layout_.Metrics(view.Font);
-    QFont font = TMemoLayout::FontOf(view.Font);
-    // Points resolve against the device's resolution, which the transform already covers.
-    font.setPointSizeF(font.pointSizeF() * 96.0 / painter.device()->logicalDpiY());
-    painter.setFont(font);
+    // Pixel sizes are template pixels, which the transform maps to the device.
+    painter.setFont(TMemoLayout::FontOf(view.Font));
     painter.setPen(ColorOf(view.Font.Color));
     painter.setClipRect(box, Qt::IntersectClip);
 
-    const double block = view.Memo.size() * metrics.lineSpacing();
+    // Lines more than the view holds start at its top, so the first stay seen.
+    const double block = layout_.BlockHeight(view.Font, int(view.Memo.size()));
     double y = box.top() + TMemoLayout::PaddingY;
-    if (view.VAlign == TVAlign::Center)
+    if (block + 2 * TMemoLayout::PaddingY > box.height())
+        y = box.top() + std::min(TMemoLayout::PaddingY, std::max(0.0, (box.height() - block) / 2));
+    else if (view.VAlign == TVAlign::Center)
         y = box.top() + (box.height() - block) / 2;
     else if (view.VAlign == TVAlign::Bottom)
         y = box.bottom() - TMemoLayout::PaddingY - block;
@@ -74,9 +98,17 @@ void TReportRenderer::DrawText(QPainter &painter, const TReportView &view, const
             x = box.left() + (box.width() - width) / 2;
         else if (view.HAlign == THAlign::Right)
             x = box.right() - TMemoLayout::PaddingX - width;
-        painter.drawText(QPointF(x, y + metrics.ascent()), line);
+        // A word let into the padding still stays within the frame.
+        x = std::max(box.left(), std::min(x, box.right() - width));
+        const QRectF lineBox = QRectF(x, y, width, metrics.lineSpacing()).intersected(box);
+        if (!Hidden(lineBox))
+            painter.drawText(QPointF(x, y + metrics.ascent()), line);
         y += metrics.lineSpacing();
     }
+}
+
+bool TReportRenderer::Hidden(const QRectF &line) const {
+    return std::any_of(hidden_.begin(), hidden_.end(), [&line](const QRectF &cover) { return cover.contains(line); });
 }
 
 void TReportRenderer::DrawFrame(QPainter &painter, const TReportView &view, const QRectF &box) {

@@ -4,6 +4,9 @@
 #include "platform/report/PreparedReport.h"
 
 #include <QColor>
+#include <QRectF>
+
+#include <vector>
 
 class QPainter;
 
@@ -19,9 +22,12 @@ public:
 
 private:
     void DrawText(QPainter &painter, const TReportView &view, const QRectF &box);
+    bool Hidden(const QRectF &line) const;
     static void DrawFrame(QPainter &painter, const TReportView &view, const QRectF &box);
     static void DrawPicture(QPainter &painter, const TReportView &view, const QRectF &box);
     static void DrawShape(QPainter &painter, const TReportView &view, const QRectF &box);
 
     TMemoLayout layout_;
+    // What views drawn later cover of the view being drawn.
+    std::vector<QRectF> hidden_;
 };

@@ -75,7 +75,7 @@ QString LoadingPieLabel(const QString &name, double value, double total) {
     const qint64 minutes = msecs / 60000;
     const double share = total > 0 && value > 0 ? value * 100 / total : 0;
     return name + u' ' + QString::number(minutes / 60) + tr(" h. ") + QString::number(minutes % 60) + tr(" min. ") +
-           QLocale().toString(share, 'f', 1) + QStringLiteral(" %");
+           QLocale().toString(share, 'f', 1) + QStringLiteral("\u00a0%"); // the number keeps its unit on its line
 }
 
 QImage LoadingPieImage(double moving, double stayOn, double stayOff, QSize size, qreal scale) {

@@ -1,5 +1,7 @@
 #include "workstation/reports/trips/LoadingCharts.h"
 
+#include "platform/chart/ChartPie.h"
+
 #include <QLocale>
 #include <QPoint>
 #include <gtest/gtest.h>
@@ -106,15 +108,27 @@ TEST_P(PieLabels, NameWholeHoursMinutesAndShare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PieLabels,
-    testing::Values(LabelCase{"C", 0.25, 1, "Moving time 6 h. 0 min. 25.0 %"},
+    testing::Values(LabelCase{"C", 0.25, 1, "Moving time 6 h. 0 min. 25.0\u00a0%"},
                     LabelCase{"C", 1 + 2 / 24.0 + 5 / 1440.0, 2 + 4 / 24.0 + 10 / 1440.0,
-                              "Moving time 26 h. 5 min. 50.0 %"},
-                    LabelCase{"C", 1 / 1440.0, 3 / 1440.0, "Moving time 0 h. 1 min. 33.3 %"},
-                    LabelCase{"C", 59.6 / 86400, 100, "Moving time 0 h. 0 min. 0.0 %"},
-                    LabelCase{"C", 0, 0, "Moving time 0 h. 0 min. 0.0 %"}, // nothing to divide by
-                    LabelCase{"C", 0.5, 0.5, "Moving time 12 h. 0 min. 100.0 %"},
-                    LabelCase{"C", 1 + 6 / 24.0 + 20 / 1440.0, 2.5, "Moving time 30 h. 20 min. 50.6 %"},
-                    LabelCase{"ru_RU", 0.125, 1, "Moving time 3 h. 0 min. 12,5 %"}));
+                              "Moving time 26 h. 5 min. 50.0\u00a0%"},
+                    LabelCase{"C", 1 / 1440.0, 3 / 1440.0, "Moving time 0 h. 1 min. 33.3\u00a0%"},
+                    LabelCase{"C", 59.6 / 86400, 100, "Moving time 0 h. 0 min. 0.0\u00a0%"},
+                    LabelCase{"C", 0, 0, "Moving time 0 h. 0 min. 0.0\u00a0%"}, // nothing to divide by
+                    LabelCase{"C", 0.5, 0.5, "Moving time 12 h. 0 min. 100.0\u00a0%"},
+                    LabelCase{"C", 1 + 6 / 24.0 + 20 / 1440.0, 2.5, "Moving time 30 h. 20 min. 50.6\u00a0%"},
+                    LabelCase{"ru_RU", 0.125, 1, "Moving time 3 h. 0 min. 12,5\u00a0%"}));
+
+// The share and its per cent sign stay on one line of the legend, whatever
+// width the legend gets.
+TEST(LoadingPie, TheShareKeepsItsPercentSignOnItsLine) {
+    const std::vector<TPieSlice> slices{
+        {LoadingPieLabel(QStringLiteral("Parking (the engine is got)"), 0.3, 1.4), 1, Qt::blue},
+        {LoadingPieLabel(QStringLiteral("Moving time"), 0.2, 1.4), 1, Qt::green}};
+    for (int width = 120; width <= 420; width += 4)
+        for (const QStringList &lines : ChartPie::LegendLines(QSizeF(width, 140), slices))
+            for (const QString &line : lines)
+                EXPECT_FALSE(line.startsWith(u'%')) << width << ' ' << lines.join(u'|').toStdString();
+}
 
 TEST(LoadingPie, AllTimesZeroStillDrawsThePicture) {
     const QImage image = LoadingPieImage(0, 0, 0);

@@ -1,0 +1,121 @@
+#include "platform/report/MemoLayout.h"
+#include "platform/report/TemplateXml.h"
+#include "tests/support/FileText.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QMultiHash>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+// The captions of every built-in template laid out in Russian at the
+// program's fonts, as the preparation lays them out: a word is never broken
+// inside, and a memo that does not grow holds all its lines.
+namespace {
+
+const QString Sources = QStringLiteral(KALVISTO_SOURCE_DIR);
+
+QString ReadAll(const QString &path) { return QString::fromUtf8(FileText(path)); }
+
+QString Unescaped(QString text) { return text.replace("\\\"", "\"").replace("\\\\", "\\"); }
+
+// Every single-line message of the Russian catalogues.
+QMultiHash<QString, QString> Russian() {
+    QMultiHash<QString, QString> catalogue;
+    static const QRegularExpression entry(R"re(msgid "((?:[^"\\]|\\.)+)"\nmsgstr "((?:[^"\\]|\\.)+)")re");
+    for (const QString &name : QDir(Sources + "/translations/ru").entryList({"*.po"})) {
+        const QString text = ReadAll(Sources + "/translations/ru/" + name);
+        for (auto match = entry.globalMatch(text); match.hasNext();) {
+            const auto found = match.next();
+            catalogue.insert(Unescaped(found.captured(1)), Unescaped(found.captured(2)));
+        }
+    }
+    return catalogue;
+}
+
+// The label variables a report family's code gives,
+// `{QStringLiteral("L_FINALVOLUME"), Label(QT_TR_NOOP("Final volume"))}`.
+QMultiHash<QString, QString> CaptionsOf(const QString &folder) {
+    QMultiHash<QString, QString> captions;
+    static const QRegularExpression pair(
+        R"re(QStringLiteral\("(L_[A-Za-z0-9_%]+)"\)\s*,\s*(?:Label\()?QT_TR_NOOP\("((?:[^"\\]|\\.)+)"\))re");
+    for (const QString &name : QDir(folder).entryList({"*.cpp"})) {
+        const QString text = ReadAll(folder + '/' + name);
+        for (auto match = pair.globalMatch(text); match.hasNext();) {
+            const auto found = match.next();
+            captions.insert(found.captured(1), Unescaped(found.captured(2)));
+        }
+    }
+    return captions;
+}
+
+// The places a line may end, as the engine takes them.
+QStringList Tokens(const QString &text) {
+    static const QRegularExpression afterHyphen(R"((?<=\w-)(?=\w))");
+    QStringList tokens;
+    for (const QString &word : text.split(' ', Qt::SkipEmptyParts))
+        tokens << word.split(afterHyphen);
+    return tokens;
+}
+
+} // namespace
+
+TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
+    const QMultiHash<QString, QString> russian = Russian();
+    ASSERT_FALSE(russian.isEmpty());
+    TMemoLayout layout;
+    QStringList faults;
+    int checked = 0;
+    QDirIterator files(Sources + "/workstation/reports", {"*.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QMultiHash<QString, QString> captions = CaptionsOf(QFileInfo(file).path());
+        const TReportTemplate tpl = TemplateXml::LoadFile(file);
+        for (const TReportPage &page : tpl.Pages)
+            for (const TReportBand &band : page.Bands)
+                for (const TReportView &view : band.Views) {
+                    if (view.Kind != TReportView::TKind::Memo || !view.WordWrap)
+                        continue;
+                    // The template's own text in Russian, its labels filled in,
+                    // in each translation a message has in the catalogues.
+                    QList<QStringList> variants;
+                    qsizetype count = 1;
+                    for (const QString &line : view.Memo) {
+                        const QString key = QString(line).remove('[').remove(']').trimmed();
+                        QStringList russianLines = russian.values(line);
+                        for (const QString &caption : captions.values(key))
+                            russianLines << russian.values(caption);
+                        variants << (russianLines.isEmpty() ? QStringList{line} : russianLines);
+                        count = std::max(count, variants.last().size());
+                    }
+                    QList<QStringList> texts;
+                    for (qsizetype k = 0; k < count; ++k) {
+                        QStringList text;
+                        for (const QStringList &lines : variants)
+                            text << lines[std::min(k, lines.size() - 1)];
+                        texts << text;
+                    }
+                    for (const QStringList &text : texts) {
+                        if (text.join(QString()).contains('[') || text.join(QString()).trimmed().isEmpty())
+                            continue;
+                        ++checked;
+                        QStringList lines = layout.BreakLines(text, view.Font, view.Width, true);
+                        for (QString &line : lines)
+                            line.remove(ParagraphEnd);
+                        const QString where = QString("%1 %2 (%3 wide, %4 high): ")
+                                                  .arg(QFileInfo(file).fileName(), view.Name)
+                                                  .arg(view.Width)
+                                                  .arg(view.Height);
+                        QStringList printed;
+                        for (const QString &line : lines)
+                            printed << Tokens(line);
+                        if (printed != Tokens(text.join(' ')))
+                            faults << where + "broken inside a word: " + lines.join(" | ");
+                        if (!view.Stretch && layout.BlockHeight(view.Font, int(lines.size())) > view.Height + 1)
+                            faults << where + QString("%1 lines do not fit: ").arg(lines.size()) + lines.join(" | ");
+                    }
+                }
+    }
+    EXPECT_GT(checked, 300);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
