@@ -4,7 +4,9 @@
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/ObjectRecord.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 TObjectSettings TObjectSettings::Of(const TSMovePoint &object) {
@@ -18,6 +20,21 @@ namespace {
 
 const QString GroupsSection = QStringLiteral("Groups");
 const QString PlacesSection = QStringLiteral("ObjToGr");
+
+QString Tr(const char *text) { return QCoreApplication::translate("GroupsFile", text); }
+
+// The file's text, checked for what the program never writes.
+QString CheckedText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EGroupsFileError(Tr("The groups file %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QString text = QString::fromUtf8(file.readAll());
+    if (const qsizetype line = IniDocument::FirstForeignLine(text))
+        throw EGroupsFileError(Tr("The groups file %1, line %2: the line is no part of a settings file; the file is "
+                                  "damaged.")
+                                   .arg(QDir::toNativeSeparators(path), QString::number(line)));
+    return text;
+}
 
 QString GroupSection(int number) { return QStringLiteral("Gr") + QString::number(number); }
 
@@ -81,7 +98,10 @@ std::optional<qint64> ParseObjectId(const QString &text) {
 std::optional<TGroupsFileData> Read(const QString &path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    const TMemIniFile file(path);
+    const TTextIniFile file(path, CheckedText(path));
+    if (!file.SectionExists(GroupsSection))
+        throw EGroupsFileError(Tr("The groups file %1 has no [Groups] section; the file is damaged.")
+                                   .arg(QDir::toNativeSeparators(path)));
     TGroupsFileData data;
     for (const QString &name : file.ReadSection(GroupsSection))
         data.Groups.push_back(ReadGroup(file, name));
@@ -96,6 +116,7 @@ void Write(const QString &path, const std::vector<TGroupEntry> &groups) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     TMemIniFile file(path, TMemIniFile::Empty);
     file.SetSync(TAtomicFile::SyncLater);
+    file.AddSection(GroupsSection);
     for (const TGroupEntry &group : groups) {
         WriteGroup(file, group);
         for (const TGroupMember &member : group.Members) {
