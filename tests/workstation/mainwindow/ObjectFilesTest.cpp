@@ -8,6 +8,7 @@
 #include "workstation/mainwindow/GroupsFile.h"
 #include "workstation/mainwindow/ObjectStateFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 #include "tests/support/MemoryBound.h"
 #include "tests/support/QtPrinters.h"
 
@@ -137,9 +138,6 @@ TEST_F(GroupsFileTest, ReadingTakesDefaultsAndSkipsWhatIsNotAnIdentifier) {
 TEST_F(GroupsFileTest, ADamagedFileIsRefusedNamingTheFileAndTheLine) {
     GroupsFile::Write(Path(), {NewGroup("Город", 1, true), NewGroup("Склад", 2, false)});
     const QByteArray valid = Bytes(Path());
-    QByteArray utf16;
-    for (char c : valid)
-        utf16 += QByteArray(1, c) + '\0';
     const struct {
         const char *name;
         QByteArray text;
@@ -147,7 +145,7 @@ TEST_F(GroupsFileTest, ADamagedFileIsRefusedNamingTheFileAndTheLine) {
     } cases[] = {
         {"nul", QByteArray(300, '\0'), "line 1:"},
         {"nul-inside", QByteArray(valid).replace("Visible=1", QByteArray("Vis\0ble=1", 9)), "line 7:"},
-        {"utf16", utf16, "line 1:"},
+        {"utf16", AsUtf16(valid), "line 1:"},
         {"garbage", QByteArray("\x8f\x12#!kq\x01\x02\nzz\n\xff\xfe"), "line 1:"},
         {"shift-out", valid.mid(2), "line 1:"},
         {"shift-in", "\xef\x01" + valid, "line 1:"},

@@ -201,7 +201,22 @@ TEST_F(ZoneFilesTest, PointFileZonesTakeWhatTheyLeaveOutFromTheZoneBefore) {
     EXPECT_TRUE(ZoneFiles::ReadChpFile(Path("missing.chp")).empty());
 }
 
+// Bad values and damage: none reads as an empty list or a zone without its
+// points; each is refused with the file and the line or section where it
+// breaks.
 TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
+    QByteArray list;
+    {
+        TZonesList zones{{0, Polygon(30)}, {1, Polygon(3)}};
+        ZoneFiles::WriteZoneList(zones, Path("list.zlt"));
+        list = FileText(Path("list.zlt"));
+    }
+    const QByteArray cpl = "[Points]\n1=A\n2=B\n[A]\nName=Gate\nRadius=40\nLat=55.5\nLong=37.25\n"
+                           "[B]\nName=Yard\nLat=55.6\nLong=37.3\n";
+    QByteArray nuls(400, '\0');
+    QByteArray garbage;
+    for (int i = 0; i < 300; ++i)
+        garbage += char((i * 73 + 11) % 251 + 1);
     struct Case {
         const char *name;
         QByteArray text;
@@ -214,6 +229,32 @@ TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
         {"half.zlt", "[Main]\nNum=1\n[0]\nPts0=55.5,;\nPtsN=1\n", ZoneFiles::ReadZoneList, "[0]"},
         {"odd.chp", "Name=A\nPExt=(1,2,3)\nPrms\n", ZoneFiles::ReadChpFile, "line 2: "},
         {"nan.chp", "Name=A\nPrms\nPExt=(1,2,3,four)\nPrms\n", ZoneFiles::ReadChpFile, "line 3: \"four\""},
+        // cut inside the last zone's points: a zone without its points
+        {"cut-in-zone.zlt", list.left(list.lastIndexOf("Pts0=")), ZoneFiles::ReadZoneList, "[1]: the key PtsN"},
+        {"cut-key.zlt", list.left(list.lastIndexOf("PtsN=") + 3), ZoneFiles::ReadZoneList, "line "},
+        {"cut-zones.zlt", list.left(list.indexOf("[1]")), ZoneFiles::ReadZoneList, "names 2 zones"},
+        {"num.zlt", QByteArray(list).replace("Num=2", "Num=abc"), ZoneFiles::ReadZoneList, "[Main]: the key Num"},
+        {"no-num.zlt", "[0]\nName=X\nPtsN=1\n", ZoneFiles::ReadZoneList, "[Main]: the key Num"},
+        {"big.zlt", "[Main]\nNum=2000000000\n[0]\nName=X\nPtsN=1\n", ZoneFiles::ReadZoneList, "names 2000000000"},
+        {"garbage.zlt", garbage, ZoneFiles::ReadZoneList, "line 1:"},
+        {"nul.zlt", nuls, ZoneFiles::ReadZoneList, "line 1:"},
+        {"nul-inside.zlt", QByteArray(list).replace("Type=1", QByteArray("Ty\0e=1", 6)), ZoneFiles::ReadZoneList,
+         "line 6:"},
+        {"utf16.zlt", AsUtf16(list), ZoneFiles::ReadZoneList, "line 1:"},
+        {"shift-out.zlt", list.mid(2), ZoneFiles::ReadZoneList, "line 1:"},
+        {"shift-in.zlt", "\r\x1a" + list, ZoneFiles::ReadZoneList, "line 1:"},
+        {"radius.zlt", QByteArray(list).replace("Rad=100", "Rad=-2147483648"), ZoneFiles::ReadZoneList,
+         "[0]: the radius -2147483648"},
+        {"garbage.cpl", garbage, ZoneFiles::ReadCplFile, "line 1:"},
+        {"nul.cpl", nuls, ZoneFiles::ReadCplFile, "line 1:"},
+        {"shift-out.cpl", cpl.mid(2), ZoneFiles::ReadCplFile, "line 1:"},
+        {"no-points.cpl", QByteArray(cpl).replace("[Points]", "[Pints]"), ZoneFiles::ReadCplFile, "[Points]"},
+        {"nan.cpl", QByteArray(cpl).replace("Lat=55.5", "Lat=nan"), ZoneFiles::ReadCplFile, "[A]: the value Lat"},
+        {"inf.cpl", QByteArray(cpl).replace("Long=37.3", "Long=-inf"), ZoneFiles::ReadCplFile, "[B]: the value Long"},
+        {"radius.cpl", QByteArray(cpl).replace("Radius=40", "Radius=-2147483648"), ZoneFiles::ReadCplFile,
+         "[A]: the radius -2147483648"},
+        {"garbage.chp", garbage, ZoneFiles::ReadChpFile, "no zone"},
+        {"nul.chp", "Name=A\nPExt=(55,37)\n" + nuls + "\nPrms\n", ZoneFiles::ReadChpFile, "line 3:"},
     };
     for (const Case &c : cases) {
         const QString path = Write(c.name, c.text);
@@ -222,7 +263,7 @@ TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
             ADD_FAILURE() << c.name << " was read";
         } catch (const EZoneFileError &error) {
             EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(path))) << error.Message().toStdString();
-            EXPECT_TRUE(error.Message().contains(c.place)) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(c.place)) << c.name << ": " << error.Message().toStdString();
         }
     }
     // A folder where the file should be cannot be read, also by the super-user.
@@ -320,70 +361,6 @@ TEST_F(ZoneFilesTest, HostileFilesGiveTheirZonesOrAnErrorNamingTheFileInBoundedM
             }
         });
         EXPECT_EQ(outcome, c.expect) << c.name;
-    }
-}
-
-// Damaged files: none reads as an empty list or a zone without its points;
-// each is refused with the file and the line or section where it breaks.
-TEST_F(ZoneFilesTest, DamagedFilesAreRefusedNamingTheFileAndThePlace) {
-    QByteArray list;
-    {
-        TZonesList zones{{0, Polygon(30)}, {1, Polygon(3)}};
-        ZoneFiles::WriteZoneList(zones, Path("list.zlt"));
-        list = FileText(Path("list.zlt"));
-    }
-    const QByteArray cpl = "[Points]\n1=A\n2=B\n[A]\nName=Gate\nRadius=40\nLat=55.5\nLong=37.25\n"
-                           "[B]\nName=Yard\nLat=55.6\nLong=37.3\n";
-    QByteArray nuls(400, '\0');
-    QByteArray garbage;
-    for (int i = 0; i < 300; ++i)
-        garbage += char((i * 73 + 11) % 251 + 1);
-    QByteArray utf16;
-    for (char c : list)
-        utf16 += QByteArray(1, c) + '\0';
-    struct Case {
-        const char *name;
-        QByteArray text;
-        std::vector<TZone> (*read)(const QString &);
-        QString place;
-    };
-    const Case cases[] = {
-        // cut inside the last zone's points: a zone without its points
-        {"cut-in-zone.zlt", list.left(list.lastIndexOf("Pts0=")), ZoneFiles::ReadZoneList, "[1]: the key PtsN"},
-        {"cut-key.zlt", list.left(list.lastIndexOf("PtsN=") + 3), ZoneFiles::ReadZoneList, "line "},
-        {"cut-zones.zlt", list.left(list.indexOf("[1]")), ZoneFiles::ReadZoneList, "names 2 zones"},
-        {"num.zlt", QByteArray(list).replace("Num=2", "Num=abc"), ZoneFiles::ReadZoneList, "[Main]: the key Num"},
-        {"no-num.zlt", "[0]\nName=X\nPtsN=1\n", ZoneFiles::ReadZoneList, "[Main]: the key Num"},
-        {"big.zlt", "[Main]\nNum=2000000000\n[0]\nName=X\nPtsN=1\n", ZoneFiles::ReadZoneList, "names 2000000000"},
-        {"garbage.zlt", garbage, ZoneFiles::ReadZoneList, "line 1:"},
-        {"nul.zlt", nuls, ZoneFiles::ReadZoneList, "line 1:"},
-        {"nul-inside.zlt", QByteArray(list).replace("Type=1", QByteArray("Ty\0e=1", 6)), ZoneFiles::ReadZoneList,
-         "line 6:"},
-        {"utf16.zlt", utf16, ZoneFiles::ReadZoneList, "line 1:"},
-        {"shift-out.zlt", list.mid(2), ZoneFiles::ReadZoneList, "line 1:"},
-        {"shift-in.zlt", "\r\x1a" + list, ZoneFiles::ReadZoneList, "line 1:"},
-        {"radius.zlt", QByteArray(list).replace("Rad=100", "Rad=-2147483648"), ZoneFiles::ReadZoneList,
-         "[0]: the radius -2147483648"},
-        {"garbage.cpl", garbage, ZoneFiles::ReadCplFile, "line 1:"},
-        {"nul.cpl", nuls, ZoneFiles::ReadCplFile, "line 1:"},
-        {"shift-out.cpl", cpl.mid(2), ZoneFiles::ReadCplFile, "line 1:"},
-        {"no-points.cpl", QByteArray(cpl).replace("[Points]", "[Pints]"), ZoneFiles::ReadCplFile, "[Points]"},
-        {"nan.cpl", QByteArray(cpl).replace("Lat=55.5", "Lat=nan"), ZoneFiles::ReadCplFile, "[A]: the value Lat"},
-        {"inf.cpl", QByteArray(cpl).replace("Long=37.3", "Long=-inf"), ZoneFiles::ReadCplFile, "[B]: the value Long"},
-        {"radius.cpl", QByteArray(cpl).replace("Radius=40", "Radius=-2147483648"), ZoneFiles::ReadCplFile,
-         "[A]: the radius -2147483648"},
-        {"garbage.chp", garbage, ZoneFiles::ReadChpFile, "no zone"},
-        {"nul.chp", "Name=A\nPExt=(55,37)\n" + nuls + "\nPrms\n", ZoneFiles::ReadChpFile, "line 3:"},
-    };
-    for (const Case &c : cases) {
-        const QString path = Write(c.name, c.text);
-        try {
-            const std::vector<TZone> zones = c.read(path);
-            ADD_FAILURE() << c.name << " was read into " << zones.size() << " zones";
-        } catch (const EZoneFileError &error) {
-            EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(path))) << error.Message().toStdString();
-            EXPECT_TRUE(error.Message().contains(c.place)) << c.name << ": " << error.Message().toStdString();
-        }
     }
 }
 
