@@ -2,11 +2,12 @@
 
 #include "platform/datetime/FloatFormat.h"
 #include "workstation/core/PlaceRange.h"
-#include "workstation/map/ZoneFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+EZoneFileError::EZoneFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 namespace ZoneFileParts {
 

@@ -4,6 +4,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <stdexcept>
+
+// A geofence file could not be read or written; the message names the file
+// and, for a bad value, the place in it.
+class EZoneFileError : public std::runtime_error {
+public:
+    explicit EZoneFileError(const QString &message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
 
 // What the readers of the geofence files share.
 namespace ZoneFileParts {

@@ -125,8 +125,6 @@ QString PointText(const TZonePoint &point) {
 
 } // namespace
 
-EZoneFileError::EZoneFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
-
 namespace ZoneFiles {
 
 QString DecodeText(const QByteArray &bytes) {
