@@ -107,7 +107,8 @@ fi
 sed -i "/^\[1025\]/,/^\[/ s|^Shema=.*|Shema=$tiles_scheme|" "$catalogue"
 registry=${XDG_CONFIG_HOME:-$HOME/.config}/Tovrin/Kalvisto/registry.ini
 if ! grep -qiF '[SOFTWARE\Tovrin\Kalvisto\Disp\Maps]' "$registry" 2>/dev/null; then
-    mkdir -p "$(dirname "$registry")"
+    # as the program makes it: the store holds remembered logins
+    mkdir -p -m 700 "$(dirname "$registry")"
     { printf '\n[SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Maps]\n'
       printf '%s\n' "ViewMoveTail=int:1" "ViewZones=int:1" \
         "ViewVectors=int:1" "ViewCP=int:1" "ViewIcons=int:1" "MapSource=int:2" "MapBitOptions=int:3" \

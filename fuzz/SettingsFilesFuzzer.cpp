@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString path = FuzzInput::AsFile(data + 1, size - 1, QStringLiteral("input.ini"));
     switch (which) {
     case 0:
-        GroupsFile::Read(path);
+        try {
+            GroupsFile::Read(path);
+        } catch (const EGroupsFileError &) {
+        }
         break;
     case 1:
         ReadStates(path);

@@ -32,6 +32,8 @@ TARGETS=(
     "settings_files_fuzzer settings-files 65536"
     "track_files_fuzzer track-files 65536"
     "answers_fuzzer answers 65536"
+    "report_files_fuzzer report-files 65536"
+    "options_files_fuzzer options-files 65536"
 )
 WANTED=("$@")
 

@@ -1,6 +1,9 @@
 #include "platform/files/AtomicFile.h"
 
+#include "platform/files/TemporaryFiles.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -59,7 +62,9 @@ public:
                 return Fail(error, errno);
             mode = existing.st_mode & 07777;
         }
-        QByteArray name = target_ + ".XXXXXX";
+        const QString target = QFile::decodeName(target_);
+        TemporaryFiles::RemoveAbandonedOnce(QFileInfo(target).absolutePath());
+        QByteArray name = TemporaryFiles::Template(target);
         fd_ = ::mkstemp(name.data());
         if (fd_ < 0)
             return Fail(error, errno);

@@ -123,6 +123,31 @@ IniDocument IniDocument::FromText(const QString &text) {
     return document;
 }
 
+qsizetype IniDocument::FirstForeignLine(const QString &text) {
+    const QStringView whole = text.startsWith(QChar(0xFEFF)) ? QStringView(text).mid(1) : QStringView(text);
+    bool inSection = false;
+    qsizetype number = 0;
+    for (qsizetype start = 0; start <= whole.size();) {
+        qsizetype end = whole.indexOf(u'\n', start);
+        if (end < 0)
+            end = whole.size();
+        const QStringView line = whole.mid(start, end - start).trimmed();
+        start = end + 1;
+        ++number;
+        if (line.contains(QChar(0)))
+            return number;
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            inSection = true;
+            continue;
+        }
+        if (!inSection || line.indexOf(u'=') <= 0)
+            return number;
+    }
+    return 0;
+}
+
 QString IniDocument::ToText() const {
     qsizetype size = 0;
     for (const QString &line : preamble_)

@@ -16,6 +16,12 @@
 class IniDocument {
 public:
     static IniDocument FromText(const QString &text);
+    // The number (from 1) of the first line that no settings file holds: a
+    // NUL character, or text that is neither blank, a "[section]", a ";"
+    // comment nor "key=value" (also a key before the first section); 0 when
+    // every line is one of these. A reader of a file only the program writes
+    // takes such a line for damage (garbage, a cut or shifted file).
+    static qsizetype FirstForeignLine(const QString &text);
     QString ToText() const;
 
     QStringList SectionNames() const;

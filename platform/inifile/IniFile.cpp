@@ -120,6 +120,10 @@ void TCustomIniFile::DeleteKey(const QString &section, const QString &ident) {
         Changed();
 }
 
+TTextIniFile::TTextIniFile(const QString &fileName, const QString &text) : TCustomIniFile(fileName) {
+    document_ = IniDocument::FromText(text);
+}
+
 void TCustomIniFile::LoadDocument(bool parse) const {
     document_.Clear();
     QFile file(fileName_);

@@ -114,6 +114,14 @@ private:
     mutable std::optional<FileStamp> loaded_; // none: read the file at next access
 };
 
+// A settings file read from the text its reader took from it (and checked);
+// never written.
+class TTextIniFile : public TCustomIniFile {
+public:
+    TTextIniFile(const QString &fileName, const QString &text);
+    void UpdateFile() override {}
+};
+
 // Reads the file once; changes stay in memory until UpdateFile writes the
 // whole file.
 class TMemIniFile : public TCustomIniFile {

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -28,11 +29,11 @@ bool isSkippedDestination(const QByteArray &word)
 class Parser
 {
 public:
-    explicit Parser(const QByteArray &body) : m_body(body) {}
+    Parser(const QByteArray &body, qsizetype maxChars) : m_body(body), m_left(maxChars < 0 ? std::numeric_limits<qsizetype>::max() : maxChars) {}
 
     QList<RtfRun> run()
     {
-        while (m_pos < m_body.size()) {
+        while (m_pos < m_body.size() && !m_cut) {
             const char c = m_body.at(m_pos++);
             switch (c) {
             case '{': openGroup(); break;
@@ -260,15 +261,25 @@ private:
         return true;
     }
 
-    void appendText(const QString &s)
+    void appendText(const QString &whole)
     {
-        if (m_state.destination != Destination::Text || s.isEmpty())
+        if (m_state.destination != Destination::Text || whole.isEmpty())
+            return;
+        const QString s = whole.size() > m_left ? whole.left(m_left) : whole;
+        m_left -= s.size();
+        m_cut = s.size() < whole.size();
+        if (s.isEmpty())
             return;
         if (!m_runs.isEmpty() && m_runs.last().format == m_state.format)
             m_runs.last().text += s;
         else
             m_runs.append({s, m_state.format});
     }
+
+public:
+    bool cut() const { return m_cut; }
+
+private:
 
     void setCodePage(int page)
     {
@@ -305,6 +316,8 @@ private:
     bool m_pendingSet = false;
     QStringDecoder m_decoder; // invalid: the Cyrillic page
     QList<RtfRun> m_runs;
+    qsizetype m_left; // characters still to take
+    bool m_cut = false;
 };
 
 bool isRichText(const QByteArray &body)
@@ -339,13 +352,24 @@ QString styleOf(const RtfFormat &f)
 
 } // namespace
 
-QList<RtfRun> RtfReader::read(const QByteArray &body)
+QList<RtfRun> RtfReader::read(const QByteArray &body, qsizetype maxChars, bool *cut)
 {
+    if (cut)
+        *cut = false;
     if (!isRichText(body)) {
-        const QString text = plainBody(body);
+        QString text = plainBody(body);
+        if (maxChars >= 0 && text.size() > maxChars) {
+            text.truncate(maxChars);
+            if (cut)
+                *cut = true;
+        }
         return text.isEmpty() ? QList<RtfRun>{} : QList<RtfRun>{{text, RtfFormat()}};
     }
-    return Parser(body).run();
+    Parser parser(body, maxChars);
+    QList<RtfRun> runs = parser.run();
+    if (cut)
+        *cut = parser.cut();
+    return runs;
 }
 
 QString RtfReader::toPlainText(const QByteArray &body)
@@ -356,10 +380,12 @@ QString RtfReader::toPlainText(const QByteArray &body)
     return text;
 }
 
-QString RtfReader::toHtml(const QByteArray &body)
+QString RtfReader::toHtml(const QByteArray &body, qsizetype maxChars, const QString &cutNote)
 {
+    bool cut = false;
+    const QList<RtfRun> runs = read(body, maxChars, &cut);
     QString html = QStringLiteral("<html><body style=\"white-space:pre-wrap\">");
-    for (const RtfRun &run : read(body)) {
+    for (const RtfRun &run : runs) {
         QString escaped = run.text.toHtmlEscaped();
         escaped.replace(u'\n', QStringLiteral("<br>"));
         const QString style = styleOf(run.format);
@@ -368,5 +394,7 @@ QString RtfReader::toHtml(const QByteArray &body)
         else
             html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, escaped);
     }
+    if (cut && !cutNote.isEmpty())
+        html += QStringLiteral("<br><br><i>%1</i>").arg(cutNote.toHtmlEscaped());
     return html + QStringLiteral("</body></html>");
 }

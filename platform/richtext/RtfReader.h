@@ -30,9 +30,12 @@ class RtfReader
 public:
     static constexpr int kMaxDepth = 256;
 
-    static QList<RtfRun> read(const QByteArray &body);
+    // At most maxChars characters of text (negative: all); the reading stops
+    // there, so a huge body costs what is taken. `cut` tells whether text
+    // was left out.
+    static QList<RtfRun> read(const QByteArray &body, qsizetype maxChars = -1, bool *cut = nullptr);
     static QString toPlainText(const QByteArray &body);
     // HTML for a viewer that loads nothing from outside: text, breaks and
-    // inline styles only.
-    static QString toHtml(const QByteArray &body);
+    // inline styles only; text left out beyond maxChars is told by cutNote.
+    static QString toHtml(const QByteArray &body, qsizetype maxChars = -1, const QString &cutNote = QString());
 };

@@ -1,24 +1,28 @@
 #include "platform/sheet/SheetFile.h"
 
+#include "platform/files/TemporaryFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TReplacingFile::TReplacingFile(const QString &target) : target_(target) {
-    const QFileInfo info(target);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        error_ = file.errorString();
+    TemporaryFiles::RemoveAbandoned(QFileInfo(target).absolutePath());
+    QByteArray name = TemporaryFiles::Template(target);
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
-    temporary_ = file.fileName();
+    temporary_ = QFile::decodeName(name);
     // Readable as a file the user saved would be, not only by its owner.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
+    ::fchmod(fd, 0644);
+    ::close(fd);
 }
 
 TReplacingFile::~TReplacingFile() {

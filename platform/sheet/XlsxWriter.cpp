@@ -4,7 +4,9 @@
 #include "platform/sheet/XmlText.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace {
@@ -213,9 +215,16 @@ bool WriteXlsx(const TSheetDocument &document, const QString &path, QString *err
         *error = file.Error();
         return false;
     }
+    // The library names only its own stage of a failed write ("Zip generic
+    // error ZIP_ERRNO..."); the system's reason (no space, file too large)
+    // is what its last call left in errno.
+    errno = 0;
     const lxw_error result = TXlsxBook(document, QFile::encodeName(file.TemporaryPath())).Write();
+    const int reason = errno;
     if (result != LXW_NO_ERROR) {
-        *error = QString::fromUtf8(lxw_strerror(result));
+        const bool fileStage = result >= LXW_ERROR_CREATING_XLSX_FILE && result <= LXW_ERROR_ZIP_CLOSE;
+        *error = fileStage && reason != 0 ? QString::fromLocal8Bit(std::strerror(reason))
+                                          : QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     if (!file.Commit()) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -140,6 +141,10 @@ TEST_F(DemoScript, PointsTheOptionsAtItsServersAndStopsThemOnEveryWayOut) {
     for (int port : Ports())
         EXPECT_TRUE(Listening(port)) << "port " << port;
     const QString first = FileText(Registry());
+    // the options folder is the user's own, as the program makes it
+    const QFile::Permissions folder = QFileInfo(QFileInfo(Registry()).absolutePath()).permissions();
+    EXPECT_FALSE(folder & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                           QFile::WriteOther | QFile::ExeOther));
     EXPECT_TRUE(first.contains(QStringLiteral("LinkPort=int:%1\n").arg(linkPort))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("IPGatePort=int:%1\n").arg(gatewayPort)));
     EXPECT_TRUE(first.contains(QStringLiteral("Server=\"http://127.0.0.1:%1/updates/\"\n").arg(gatewayPort)));

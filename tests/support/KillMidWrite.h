@@ -17,21 +17,28 @@
 // the new contents beside the target have grown to a share of `size` that
 // moves on with each round (the first rounds early in the write, the last
 // near its end); a child that finishes first is let be. Gives the target's
-// bytes after each round. The folder must hold only the target.
+// bytes after each round. The folder must hold only the target; what a
+// killed child leaves beside it is removed after each round, or, with
+// KeepLeftovers, left for the next writer to find.
+enum class TLeftovers { Remove, Keep };
+
 inline std::vector<QByteArray> KillMidWrite(const QString &target, int rounds, qint64 size,
-                                           const std::function<void(int round)> &write) {
+                                           const std::function<void(int round)> &write,
+                                           TLeftovers leftovers = TLeftovers::Remove) {
     const QDir folder = QFileInfo(target).absoluteDir();
     const QString name = QFileInfo(target).fileName();
+    QStringList before; // what lay beside the target when the round began
     // The bytes of the new file being written beside the target; -1 while there is none.
     const auto pending = [&] {
         qint64 bytes = -1;
         for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden))
-            if (entry.fileName() != name)
+            if (entry.fileName() != name && !before.contains(entry.fileName()))
                 bytes = std::max(bytes, entry.size());
         return bytes;
     };
     std::vector<QByteArray> seen;
     for (int round = 0; round < rounds; ++round) {
+        before = folder.entryList(QDir::Files | QDir::Hidden);
         const qint64 threshold = size * round / rounds;
         const pid_t child = fork();
         if (child == 0) {
@@ -47,7 +54,7 @@ inline std::vector<QByteArray> KillMidWrite(const QString &target, int rounds, q
             waitpid(child, &status, 0);
         }
         for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden))
-            if (entry.fileName() != name)
+            if (entry.fileName() != name && leftovers == TLeftovers::Remove)
                 QFile::remove(entry.absoluteFilePath());
         QFile file(target);
         seen.push_back(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>"));

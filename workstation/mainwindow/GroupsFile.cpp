@@ -5,7 +5,9 @@
 #include "platform/inifile/IniTextWriter.h"
 #include "workstation/core/ObjectRecord.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -23,6 +25,21 @@ namespace {
 
 const QString GroupsSection = QStringLiteral("Groups");
 const QString PlacesSection = QStringLiteral("ObjToGr");
+
+QString Tr(const char *text) { return QCoreApplication::translate("GroupsFile", text); }
+
+// The file's text, checked for what the program never writes.
+QString CheckedText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EGroupsFileError(Tr("The groups file %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QString text = QString::fromUtf8(file.readAll());
+    if (const qsizetype line = IniDocument::FirstForeignLine(text))
+        throw EGroupsFileError(Tr("The groups file %1, line %2: the line is no part of a settings file; the file is "
+                                  "damaged.")
+                                   .arg(QDir::toNativeSeparators(path), QString::number(line)));
+    return text;
+}
 
 QString GroupSection(int number) { return QStringLiteral("Gr") + QString::number(number); }
 
@@ -115,7 +132,10 @@ std::optional<qint64> ParseObjectId(const QString &text) {
 std::optional<TGroupsFileData> Read(const QString &path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    const TMemIniFile file(path);
+    const TTextIniFile file(path, CheckedText(path));
+    if (!file.SectionExists(GroupsSection))
+        throw EGroupsFileError(Tr("The groups file %1 has no [Groups] section; the file is damaged.")
+                                   .arg(QDir::toNativeSeparators(path)));
     TGroupsFileData data;
     for (const QString &name : file.ReadSection(GroupsSection))
         data.Groups.push_back(ReadGroup(file, name));

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class TCustomIniFile;
@@ -46,6 +47,14 @@ struct TGroupEntry {
     std::vector<TGroupMember> Members; // written only
 };
 
+// The groups file is there but cannot be read or is damaged; the message
+// names the file and, where it breaks, the line.
+class EGroupsFileError : public std::runtime_error {
+public:
+    explicit EGroupsFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
 // An object's group and whether it is shown on the map.
 struct TObjectPlace {
     qint64 Id = 0;
@@ -65,7 +74,9 @@ struct TGroupsFileData {
 // never through floating point.
 namespace GroupsFile {
 
-// None when the file does not exist.
+// None when the file does not exist; EGroupsFileError when it cannot be
+// read, holds what no groups file holds or has no [Groups] section (the
+// program writes one even for no groups), so damage never reads as no groups.
 std::optional<TGroupsFileData> Read(const QString &path);
 // Replaces the file as a whole; throws EIniFileException and then leaves the
 // previous file as it was.

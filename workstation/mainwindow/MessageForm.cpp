@@ -170,7 +170,13 @@ void TMessageForm::RefreshView() {
     const int place = Messages.RecNo();
     const int shown = Messages.RecordCount();
 
-    DBRichEdit1->setHtml(current ? RtfReader::toHtml(Messages.AsBytes(QStringLiteral("RTF"))) : QString());
+    // A body of hundreds of pages would hold the window for seconds and take
+    // hundreds of megabytes: the view shows its beginning and says so.
+    constexpr qsizetype ShownChars = 200000;
+    DBRichEdit1->setHtml(
+        current ? RtfReader::toHtml(Messages.AsBytes(QStringLiteral("RTF")), ShownChars,
+                                    tr("The message goes on: only its first %1 characters are shown.").arg(ShownChars))
+                : QString());
     QPalette ground = DBRichEdit1->palette();
     ground.setColor(QPalette::Base, read ? ReadColor() : palette().color(QPalette::Active, QPalette::Base));
     DBRichEdit1->setPalette(ground);

@@ -5,6 +5,7 @@
 #include "platform/debuglog/DebugLog.h"
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/DataLists.h"
+#include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/GroupsFile.h"
@@ -25,7 +26,14 @@ TGroupInfo InfoOf(const TGroupEntry &entry, QTreeWidgetItem *node) {
 } // namespace
 
 bool TObjectTree::LoadGroups(const QString &path, const QString &defaultGroupName) {
-    const std::optional<TGroupsFileData> data = GroupsFile::Read(path);
+    // A damaged file gives the first-run tree and says so; the file stays
+    // as it is until the dispatcher changes the groups.
+    std::optional<TGroupsFileData> data;
+    try {
+        data = GroupsFile::Read(path);
+    } catch (const EGroupsFileError &error) {
+        Messenger().ShowError(error.Message());
+    }
     tree_.clear();
     Groups.clear();
     ObjectGroups.clear();

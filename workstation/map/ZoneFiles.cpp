@@ -1,5 +1,7 @@
 #include "workstation/map/ZoneFiles.h"
 
+#include "workstation/map/ZoneFileParts.h"
+
 #include "platform/datetime/FloatFormat.h"
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/PlaceRange.h"
@@ -11,45 +13,71 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+using namespace ZoneFileParts;
 
 namespace {
 
 constexpr int PointsPerKey = 12;
 
-QString Tr(const char *text) { return QCoreApplication::translate("ZoneFiles", text); }
+QString ReadText(const QString &path) { return ZoneFiles::DecodeText(ReadBytes(path)); }
 
-QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
-
-// The file's text; a missing file is empty, one that exists but cannot be
-// read is an error.
-QString ReadText(const QString &path) {
-    QFile file(path);
-    if (!file.exists())
-        return QString();
-    if (!file.open(QIODevice::ReadOnly))
-        throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), file.errorString()));
-    return ZoneFiles::DecodeText(bytes);
-}
-
-// A settings file read once from its decoded text; read only.
-class TReadOnlyIniFile : public TCustomIniFile {
+// A settings file read once from its decoded text; read only. The program
+// writes these files itself, so a line no settings file holds is damage
+// (garbage, NUL bytes, a cut or shifted file), never something to pass over.
+class TReadOnlyIniFile : public TTextIniFile {
 public:
-    explicit TReadOnlyIniFile(const QString &path) : TCustomIniFile(path) {
-        document_ = IniDocument::FromText(ReadText(path));
+    explicit TReadOnlyIniFile(const QString &path) : TTextIniFile(path, CheckedText(path)) {}
+    bool Blank() const { return ReadSections().isEmpty(); }
+
+private:
+    static QString CheckedText(const QString &path) {
+        const QString text = ReadText(path);
+        if (const qsizetype line = IniDocument::FirstForeignLine(text))
+            throw EZoneFileError(Tr("The file %1, line %2: the line is no part of a settings file; the file is "
+                                    "damaged.")
+                                     .arg(Shown(path), QString::number(line)));
+        return text;
     }
-    void UpdateFile() override {}
 };
 
-// A number of a point, or the error that names its place.
-double ToNumber(const QString &text, const QString &error) {
-    double value = 0;
-    if (!TryStrToFloat(text, u'.', &value))
-        throw EZoneFileError(error);
+QString SectionPlace(const QString &path, const QString &section) {
+    return Tr("The file %1, section [%2]: ").arg(Shown(path), section);
+}
+
+// A whole number the reader cannot do without; its absence or another text
+// is damage.
+qint32 RequiredCount(const TReadOnlyIniFile &ini, const QString &path, const QString &section, const QString &key) {
+    const QString text = ini.ReadString(section, key, QString());
+    bool ok = false;
+    const qint32 value = text.toInt(&ok);
+    if (!ok || value < 0)
+        throw EZoneFileError(SectionPlace(path, section) +
+                             Tr("the key %1 is \"%2\", not a count; the file is damaged or cut off.").arg(key, text));
     return value;
+}
+
+// A radius in metres; the key's default when it is missing or not a number
+// (as the file has always been read), an error when it is negative.
+qint32 Radius(const TReadOnlyIniFile &ini, const QString &path, const QString &section, const QString &key,
+              qint32 defaultValue) {
+    const qint32 radius = ini.ReadInteger(section, key, defaultValue);
+    if (radius < 0)
+        throw EZoneFileError(SectionPlace(path, section) + Tr("the radius %1 is negative.").arg(radius));
+    return radius;
+}
+
+// A degree value of a control point: not a number reads as 0, as the file
+// has always been read; a number that is not finite is damage.
+double Degrees(const TReadOnlyIniFile &ini, const QString &path, const QString &section, const QString &key) {
+    const QString text = ini.ReadString(section, key, QString()).trimmed();
+    bool ok = false;
+    const double spelled = text.toDouble(&ok);
+    if (ok && !std::isfinite(spelled))
+        throw EZoneFileError(SectionPlace(path, section) + Tr("the value %1 \"%2\" is no place.").arg(key, text));
+    return ini.ReadFloat(section, key, 0);
 }
 
 // The texts of the keys Pts0 .. Pts<count - 1> of a section joined in order;
@@ -72,24 +100,11 @@ QString JoinedPointTexts(const TReadOnlyIniFile &ini, const QString &section, qi
     return text;
 }
 
-// The point, or the error that names its place: numbers that are no place
-// on the earth are damage, not a zone.
-TZonePoint WorldPoint(double lat, double lon, const QString &place) {
-    if (!PlaceRange::IsWorldPlace(lon, lat))
-        throw EZoneFileError(place + Tr("the point %1,%2 lies outside the latitudes -90..90 or the longitudes "
-                                        "-180..180.")
-                                         .arg(QString::number(lat), QString::number(lon)));
-    TZonePoint point;
-    point.Lat = lat;
-    point.Lon = lon;
-    return point;
-}
-
 // "lat,lon;" pieces; a piece that is not two parts separated by "," is
 // skipped, one whose parts are not numbers is an error.
 TZonePointsList ParsePointText(const QString &text, const QString &path, const QString &section) {
     static const QRegularExpression separators(QStringLiteral("[;\\s]"));
-    const QString place = Tr("The file %1, section [%2]: ").arg(Shown(path), section);
+    const QString place = SectionPlace(path, section);
     TZonePointsList points;
     for (const QString &piece : text.split(separators)) {
         const QStringList parts = piece.split(u',');
@@ -110,8 +125,6 @@ QString PointText(const TZonePoint &point) {
 
 } // namespace
 
-EZoneFileError::EZoneFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
-
 namespace ZoneFiles {
 
 QString DecodeText(const QByteArray &bytes) {
@@ -125,26 +138,34 @@ QString DecodeText(const QByteArray &bytes) {
 
 std::vector<TZone> ReadZoneList(const QString &path) {
     const TReadOnlyIniFile ini(path);
-    // A count beyond the zone sections of the file cannot be meant: it would
-    // make that many empty zones out of nothing ([Main] is no zone).
+    const QString main = QStringLiteral("Main");
     const QStringList sections = ini.ReadSections();
-    const auto zoneSections = std::count_if(sections.begin(), sections.end(), [](const QString &name) {
-        return name.compare(QLatin1String("Main"), Qt::CaseInsensitive) != 0;
+    const auto zoneSections = std::count_if(sections.begin(), sections.end(), [&](const QString &name) {
+        return name.compare(main, Qt::CaseInsensitive) != 0;
     });
-    const qint32 count = std::min<qint32>(ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("Num"), 0),
-                                          qint32(zoneSections));
+    // Only an empty list may do without its count: zone sections without
+    // one, or fewer than it names, are a damaged or cut file.
+    if (zoneSections == 0 && !ini.ValueExists(main, QStringLiteral("Num")))
+        return {};
+    const qint32 count = RequiredCount(ini, path, main, QStringLiteral("Num"));
+    if (count > zoneSections)
+        throw EZoneFileError(Tr("The file %1 names %2 zones in [Main] but holds %3; the file is cut off or damaged.")
+                                 .arg(Shown(path), QString::number(count), QString::number(zoneSections)));
     std::vector<TZone> zones;
     for (qint32 i = 0; i < count; ++i) {
         const QString section = QString::number(i);
+        if (!ini.SectionExists(section))
+            throw EZoneFileError(SectionPlace(path, section) + Tr("the section is missing; the file is damaged."));
         TZone zone;
         zone.Name = ini.ReadString(section, QStringLiteral("Name"), section);
         zone.Type = quint32(ini.ReadInteger(section, QStringLiteral("Type"), 0));
         zone.Visible = ini.ReadBool(section, QStringLiteral("Visible"), true);
         zone.Active = ini.ReadBool(section, QStringLiteral("Active"), true);
         zone.Address = ini.ReadString(section, QStringLiteral("Add"), QString());
-        zone.Radius = ini.ReadInteger(section, QStringLiteral("Rad"), 100);
+        zone.Radius = Radius(ini, path, section, QStringLiteral("Rad"), 100);
         zone.Icon = ini.ReadInteger(section, QStringLiteral("Icon"), 0);
-        const qint32 keys = ini.ReadInteger(section, QStringLiteral("PtsN"), 0);
+        // PtsN is the last key of a zone: a section without it was cut off.
+        const qint32 keys = RequiredCount(ini, path, section, QStringLiteral("PtsN"));
         zone.Points = ParsePointText(JoinedPointTexts(ini, section, keys), path, section);
         zones.push_back(std::move(zone));
     }
@@ -155,64 +176,21 @@ std::vector<TZone> ReadCplFile(const QString &path) {
     const TReadOnlyIniFile ini(path);
     std::vector<TZone> zones;
     const QString points = QStringLiteral("Points");
+    if (!ini.Blank() && !ini.SectionExists(points))
+        throw EZoneFileError(Tr("The file %1 has no [Points] section; it is no control-point file or it is damaged.")
+                                 .arg(Shown(path)));
     for (const QString &key : ini.ReadSection(points)) {
         const QString section = ini.ReadString(points, key, QString());
         TZone zone;
         zone.Type = TZone::Circle;
         zone.Name = ini.ReadString(section, QStringLiteral("Name"), QStringLiteral("0"));
-        zone.Radius = ini.ReadInteger(section, QStringLiteral("Radius"), 0);
+        zone.Radius = Radius(ini, path, section, QStringLiteral("Radius"), 0);
         zone.Icon = ini.ReadInteger(section, QStringLiteral("Image"), 0);
         zone.Address = ini.ReadString(section, QStringLiteral("Address"), QString());
-        zone.Points.push_back(WorldPoint(ini.ReadFloat(section, QStringLiteral("Lat"), 0),
-                                         ini.ReadFloat(section, QStringLiteral("Long"), 0),
-                                         Tr("The file %1, section [%2]: ").arg(Shown(path), section)));
+        const double lat = Degrees(ini, path, section, QStringLiteral("Lat"));
+        zone.Points.push_back(
+            WorldPoint(lat, Degrees(ini, path, section, QStringLiteral("Long")), SectionPlace(path, section)));
         zones.push_back(std::move(zone));
-    }
-    return zones;
-}
-
-std::vector<TZone> ReadChpFile(const QString &path) {
-    QString text = ReadText(path);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    static const QRegularExpression valueSeparators(QStringLiteral("[,\\s]+"));
-    std::vector<TZone> zones;
-    // One zone is assembled for the whole file: a field a zone leaves out
-    // is the one of the zone before it. Each "Prms" line copies the points
-    // assembled, so a short file could ask for a square of its own size:
-    // the zones may hold no more points than the file has characters.
-    const qsizetype pointBudget = text.size();
-    qsizetype pointsTaken = 0;
-    TZone zone;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        QString line = lines[index];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.startsWith(QLatin1String("Name"))) {
-            zone.Name = line.mid(5);
-            zone.Type = TZone::Polygon;
-        } else if (line.startsWith(QLatin1String("Addr"))) {
-            zone.Address = line.mid(5);
-        } else if (line.startsWith(QLatin1String("PExt"))) {
-            const QString place = Tr("The file %1, line %2: ").arg(Shown(path), QString::number(index + 1));
-            const QStringList values =
-                line.mid(6, std::max<qsizetype>(0, line.size() - 7)).split(valueSeparators, Qt::SkipEmptyParts);
-            if (values.size() % 2 != 0)
-                throw EZoneFileError(place + Tr("the last value has no partner."));
-            const auto error = [&](const QString &value) { return place + Tr("\"%1\" is not a number.").arg(value); };
-            zone.Points.clear();
-            for (qsizetype i = 0; i < values.size(); i += 2) {
-                const double lat = ToNumber(values[i], error(values[i]));
-                zone.Points.push_back(WorldPoint(lat, ToNumber(values[i + 1], error(values[i + 1])), place));
-            }
-        } else if (line.startsWith(QLatin1String("Prms"))) {
-            pointsTaken += qsizetype(zone.Points.size());
-            if (pointsTaken > pointBudget)
-                throw EZoneFileError(Tr("The file %1, line %2: the zones repeat more points than the file holds.")
-                                         .arg(Shown(path), QString::number(index + 1)));
-            zones.push_back(zone);
-        }
     }
     return zones;
 }

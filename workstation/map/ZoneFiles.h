@@ -1,19 +1,12 @@
 #pragma once
 
+#include "workstation/map/ZoneFileParts.h"
 #include "workstation/map/Zones.h"
 
 #include <QByteArray>
 #include <QString>
 #include <stdexcept>
 #include <vector>
-
-// A geofence file could not be read or written; the message names the file
-// and, for a bad value, the place in it.
-class EZoneFileError : public std::runtime_error {
-public:
-    explicit EZoneFileError(const QString &message);
-    QString Message() const { return QString::fromUtf8(what()); }
-};
 
 // The dispatcher's geofence files, without widgets:
 // - the list file (".zlt", and "default.zltd"), a settings file with a

@@ -133,3 +133,37 @@ TEST(RtfReader, HostileBodiesAreReadInBoundedMemory)
         EXPECT_EQ(outcome, 0) << c.name;
     }
 }
+
+// A viewer takes the beginning of a huge body: the reading stops once it has
+// the characters asked for, so a body of many megabytes costs what is shown,
+// and the note tells that text was left out.
+TEST(RtfReader, ABoundedReadingTakesTheBeginningAndSaysSo)
+{
+    bool cut = true;
+    const QList<RtfRun> runs = RtfReader::read("{\\rtf1 Hello \\b world\\b0\\par}", 8, &cut);
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].text + runs[1].text, "Hello wo");
+    EXPECT_TRUE(cut);
+    RtfReader::read("{\\rtf1 Hello}", 5, &cut);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(RtfReader::read("plain text", 5, &cut)[0].text, "plain");
+    EXPECT_TRUE(cut);
+    EXPECT_FALSE(RtfReader::toHtml("{\\rtf1 Hello}", 100, "cut off").contains("cut off"));
+
+    constexpr qsizetype Size = 28 << 20;
+    QByteArray rich = "{\\rtf1\\ansi\\ansicpg1251 ";
+    while (rich.size() < Size)
+        rich += "\\b bold\\b0 plain \\'e0\\'e1 \\u1078? text\\par ";
+    rich += "}";
+    QByteArray plain;
+    while (plain.size() < Size)
+        plain += "a line of a long message\r\n";
+    for (const QByteArray *body : {&rich, &plain}) {
+        const int outcome = MemoryBound::Run(rlim_t(4 * body->size()), [&] {
+            const QString html = RtfReader::toHtml(*body, 200000, "<the rest is not shown>");
+            return html.size() < 2000000 && html.endsWith("<i>&lt;the rest is not shown&gt;</i></body></html>") ? 0
+                                                                                                              : 10;
+        });
+        EXPECT_EQ(outcome, 0) << body->left(10).constData();
+    }
+}

@@ -5,11 +5,15 @@
 #include "platform/sheet/XlsxWriter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
+#include "tests/support/KillMidWrite.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -114,10 +118,44 @@ TEST(SheetFiles, AShortWriteFailsAndKeepsTheOldFile) {
             ASSERT_TRUE(limit.Active());
             EXPECT_FALSE((name.endsWith("xlsx") ? WriteXlsx : WriteOds)(sheet, path, &error));
         }
-        EXPECT_FALSE(error.isEmpty());
+        // the system's reason, as every other writer gives it
+        EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
         EXPECT_EQ(FileText(path), "the previous file");
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// An export killed mid-write leaves its temporary files; the next export
+// into the same folder removes them, and nothing of its own stays.
+TEST(SheetFiles, WhatAKilledExportLeavesIsRemovedByTheNextExportToTheFolder) {
+    TSheetDocument sheet;
+    for (int row = 0; row < 2000; ++row)
+        for (int column = 0; column < 8; ++column)
+            sheet.SetText(row, column, QString("cell %1 %2").arg(row).arg(column));
+    for (const QString name : {"k.xlsx", "k.ods"}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto write = name.endsWith("xlsx") ? WriteXlsx : WriteOds;
+        QTemporaryDir measured, dir;
+        QString error;
+        ASSERT_TRUE(write(sheet, measured.filePath(name), &error)) << error.toStdString();
+        const QString path = dir.filePath(name);
+        const auto export_ = [&](int) {
+            QString failure;
+            write(sheet, path, &failure);
+        };
+        // Killed at points all through the write, then (so that the last
+        // writer surely leaves its files) as soon as it has begun.
+        KillMidWrite(path, 12, QFileInfo(measured.filePath(name)).size(), export_, TLeftovers::Keep);
+        KillMidWrite(path, 1, 0, export_, TLeftovers::Keep);
+        const auto others = [&] {
+            QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            names.removeAll(name);
+            return names;
+        };
+        ASSERT_FALSE(others().isEmpty()); // the rounds killed writers that left files
+        ASSERT_TRUE(write(sheet, path, &error)) << error.toStdString();
+        EXPECT_EQ(others(), QStringList());
+    }
 }
 
 TEST(SheetFiles, TextsThatXmlCannotCarryStillGiveAReadableFile) {

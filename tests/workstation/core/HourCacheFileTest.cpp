@@ -1,6 +1,7 @@
 #include "workstation/core/HourCacheFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
+#include "tests/support/KillMidWrite.h"
 #include "tests/support/MemoryBound.h"
 #include "platform/debuglog/DebugLog.h"
 
@@ -129,6 +130,31 @@ TEST(HourCacheFiles, WriteThenReadGivesTheSameRecordsAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(ReadHourFile(path, read));
     EXPECT_EQ(read.size(), 3u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// Writers of the hour killed at any point leave their temporary files; the
+// next write into the object's folder removes them.
+TEST(HourCacheFiles, WhatAKilledWriterLeavesIsRemovedByTheNextWriteToTheFolder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("05_03_24_14");
+    const std::vector<TTrackCacheRec> hour = Hour(March5 + 14 * OneHour, 360);
+    const auto writing = [&](int) {
+        for (int i = 0; i < 100000; ++i)
+            WriteHourFile(path, hour);
+    };
+    KillMidWrite(path, 30, qint64(hour.size() * sizeof(TTrackCacheRec)), writing, TLeftovers::Keep);
+    KillMidWrite(path, 1, 0, writing, TLeftovers::Keep);
+    const auto others = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll("05_03_24_14");
+        return names;
+    };
+    ASSERT_FALSE(others().isEmpty()); // a killed writer left its file
+    ASSERT_TRUE(WriteHourFile(path, Hour(March5 + 14 * OneHour, 3)));
+    EXPECT_EQ(others(), QStringList());
+    std::vector<TTrackCacheRec> read;
+    ASSERT_TRUE(ReadHourFile(path, read));
+    EXPECT_EQ(read.size(), 3u);
 }
 
 TEST(HourCacheFiles, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {

@@ -8,6 +8,7 @@
 #include "workstation/mainwindow/GroupsFile.h"
 #include "workstation/mainwindow/ObjectStateFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 #include "tests/support/MemoryBound.h"
 #include "tests/support/QtPrinters.h"
 
@@ -144,6 +145,41 @@ TEST_F(GroupsFileTest, ARepeatedGroupNameOrObjectKeepsTheLaterOne) {
     EXPECT_EQ(groups.ReadString("ObjToGr", "5", ""), "2,0");
     EXPECT_EQ(groups.ReadString("5", "Name", ""), "второй");
     EXPECT_EQ(groups.ReadSections(), QStringList({"Groups", "Gr1", "Gr2", "ObjToGr", "5"}));
+
+// Damage never reads as no groups: each file is refused naming itself and
+// the line where it breaks. A file written without groups reads as none.
+TEST_F(GroupsFileTest, ADamagedFileIsRefusedNamingTheFileAndTheLine) {
+    GroupsFile::Write(Path(), {NewGroup("Город", 1, true), NewGroup("Склад", 2, false)});
+    const QByteArray valid = Bytes(Path());
+    const struct {
+        const char *name;
+        QByteArray text;
+        QString place;
+    } cases[] = {
+        {"nul", QByteArray(300, '\0'), "line 1:"},
+        {"nul-inside", QByteArray(valid).replace("Visible=1", QByteArray("Vis\0ble=1", 9)), "line 7:"},
+        {"utf16", AsUtf16(valid), "line 1:"},
+        {"garbage", QByteArray("\x8f\x12#!kq\x01\x02\nzz\n\xff\xfe"), "line 1:"},
+        {"shift-out", valid.mid(2), "line 1:"},
+        {"shift-in", "\xef\x01" + valid, "line 1:"},
+        {"cut", valid.left(valid.indexOf("Color=") + 3), "line 8:"},
+        {"blank", "", "[Groups]"},
+        {"no-groups", "[Gr1]\nVisible=1\n", "[Groups]"},
+    };
+    for (const auto &c : cases) {
+        WriteText(Path(), c.text);
+        try {
+            GroupsFile::Read(Path());
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const EGroupsFileError &error) {
+            EXPECT_TRUE(error.Message().contains(Path())) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(c.place)) << c.name << ": " << error.Message().toStdString();
+        }
+    }
+    GroupsFile::Write(Path(), {});
+    const std::optional<TGroupsFileData> none = GroupsFile::Read(Path());
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->Groups.empty());
 }
 
 TEST_F(GroupsFileTest, AFailedWriteLeavesThePreviousFileByteForByte) {
@@ -388,7 +424,12 @@ TEST_F(ObjectStateFileTest, HostileFilesAreReadInBoundedMemory) {
         const QString path = folder.filePath(QString("hostile-%1.ini").arg(c.name));
         WriteText(path, c.text);
         const int outcome = MemoryBound::Run(128 << 20, [&] {
-            const std::optional<TGroupsFileData> groups = GroupsFile::Read(path);
+            std::optional<TGroupsFileData> groups;
+            try {
+                groups = GroupsFile::Read(path);
+            } catch (const EGroupsFileError &) {
+                groups.emplace(); // refused, which is also an answer
+            }
             const TMemIniFile file(path);
             for (qint64 id = 1; id <= 50; ++id) {
                 TSMovePoint object;

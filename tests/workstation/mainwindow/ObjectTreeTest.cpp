@@ -171,4 +171,20 @@ TEST_F(ObjectTreeTest, FirstStartGivesMyCarsAndSavingWritesTheTreeAndEveryState)
     EXPECT_EQ(groups.ReadInteger("Groups", "Мои машины", -1), 0);
 }
 
+TEST_F(ObjectTreeTest, ADamagedGroupsFileIsToldAndGivesTheFirstRunTreeWithoutWritingOverIt) {
+    QDir().mkpath(QFileInfo(GroupsPath()).absolutePath());
+    QFile file(GroupsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(512, '\0'));
+    file.close();
+    messenger.Shown.clear();
+    EXPECT_FALSE(objects->LoadGroups(GroupsPath(), "Мои машины"));
+    ASSERT_EQ(messenger.Shown.size(), 1);
+    EXPECT_TRUE(messenger.Shown[0].contains(GroupsPath())) << messenger.Shown[0].toStdString();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(Group(0)->text(0), "Мои машины");
+    EXPECT_FALSE(objects->GroupsChanged);
+    EXPECT_EQ(QFileInfo(GroupsPath()).size(), 512);
+}
+
 } // namespace

@@ -127,7 +127,7 @@ TEST_F(ZoneFilesTest, AWrittenFileReadsBackIntoTheSameZonesAndWritesTheSameBytes
 TEST_F(ZoneFilesTest, MissingAndBadValuesReadAsTheirDefaults) {
     const QString path = Write("d.zlt", "[main]\nnum=3\n"
                                         "[0]\nName=A\nVisible=5\nActive=0\nRad=abc\nType=2\nPTS0=1.5,2.5;3,4;;x;1,2,3;\nPtsN=1\n"
-                                        "[1]\nAdd=line\n"
+                                        "[1]\nAdd=line\nPtsN=1\n"
                                         "[2]\nPts0=1,1;\nPts1=2,2;\nPts2=3,3;\nPtsN=2\n");
     const std::vector<TZone> zones = ZoneFiles::ReadZoneList(path);
     ASSERT_EQ(zones.size(), 3u);
@@ -144,11 +144,8 @@ TEST_F(ZoneFilesTest, MissingAndBadValuesReadAsTheirDefaults) {
     EXPECT_EQ(zones[1].Type, 0u);
     EXPECT_EQ(zones[2].Points.size(), 2u); // PtsN=2 reads Pts0 and Pts1 only
 
-    EXPECT_TRUE(ZoneFiles::ReadZoneList(Write("n.zlt", "[0]\nName=X\n")).empty());
     EXPECT_TRUE(ZoneFiles::ReadZoneList(Path("missing.zlt")).empty());
-    // A count far beyond the file's zone sections makes no empty zones out
-    // of nothing; [Main] is no zone.
-    EXPECT_EQ(ZoneFiles::ReadZoneList(Write("big.zlt", "[Main]\nNum=2000000000\n[0]\nName=X\n")).size(), 1u);
+    EXPECT_TRUE(ZoneFiles::ReadZoneList(Write("none.zlt", "[Main]\nNum=0\n")).empty());
 }
 
 TEST_F(ZoneFilesTest, AnAddressWithLineBreaksComesBackAsItsFirstLine) {
@@ -204,7 +201,22 @@ TEST_F(ZoneFilesTest, PointFileZonesTakeWhatTheyLeaveOutFromTheZoneBefore) {
     EXPECT_TRUE(ZoneFiles::ReadChpFile(Path("missing.chp")).empty());
 }
 
+// Bad values and damage: none reads as an empty list or a zone without its
+// points; each is refused with the file and the line or section where it
+// breaks.
 TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
+    QByteArray list;
+    {
+        TZonesList zones{{0, Polygon(30)}, {1, Polygon(3)}};
+        ZoneFiles::WriteZoneList(zones, Path("list.zlt"));
+        list = FileText(Path("list.zlt"));
+    }
+    const QByteArray cpl = "[Points]\n1=A\n2=B\n[A]\nName=Gate\nRadius=40\nLat=55.5\nLong=37.25\n"
+                           "[B]\nName=Yard\nLat=55.6\nLong=37.3\n";
+    QByteArray nuls(400, '\0');
+    QByteArray garbage;
+    for (int i = 0; i < 300; ++i)
+        garbage += char((i * 73 + 11) % 251 + 1);
     struct Case {
         const char *name;
         QByteArray text;
@@ -217,6 +229,32 @@ TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
         {"half.zlt", "[Main]\nNum=1\n[0]\nPts0=55.5,;\nPtsN=1\n", ZoneFiles::ReadZoneList, "[0]"},
         {"odd.chp", "Name=A\nPExt=(1,2,3)\nPrms\n", ZoneFiles::ReadChpFile, "line 2: "},
         {"nan.chp", "Name=A\nPrms\nPExt=(1,2,3,four)\nPrms\n", ZoneFiles::ReadChpFile, "line 3: \"four\""},
+        // cut inside the last zone's points: a zone without its points
+        {"cut-in-zone.zlt", list.left(list.lastIndexOf("Pts0=")), ZoneFiles::ReadZoneList, "[1]: the key PtsN"},
+        {"cut-key.zlt", list.left(list.lastIndexOf("PtsN=") + 3), ZoneFiles::ReadZoneList, "line "},
+        {"cut-zones.zlt", list.left(list.indexOf("[1]")), ZoneFiles::ReadZoneList, "names 2 zones"},
+        {"num.zlt", QByteArray(list).replace("Num=2", "Num=abc"), ZoneFiles::ReadZoneList, "[Main]: the key Num"},
+        {"no-num.zlt", "[0]\nName=X\nPtsN=1\n", ZoneFiles::ReadZoneList, "[Main]: the key Num"},
+        {"big.zlt", "[Main]\nNum=2000000000\n[0]\nName=X\nPtsN=1\n", ZoneFiles::ReadZoneList, "names 2000000000"},
+        {"garbage.zlt", garbage, ZoneFiles::ReadZoneList, "line 1:"},
+        {"nul.zlt", nuls, ZoneFiles::ReadZoneList, "line 1:"},
+        {"nul-inside.zlt", QByteArray(list).replace("Type=1", QByteArray("Ty\0e=1", 6)), ZoneFiles::ReadZoneList,
+         "line 6:"},
+        {"utf16.zlt", AsUtf16(list), ZoneFiles::ReadZoneList, "line 1:"},
+        {"shift-out.zlt", list.mid(2), ZoneFiles::ReadZoneList, "line 1:"},
+        {"shift-in.zlt", "\r\x1a" + list, ZoneFiles::ReadZoneList, "line 1:"},
+        {"radius.zlt", QByteArray(list).replace("Rad=100", "Rad=-2147483648"), ZoneFiles::ReadZoneList,
+         "[0]: the radius -2147483648"},
+        {"garbage.cpl", garbage, ZoneFiles::ReadCplFile, "line 1:"},
+        {"nul.cpl", nuls, ZoneFiles::ReadCplFile, "line 1:"},
+        {"shift-out.cpl", cpl.mid(2), ZoneFiles::ReadCplFile, "line 1:"},
+        {"no-points.cpl", QByteArray(cpl).replace("[Points]", "[Pints]"), ZoneFiles::ReadCplFile, "[Points]"},
+        {"nan.cpl", QByteArray(cpl).replace("Lat=55.5", "Lat=nan"), ZoneFiles::ReadCplFile, "[A]: the value Lat"},
+        {"inf.cpl", QByteArray(cpl).replace("Long=37.3", "Long=-inf"), ZoneFiles::ReadCplFile, "[B]: the value Long"},
+        {"radius.cpl", QByteArray(cpl).replace("Radius=40", "Radius=-2147483648"), ZoneFiles::ReadCplFile,
+         "[A]: the radius -2147483648"},
+        {"garbage.chp", garbage, ZoneFiles::ReadChpFile, "no zone"},
+        {"nul.chp", "Name=A\nPExt=(55,37)\n" + nuls + "\nPrms\n", ZoneFiles::ReadChpFile, "line 3:"},
     };
     for (const Case &c : cases) {
         const QString path = Write(c.name, c.text);
@@ -225,7 +263,7 @@ TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
             ADD_FAILURE() << c.name << " was read";
         } catch (const EZoneFileError &error) {
             EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(path))) << error.Message().toStdString();
-            EXPECT_TRUE(error.Message().contains(c.place)) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(c.place)) << c.name << ": " << error.Message().toStdString();
         }
     }
     // A folder where the file should be cannot be read, also by the super-user.
@@ -300,9 +338,9 @@ TEST_F(ZoneFilesTest, HostileFilesGiveTheirZonesOrAnErrorNamingTheFileInBoundedM
         {"empty.zlt", "", ZoneFiles::ReadZoneList, Zones, 0},
         {"empty.chp", "", ZoneFiles::ReadChpFile, Zones, 0},
         {"empty.cpl", "", ZoneFiles::ReadCplFile, Zones, 0},
-        {"cut.zlt", valid.left(valid.size() / 2), ZoneFiles::ReadZoneList, Zones, 3},
-        {"shifted.zlt", "\x01\x02\x03" + valid, ZoneFiles::ReadZoneList, Zones, 0},
-        {"count.zlt", "[Main]\nNum=2147483647\n[0]\nPts0=1,2;\nPtsN=2147483647\n", ZoneFiles::ReadZoneList, Zones, 1},
+        {"cut.zlt", valid.left(valid.size() / 2), ZoneFiles::ReadZoneList, Error, 0},
+        {"shifted.zlt", "\x01\x02\x03" + valid, ZoneFiles::ReadZoneList, Error, 0},
+        {"count.zlt", "[Main]\nNum=2147483647\n[0]\nPts0=1,2;\nPtsN=2147483647\n", ZoneFiles::ReadZoneList, Error, 0},
         {"nan.zlt", "[Main]\nNum=1\n[0]\nPts0=nan,37;\nPtsN=1\n", ZoneFiles::ReadZoneList, Error, 0},
         {"inf.zlt", "[Main]\nNum=1\n[0]\nPts0=55,inf;\nPtsN=1\n", ZoneFiles::ReadZoneList, Error, 0},
         {"far.zlt", "[Main]\nNum=1\n[0]\nPts0=1000,37;\nPtsN=1\n", ZoneFiles::ReadZoneList, Error, 0},
@@ -323,6 +361,48 @@ TEST_F(ZoneFilesTest, HostileFilesGiveTheirZonesOrAnErrorNamingTheFileInBoundedM
             }
         });
         EXPECT_EQ(outcome, c.expect) << c.name;
+    }
+}
+
+// A large point file costs a small multiple of its size: a file of zones is
+// read whole, and files whose lines would make far more than they hold are
+// refused, all in four times the file's size.
+TEST_F(ZoneFilesTest, ALargePointFileIsReadInFourTimesItsSize) {
+    constexpr qsizetype Size = 16 << 20;
+    QByteArray zones;
+    int count = 0;
+    while (zones.size() < Size) {
+        zones += "Name=Zone " + QByteArray::number(count) + "\r\nAddr=Road " + QByteArray::number(count) + "\r\nPExt=(";
+        for (int i = 0; i < 200; ++i)
+            zones += QByteArray::number(55 + i * 1e-4, 'f', 6) + ',' + QByteArray::number(37 + i * 1e-4, 'f', 6) +
+                     (i < 199 ? "," : ")\r\n");
+        zones += "Prms\r\n";
+        ++count;
+    }
+    QByteArray shortPoints = "Name=A\nPExt=(";
+    while (shortPoints.size() < Size)
+        shortPoints += "1,2,";
+    shortPoints += "1,2)\nPrms\n";
+    QByteArray repeats = "Name=A\nPExt=(" + QByteArray("55.751244,37.618423,").repeated(20000) + "1,2)\n";
+    while (repeats.size() < Size)
+        repeats += "Prms\n";
+    const struct {
+        const char *name;
+        const QByteArray &text;
+        int zones; // -1: refused
+    } cases[] = {{"zones.chp", zones, count}, {"short.chp", shortPoints, -1}, {"repeats.chp", repeats, -1},
+                 {"prms.chp", QByteArray("Prms\n").repeated(Size / 5), -1}};
+    for (const auto &c : cases) {
+        const QString path = Write(c.name, c.text);
+        const int outcome = MemoryBound::Run(rlim_t(4 * c.text.size()) + (8 << 20), [&] {
+            try {
+                const std::vector<TZone> read = ZoneFiles::ReadChpFile(path);
+                return int(read.size()) == c.zones && read.back().Points.size() == 200 ? 0 : 10;
+            } catch (const EZoneFileError &error) {
+                return c.zones < 0 && error.Message().contains(QDir::toNativeSeparators(path)) ? 0 : 11;
+            }
+        });
+        EXPECT_EQ(outcome, 0) << c.name;
     }
 }
 
