@@ -302,6 +302,23 @@ TEST_F(IniFileTest, AShortWriteKeepsThePreviousFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
+// What no settings file holds, for the readers of files only the program
+// writes: the first such line, counted from 1.
+TEST(IniDocumentDamage, TheFirstLineNoSettingsFileHoldsIsFound) {
+    const std::pair<QString, qsizetype> cases[] = {
+        {"", 0},
+        {"\xEF\xBB\xBF[A]\r\n; note\r\n\r\nk = v\r\n[B]\nx=\n", 0},
+        {"k=v\n[A]\n", 1},
+        {"[A]\nk=v\nno equals sign\n", 3},
+        {"[A]\n=value\n", 2},
+        {"[A]\nk=v\n[B\n", 3},
+        {QString("[A]\nk=v") + QChar(0) + "\n", 2},
+        {QString("[A]\n\n") + QChar(0) + QChar(0), 3},
+    };
+    for (const auto &[text, line] : cases)
+        EXPECT_EQ(IniDocument::FirstForeignLine(text), line) << text.toStdString();
+}
+
 // A file written at once reads back as one written through a document: the
 // same cleaning of names and values, the same text of numbers.
 TEST_F(IniFileTest, TextWriterFileReadsBackAsTheDocumentWritesIt) {
@@ -348,20 +365,4 @@ TEST_F(IniFileTest, TextWriterKeepsTheSectionsAskedOfAnEarlierText) {
     writer.Section(7);
     writer.Float("Lon", 37.5);
     EXPECT_EQ(writer.Bytes(), "; made by hand\n\n[99]\nLat = 2\nodd line\n\n[ 8 ]\nLon=3\n\n[7]\nLon=37.5\n");
-
-// What no settings file holds, for the readers of files only the program
-// writes: the first such line, counted from 1.
-TEST(IniDocumentDamage, TheFirstLineNoSettingsFileHoldsIsFound) {
-    const std::pair<QString, qsizetype> cases[] = {
-        {"", 0},
-        {"\xEF\xBB\xBF[A]\r\n; note\r\n\r\nk = v\r\n[B]\nx=\n", 0},
-        {"k=v\n[A]\n", 1},
-        {"[A]\nk=v\nno equals sign\n", 3},
-        {"[A]\n=value\n", 2},
-        {"[A]\nk=v\n[B\n", 3},
-        {QString("[A]\nk=v") + QChar(0) + "\n", 2},
-        {QString("[A]\n\n") + QChar(0) + QChar(0), 3},
-    };
-    for (const auto &[text, line] : cases)
-        EXPECT_EQ(IniDocument::FirstForeignLine(text), line) << text.toStdString();
 }

@@ -145,6 +145,7 @@ TEST_F(GroupsFileTest, ARepeatedGroupNameOrObjectKeepsTheLaterOne) {
     EXPECT_EQ(groups.ReadString("ObjToGr", "5", ""), "2,0");
     EXPECT_EQ(groups.ReadString("5", "Name", ""), "второй");
     EXPECT_EQ(groups.ReadSections(), QStringList({"Groups", "Gr1", "Gr2", "ObjToGr", "5"}));
+}
 
 // Damage never reads as no groups: each file is refused naming itself and
 // the line where it breaks. A file written without groups reads as none.
