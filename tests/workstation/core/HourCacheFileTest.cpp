@@ -143,12 +143,15 @@ TEST(HourCacheFiles, WhatAKilledWriterLeavesIsRemovedByTheNextWriteToTheFolder) 
             WriteHourFile(path, hour);
     };
     KillMidWrite(path, 30, qint64(hour.size() * sizeof(TTrackCacheRec)), writing, TLeftovers::Keep);
-    KillMidWrite(path, 1, 0, writing, TLeftovers::Keep);
     const auto others = [&] {
         QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll("05_03_24_14");
         return names;
     };
+    // A writer's file lives only while one hour is written, so the kill may
+    // come between two; a writer killed as soon as it has begun leaves one.
+    for (int round = 0; round < 100 && others().isEmpty(); ++round)
+        KillMidWrite(path, 1, 0, writing, TLeftovers::Keep);
     ASSERT_FALSE(others().isEmpty()); // a killed writer left its file
     ASSERT_TRUE(WriteHourFile(path, Hour(March5 + 14 * OneHour, 3)));
     EXPECT_EQ(others(), QStringList());
