@@ -127,8 +127,9 @@ struct TScene {
         path->ShowFuelEvents = path->ShowParkings = true;
         double px = Width / 2, py = Height / 2;
         for (int i = 0; i < PathPoints; ++i) {
-            px = std::clamp(px + random.bounded(9.0) - 4, 0.0, double(Width));
-            py = std::clamp(py + random.bounded(9.0) - 4, 0.0, double(Height));
+            // Steps without a drift: the path wanders over the view, not into a corner.
+            px = std::clamp(px + random.bounded(8.0) - 4, 0.0, double(Width));
+            py = std::clamp(py + random.bounded(8.0) - 4, 0.0, double(Height));
             TTrackPoint point;
             const auto [lat, lon] = At(px, py);
             point.O_Y = float(lat);
