@@ -143,15 +143,17 @@ TEST(SheetFiles, WhatAKilledExportLeavesIsRemovedByTheNextExportToTheFolder) {
             QString failure;
             write(sheet, path, &failure);
         };
-        // Killed at points all through the write, then (so that the last
-        // writer surely leaves its files) as soon as it has begun.
+        // Killed at points all through the write, then as soon as it has
+        // begun until a writer has left its files: a quick export may end
+        // between two looks at the folder.
         KillMidWrite(path, 12, QFileInfo(measured.filePath(name)).size(), export_, TLeftovers::Keep);
-        KillMidWrite(path, 1, 0, export_, TLeftovers::Keep);
         const auto others = [&] {
             QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
             names.removeAll(name);
             return names;
         };
+        for (int round = 0; round < 100 && others().isEmpty(); ++round)
+            KillMidWrite(path, 1, 0, export_, TLeftovers::Keep);
         ASSERT_FALSE(others().isEmpty()); // the rounds killed writers that left files
         ASSERT_TRUE(write(sheet, path, &error)) << error.toStdString();
         EXPECT_EQ(others(), QStringList());

@@ -488,8 +488,11 @@ TEST(HourCachePath, HoursReadOneAfterAnotherGiveTheirOwnRecords) {
         }
         ASSERT_EQ(builder.Points().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(builder.Points()[i].REG_TIME, expected[i].REG_TIME) << i;
-            EXPECT_EQ(builder.Points()[i].O_X, expected[i].O_X) << i;
+            // Copies: the cache records are packed, so their fields may lie unaligned.
+            const double time = expected[i].REG_TIME;
+            const float lon = expected[i].O_X;
+            EXPECT_EQ(builder.Points()[i].REG_TIME, time) << i;
+            EXPECT_EQ(builder.Points()[i].O_X, lon) << i;
         }
     };
     check({0, 1, 2, 3});
