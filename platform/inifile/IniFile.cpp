@@ -32,6 +32,10 @@ bool ParseInteger(const QString &text, qint32 *value) {
 
 EIniFileException::EIniFileException(const QString &message) : std::runtime_error(message.toStdString()) {}
 
+EIniFileException EIniFileException::Unreadable(const QString &fileName) {
+    return EIniFileException(QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName));
+}
+
 TCustomIniFile::TCustomIniFile(const QString &fileName) : fileName_(fileName) {}
 
 TCustomIniFile::~TCustomIniFile() = default;
@@ -133,11 +137,16 @@ void TCustomIniFile::LoadDocument(bool parse) const {
 }
 
 void TCustomIniFile::WriteDocument() const {
-    if (unreadable_) {
-        throw EIniFileException(
-            QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName_));
-    }
+    if (unreadable_)
+        throw EIniFileException::Unreadable(fileName_);
     ReplaceSettingsFile(fileName_, document_.ToText().toUtf8(), sync_);
+}
+
+QByteArray ReadSettingsFileBytes(const QString &fileName) {
+    QFile file(fileName);
+    if (file.exists() && !file.open(QIODevice::ReadOnly))
+        throw EIniFileException::Unreadable(fileName);
+    return file.isOpen() ? file.readAll() : QByteArray();
 }
 
 void ReplaceSettingsFile(const QString &fileName, QByteArrayView bytes, TAtomicFile::TSync sync) {

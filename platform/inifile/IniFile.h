@@ -15,6 +15,8 @@ class EIniFileException : public std::runtime_error {
 public:
     explicit EIniFileException(const QString &message);
     QString Message() const { return QString::fromUtf8(what()); }
+    // A file that exists but cannot be read, and so is never written over.
+    static EIniFileException Unreadable(const QString &fileName);
 };
 
 // A Windows settings file (see IniDocument for its form), UTF-8 on disk.
@@ -86,6 +88,10 @@ protected:
 
 // Replaces a settings file with `bytes` as a whole; throws
 // EIniFileException with the system's reason, the file left as it was.
+// The bytes of a settings file, none when it is missing; throws
+// EIniFileException::Unreadable when it exists but cannot be read.
+QByteArray ReadSettingsFileBytes(const QString &fileName);
+
 void ReplaceSettingsFile(const QString &fileName, QByteArrayView bytes, TAtomicFile::TSync sync);
 
 // Every change goes to the file at once, and every access first takes in

@@ -3,7 +3,6 @@
 #include "platform/folders/DataFolders.h"
 #include "platform/inifile/IniFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -14,10 +13,8 @@ const QString Section = QStringLiteral("Common");
 // would look like "no database chosen yet", so it is reported instead.
 void CheckReadable(const QString &path) {
     QFile file(path);
-    if (file.exists() && !file.open(QIODevice::ReadOnly)) {
-        throw EIniFileException(
-            QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(path));
-    }
+    if (file.exists() && !file.open(QIODevice::ReadOnly))
+        throw EIniFileException::Unreadable(path);
 }
 
 } // namespace

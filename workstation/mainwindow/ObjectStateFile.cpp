@@ -5,9 +5,7 @@
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/PlaceRange.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QTime>
 
 #include <algorithm>
@@ -137,12 +135,7 @@ void Write(TCustomIniFile &file, qint64 id, const TSMovePoint &object) {
 }
 
 void Save(const QString &path, const TSMovePointSet &objects) {
-    QFile earlier(path);
-    if (earlier.exists() && !earlier.open(QIODevice::ReadOnly)) {
-        throw EIniFileException(
-            QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(path));
-    }
-    const QByteArray earlierText = earlier.isOpen() ? earlier.readAll() : QByteArray();
+    const QByteArray earlierText = ReadSettingsFileBytes(path);
     TIniTextWriter writer(earlierText.size() + qsizetype(objects.size()) * 64);
     // Sections of objects that are gone stay in the file.
     writer.KeepSections(earlierText, [&objects](QByteArrayView name) {
