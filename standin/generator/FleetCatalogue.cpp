@@ -202,7 +202,9 @@ FleetObject CatalogueBuilder::MakeObject(int index, Behaviour kind) {
         o.Sensors.push_back(MakeSensor(10, 1, "Температура", "0.0", 1, 0, ColdChainReaction));
     o.Sensors.push_back(MakeSensor(1000, 3, "Питание", "0.0", 1, 0, LowVoltageReaction));
     if (kind != Behaviour::Silent) {
-        o.Sensors.push_back(MakeSensor(1001, 3, "Уровень топлива", "0", 1, RefuelReaction, DrainReaction));
+        // A level has no on and off: a state text taken from its value would
+        // claim a refuel or a drain that never was.
+        o.Sensors.push_back(MakeSensor(1001, 3, "Уровень топлива", "0", 1));
         o.Sensors.push_back(MakeSensor(1002, 3, o.TwoLevelSensors ? "ДУТ левый" : "ДУТ", "0.0", 1));
         if (o.TwoLevelSensors)
             o.Sensors.push_back(MakeSensor(1003, 3, "ДУТ правый", "0.0", 1));

@@ -9,6 +9,11 @@ namespace {
 
 constexpr std::size_t ManySensors = 6, FewSensors = 4;
 
+bool HasTankLevels(const FleetObject &object) {
+    return std::any_of(object.Sensors.begin(), object.Sensors.end(),
+                       [](const Sensor &s) { return s.Id >= 1001 && s.Id <= 1003; });
+}
+
 quint8 SatellitesOf(const TrackRow &row) {
     // A fix with more satellites while the sky is open; a few without one.
     const auto second = quint8(DateTimeToClock(row.RegTime) % 7);
@@ -24,7 +29,9 @@ quint16 FrameTypeOf(const FleetObject &object) {
         return dtPositionExt2;
     if (object.Sensors.size() >= ManySensors)
         return dtPositionExt3;
-    if (object.Sensors.size() <= FewSensors)
+    // The oldest kind has room for switches 1 and 2 only: a tracker that
+    // measures the tank sends a kind that carries its levels.
+    if (object.Sensors.size() <= FewSensors && !HasTankLevels(object))
         return dtPosition;
     return dtPositionExt;
 }

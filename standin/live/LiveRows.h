@@ -3,13 +3,13 @@
 #include "standin/generator/FleetRecords.h"
 #include "standin/live/LinkFrames.h"
 
-// How the link shows an object's track rows: one frame type per object, so
-// that every position kind occurs in a fleet, and the values of its sensors
-// as the workstation reads them.
+// How the link shows an object's track rows: one frame type per object, the
+// one a tracker of its sensors sends, and the values of its sensors as the
+// workstation reads them.
 namespace LiveRows {
 
-// Two fuel systems: dtPositionExt2; many sensors: dtPositionExt3; a few:
-// dtPosition; else dtPositionExt.
+// Two fuel systems: dtPositionExt2; many sensors: dtPositionExt3; a few
+// without tank levels: dtPosition; else dtPositionExt.
 quint16 FrameTypeOf(const FleetObject &object);
 
 // A sensor's value in a row: a digital sensor gives its bit's own value

@@ -34,6 +34,12 @@ public:
         if (const Sensor *s = SensorOf(object_, sensorId))
             Add(e.Start, s->Id - 1, ReactionOf(*s, on), e.Lon, e.Lat);
     }
+    // A refuel or a drain is found in the tank's level, which has no two
+    // states of its own: each comes with its own reaction.
+    void AddFuel(const FleetEvent &e, int reaction) {
+        if (const Sensor *s = SensorOf(object_, 1001))
+            Add(e.Start, s->Id - 1, reaction, e.Lon, e.Lat);
+    }
 
     // Inputs that change between rows: digital sensors and the cold chain.
     void InputChanges(const TrackRow &before, const TrackRow &row) {
@@ -85,8 +91,8 @@ public:
     void ModelEvents(const std::vector<FleetEvent> &events) {
         for (const FleetEvent &e : events) {
             switch (e.Kind) {
-            case FleetEventKind::Refuel: AddSensor(e, 1001, false); break;
-            case FleetEventKind::Drain: AddSensor(e, 1001, true); break;
+            case FleetEventKind::Refuel: AddFuel(e, RefuelReaction); break;
+            case FleetEventKind::Drain: AddFuel(e, DrainReaction); break;
             case FleetEventKind::PowerLoss: AddSensor(e, 1000, true); break;
             case FleetEventKind::Gap:
             case FleetEventKind::InvalidFixes: Add(e.Start, LiveTimeline::NoFixCode, NoLinkReaction, e.Lon, e.Lat); break;

@@ -27,7 +27,7 @@ const LiveFleet &Fleet() {
 
 FleetClock Clock(TDateTime t) { return DateTimeToClock(t); }
 
-TEST(LiveFleet, EveryPositionKindOccursAndFramesRiseInTimePerObject) {
+TEST(LiveFleet, EveryNewerPositionKindOccursAndFramesRiseInTimePerObject) {
     const LiveFleet &fleet = Fleet();
     QByteArray bytes = fleet.FramesBetween(Clock(fleet.Model().From()), fleet.Horizon()).value(1);
     const auto frames = CutFrames(bytes);
@@ -44,7 +44,8 @@ TEST(LiveFleet, EveryPositionKindOccursAndFramesRiseInTimePerObject) {
         if (f.Type() != dtEvent)
             ++positions[f.Object()];
     }
-    EXPECT_EQ(types, (QSet<quint16>{dtPosition, dtEvent, dtPositionExt, dtPositionExt2, dtPositionExt3}));
+    // Every object of the demo fleet measures its tank: none sends the oldest kind.
+    EXPECT_EQ(types, (QSet<quint16>{dtEvent, dtPositionExt, dtPositionExt2, dtPositionExt3}));
     for (std::size_t i = 0; i < fleet.Size(); ++i)
         EXPECT_EQ(positions[fleet.Object(i).Id], int(fleet.Rows(i).size())) << i;
 }
@@ -104,6 +105,33 @@ TEST(LiveFleet, AtLoginEachReportingObjectOfTheGroupGivesItsNewestPosition) {
     for (const WireFrame &f : frames)
         EXPECT_LE(f.F64(14), EncodeDate(2024, 3, 5) + 0.5);
     EXPECT_TRUE(fleet.NewestFrames(2, now).isEmpty()) << "another group";
+}
+
+// The kind a tracker sends follows what it measures: the oldest kind has no
+// room for a tank level.
+TEST(LiveRows, AnObjectsSensorsChooseItsPositionKind) {
+    const auto object = [](std::vector<int> sensors, int secondTank = 0) {
+        FleetObject o;
+        for (int id : sensors)
+            o.Sensors.push_back({id, id < 1000 ? 2 : 3, "", "", 0, 0, 1});
+        o.FuelVol2 = secondTank;
+        return o;
+    };
+    struct Case {
+        const char *name;
+        FleetObject object;
+        quint16 kind;
+    };
+    const Case cases[] = {
+        {"two switches", object({1, 2}), dtPosition},
+        {"a switch and the supply", object({1, 1000}), dtPosition},
+        {"a car with one tank sensor", object({1, 1000, 1001, 1002}), dtPositionExt},
+        {"a van", object({1, 2, 1000, 1001, 1002}), dtPositionExt},
+        {"a reefer", object({1, 2, 10, 1000, 1001, 1002}), dtPositionExt3},
+        {"a tanker", object({1, 3, 1000, 1001, 1002, 2000, 2001, 2002}, 8000), dtPositionExt2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LiveRows::FrameTypeOf(c.object), c.kind) << c.name;
 }
 
 TEST(LiveRows, DigitalSensorsGiveTheirBitsValueAndLevelsTheirColumns) {

@@ -2,9 +2,12 @@
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
+#include "platform/i18n/Translation.h"
+#include "tests/support/QtPrinters.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -243,6 +246,27 @@ TEST_F(StateRowsTest, MaintenanceTexts) {
     silent.Control = 8;
     object.Maintenance = {silent};
     EXPECT_EQ(Build().Rows.back().Caption, StateTr("Address"));
+}
+
+// The Russian program says every word of a maintenance row in Russian.
+TEST_F(StateRowsTest, MaintenanceTextsInTheRussianProgram) {
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    const int today = int(std::trunc(kNow));
+    const struct {
+        int daysLeft, hoursLeft;
+        const char *expected;
+    } cases[] = {{3, 2898, "Осталось 3 д. 2898 м.ч."}, {-76, -5, "Просрочено 76 д. 5 м.ч."}};
+    for (const auto &c : cases) {
+        TToInfo entry;
+        entry.Name = QStringLiteral("ТО-1");
+        entry.Control = 3;
+        entry.DoTime = today;
+        entry.DaysDist = c.daysLeft;
+        entry.HourDist = c.hoursLeft + 10; // the hours count from 10
+        object.Maintenance = {entry};
+        EXPECT_EQ(Build().Rows.back().Value, QString::fromUtf8(c.expected));
+    }
 }
 
 TEST_F(StateRowsTest, TheAddressIsAskedAtMostOnceAMinute) {
