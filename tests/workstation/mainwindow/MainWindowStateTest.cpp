@@ -1,9 +1,11 @@
 #include "MainWindowFixture.h"
+#include "platform/i18n/Translation.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/mainwindow/MessageWindow.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -46,6 +48,18 @@ protected:
 QString Tr(const char *text) { return QCoreApplication::translate("StateRows", text); }
 
 } // namespace
+
+// The columns of the Russian program's state list: a parameter and its value,
+// not a volume as the fuel forms' columns are.
+TEST_F(MainWindowState, TheStateListsColumnsInRussian) {
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(window->StateList->horizontalHeaderItem(0)->text(), QString::fromUtf8("Параметр"));
+    EXPECT_EQ(window->StateList->horizontalHeaderItem(1)->text(), QString::fromUtf8("Значение"));
+}
 
 TEST_F(MainWindowState, TheSelectedObjectsStateAsksItsAddressOnceAMinuteAndMarksItsNode) {
     auto window = Start({});
