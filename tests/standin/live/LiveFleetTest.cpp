@@ -1,6 +1,7 @@
 // The demo fleet as the link sends it: frame kinds, events and their order.
 
 #include "FrameReader.h"
+#include "tests/support/TenObjectFleet.h"
 
 #include "standin/generator/FleetCatalogue.h"
 #include "standin/live/LiveFleet.h"
@@ -12,16 +13,9 @@
 
 namespace {
 
-// Ten objects make every behaviour; two days give every kind of event.
+// Two days give every kind of event.
 const LiveFleet &Fleet() {
-    static const LiveFleet fleet = [] {
-        FleetOptions options;
-        options.Objects = 10;
-        options.Days = 2;
-        options.Seed = 11;
-        options.From = EncodeDate(2024, 3, 4) - 3.0 / 24;   // local midnight at UTC+3
-        return LiveFleet(options, DateTimeToClock(EncodeDate(2024, 3, 6) + 0.5));
-    }();
+    static const LiveFleet fleet(TenObjectFleet(EncodeDate(2024, 3, 4), 2), DateTimeToClock(EncodeDate(2024, 3, 6) + 0.5));
     return fleet;
 }
 

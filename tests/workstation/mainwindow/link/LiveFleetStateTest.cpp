@@ -4,6 +4,7 @@
 
 #include "tests/support/FleetSensors.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TenObjectFleet.h"
 #include "tests/workstation/mainwindow/link/LiveFleetStream.h"
 #include "tests/workstation/mainwindow/link/LiveRig.h"
 #include "platform/datetime/FloatFormat.h"
@@ -21,14 +22,8 @@ namespace {
 const TDateTime kNow = EncodeDate(2024, 3, 5) + 0.6;
 
 const TLiveFleetStream &Fleet() {
-    static const TLiveFleetStream fleet = [] {
-        FleetOptions options;
-        options.Objects = 10;
-        options.Days = 1;
-        options.Seed = 11;
-        options.From = EncodeDate(2024, 3, 5) - 3.0 / 24; // local midnight at UTC+3
-        return MakeLiveFleetStream(options, DateTimeToClock(EncodeDate(2024, 3, 5) + 0.5));
-    }();
+    static const TLiveFleetStream fleet =
+        MakeLiveFleetStream(TenObjectFleet(EncodeDate(2024, 3, 5), 1), DateTimeToClock(EncodeDate(2024, 3, 5) + 0.5));
     return fleet;
 }
 
