@@ -15,6 +15,8 @@ public:
     virtual bool MetresToPixel(double x, double y, double &px, double &py) const = 0;
     // Extents, size and tile level; all empty without a map.
     virtual TPathPixels::TView View() const = 0;
+    // The second half as a scale and an offset, for what keeps its pixels across pans.
+    virtual TPixelGrid Grid() const = 0;
 
 protected:
     ~IMapPixels() = default;

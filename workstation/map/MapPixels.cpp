@@ -45,6 +45,14 @@ TPathPixels::TView TMapPixels::View() const {
     return {control_->Extents(), control_->size(), control_->CurrentZoom()};
 }
 
+TPixelGrid TMapPixels::Grid() const {
+    double x = 0, y = 0;
+    if (!InUse() || !control_->ProjToPixel(0, 0, x, y))
+        return {};
+    const double scale = 1 / TMapView::Resolution(control_->CurrentZoom());
+    return {true, scale, -scale, x, y};
+}
+
 bool TMapPixels::PixelToLatLon(double x, double y, double &lon, double &lat) const {
     double px = 0, py = 0, z = 0;
     if (!control_ || !projector_ || !control_->PixelToProj(x, y, px, py) || projector_->Inverse(px, py, z) != 0 ||
