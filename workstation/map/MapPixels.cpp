@@ -26,10 +26,6 @@ bool TMapPixels::DegreesToMetres(double lat, double lon, double &x, double &y) c
     return true;
 }
 
-bool TMapPixels::MetresToPixel(double x, double y, double &px, double &py) const {
-    return InUse() && control_->ProjToPixel(x, y, px, py);
-}
-
 bool TMapPixels::LatLonToPixel(double lat, double lon, double &x, double &y) const {
     double px, py, mx, my;
     if (!InUse() || !DegreesToMetres(lat, lon, mx, my) || !control_->ProjToPixel(mx, my, px, py))

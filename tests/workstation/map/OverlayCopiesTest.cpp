@@ -21,17 +21,16 @@ public:
     QPointF Pan;
     bool LatLonToPixel(double lat, double lon, double &x, double &y) const override {
         double mx, my;
-        return DegreesToMetres(lat, lon, mx, my) && MetresToPixel(mx, my, x, y);
+        DegreesToMetres(lat, lon, mx, my);
+        const TPixelGrid grid = Grid();
+        x = mx * grid.ScaleX + grid.OffsetX;
+        y = my * grid.ScaleY + grid.OffsetY;
+        return true;
     }
     QPointF Shift; // of the metres: another projection
     bool DegreesToMetres(double lat, double lon, double &x, double &y) const override {
         x = lon + Shift.x();
         y = lat + Shift.y();
-        return true;
-    }
-    bool MetresToPixel(double x, double y, double &px, double &py) const override {
-        px = x * 1000 - Pan.x();
-        py = y * 1000 - Pan.y();
         return true;
     }
     TPixelGrid Grid() const override { return {true, 1000, 1000, -Pan.x(), -Pan.y()}; }
