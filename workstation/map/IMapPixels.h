@@ -5,16 +5,18 @@
 #include <QPoint>
 
 // Degrees as the map control's pixels, for the overlay's layers: the two
-// halves (degrees to the map's metres, metres to pixels) and the view a
-// pixel depends on. Every conversion fails while no map is in use and for a
-// point that does not project.
+// halves (degrees to the map's metres, then metres to pixels by the grid)
+// and the view a pixel depends on. Every conversion fails while no map is
+// in use and for a point that does not project.
 class IMapPixels {
 public:
     virtual bool LatLonToPixel(double lat, double lon, double &x, double &y) const = 0;
     virtual bool DegreesToMetres(double lat, double lon, double &x, double &y) const = 0;
-    virtual bool MetresToPixel(double x, double y, double &px, double &py) const = 0;
     // Extents, size and tile level; all empty without a map.
     virtual TPathPixels::TView View() const = 0;
+    // Metres to pixels as a scale and an offset, so what keeps its metres
+    // or pixels across pans places them without a call per point.
+    virtual TPixelGrid Grid() const = 0;
 
 protected:
     ~IMapPixels() = default;

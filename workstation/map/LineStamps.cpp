@@ -49,8 +49,8 @@ const TLineStamps::TStamp &TLineStamps::Stamp(int width, QPoint step) {
     return stamp;
 }
 
-TLineStamps::TTarget::TTarget(QImage &image)
-    : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), height_(image.height()),
+TLineStamps::TTarget::TTarget(QImage &image, const QRect &clip)
+    : bits_(image.bits()), stride_(image.bytesPerLine()), clip_(clip.isNull() ? image.rect() : clip & image.rect()),
       left_(image.width()), top_(image.height()) {}
 
 QRect TLineStamps::TTarget::Drawn() const {
@@ -63,8 +63,11 @@ bool TLineStamps::Draw(TTarget &target, QPoint from, QPoint to, int width, QRgb 
         return false;
     const TStamp &stamp = Stamp(width, step);
     const int x = from.x(), y = from.y();
-    const int left = std::max(x + stamp.Bounds.left(), 0), right = std::min(x + stamp.Bounds.right(), target.width_ - 1);
-    const int top = std::max(y + stamp.Bounds.top(), 0), bottom = std::min(y + stamp.Bounds.bottom(), target.height_ - 1);
+    const QRect &clip = target.clip_;
+    const int left = std::max(x + stamp.Bounds.left(), clip.left());
+    const int right = std::min(x + stamp.Bounds.right(), clip.right());
+    const int top = std::max(y + stamp.Bounds.top(), clip.top());
+    const int bottom = std::min(y + stamp.Bounds.bottom(), clip.bottom());
     if (left > right || top > bottom)
         return true;
     target.left_ = std::min(target.left_, left);

@@ -16,17 +16,18 @@ public:
     // The longest step across or down a stamp covers.
     static constexpr int Reach = 16;
 
-    // The 32-bit pixels painted on, and the box of what was painted.
+    // The 32-bit pixels painted on, within the clip (the image's, unless
+    // given), and the box of what was painted.
     class TTarget {
     public:
-        explicit TTarget(QImage &image);
+        explicit TTarget(QImage &image, const QRect &clip = QRect());
         QRect Drawn() const;
 
     private:
         friend class TLineStamps;
         uchar *bits_;
         qsizetype stride_;
-        int width_, height_;
+        QRect clip_;
         int left_, top_, right_ = -1, bottom_ = -1; // what was painted, inclusive
     };
 

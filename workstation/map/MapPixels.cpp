@@ -26,10 +26,6 @@ bool TMapPixels::DegreesToMetres(double lat, double lon, double &x, double &y) c
     return true;
 }
 
-bool TMapPixels::MetresToPixel(double x, double y, double &px, double &py) const {
-    return InUse() && control_->ProjToPixel(x, y, px, py);
-}
-
 bool TMapPixels::LatLonToPixel(double lat, double lon, double &x, double &y) const {
     double px, py, mx, my;
     if (!InUse() || !DegreesToMetres(lat, lon, mx, my) || !control_->ProjToPixel(mx, my, px, py))
@@ -43,6 +39,14 @@ TPathPixels::TView TMapPixels::View() const {
     if (!control_)
         return {};
     return {control_->Extents(), control_->size(), control_->CurrentZoom()};
+}
+
+TPixelGrid TMapPixels::Grid() const {
+    double x = 0, y = 0;
+    if (!InUse() || !control_->ProjToPixel(0, 0, x, y))
+        return {};
+    const double scale = 1 / TMapView::Resolution(control_->CurrentZoom());
+    return {true, scale, -scale, x, y};
 }
 
 bool TMapPixels::PixelToLatLon(double x, double y, double &lon, double &lat) const {

@@ -18,8 +18,8 @@ public:
     bool LatLonToPixel(double lat, double lon, double &x, double &y) const override;
     // Needs the projector only, not the control.
     bool DegreesToMetres(double lat, double lon, double &x, double &y) const override;
-    bool MetresToPixel(double x, double y, double &px, double &py) const override;
     TPathPixels::TView View() const override;
+    TPixelGrid Grid() const override;
     // The other way, with a control of any kind; outputs untouched on failure.
     bool PixelToLatLon(double x, double y, double &lon, double &lat) const;
 

@@ -6,18 +6,11 @@
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/map/IMapPixels.h"
-#include "workstation/map/MapGeometry.h"
 #include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/OverlayLook.h"
 #include "workstation/map/PathStroke.h"
 
-#include <QPolygon>
-
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
-#include <optional>
 #include <set>
 
 namespace {
@@ -25,19 +18,6 @@ namespace {
 using Colors::Black;
 using Colors::Grey;
 using Colors::Silver;
-using Colors::Yellow;
-constexpr int ArrowSpacingSquared = 4000;
-
-// The arrow at (x, y) pointing along the course.
-QPolygon PathArrow(int x, int y, float course) {
-    const double angle = (course + 270) * M_PI / 180, sine = std::sin(angle), cosine = std::cos(angle);
-    const std::array<QPoint, 4> corners{QPoint(x - 10, y + 5), QPoint(x - 5, y), QPoint(x - 10, y - 5),
-                                        QPoint(x + 10, y)};
-    QPolygon arrow;
-    for (const QPoint &corner : corners)
-        arrow << MapGeometry::RotatePoint(corner.x(), corner.y(), sine, cosine, x, y);
-    return arrow;
-}
 
 bool EventShown(const TTrackContainer &path, const TInterestPoint &event) {
     switch (event.Kind) {
@@ -96,51 +76,29 @@ void TPathDrawing::Draw(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &bru
     std::erase_if(kept_, [&](const auto &kept) { return !drawn.contains(kept.first); });
 }
 
-const std::vector<TPathPixels::TPixel> &TPathDrawing::PixelsOf(TPathPixels &pixels, const TTrackContainer &path) {
-    return pixels.For(
-        path.Points, map_.View(),
-        [this](double lat, double lon, double &x, double &y) { return map_.DegreesToMetres(lat, lon, x, y); },
-        [this](double x, double y, double &px, double &py) { return map_.MetresToPixel(x, y, px, py); });
-}
-
-bool TPathDrawing::TKeptLine::Stays(const TLineLook &look, const TTrackPointSet &points) const {
-    return Made && look == Look && std::ranges::all_of(Arrows, [&points](const auto &arrow) {
-               return arrow.first < points.size() &&
-                      std::bit_cast<quint32>(points[arrow.first].O_CUR) == std::bit_cast<quint32>(arrow.second);
-           });
-}
-
 void TPathDrawing::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush,
                             const TOverlayLook &look) {
     static const TSMovePoint NoObject;
     const auto found = objects_.find(path.ObjectId);
     const TSMovePoint &object = found == objects_.end() ? NoObject : found->second;
     const bool stopCheck = !(object.Options & ooLowSpeedMotion);
-    const bool bySpeed = object.LineType != 0;
     TKept &kept = kept_[&path];
-    const std::vector<TPathPixels::TPixel> &pixels = PixelsOf(kept.Pixels, path);
+    const std::vector<TPathPixels::TPixel> &pixels =
+        kept.Pixels.For(path.Points, map_.Grid(), [this](double lat, double lon, double &x, double &y) {
+            return map_.DegreesToMetres(lat, lon, x, y);
+        });
     const std::vector<TScreenPath::TVertex> &vertices =
         kept.Screen.For(path.Points, pixels, kept.Pixels.Generation(), stopCheck);
+    const TPathStrokes::TLook lineLook{kept.Pixels.Generation(), stopCheck, object.LineType != 0, path.Color,
+                                       object.MinVel, object.MaxVel};
+    if (!kept.Strokes.Stay(lineLook, path.Points))
+        kept.Strokes.Make(lineLook, path, vertices, object);
     const QRect view(QPoint(0, 0), map_.View().Size);
-    const TLineLook lineLook{kept.Pixels.Generation(), stopCheck, bySpeed, path.Color, object.MinVel, object.MaxVel};
-    TKeptLine &line = kept.Line;
     if (!canvas.Copies() || view.isEmpty()) {
         TDirectStroke direct(pen, brush, view);
-        std::vector<std::pair<quint32, float>> arrows;
-        StrokeLine(path, vertices, object, bySpeed, direct, arrows);
-    } else if (line.Stays(lineLook, path.Points)) {
-        if (!line.Picture.Image.isNull())
-            canvas.Painter().drawImage(line.Picture.At, line.Picture.Image);
+        kept.Strokes.Draw(direct, kept.Pixels.Offset());
     } else {
-        if (layer_.size() != view.size()) {
-            layer_ = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
-            layer_.fill(Qt::transparent);
-        }
-        line.Arrows.clear();
-        TLayerStroke layer(canvas.Painter(), layer_, stamps_, &line.Picture);
-        StrokeLine(path, vertices, object, bySpeed, layer, line.Arrows);
-        line.Look = lineLook;
-        line.Made = true;
+        kept.Layer.Draw(canvas.Painter(), kept.Strokes, kept.Pixels.Offset(), view.size(), layerTools_);
     }
 
     canvas.SetOpaque(true);
@@ -152,37 +110,6 @@ void TPathDrawing::DrawPath(const TTrackContainer &path, TOverlayCanvas &canvas,
     for (const TInterestPoint &event : path.Events)
         if (EventShown(path, event))
             DrawEvent(&path, event, brush, pen, canvas, look);
-}
-
-void TPathDrawing::StrokeLine(const TTrackContainer &path, const std::vector<TScreenPath::TVertex> &vertices,
-                              const TSMovePoint &object, bool bySpeed, IPathStroke &stroke,
-                              std::vector<std::pair<quint32, float>> &arrows) {
-    if (!bySpeed)
-        stroke.SetPen(3, path.Color);
-    QPoint anchor;
-    std::optional<QPolygon> arrow;
-    for (const TScreenPath::TVertex &vertex : vertices) {
-        const QPoint pixel = vertex.At;
-        if (&vertex == &vertices.front()) {
-            stroke.MoveTo(pixel);
-            anchor = pixel;
-            continue;
-        }
-        if (bySpeed)
-            stroke.SetPen(5, SpeedColor(vertex.Speed, object));
-        stroke.LineTo(pixel);
-        const QPoint moved = pixel - anchor;
-        if (moved.x() * moved.x() + moved.y() * moved.y() <= ArrowSpacingSquared)
-            continue;
-        anchor = pixel;
-        if (arrow) {
-            stroke.Arrow(*arrow);
-            stroke.SetPen(3, path.Color);
-        }
-        const float course = path.Points[vertex.Index].O_CUR;
-        arrows.emplace_back(vertex.Index, course);
-        arrow = PathArrow(pixel.x(), pixel.y(), course);
-    }
 }
 
 void TPathDrawing::DrawEvent(const TTrackContainer *path, const TInterestPoint &event, TSmartBrush &brush,

@@ -4,7 +4,6 @@
 #include "workstation/core/Colors.h"
 #include "workstation/map/OverlayCanvas.h"
 
-#include <cstring>
 
 namespace {
 
@@ -33,22 +32,13 @@ void TDirectStroke::Arrow(const QPolygon &arrow) {
     pen_.Painter().drawPolygon(arrow);
 }
 
-TLayerStroke::TLayerStroke(QPainter &target, QImage &layer, TLineStamps &stamps, TLayerPicture *kept)
-    : target_(target), layer_(layer), stamps_(stamps), kept_(kept), pixels_(layer),
+TLayerStroke::TLayerStroke(QImage &layer, TLineStamps &stamps, const QRect &clip)
+    : layer_(layer), stamps_(stamps), pixels_(layer, clip & layer.rect()),
       area_(TPolylineRun::Area(layer.rect())) {}
 
-TLayerStroke::~TLayerStroke() {
+QRect TLayerStroke::Finish() {
     painter_.reset();
-    drawn_ |= pixels_.Drawn();
-    if (kept_)
-        *kept_ = {drawn_.isEmpty() ? QImage() : layer_.copy(drawn_), drawn_.topLeft()};
-    if (drawn_.isEmpty())
-        return;
-    target_.drawImage(drawn_.topLeft(), layer_, drawn_);
-    // The layer is left transparent for the next path.
-    const qsizetype bytes = qsizetype(drawn_.width()) * 4;
-    for (int y = drawn_.top(); y <= drawn_.bottom(); ++y)
-        std::memset(layer_.scanLine(y) + qsizetype(drawn_.left()) * 4, 0, size_t(bytes));
+    return drawn_ | pixels_.Drawn();
 }
 
 QPainter &TLayerStroke::Painter() {

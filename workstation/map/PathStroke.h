@@ -42,21 +42,15 @@ private:
     TPolylineRun run_;
 };
 
-// What a layer stroke drew, cut to the box it covers.
-struct TLayerPicture {
-    QImage Image; // null when nothing was drawn
-    QPoint At;
-};
-
-// The path's own layer, a transparent image of the view that is copied onto
-// the pass's painter when the stroke ends (only for a painter that draws
-// pixel-exact): short segments go as stamps, the rest through a painter on
-// the layer, so the pixels are those of drawing on the pass's painter.
-// `kept`, when given, receives what was drawn, to be copied again instead.
+// The path's own layer, a transparent image of the view that is copied
+// onto the pass's painter (only for a painter that draws pixel-exact):
+// short segments go as stamps, the rest through a painter on the layer, so
+// the pixels are those of drawing on the pass's painter. Stamps go only
+// within the clip; the painter's shapes are drawn whole, as the device's
+// edge cuts them, so that a part of them can be taken from another image.
 class TLayerStroke : public IPathStroke {
 public:
-    TLayerStroke(QPainter &target, QImage &layer, TLineStamps &stamps, TLayerPicture *kept = nullptr);
-    ~TLayerStroke() override;
+    TLayerStroke(QImage &layer, TLineStamps &stamps, const QRect &clip);
     TLayerStroke(const TLayerStroke &) = delete;
     TLayerStroke &operator=(const TLayerStroke &) = delete;
 
@@ -65,13 +59,14 @@ public:
     void LineTo(QPoint point) override;
     void Arrow(const QPolygon &arrow) override;
 
+    // The box of what was drawn; the strokes after it are not.
+    QRect Finish();
+
 private:
     QPainter &Painter();
 
-    QPainter &target_;
     QImage &layer_;
     TLineStamps &stamps_;
-    TLayerPicture *kept_;
     TLineStamps::TTarget pixels_;
     std::optional<QPainter> painter_;
     QRect area_, drawn_;

@@ -49,7 +49,10 @@ private:
 // Builds a picture's key from whole numbers and texts.
 class TPictureKey {
 public:
-    explicit TPictureKey(char kind) { bytes_.append(kind); }
+    explicit TPictureKey(char kind) {
+        bytes_.reserve(96); // most keys fit: no growing on the way
+        bytes_.append(kind);
+    }
     TPictureKey &operator<<(int value) {
         bytes_.append(reinterpret_cast<const char *>(&value), sizeof value);
         return *this;

@@ -30,9 +30,11 @@ const std::vector<QPoint> &TTailPixels::For(quint64 objectId, const TCoordPointS
         ++asked_;
     }
     pixels_.clear();
+    const TPixelGrid grid = pixels.Grid();
+    if (!grid.InUse)
+        return pixels_;
     for (const QPointF &metres : kept.Metres)
-        if (double x, y; pixels.MetresToPixel(metres.x(), metres.y(), x, y))
-            pixels_.emplace_back(int(x), int(y));
+        pixels_.emplace_back(int(metres.x() * grid.ScaleX + grid.OffsetX), int(metres.y() * grid.ScaleY + grid.OffsetY));
     return pixels_;
 }
 

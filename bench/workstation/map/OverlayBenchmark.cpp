@@ -1,8 +1,8 @@
 // One 1600 x 1000 frame of the map window with tiles from the memory cache
 // and its overlay, against the same tiles alone in the same run. The loads:
 // a 250,000-point path coloured by speed with its events; 500 objects with
-// 8-point tails; the path and 5,000 such objects, in one view and while the
-// view pans a pixel a frame; and all of these with 100 zones.
+// 8-point tails; the path alone and with 5,000 such objects, in one view and
+// while the view pans a pixel a frame; and all of these with 100 zones.
 
 #include "bench/support/RatioReporter.h"
 #include "tests/standin/DemoRoads.h"
@@ -210,6 +210,7 @@ void Frame(benchmark::State &state, const TLoad &load) {
 
 void TilesAlone(benchmark::State &state) { Frame(state, {.overlay = false}); }
 void Path250k(benchmark::State &state) { Frame(state, {.path = true}); }
+void PanningPath250k(benchmark::State &state) { Frame(state, {.path = true, .panning = true}); }
 void Objects500WithTails(benchmark::State &state) { Frame(state, {.objects = 500}); }
 void Path250kAnd5000Objects(benchmark::State &state) { Frame(state, {.path = true, .objects = ObjectCount}); }
 void PanningPath250kAnd5000Objects(benchmark::State &state) {
@@ -221,6 +222,7 @@ void TilesAndOverlay(benchmark::State &state) {
 
 BENCHMARK(TilesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Path250k)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanningPath250k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Objects500WithTails)->Unit(benchmark::kMillisecond);
 BENCHMARK(Path250kAnd5000Objects)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanningPath250kAnd5000Objects)->Unit(benchmark::kMillisecond);

@@ -18,10 +18,14 @@ namespace {
 // and top edge move with Pan.
 class TLinearPixels : public IMapPixels {
 public:
-    QPoint Pan;
+    QPointF Pan;
     bool LatLonToPixel(double lat, double lon, double &x, double &y) const override {
         double mx, my;
-        return DegreesToMetres(lat, lon, mx, my) && MetresToPixel(mx, my, x, y);
+        DegreesToMetres(lat, lon, mx, my);
+        const TPixelGrid grid = Grid();
+        x = mx * grid.ScaleX + grid.OffsetX;
+        y = my * grid.ScaleY + grid.OffsetY;
+        return true;
     }
     QPointF Shift; // of the metres: another projection
     bool DegreesToMetres(double lat, double lon, double &x, double &y) const override {
@@ -29,13 +33,9 @@ public:
         y = lat + Shift.y();
         return true;
     }
-    bool MetresToPixel(double x, double y, double &px, double &py) const override {
-        px = x * 1000 - Pan.x();
-        py = y * 1000 - Pan.y();
-        return true;
-    }
+    TPixelGrid Grid() const override { return {true, 1000, 1000, -Pan.x(), -Pan.y()}; }
     TPathPixels::TView View() const override {
-        return {TExtents{double(Pan.x()), double(Pan.y()), 0, 0}, QSize(640, 480), 15};
+        return {TExtents{Pan.x(), Pan.y(), 0, 0}, QSize(640, 480), 15};
     }
 };
 
@@ -137,6 +137,26 @@ TEST_F(OverlayCopiesTest, PathsLookTheSameInEveryViewAndAfterTheyChange) {
     EXPECT_EQ(Differing(), 0) << "the colours changed";
     objects[7].LineType = 0;
     EXPECT_EQ(Differing(), 0) << "the coloured path went to one colour";
+}
+
+TEST_F(OverlayCopiesTest, APannedPathLooksAsOneDrawnAfreshWhereThePanEnds) {
+    objects[7].LineType = 1;
+    WanderingPath(1, 7, 6000, 3);
+    WanderingPath(2, 8, 3000, 4);
+    EXPECT_EQ(Differing(), 0);
+    // Single pixels each way, both ways at once, a part of a pixel, beyond the view and back.
+    for (const QPointF pan : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1), QPointF(-3, 2),
+                              QPointF(16, -9), QPointF(0.5, 0), QPointF(-0.5, 0), QPointF(639, 0), QPointF(0, 481),
+                              QPointF(-250, -300), QPointF(2, 2)}) {
+        pixels.Pan += pan;
+        EXPECT_EQ(Differing(), 0) << "pan by " << pan.x() << ", " << pan.y();
+    }
+    QRandomGenerator random(5);
+    for (int i = 0; i < 30; ++i) {
+        const QPoint pan(random.bounded(-24, 25), random.bounded(-24, 25));
+        pixels.Pan += pan;
+        EXPECT_EQ(Differing(), 0) << "pan by " << pan.x() << ", " << pan.y();
+    }
 }
 
 TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
