@@ -76,6 +76,9 @@ void TReportRenderer::DrawText(QPainter &painter, const TReportView &view, const
         return;
     const QFontMetricsF &metrics = layout_.Metrics(view.Font);
     // Pixel sizes are template pixels, which the transform maps to the device.
+    // The clip is the text's alone: the frame drawn after it lies on the
+    // box's right and bottom edges, which a raster clip leaves out.
+    painter.save();
     painter.setFont(TMemoLayout::FontOf(view.Font));
     painter.setPen(ColorOf(view.Font.Color));
     painter.setClipRect(box, Qt::IntersectClip);
@@ -105,6 +108,7 @@ void TReportRenderer::DrawText(QPainter &painter, const TReportView &view, const
             painter.drawText(QPointF(x, y + metrics.ascent()), line);
         y += metrics.lineSpacing();
     }
+    painter.restore();
 }
 
 bool TReportRenderer::Hidden(const QRectF &line) const {

@@ -77,12 +77,14 @@ qint64 TrackWriters::Write(FleetWriter &writer) {
         std::unique_lock lock(mutex);
         std::size_t reported = std::size_t(-1);
         while (running > 0) {
-            if (done != reported && OnProgress) {
+            if (done != reported) {
                 reported = done;
-                const qint64 sofar = rows;
-                lock.unlock();
-                OnProgress(reported, sofar);
-                lock.lock();
+                if (OnProgress) {
+                    const qint64 sofar = rows;
+                    lock.unlock();
+                    OnProgress(reported, sofar);
+                    lock.lock();
+                }
             }
             changed.wait(lock, [&] { return running == 0 || done != reported; });
         }

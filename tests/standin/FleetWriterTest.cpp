@@ -8,6 +8,7 @@
 #include "standin/generator/EventRows.h"
 #include "standin/generator/FixtureFleet.h"
 #include "standin/generator/FleetWriter.h"
+#include "standin/generator/TrackWriters.h"
 #include "workstation/core/ServerSql.h"
 
 namespace {
@@ -113,6 +114,25 @@ TEST_F(FleetWriterTest, EveryGeneratedHourComesBackWholeAndInTimeOrder) {
         }
         EXPECT_EQ(fetched, track.Rows.size());
     }
+}
+
+// Writers at once, with nobody following their progress (a program that
+// makes a fleet for itself): every track is written and the call returns.
+TEST_F(FleetWriterTest, ParallelTrackWritersWithoutAProgressHandlerWriteEveryTrack) {
+    const FleetModel model = FleetModel::Demo(SmallDemo(5, 4, 1));
+    FleetWriter writer(*session);
+    writer.ReplaceCatalogue(model.Catalogue());
+    writer.Commit();
+    TrackWriters tracks(model, path, settings.Workstation(), 2);
+    const qint64 written = tracks.Write(writer);
+    writer.Commit();
+    qint64 expected = 0;
+    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+        const auto rows = TrackRows(model.Catalogue().Objects[i].Id, model.From(), model.Until());
+        EXPECT_EQ(rows.size(), model.Track(i).Rows.size()) << i;
+        expected += qint64(model.Track(i).Rows.size());
+    }
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(FleetWriterTest, DemoDispatcherSeesTheDemoFleetAndTheSqlFixtureStays) {

@@ -177,4 +177,34 @@ TEST_F(PreviewTest, AClickOrThePointerOnAViewTellsItsNameAndTag) {
     EXPECT_EQ(hovered[0][0].toString(), "Memo9");
 }
 
+// A memo's text stays within its frame, and the frame shows whole: the
+// right and bottom lines of a table's last cells too.
+TEST_F(PreviewTest, AFramedMemoShowsAllFourLinesOfItsFrame) {
+    TReportView cell = Memo("Cell", 100, 20, 200, 30, "Текст в рамке");
+    cell.Frame.Lines = TReportFrame::All;
+    TReport report;
+    report.Template.Pages << Page({Band(TReportBand::TType::ReportTitle, "Title", 60, {}, {cell})});
+    report.Preview = preview;
+    report.PrepareReport();
+    report.ShowPreparedReport();
+    preview->SetZoomMode(TZoomMode::Percent100);
+    const TReportView &drawn = report.Prepared().Pages[0].Views[0];
+    const QImage shot = preview->widget()->grab().toImage();
+    const auto inked = [&](QPointF from, QPointF step) {
+        int dark = 0;
+        for (int i = 5; i < 25; ++i) {
+            const QPoint at = OnFirstPage(from + i * step);
+            // the line may fall on either pixel next to its place
+            if (shot.pixelColor(at).lightness() < 128 || shot.pixelColor(at - QPoint(1, 1)).lightness() < 128)
+                ++dark;
+        }
+        return dark;
+    };
+    const double left = drawn.X, top = drawn.Y, right = drawn.X + drawn.Width, bottom = drawn.Y + drawn.Height;
+    EXPECT_EQ(inked({left, top}, {0, 1}), 20) << "left";
+    EXPECT_EQ(inked({right, top}, {0, 1}), 20) << "right";
+    EXPECT_EQ(inked({left, top}, {1, 0}), 20) << "top";
+    EXPECT_EQ(inked({left, bottom}, {1, 0}), 20) << "bottom";
+}
+
 } // namespace

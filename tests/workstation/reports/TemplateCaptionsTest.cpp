@@ -4,13 +4,15 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMultiHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-// The captions of every built-in template laid out in Russian at the
-// program's fonts, as the preparation lays them out: a word is never broken
-// inside, and a memo that does not grow holds all its lines.
+// The captions of every built-in template, and those its report puts into
+// its views before print, laid out in Russian and English at the program's
+// fonts, as the preparation lays them out: a word is never broken inside,
+// and a memo that does not grow holds all its lines, descents included.
 namespace {
 
 const QString Sources = QStringLiteral(KALVISTO_SOURCE_DIR);
@@ -33,17 +35,35 @@ QMultiHash<QString, QString> Russian() {
     return catalogue;
 }
 
-// The label variables a report family's code gives,
-// `{QStringLiteral("L_FINALVOLUME"), Label(QT_TR_NOOP("Final volume"))}`.
-QMultiHash<QString, QString> CaptionsOf(const QString &folder) {
-    QMultiHash<QString, QString> captions;
+// The captions a report family's code gives: the label variables,
+// `{QStringLiteral("L_FINALVOLUME"), Label(QT_TR_NOOP("Final volume"))}`,
+// and the texts the before-print handlers put into named views,
+// `{QStringLiteral("Memo24"), QT_TR_NOOP("Time")}`, for the template whose
+// name begins the handler's file name (TankerPage.cpp: Tanker.xml).
+struct TFamilyCaptions {
+    QMultiHash<QString, QString> Labels;
+    QHash<QString, QString> BeforePrint;
+};
+
+TFamilyCaptions CaptionsOf(const QString &templateFile) {
+    TFamilyCaptions captions;
     static const QRegularExpression pair(
-        R"re(QStringLiteral\("(L_[A-Za-z0-9_%]+)"\)\s*,\s*(?:Label\()?QT_TR_NOOP\("((?:[^"\\]|\\.)+)"\))re");
-    for (const QString &name : QDir(folder).entryList({"*.cpp"})) {
-        const QString text = ReadAll(folder + '/' + name);
+        R"re(QStringLiteral\("([A-Za-z][A-Za-z0-9_%]*)"\)\s*,\s*(?:Label\()?QT_TR_NOOP\("((?:[^"\\]|\\.)+)"\))re");
+    const QDir folder = QFileInfo(templateFile).dir();
+    const QStringList templates = folder.entryList({"*.xml"});
+    const QString own = QFileInfo(templateFile).completeBaseName();
+    for (const QString &name : folder.entryList({"*.cpp"})) {
+        QString owner;
+        for (const QString &tpl : templates)
+            if (const QString base = QFileInfo(tpl).completeBaseName(); name.startsWith(base) && base.size() > owner.size())
+                owner = base;
+        const QString text = ReadAll(folder.filePath(name));
         for (auto match = pair.globalMatch(text); match.hasNext();) {
             const auto found = match.next();
-            captions.insert(found.captured(1), Unescaped(found.captured(2)));
+            if (found.captured(1).startsWith("L_"))
+                captions.Labels.insert(found.captured(1), Unescaped(found.captured(2)));
+            else if (owner == own)
+                captions.BeforePrint.insert(found.captured(1), Unescaped(found.captured(2)));
         }
     }
     return captions;
@@ -69,7 +89,7 @@ TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
     QDirIterator files(Sources + "/workstation/reports", {"*.xml"}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();
-        const QMultiHash<QString, QString> captions = CaptionsOf(QFileInfo(file).path());
+        const TFamilyCaptions captions = CaptionsOf(file);
         const TReportTemplate tpl = TemplateXml::LoadFile(file);
         for (const TReportPage &page : tpl.Pages)
             for (const TReportBand &band : page.Bands)
@@ -77,14 +97,20 @@ TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
                     if (view.Kind != TReportView::TKind::Memo || !view.WordWrap)
                         continue;
                     // The template's own text in Russian, its labels filled in,
-                    // in each translation a message has in the catalogues.
+                    // or the caption the code puts in its place, in each
+                    // translation a message has in the catalogues and in
+                    // English.
                     QList<QStringList> variants;
                     qsizetype count = 1;
-                    for (const QString &line : view.Memo) {
+                    if (const auto caption = captions.BeforePrint.constFind(view.Name); caption != captions.BeforePrint.constEnd()) {
+                        variants << (QStringList{*caption} << russian.values(*caption));
+                        count = variants.last().size();
+                    }
+                    for (const QString &line : variants.isEmpty() ? view.Memo : QStringList()) {
                         const QString key = QString(line).remove('[').remove(']').trimmed();
                         QStringList russianLines = russian.values(line);
-                        for (const QString &caption : captions.values(key))
-                            russianLines << russian.values(caption);
+                        for (const QString &caption : captions.Labels.values(key))
+                            russianLines << caption << russian.values(caption);
                         variants << (russianLines.isEmpty() ? QStringList{line} : russianLines);
                         count = std::max(count, variants.last().size());
                     }
@@ -96,8 +122,16 @@ TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
                         texts << text;
                     }
                     for (const QStringList &text : texts) {
-                        if (text.join(QString()).contains('[') || text.join(QString()).trimmed().isEmpty())
+                        if (text.join(QString()).trimmed().isEmpty())
                             continue;
+                        // A value's text is unknown here, but its line must fit.
+                        if (text.join(QString()).contains('[')) {
+                            if (!view.Stretch && layout.BlockHeight(view.Font, 1) > view.Height)
+                                faults << QString("%1 %2 (%3 high): a line does not fit")
+                                              .arg(QFileInfo(file).fileName(), view.Name)
+                                              .arg(view.Height);
+                            continue;
+                        }
                         ++checked;
                         QStringList lines = layout.BreakLines(text, view.Font, view.Width, true);
                         for (QString &line : lines)
@@ -111,7 +145,7 @@ TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
                             printed << Tokens(line);
                         if (printed != Tokens(text.join(' ')))
                             faults << where + "broken inside a word: " + lines.join(" | ");
-                        if (!view.Stretch && layout.BlockHeight(view.Font, int(lines.size())) > view.Height + 1)
+                        if (!view.Stretch && layout.BlockHeight(view.Font, int(lines.size())) > view.Height)
                             faults << where + QString("%1 lines do not fit: ").arg(lines.size()) + lines.join(" | ");
                     }
                 }
