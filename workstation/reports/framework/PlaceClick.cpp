@@ -50,10 +50,14 @@ void TPlaceClick::Click(const QString &viewName, const QString &tag) {
     if (!caption)
         return;
     QStringList memo;
-    for (const TPreparedPage &page : report_.Prepared().Pages)
-        for (const TReportView &view : page.Views)
-            if (view.Name == viewName && view.Tag == tag)
-                memo = view.Memo;
+    try {
+        for (const TPreparedPage &page : report_.Prepared().Pages)
+            for (const TReportView &view : page.Views)
+                if (view.Name == viewName && view.Tag == tag)
+                    memo = view.Memo;
+    } catch (const EReportError &) {
+        return; // pages that cannot be read back name no marker
+    }
     TSMovePoint &marker = mapWindow_->Marker;
     marker.X = place->Lon;
     marker.Y = place->Lat;

@@ -86,8 +86,7 @@ protected:
     // The document the views give, read back.
     void Export(const QList<TReportView> &views, QJsonObject &json) {
         TPreparedReport report;
-        report.Pages.append(TPreparedPage{});
-        report.Pages[0].Views = views;
+        report.Pages.append(TPreparedPage{.Views = views});
         const int opened = int(desktop.Opened().size());
         ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r4.exp")), {});
         ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > opened, 20000);
