@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QtEndian>
+#include <algorithm>
 #include <zlib.h>
 
 namespace {
@@ -78,10 +79,12 @@ bool Deserialize(const QByteArray &bytes, TPreparedPage *page) {
     TPreparedPage result;
     quint32 viewCount = 0;
     in >> result.Width >> result.Height >> result.Landscape >> viewCount;
+    // A view takes well over 64 bytes, so a count the bytes cannot hold reserves no more than they can.
+    result.Views.reserve(std::min<qsizetype>(viewCount, bytes.size() / 64));
     for (quint32 v = 0; v < viewCount && in.status() == QDataStream::Ok; ++v) {
         TReportView view;
         in >> view;
-        result.Views << view;
+        result.Views << std::move(view);
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return false;
