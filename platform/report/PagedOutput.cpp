@@ -8,12 +8,12 @@
 
 namespace {
 
-void SetSheet(QPagedPaintDevice &device, const TPreparedPage &page) {
+void SetSheet(QPagedPaintDevice &device, QSizeF page) {
     // Template pixels are 96 to the inch, points 72.
-    const double shortSide = std::min(page.Width, page.Height) * 0.75;
-    const double longSide = std::max(page.Width, page.Height) * 0.75;
+    const double shortSide = std::min(page.width(), page.height()) * 0.75;
+    const double longSide = std::max(page.width(), page.height()) * 0.75;
     device.setPageSize(QPageSize(QSizeF(shortSide, longSide), QPageSize::Point));
-    device.setPageOrientation(page.Width > page.Height ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device.setPageOrientation(page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     // A printer may keep its own least margins; it then prints from the paper's corner all the same.
     device.setPageMargins(QMarginsF());
 }
@@ -24,15 +24,15 @@ bool PagedOutput::Paint(QPagedPaintDevice &device, const TPreparedReport &report
                         const std::function<void(int page)> &onProgress) {
     if (order.isEmpty())
         return true;
-    SetSheet(device, report.Pages[order.first()]);
+    SetSheet(device, report.Pages.pageSize(order.first()));
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     TReportRenderer renderer;
     for (qsizetype i = 0; i < order.size(); ++i) {
-        const TPreparedPage &page = report.Pages[order[i]];
+        const TPreparedPage page = report.Pages[order[i]];
         if (i > 0) {
-            SetSheet(device, page);
+            SetSheet(device, {page.Width, page.Height});
             device.newPage();
         }
         painter.save();

@@ -1,29 +1,19 @@
 #pragma once
 
-#include "platform/report/ReportTemplate.h"
-
-#include <QList>
-
-// A prepared page: the views as they print, in band order and, within a
-// band, in template order, at page positions (template pixels at 96 dpi).
-// Memo lines hold the expanded, broken text; a line that ends a paragraph of
-// a word-wrapped memo ends in ParagraphEnd.
-struct TPreparedPage {
-    double Width = 794, Height = 1123;
-    bool Landscape = false;
-    QList<TReportView> Views;
-    bool operator==(const TPreparedPage &) const = default;
-};
+#include "platform/report/PreparedPages.h"
 
 struct TPreparedReport {
-    QList<TPreparedPage> Pages;
+    TPreparedPages Pages;
     bool operator==(const TPreparedReport &) const = default;
 };
 
-// The prepared-report file: magic, version, the pages and a CRC-32 of them.
+// The prepared-report file: magic, version, the page count and each page's
+// record, which carries its own CRC-32. Written and read a page at a time,
+// so a report of any size passes through little memory.
 namespace PreparedReportFile {
 
-// Replaces the file atomically; throws EReportError when it cannot.
+// Replaces the file atomically; throws EReportError when it cannot, or when
+// a page cannot be read back.
 void Save(const TPreparedReport &report, const QString &fileName);
 // False, leaving `report` alone, for a missing, foreign, damaged or cut file.
 bool Load(const QString &fileName, TPreparedReport *report);

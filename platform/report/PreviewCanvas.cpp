@@ -15,7 +15,7 @@ TPreviewCanvas::TPreviewCanvas(const TPreparedReport &report, const TPreviewLayo
 
 void TPreviewCanvas::Refresh(double scale, QSize size) {
     scale_ = scale;
-    hovered_ = nullptr;
+    hovered_.reset();
     resize(size);
     update();
 }
@@ -41,8 +41,20 @@ void TPreviewCanvas::paintEvent(QPaintEvent *event) {
         painter.setClipRect(rect);
         painter.translate(rect.topLeft());
         painter.scale(scale_, scale_);
-        renderer_.DrawPage(painter, report_.Pages[i]);
+        PaintPage(painter, i);
         painter.restore();
+    }
+}
+
+// A page its page file cannot give back stays blank but for a note.
+void TPreviewCanvas::PaintPage(QPainter &painter, int index) {
+    try {
+        renderer_.DrawPage(painter, report_.Pages[index]);
+    } catch (const EReportError &) {
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(QPointF(0, 0), report_.Pages.pageSize(index)).adjusted(40, 40, -40, -40),
+                         Qt::AlignCenter | Qt::TextWordWrap,
+                         TReportText::tr("This page cannot be read back. Prepare the report again."));
     }
 }
 
@@ -57,29 +69,36 @@ void TPreviewCanvas::PaintText(QPainter &painter) {
 }
 
 // The view drawn last under the point is the one on top.
-const TReportView *TPreviewCanvas::ViewAt(QPoint point) const {
+std::optional<TPreviewCanvas::THit> TPreviewCanvas::ViewAt(QPoint point) const {
     const int page = layout_.PageAt(point);
     if (page < 0 || page >= report_.Pages.size())
-        return nullptr;
+        return std::nullopt;
     const QPointF at = QPointF(point - layout_.PageRect(page).topLeft()) / scale_;
-    const QList<TReportView> &views = report_.Pages[page].Views;
+    TPreparedPage shown;
+    try {
+        shown = report_.Pages[page];
+    } catch (const EReportError &) {
+        return std::nullopt;
+    }
+    const QList<TReportView> &views = shown.Views;
     for (qsizetype i = views.size() - 1; i >= 0; --i)
         if (QRectF(views[i].X, views[i].Y, views[i].Width, views[i].Height).contains(at))
-            return &views[i];
-    return nullptr;
+            return THit{page, i, views[i].Name, views[i].Tag};
+    return std::nullopt;
 }
 
 void TPreviewCanvas::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    if (const TReportView *view = ViewAt(event->position().toPoint()))
+    if (const std::optional<THit> view = ViewAt(event->position().toPoint()))
         emit ViewClicked(view->Name, view->Tag);
 }
 
 void TPreviewCanvas::mouseMoveEvent(QMouseEvent *event) {
-    const TReportView *view = ViewAt(event->position().toPoint());
-    if (view && view != hovered_)
+    const std::optional<THit> view = ViewAt(event->position().toPoint());
+    const auto place = view ? std::optional(std::pair(view->Page, view->Index)) : std::nullopt;
+    if (view && place != hovered_)
         emit ViewHovered(view->Name, view->Tag);
-    hovered_ = view;
+    hovered_ = place;
     QWidget::mouseMoveEvent(event);
 }

@@ -5,6 +5,8 @@
 #include "platform/report/ReportRenderer.h"
 
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 // The surface inside the preview's scroll area: draws the pages that are in
 // sight (or the empty-state text) and finds the view under the mouse.
@@ -27,13 +29,22 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    const TReportView *ViewAt(QPoint point) const;
+    // A view under the pointer: its page, its place among the page's views,
+    // its name and Tag.
+    struct THit {
+        int Page;
+        qsizetype Index;
+        QString Name, Tag;
+    };
+
+    std::optional<THit> ViewAt(QPoint point) const;
+    void PaintPage(QPainter &painter, int index);
     void PaintText(QPainter &painter);
 
     const TPreparedReport &report_;
     const TPreviewLayout &layout_;
     double scale_ = 1;
     QString text_;
-    const TReportView *hovered_ = nullptr;
+    std::optional<std::pair<int, qsizetype>> hovered_;
     TReportRenderer renderer_;
 };

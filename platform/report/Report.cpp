@@ -36,6 +36,7 @@ void TReport::NewPage() {
 void TReport::PrepareReport() {
     prepared_ = {};
     keptFor_.clear();
+    loadedFrom_.clear();
     TReportPreparer preparer(*this, Template);
     preparer_ = &preparer;
     struct TDetach {
@@ -43,6 +44,22 @@ void TReport::PrepareReport() {
         ~TDetach() { preparer = nullptr; }
     } detach{preparer_};
     prepared_ = preparer.Run();
+}
+
+// Pages read from a file are read again; others are laid out again by the
+// same template, datasets and events, and the file they stand for is
+// written afresh when next asked for.
+void TReport::RebuildLostPages() {
+    if (prepared_.Pages.intact())
+        return;
+    if (!loadedFrom_.isEmpty()) {
+        if (!PreparedReportFile::Load(loadedFrom_, &prepared_))
+            throw EReportError(TReportText::tr("The prepared report %1 cannot be read again").arg(loadedFrom_));
+        return;
+    }
+    const QString keptFor = keptFor_;
+    PrepareReport();
+    KeepPreparedFor(keptFor);
 }
 
 void TReport::SavePreparedReport(const QString &fileName) const { PreparedReportFile::Save(prepared_, fileName); }
@@ -54,6 +71,10 @@ void TReport::KeepPreparedFor(const QString &fileName) {
 
 bool TReport::LoadPreparedReport(const QString &fileName) {
     if (!keptFor_.isEmpty() && keptFor_ == fileName) {
+        if (!prepared_.Pages.intact()) {
+            keptFor_.clear();
+            return false;
+        }
         if (!keptWritten_ || !QFileInfo::exists(fileName)) {
             // The pages in memory serve either way; a file that cannot be
             // written, or that went away, is written when next asked for.
@@ -66,5 +87,8 @@ bool TReport::LoadPreparedReport(const QString &fileName) {
         return true;
     }
     keptFor_.clear();
-    return PreparedReportFile::Load(fileName, &prepared_);
+    if (!PreparedReportFile::Load(fileName, &prepared_))
+        return false;
+    loadedFrom_ = fileName;
+    return true;
 }

@@ -79,10 +79,13 @@ public:
     void KeepPreparedFor(const QString &fileName);
     // False, keeping the pages there are, when the file is missing, foreign or
     // damaged. Pages kept for fileName are taken as they are, and written to
-    // it when asked for while the file is not there.
+    // it when asked for while the file is not there; false when their page
+    // file can no longer give them back, so that the caller builds again.
     bool LoadPreparedReport(const QString &fileName);
 
     // Output of the prepared pages; OnProgress tells each page's number.
+    // Pages their page file can no longer give back are prepared again
+    // first; a page lost during output throws EReportError.
     // The preview the report shows its pages in.
     QPointer<TReportPreview> Preview;
     void ShowPreparedReport();
@@ -104,9 +107,12 @@ public:
     void PrintPreparedReport(const QString &pages, int copies, bool collate);
 
 private:
+    void RebuildLostPages();
+
     QHash<QString, TReportDataset *> datasets_;
     TPreparedReport prepared_;
     QString keptFor_;
+    QString loadedFrom_;
     bool keptWritten_ = false;
     TReportPreparer *preparer_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

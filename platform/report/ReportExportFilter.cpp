@@ -14,7 +14,8 @@ void ReportExport::Run(const TPreparedReport &report, TReportExportFilter &filte
     filter.OnBeginDoc();
     for (qsizetype p = 0; p < report.Pages.size(); ++p) {
         filter.OnBeginPage();
-        for (const TReportView &view : report.Pages[p].Views)
+        const TPreparedPage page = report.Pages[p];
+        for (const TReportView &view : page.Views)
             filter.OnData(view.X, view.Y, view);
         filter.OnEndPage();
         if (onProgress)

@@ -7,7 +7,6 @@
 
 #include "platform/files/AtomicFile.h"
 
-#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,14 +18,40 @@ void RequirePages(const TPreparedReport &report) {
         throw EReportError(TReportText::tr("The report has no prepared pages"));
 }
 
+// The PDF goes into the new file as the writer makes it, in large pieces,
+// so the PDF of a long report is never whole in memory.
+class TPdfTarget : public QIODevice {
+public:
+    explicit TPdfTarget(TAtomicFile &file) : file_(file) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    // What is held back from the file yet.
+    QByteArray Rest() { return std::exchange(held_, {}); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override {
+        held_.append(data, size);
+        if (held_.size() >= (1 << 16) && !file_.Append(Rest()))
+            return -1;
+        return size;
+    }
+
+private:
+    TAtomicFile &file_;
+    QByteArray held_;
+};
+
 } // namespace
 
 void TReport::ShowPreparedReport() {
-    if (Preview)
-        Preview->ShowReport(prepared_);
+    if (!Preview)
+        return;
+    RebuildLostPages();
+    Preview->ShowReport(prepared_);
 }
 
 void TReport::ExportPdf(const QString &fileName) {
+    RebuildLostPages();
     RequirePages(prepared_);
     const auto failed = [&](const QString &why) {
         return EReportError(TReportText::tr("The PDF file %1 cannot be written: %2").arg(fileName, why));
@@ -35,23 +60,22 @@ void TReport::ExportPdf(const QString &fileName) {
     TAtomicFile file(fileName);
     if (!file.Open())
         throw failed(file.ErrorString());
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
+    TPdfTarget target(file);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&target);
         writer.setCreator(QCoreApplication::applicationName());
         QList<int> all;
         for (int i = 0; i < prepared_.Pages.size(); ++i)
             all << i;
         if (!PagedOutput::Paint(writer, prepared_, all, OnProgress))
-            throw failed(buffer.errorString());
+            throw failed(file.ErrorString());
     }
-    if (!file.Commit(pdf))
+    if (!file.Commit(target.Rest()))
         throw failed(file.ErrorString());
 }
 
 void TReport::ExportTo(TReportExportFilter &filter, const QString &fileName) {
+    RebuildLostPages();
     ReportExport::Run(prepared_, filter, fileName, OnProgress);
 }
 
@@ -71,6 +95,7 @@ std::optional<TPrintChoice> TReport::ShowPrintDialog(QWidget *parent) {
 }
 
 void TReport::PrintPreparedReport(const QString &pages, int copies, bool collate) {
+    RebuildLostPages();
     RequirePages(prepared_);
     const QList<int> order = ReportPrinting::PrintOrder(PreparedPageCount(), pages, copies, collate);
     QPrinter &printer = Printer();

@@ -81,8 +81,8 @@ void TReportPreview::FollowScroll(int y) {
 void TReportPreview::Relayout() {
     QList<QSizeF> sizes;
     sizes.reserve(report_.Pages.size());
-    for (const TPreparedPage &page : report_.Pages)
-        sizes << QSizeF(page.Width, page.Height);
+    for (qsizetype i = 0; i < report_.Pages.size(); ++i)
+        sizes << report_.Pages.pageSize(i);
     const int columns = mode_ == TZoomMode::TwoPages ? 2 : 1;
     const QSize room = viewport()->size();
     switch (mode_) {

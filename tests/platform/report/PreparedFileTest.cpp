@@ -130,3 +130,30 @@ TEST(PreparedFileTest, KeptPagesAreWrittenWhenAskedForWhileTheFileIsNotThere) {
     ASSERT_TRUE(again.LoadPreparedReport(unwritable)) << "read from the file";
     EXPECT_TRUE(again.Prepared() == pages);
 }
+
+// Pages that went to a page file are saved and loaded as pages in memory
+// are; kept pages their page file lost do not stand for the file, so the
+// caller builds again, and the file is not written from them.
+TEST(PreparedFileTest, PagesOnDiskAreSavedAsPagesInMemoryAndLostOnesStandForNothing) {
+    QTemporaryDir dir;
+    TUserDataset rows("Rows", 40);
+    TReport inMemory;
+    PrepareSample(inMemory, rows);
+    TSmallPageWindow small(1);
+    TReport onDisk;
+    TUserDataset moreRows("Rows", 40);
+    PrepareSample(onDisk, moreRows);
+    ASSERT_FALSE(onDisk.Prepared().Pages.fileName().isEmpty());
+    const QString path = dir.filePath("r6.tmp");
+    onDisk.SavePreparedReport(path);
+    TReport loaded;
+    ASSERT_TRUE(loaded.LoadPreparedReport(path));
+    EXPECT_LE(loaded.Prepared().Pages.resident(), 1);
+    EXPECT_TRUE(loaded.Prepared() == inMemory.Prepared());
+
+    const QString kept = dir.filePath("r7.tmp");
+    onDisk.KeepPreparedFor(kept);
+    Damage(onDisk.Prepared().Pages.fileName(), TDamage::FlippedByte);
+    EXPECT_FALSE(onDisk.LoadPreparedReport(kept));
+    EXPECT_FALSE(QFile::exists(kept));
+}

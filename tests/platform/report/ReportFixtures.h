@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/Report.h"
+#include "tests/platform/report/PageFileFixtures.h"
 
 #include <QStringList>
 

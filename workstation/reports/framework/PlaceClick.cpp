@@ -49,16 +49,27 @@ void TPlaceClick::Click(const QString &viewName, const QString &tag) {
     const std::optional<QString> caption = Caption ? Caption(*place) : QString();
     if (!caption)
         return;
-    QStringList memo;
-    for (const TPreparedPage &page : report_.Prepared().Pages)
-        for (const TReportView &view : page.Views)
-            if (view.Name == viewName && view.Tag == tag)
-                memo = view.Memo;
+    std::optional<QStringList> memo;
+    // The last such view names the marker; pages on disk are read back from
+    // the end only as far as it.
+    const TPreparedPages &pages = report_.Prepared().Pages;
+    try {
+        for (qsizetype p = pages.size() - 1; p >= 0 && !memo; --p) {
+            const TPreparedPage page = pages[p];
+            const auto view = std::find_if(page.Views.crbegin(), page.Views.crend(), [&](const TReportView &v) {
+                return v.Name == viewName && v.Tag == tag;
+            });
+            if (view != page.Views.crend())
+                memo = view->Memo;
+        }
+    } catch (const EReportError &) {
+        return; // pages that cannot be read back name no marker
+    }
     TSMovePoint &marker = mapWindow_->Marker;
     marker.X = place->Lon;
     marker.Y = place->Lat;
     mapWindow_->StartMarkTimer();
-    marker.Name = FrViewMemoText(memo);
+    marker.Name = FrViewMemoText(memo.value_or(QStringList()));
     marker.Text2 = caption->isEmpty() ? QStringLiteral("  ") : *caption;
     mapWindow_->ViewSelected(place->Lat, place->Lon);
     mapWindow_->RedrawMap();

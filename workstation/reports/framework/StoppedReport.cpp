@@ -26,6 +26,7 @@ void TStoppedReport::Mark(TReport &report) {
         return;
     if (prepared.Pages.isEmpty())
         prepared.Pages.append(TPreparedPage{});
+    TPreparedPage last = prepared.Pages.last();
     TReportView note;
     note.Name = NoteName;
     note.Font.Bold = true;
@@ -35,7 +36,6 @@ void TStoppedReport::Mark(TReport &report) {
     note.Frame.Width = 2;
     note.Frame.Color = NoteColor;
     note.WordWrap = true;
-    const TPreparedPage &last = prepared.Pages.last();
     note.X = Margin;
     note.Width = last.Width - 2 * Margin;
     TMemoLayout layout;
@@ -46,19 +46,22 @@ void TStoppedReport::Mark(TReport &report) {
         bottom = std::max(bottom, view.Y + view.Height);
     note.Y = bottom + Spacing;
     if (note.Y + note.Height > last.Height - Margin) {
-        TPreparedPage page;
-        page.Width = last.Width;
-        page.Height = last.Height;
-        page.Landscape = last.Landscape;
-        prepared.Pages.append(page);
         note.Y = Margin;
+        prepared.Pages.append(TPreparedPage{last.Width, last.Height, last.Landscape, {note}});
+    } else {
+        last.Views.append(note);
+        prepared.Pages.replace(prepared.Pages.size() - 1, last);
     }
-    prepared.Pages.last().Views.append(note);
 }
 
 bool TStoppedReport::IsMarked(const TPreparedReport &report) {
     if (report.Pages.isEmpty())
         return false;
-    const QList<TReportView> &views = report.Pages.last().Views;
-    return std::any_of(views.cbegin(), views.cend(), [](const TReportView &view) { return view.Name == NoteName; });
+    TPreparedPage last;
+    try {
+        last = report.Pages.last();
+    } catch (const EReportError &) {
+        return false; // a last page that cannot be read back shows no note either
+    }
+    return std::any_of(last.Views.cbegin(), last.Views.cend(), [](const TReportView &view) { return view.Name == NoteName; });
 }

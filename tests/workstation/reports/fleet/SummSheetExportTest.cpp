@@ -45,8 +45,7 @@ protected:
     void Export(bool excel, const QList<TReportView> &views, QJsonObject &json) {
         form.ExportToExcel = excel;
         TPreparedReport report;
-        report.Pages.append(TPreparedPage{});
-        report.Pages[0].Views = views;
+        report.Pages.append(TPreparedPage{.Views = views});
         const qsizetype before = desktop.Opened().size();
         ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r0.exp")), {});
         ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > before, 20000);

@@ -64,8 +64,7 @@ protected:
     // Exports the views; `file` the path the desktop was asked to open.
     void Export(const QList<TReportView> &views, QString &file) {
         TPreparedReport report;
-        report.Pages.append(TPreparedPage{});
-        report.Pages[0].Views = views;
+        report.Pages.append(TPreparedPage{.Views = views});
         const int opened = int(desktop.Opened().size());
         exporter.Pumped = false;
         exporter.PumpedBeforeRow.clear();
@@ -135,9 +134,8 @@ TEST_F(ReportSheetExporterTest, AFailureHidesThePanelAndOpensNothing) {
     QList<int> codes;
     exporter.OnStatus = [&codes](int code, const QString &) { codes << code; };
     TPreparedReport report;
-    report.Pages.append(TPreparedPage{});
-    report.Pages[0].Views = {Memo(QStringLiteral("Name"), {QStringLiteral("a")}),
-                             Memo(QStringLiteral("Value"), {QStringLiteral("1")}), Memo(QStringLiteral("Bad"), {})};
+    report.Pages.append(TPreparedPage{.Views = {Memo(QStringLiteral("Name"), {QStringLiteral("a")}),
+                             Memo(QStringLiteral("Value"), {QStringLiteral("1")}), Memo(QStringLiteral("Bad"), {})}});
     EXPECT_THROW(ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r0.exp")), {}), EOfficeError);
     EXPECT_EQ(codes.last(), scEnd);
     EXPECT_FALSE(exporter.Office->HasDocument());

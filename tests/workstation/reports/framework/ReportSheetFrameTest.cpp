@@ -5,6 +5,7 @@
 
 #include "DesktopSandbox.h"
 #include "SheetReader.h"
+#include "tests/platform/report/PageFileFixtures.h"
 #include "tests/support/Eventually.h"
 
 #include "platform/datetime/FloatFormat.h"
@@ -84,10 +85,11 @@ protected:
         return exporter.Rows;
     }
     // The document the views give, read back.
-    void Export(const QList<TReportView> &views, QJsonObject &json) {
+    void Export(const QList<TReportView> &views, QJsonObject &json) { ExportPages({views}, json); }
+    void ExportPages(const QList<QList<TReportView>> &pages, QJsonObject &json) {
         TPreparedReport report;
-        report.Pages.append(TPreparedPage{});
-        report.Pages[0].Views = views;
+        for (const QList<TReportView> &views : pages)
+            report.Pages.append(TPreparedPage{.Views = views});
         const int opened = int(desktop.Opened().size());
         ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r4.exp")), {});
         ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > opened, 20000);
@@ -181,3 +183,21 @@ TEST_F(ReportSheetFrameTest, HiddenColumnLandscapeRowHeightAndLinkInBothFormats)
 }
 
 } // namespace
+
+// Rows on pages that went to a page file give the sheet of rows on pages in memory.
+TEST_F(ReportSheetFrameTest, PagesOnDiskExportTheSheetOfPagesInMemory) {
+    QList<QList<TReportView>> pages;
+    for (int p = 0; p < 12; ++p)
+        pages << QList<TReportView>{View(QStringLiteral("Place"), QStringLiteral("place %1").arg(p), Desktop("37.5;55.75")),
+                                    View(QStringLiteral("Kind"), QStringLiteral("kind %1").arg(p)),
+                                    View(QStringLiteral("End"))};
+    QJsonObject inMemory, onDisk;
+    ASSERT_NO_FATAL_FAILURE(ExportPages(pages, inMemory));
+    TSmallPageWindow small(1);
+    ASSERT_NO_FATAL_FAILURE(ExportPages(pages, onDisk));
+    EXPECT_EQ(onDisk, inMemory);
+    const TSheet sheet(onDisk);
+    const int last = sheet.RowOf(QStringLiteral("place 11"));
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(sheet.Text(QStringLiteral("C%1").arg(last)), QStringLiteral("kind 11"));
+}

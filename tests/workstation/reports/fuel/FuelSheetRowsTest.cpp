@@ -45,9 +45,8 @@ TEST(FuelSheetRows, EachFlowMeterBlockShowsItsOwnObjectsTotals) {
     const std::vector<TFuelObjectResult> objects{MeterObject(120, 48, 0.25), MeterObject(5, 7.5, 0.125)};
     exporter.Values = {EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 6), &objects};
     TPreparedReport report;
-    report.Pages.append(TPreparedPage{});
-    report.Pages[0].Views = {Memo("Memo64", " Object One"), Memo("Memo34", "12,3\\45,6"), Memo("Memo50", "x", "0"),
-                             Memo("Memo64", " Object Two"), Memo("Memo54", "-"), Memo("Memo50", "x", "1")};
+    report.Pages.append(TPreparedPage{.Views = {Memo("Memo64", " Object One"), Memo("Memo34", "12,3\\45,6"), Memo("Memo50", "x", "0"),
+                             Memo("Memo64", " Object Two"), Memo("Memo54", "-"), Memo("Memo50", "x", "1")}});
     ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r4.exp")), {});
     ASSERT_EVENTUALLY_WITHIN(!desktop.Opened().isEmpty(), 20000);
     const TSheet sheet(ReadSheetBack(desktop.Opened().value(0)));

@@ -134,10 +134,9 @@ TEST(TankerSheetRows, WithoutALevelSensorTheDashesStayText) {
         return views;
     };
     TPreparedReport report;
-    report.Pages.append(TPreparedPage{});
-    report.Pages[0].Views = QList<TReportView>{Memo("Memo2", {"Report on fuel tanker"}), Memo("Memo1_4", {"#"})} +
+    report.Pages.append(TPreparedPage{.Views = QList<TReportView>{Memo("Memo2", {"Report on fuel tanker"}), Memo("Memo1_4", {"#"})} +
                             row("1", QStringLiteral("Moscow, Tverskaya, 1")) + row("2", QString()) +
-                            QList<TReportView>{Memo("Memo35", {"Total:"})};
+                            QList<TReportView>{Memo("Memo35", {"Total:"})}});
     ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r14.exp")), {});
     ASSERT_EVENTUALLY_WITHIN(!desktop.Opened().isEmpty(), 20000);
     const TSheet sheet(ReadSheetBack(desktop.Opened().value(0)));

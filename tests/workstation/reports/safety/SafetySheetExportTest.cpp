@@ -189,10 +189,9 @@ TEST(AccelSheetHeading, AnotherFormsTitlePeriodAndLimitsMakeTheSameBlock) {
     THeadedExporter exporter(&form, folder.filePath(QStringLiteral("r9")), 4);
     exporter.Limits = {EncodeDate(2024, 4, 1) + EncodeTime(5, 30, 0), EncodeDate(2024, 4, 2), 90, 0.5f, 1.5f};
     TPreparedReport report;
-    report.Pages.append(TPreparedPage{});
     TReportView title;
     title.Name = QStringLiteral("Title");
-    report.Pages[0].Views = {title};
+    report.Pages.append(TPreparedPage{.Views = {title}});
     ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r9.exp")), {});
     ASSERT_EVENTUALLY_WITHIN(!desktop.Opened().isEmpty(), 20000);
     const QJsonObject json = ReadSheetBack(desktop.Opened().value(0));
@@ -350,7 +349,6 @@ TEST(OverVelSheetLink, ATagUnderACommaLinksLatitudeFirst) {
     TComForm form{nullptr, {}, nullptr, nullptr, QString(), {}};
     TOverVelReportExp exporter(&form, folder.filePath(QStringLiteral("r6")));
     TPreparedReport report;
-    report.Pages.append(TPreparedPage{});
     TReportView place;
     place.Name = QStringLiteral("Memo14");
     place.Memo = QStringList(QStringLiteral("Tverskaya"));
@@ -358,7 +356,7 @@ TEST(OverVelSheetLink, ATagUnderACommaLinksLatitudeFirst) {
     TReportView line;
     line.Name = QStringLiteral("Memo1");
     line.Memo = QStringList(QStringLiteral("1"));
-    report.Pages[0].Views = {place, line};
+    report.Pages.append(TPreparedPage{.Views = {place, line}});
     ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r6.exp")), {});
     ASSERT_EVENTUALLY_WITHIN(!desktop.Opened().isEmpty(), 20000);
     const TSheet sheet(ReadSheetBack(desktop.Opened().value(0)));

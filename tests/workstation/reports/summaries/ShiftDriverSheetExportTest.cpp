@@ -47,8 +47,7 @@ TReportView Memo(const QString &name, const QString &text) {
 
 TPreparedReport Recorded(const QList<TReportView> &views) {
     TPreparedReport report;
-    report.Pages.append(TPreparedPage{});
-    report.Pages[0].Views = views;
+    report.Pages.append(TPreparedPage{.Views = views});
     return report;
 }
 

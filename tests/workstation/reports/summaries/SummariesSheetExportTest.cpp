@@ -47,8 +47,7 @@ double Millimetres(bool excel, const TSheet &sheet, int row) {
 // A recorded report: one page of the views in order.
 TPreparedReport Recorded(const QList<TReportView> &views) {
     TPreparedReport report;
-    report.Pages.append(TPreparedPage{});
-    report.Pages[0].Views = views;
+    report.Pages.append(TPreparedPage{.Views = views});
     return report;
 }
 

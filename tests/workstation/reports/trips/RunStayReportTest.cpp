@@ -391,7 +391,7 @@ struct TWaybillPrinted {
 };
 TWaybillPrinted WaybillPrinted(const TReport &report) {
     TWaybillPrinted printed;
-    const QList<TPreparedPage> &pages = report.Prepared().Pages;
+    const TPreparedPages &pages = report.Prepared().Pages;
     for (qsizetype p = 0; p < pages.size(); ++p)
         for (const TReportView &view : pages[p].Views) {
             const QString text = FrViewMemoText(view.Memo).trimmed();
