@@ -5,15 +5,11 @@
 
 #include "workstation/reports/fuel/UsingSensPage.h"
 
-#include "platform/db/DbConnection.h"
-#include "platform/db/DbQuery.h"
-#include "platform/db/DbTransaction.h"
-#include "platform/db/ServiceSettings.h"
+#include "tests/workstation/core/FixtureTrack.h"
+
 #include "platform/report/Report.h"
 #include "standin/generator/FleetCatalogue.h"
-#include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
-#include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ServerSql.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +35,13 @@ const TDemoWeek &DemoWeek() {
         options.Days = 7;
         options.Seed = 23;
         options.Until = EncodeDate(2024, 3, 11);
-        TDemoWeek made{FleetModel::Demo(options), {}, FirebirdSandbox::Instance().StandinDatabase()};
-        DbConnection connection;
-        connection.SetDatabaseName(made.Database);
-        connection.SetAccount(ServiceSettings::Load().Workstation());
-        connection.Connect();
-        FleetWriter writer(connection);
-        writer.ReplaceCatalogue(made.Model.Catalogue());
-        for (std::size_t i = 0; i < made.Model.Catalogue().Objects.size(); ++i) {
-            made.Tracks.push_back(made.Model.Track(i));
-            writer.WriteTrack(made.Model.Catalogue().Objects[i].Id, made.Tracks.back().Rows);
-        }
-        writer.Commit();
+        TDemoWeek made{FleetModel::Demo(options), {}, {}};
+        made.Database = WriteStandinDatabase(made.Model.Catalogue(), [&made](FleetWriter &writer) {
+            for (std::size_t i = 0; i < made.Model.Catalogue().Objects.size(); ++i) {
+                made.Tracks.push_back(made.Model.Track(i));
+                writer.WriteTrack(made.Model.Catalogue().Objects[i].Id, made.Tracks.back().Rows);
+            }
+        });
         return made;
     }();
     return week;

@@ -1,7 +1,6 @@
 // The shift report through the report window, over the stand-in database
 // with the fixture fleet's day and its waybill shifts (embedded engine).
 
-#include "tests/support/FirebirdSandbox.h"
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/summaries/ShiftReportFixture.h"
 
@@ -179,18 +178,11 @@ QString HandWorkedShiftDatabase() {
         row.Fuel1 = float(100 - steps - (minute >= 70) - (minute >= 90));
         rows.push_back(row);
     }
-    const QString path = FirebirdSandbox::Instance().StandinDatabase();
-    DbConnection connection;
-    connection.SetDatabaseName(path);
-    connection.SetAccount(ServiceSettings::Load().Workstation());
-    connection.Connect();
     const FleetObject &object = FixtureTrack::Model().Catalogue().Objects[HandWorkedShiftIndex];
-    FleetWriter writer(connection);
-    writer.ReplaceCatalogue(FixtureTrack::Model().Catalogue());
-    writer.WriteTrack(object.Id, rows);
-    writer.WriteShiftRows(object, {{QStringLiteral("Sokolov A. V."), 9.5, 1.5, 12.5, 1, At(6, 0), At(8, 0)}});
-    writer.Commit();
-    return path;
+    return WriteStandinDatabase(FixtureTrack::Model().Catalogue(), [&](FleetWriter &writer) {
+        writer.WriteTrack(object.Id, rows);
+        writer.WriteShiftRows(object, {{QStringLiteral("Sokolov A. V."), 9.5, 1.5, 12.5, 1, At(6, 0), At(8, 0)}});
+    });
 }
 
 class ShiftReportOnAHandWorkedShift : public ShiftReport {
@@ -213,34 +205,28 @@ TEST_F(ShiftReportOnAHandWorkedShift, PrintsTheFiguresWorkedOutByHand) {
     Open({HandWorkedShiftIndex});
     const std::vector<TRow> rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
-    const TRow &row = rows.front();
-    EXPECT_EQ(row.value("Memo13"), QStringLiteral("Sokolov A. V."));
-    EXPECT_EQ(row.value("NMemo"), QStringLiteral("1"));
-    EXPECT_EQ(row.value("Memo24"), QStringLiteral("1"));
-    // Work: a step between two points counts when the engine ran at either
-    // end, a silence as at most 4 minutes; the first step starts at 06:00.
-    // 06:20-06:21 1 min + 06:21-07:30 69 min + the silence 07:30-07:40 4 min
-    // + 07:40-07:49 9 min + 07:49-07:50 1 min = 84 min = 1.4 h; downtime the
-    // rest of the two-hour shift, 36 min = 0.6 h.
-    EXPECT_EQ(row.value("Memo22"), QStringLiteral("1.5"));
-    EXPECT_EQ(row.value("RabotaMemo"), QStringLiteral("1.4"));
-    EXPECT_EQ(row.value("ProstoyMemo"), QStringLiteral("0.6"));
-    // Mileage: the average of the speeds passes 3 km/h at 06:31 and stays
-    // above it past MIN_RUN (30 s), so the movement holds the ten steps from
-    // 06:30 to 06:40; it ends once the average stays 0 past MIN_STAY (90 s).
-    // Along a meridian a step is the angle times the meridian radius there:
-    // 0.09 deg x 0.017453 rad/deg x 6,379,209 m = 10,020 m, 10.0 km; the
-    // waybill's 9.5 km less that is -0.5.
-    EXPECT_EQ(row.value("Memo27"), QStringLiteral("9.5"));
-    EXPECT_EQ(row.value("ProbegMemo"), QStringLiteral("10.0"));
-    EXPECT_EQ(row.value("DeltaProbegMemo"), QStringLiteral("-0.5"));
-    // Fuel used: no step of a litre passes the 10 l fill or drain limit, so
-    // it is the first level less the last, 100 - 88 = 12 l; the deviation is
-    // the waybill's 12.5 l less equipment 1 l and the 12 l used, -0.5.
-    EXPECT_EQ(row.value("Memo31"), QStringLiteral("12.5"));
-    EXPECT_EQ(row.value("UsedFuel"), QStringLiteral("12.0"));
-    EXPECT_EQ(row.value("OborMemo"), QStringLiteral("1.0"));
-    EXPECT_EQ(row.value("DeltaFuelMemo"), QStringLiteral("-0.5"));
+    const std::pair<const char *, const char *> figures[] = {
+        {"Memo13", "Sokolov A. V."}, {"NMemo", "1"}, {"Memo24", "1"},
+        // Work: a step between two points counts when the engine ran at
+        // either end, a silence as at most 4 minutes; the first step starts
+        // at 06:00. 06:20-06:21 1 min + 06:21-07:30 69 min + the silence
+        // 07:30-07:40 4 min + 07:40-07:49 9 min + 07:49-07:50 1 min = 84 min
+        // = 1.4 h; downtime the rest of the two-hour shift, 36 min = 0.6 h.
+        {"Memo22", "1.5"}, {"RabotaMemo", "1.4"}, {"ProstoyMemo", "0.6"},
+        // Mileage: the average of the speeds passes 3 km/h at 06:31 and stays
+        // above it past MIN_RUN (30 s), so the movement holds the ten steps
+        // from 06:30 to 06:40; it ends once the average stays 0 past MIN_STAY
+        // (90 s). Along a meridian a step is the angle times the meridian
+        // radius there: 0.09 deg x 0.017453 rad/deg x 6,379,209 m = 10,020 m,
+        // 10.0 km; the waybill's 9.5 km less that is -0.5.
+        {"Memo27", "9.5"}, {"ProbegMemo", "10.0"}, {"DeltaProbegMemo", "-0.5"},
+        // Fuel used: no step of a litre passes the 10 l fill or drain limit,
+        // so it is the first level less the last, 100 - 88 = 12 l; the
+        // deviation is the waybill's 12.5 l less equipment 1 l and the 12 l
+        // used, -0.5.
+        {"Memo31", "12.5"}, {"UsedFuel", "12.0"}, {"OborMemo", "1.0"}, {"DeltaFuelMemo", "-0.5"}};
+    for (const auto &[memo, text] : figures)
+        EXPECT_EQ(rows.front().value(QLatin1String(memo)), QString::fromUtf8(text)) << memo;
     EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
 }
 
