@@ -256,10 +256,14 @@ void DbConnection::Abandon() {
 }
 
 void DbConnection::Dispose(std::function<void()> release) {
-    if (orphans_)
+    if (orphans_) {
         orphans_->push_back(std::move(release));
-    else
-        release();
+        return;
+    }
+    // A ping may still be inside the client on the attachment: the release
+    // waits for it to come out rather than free what it uses.
+    const DbInTurn inside(*turn_);
+    release();
 }
 
 void DbConnection::CloseCursorsOf(const DbTransaction *transaction) {

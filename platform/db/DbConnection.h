@@ -141,8 +141,9 @@ private:
     void FinishConnect(const Waiter *waiter, Firebird::IAttachment *attachment, const DbError &error);
     void FinishPing(const Waiter *waiter, const std::optional<DbError> &failure);
     void CloseCursorsOf(const DbTransaction *transaction);
-    // Runs a release of a client handle now, or, while the connection is
-    // being abandoned, keeps it for the background.
+    // Runs a release of a client handle now, once no other thread is inside
+    // the client on the attachment, or, while the connection is being
+    // abandoned, keeps it for the background.
     void Dispose(std::function<void()> release);
 
     QString databaseName_;

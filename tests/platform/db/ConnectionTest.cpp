@@ -1,6 +1,10 @@
 #include "TestDatabase.h"
 
+#include "platform/db/DbBackground.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ServiceSettings.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -117,6 +121,39 @@ TEST_F(ConnectionTest, DisconnectEndsOpenTransactionsAndCursors) {
     ASSERT_TRUE(query.Open());
     EXPECT_EQ(query.Field(0).AsInteger(), 1);
     EXPECT_EQ(connection.Transactions(), QList<DbTransaction *>({&read, &write}));
+}
+
+} // namespace
+
+namespace {
+
+// The heartbeat's ping may still be inside the database client when the
+// connection lets go of its attachment (the program closing, say): the
+// releases wait for it to come out instead of freeing what it is using.
+// Round after round through the server, a ping is started and at once the
+// open cursor, the transaction and the attachment are let go.
+TEST(ConnectionPingTest, DisconnectWhileAPingIsUnderWayLetsGoAfterIt) {
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    DbConnection connection;
+    connection.SetDatabaseName(sandbox.ThroughServer(sandbox.StandinDatabase()));
+    connection.SetAccount(ServiceSettings::Load().Workstation());
+    int answered = 0;
+    QObject::connect(&connection, &DbConnection::PingFinished, [&answered](bool ok) { answered += ok; });
+    DbTransaction read(&connection, DbIsolation::ReadOnlyReadCommitted);
+    DbQuery query(&connection, &read);
+    query.SetSQL("select RDB$RELATION_NAME from RDB$RELATIONS");
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        connection.Connect();
+        ASSERT_TRUE(query.Open());
+        connection.BeginPing();
+        ASSERT_TRUE(connection.Pinging());
+        connection.Disconnect();
+        EXPECT_FALSE(connection.Pinging());
+    }
+    ASSERT_TRUE(DbBackground::WaitIdle(QDeadlineTimer(30000)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answered, 0) << "a ping the connection stopped waiting for tells nothing";
 }
 
 } // namespace

@@ -58,7 +58,8 @@ QString TrackLostAt1159() {
         "commit;\n");
 }
 
-QString WriteFixtureDatabase(const QString &amend) {
+QString WriteStandinDatabase(const FleetCatalogue &catalogue, const std::function<void(FleetWriter &)> &write,
+                             const QString &amend) {
     FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
     const QString path = sandbox.StandinDatabase();
     if (!amend.isEmpty())
@@ -67,18 +68,27 @@ QString WriteFixtureDatabase(const QString &amend) {
     connection.SetDatabaseName(path);
     connection.SetAccount(ServiceSettings::Load().Workstation());
     connection.Connect();
-    const FleetModel &model = FixtureTrack::Model();
     FleetWriter writer(connection);
-    writer.ReplaceCatalogue(model.Catalogue());
-    for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
-        const ObjectTrack track = model.Track(i);
-        writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
-        writer.WriteEvents(model.Catalogue().Objects[i], track);
-        writer.WriteShifts(model.Catalogue().Objects[i], track);
-    }
-    writer.WriteTrack(TMarkRows::Id, TMarkRows::Rows());
+    writer.ReplaceCatalogue(catalogue);
+    write(writer);
     writer.Commit();
     return path;
+}
+
+QString WriteFixtureDatabase(const QString &amend) {
+    const FleetModel &model = FixtureTrack::Model();
+    return WriteStandinDatabase(
+        model.Catalogue(),
+        [&model](FleetWriter &writer) {
+            for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
+                const ObjectTrack track = model.Track(i);
+                writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
+                writer.WriteEvents(model.Catalogue().Objects[i], track);
+                writer.WriteShifts(model.Catalogue().Objects[i], track);
+            }
+            writer.WriteTrack(TMarkRows::Id, TMarkRows::Rows());
+        },
+        amend);
 }
 
 const FleetModel &FixtureTrack::Model() {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,6 +27,13 @@ struct TMarkRows {
 // An amendment whose track procedure fails at the mark row of 11:59:30,
 // after the one of 11:10, as a server that goes away in the middle of an hour.
 QString TrackLostAt1159();
+
+class FleetWriter;
+
+// Copies the stand-in database and writes into it the catalogue and what
+// `write` adds, committed; `amend` may change the copy first.
+QString WriteStandinDatabase(const FleetCatalogue &catalogue, const std::function<void(FleetWriter &)> &write,
+                             const QString &amend = {});
 
 // Copies the stand-in database and writes into it the fixture fleet's tracks
 // and the mark rows; `amend` may change the copy first.

@@ -26,17 +26,24 @@ protected:
     }
     ~MainWindowMessages() override { ShellOpener() = savedOpener; }
 
-    // Runs `act` on the modal window that `open` shows, then closes it.
+    // Runs `act` on the modal window that `open` shows, then closes it. The
+    // events also run while `open` waits for the database, before the window
+    // shows: until it does, the look is made again at the next turn.
     template <typename Form> void OnModal(const std::function<void()> &open, const std::function<void(Form &)> &act) {
         bool reached = false;
-        QTimer::singleShot(0, [&] {
+        QObject looking; // its end stops the looks
+        std::function<void()> look = [&] {
             auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
+            if (!form) {
+                QTimer::singleShot(0, &looking, look);
+                return;
+            }
             reached = true;
             act(*form);
             if (form->isVisible())
                 form->close();
-        });
+        };
+        QTimer::singleShot(0, &looking, look);
         open();
         EXPECT_TRUE(reached);
     }

@@ -5,6 +5,7 @@
 #include "tests/workstation/reports/summaries/ShiftReportFixture.h"
 
 #include "platform/db/DbQuery.h"
+#include "standin/generator/FleetWriter.h"
 #include "workstation/core/ServerSql.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,83 @@ TEST_F(ShiftReportOnFailingProcedure, TheOtherObjectsPrintAndTheMessageNamesIt) 
     ASSERT_EQ(messages.Errors.size(), 1);
     EXPECT_TRUE(messages.Errors[0].contains(Name(TruckIndex))) << messages.Errors[0].toStdString();
     EXPECT_FALSE(messages.Errors[0].contains(Name(CarIndex)));
+}
+
+// The fixture's stationary object given a track made by hand, one point a
+// minute of 5 March 06:01-07:59 UTC without 07:31-07:39, and one waybill
+// shift 06:00-08:00 over it; no other object has a track.
+//   engine: 13.5 V (on) 06:21-07:30 and 07:40-07:49, 4 V (off) otherwise;
+//   motion: stands until 06:30, drives north at 60 km/h 06:31-06:40, one
+//           step of 0.009 degrees of latitude a minute, then stands;
+//   level:  100 l, a litre less at each moving point (90 l at 06:40), 89 l
+//           from 07:10 and 88 l from 07:30.
+constexpr int HandWorkedShiftIndex = StationaryIndex;
+
+QString HandWorkedShiftDatabase() {
+    std::vector<TrackRow> rows;
+    for (int minute = 1; minute < 120; ++minute) {
+        if (minute > 90 && minute < 100)
+            continue;
+        TrackRow row;
+        row.RegTime = At(6, 0) + minute * OneMinute;
+        const int steps = std::clamp(minute - 30, 0, 10);
+        row.X = 37.6;
+        row.Y = 55.75 + 0.009 * steps;
+        row.Vel = minute > 30 && minute <= 40 ? 60 : 0;
+        row.Pow = (minute >= 21 && minute <= 90) || (minute >= 100 && minute <= 109) ? 13.5f : 4.0f;
+        row.Fuel1 = float(100 - steps - (minute >= 70) - (minute >= 90));
+        rows.push_back(row);
+    }
+    const FleetObject &object = FixtureTrack::Model().Catalogue().Objects[HandWorkedShiftIndex];
+    return WriteStandinDatabase(FixtureTrack::Model().Catalogue(), [&](FleetWriter &writer) {
+        writer.WriteTrack(object.Id, rows);
+        writer.WriteShiftRows(object, {{QStringLiteral("Sokolov A. V."), 9.5, 1.5, 12.5, 1, At(6, 0), At(8, 0)}});
+    });
+}
+
+class ShiftReportOnAHandWorkedShift : public ShiftReport {
+protected:
+    void SetUp() override {
+        static const QString database = HandWorkedShiftDatabase();
+        Make(database);
+        // Settings of the object's card that the figures below assume.
+        TSMovePoint &object = map.Objects[Id(HandWorkedShiftIndex)];
+        object.Options = 0; // no voltage check of motion, no level smoothing
+        object.Voltage = 12; // engine on above 0.8 x 12 = 9.6 V
+        object.OdoCoeff = 1;
+        object.MinRun = 30.0f / 86400;
+        object.MinStay = 90.0f / 86400;
+        object.DeltaFuelPlus = object.DeltaFuelMinus = 10;
+    }
+};
+
+TEST_F(ShiftReportOnAHandWorkedShift, PrintsTheFiguresWorkedOutByHand) {
+    Open({HandWorkedShiftIndex});
+    const std::vector<TRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    const std::pair<const char *, const char *> figures[] = {
+        {"Memo13", "Sokolov A. V."}, {"NMemo", "1"}, {"Memo24", "1"},
+        // Work: a step between two points counts when the engine ran at
+        // either end, a silence as at most 4 minutes; the first step starts
+        // at 06:00. 06:20-06:21 1 min + 06:21-07:30 69 min + the silence
+        // 07:30-07:40 4 min + 07:40-07:49 9 min + 07:49-07:50 1 min = 84 min
+        // = 1.4 h; downtime the rest of the two-hour shift, 36 min = 0.6 h.
+        {"Memo22", "1.5"}, {"RabotaMemo", "1.4"}, {"ProstoyMemo", "0.6"},
+        // Mileage: the average of the speeds passes 3 km/h at 06:31 and stays
+        // above it past MIN_RUN (30 s), so the movement holds the ten steps
+        // from 06:30 to 06:40; it ends once the average stays 0 past MIN_STAY
+        // (90 s). Along a meridian a step is the angle times the meridian
+        // radius there: 0.09 deg x 0.017453 rad/deg x 6,379,209 m = 10,020 m,
+        // 10.0 km; the waybill's 9.5 km less that is -0.5.
+        {"Memo27", "9.5"}, {"ProbegMemo", "10.0"}, {"DeltaProbegMemo", "-0.5"},
+        // Fuel used: no step of a litre passes the 10 l fill or drain limit,
+        // so it is the first level less the last, 100 - 88 = 12 l; the
+        // deviation is the waybill's 12.5 l less equipment 1 l and the 12 l
+        // used, -0.5.
+        {"Memo31", "12.5"}, {"UsedFuel", "12.0"}, {"OborMemo", "1.0"}, {"DeltaFuelMemo", "-0.5"}};
+    for (const auto &[memo, text] : figures)
+        EXPECT_EQ(rows.front().value(QLatin1String(memo)), QString::fromUtf8(text)) << memo;
+    EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
 }
 
 TEST_F(ShiftReport, AStopEndsTheReportWithTheRowsBefore) {
