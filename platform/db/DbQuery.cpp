@@ -167,6 +167,7 @@ void DbQuery::Unprepare() {
                 statement->release();
         });
     }
+    ForgetBoundParams();
     for (IMessageMetadata **metadata : {&inputMetadata_, &outputMetadata_}) {
         if (*metadata)
             (*metadata)->release();
@@ -237,24 +238,31 @@ bool DbQuery::BindParams(IMessageMetadata *&metadata, std::vector<unsigned char>
     if (count != unsigned(positional_.Names.size()))
         return Fail(FbClient::LayerError(tr("The statement's parameters do not match its text"), sql_));
 
-    IMetadataBuilder *builder = inputMetadata_->getBuilder(&status);
-    if (status.Failed())
-        return Fail(status.Error(sql_));
-    const auto release = qScopeGuard([builder] { builder->release(); });
+    std::vector<const DbValue *> values(count);
     std::vector<QByteArray> data(count);
+    std::vector<std::pair<DbValue::Kind, qsizetype>> shape(count);
     for (unsigned i = 0; i < count; ++i) {
-        if (!PutParam(builder, i, params_.value(positional_.Names[i]), data[i]))
-            return false;
+        static const DbValue none;
+        const auto found = params_.constFind(positional_.Names[i]);
+        values[i] = found == params_.cend() ? &none : &*found;
+        const DbValue::Kind kind = values[i]->Type();
+        if (kind == DbValue::Kind::Text || kind == DbValue::Kind::Bytes)
+            data[i] = values[i]->AsBytes();
+        shape[i] = {kind, data[i].size()};
     }
-    metadata = builder->getMetadata(&status);
-    if (status.Failed())
-        return Fail(status.Error(sql_));
+    // A statement run over and over with values of the same kinds (the rows
+    // of a track, the hours of a report) describes its parameters once.
+    if (!bound_.Metadata || bound_.Shape != shape) {
+        if (!DescribeParams(values, data))
+            return false;
+        bound_.Shape = std::move(shape);
+    }
 
-    buffer.assign(metadata->getMessageLength(&status), 0);
+    buffer.assign(bound_.Length, 0);
     for (unsigned i = 0; i < count; ++i) {
-        const DbValue &value = params_[positional_.Names[i]];
-        unsigned char *at = buffer.data() + metadata->getOffset(&status, i);
-        Write<short>(buffer.data() + metadata->getNullOffset(&status, i), value.IsNull() ? -1 : 0);
+        const DbValue &value = *values[i];
+        unsigned char *at = buffer.data() + bound_.Offsets[i];
+        Write<short>(buffer.data() + bound_.NullOffsets[i], value.IsNull() ? -1 : 0);
         switch (value.Type()) {
         case DbValue::Kind::Null: break;
         case DbValue::Kind::Integer: Write(at, ISC_INT64(value.AsInt64())); break;
@@ -262,12 +270,9 @@ bool DbQuery::BindParams(IMessageMetadata *&metadata, std::vector<unsigned char>
         case DbValue::Kind::DateTime: Write(at, FbClient::ToTimestamp(value.AsDateTime())); break;
         case DbValue::Kind::Text:
         case DbValue::Kind::Bytes:
-            if (metadata->getType(&status, i) == SQL_BLOB) {
-                if (!WriteBlob(data[i], at)) {
-                    metadata->release();
-                    metadata = nullptr;
+            if (bound_.Blobs[i]) {
+                if (!WriteBlob(data[i], at))
                     return false;
-                }
             } else {
                 Write(at, quint16(data[i].size()));
                 std::memcpy(at + sizeof(quint16), data[i].constData(), size_t(data[i].size()));
@@ -275,12 +280,50 @@ bool DbQuery::BindParams(IMessageMetadata *&metadata, std::vector<unsigned char>
             break;
         }
     }
+    metadata = bound_.Metadata;
+    metadata->addRef();
     return true;
 }
 
+// The message the values travel in, and where each sits in it.
+bool DbQuery::DescribeParams(const std::vector<const DbValue *> &values, const std::vector<QByteArray> &data) {
+    ForgetBoundParams();
+    FbClient::Status status;
+    IMetadataBuilder *builder = inputMetadata_->getBuilder(&status);
+    if (status.Failed())
+        return Fail(status.Error(sql_));
+    const auto release = qScopeGuard([builder] { builder->release(); });
+    const unsigned count = unsigned(values.size());
+    for (unsigned i = 0; i < count; ++i) {
+        if (!PutParam(builder, i, *values[i], data[i]))
+            return false;
+    }
+    IMessageMetadata *metadata = builder->getMetadata(&status);
+    if (status.Failed())
+        return Fail(status.Error(sql_));
+    bound_.Metadata = metadata;
+    bound_.Length = metadata->getMessageLength(&status);
+    for (unsigned i = 0; i < count; ++i) {
+        bound_.Offsets.push_back(metadata->getOffset(&status, i));
+        bound_.NullOffsets.push_back(metadata->getNullOffset(&status, i));
+        bound_.Blobs.push_back(metadata->getType(&status, i) == SQL_BLOB);
+    }
+    if (!status.Failed())
+        return true;
+    const DbError error = status.Error(sql_);
+    ForgetBoundParams();
+    return Fail(error);
+}
+
+void DbQuery::ForgetBoundParams() {
+    if (bound_.Metadata)
+        bound_.Metadata->release();
+    bound_ = TBoundParams{};
+}
+
 // Chooses the type a parameter travels in; the server converts it to the
-// type it described. Texts and bytes come back in `data`.
-bool DbQuery::PutParam(IMetadataBuilder *builder, unsigned index, const DbValue &value, QByteArray &data) {
+// type it described. Texts and bytes travel as `data`.
+bool DbQuery::PutParam(IMetadataBuilder *builder, unsigned index, const DbValue &value, const QByteArray &data) {
     FbClient::Status status;
     auto setFixed = [&](unsigned type, unsigned length) {
         builder->setType(&status, index, type);
@@ -296,7 +339,6 @@ bool DbQuery::PutParam(IMetadataBuilder *builder, unsigned index, const DbValue 
     case DbValue::Kind::DateTime: setFixed(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)); break;
     case DbValue::Kind::Text:
     case DbValue::Kind::Bytes:
-        data = value.AsBytes();
         if (inputMetadata_->getType(&status, index) != SQL_BLOB) {
             if (!FitsTextParam(index, data.size()))
                 return false;

@@ -72,8 +72,9 @@ private:
     // Releases a client handle through the connection (see DbConnection::Abandon).
     void Dispose(std::function<void()> release);
     bool BindParams(Firebird::IMessageMetadata *&metadata, std::vector<unsigned char> &buffer);
-    bool PutParam(Firebird::IMetadataBuilder *builder, unsigned index, const DbValue &value,
-                  QByteArray &blobData);
+    bool DescribeParams(const std::vector<const DbValue *> &values, const std::vector<QByteArray> &data);
+    void ForgetBoundParams();
+    bool PutParam(Firebird::IMetadataBuilder *builder, unsigned index, const DbValue &value, const QByteArray &data);
     bool FitsTextParam(unsigned index, qsizetype bytes);
     bool WriteBlob(const QByteArray &data, unsigned char *target);
     bool ReadRow();
@@ -92,6 +93,15 @@ private:
     Firebird::IMessageMetadata *inputMetadata_ = nullptr;
     Firebird::IMessageMetadata *outputMetadata_ = nullptr;
     bool hasCursor_ = false;
+    // The parameters' message as last described, for values of the same
+    // kinds and text lengths.
+    struct TBoundParams {
+        std::vector<std::pair<DbValue::Kind, qsizetype>> Shape;
+        Firebird::IMessageMetadata *Metadata = nullptr;
+        unsigned Length = 0;
+        std::vector<unsigned> Offsets, NullOffsets;
+        std::vector<bool> Blobs;
+    } bound_;
     std::vector<Column> columns_;
     std::vector<unsigned char> row_;
     QStringList fieldNames_;

@@ -59,6 +59,58 @@ TEST_F(StatementTest, TypedValuesRoundTripThroughParametersAndFields) {
 }
 
 // Nothing is cut or read as null in silence: the statement fails and says why.
+// One statement run again and again, its values changing kind, length and
+// nullness from run to run as the rows of a table do: every row arrives as
+// its own values were.
+TEST_F(StatementTest, ARepeatedStatementTakesEachRunsValuesWhateverTheirKinds) {
+    struct Row {
+        qint64 id;
+        DbValue name, ratio;
+    };
+    const auto text = [](const char *value) {
+        DbValue v;
+        v.SetAsString(QString::fromUtf8(value));
+        return v;
+    };
+    const auto number = [](double value) {
+        DbValue v;
+        v.SetAsFloat(value);
+        return v;
+    };
+    const auto whole = [](qint64 value) {
+        DbValue v;
+        v.SetAsInt64(value);
+        return v;
+    };
+    const Row rows[] = {
+        {1, text("short"), number(0.5)},  {2, text("a longer name"), number(1.5)},
+        {3, text("a longer name"), DbValue()}, {4, DbValue(), whole(3)},
+        {5, text("ё"), text("0.125")},   {6, text("same length 1"), number(2.5)},
+    };
+    DbQuery insert(&connection, &write);
+    insert.SetSQL("insert into ITEMS (ID, NAME, RATIO) values (:ID, :NAME, :RATIO)");
+    for (const Row &row : rows) {
+        insert.ParamByName("ID").SetAsInt64(row.id);
+        insert.ParamByName("NAME") = row.name;
+        insert.ParamByName("RATIO") = row.ratio;
+        ASSERT_TRUE(insert.Execute()) << row.id;
+    }
+    DbQuery select(&connection, &write);
+    select.SetSQL("select ID, NAME, RATIO from ITEMS where ID <= 6 order by ID");
+    ASSERT_TRUE(select.Open());
+    for (const Row &row : rows) {
+        ASSERT_FALSE(select.Eof());
+        EXPECT_EQ(select.Field(0).AsInt64(), row.id);
+        EXPECT_EQ(select.Field(1).IsNull(), row.name.IsNull()) << row.id;
+        EXPECT_EQ(select.Field(1).AsString(), row.name.AsString()) << row.id;
+        EXPECT_EQ(select.Field(2).IsNull(), row.ratio.IsNull()) << row.id;
+        EXPECT_DOUBLE_EQ(select.Field(2).AsFloat(), row.ratio.AsFloat()) << row.id;
+        select.Next();
+    }
+    EXPECT_TRUE(select.Eof());
+    write.Rollback();
+}
+
 TEST_F(StatementTest, ATooLongTextOrAnUnreadableColumnFailsAndSaysWhy) {
     QStringList errors;
     const auto collect = [&errors](DbComponent &, const DbError &error, bool &raise) {

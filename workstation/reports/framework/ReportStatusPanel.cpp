@@ -42,6 +42,7 @@ void TReportStatusPanel::FitText() {
 }
 
 void TReportStatusPanel::Status(int code, const QString &text, TStatusVariant variant) {
+    const TLook before = Look();
     switch (code) {
     case scStart:
         Start(text, variant);
@@ -67,11 +68,19 @@ void TReportStatusPanel::Status(int code, const QString &text, TStatusVariant va
         Step(code, text, variant);
         break;
     }
-    repaint();
+    // The bar paints its own visible moves at once; the panel is painted
+    // when more of it changed. A report's hours each send a status, and a
+    // whole repaint per hour cost a year's reports most of their time.
+    if (Look() != before)
+        repaint();
 }
 
-// The texts are seen because each status call repaints the panel at once;
-// the window's thread never waits for them.
+TReportStatusPanel::TLook TReportStatusPanel::Look() const {
+    return {MsgLabel->text(), isVisible(), geometry(), ProgressBar->maximum()};
+}
+
+// The texts are seen because a status call that changes them repaints the
+// panel at once; the window's thread never waits for them.
 void TReportStatusPanel::Start(const QString &text, TStatusVariant variant) {
     if (variant == TStatusVariant::Numbered)
         SetText(text);

@@ -3,6 +3,8 @@
 #include "workstation/reports/framework/ReportFactory.h"
 
 #include <QFrame>
+#include <QRect>
+#include <QString>
 
 class QLabel;
 class QProgressBar;
@@ -25,6 +27,16 @@ public:
 
 private:
     static constexpr int MinimumHeight = 72;
+
+    // What a status call may change beside the bar's position.
+    struct TLook {
+        QString Text;
+        bool Visible = false;
+        QRect Geometry;
+        int Maximum = 0;
+        bool operator==(const TLook &) const = default;
+    };
+    TLook Look() const;
 
     void SetText(const QString &text);
     void FitText();

@@ -1,9 +1,12 @@
+#include "bench/support/OffscreenApplication.h"
 #include "bench/workstation/reports/CachedFleet.h"
+#include "workstation/reports/framework/ReportStatusPanel.h"
 #include "workstation/reports/summaries/YearPeriod.h"
 #include "workstation/reports/summary/ObjectSummary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFileInfo>
 
 #include <chrono>
@@ -82,5 +85,66 @@ void BM_YearlySummaryFleetYear(benchmark::State &state, TVectorStart start) {
 }
 const bool registered =
     (RegisterInBothStates("BM_YearlySummaryFleetYear", BM_YearlySummaryFleetYear, FleetMonthSetup), true);
+
+// A report window's preview with its status panel, shown, as the hours of a
+// report report to it.
+struct TStatusWindow {
+    QWidget window;
+    QWidget *preview = new QWidget(&window);
+    TReportStatusPanel *panel = new TReportStatusPanel(&window, preview);
+
+    TStatusWindow() {
+        window.resize(1100, 760);
+        preview->setGeometry(0, 40, 1100, 720);
+        window.show();
+    }
+};
+
+// The fleet's year as the report window computes it: every hour's status on
+// the window's panel and the message loop run after each hour, from the
+// cache. The yearly summary asks each object's months one by one, the fleet
+// summary the year at once; in between, the hours are the same.
+void YearInWindow(benchmark::State &state, bool byMonths) {
+    OffscreenApplication<QApplication>();
+    const TCachedYear &year = Year();
+    TStatusWindow window;
+    TNoServer server;
+    TObjectSummary summary(server);
+    summary.Hooks.NowUtc = [&year] { return year.fleet.to + 1; };
+    summary.Hooks.Status = [&window](int code, const QString &text) {
+        window.panel->Status(code, text, TStatusVariant::Numbered);
+    };
+    std::vector<std::pair<TDateTime, TDateTime>> periods;
+    if (byMonths)
+        for (const YearPeriod::TMonth &month : year.months)
+            periods.emplace_back(month.From, month.To);
+    else
+        periods.emplace_back(year.months.front().From, year.months.back().To);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        for (const auto &[id, object] : year.fleet.objects)
+            for (std::size_t m = 0; m < periods.size(); ++m) {
+                TObjectSummaryRequest request;
+                request.ObjectId = id;
+                request.From = periods[m].first;
+                request.To = periods[m].second;
+                request.Texts = byMonths ? TSummaryTexts::Month : TSummaryTexts::Period;
+                request.MonthName = YearPeriod::MonthName(int(m));
+                request.Announce = m == 0;
+                request.CacheRoot = year.fleet.root.path();
+                summary.LoadObjectSummary(&object, request);
+                rows += summary.HasRow ? 1 : 0;
+            }
+    }
+    if (server.Requests != 0)
+        state.SkipWithError("the hours did not all come from the cache");
+    state.SetItemsProcessed(rows);
+}
+
+BENCHMARK_CAPTURE(YearInWindow, YearlySummary, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(YearInWindow, FleetSummaryOverYear, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace

@@ -286,6 +286,64 @@ TEST(ReportWindow, EachStatusTextIsPaintedBeforeItsCallReturns) {
     }
 }
 
+// Counts the paints of a widget.
+class TPaintCount : public QObject {
+public:
+    explicit TPaintCount(QWidget *widget) : widget_(widget) { widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+
+private:
+    QWidget *widget_;
+};
+
+// A report's hours send a status each: one that changes nothing but the
+// bar's position paints no more than the bar, and only when the bar moved
+// by a pixel; a new text or range is painted at once.
+TEST(ReportWindow, AStatusPaintsOnlyWhatItChanged) {
+    TReportBench bench;
+    TReportForm &window = *bench.Window;
+    window.resize(650, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString text = QStringLiteral("Loading of data of object: 'Truck' January");
+    window.StatusCallback(-1, text);
+    window.StatusCallback(-4, QStringLiteral("8784"));
+    QCoreApplication::processEvents();
+    TPaintCount label(window.MsgLabel);
+    TPaintCount bar(window.ProgressBar);
+    // What the bar's own paint takes along with it is the toolkit's choice.
+    enum TPainted { No, Yes, Either };
+    struct Step {
+        int code;
+        QString text;
+        TPainted label;
+        bool barPainted;
+    } steps[] = {
+        {0, text, No, false},
+        {1, text, No, false},
+        {2, text, No, false},
+        {4392, text, Either, true},
+        {4393, text, No, false},
+        {4394, text + QStringLiteral(" February"), Yes, true},
+        {-4, QStringLiteral("744"), Yes, true},
+    };
+    for (const Step &s : steps) {
+        label.Paints = bar.Paints = 0;
+        window.StatusCallback(s.code, s.text);
+        if (s.label != Either)
+            EXPECT_EQ(label.Paints > 0, s.label == Yes) << s.code;
+        EXPECT_EQ(bar.Paints > 0, s.barPainted) << s.code;
+    }
+    window.StatusCallback(-3, QString());
+}
+
 TEST(ReportWindow, PageProgressPumpsEveryEighthPageAndTheFirstDisablesConfigureAndPrint) {
     TReportBench bench;
     TReportForm &window = *bench.Window;
