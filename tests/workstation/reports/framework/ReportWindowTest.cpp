@@ -247,21 +247,25 @@ TEST(ReportWindow, ALongStatusTextShowsWholeInBothLanguages) {
     }
 }
 
-// Records the text of the status label each time it is painted.
-class TPaintedTexts : public QObject {
+// Counts the paints of a widget, and records a label's text at each.
+class TPaintWatch : public QObject {
 public:
-    explicit TPaintedTexts(QLabel *label) : label_(label) { label->installEventFilter(this); }
+    explicit TPaintWatch(QWidget *widget) : widget_(widget) { widget->installEventFilter(this); }
+    int Paints = 0;
     QStringList Texts;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == label_ && event->type() == QEvent::Paint)
-            Texts << label_->text();
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            ++Paints;
+            if (const auto *label = qobject_cast<QLabel *>(widget_))
+                Texts << label->text();
+        }
         return false;
     }
 
 private:
-    QLabel *label_;
+    QWidget *widget_;
 };
 
 TEST(ReportWindow, EachStatusTextIsPaintedBeforeItsCallReturns) {
@@ -270,7 +274,7 @@ TEST(ReportWindow, EachStatusTextIsPaintedBeforeItsCallReturns) {
     window.resize(650, 480);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    TPaintedTexts painted(window.MsgLabel);
+    TPaintWatch painted(window.MsgLabel);
     for (const bool running : {false, true}) {
         for (const char *text : {"Start", "Step", "Finishing"}) {
             const int code = QByteArray(text) == "Start" ? -1 : QByteArray(text) == "Step" ? 1 : -2;
@@ -286,23 +290,6 @@ TEST(ReportWindow, EachStatusTextIsPaintedBeforeItsCallReturns) {
     }
 }
 
-// Counts the paints of a widget.
-class TPaintCount : public QObject {
-public:
-    explicit TPaintCount(QWidget *widget) : widget_(widget) { widget->installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == widget_ && event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-
-private:
-    QWidget *widget_;
-};
-
 // A report's hours send a status each: one that changes nothing but the
 // bar's position paints no more than the bar, and only when the bar moved
 // by a pixel; a new text or range is painted at once.
@@ -316,8 +303,8 @@ TEST(ReportWindow, AStatusPaintsOnlyWhatItChanged) {
     window.StatusCallback(-1, text);
     window.StatusCallback(-4, QStringLiteral("8784"));
     QCoreApplication::processEvents();
-    TPaintCount label(window.MsgLabel);
-    TPaintCount bar(window.ProgressBar);
+    TPaintWatch label(window.MsgLabel);
+    TPaintWatch bar(window.ProgressBar);
     // What the bar's own paint takes along with it is the toolkit's choice.
     enum TPainted { No, Yes, Either };
     struct Step {
