@@ -18,9 +18,9 @@ bool TPictureCache::Draw(QPainter &painter, TKeptPicture &kept, QPoint at, const
         return false;
     const QRect bounds(0, 0, device->width(), device->height());
     const bool whole = bounds.contains(painter.transform().mapRect(reach.translated(at)));
-    if (whole && kept.Picture && kept.Epoch == epoch_ && device->logicalDpiX() == dpiX_ &&
+    if (whole && kept.Picture && kept.Picture->Held && kept.Epoch == epoch_ && device->logicalDpiX() == dpiX_ &&
         device->logicalDpiY() == dpiY_) {
-        kept.Picture->Pass = pass_;
+        Use(*kept.Picture);
         Copy(painter, *kept.Picture, at, layer);
         return true;
     }
@@ -89,10 +89,11 @@ TPictureCache::TPicture *TPictureCache::Find(QPainter &painter, const QByteArray
             drawing.setBackground(painter.background());
             draw(drawing, picture->Anchor);
         }
+        picture->Size = picture->Image.size();
         picture->Runs = TPictureRuns::Of(picture->Image);
         kept = pictures_.insert(name, std::move(picture));
     }
-    (*kept)->Pass = pass_;
+    Use(**kept);
     found = *kept;
     return found.get();
 }
@@ -101,12 +102,26 @@ void TPictureCache::Copy(QPainter &painter, TPicture &picture, QPoint at, TObjec
     const QPoint origin = at - picture.Anchor;
     if (!layer)
         painter.drawImage(origin, picture.Image);
-    else if (!picture.Runs.Opaque || !layer->Write(picture.Runs, origin, picture.Image.size()))
+    else if (!picture.Runs.Opaque || !layer->Write(picture.Runs, origin, picture.Size))
         layer->DrawImage(origin, picture.Image);
 }
 
+void TPictureCache::Use(TPicture &picture) {
+    if (picture.Pass != pass_) {
+        picture.Pass = pass_;
+        ++used_;
+    }
+}
+
 void TPictureCache::EndPass() {
-    pictures_.removeIf([this](const auto &picture) { return picture.value()->Pass != pass_; });
+    // A pass that used every picture kept leaves nothing to look for.
+    if (used_ != pictures_.size())
+        pictures_.removeIf([this](const auto &picture) {
+            TPicture &kept = *picture.value();
+            kept.Held = kept.Pass == pass_;
+            return !kept.Held;
+        });
+    used_ = 0;
     cutsSeen_.removeIf([this](const auto &seen) { return seen.value() != pass_; });
     ++pass_;
 }

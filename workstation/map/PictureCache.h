@@ -40,9 +40,11 @@ public:
 
     struct TPicture {
         QImage Image;
+        QSize Size; // the image's
         TPictureRuns Runs;
         QPoint Anchor; // in the image
         quint64 Pass = 0;
+        bool Held = true; // still in the cache
     };
 
 private:
@@ -52,9 +54,13 @@ private:
                    const TDraw &draw, bool &shown, std::shared_ptr<TPicture> &found);
     void Copy(QPainter &painter, TPicture &picture, QPoint at, TObjectLayer *layer);
 
+    // Marks the picture as used by this pass.
+    void Use(TPicture &picture);
+
     QHash<QByteArray, std::shared_ptr<TPicture>> pictures_;
     QHash<QByteArray, quint64> cutsSeen_; // cut pictures asked for, by the pass that asked
     quint64 pass_ = 1;
+    qsizetype used_ = 0; // pictures this pass used
     int dpiX_ = 0, dpiY_ = 0;
     quint64 epoch_ = 1; // grows when every picture goes
 };
