@@ -40,6 +40,8 @@ const TMarks &TKeptObject::MarksOf(const TSMovePoint &object, bool vectors) {
     if (MarksMade && at == MarksAt && speed == SpeedBits && course == CourseBits && IconType == object.IconType &&
         MinVel == object.MinVel && MaxVel == object.MaxVel && Vectors == vectors)
         return Marks;
+    if (!MarksMade || course != CourseBits)
+        Turns = TMarkTurns::Of(object.Course);
     MarksMade = true;
     MarksAt = at;
     SpeedBits = speed;
@@ -48,7 +50,7 @@ const TMarks &TKeptObject::MarksOf(const TSMovePoint &object, bool vectors) {
     MinVel = object.MinVel;
     MaxVel = object.MaxVel;
     Vectors = vectors;
-    const TMarks marks = TMarks::Of(object, vectors);
+    const TMarks marks = TMarks::Of(object, vectors, Turns);
     if (!MarksPicture.Key.isEmpty() && marks == Marks)
         return Marks; // the same shapes at another pixel: the picture stays
     Marks = marks;

@@ -36,6 +36,7 @@ struct TKeptObject {
     int IconType = 0;
     quint16 MinVel = 0, MaxVel = 0;
     bool Vectors = false, MarksMade = false;
+    TMarkTurns Turns; // of CourseBits
     TMarks Marks;
     TKeptPicture MarksPicture;
 

@@ -18,24 +18,30 @@ using Colors::Yellow;
 constexpr double RadiansPerDegree = M_PI / 180;
 
 // The point turned about the centre, as a move from the centre.
-QPoint TurnedMove(int x, int y, double angle, QPoint centre) {
-    return MapGeometry::RotatePoint(x, y, std::sin(angle), std::cos(angle), centre.x(), centre.y()) - centre;
+QPoint TurnedMove(int x, int y, double sine, double cosine, QPoint centre) {
+    return MapGeometry::RotatePoint(x, y, sine, cosine, centre.x(), centre.y()) - centre;
 }
 
 } // namespace
 
-TMarks TMarks::Of(const TSMovePoint &object, bool vectors) {
+TMarkTurns TMarkTurns::Of(float course) {
+    const double vector = course * RadiansPerDegree, arrow = (course - 90) * RadiansPerDegree;
+    return {std::sin(vector), std::cos(vector), std::sin(arrow), std::cos(arrow)};
+}
+
+TMarks TMarks::Of(const TSMovePoint &object, bool vectors, const TMarkTurns &turns) {
     TMarks marks;
     const int x = object.ScreenX, y = object.ScreenY;
     const QPoint centre(x, y);
     const int d = int(object.Speed * 1.5);
     if (vectors && d > 7) {
         const int length = d + 15;
-        const double angle = object.Course * RadiansPerDegree;
+        const double sine = turns.VectorSin, cosine = turns.VectorCos;
         marks.Vector = true;
-        marks.Shaft = TurnedMove(x, y - length + 2, angle, centre);
-        marks.Head = {TurnedMove(x, y - length, angle, centre), TurnedMove(x - 6, y - length + 10, angle, centre),
-                      TurnedMove(x + 6, y - length + 10, angle, centre)};
+        marks.Shaft = TurnedMove(x, y - length + 2, sine, cosine, centre);
+        marks.Head = {TurnedMove(x, y - length, sine, cosine, centre),
+                      TurnedMove(x - 6, y - length + 10, sine, cosine, centre),
+                      TurnedMove(x + 6, y - length + 10, sine, cosine, centre)};
     }
     if (object.IconType == 0)
         return marks;
@@ -49,9 +55,9 @@ TMarks TMarks::Of(const TSMovePoint &object, bool vectors) {
     const int red = !(f > 0) ? 0 : f >= 255 ? 255 : int(f);
     marks.Symbol = TMarks::Arrow;
     marks.Fill = TColor(red) | TColor(255 - red) << 8;
-    const double angle = (object.Course - 90) * RadiansPerDegree;
-    marks.Corners = {TurnedMove(x - 6, y + 8, angle, centre), TurnedMove(x - 12, y, angle, centre),
-                     TurnedMove(x - 6, y - 8, angle, centre), TurnedMove(x + 14, y, angle, centre)};
+    const double sine = turns.ArrowSin, cosine = turns.ArrowCos;
+    marks.Corners = {TurnedMove(x - 6, y + 8, sine, cosine, centre), TurnedMove(x - 12, y, sine, cosine, centre),
+                     TurnedMove(x - 6, y - 8, sine, cosine, centre), TurnedMove(x + 14, y, sine, cosine, centre)};
     return marks;
 }
 

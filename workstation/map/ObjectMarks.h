@@ -12,6 +12,13 @@ struct TSMovePoint;
 class TSmartPen;
 class TSmartBrush;
 
+// The turns of an object's vector and arrow by its course, as sines and cosines.
+struct TMarkTurns {
+    double VectorSin = 0, VectorCos = 1, ArrowSin = 0, ArrowCos = 1;
+
+    static TMarkTurns Of(float course);
+};
+
 // A live object's movement vector and drawn symbol as moves from its pixel.
 struct TMarks {
     bool Vector = false;
@@ -23,8 +30,8 @@ struct TMarks {
 
     bool operator==(const TMarks &) const = default;
 
-    // Of the object at its pixel (ScreenX, ScreenY).
-    static TMarks Of(const TSMovePoint &object, bool vectors);
+    // Of the object at its pixel (ScreenX, ScreenY), turned by its course.
+    static TMarks Of(const TSMovePoint &object, bool vectors, const TMarkTurns &turns);
     bool Any() const { return Vector || Symbol != NoSymbol; }
     // The vector (shaft, then head) and the symbol about `at`.
     void Draw(TSmartPen &pen, TSmartBrush &brush, QPoint at) const;
