@@ -1,9 +1,9 @@
 #include "workstation/map/KeptObjects.h"
 
 #include "workstation/map/IMapPixels.h"
+#include "workstation/map/PassKept.h"
 
 #include <bit>
-#include <iterator>
 
 bool TKeptObject::Place(TSMovePoint &object, const IMapPixels &pixels) {
     const quint64 lat = std::bit_cast<quint64>(object.Y), lon = std::bit_cast<quint64>(object.X);
@@ -82,10 +82,7 @@ TKeptObject &TKeptObjects::For(quint64 id) {
 }
 
 void TKeptObjects::EndPass() {
-    // Most passes ask for every object kept: then there is nothing to look for.
-    if (asked_ != kept_.size())
-        for (auto kept = kept_.begin(); kept != kept_.end();)
-            kept = kept->second.Pass == pass_ ? std::next(kept) : kept_.erase(kept);
+    DropUnasked(kept_, asked_, pass_);
     ++pass_;
     asked_ = 0;
 }
