@@ -33,7 +33,7 @@ public:
                     bool vectors);
     // False, the object untouched, for a point that does not project.
     bool ObjectToPixel(TSMovePoint &object) const;
-    // The kept tail metres go (the projection changed).
+    // The kept tail and object metres go (the projection changed).
     void ForgetPixels() {
         tails_.Forget();
         kept_.Forget();
