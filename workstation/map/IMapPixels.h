@@ -17,6 +17,14 @@ public:
     // Metres to pixels as a scale and an offset, so what keeps its metres
     // or pixels across pans places them without a call per point.
     virtual TPixelGrid Grid() const = 0;
+    // The second half alone: the pixel of the map's metres, as LatLonToPixel
+    // places them.
+    virtual bool MetresToPixel(double x, double y, double &px, double &py) const {
+        const TPixelGrid grid = Grid();
+        px = x * grid.ScaleX + grid.OffsetX;
+        py = y * grid.ScaleY + grid.OffsetY;
+        return grid.InUse;
+    }
 
 protected:
     ~IMapPixels() = default;

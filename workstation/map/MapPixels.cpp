@@ -28,11 +28,15 @@ bool TMapPixels::DegreesToMetres(double lat, double lon, double &x, double &y) c
 
 bool TMapPixels::LatLonToPixel(double lat, double lon, double &x, double &y) const {
     double px, py, mx, my;
-    if (!InUse() || !DegreesToMetres(lat, lon, mx, my) || !control_->ProjToPixel(mx, my, px, py))
+    if (!InUse() || !DegreesToMetres(lat, lon, mx, my) || !MetresToPixel(mx, my, px, py))
         return false;
     x = px;
     y = py;
     return true;
+}
+
+bool TMapPixels::MetresToPixel(double x, double y, double &px, double &py) const {
+    return InUse() && control_->ProjToPixel(x, y, px, py);
 }
 
 TPathPixels::TView TMapPixels::View() const {

@@ -20,6 +20,7 @@ public:
     bool DegreesToMetres(double lat, double lon, double &x, double &y) const override;
     TPathPixels::TView View() const override;
     TPixelGrid Grid() const override;
+    bool MetresToPixel(double x, double y, double &px, double &py) const override;
     // The other way, with a control of any kind; outputs untouched on failure.
     bool PixelToLatLon(double x, double y, double &lon, double &lat) const;
 

@@ -11,7 +11,7 @@ namespace {
 const QColor Ink(0x30, 0x30, 0x30);
 const QColor Blue(0x20, 0x50, 0xA0);
 
-template <typename Draw> QIcon Drawn(Draw draw) {
+template <typename Draw> QIcon ToolIcon(Draw draw) {
     QPixmap picture(16, 16);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -44,7 +44,7 @@ void Arrow(QPainter &p, QPointF from, QPointF to) {
 namespace MapToolBarIcons {
 
 QIcon Select() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         QPainterPath arrow;
         arrow.moveTo(4, 1.5);
         arrow.lineTo(4, 13);
@@ -60,7 +60,7 @@ QIcon Select() {
 }
 
 QIcon Pan() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         const QPointF centre(8, 8);
         for (const QPointF &end : {QPointF(8, 1.5), QPointF(8, 14.5), QPointF(1.5, 8), QPointF(14.5, 8)})
             Arrow(p, centre, end);
@@ -68,7 +68,7 @@ QIcon Pan() {
 }
 
 QIcon ZoomBox() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         p.setPen(QPen(Ink, 1, Qt::DashLine));
         p.drawRect(QRectF(1.5, 1.5, 9, 7));
         Magnifier(p, QPointF(8.5, 8.5), 3.5);
@@ -76,7 +76,7 @@ QIcon ZoomBox() {
 }
 
 QIcon ZoomIn() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         Magnifier(p, QPointF(6.5, 6.5), 5);
         p.drawLine(QPointF(4, 6.5), QPointF(9, 6.5));
         p.drawLine(QPointF(6.5, 4), QPointF(6.5, 9));
@@ -84,14 +84,14 @@ QIcon ZoomIn() {
 }
 
 QIcon ZoomOut() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         Magnifier(p, QPointF(6.5, 6.5), 5);
         p.drawLine(QPointF(4, 6.5), QPointF(9, 6.5));
     });
 }
 
 QIcon ViewAll() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         p.setBrush(QColor(0xE8, 0xF0, 0xFF));
         p.drawRect(QRectF(3.5, 3.5, 9, 9));
         p.setPen(QPen(Blue, 1.6, Qt::SolidLine, Qt::RoundCap));
@@ -104,7 +104,7 @@ QIcon ViewAll() {
 }
 
 QIcon FullScreen() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         p.drawRect(QRectF(1.5, 2.5, 13, 11));
         p.setPen(QPen(Blue, 1.4, Qt::SolidLine, Qt::RoundCap));
         const QPointF centre(8, 8);
@@ -114,7 +114,7 @@ QIcon FullScreen() {
 }
 
 QIcon Rule() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         p.translate(8, 8);
         p.rotate(-45);
         p.setBrush(QColor(0xF4, 0xD0, 0x60));
@@ -125,7 +125,7 @@ QIcon Rule() {
 }
 
 QIcon Area() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         QPainterPath shape;
         shape.moveTo(2, 12);
         shape.lineTo(4, 3);
@@ -139,7 +139,7 @@ QIcon Area() {
 }
 
 QIcon SavePicture() {
-    return Drawn([](QPainter &p) {
+    return ToolIcon([](QPainter &p) {
         p.setBrush(QColor(0xE8, 0xF0, 0xFF));
         p.drawRect(QRectF(1.5, 2.5, 13, 11));
         QPainterPath hills;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/map/KeptObjects.h"
 #include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/ObjectLayer.h"
 #include "workstation/map/PictureCache.h"
@@ -32,12 +33,17 @@ public:
                     bool vectors);
     // False, the object untouched, for a point that does not project.
     bool ObjectToPixel(TSMovePoint &object) const;
-    // The kept tail metres go (the projection changed).
-    void ForgetPixels() { tails_.Forget(); }
+    // The kept tail and object metres go (the projection changed).
+    void ForgetPixels() {
+        tails_.Forget();
+        kept_.Forget();
+    }
 
 private:
     void DrawLive(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look);
-    void DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, quint64 id, const TSMovePoint &object);
+    void DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, quint64 id, const TSMovePoint &object, TKeptObject &kept);
+    void DrawKept(TOverlayCanvas &canvas, const TSMovePoint &object, TKeptObject &kept, TSmartBrush &brush,
+                  TSmartPen &pen, bool vectors);
 
     const IMapPixels &pixels_;
     TSMovePointSet &objects_;
@@ -45,6 +51,7 @@ private:
     const QList<QImage> &pictures_;
     TPictureCache copies_;
     TTailPixels tails_;
+    TKeptObjects kept_;
     TObjectLayer layer_;
     TObjectLayer *layered_ = nullptr; // during a pass through the layer
 };

@@ -1,10 +1,10 @@
 #include "workstation/map/TailPixels.h"
 
 #include "workstation/map/IMapPixels.h"
+#include "workstation/map/PassKept.h"
 
 #include <algorithm>
 #include <bit>
-#include <iterator>
 
 namespace {
 
@@ -39,10 +39,7 @@ const std::vector<QPoint> &TTailPixels::For(quint64 objectId, const TCoordPointS
 }
 
 void TTailPixels::EndPass() {
-    // Most passes ask for every tail kept: then there is nothing to look for.
-    if (asked_ != kept_.size())
-        for (auto kept = kept_.begin(); kept != kept_.end();)
-            kept = kept->second.Pass == pass_ ? std::next(kept) : kept_.erase(kept);
+    DropUnasked(kept_, asked_, pass_);
     ++pass_;
     asked_ = 0;
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +105,48 @@ protected:
         return image;
     }
 
+    // Objects with tails, labels, vectors and symbols, see-through pictures
+    // among them, some over the view's edges and a heap over each other.
+    void Fleet() {
+        QImage vehicle(24, 24, QImage::Format_ARGB32_Premultiplied);
+        vehicle.fill(QColor(0, 90, 200, 160));
+        // As pictures come from files: not premultiplied, opaque inside, see-through at the rim.
+        QImage loaded(20, 20, QImage::Format_ARGB32);
+        loaded.fill(QColor(200, 40, 0, 90));
+        QPainter(&loaded).fillRect(4, 4, 12, 12, QColor(250, 250, 0));
+        pictures = {vehicle, loaded};
+        QRandomGenerator random(11);
+        for (quint64 id = 1; id <= 120; ++id) {
+            TSMovePoint &object = objects[id];
+            // Some near or over the edges, where tails and marks are cut.
+            const double x = random.bounded(700.0) - 30, y = random.bounded(560.0) - 40;
+            object.X = x / 1000;
+            object.Y = y / 1000;
+            object.ShowOnMap = true;
+            object.MapText = id % 9 == 0 ? QStringLiteral("W") : QStringLiteral("Truck %1 · ж").arg(id);
+            object.Speed = id % 5 == 0 ? 0 : float(random.bounded(140));
+            object.Course = float(random.bounded(360.0));
+            object.IconType = id % 4 == 0 ? 0 : 1;
+            object.MapSymbol = int(id / 4 % 2);
+            object.LabelColor = id % 3 ? 0x00FFFF : 0xC0FFC0;
+            object.LabelTextColor = id % 2 ? 0 : 0x800000;
+            for (int i = 0; i < int(id % 9); ++i) {
+                const double reach = id % 7 == 0 ? 90 : 9;
+                object.Tail.push_back(TCoordPoint{0, (x - reach * (8 - i)) / 1000, (y + reach * (i % 3)) / 1000});
+            }
+        }
+        // A heap of symbols over each other, the selected one among them.
+        for (quint64 id : {200, 201, 202, 6}) {
+            TSMovePoint &object = objects[id];
+            object.X = (300 + double(id % 7) * 3) / 1000;
+            object.Y = (300 + double(id % 5) * 2) / 1000;
+            object.ShowOnMap = true;
+            object.MapText = QStringLiteral("Heap");
+            object.IconType = 0;
+            object.MapSymbol = int(id % 2);
+        }
+    }
+
     // Pixels that differ between the direct drawing of an overlay that keeps
     // nothing yet and two passes through copies and what was kept.
     int Differing() {
@@ -160,43 +203,7 @@ TEST_F(OverlayCopiesTest, APannedPathLooksAsOneDrawnAfreshWhereThePanEnds) {
 }
 
 TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
-    QImage vehicle(24, 24, QImage::Format_ARGB32_Premultiplied);
-    vehicle.fill(QColor(0, 90, 200, 160));
-    // As pictures come from files: not premultiplied, opaque inside, see-through at the rim.
-    QImage loaded(20, 20, QImage::Format_ARGB32);
-    loaded.fill(QColor(200, 40, 0, 90));
-    QPainter(&loaded).fillRect(4, 4, 12, 12, QColor(250, 250, 0));
-    pictures = {vehicle, loaded};
-    QRandomGenerator random(11);
-    for (quint64 id = 1; id <= 120; ++id) {
-        TSMovePoint &object = objects[id];
-        // Some near or over the edges, where tails and marks are cut.
-        const double x = random.bounded(700.0) - 30, y = random.bounded(560.0) - 40;
-        object.X = x / 1000;
-        object.Y = y / 1000;
-        object.ShowOnMap = true;
-        object.MapText = id % 9 == 0 ? QStringLiteral("W") : QStringLiteral("Truck %1 · ж").arg(id);
-        object.Speed = id % 5 == 0 ? 0 : float(random.bounded(140));
-        object.Course = float(random.bounded(360.0));
-        object.IconType = id % 4 == 0 ? 0 : 1;
-        object.MapSymbol = int(id / 4 % 2);
-        object.LabelColor = id % 3 ? 0x00FFFF : 0xC0FFC0;
-        object.LabelTextColor = id % 2 ? 0 : 0x800000;
-        for (int i = 0; i < int(id % 9); ++i) {
-            const double reach = id % 7 == 0 ? 90 : 9;
-            object.Tail.push_back(TCoordPoint{0, (x - reach * (8 - i)) / 1000, (y + reach * (i % 3)) / 1000});
-        }
-    }
-    // A heap of symbols over each other, the selected one among them.
-    for (quint64 id : {200, 201, 202, 6}) {
-        TSMovePoint &object = objects[id];
-        object.X = (300 + double(id % 7) * 3) / 1000;
-        object.Y = (300 + double(id % 5) * 2) / 1000;
-        object.ShowOnMap = true;
-        object.MapText = QStringLiteral("Heap");
-        object.IconType = 0;
-        object.MapSymbol = int(id % 2);
-    }
+    Fleet();
     EXPECT_EQ(Differing(), 0);
     pixels.Pan = QPoint(-13, 21);
     objects[4].Speed = 33;
@@ -215,6 +222,34 @@ TEST_F(OverlayCopiesTest, ObjectsLookTheSameEverywhereAndAfterTheyChange) {
     pixels.Shift = QPointF(0.011, -0.007);
     overlay.ForgetPixels();
     EXPECT_EQ(Differing(), 0) << "the projection changed";
+}
+
+TEST_F(OverlayCopiesTest, ObjectsLookAsDrawnAfreshAfterPansAndAfterWhatTheyShowChanged) {
+    Fleet();
+    EXPECT_EQ(Differing(), 0);
+    QRandomGenerator random(17);
+    for (int i = 0; i < 12; ++i) {
+        const QPoint pan(random.bounded(-9, 10), random.bounded(-9, 10));
+        pixels.Pan += pan;
+        EXPECT_EQ(Differing(), 0) << "pan by " << pan.x() << ", " << pan.y();
+    }
+    // Each of what an object shows changes in a view that stays.
+    const std::vector<std::pair<const char *, std::function<void(TSMovePoint &)>>> changes = {
+        {"speed range", [](TSMovePoint &o) { o.MinVel = 50, o.MaxVel = 51; }},
+        {"symbol kind", [](TSMovePoint &o) { o.IconType = 1 - o.IconType; }},
+        {"stopped", [](TSMovePoint &o) { o.Speed = 0; }},
+        {"place", [](TSMovePoint &o) { o.Y += 0.003; }},
+        {"text", [](TSMovePoint &o) { o.MapText += QStringLiteral(" ok"); }},
+        {"colours", [](TSMovePoint &o) { std::swap(o.LabelColor, o.LabelTextColor); }},
+        {"tail", [](TSMovePoint &o) { o.Tail.push_back(TCoordPoint{0, o.X - 0.004, o.Y}); }},
+        {"hidden", [](TSMovePoint &o) { o.ShowOnMap = false; }},
+        {"shown again", [](TSMovePoint &o) { o.ShowOnMap = true; }},
+    };
+    for (const auto &[what, change] : changes) {
+        for (quint64 id = 1; id <= 120; id += 3)
+            change(objects[id]);
+        EXPECT_EQ(Differing(), 0) << what;
+    }
 }
 
 } // namespace
