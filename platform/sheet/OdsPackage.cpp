@@ -5,7 +5,11 @@
 #include <zip.h>
 
 void TOdsPackage::Add(const QString &name, const QString &mediaType, const QByteArray &bytes) {
-    parts_.push_back({name, mediaType, bytes});
+    parts_.push_back({name, mediaType, bytes, QString()});
+}
+
+void TOdsPackage::AddFile(const QString &name, const QString &mediaType, const QString &file) {
+    parts_.push_back({name, mediaType, QByteArray(), file});
 }
 
 QByteArray TOdsPackage::Manifest() const {
@@ -42,8 +46,7 @@ bool TOdsPackage::Write(const QString &path, QString *error) const {
     }
     const QByteArray mediaType = mediaType_.toUtf8();
     const QByteArray manifest = Manifest();
-    const auto add = [&](const QString &name, const QByteArray &bytes) {
-        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    const auto addSource = [&](const QString &name, zip_source_t *source) {
         if (!source)
             return zip_int64_t(-1);
         const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
@@ -51,10 +54,18 @@ bool TOdsPackage::Write(const QString &path, QString *error) const {
             zip_source_free(source);
         return index;
     };
+    const auto add = [&](const QString &name, const QByteArray &bytes) {
+        return addSource(name, zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0));
+    };
+    const auto addPart = [&](const TPart &part) {
+        if (part.File.isEmpty())
+            return add(part.Name, part.Bytes);
+        return addSource(part.Name, zip_source_file(archive, QFile::encodeName(part.File).constData(), 0, -1));
+    };
     const zip_int64_t first = add(QStringLiteral("mimetype"), mediaType);
     bool added = first >= 0 && zip_set_file_compression(archive, zip_uint64_t(first), ZIP_CM_STORE, 0) == 0;
     for (const TPart &part : parts_)
-        added = added && add(part.Name, part.Bytes) >= 0;
+        added = added && addPart(part) >= 0;
     added = added && add(QStringLiteral("META-INF/manifest.xml"), manifest) >= 0;
     if (!added || zip_close(archive) != 0) {
         *error = QString::fromUtf8(zip_strerror(archive));

@@ -11,6 +11,8 @@ public:
     explicit TOdsPackage(const QString &mediaType) : mediaType_(mediaType) {}
 
     void Add(const QString &name, const QString &mediaType, const QByteArray &bytes);
+    // A part too large to hold, read from its file while the package is written.
+    void AddFile(const QString &name, const QString &mediaType, const QString &file);
     // False with the reason in *error.
     bool Write(const QString &path, QString *error) const;
 
@@ -19,6 +21,7 @@ private:
         QString Name;
         QString MediaType;
         QByteArray Bytes;
+        QString File; // empty: the bytes
     };
     QByteArray Manifest() const;
 

@@ -7,7 +7,9 @@
 #include "platform/sheet/SheetFile.h"
 #include "platform/sheet/XmlText.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QXmlStreamWriter>
 
@@ -77,6 +79,47 @@ void WriteLine(QXmlStreamWriter &xml, QStringView line) {
     xml.writeCharacters(chunk);
 }
 
+// Text written into memory and moved on to its file whenever enough has
+// gathered, so that the file gets large writes and a failed one tells the
+// system's reason.
+class TSpilledText {
+public:
+    explicit TSpilledText(const QString &path) : file_(path) {}
+
+    bool Open(QString *error) {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+            !chunk_.open(QIODevice::WriteOnly)) {
+            *error = file_.errorString();
+            return false;
+        }
+        return true;
+    }
+    QIODevice *Device() { return &chunk_; }
+
+    // Moves the gathered text on once there is enough of it, or whatever there is.
+    bool Spill(bool all, QString *error) {
+        QByteArray &text = chunk_.buffer();
+        if (!all && text.size() < ChunkBytes)
+            return true;
+        for (qsizetype at = 0; at < text.size();) {
+            const qint64 written = file_.write(text.constData() + at, text.size() - at);
+            if (written <= 0) {
+                *error = file_.errorString();
+                return false;
+            }
+            at += written;
+        }
+        text.clear();
+        chunk_.seek(0);
+        return true;
+    }
+
+private:
+    static constexpr qsizetype ChunkBytes = 1 << 20;
+    QFile file_;
+    QBuffer chunk_;
+};
+
 class TContentWriter {
 public:
     explicit TContentWriter(const TSheetDocument &document) : document_(document), styles_(document) {
@@ -94,10 +137,13 @@ public:
         }
     }
 
-    QByteArray Write() {
-        QByteArray bytes;
-        bytes.reserve(qsizetype(document_.UsedRows()) * document_.UsedColumns() * 64);
-        QXmlStreamWriter xml(&bytes);
+    // Into the file as the rows are made, so that memory does not grow with
+    // them. False with the system's reason in *error.
+    bool Write(const QString &path, QString *error) {
+        TSpilledText spill(path);
+        if (!spill.Open(error))
+            return false;
+        QXmlStreamWriter xml(spill.Device());
         StartDocument(xml, QStringLiteral("document-content"));
         xml.writeStartElement(Office, QStringLiteral("automatic-styles"));
         xml.writeStartElement(Style, QStringLiteral("style"));
@@ -118,10 +164,15 @@ public:
         // Counting the used rows walks every merge: once, not per row.
         const int rows = std::max(1, document_.UsedRows());
         WriteColumns(xml, columns);
-        for (int row = 0; row < rows; ++row)
+        for (int row = 0; row < rows; ++row) {
             WriteRow(xml, row, columns);
+            if (!spill.Spill(false, error))
+                return false;
+        }
         xml.writeEndDocument();
-        return bytes;
+        if (!spill.Spill(true, error))
+            return false;
+        return true;
     }
 
 private:
@@ -315,9 +366,18 @@ QByteArray MetaXml(const QString &title) {
 } // namespace
 
 bool WriteOds(const TSheetDocument &document, const QString &path, QString *error) {
+    // The rows wait in a file of their own beside the target until they are
+    // zipped; it goes with this call, or with the next write there after a kill.
+    TReplacingFile rows(path);
+    if (rows.TemporaryPath().isEmpty()) {
+        *error = rows.Error();
+        return false;
+    }
     TContentWriter content(document);
+    if (!content.Write(rows.TemporaryPath(), error))
+        return false;
     TOdsPackage package(SpreadsheetType);
-    package.Add(QStringLiteral("content.xml"), QStringLiteral("text/xml"), content.Write());
+    package.AddFile(QStringLiteral("content.xml"), QStringLiteral("text/xml"), rows.TemporaryPath());
     package.Add(QStringLiteral("styles.xml"), QStringLiteral("text/xml"), StylesXml(document.Page));
     package.Add(QStringLiteral("meta.xml"), QStringLiteral("text/xml"), MetaXml(document.Title));
     for (int index = 0; index < int(document.Pictures().size()); ++index) {

@@ -149,7 +149,10 @@ bool TSheetDocument::AddPicture(int row, int column, const QImage &image) {
 void TSheetDocument::SetHyperlink(int row, int column, const QString &address, const QString &tip,
                                   const QString &text) {
     SetText(row, column, text);
-    const TSheetHyperlink link{row, column, XmlSafeText(address), XmlSafeText(tip)};
+    TSheetHyperlink link{row, column, XmlSafeText(address), XmlSafeText(tip)};
+    // Links mostly carry one tip: kept once, not once a link.
+    if (!hyperlinks_.empty() && hyperlinks_.back().Tip == link.Tip)
+        link.Tip = hyperlinks_.back().Tip;
     const auto found = linkAt_.constFind(CellKey(row, column));
     if (found != linkAt_.constEnd()) {
         hyperlinks_[found.value()] = link;

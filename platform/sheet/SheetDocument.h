@@ -13,12 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
+// Kind and style share a word, as a sheet holds a cell for every row and column it uses.
 struct TSheetCell {
-    enum class TKind { Empty, Text, Number, DateTime };
+    enum class TKind : quint8 { Empty, Text, Number, DateTime };
     TKind Kind = TKind::Empty;
+    int Style = 0; // index into TSheetDocument::Styles(); 0 is the default style
     double Number = 0; // a number, or a date-time as days since 30.12.1899
     QString Text;
-    int Style = 0; // index into TSheetDocument::Styles(); 0 is the default style
 };
 
 // A picture with its top-left corner on a cell, kept as PNG or JPEG bytes.

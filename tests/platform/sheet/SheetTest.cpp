@@ -183,6 +183,45 @@ TEST(SheetFiles, TextsThatXmlCannotCarryStillGiveAReadableFile) {
     EXPECT_EQ(lines.value(1), "'ab  c\\td\\ne'");
 }
 
+// Far more rows than any buffer on the way holds: each row reads back whole
+// and in its place, the merged link included, from both files.
+TEST(SheetFiles, ManyRowsReadBackAsWritten) {
+    constexpr int Rows = 3000;
+    QTemporaryDir dir;
+    TSheetDocument sheet;
+    QStringList expected;
+    for (int row = 0; row < Rows; ++row) {
+        const QString address = QString("https://example.org/?q=%1").arg(row);
+        sheet.SetText(row, 0, QString("row %1").arg(row));
+        sheet.Merge({row, 1, row, 4});
+        sheet.SetHyperlink(row, 1, address, "tip", QString("place %1").arg(row));
+        sheet.SetNumber(row, 5, row * 0.5);
+        expected << QString("row %1|place %1|%2|%3").arg(row).arg(address, QString::number(row * 0.5, 'f', 1));
+    }
+    QString error;
+    ASSERT_TRUE(WriteOds(sheet, dir.filePath("m.ods"), &error)) << error.toStdString();
+    ASSERT_TRUE(WriteXlsx(sheet, dir.filePath("m.xlsx"), &error)) << error.toStdString();
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, openpyxl\n"
+                  "from odf.opendocument import load\nfrom odf import table, text, teletype\n"
+                  "for row in load(sys.argv[1]).spreadsheet.getElementsByType(table.TableRow):\n"
+                  "    a, b, f = row.getElementsByType(table.TableCell)[:3]\n"
+                  "    print('|'.join([teletype.extractText(a), teletype.extractText(b),\n"
+                  "        b.getElementsByType(text.A)[0].getAttribute('href'), repr(float(f.getAttribute('value')))]))\n"
+                  "print('--')\n"
+                  "for a, b, c, d, e, f in openpyxl.load_workbook(sys.argv[2]).active.iter_rows():\n"
+                  "    print('|'.join([a.value, b.value, b.hyperlink.target, repr(float(f.value))]))\n",
+                  dir.filePath("m.ods"), dir.filePath("m.xlsx")});
+    reader.waitForFinished(-1);
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    const QStringList files = QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split("\n--\n");
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].split('\n'), expected);
+    EXPECT_EQ(files[1].split('\n'), expected);
+}
+
 // Widths and heights as the readers take them: the .ods in millimetres; the .xlsx width in characters of the
 // default font's 7-pixel digit at 96 dpi (Excel's own rounding), its heights in points.
 TEST(SheetFiles, ColumnWidthsAndRowHeightsReadBackAsAsked) {

@@ -1,8 +1,8 @@
 // The detail trips report of a generated fleet, N objects over 30 days
 // (about 40 rows an object-day: parkings and a movement point every 2 km),
 // built from the program's own template and events: preparation, PDF, .xlsx
-// and .ods, each with the process's memory. Run at 25 and 100 objects, so
-// the growth shows.
+// and .ods, each with its time and the process's peak memory while it ran.
+// Run at 25 and 100 objects, so the growth shows.
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietDesktop.h"
 #include "platform/datetime/DateTimeFormat.h"
@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -33,12 +33,6 @@ double ResidentMb() {
         fclose(statm);
     }
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double PeakMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // One object's month: parkings between trips, each trip a few movement points.
@@ -101,10 +95,31 @@ private:
     TUserDataset groups_{"GroupsDataSet", 1}, objects_{"ObjectsDataset", 0}, rows_{"DetailDetDataSet", 0};
 };
 
-double SecondsOf(const std::function<void()> &work) {
+// The stage's own peak: the process's high-water mark set back to what it
+// holds now, read again when the stage is done.
+struct TStage {
+    double Seconds = 0;
+    double PeakMb = 0;
+};
+
+double HighWaterMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+TStage Stage(const std::function<void()> &work) {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), HighWaterMb()};
 }
 
 void BM_DetailTripsFleet(benchmark::State &state) {
@@ -114,10 +129,10 @@ void BM_DetailTripsFleet(benchmark::State &state) {
     const double before = ResidentMb();
     for (auto _ : state) {
         TFleetDetailReport fleet(objects);
-        const double prepare = SecondsOf([&] { fleet.report.PrepareReport(); });
+        const TStage prepare = Stage([&] { fleet.report.PrepareReport(); });
         const double prepared = ResidentMb();
-        const double pdf = SecondsOf([&] { fleet.report.ExportPdf(desktop.Path(QStringLiteral("fleet.pdf"))); });
-        double sheets[2] = {0, 0};
+        const TStage pdf = Stage([&] { fleet.report.ExportPdf(desktop.Path(QStringLiteral("fleet.pdf"))); });
+        TStage sheets[2];
         for (const bool excel : {true, false}) {
             TComForm form(nullptr, {}, nullptr, nullptr, QString(), {});
             form.ExportToExcel = excel;
@@ -125,7 +140,7 @@ void BM_DetailTripsFleet(benchmark::State &state) {
             exporter.Detail = 1;
             exporter.PeriodStart = fleet.events.State.PeriodStart;
             exporter.PeriodEnd = fleet.events.State.PeriodEnd;
-            sheets[excel ? 0 : 1] = SecondsOf(
+            sheets[excel ? 0 : 1] = Stage(
                 [&] { ReportExport::Run(fleet.report.Prepared(), exporter, desktop.Path(QStringLiteral("fleet.exp")), {}); });
         }
         int views = 0;
@@ -134,13 +149,17 @@ void BM_DetailTripsFleet(benchmark::State &state) {
         state.counters["rows"] = double(objects) * Days * ParkingsPerDay * (1 + PointsPerTrip);
         state.counters["pages"] = fleet.report.PreparedPageCount();
         state.counters["views"] = views;
-        state.counters["prepare_s"] = prepare;
-        state.counters["pdf_s"] = pdf;
-        state.counters["xlsx_s"] = sheets[0];
-        state.counters["ods_s"] = sheets[1];
+        state.counters["prepare_s"] = prepare.Seconds;
+        state.counters["pdf_s"] = pdf.Seconds;
+        state.counters["xlsx_s"] = sheets[0].Seconds;
+        state.counters["ods_s"] = sheets[1].Seconds;
+        state.counters["prepare_peak_mb"] = prepare.PeakMb;
+        state.counters["pdf_peak_mb"] = pdf.PeakMb;
+        state.counters["xlsx_peak_mb"] = sheets[0].PeakMb;
+        state.counters["ods_peak_mb"] = sheets[1].PeakMb;
         state.counters["prepared_mb"] = prepared - before;
         state.counters["bytes_per_view"] = (prepared - before) * 1024 * 1024 / std::max(1, views);
-        state.counters["peak_mb"] = PeakMb();
+        state.counters["peak_mb"] = std::max({prepare.PeakMb, pdf.PeakMb, sheets[0].PeakMb, sheets[1].PeakMb});
     }
 }
 
