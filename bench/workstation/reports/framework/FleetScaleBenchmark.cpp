@@ -83,6 +83,23 @@ struct TServedFleet {
         from = model.From();
         to = model.Until();
         months = YearPeriod::Months(DecodeYear(UTCToLocal(to)));
+        WarmUp();
+    }
+
+    // The server's own work after the writing (sweeping, index pages into its
+    // cache) would otherwise land on whichever measure runs first.
+    void WarmUp() {
+        const auto start = std::chrono::steady_clock::now();
+        FetchOncePerObject();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "warm-up fetch of the whole fleet: %.1f s\n", seconds);
+    }
+
+    qint64 FetchOncePerObject() {
+        std::vector<quint64> ids;
+        for (const auto &[id, object] : objects)
+            ids.push_back(id);
+        return ::FetchOncePerObject(trackQuery, read, ids, from, to);
     }
 
     static int DecodeYear(TDateTime local) { return ToQDateTime(local).date().year(); }
@@ -111,13 +128,6 @@ double PeakMegabytes() {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
-}
-
-qint64 FetchOncePerObject(TServedFleet &fleet) {
-    std::vector<quint64> ids;
-    for (const auto &[id, object] : fleet.objects)
-        ids.push_back(id);
-    return ::FetchOncePerObject(fleet.trackQuery, fleet.read, ids, fleet.from, fleet.to);
 }
 
 TReportHourHooks QuietHooks(const TServedFleet &fleet) {
@@ -203,7 +213,7 @@ void OneQueryPerObject(benchmark::State &state) {
     qint64 rows = 0;
     for (auto _ : state) {
         ResetPeakMemory();
-        rows = FetchOncePerObject(fleet);
+        rows = fleet.FetchOncePerObject();
     }
     state.counters["rows"] = double(rows);
     state.counters["peak_MB"] = PeakMegabytes();
