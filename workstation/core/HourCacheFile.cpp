@@ -1,7 +1,7 @@
 #include "workstation/core/HourCacheFile.h"
 
 #include "platform/debuglog/DebugLog.h"
-#include "platform/files/AtomicFile.h"
+#include "workstation/core/HourFileWriter.h"
 #include "workstation/core/PlaceRange.h"
 #include "workstation/core/ThreadScratch.h"
 #include "workstation/core/VectorState.h"
@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +88,18 @@ bool HourRecordsSound(std::span<const TTrackCacheRec> records, qint64 hourIndex)
 // A path extrapolates the hours to come from those read, at most one row a
 // second, so one huge hour cannot reserve room for a month of such hours.
 constexpr std::size_t MostRowsPerHour = 3600;
+
+// Room for a path's points. A large list is fresh memory from the system,
+// and faulting it in page by page cost more than reading the month's files
+// on a busy machine; in huge pages it takes a fault per 2 MB.
+void Reserve(TTrackPointSet &points, std::size_t count) {
+    points.reserve(count);
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(points.data()) + HugePage - 1) & ~(HugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(points.data() + points.capacity())) & ~(HugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 qint64 MSecsSinceEpoch(const struct timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
 
@@ -161,38 +175,33 @@ bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
     return ReadRecords(path, records, whole);
 }
 
+bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return THourFileWriter(slash < 0 ? QStringLiteral(".") : path.left(slash)).Write(path.mid(slash + 1), records);
+}
+
 namespace {
 
-// An hour without rows whose file is not there yet is made in one step: an
-// empty file cannot be seen in part, so it needs no temporary file to be
-// renamed. Months without data are thousands of such hours.
-bool CreateEmptyHourFile(const QString &path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    return ::close(fd) == 0;
+bool Logged(bool written, const QString &path) {
+    if (!written)
+        DebugLog(QStringLiteral(" hour file not written: ") + path);
+    return written;
 }
 
 } // namespace
 
-bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
-    if (records.empty() && CreateEmptyHourFile(path))
-        return true;
-    return TAtomicFile(path, TAtomicFile::NoSync)
-        .Commit(QByteArrayView(reinterpret_cast<const char *>(records.data()), qsizetype(records.size_bytes())));
+bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
+    return Logged(WriteHourFile(path, records), path);
 }
 
-bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
-    if (WriteHourFile(path, records))
-        return true;
-    DebugLog(QStringLiteral(" hour file not written: ") + path);
-    return false;
+bool StoreHourFile(THourFileWriter &writer, const QString &path, std::span<const TTrackCacheRec> records) {
+    return Logged(writer.Write(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), records), path);
 }
 
 TPathPointsBuilder::TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo, const TTrackSlots &pathSlots,
                                        int hourCount)
     : periodFrom_(periodFrom), periodTo_(periodTo), slots_(pathSlots), hourCount_(std::max(hourCount, 1)) {
-    points_.reserve(std::size_t(hourCount_) * 100);
+    Reserve(points_, std::size_t(hourCount_) * 100);
 }
 
 namespace {
@@ -233,7 +242,7 @@ void TPathPointsBuilder::AddHour(std::span<const TTrackCacheRec> records, qint64
     if (needed > points_.capacity()) {
         const std::size_t hoursLeft = std::size_t(std::max(hourCount_ - hoursDone_, 0));
         const std::size_t perHour = std::min(needed / std::size_t(hoursDone_), MostRowsPerHour);
-        points_.reserve(needed + perHour * hoursLeft);
+        Reserve(points_, needed + perHour * hoursLeft);
     }
     AppendTrackPoints(records, from, to, slots_, points_);
 }

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+class THourFileWriter;
+
 // The hour cache: <cache root>/<object id>/dd_mm_yy_hh, one file per object
 // and UTC hour, holding the server's rows of that hour as TTrackCacheRec
 // records with no header. An empty file records an hour without data.
@@ -41,14 +43,16 @@ bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records);
 // told from the file's size and age alone.
 bool HourFileUsable(const QString &path);
 
-// Writes a complete hour under a temporary name and renames it into place, so
-// no reader ever sees part of an hour. On failure no file is left, and an
-// existing file stays as it was. The file is not synced: the cache may lose
+// Writes a complete hour so that no reader ever sees part of it (see
+// THourFileWriter). On failure no file is left, and an existing file stays as
+// it was. The file is not synced: the cache may lose
 // its latest hours in a system crash, and a file cut by one is not taken
 // (see TPathPointsBuilder::ReadCachedHour).
 bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records);
 // WriteHourFile for the loaders: a failure gets a debug line naming the file.
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records);
+// The same through the writer of the file's folder, for the many hours of a run.
+bool StoreHourFile(THourFileWriter &writer, const QString &path, std::span<const TTrackCacheRec> records);
 
 // The points of one path load, gathered hour by hour from hour files or from
 // the server's rows, clipped to the requested period (UTC, both ends

@@ -2,6 +2,7 @@
 
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/HourCacheFile.h"
+#include "workstation/core/HourFileWriter.h"
 #include "workstation/core/ReportHourSource.h"
 #include "workstation/core/ThreadScratch.h"
 
@@ -105,6 +106,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
                                   const QString &objectText) {
     const QString folder = HourCacheFolder(request.CacheRoot, request.ObjectId);
     ForceDirectories(folder); // without it every hour simply comes from the server
+    THourFileWriter writer(folder);
     const qint64 firstHour = HourIndexOf(request.From);
     const int hours = HourCount(request.From, request.To);
     const TDateTime now = hooks_.NowUtc();
@@ -150,7 +152,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
             const std::span<const TTrackCacheRec> rows = run.Rows(hour);
             builder.AddHour(rows, hour);
             if (start < storeBefore)
-                StoreHourFile(file, rows);
+                StoreHourFile(writer, file, rows);
         }
         hooks_.Pump();
         if (hooks_.Stopped())

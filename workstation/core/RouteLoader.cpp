@@ -2,6 +2,7 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/folders/DataFolders.h"
+#include "workstation/core/HourFileWriter.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/TrackHourQuery.h"
 
@@ -56,11 +57,12 @@ void TRouteLoader::Execute() {
 void TRouteLoader::LoadObject(TTrackHourQuery &query, quint64 objectId, qint64 firstHour, qint64 endHour) {
     const QString folder = HourCacheFolder(source_.CacheRoot, objectId);
     ForceDirectories(folder);
+    THourFileWriter writer(folder);
     for (qint64 hour = firstHour; hour < endHour && !Terminated(); ++hour) {
         const QString file = HourFilePath(folder, hour);
         if (!QFileInfo::exists(file)) {
             if (query.FetchHour(objectId, hour, records_, [this] { return Terminated(); }) &&
-                !StoreHourFile(file, records_))
+                !StoreHourFile(writer, file, records_))
                 ++unwrittenHours_;
             Pause(pauses_.AfterQueryMs);
         }

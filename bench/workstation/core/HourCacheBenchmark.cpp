@@ -1,4 +1,5 @@
 #include "workstation/core/HourCacheFile.h"
+#include "workstation/core/HourFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,5 +102,39 @@ void BM_MonthOfCachedHoursIntoPath(benchmark::State &state) {
     state.counters["ratio_to_plain"] = (double(pathPoints) / pathSeconds) / (double(plainPoints) / plainSeconds);
 }
 BENCHMARK(BM_MonthOfCachedHoursIntoPath)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A month of new hours written as a report run writes them, through one
+// writer for the object's folder, against plain writes of the same bytes
+// into new files (open, one write, close), each into a fresh folder.
+void BM_MonthOfNewHoursWritten(benchmark::State &state) {
+    const qint64 firstHour = HourIndexOf(EncodeDate(2024, 3, 1));
+    std::vector<TTrackCacheRec> records(RecordsPerHour);
+    for (int i = 0; i < RecordsPerHour; ++i) {
+        records[i] = {};
+        records[i].REG_TIME = HourStartOf(firstHour) + i * 10 * OneSecond;
+    }
+    const auto bytes = std::span<const TTrackCacheRec>(records).size_bytes();
+    double writerSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        QTemporaryDir plain, cached;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int h = 0; h < Hours; ++h) {
+            const int fd = ::open(QFile::encodeName(HourFilePath(plain.path(), firstHour + h)).constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            benchmark::DoNotOptimize(::write(fd, records.data(), bytes));
+            ::close(fd);
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        THourFileWriter writer(cached.path());
+        for (int h = 0; h < Hours; ++h)
+            writer.Write(HourFileName(firstHour + h), records);
+        const auto t2 = std::chrono::steady_clock::now();
+        plainSeconds += Seconds(t1 - t0);
+        writerSeconds += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t2 - t1));
+    }
+    state.counters["ratio_to_plain"] = plainSeconds / writerSeconds;
+}
+BENCHMARK(BM_MonthOfNewHoursWritten)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <csignal>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +162,49 @@ TEST(HourCacheFiles, WhatAKilledWriterLeavesIsRemovedByTheNextWriteToTheFolder) 
     std::vector<TTrackCacheRec> read;
     ASSERT_TRUE(ReadHourFile(path, read));
     EXPECT_EQ(read.size(), 3u);
+}
+
+// A writer of new hours killed at any moment leaves whole hours and nothing
+// else: no part of an hour under any name, so a cache folder that is never
+// written again keeps no debris.
+TEST(HourCacheFiles, AWriterOfNewHoursKilledAtAnyMomentLeavesOnlyWholeHours) {
+    const qint64 first = HourIndexOf(March5);
+    constexpr int RecordsPerHour = 360;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        const auto entries = [&] {
+            return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        };
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int h = 0; h < 500; ++h)
+                WriteHourFile(HourFilePath(dir.path(), first + h), Hour(HourStartOf(first + h), RecordsPerHour));
+            _exit(0);
+        }
+        // Killed once the folder holds a number of entries that moves on
+        // with each round.
+        int status = 0;
+        bool exited = false;
+        while (!(exited = waitpid(child, &status, WNOHANG) == child) && entries().size() < 1 + round % 7)
+            sched_yield();
+        if (!exited) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        const QStringList names = entries();
+        ASSERT_FALSE(names.isEmpty());
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            const qint64 h = first + names.indexOf(name);
+            EXPECT_EQ(name.toStdString(), HourFileName(h).toStdString()) << "only hours, in the order written";
+            std::vector<TTrackCacheRec> records;
+            ASSERT_TRUE(ReadHourFile(dir.filePath(name), records));
+            ASSERT_EQ(records.size(), std::size_t(RecordsPerHour));
+            EXPECT_TRUE(SameBytes(records.back(), Hour(HourStartOf(h), RecordsPerHour).back()));
+        }
+    }
 }
 
 TEST(HourCacheFiles, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
