@@ -1,6 +1,6 @@
 #include "platform/report/PreparedPages.h"
 
-#include "platform/report/PageFile.h"
+#include "platform/files/PageFile.h"
 #include "platform/report/ReportTypes.h"
 
 #include <QDir>

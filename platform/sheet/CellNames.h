@@ -16,6 +16,9 @@ struct TCellRange {
         return FirstRow <= other.LastRow && other.FirstRow <= LastRow && FirstColumn <= other.LastColumn &&
                other.FirstColumn <= LastColumn;
     }
+    bool Contains(int row, int column) const {
+        return FirstRow <= row && row <= LastRow && FirstColumn <= column && column <= LastColumn;
+    }
     bool operator==(const TCellRange &) const = default;
 };
 

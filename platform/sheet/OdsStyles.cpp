@@ -104,8 +104,8 @@ TOdsStyles::TOdsStyles(const TSheetDocument &document) : document_(document) {
     for (const auto &[column, setting] : document.Columns())
         if (setting.Width > 0)
             columnStyles_.insert(column, QStringLiteral("co%1").arg(column));
-    for (const auto &[row, height] : document.RowHeights())
-        rowStyles_.insert(row, QStringLiteral("ro%1").arg(row));
+    for (const double height : document.RowHeights())
+        rowStyles_.emplace(height, QStringLiteral("ro%1").arg(rowStyles_.size() + 1));
 }
 
 void TOdsStyles::Write(QXmlStreamWriter &xml) const {
@@ -122,9 +122,9 @@ void TOdsStyles::Write(QXmlStreamWriter &xml) const {
         xml.writeAttribute(Style, QStringLiteral("column-width"), OdsLength(setting.Width));
         xml.writeEndElement();
     }
-    for (const auto &[row, height] : document_.RowHeights()) {
+    for (const auto &[height, name] : rowStyles_) {
         xml.writeStartElement(Style, QStringLiteral("style"));
-        xml.writeAttribute(Style, QStringLiteral("name"), rowStyles_.value(row));
+        xml.writeAttribute(Style, QStringLiteral("name"), name);
         xml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table-row"));
         xml.writeEmptyElement(Style, QStringLiteral("table-row-properties"));
         xml.writeAttribute(Style, QStringLiteral("row-height"), OdsLength(height));

@@ -5,6 +5,7 @@
 #include "platform/sheet/OdsPackage.h"
 #include "platform/sheet/OdsStyles.h"
 #include "platform/sheet/SheetFile.h"
+#include "platform/sheet/SpilledText.h"
 #include "platform/sheet/XmlText.h"
 
 #include <QBuffer>
@@ -79,58 +80,9 @@ void WriteLine(QXmlStreamWriter &xml, QStringView line) {
     xml.writeCharacters(chunk);
 }
 
-// Text written into memory and moved on to its file whenever enough has
-// gathered, so that the file gets large writes and a failed one tells the
-// system's reason.
-class TSpilledText {
-public:
-    explicit TSpilledText(const QString &path) : file_(path) {}
-
-    bool Open(QString *error) {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-            !chunk_.open(QIODevice::WriteOnly)) {
-            *error = file_.errorString();
-            return false;
-        }
-        return true;
-    }
-    QIODevice *Device() { return &chunk_; }
-
-    // Moves the gathered text on once there is enough of it, or whatever there is.
-    bool Spill(bool all, QString *error) {
-        QByteArray &text = chunk_.buffer();
-        if (!all && text.size() < ChunkBytes)
-            return true;
-        for (qsizetype at = 0; at < text.size();) {
-            const qint64 written = file_.write(text.constData() + at, text.size() - at);
-            if (written <= 0) {
-                *error = file_.errorString();
-                return false;
-            }
-            at += written;
-        }
-        text.clear();
-        chunk_.seek(0);
-        return true;
-    }
-
-private:
-    static constexpr qsizetype ChunkBytes = 1 << 20;
-    QFile file_;
-    QBuffer chunk_;
-};
-
 class TContentWriter {
 public:
     explicit TContentWriter(const TSheetDocument &document) : document_(document), styles_(document) {
-        for (const TCellRange &merge : document.Merges())
-            for (int row = merge.FirstRow; row <= merge.LastRow; ++row)
-                for (int column = merge.FirstColumn; column <= merge.LastColumn; ++column)
-                    covered_.insert(Key(row, column), row == merge.FirstRow && column == merge.FirstColumn
-                                                          ? &merge
-                                                          : nullptr);
-        for (const TSheetHyperlink &link : document.Hyperlinks())
-            links_.insert(Key(link.Row, link.Column), &link);
         for (int index = 0; index < int(document.Pictures().size()); ++index) {
             const TSheetPicture &picture = document.Pictures()[index];
             pictures_.insert(Key(picture.Row, picture.Column), index);
@@ -164,10 +116,19 @@ public:
         // Counting the used rows walks every merge: once, not per row.
         const int rows = std::max(1, document_.UsedRows());
         WriteColumns(xml, columns);
-        for (int row = 0; row < rows; ++row) {
-            WriteRow(xml, row, columns);
-            if (!spill.Spill(false, error))
-                return false;
+        int next = 0;
+        const bool written = document_.ForEachRow(
+            [&](const TSheetRowRecord &row) {
+                WriteRow(xml, row, columns);
+                next = row.Row + 1;
+                return spill.Spill(false, error);
+            },
+            error);
+        if (!written)
+            return false;
+        for (TSheetRowRecord empty; next < rows; ++next) {
+            empty.Row = next;
+            WriteRow(xml, empty, columns);
         }
         xml.writeEndDocument();
         if (!spill.Spill(true, error))
@@ -189,18 +150,37 @@ private:
         }
     }
 
-    bool IsBlank(int row, int column) const {
-        const TSheetCell *cell = document_.Cell(row, column);
-        const qint64 key = Key(row, column);
-        return (!cell || (cell->Kind == TSheetCell::TKind::Empty && cell->Style == 0)) && !covered_.contains(key) &&
-               !pictures_.contains(key);
+    static const TSheetCell *CellOf(const TSheetRowRecord &row, int column) {
+        return column < int(row.Cells.size()) ? &row.Cells[std::size_t(column)] : nullptr;
     }
 
-    void WriteRow(QXmlStreamWriter &xml, int row, int columns) {
+    // The merge that starts at the cell, or nullptr; *covered for a cell a merge hides.
+    const TCellRange *MergeAt(int row, int column, bool *covered) const {
+        *covered = false;
+        for (const TCellRange &merge : merges_) {
+            if (!merge.Contains(row, column))
+                continue;
+            if (merge.FirstRow == row && merge.FirstColumn == column)
+                return &merge;
+            *covered = true;
+        }
+        return nullptr;
+    }
+
+    bool IsBlank(const TSheetRowRecord &row, int column) const {
+        const TSheetCell *cell = CellOf(row, column);
+        bool covered = false;
+        return (!cell || (cell->Kind == TSheetCell::TKind::Empty && cell->Style == 0)) &&
+               !MergeAt(row.Row, column, &covered) && !covered && !pictures_.contains(Key(row.Row, column));
+    }
+
+    void WriteRow(QXmlStreamWriter &xml, const TSheetRowRecord &row, int columns) {
+        // The merges over this row: those still open and those that start on it.
+        std::erase_if(merges_, [&](const TCellRange &merge) { return merge.LastRow < row.Row; });
+        merges_.insert(merges_.end(), row.Merges.begin(), row.Merges.end());
         xml.writeStartElement(Table, QStringLiteral("table-row"));
-        const QString style = styles_.RowStyleName(row);
-        if (!style.isEmpty())
-            xml.writeAttribute(Table, QStringLiteral("style-name"), style);
+        if (row.Height)
+            xml.writeAttribute(Table, QStringLiteral("style-name"), styles_.RowStyleName(*row.Height));
         for (int column = 0; column < columns;) {
             int blanks = 0;
             while (column + blanks < columns && IsBlank(row, column + blanks))
@@ -217,19 +197,20 @@ private:
         xml.writeEndElement();
     }
 
-    void WriteCell(QXmlStreamWriter &xml, int row, int column) {
-        const qint64 key = Key(row, column);
-        const auto merge = covered_.constFind(key);
-        const bool isCovered = merge != covered_.constEnd() && !merge.value();
+    void WriteCell(QXmlStreamWriter &xml, const TSheetRowRecord &row, int column) {
+        const qint64 key = Key(row.Row, column);
+        bool isCovered = false;
+        const TCellRange *merge = MergeAt(row.Row, column, &isCovered);
+        isCovered = isCovered && !merge;
         xml.writeStartElement(Table, isCovered ? QStringLiteral("covered-table-cell") : QStringLiteral("table-cell"));
-        if (merge != covered_.constEnd() && merge.value()) {
-            const TCellRange &range = *merge.value();
+        if (merge) {
+            const TCellRange &range = *merge;
             xml.writeAttribute(Table, QStringLiteral("number-columns-spanned"),
                                QString::number(range.LastColumn - range.FirstColumn + 1));
             xml.writeAttribute(Table, QStringLiteral("number-rows-spanned"),
                                QString::number(range.LastRow - range.FirstRow + 1));
         }
-        const TSheetCell *cell = document_.Cell(row, column);
+        const TSheetCell *cell = CellOf(row, column);
         if (cell && cell->Style != 0)
             xml.writeAttribute(Table, QStringLiteral("style-name"), TOdsStyles::CellStyleName(cell->Style));
         if (cell)
@@ -238,7 +219,7 @@ private:
         for (auto it = picture; it != pictures_.constEnd() && it.key() == key; ++it)
             WritePicture(xml, it.value());
         if (cell && cell->Kind == TSheetCell::TKind::Text)
-            WriteText(xml, cell->Text, links_.value(key));
+            WriteText(xml, cell->Text, row.LinkAt(column));
         xml.writeEndElement();
     }
 
@@ -312,8 +293,7 @@ public:
 private:
     const TSheetDocument &document_;
     TOdsStyles styles_;
-    QHash<qint64, const TCellRange *> covered_; // the merge at its first cell, nullptr elsewhere
-    QHash<qint64, const TSheetHyperlink *> links_;
+    std::vector<TCellRange> merges_; // those over the row being written
     QMultiHash<qint64, int> pictures_;
 };
 

@@ -1,19 +1,67 @@
 #include "platform/sheet/SheetDocument.h"
 
+#include "platform/sheet/SheetRowRecord.h"
 #include "platform/sheet/XmlText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <algorithm>
+#include <stdexcept>
 
-TSheetDocument::TSheetDocument() { Intern(TSheetStyle()); }
+const TSheetHyperlink *TSheetRowRecord::LinkAt(int column) const {
+    for (const TSheetHyperlink &link : Links)
+        if (link.Column == column)
+            return &link;
+    return nullptr;
+}
+
+TSheetDocument::TSheetDocument(int keptRows) : keptRows_(std::max(1, keptRows)) { Intern(TSheetStyle()); }
+
+TSheetDocument::~TSheetDocument() = default;
+
+TSheetRowRecord &TSheetDocument::TouchRow(int row) {
+    if (row < sentOut_)
+        throw std::logic_error("a sheet row changed after it went out of memory");
+    while (sentOut_ + int(rows_.size()) <= row) {
+        rows_.emplace_back();
+        rows_.back().Row = sentOut_ + int(rows_.size()) - 1;
+    }
+    usedRows_ = std::max(usedRows_, row + 1);
+    if (row >= sentOut_ + 2 * keptRows_)
+        SendOutRows(row - keptRows_);
+    return rows_[std::size_t(row - sentOut_)];
+}
+
+// The rows below `below` go to the spool with the merges that start on them.
+void TSheetDocument::SendOutRows(int below) {
+    for (auto merge = merges_.begin(); merge != merges_.end();) {
+        if (merge->second.FirstRow >= below) {
+            ++merge;
+            continue;
+        }
+        const TCellRange range = merge->second;
+        rows_[std::size_t(range.FirstRow - sentOut_)].Merges.push_back(range);
+        for (int row = below; row <= range.LastRow; ++row)
+            std::erase(mergesByRow_[row], merge->first);
+        merge = merges_.erase(merge);
+    }
+    while (sentOut_ < below) {
+        if (!spool_.Append([&](QDataStream &out) { out << rows_.front(); }))
+            throw std::runtime_error(
+                QCoreApplication::translate("TSheetDocument", "The temporary folder did not take the sheet's rows")
+                    .toStdString());
+        mergesByRow_.erase(sentOut_);
+        rows_.pop_front();
+        ++sentOut_;
+    }
+}
 
 TSheetCell &TSheetDocument::Touch(int row, int column) {
-    if (row >= int(rows_.size()))
-        rows_.resize(row + 1);
-    std::vector<TSheetCell> &cells = rows_[row];
+    std::vector<TSheetCell> &cells = TouchRow(row).Cells;
     if (column >= int(cells.size()))
         cells.resize(column + 1);
+    usedColumns_ = std::max(usedColumns_, column + 1);
     return cells[column];
 }
 
@@ -33,13 +81,14 @@ void TSheetDocument::SetNumber(int row, int column, double value) {
 
 void TSheetDocument::SetDateTime(int row, int column, double serial) {
     SetNumber(row, column, serial);
-    rows_[row][column].Kind = TSheetCell::TKind::DateTime;
+    Touch(row, column).Kind = TSheetCell::TKind::DateTime;
 }
 
 const TSheetCell *TSheetDocument::Cell(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(rows_[row].size()))
+    if (row < sentOut_ || row >= sentOut_ + int(rows_.size()) || column < 0)
         return nullptr;
-    return &rows_[row][column];
+    const std::vector<TSheetCell> &cells = rows_[std::size_t(row - sentOut_)].Cells;
+    return column < int(cells.size()) ? &cells[std::size_t(column)] : nullptr;
 }
 
 int TSheetDocument::Intern(const TSheetStyle &style) {
@@ -74,48 +123,52 @@ void TSheetDocument::UpdateStyle(const TCellRange &range, const std::function<vo
 void TSheetDocument::Merge(const TCellRange &range) {
     if (range.IsSingleCell())
         return;
+    TouchRow(range.LastRow);
+    TouchRow(range.FirstRow); // a merge taller than the window throws here
     for (int row = range.FirstRow; row <= range.LastRow; ++row) {
         const auto found = mergesByRow_.find(row);
         if (found == mergesByRow_.end())
             continue;
         const std::vector<int> ids = found->second; // RemoveMerge changes the row's list
         for (const int id : ids)
-            if (madeMerges_[std::size_t(id)].Overlaps(range))
+            if (merges_.at(id).Overlaps(range))
                 RemoveMerge(id);
     }
-    const int id = int(madeMerges_.size());
-    madeMerges_.push_back(range);
-    liveMerges_.push_back(true);
+    const int id = nextMerge_++;
+    merges_.emplace(id, range);
     for (int row = range.FirstRow; row <= range.LastRow; ++row)
         mergesByRow_[row].push_back(id);
-    if (!mergesStale_)
-        merges_.push_back(range);
+    usedColumns_ = std::max(usedColumns_, range.LastColumn + 1);
 }
 
 void TSheetDocument::RemoveMerge(int id) {
-    const TCellRange &merge = madeMerges_[std::size_t(id)];
+    const TCellRange merge = merges_.at(id);
     for (int row = merge.FirstRow; row <= merge.LastRow; ++row)
         std::erase(mergesByRow_[row], id);
-    liveMerges_[std::size_t(id)] = false;
-    mergesStale_ = true;
+    merges_.erase(id);
 }
 
-const std::vector<TCellRange> &TSheetDocument::Merges() const {
-    if (mergesStale_) {
-        merges_.clear();
-        for (std::size_t id = 0; id < madeMerges_.size(); ++id)
-            if (liveMerges_[id])
-                merges_.push_back(madeMerges_[id]);
-        mergesStale_ = false;
-    }
-    return merges_;
+std::vector<TCellRange> TSheetDocument::Merges() const {
+    std::vector<TCellRange> merges;
+    for (const auto &[id, merge] : merges_)
+        merges.push_back(merge);
+    return merges;
 }
 
-void TSheetDocument::SetColumnWidth(int column, double widthMm) { columns_[column].Width = widthMm; }
+void TSheetDocument::SetColumnWidth(int column, double widthMm) {
+    columns_[column].Width = widthMm;
+    usedColumns_ = std::max(usedColumns_, column + 1);
+}
 
-void TSheetDocument::SetColumnHidden(int column, bool hidden) { columns_[column].Hidden = hidden; }
+void TSheetDocument::SetColumnHidden(int column, bool hidden) {
+    columns_[column].Hidden = hidden;
+    usedColumns_ = std::max(usedColumns_, column + 1);
+}
 
-void TSheetDocument::SetRowHeight(int row, double heightMm) { rowHeights_[row] = heightMm; }
+void TSheetDocument::SetRowHeight(int row, double heightMm) {
+    TouchRow(row).Height = heightMm;
+    heights_.insert(heightMm);
+}
 
 bool TSheetDocument::AddPicture(int row, int column, const QByteArray &bytes) {
     QBuffer buffer;
@@ -149,39 +202,70 @@ bool TSheetDocument::AddPicture(int row, int column, const QImage &image) {
 void TSheetDocument::SetHyperlink(int row, int column, const QString &address, const QString &tip,
                                   const QString &text) {
     SetText(row, column, text);
+    std::vector<TSheetHyperlink> &links = TouchRow(row).Links;
     TSheetHyperlink link{row, column, XmlSafeText(address), XmlSafeText(tip)};
     // Links mostly carry one tip: kept once, not once a link.
-    if (!hyperlinks_.empty() && hyperlinks_.back().Tip == link.Tip)
-        link.Tip = hyperlinks_.back().Tip;
-    const auto found = linkAt_.constFind(CellKey(row, column));
-    if (found != linkAt_.constEnd()) {
-        hyperlinks_[found.value()] = link;
-        return;
-    }
-    linkAt_.insert(CellKey(row, column), hyperlinks_.size());
-    hyperlinks_.push_back(link);
+    if (lastTip_ == link.Tip)
+        link.Tip = lastTip_;
+    lastTip_ = link.Tip;
+    for (TSheetHyperlink &held : links)
+        if (held.Column == column) {
+            held = link;
+            return;
+        }
+    links.push_back(link);
+}
+
+std::vector<TSheetHyperlink> TSheetDocument::Hyperlinks() const {
+    std::vector<TSheetHyperlink> links;
+    for (const TSheetRowRecord &row : rows_)
+        links.insert(links.end(), row.Links.begin(), row.Links.end());
+    return links;
 }
 
 int TSheetDocument::UsedRows() const {
-    int rows = int(rows_.size());
-    for (const TCellRange &merge : Merges())
-        rows = std::max(rows, merge.LastRow + 1);
-    if (!rowHeights_.empty())
-        rows = std::max(rows, rowHeights_.rbegin()->first + 1);
+    int rows = usedRows_;
     for (const TSheetPicture &picture : pictures_)
         rows = std::max(rows, picture.Row + 1);
     return rows;
 }
 
 int TSheetDocument::UsedColumns() const {
-    int columns = 0;
-    for (const std::vector<TSheetCell> &cells : rows_)
-        columns = std::max(columns, int(cells.size()));
-    for (const TCellRange &merge : Merges())
-        columns = std::max(columns, merge.LastColumn + 1);
-    if (!columns_.empty())
-        columns = std::max(columns, columns_.rbegin()->first + 1);
+    int columns = usedColumns_;
     for (const TSheetPicture &picture : pictures_)
         columns = std::max(columns, picture.Column + 1);
     return columns;
+}
+
+bool TSheetDocument::ForEachRow(const std::function<bool(const TSheetRowRecord &)> &take, QString *error) const {
+    bool stopped = false;
+    TSheetRowRecord spooled;
+    const bool read = spool_.ForEach(
+        [&](QDataStream &in) {
+            in >> spooled;
+            return in.status() == QDataStream::Ok && take(spooled);
+        },
+        &stopped);
+    if (!read && !stopped)
+        *error = QCoreApplication::translate("TSheetDocument", "The sheet's rows did not come back from the temporary folder");
+    if (!read)
+        return false;
+    // Merges still open to change are held apart from their rows.
+    std::map<int, std::vector<TCellRange>> openMerges;
+    for (const auto &[id, merge] : merges_)
+        openMerges[merge.FirstRow].push_back(merge);
+    TSheetRowRecord withMerges;
+    for (const TSheetRowRecord &row : rows_) {
+        const auto open = openMerges.find(row.Row);
+        if (open == openMerges.end()) {
+            if (!take(row))
+                return false;
+            continue;
+        }
+        withMerges = row;
+        withMerges.Merges.insert(withMerges.Merges.end(), open->second.begin(), open->second.end());
+        if (!take(withMerges))
+            return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/RecordSpool.h"
 #include "platform/sheet/CellNames.h"
 #include "platform/sheet/SheetStyle.h"
 
@@ -8,8 +9,10 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -57,10 +60,28 @@ struct TPageSetup {
     bool Landscape = false;
 };
 
-// One sheet in memory, written out whole by WriteXlsx or WriteOds.
+// A sheet row as the writers take it: its cells by column, its height, the
+// links in it and the merges that start on it.
+struct TSheetRowRecord {
+    int Row = 0;
+    std::vector<TSheetCell> Cells;
+    std::optional<double> Height; // millimetres; nothing: the reading program's default
+    std::vector<TSheetHyperlink> Links;
+    std::vector<TCellRange> Merges; // in the order they were made
+
+    const TSheetHyperlink *LinkAt(int column) const;
+};
+
+// One sheet, written out whole by WriteXlsx or WriteOds. Only the latest rows
+// stay in memory: rows more than a window below the last one touched go to
+// a temporary file, so a sheet's memory does not grow with its rows. The
+// window is the reach of a writer that goes back to rows it has passed;
+// changing a row that went out throws std::logic_error.
 class TSheetDocument {
 public:
-    TSheetDocument();
+    static constexpr int DefaultKeptRows = 1024;
+    explicit TSheetDocument(int keptRows = DefaultKeptRows);
+    ~TSheetDocument();
 
     QString Title;
     QString SheetName = QStringLiteral("Sheet1");
@@ -69,7 +90,7 @@ public:
     void SetText(int row, int column, const QString &text);
     void SetNumber(int row, int column, double value);
     void SetDateTime(int row, int column, double serial);
-    const TSheetCell *Cell(int row, int column) const; // nullptr where nothing was set
+    const TSheetCell *Cell(int row, int column) const; // nullptr where nothing was set or the row went out
 
     // Changes the style of every cell of the range.
     void UpdateStyle(const TCellRange &range, const std::function<void(TSheetStyle &)> &change);
@@ -77,15 +98,16 @@ public:
 
     // A merge replaces the merges it overlaps; a single cell is not merged.
     void Merge(const TCellRange &range);
-    // In the order they were made.
-    const std::vector<TCellRange> &Merges() const;
+    // Those of the rows still in memory, in the order they were made.
+    std::vector<TCellRange> Merges() const;
 
     void SetColumnWidth(int column, double widthMm);
     void SetColumnHidden(int column, bool hidden);
     const std::map<int, TSheetColumn> &Columns() const { return columns_; }
 
     void SetRowHeight(int row, double heightMm);
-    const std::map<int, double> &RowHeights() const { return rowHeights_; }
+    // Every height any row was given.
+    const std::set<double> &RowHeights() const { return heights_; }
 
     // PNG and JPEG bytes are kept as they are, other images become PNG.
     // False for bytes that are no image.
@@ -95,33 +117,40 @@ public:
 
     // The cell shows the text and links to the address.
     void SetHyperlink(int row, int column, const QString &address, const QString &tip, const QString &text);
-    const std::vector<TSheetHyperlink> &Hyperlinks() const { return hyperlinks_; }
+    // Those of the rows still in memory.
+    std::vector<TSheetHyperlink> Hyperlinks() const;
 
-    int RowCount() const { return int(rows_.size()); }
-    int ColumnCount(int row) const { return int(rows_[row].size()); }
     // One past the last row and column anything was put in.
     int UsedRows() const;
     int UsedColumns() const;
 
+    // Every row from the first to the last touched, in order, until `take`
+    // says no more. False when that was `take`, or when rows that went out
+    // do not read back (*error says why).
+    bool ForEachRow(const std::function<bool(const TSheetRowRecord &)> &take, QString *error) const;
+
 private:
+    TSheetRowRecord &TouchRow(int row);
     TSheetCell &Touch(int row, int column);
     int Intern(const TSheetStyle &style);
     void RemoveMerge(int id);
-    static quint64 CellKey(int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); }
+    void SendOutRows(int below);
 
-    std::vector<std::vector<TSheetCell>> rows_;
+    int keptRows_;
+    std::deque<TSheetRowRecord> rows_; // from row sentOut_ on
+    int sentOut_ = 0;
+    TRecordSpool spool_;
     std::vector<TSheetStyle> styles_;
     QHash<TSheetStyle, int> styleIndex_;
-    // Merges are found by the rows they cover, links by their cell, so a
-    // sheet grows linearly with what is put in it.
-    std::vector<TCellRange> madeMerges_;  // by id; a replaced one stays, not live
-    std::vector<bool> liveMerges_;
+    // Merges of the rows in memory by the order they were made, and found by
+    // the rows they cover, so a sheet grows linearly with what is put in it.
+    std::map<int, TCellRange> merges_;
+    int nextMerge_ = 0;
     std::unordered_map<int, std::vector<int>> mergesByRow_;
-    mutable std::vector<TCellRange> merges_; // the live ones, made again when stale
-    mutable bool mergesStale_ = false;
-    QHash<quint64, std::size_t> linkAt_;
     std::map<int, TSheetColumn> columns_;
-    std::map<int, double> rowHeights_;
+    std::set<double> heights_;
     std::vector<TSheetPicture> pictures_;
-    std::vector<TSheetHyperlink> hyperlinks_;
+    QString lastTip_;
+    int usedRows_ = 0;
+    int usedColumns_ = 0;
 };

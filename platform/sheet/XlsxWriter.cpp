@@ -1,6 +1,8 @@
 #include "platform/sheet/XlsxWriter.h"
 
 #include "platform/sheet/SheetFile.h"
+#include "platform/sheet/XlsxPackage.h"
+#include "platform/sheet/XlsxSheetXml.h"
 #include "platform/sheet/XmlText.h"
 
 #include <QFile>
@@ -11,8 +13,6 @@
 
 namespace {
 
-constexpr int MaxCellText = 32767;
-constexpr int MaxLinkTip = 255;
 constexpr uint8_t PaperA4 = 9;
 
 lxw_color_t Colour(QRgb rgb) {
@@ -40,8 +40,6 @@ uint8_t VerticalAlignment(TVerticalAlign align) {
     return LXW_ALIGN_NONE;
 }
 
-double MmToPoints(double mm) { return std::round(mm / 25.4 * 72 * 100) / 100; }
-
 class TXlsxBook {
 public:
     TXlsxBook(const TSheetDocument &document, const QByteArray &path)
@@ -51,7 +49,9 @@ public:
             workbook_close(book_); // only after a failure before Close(): nothing is kept
     }
 
-    lxw_error Write() {
+    // The workbook without the sheet's rows, which TXlsxSheetXml writes in
+    // the formats this gives.
+    lxw_error Write(TXlsxCellFormats *formats) {
         if (!book_)
             return LXW_ERROR_MEMORY_MALLOC_FAILED;
         const QByteArray name = XmlSafeText(document_.SheetName).toUtf8();
@@ -61,10 +61,8 @@ public:
         WriteProperties();
         WritePage();
         WriteSizes();
-        WriteMerges();
-        WriteCells();
-        WriteLinks();
         WritePictures();
+        *formats = RegisterFormats();
         lxw_workbook *book = book_;
         book_ = nullptr;
         return workbook_close(book);
@@ -145,53 +143,17 @@ private:
             else
                 worksheet_set_column_opt(sheet_, column, column, LXW_DEF_COL_WIDTH, nullptr, &options);
         }
-        for (const auto &[row, height] : document_.RowHeights())
-            worksheet_set_row(sheet_, row, MmToPoints(height), nullptr);
     }
 
-    void WriteMerges() {
-        for (const TCellRange &merge : document_.Merges()) {
-            const TSheetCell *first = document_.Cell(merge.FirstRow, merge.FirstColumn);
-            lxw_format *format = Format(first ? first->Style : 0, true);
-            worksheet_merge_range(sheet_, merge.FirstRow, merge.FirstColumn, merge.LastRow, merge.LastColumn, "",
-                                  format);
-            // The merge wrote an empty text into its first cell; an empty cell stays empty.
-            worksheet_write_blank(sheet_, merge.FirstRow, merge.FirstColumn, format);
-        }
-    }
-
-    void WriteCells() {
-        for (int row = 0; row < document_.RowCount(); ++row)
-            for (int column = 0; column < document_.ColumnCount(row); ++column) {
-                const TSheetCell &cell = *document_.Cell(row, column);
-                lxw_format *format = Format(cell.Style);
-                switch (cell.Kind) {
-                case TSheetCell::TKind::Empty:
-                    if (format)
-                        worksheet_write_blank(sheet_, row, column, format);
-                    break;
-                case TSheetCell::TKind::Text:
-                    worksheet_write_string(sheet_, row, column, cell.Text.left(MaxCellText).toUtf8().constData(),
-                                           format);
-                    break;
-                case TSheetCell::TKind::Number:
-                case TSheetCell::TKind::DateTime:
-                    worksheet_write_number(sheet_, row, column, cell.Number, format);
-                    break;
-                }
-            }
-    }
-
-    // A link the format cannot hold leaves the cell with its text.
-    void WriteLinks() {
-        for (const TSheetHyperlink &link : document_.Hyperlinks()) {
-            const TSheetCell *cell = document_.Cell(link.Row, link.Column);
-            const QByteArray text = cell->Text.left(MaxCellText).toUtf8();
-            const QByteArray tip = link.Tip.left(MaxLinkTip).toUtf8();
-            worksheet_write_url_opt(sheet_, link.Row, link.Column, link.Address.toUtf8().constData(),
-                                    Format(cell->Style), text.isEmpty() ? nullptr : text.constData(),
-                                    tip.isEmpty() ? nullptr : tip.constData());
-        }
+    // Every style's format, so the styles part holds all the rows may use.
+    TXlsxCellFormats RegisterFormats() {
+        TXlsxCellFormats formats;
+        formats.ByStyle.resize(document_.Styles().size());
+        for (std::size_t style = 1; style < formats.ByStyle.size(); ++style)
+            formats.ByStyle[style] = lxw_format_get_xf_index(Format(int(style)));
+        formats.Merged = lxw_format_get_xf_index(Format(0, true));
+        formats.Link = lxw_format_get_xf_index(workbook_get_default_url_format(book_));
+        return formats;
     }
 
     void WritePictures() {
@@ -209,17 +171,21 @@ private:
 
 } // namespace
 
+// The library writes the workbook without the sheet's rows, as it would hold
+// them all in memory; the rows are written into its sheet part as they come.
 bool WriteXlsx(const TSheetDocument &document, const QString &path, QString *error) {
-    TReplacingFile file(path);
-    if (file.TemporaryPath().isEmpty()) {
-        *error = file.Error();
-        return false;
-    }
+    TReplacingFile book(path), sheet(path), relationships(path), file(path);
+    for (const TReplacingFile *part : {&book, &sheet, &relationships, &file})
+        if (part->TemporaryPath().isEmpty()) {
+            *error = part->Error();
+            return false;
+        }
     // The library names only its own stage of a failed write ("Zip generic
     // error ZIP_ERRNO..."); the system's reason (no space, file too large)
     // is what its last call left in errno.
     errno = 0;
-    const lxw_error result = TXlsxBook(document, QFile::encodeName(file.TemporaryPath())).Write();
+    TXlsxCellFormats formats;
+    const lxw_error result = TXlsxBook(document, QFile::encodeName(book.TemporaryPath())).Write(&formats);
     const int reason = errno;
     if (result != LXW_NO_ERROR) {
         const bool fileStage = result >= LXW_ERROR_CREATING_XLSX_FILE && result <= LXW_ERROR_ZIP_CLOSE;
@@ -227,6 +193,20 @@ bool WriteXlsx(const TSheetDocument &document, const QString &path, QString *err
                                           : QString::fromUtf8(lxw_strerror(result));
         return false;
     }
+    const TXlsxPackage package(book.TemporaryPath());
+    const QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QString relationshipsPart = QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels");
+    QByteArray emptySheet, sheetRelationships;
+    if (!package.Read(sheetPart, &emptySheet, error) || !package.Read(relationshipsPart, &sheetRelationships, error))
+        return false;
+    TXlsxSheetXml rows(document, formats);
+    if (!rows.Write(emptySheet, sheetRelationships, sheet.TemporaryPath(), relationships.TemporaryPath(), error))
+        return false;
+    std::map<QString, QString> parts{{sheetPart, sheet.TemporaryPath()}};
+    if (rows.HasRelationships(sheetRelationships))
+        parts.emplace(relationshipsPart, relationships.TemporaryPath());
+    if (!package.CopyTo(file.TemporaryPath(), parts, error))
+        return false;
     if (!file.Commit()) {
         *error = file.Error();
         return false;

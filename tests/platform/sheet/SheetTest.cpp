@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -277,3 +278,88 @@ TEST(SheetFiles, ColumnWidthsAndRowHeightsReadBackAsAsked) {
 }
 
 } // namespace
+
+// A sheet far longer than the rows it keeps in memory, written as the
+// exporters write it: cells, numbers, bold, two-row merges made a few rows
+// late, a link and a tip on every row, a few rows with a height. Both files
+// read back with every row whole and in its place.
+TEST(SheetFiles, RowsWrittenLateAndLinksOnEveryRowReadBackFromALongSheet) {
+    constexpr int Rows = 60;
+    QTemporaryDir dir;
+    TSheetDocument sheet(4);
+    QStringList expected;
+    for (int row = 0; row < Rows; ++row) {
+        sheet.SetText(row, 0, QString("row %1").arg(row));
+        sheet.SetHyperlink(row, 1, QString("https://example.org/?q=%1 x#at%1").arg(row), QString("tip %1").arg(row % 3),
+                           QString("place %1").arg(row));
+        if (row >= 1)
+            sheet.SetNumber(row - 1, 3, (row - 1) * 0.25);
+        if (row >= 2 && row % 2 == 0) {
+            sheet.Merge({row - 2, 4, row - 1, 5});
+            sheet.SetText(row - 2, 4, QString("pair %1").arg(row - 2));
+        }
+        if (row >= 3)
+            sheet.UpdateStyle({row - 3, 0, row - 3, 0}, [row](TSheetStyle &style) { style.Font.Bold = row % 2 == 0; });
+        if (row % 5 == 0)
+            sheet.SetRowHeight(row, 10);
+    }
+    sheet.SetNumber(Rows - 1, 3, (Rows - 1) * 0.25);
+    EXPECT_THROW(sheet.SetText(0, 0, "late"), std::logic_error) << "a row that went out cannot change silently";
+    for (int row = 0; row < Rows; ++row)
+        expected << QString("row %1|%2|place %1|%3|tip %4|%5|%6|%7")
+                        .arg(row)
+                        .arg(row < Rows - 3 && row % 2 == 1 ? "bold" : "")
+                        .arg(QString("https://example.org/?q=%1").arg(row) + "%20x#at" + QString::number(row))
+                        .arg(row % 3)
+                        .arg(row * 0.25)
+                        .arg(row % 2 == 0 && row < Rows - 2 ? QString("pair %1 A%2").arg(row).arg(row + 1) : "")
+                        .arg(row % 5 == 0 ? "10" : "");
+    QString error;
+    ASSERT_TRUE(WriteOds(sheet, dir.filePath("l.ods"), &error)) << error.toStdString();
+    ASSERT_TRUE(WriteXlsx(sheet, dir.filePath("l.xlsx"), &error)) << error.toStdString();
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, openpyxl\n"
+                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                  "merges = {m.min_row: m for m in ws.merged_cells.ranges}\n"
+                  "for r in range(1, ws.max_row + 1):\n"
+                  "    a, b, d, e = (ws.cell(r, c) for c in (1, 2, 4, 5))\n"
+                  "    m = merges.get(r)\n"
+                  "    ok = m and (m.min_col, m.max_row, m.max_col) == (5, r + 1, 6)\n"
+                  "    h = ws.row_dimensions[r].height\n"
+                  "    print('|'.join([a.value, 'bold' if a.font.b else '', b.value,\n"
+                  "        b.hyperlink.target + '#' + b.hyperlink.location, b.hyperlink.tooltip, '%g' % d.value,\n"
+                  "        '%s A%d' % (e.value, m.min_row) if ok else '', '%g' % round(h * 25.4 / 72) if h else '']))\n",
+                  dir.filePath("l.xlsx")});
+    reader.waitForFinished(-1);
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split('\n'), expected);
+
+    // The .ods: texts, links with their tips, numbers and the merges' spans, row by row.
+    reader.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys\n"
+                  "from odf.opendocument import load\nfrom odf import table, text, teletype\n"
+                  "for row in load(sys.argv[1]).spreadsheet.getElementsByType(table.TableRow):\n"
+                  "    cells = []\n"
+                  "    for c in row.childNodes:\n"
+                  "        cells += [c] * int(c.getAttribute('numbercolumnsrepeated') or 1)\n"
+                  "    a, b, d, e = (cells[i] for i in (0, 1, 3, 4))\n"
+                  "    link = b.getElementsByType(text.A)[0]\n"
+                  "    span = e.getAttribute('numberrowsspanned') if e.qname[1] == 'table-cell' else None\n"
+                  "    print('|'.join([teletype.extractText(a), teletype.extractText(b), link.getAttribute('href'),\n"
+                  "        link.getAttribute('title'), '%g' % float(d.getAttribute('value')),\n"
+                  "        teletype.extractText(e) + ' ' + span + e.getAttribute('numbercolumnsspanned') if span else '']))\n",
+                  dir.filePath("l.ods")});
+    reader.waitForFinished(-1);
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    QStringList odsExpected;
+    for (int row = 0; row < Rows; ++row)
+        odsExpected << QString("row %1|place %1|https://example.org/?q=%1 x#at%1|tip %2|%3|%4")
+                           .arg(row)
+                           .arg(row % 3)
+                           .arg(row * 0.25)
+                           .arg(row % 2 == 0 && row < Rows - 2 ? QString("pair %1 22").arg(row) : "");
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split('\n'), odsExpected);
+}

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -38,6 +39,71 @@ TOfficeFont TimesNewRoman(int points, bool bold) {
 const TSheetField &TSheetRow::Field(int k) const {
     static const TSheetField none;
     return k >= 1 && k <= Fields.size() ? Fields[k - 1] : none;
+}
+
+void TSheetRows::Append(const TSheetRow &row) {
+    recent_.push_back(row);
+    if (recent_.size() <= std::size_t(KeptRows))
+        return;
+    const TSheetRow &oldest = recent_.front();
+    const bool kept = spool_.Append([&](QDataStream &out) {
+        out << oldest.Kind << quint32(oldest.Fields.size());
+        for (const TSheetField &field : oldest.Fields)
+            out << field.Text << field.Format;
+    });
+    recent_.pop_front();
+    if (!kept)
+        throw EOfficeError(TReportSheetExporter::tr("The temporary folder did not take the report's rows"));
+}
+
+void TSheetRows::Clear() {
+    spool_.Clear();
+    recent_.clear();
+}
+
+TSheetRow &TSheetRows::operator[](qsizetype index) {
+    const qsizetype at = index - spool_.Count();
+    if (at < 0 || at >= qsizetype(recent_.size()))
+        throw std::out_of_range("a sheet row that is no longer held");
+    return recent_[std::size_t(at)];
+}
+
+TSheetRow TSheetRows::front() const {
+    TSheetRow first;
+    ForEach([&](const TSheetRow &row, int) {
+        first = row;
+        return false;
+    });
+    return first;
+}
+
+TSheetRows::operator QList<TSheetRow>() const {
+    QList<TSheetRow> rows;
+    ForEach([&](const TSheetRow &row, int) {
+        rows.append(row);
+        return true;
+    });
+    return rows;
+}
+
+void TSheetRows::ForEach(const std::function<bool(const TSheetRow &row, int index)> &take) const {
+    TSheetRow row;
+    int index = 0;
+    bool stopped = false;
+    const bool read = spool_.ForEach(
+        [&](QDataStream &in) {
+            quint32 count = 0;
+            in >> row.Kind >> count;
+            row.Fields.resize(count);
+            for (TSheetField &field : row.Fields)
+                in >> field.Text >> field.Format;
+            return in.status() == QDataStream::Ok && take(row, index++);
+        },
+        &stopped);
+    if (!read && !stopped)
+        throw EOfficeError(TReportSheetExporter::tr("The report's rows did not come back from the temporary folder"));
+    for (auto recent = recent_.cbegin(); !stopped && recent != recent_.cend(); ++recent)
+        stopped = !take(*recent, index++);
 }
 
 TSheetFonts TSheetFonts::Standard() {
@@ -112,7 +178,7 @@ QString TReportSheetExporter::MapLinkTip() { return tr("Click to display the loc
 // a new export starts with a new one.
 void TReportSheetExporter::OnBeginDoc() {
     Office = std::make_unique<TOpenOffice>(Form ? &MessengerOf(*Form) : nullptr);
-    Rows.clear();
+    Rows.Clear();
     Title.clear();
     stoppedNote_.clear();
     views_ = ChooseViews();
@@ -142,17 +208,22 @@ void TReportSheetExporter::OnEndDoc() {
         PageSetup();
         const QPointer<TComForm> form(Form);
         const bool hasForm = Form != nullptr;
-        for (int i = 0; i < Rows.size(); ++i) {
+        bool formGone = false;
+        Rows.ForEach([&](const TSheetRow &row, int i) {
             if (OnStatus) {
                 QCoreApplication::processEvents();
-                if (hasForm && !form)
-                    return; // the form went, and this exporter with it
+                formGone = hasForm && !form;
+                if (formGone)
+                    return false; // the form went, and this exporter with it
                 OnStatus(i, tr(ExportingId));
             }
-            const auto writer = Writers.constFind(Rows[i].Kind);
+            const auto writer = Writers.constFind(row.Kind);
             if (writer != Writers.constEnd())
-                (*writer)(Rows[i], i + 1);
-        }
+                (*writer)(row, i + 1);
+            return true;
+        });
+        if (formGone)
+            return;
         WriteStoppedNote(int(Rows.size()) + 2);
     } catch (const std::exception &) {
         Office->CloseDocument();
@@ -175,7 +246,7 @@ void TReportSheetExporter::WriteStoppedNote(int row) {
 }
 
 void TReportSheetExporter::AddRow(const QString &kind, const QList<TSheetField> &fields) {
-    Rows.append(TSheetRow{kind, fields});
+    Rows.Append(TSheetRow{kind, fields});
     if (ClearCellsAfterRow)
         ClearCells();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/RecordSpool.h"
 #include "platform/report/ReportExportFilter.h"
 #include "workstation/core/Color.h"
 #include "workstation/reports/framework/CommonReport.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +40,30 @@ struct TSheetRow {
     bool operator==(const TSheetRow &) const = default;
 };
 
+// The rows of one export in the order they were collected: the latest in
+// memory, where an exporter may still change them, the others in a
+// temporary file, so that memory does not grow with the rows.
+class TSheetRows {
+public:
+    static constexpr int KeptRows = 256;
+
+    void Append(const TSheetRow &row);
+    qsizetype size() const { return spool_.Count() + qsizetype(recent_.size()); }
+    void Clear();
+    // One of the latest KeptRows rows; std::out_of_range for an older one.
+    TSheetRow &operator[](qsizetype index);
+    TSheetRow front() const;
+    // All of them at once.
+    operator QList<TSheetRow>() const;
+    // Each row with its index, until `take` says no more; throws
+    // EOfficeError when the rows do not come back.
+    void ForEach(const std::function<bool(const TSheetRow &row, int index)> &take) const;
+
+private:
+    TRecordSpool spool_;
+    std::deque<TSheetRow> recent_;
+};
+
 // The fonts of the report form's three labels that the sheets are set in.
 struct TSheetFonts {
     TOfficeFont ReportTitleLabel; // Times New Roman, bold, 12 pt
@@ -65,7 +91,7 @@ public:
     ~TReportSheetExporter() override;
 
     std::unique_ptr<TOpenOffice> Office; // the latest export's
-    QList<TSheetRow> Rows;
+    TSheetRows Rows;
     QList<TSheetField> Cells; // the row being collected
     TStatusCallback OnStatus;
     QString Title;

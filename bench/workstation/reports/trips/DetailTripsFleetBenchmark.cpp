@@ -2,7 +2,8 @@
 // (about 40 rows an object-day: parkings and a movement point every 2 km),
 // built from the program's own template and events: preparation, PDF, .xlsx
 // and .ods, each with its time and the process's peak memory while it ran.
-// Run at 25 and 100 objects, so the growth shows.
+// Run at 25 and 100 objects, so any growth shows, and at the size
+// KALVISTO_SCALE_OBJECTS names (500, a large fleet's month, takes minutes).
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietDesktop.h"
 #include "platform/datetime/DateTimeFormat.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -96,7 +99,8 @@ private:
 };
 
 // The stage's own peak: the process's high-water mark set back to what it
-// holds now, read again when the stage is done.
+// holds now (freed memory handed back first, so that what an earlier stage
+// left free does not count), read again when the stage is done.
 struct TStage {
     double Seconds = 0;
     double PeakMb = 0;
@@ -113,6 +117,7 @@ double HighWaterMb() {
 }
 
 TStage Stage(const std::function<void()> &work) {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -163,6 +168,12 @@ void BM_DetailTripsFleet(benchmark::State &state) {
     }
 }
 
+void Sizes(benchmark::internal::Benchmark *benchmark) {
+    benchmark->Arg(25)->Arg(100);
+    if (const char *objects = std::getenv("KALVISTO_SCALE_OBJECTS"))
+        benchmark->Arg(std::max(1, std::atoi(objects)));
+}
+
 } // namespace
 
-BENCHMARK(BM_DetailTripsFleet)->Arg(25)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_DetailTripsFleet)->Apply(Sizes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

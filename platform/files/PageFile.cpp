@@ -1,4 +1,4 @@
-#include "platform/report/PageFile.h"
+#include "platform/files/PageFile.h"
 
 #include "platform/files/TemporaryFiles.h"
 
