@@ -65,6 +65,12 @@ void TObjectLayer::DrawImage(QPoint at, const QImage &image) {
     // Over opaque or empty pixels the layer blends as the target would; over
     // see-through ones the order of the blends would change the rounding.
     const QRect area(at, image.size());
+    if (meetings_) {
+        if (const QRect met = Meeting(at, image); !met.isEmpty())
+            meetings_->push_back(met);
+        painter_->drawImage(at, image);
+        return;
+    }
     if (image_.rect().contains(area) && !SeeThrough(area)) {
         painter_->drawImage(at, image);
         return;
@@ -83,10 +89,34 @@ bool TObjectLayer::SeeThrough(const QRect &area) const {
     return false;
 }
 
-void TObjectLayer::End() {
+void TObjectLayer::Clear(const QRect &box) {
+    const QRect cleared = box & image_.rect();
+    for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+        std::memset(bits_ + y * stride_ + qsizetype(cleared.left()) * 4, 0, size_t(cleared.width()) * 4);
+}
+
+QRect TObjectLayer::Meeting(QPoint at, const QImage &image) const {
+    const QRect under = QRect(at, image.size()) & image_.rect();
+    const bool straight =
+        image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!straight)
+        return SeeThrough(under) ? under : QRect(); // its pixels' cover unknown: the whole picture
+    QRect met;
+    for (int y = under.top(); y <= under.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(bits_ + y * stride_);
+        const QRgb *source = reinterpret_cast<const QRgb *>(image.constScanLine(y - at.y())) - at.x();
+        for (int x = under.left(); x <= under.right(); ++x)
+            if (const int a = qAlpha(line[x]), b = qAlpha(source[x]); a != 0 && a != 255 && b != 0 && b != 255)
+                met |= QRect(x, y, 1, 1);
+    }
+    return met;
+}
+
+void TObjectLayer::End(const QRect &area) {
     painter_.reset();
-    Flush(image_.rect());
+    Flush(area);
     target_ = nullptr;
+    meetings_ = nullptr;
 }
 
 void TObjectLayer::Flush(const QRect &area) {
@@ -94,6 +124,5 @@ void TObjectLayer::Flush(const QRect &area) {
     if (flushed.isEmpty())
         return;
     target_->drawImage(flushed.topLeft(), image_, flushed);
-    for (int y = flushed.top(); y <= flushed.bottom(); ++y)
-        std::memset(bits_ + y * stride_ + qsizetype(flushed.left()) * 4, 0, size_t(flushed.width()) * 4);
+    Clear(flushed);
 }
