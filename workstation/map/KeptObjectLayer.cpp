@@ -24,17 +24,17 @@ void TBoxCells::Add(const QRect &box) {
             cells_[size_t(row) * size_t(columns_) + size_t(column)].push_back(index);
 }
 
-bool TBoxCells::Meets(const QRect &box) const {
+QRect TBoxCells::Within(const QRect &box) const {
+    QRect met;
     if (box.isEmpty() || box.right() < 0 || box.bottom() < 0 || boxes_.empty())
-        return false;
+        return met;
     const int left = std::max(box.left() / Cell, 0), top = std::max(box.top() / Cell, 0);
     const int right = std::min(box.right() / Cell, columns_ - 1), bottom = std::min(box.bottom() / Cell, rows_ - 1);
     for (int row = top; row <= bottom; ++row)
         for (int column = left; column <= right; ++column)
             for (quint32 index : cells_[size_t(row) * size_t(columns_) + size_t(column)])
-                if (boxes_[index].intersects(box))
-                    return true;
-    return false;
+                met |= boxes_[index] & box;
+    return met;
 }
 
 std::optional<QPoint> TKeptObjectLayer::Shift(const TPixelGrid &grid, QSize size, int dpiX, int dpiY) const {

@@ -35,7 +35,8 @@ public:
     void Reset(QSize size);
     // A box within the view.
     void Add(const QRect &box);
-    bool Meets(const QRect &box) const;
+    // The part of the box that the boxes reach, as one box; empty for none.
+    QRect Within(const QRect &box) const;
 
 private:
     static constexpr int Cell = 64;
@@ -59,13 +60,13 @@ public:
     // pixels with the view.
     const std::vector<QRect> &Plan(const std::vector<TShownObject> &shown, QSize size, const TPixelGrid &grid,
                                    int dpiX, int dpiY);
-    // Whether a drawing within the box meets a planned box.
-    bool Planned(const QRect &box) const { return plannedCells_.Meets(box); }
+    // The part of a drawing's box within planned boxes.
+    QRect Planned(const QRect &box) const { return plannedCells_.Within(box); }
     // The planned boxes' pixels from a layer on which every drawing that
     // meets them was made; `live` are the places whose blends keep their order.
     void Take(const QImage &drawn, std::vector<QRect> live);
     const std::vector<QRect> &Live() const { return live_; }
-    bool InLive(const QRect &box) const { return liveCells_.Meets(box); }
+    QRect InLive(const QRect &box) const { return liveCells_.Within(box); }
     QRegion LiveRegion() const;
     // What the layer holds goes onto the target.
     void Show(QPainter &target) const;

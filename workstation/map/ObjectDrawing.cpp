@@ -46,7 +46,14 @@ void StrokeTail(TPolylineRun &tail, const std::vector<QPoint> &moves, QPoint at)
 // A part's box in the view, from its box about the object's pixel.
 QRect Part(const QRect &reach, QPoint at) { return reach.translated(at).adjusted(-1, -1, 1, 1); }
 
-bool Everywhere(const QRect &) { return true; }
+QRect Everywhere(const QRect &box) { return box; }
+
+// What the label meets: by its box with the shadow, and by the callout down to the pixel.
+template <typename TMeets>
+QRect LabelMeets(const QRect &box, QPoint at, const TMeets &meets) {
+    return meets(Part(box.adjusted(-4, -4, 4, 4), at)) |
+           meets(Part(QRect(QPoint(-4, box.bottom() - 4), QPoint(box.left() + 18, 4)), at));
+}
 
 bool SmallTail(const QRect &reach) { return reach.width() <= MaxTailPicture && reach.height() <= MaxTailPicture; }
 
@@ -123,6 +130,7 @@ void TObjectDrawing::DrawKeptLayer(TOverlayCanvas &canvas, TSmartPen &pen, TSmar
         }
         layered_ = nullptr;
     }
+    layer_.ClipWrites(QRect());
     layer_.End(live ? touched : QRect());
     if (live)
         target.restore();
@@ -181,10 +189,10 @@ TShownObject TObjectDrawing::Prepare(TOverlayCanvas &canvas, quint64 id, const T
 }
 
 QRect TObjectDrawing::PaintWhere(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush,
-                                 const std::function<bool(const QRect &)> &meets) {
+                                 const TMeets &meets) {
     QRect touched;
     for (size_t i = 0; i < shown_.size(); ++i)
-        if (const TShownObject &shown = shown_[i]; meets(shown.Reach)) {
+        if (const TShownObject &shown = shown_[i]; !meets(shown.Reach).isEmpty()) {
             Paint(canvas, pen, brush, *drawn_[i].Object, *drawn_[i].Kept, shown.Tail, meets);
             touched |= shown.Reach;
         }
@@ -198,10 +206,18 @@ void TObjectDrawing::DrawLive(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrus
         Paint(canvas, pen, brush, *drawn_[i].Object, *drawn_[i].Kept, shown_[i].Tail, Everywhere);
 }
 
+bool TObjectDrawing::Within(const QRect &box) {
+    if (box.isEmpty())
+        return false;
+    if (layered_)
+        layered_->ClipWrites(box);
+    return true;
+}
+
 void TObjectDrawing::Paint(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TSMovePoint &object,
                            TKeptObject &kept, bool tail, const TMeets &meets) {
     const QPoint at(object.ScreenX, object.ScreenY);
-    if (tail && meets(Part(kept.TailReach.adjusted(-3, -3, 3, 3), at)))
+    if (tail && Within(meets(Part(kept.TailReach.adjusted(-3, -3, 3, 3), at))))
         DrawTail(canvas, pen, object, kept);
     DrawKept(canvas, object, kept, brush, pen, meets);
 }
@@ -285,13 +301,13 @@ void TObjectDrawing::DrawKept(TOverlayCanvas &canvas, const TSMovePoint &object,
     QPainter &painter = canvas.Painter();
     const QPoint at(object.ScreenX, object.ScreenY);
     const bool copies = canvas.Copies();
-    if (meets(Part(LabelReach(LabelBox(kept.TextSize)), at)))
+    if (Within(LabelMeets(LabelBox(kept.TextSize), at, meets)))
         DrawLabel(canvas, object, kept, brush, pen);
     canvas.SetBackgroundColor(kept.Background);
     canvas.SetTextColor(kept.Ink);
     // The marks, copied where they can be, then the symbol.
     const TMarks &marks = kept.Marks;
-    if (marks.Any() && meets(Part(marks.Reach(), at)) &&
+    if (marks.Any() && Within(meets(Part(marks.Reach(), at))) &&
         (!copies || !copies_.Draw(painter, kept.MarksPicture, at, marks.Reach(),
                                   [&](QPainter &shapes, QPoint anchor) {
                                       TSmartPen marksPen(shapes, 1, Black);
@@ -303,7 +319,7 @@ void TObjectDrawing::DrawKept(TOverlayCanvas &canvas, const TSMovePoint &object,
     if (const QImage *symbol = Symbol(object)) {
         const QImage &picture = *symbol;
         const QPoint corner(at.x() - picture.width() / 2, at.y() - picture.height() / 2);
-        if (!meets(QRect(corner, picture.size()).adjusted(-1, -1, 1, 1)))
+        if (!Within(meets(QRect(corner, picture.size()).adjusted(-1, -1, 1, 1))))
             return;
         if (layered_)
             layered_->DrawImage(corner, picture);

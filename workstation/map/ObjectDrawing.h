@@ -57,12 +57,14 @@ private:
                          const TOverlayLook &look);
     // The label's size and the marks worked out; the box about the pixel that they reach.
     QRect PrepareLook(TOverlayCanvas &canvas, const TSMovePoint &object, TKeptObject &kept, bool vectors);
-    // Whether a part of an object within the box is to be drawn.
-    using TMeets = std::function<bool(const QRect &)>;
+    // What of a part of an object within the box is to be drawn; empty for none.
+    using TMeets = std::function<QRect(const QRect &)>;
     // Draws the parts of the frame's objects that `meets` names; the box holding what they drew.
     QRect PaintWhere(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TMeets &meets);
     void Paint(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TSMovePoint &object,
                TKeptObject &kept, bool tail, const TMeets &meets);
+    // Whether a part is drawn at all; its pixels written into the layer only within the box.
+    bool Within(const QRect &box);
     void DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, const TSMovePoint &object, TKeptObject &kept);
     // The label and the marks as worked out, then the symbol.
     void DrawKept(TOverlayCanvas &canvas, const TSMovePoint &object, TKeptObject &kept, TSmartBrush &brush,

@@ -2,7 +2,9 @@
 
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <cstring>
 
 TPictureRuns TPictureRuns::Of(const QImage &picture) {
@@ -53,10 +55,25 @@ bool TObjectLayer::Write(const TPictureRuns &runs, QPoint at, QSize size) {
     if (!image_.rect().contains(QRect(at, size)))
         return false;
     const QRgb *pixels = runs.Pixels.data();
-    for (const TPictureRuns::TRun &run : runs.Runs) {
-        std::memcpy(bits_ + (at.y() + run.Y) * stride_ + qsizetype(at.x() + run.X) * 4, pixels,
-                    size_t(run.Length) * 4);
-        pixels += run.Length;
+    if (clip_.isNull()) {
+        for (const TPictureRuns::TRun &run : runs.Runs) {
+            std::memcpy(bits_ + (at.y() + run.Y) * stride_ + qsizetype(at.x() + run.X) * 4, pixels,
+                        size_t(run.Length) * 4);
+            pixels += run.Length;
+        }
+        return true;
+    }
+    // The runs go row by row: those above the box are passed over at once.
+    auto run = std::ranges::lower_bound(runs.Runs, clip_.top() - at.y(), {}, &TPictureRuns::TRun::Y);
+    pixels += std::accumulate(runs.Runs.begin(), run, qsizetype(0),
+                              [](qsizetype sum, const TPictureRuns::TRun &passed) { return sum + passed.Length; });
+    for (; run != runs.Runs.end() && at.y() + run->Y <= clip_.bottom(); ++run) {
+        const int y = at.y() + run->Y, left = std::max(at.x() + run->X, clip_.left()),
+                  right = std::min(at.x() + run->X + run->Length - 1, clip_.right());
+        if (left <= right)
+            std::memcpy(bits_ + y * stride_ + qsizetype(left) * 4, pixels + (left - at.x() - run->X),
+                        size_t(right - left + 1) * 4);
+        pixels += run->Length;
     }
     return true;
 }

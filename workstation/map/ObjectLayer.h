@@ -37,6 +37,8 @@ public:
     QPainter &Painter() { return *painter_; }
     // False, nothing written, for runs that would reach beyond the layer.
     bool Write(const TPictureRuns &runs, QPoint at, QSize size);
+    // Runs are written only within the box from now on (a null box: everywhere).
+    void ClipWrites(const QRect &box) { clip_ = box; }
     void DrawImage(QPoint at, const QImage &image);
     // Kept drawing: pictures go onto the layer whatever lies under them;
     // the boxes where see-through pixels met go into `meetings` (elsewhere
@@ -61,5 +63,6 @@ private:
     qsizetype stride_ = 0;
     QPainter *target_ = nullptr;
     std::vector<QRect> *meetings_ = nullptr;
+    QRect clip_;
     std::optional<QPainter> painter_;
 };
