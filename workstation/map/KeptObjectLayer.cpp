@@ -55,7 +55,6 @@ void TKeptObjectLayer::Add(const QRect &box) {
     if (seen.isEmpty())
         return;
     planned_.push_back(seen);
-    plannedCells_.Add(seen);
 }
 
 const std::vector<QRect> &TKeptObjectLayer::Plan(const std::vector<TShownObject> &shown, QSize size,
@@ -132,6 +131,10 @@ const std::vector<QRect> &TKeptObjectLayer::Plan(const std::vector<TShownObject>
     for (const TShownObject &now : shown)
         reach_ |= now.Reach;
     reach_ &= view;
+    // Boxes along an edge overlap a lot: as fewer, larger ones a part finds them sooner.
+    MergeOverlapping(planned_);
+    for (const QRect &box : planned_)
+        plannedCells_.Add(box);
     return planned_;
 }
 
