@@ -31,6 +31,7 @@ bool TKeptObject::LabelChanged(const TSMovePoint &object, int dpiX, int dpiY) {
     Ink = object.LabelTextColor;
     Text = object.MapText;
     Label = {};
+    ++Look;
     return true;
 }
 
@@ -42,6 +43,7 @@ const TMarks &TKeptObject::MarksOf(const TSMovePoint &object, bool vectors) {
         return Marks;
     if (!MarksMade || course != CourseBits)
         Turns = TMarkTurns::Of(object.Course);
+    const bool made = MarksMade;
     MarksMade = true;
     MarksAt = at;
     SpeedBits = speed;
@@ -51,6 +53,8 @@ const TMarks &TKeptObject::MarksOf(const TSMovePoint &object, bool vectors) {
     MaxVel = object.MaxVel;
     Vectors = vectors;
     const TMarks marks = TMarks::Of(object, vectors, Turns);
+    if (!made || marks != Marks)
+        ++Look;
     if (!MarksPicture.Key.isEmpty() && marks == Marks)
         return Marks; // the same shapes at another pixel: the picture stays
     Marks = marks;
@@ -67,8 +71,12 @@ bool TKeptObject::TailChanged(const std::vector<QPoint> &points, QPoint at) {
     if (same)
         return false;
     TailMoves.clear();
-    for (QPoint point : points)
+    TailReach = QRect(0, 0, 1, 1);
+    for (QPoint point : points) {
         TailMoves.push_back(point - at);
+        TailReach |= QRect(point - at, QSize(1, 1));
+    }
+    ++Look;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "workstation/map/PictureCache.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -40,11 +41,13 @@ struct TKeptObject {
     TMarks Marks;
     TKeptPicture MarksPicture;
 
-    // Tail, as moves from the object's pixel.
+    // Tail, as moves from the object's pixel, and the box they reach about it.
     std::vector<QPoint> TailMoves;
+    QRect TailReach;
     TKeptPicture Tail;
 
     quint64 Pass = 0;
+    quint64 Look = 0; // grows with each change of the label, the marks' shapes or the tail's moves
 
     // The object's pixel from the kept metres, into ScreenX and ScreenY;
     // false, the object untouched, for a place that does not project.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workstation/core/ObjectRecord.h"
+#include "workstation/map/KeptObjectLayer.h"
 #include "workstation/map/KeptObjects.h"
 #include "workstation/map/OverlayCanvas.h"
 #include "workstation/map/ObjectLayer.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QList>
 
+#include <functional>
 #include <vector>
 
 class IMapPixels;
@@ -37,13 +39,40 @@ public:
     void ForgetPixels() {
         tails_.Forget();
         kept_.Forget();
+        keptLayer_.Forget();
     }
 
 private:
+    // An object drawn in this frame: its record and what is kept of it.
+    struct TDrawn {
+        const TSMovePoint *Object;
+        TKeptObject *Kept;
+    };
+
+    void DrawKeptLayer(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look);
     void DrawLive(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TOverlayLook &look);
-    void DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, quint64 id, const TSMovePoint &object, TKeptObject &kept);
+    // The frame's objects in drawing order, placed and worked out, into shown_ and drawn_.
+    void Survey(TOverlayCanvas &canvas, const TOverlayLook &look);
+    TShownObject Prepare(TOverlayCanvas &canvas, quint64 id, const TSMovePoint &object, TKeptObject &kept,
+                         const TOverlayLook &look);
+    // The label's size and the marks worked out; the box about the pixel that they reach.
+    QRect PrepareLook(TOverlayCanvas &canvas, const TSMovePoint &object, TKeptObject &kept, bool vectors);
+    // What of a part of an object within the box is to be drawn; empty for none.
+    using TMeets = std::function<QRect(const QRect &)>;
+    // Draws the parts of the frame's objects that `meets` names; the box holding what they drew.
+    QRect PaintWhere(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TMeets &meets);
+    void Paint(TOverlayCanvas &canvas, TSmartPen &pen, TSmartBrush &brush, const TSMovePoint &object,
+               TKeptObject &kept, bool tail, const TMeets &meets);
+    // Whether a part is drawn at all; its pixels written into the layer only within the box.
+    bool Within(const QRect &box);
+    void DrawTail(TOverlayCanvas &canvas, TSmartPen &pen, const TSMovePoint &object, TKeptObject &kept);
+    // The label and the marks as worked out, then the symbol.
     void DrawKept(TOverlayCanvas &canvas, const TSMovePoint &object, TKeptObject &kept, TSmartBrush &brush,
-                  TSmartPen &pen, bool vectors);
+                  TSmartPen &pen, const TMeets &meets);
+    void DrawLabel(TOverlayCanvas &canvas, const TSMovePoint &object, TKeptObject &kept, TSmartBrush &brush,
+                   TSmartPen &pen);
+    // The picture an object shows as its symbol; null for none.
+    const QImage *Symbol(const TSMovePoint &object) const;
 
     const IMapPixels &pixels_;
     TSMovePointSet &objects_;
@@ -54,4 +83,7 @@ private:
     TKeptObjects kept_;
     TObjectLayer layer_;
     TObjectLayer *layered_ = nullptr; // during a pass through the layer
+    TKeptObjectLayer keptLayer_;
+    std::vector<TShownObject> shown_;
+    std::vector<TDrawn> drawn_;
 };

@@ -2,7 +2,9 @@
 
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <cstring>
 
 TPictureRuns TPictureRuns::Of(const QImage &picture) {
@@ -53,10 +55,25 @@ bool TObjectLayer::Write(const TPictureRuns &runs, QPoint at, QSize size) {
     if (!image_.rect().contains(QRect(at, size)))
         return false;
     const QRgb *pixels = runs.Pixels.data();
-    for (const TPictureRuns::TRun &run : runs.Runs) {
-        std::memcpy(bits_ + (at.y() + run.Y) * stride_ + qsizetype(at.x() + run.X) * 4, pixels,
-                    size_t(run.Length) * 4);
-        pixels += run.Length;
+    if (clip_.isNull()) {
+        for (const TPictureRuns::TRun &run : runs.Runs) {
+            std::memcpy(bits_ + (at.y() + run.Y) * stride_ + qsizetype(at.x() + run.X) * 4, pixels,
+                        size_t(run.Length) * 4);
+            pixels += run.Length;
+        }
+        return true;
+    }
+    // The runs go row by row: those above the box are passed over at once.
+    auto run = std::ranges::lower_bound(runs.Runs, clip_.top() - at.y(), {}, &TPictureRuns::TRun::Y);
+    pixels += std::accumulate(runs.Runs.begin(), run, qsizetype(0),
+                              [](qsizetype sum, const TPictureRuns::TRun &passed) { return sum + passed.Length; });
+    for (; run != runs.Runs.end() && at.y() + run->Y <= clip_.bottom(); ++run) {
+        const int y = at.y() + run->Y, left = std::max(at.x() + run->X, clip_.left()),
+                  right = std::min(at.x() + run->X + run->Length - 1, clip_.right());
+        if (left <= right)
+            std::memcpy(bits_ + y * stride_ + qsizetype(left) * 4, pixels + (left - at.x() - run->X),
+                        size_t(right - left + 1) * 4);
+        pixels += run->Length;
     }
     return true;
 }
@@ -65,6 +82,12 @@ void TObjectLayer::DrawImage(QPoint at, const QImage &image) {
     // Over opaque or empty pixels the layer blends as the target would; over
     // see-through ones the order of the blends would change the rounding.
     const QRect area(at, image.size());
+    if (meetings_) {
+        if (const QRect met = Meeting(at, image); !met.isEmpty())
+            meetings_->push_back(met);
+        painter_->drawImage(at, image);
+        return;
+    }
     if (image_.rect().contains(area) && !SeeThrough(area)) {
         painter_->drawImage(at, image);
         return;
@@ -83,10 +106,34 @@ bool TObjectLayer::SeeThrough(const QRect &area) const {
     return false;
 }
 
-void TObjectLayer::End() {
+void TObjectLayer::Clear(const QRect &box) {
+    const QRect cleared = box & image_.rect();
+    for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+        std::memset(bits_ + y * stride_ + qsizetype(cleared.left()) * 4, 0, size_t(cleared.width()) * 4);
+}
+
+QRect TObjectLayer::Meeting(QPoint at, const QImage &image) const {
+    const QRect under = QRect(at, image.size()) & image_.rect();
+    const bool straight =
+        image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!straight)
+        return SeeThrough(under) ? under : QRect(); // its pixels' cover unknown: the whole picture
+    QRect met;
+    for (int y = under.top(); y <= under.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(bits_ + y * stride_);
+        const QRgb *source = reinterpret_cast<const QRgb *>(image.constScanLine(y - at.y())) - at.x();
+        for (int x = under.left(); x <= under.right(); ++x)
+            if (const int a = qAlpha(line[x]), b = qAlpha(source[x]); a != 0 && a != 255 && b != 0 && b != 255)
+                met |= QRect(x, y, 1, 1);
+    }
+    return met;
+}
+
+void TObjectLayer::End(const QRect &area) {
     painter_.reset();
-    Flush(image_.rect());
+    Flush(area);
     target_ = nullptr;
+    meetings_ = nullptr;
 }
 
 void TObjectLayer::Flush(const QRect &area) {
@@ -94,6 +141,5 @@ void TObjectLayer::Flush(const QRect &area) {
     if (flushed.isEmpty())
         return;
     target_->drawImage(flushed.topLeft(), image_, flushed);
-    for (int y = flushed.top(); y <= flushed.bottom(); ++y)
-        std::memset(bits_ + y * stride_ + qsizetype(flushed.left()) * 4, 0, size_t(flushed.width()) * 4);
+    Clear(flushed);
 }

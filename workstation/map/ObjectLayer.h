@@ -37,18 +37,32 @@ public:
     QPainter &Painter() { return *painter_; }
     // False, nothing written, for runs that would reach beyond the layer.
     bool Write(const TPictureRuns &runs, QPoint at, QSize size);
+    // Runs are written only within the box from now on (a null box: everywhere).
+    void ClipWrites(const QRect &box) { clip_ = box; }
     void DrawImage(QPoint at, const QImage &image);
-    // What the layer holds goes onto the target; the layer is left transparent.
-    void End();
+    // Kept drawing: pictures go onto the layer whatever lies under them;
+    // the boxes where see-through pixels met go into `meetings` (elsewhere
+    // the layer blends as the target would). Null: as on the target (the default).
+    void Record(std::vector<QRect> *meetings) { meetings_ = meetings; }
+    const QImage &Image() const { return image_; }
+    // The box goes transparent.
+    void Clear(const QRect &box);
+    // What the layer holds within `area` goes onto the target; the area is left transparent.
+    void End(const QRect &area);
+    void End() { End(image_.rect()); }
 
 private:
     void Flush(const QRect &area);
     // Whether a pixel there is neither empty nor opaque.
     bool SeeThrough(const QRect &area) const;
+    // The box of the pixels where the image's and the layer's are both see-through.
+    QRect Meeting(QPoint at, const QImage &image) const;
 
     QImage image_;
     uchar *bits_ = nullptr;
     qsizetype stride_ = 0;
     QPainter *target_ = nullptr;
+    std::vector<QRect> *meetings_ = nullptr;
+    QRect clip_;
     std::optional<QPainter> painter_;
 };

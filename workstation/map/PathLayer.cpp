@@ -1,38 +1,11 @@
 #include "workstation/map/PathLayer.h"
 
+#include "workstation/map/LayerPixels.h"
 #include "workstation/map/PathStroke.h"
 #include "workstation/map/PathStrokes.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <vector>
-
-namespace {
-
-// Boxes that overlap become one, so what they share is drawn once.
-void MergeOverlapping(std::vector<QRect> &boxes) {
-    std::vector<QRect> merged;
-    for (QRect box : boxes) {
-        for (auto other = merged.begin(); other != merged.end();) {
-            if (other->intersects(box)) {
-                box |= *other;
-                other = merged.erase(other);
-                other = merged.begin(); // the grown box may reach one passed before
-            } else {
-                ++other;
-            }
-        }
-        merged.push_back(box);
-    }
-    boxes.swap(merged);
-}
-
-void ClearBox(QImage &image, const QRect &box) {
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        std::memset(image.scanLine(y) + qsizetype(box.left()) * 4, 0, size_t(box.width()) * 4);
-}
-
-} // namespace
 
 void TPathLayer::Draw(QPainter &painter, const TPathStrokes &strokes, QPoint offset, QSize size,
                       TPathLayerTools &tools) {
@@ -52,7 +25,7 @@ void TPathLayer::Draw(QPainter &painter, const TPathStrokes &strokes, QPoint off
         made_ = true;
     } else if (!moved.isNull()) {
         if (!drawn_.isEmpty())
-            Scroll(moved);
+            ScrollPixels(image_, moved);
         drawn_ = drawn_.translated(moved) & view;
         // The columns that came in, the rows beside them, and the painter's
         // shapes that the edges cut, before the pan or now.
@@ -84,39 +57,8 @@ void TPathLayer::Redraw(const TPathStrokes &strokes, const QRect &box, TPathLaye
     TLayerStroke stroke(scratch, tools.Stamps, box);
     strokes.Draw(stroke, offset_, box);
     const QRect touched = stroke.Finish();
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        std::memcpy(image_.scanLine(y) + qsizetype(box.left()) * 4, scratch.constScanLine(y) + qsizetype(box.left()) * 4,
-                    size_t(box.width()) * 4);
+    CopyBox(scratch, image_, box);
     if (!touched.isEmpty())
         ClearBox(scratch, touched);
     drawn_ |= touched & box;
-}
-
-void TPathLayer::Scroll(QPoint by) {
-    const int w = image_.width(), h = image_.height(), dx = by.x(), dy = by.y();
-    const size_t kept = size_t(w - std::abs(dx)) * 4, cleared = size_t(std::abs(dx)) * 4, line = size_t(w) * 4;
-    uchar *bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
-    const auto move = [&](int y) {
-        uchar *to = bits + y * stride;
-        const int from = y - dy;
-        if (from < 0 || from >= h) {
-            std::memset(to, 0, line);
-            return;
-        }
-        const uchar *source = bits + from * stride;
-        if (dx >= 0) {
-            std::memmove(to + cleared, source, kept);
-            std::memset(to, 0, cleared);
-        } else {
-            std::memmove(to, source + cleared, kept);
-            std::memset(to + kept, 0, cleared);
-        }
-    };
-    if (dy > 0)
-        for (int y = h - 1; y >= 0; --y)
-            move(y);
-    else
-        for (int y = 0; y < h; ++y)
-            move(y);
 }

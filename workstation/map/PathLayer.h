@@ -29,8 +29,6 @@ public:
 private:
     // Draws the box again, drawn as it is on the whole view.
     void Redraw(const TPathStrokes &strokes, const QRect &box, TPathLayerTools &tools);
-    // The pixels go `by` further; what comes in is transparent.
-    void Scroll(QPoint by);
 
     QImage image_;
     QPoint offset_;

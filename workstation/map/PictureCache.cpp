@@ -106,6 +106,11 @@ void TPictureCache::Copy(QPainter &painter, TPicture &picture, QPoint at, TObjec
         layer->DrawImage(origin, picture.Image);
 }
 
+void TPictureCache::Keep(const TKeptPicture &kept) {
+    if (kept.Picture && kept.Picture->Held && kept.Epoch == epoch_)
+        Use(*kept.Picture);
+}
+
 void TPictureCache::Use(TPicture &picture) {
     if (picture.Pass != pass_) {
         picture.Pass = pass_;

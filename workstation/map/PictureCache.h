@@ -36,6 +36,8 @@ public:
     // so while the key stays the next pass copies it without a look-up.
     bool Draw(QPainter &painter, TKeptPicture &kept, QPoint at, const QRect &reach, const TDraw &draw,
               TObjectLayer *layer = nullptr);
+    // A kept picture this pass did not copy stays for the next all the same.
+    void Keep(const TKeptPicture &kept);
     void EndPass();
 
     struct TPicture {

@@ -66,6 +66,7 @@ protected:
     QList<QImage> pictures, eventIcons, zoneIcons;
     TLinearPixels pixels;
     TNoZones zones;
+    quint64 selected = 6;
     TMapOverlay overlay{pixels, zones, {objects, userObjects, paths, marker, ruler, pictures, eventIcons, zoneIcons}};
 
     OverlayCopiesTest() {
@@ -100,7 +101,7 @@ protected:
         QPainter painter(&image);
         TOverlayLook look;
         look.Copies = copies;
-        look.Selected = 6;
+        look.Selected = selected;
         drawing.Draw(painter, look);
         return image;
     }
@@ -135,6 +136,7 @@ protected:
                 object.Tail.push_back(TCoordPoint{0, (x - reach * (8 - i)) / 1000, (y + reach * (i % 3)) / 1000});
             }
         }
+        AddCrowd();
         // A heap of symbols over each other, the selected one among them.
         for (quint64 id : {200, 201, 202, 6}) {
             TSMovePoint &object = objects[id];
@@ -144,6 +146,25 @@ protected:
             object.MapText = QStringLiteral("Heap");
             object.IconType = 0;
             object.MapSymbol = int(id % 2);
+        }
+    }
+
+    // A crowd where see-through symbols, labels and tails lie over one another.
+    void AddCrowd() {
+        QRandomGenerator random(23);
+        for (quint64 id = 300; id < 420; ++id) {
+            TSMovePoint &object = objects[id];
+            const double x = 200 + random.bounded(120.0), y = 120 + random.bounded(90.0);
+            object.X = x / 1000;
+            object.Y = y / 1000;
+            object.ShowOnMap = true;
+            object.MapText = QStringLiteral("C%1").arg(id);
+            object.Speed = float(random.bounded(60));
+            object.Course = float(random.bounded(360.0));
+            object.IconType = id % 3 == 0 ? 1 : 0;
+            object.MapSymbol = int(id % 2);
+            for (int i = 0; i < 4; ++i)
+                object.Tail.push_back(TCoordPoint{0, (x - 6.0 * (4 - i)) / 1000, (y + 3.0 * (i % 2)) / 1000});
         }
     }
 
@@ -249,6 +270,53 @@ TEST_F(OverlayCopiesTest, ObjectsLookAsDrawnAfreshAfterPansAndAfterWhatTheyShowC
         for (quint64 id = 1; id <= 120; id += 3)
             change(objects[id]);
         EXPECT_EQ(Differing(), 0) << what;
+    }
+}
+
+TEST_F(OverlayCopiesTest, KeptObjectsShowNoStalePixelsWhilePanningAndChanging) {
+    Fleet();
+    EXPECT_EQ(Differing(), 0);
+    // Frames of a live map: the view pans now and then (a pixel, a few, along
+    // and across), while objects move, appear, vanish, change and the
+    // selection goes from one to another, some at or over the view's edges.
+    QRandomGenerator random(29);
+    quint64 next = 1000;
+    const std::vector<QPoint> pans = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {0, 0}, {3, -2}, {-7, 0}, {0, 12}};
+    for (int frame = 0; frame < 40; ++frame) {
+        pixels.Pan += pans[size_t(frame) % pans.size()];
+        auto some = [&] {
+            auto object = objects.begin();
+            std::advance(object, random.bounded(int(objects.size())));
+            return object;
+        };
+        switch (frame % 5) {
+        case 0: // moves, one onto the left edge and one across the bottom
+            some()->second.X += (random.bounded(20.0) - 10) / 1000;
+            some()->second.X = (pixels.Pan.x() - 5) / 1000;
+            some()->second.Y = (pixels.Pan.y() + 478) / 1000;
+            break;
+        case 1: { // a new object in the crowd, one gone
+            TSMovePoint &added = objects[next++];
+            added.X = (pixels.Pan.x() + 250) / 1000;
+            added.Y = (pixels.Pan.y() + 150) / 1000;
+            added.ShowOnMap = true;
+            added.MapText = QStringLiteral("New");
+            added.MapSymbol = 0;
+            objects.erase(some());
+            break;
+        }
+        case 2: // hidden, shown, turned
+            some()->second.ShowOnMap = false;
+            some()->second.ShowOnMap = true;
+            some()->second.Course += 35;
+            break;
+        case 3: // the selection moves on
+            selected = some()->first;
+            break;
+        default: // nothing changes but the view
+            break;
+        }
+        EXPECT_EQ(Differing(), 0) << "frame " << frame;
     }
 }
 
