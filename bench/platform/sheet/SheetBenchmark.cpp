@@ -25,8 +25,7 @@ bool IsNumber(int column) { return column % 2 == 1; }
 
 // The sheet as an export builds it: values, a framed style over each row,
 // merged pairs of cells and a link per other row.
-TSheetDocument Document() {
-    TSheetDocument sheet;
+void Fill(TSheetDocument &sheet) {
     for (int row = 0; row < Rows; ++row) {
         for (int column = 0; column < Columns; ++column) {
             if (IsNumber(column))
@@ -44,7 +43,6 @@ TSheetDocument Document() {
             sheet.SetHyperlink(row, 10, QStringLiteral("https://example.org/?q=%1").arg(row), QStringLiteral("tip"),
                                TextOf(row, 10));
     }
-    return sheet;
 }
 
 double LibraryAloneSeconds(const QString &path) {
@@ -69,7 +67,8 @@ void Write(benchmark::State &state, bool xlsx) {
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const TSheetDocument sheet = Document();
+        TSheetDocument sheet;
+        Fill(sheet);
         QString error;
         const bool written = xlsx ? WriteXlsx(sheet, dir.filePath("sheet.xlsx"), &error)
                                   : WriteOds(sheet, dir.filePath("sheet.ods"), &error);
