@@ -12,6 +12,8 @@ TApplication &OffscreenApplication() {
     static char *argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static TApplication app(argc, argv);
-    return app;
+    // Never destroyed: torn down among the exit handlers, after Qt's own
+    // globals, a shown window's input devices crash the program at its end.
+    static TApplication *app = new TApplication(argc, argv);
+    return *app;
 }

@@ -52,7 +52,10 @@ inline double ModelAloneSeconds(const QList<TSheetRow> &rows, const QString &pat
     const auto start = std::chrono::steady_clock::now();
     TSheetDocument document;
     int columns = 1;
-    for (int r = 0; r < rows.size(); ++r)
+    for (const TSheetRow &row : rows)
+        columns = std::max(columns, int(row.Fields.size()));
+    // Row by row, as the exporters write: the sheet keeps only its latest rows.
+    for (int r = 0; r < rows.size(); ++r) {
         for (int k = 1; k <= rows[r].Fields.size(); ++k) {
             const QString &text = rows[r].Text(k);
             bool number = false;
@@ -61,12 +64,12 @@ inline double ModelAloneSeconds(const QList<TSheetRow> &rows, const QString &pat
                 document.SetNumber(r, k - 1, value);
             else
                 document.SetText(r, k - 1, text);
-            columns = std::max(columns, k);
         }
-    document.UpdateStyle(TCellRange{0, 0, int(rows.size()) - 1, columns - 1}, [](TSheetStyle &style) {
-        style.Wrap = true;
-        style.BorderWidth = 0.1;
-    });
+        document.UpdateStyle(TCellRange{r, 0, r, columns - 1}, [](TSheetStyle &style) {
+            style.Wrap = true;
+            style.BorderWidth = 0.1;
+        });
+    }
     QString error;
     SpreadsheetKind(excel).Write(document, path, &error);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
