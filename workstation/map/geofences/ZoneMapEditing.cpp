@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308232;
 
 // The help panel goes away when clicked and keeps the map's width.
 class THelpPanelWatch : public QObject {

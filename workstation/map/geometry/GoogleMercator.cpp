@@ -1,10 +1,11 @@
 #include "workstation/map/geometry/GoogleMercator.h"
 
+#include "workstation/map/geometry/MapGeometry.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double Pi = 3.14159265358979323846;
 
 qint64 TileOf(qint64 pixel) {

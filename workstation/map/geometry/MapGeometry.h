@@ -8,6 +8,8 @@
 
 class TProjector;
 
+inline constexpr double DegreesPerRadian = 57.29577951308232;
+
 // The map's geographic questions, without a map: the reports ask them for
 // every point of every track, so none of them allocates.
 namespace MapGeometry {

@@ -2,13 +2,13 @@
 
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Projector.h"
+#include "workstation/map/geometry/MapGeometry.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr double RadiansPerDegree = 0.017453292519943295;
-constexpr double DegreesPerRadian = 57.29577951308232;
 
 } // namespace
 

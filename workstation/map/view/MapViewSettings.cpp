@@ -21,7 +21,6 @@ const QString InterfaceKey = QStringLiteral("\\SOFTWARE\\Tovrin\\Kalvisto\\Disp\
 const QString MapsKey = QStringLiteral("\\SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Maps");
 const std::array<QString, 4> BorderNames{QStringLiteral("Xmin"), QStringLiteral("Ymin"), QStringLiteral("Xmax"),
                                          QStringLiteral("Ymax")};
-constexpr double DegreesPerRadian = 57.29577951308232;
 
 enum MapBit { ZoomBarBit = 1, ScaleBarBit = 2, AnimationBit = 4, InertiaBit = 8 };
 
