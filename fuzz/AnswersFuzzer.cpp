@@ -8,9 +8,9 @@
 #include "platform/richtext/RtfReader.h"
 #include "workstation/core/GeocoderAnswer.h"
 #include "workstation/core/PlaceRange.h"
-#include "workstation/map/Casher.h"
-#include "workstation/map/GeocoderReplies.h"
-#include "workstation/mainwindow/UpdateRelease.h"
+#include "workstation/map/addresses/Casher.h"
+#include "workstation/map/addresses/GeocoderReplies.h"
+#include "workstation/mainwindow/update/UpdateRelease.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // finite and whose state must write to the object-state file.
 
 #include "platform/inifile/IniFile.h"
-#include "workstation/mainwindow/ObjectStateFile.h"
+#include "workstation/mainwindow/objecttree/ObjectStateFile.h"
 #include "workstation/mainwindow/link/FrameDecoders.h"
 #include "workstation/mainwindow/link/LiveUpdates.h"
 #include "workstation/mainwindow/link/ServerFrame.h"

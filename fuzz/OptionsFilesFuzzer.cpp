@@ -10,7 +10,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
-#include "workstation/map/CarImagesFile.h"
+#include "workstation/map/overlay/CarImagesFile.h"
 
 #include <cstdlib>
 

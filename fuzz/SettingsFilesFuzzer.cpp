@@ -8,11 +8,11 @@
 #include "platform/theme/Theme.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/PlaceRange.h"
-#include "workstation/map/LocalMapsFile.h"
-#include "workstation/map/MapCatalogue.h"
-#include "workstation/mainwindow/GroupsFile.h"
-#include "workstation/mainwindow/ObjectStateFile.h"
-#include "workstation/mainwindow/ReportListFile.h"
+#include "workstation/map/locallayers/LocalMapsFile.h"
+#include "workstation/map/catalogue/MapCatalogue.h"
+#include "workstation/mainwindow/objecttree/GroupsFile.h"
+#include "workstation/mainwindow/objecttree/ObjectStateFile.h"
+#include "workstation/mainwindow/reportsmenu/ReportListFile.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "fuzz/FuzzInput.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/core/PlaceRange.h"
-#include "workstation/mainwindow/EventLogFile.h"
-#include "workstation/mainwindow/EventRows.h"
+#include "workstation/mainwindow/eventlog/EventLogFile.h"
+#include "workstation/mainwindow/eventlog/EventRows.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "workstation/core/PlaceRange.h"
-#include "workstation/map/ZoneFiles.h"
+#include "workstation/map/geofences/ZoneFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 1)

@@ -76,7 +76,49 @@ check_map_circles() {
     return 1
 }
 
-checks=(check_layer_directions check_map_circles)
+# A capability folder of the map, the main window or the reports includes its
+# family's face never and its siblings only where a rule names them: what two
+# folders share lives in the lower one (docs/architecture.md, "Capability folders").
+check_capability_folders() {
+    offend <<'RULES'
+^workstation/map/geometry/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/geometry/) the map's geometry includes no other part of the map
+^workstation/map/catalogue/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/catalogue/) the map catalogue includes no other part of the map
+^workstation/map/overlay/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/overlay/|workstation/map/geometry/) the overlay includes only the map's geometry
+^workstation/map/addresses/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/addresses/|workstation/map/geometry/) the addresses include only the map's geometry
+^workstation/map/exports/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/exports/|workstation/map/geometry/) the path exports include only the map's geometry
+^workstation/map/parkings/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/parkings/|workstation/map/addresses/|workstation/map/geometry/) the parkings include only the addresses and the geometry
+^workstation/map/locallayers/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/locallayers/|workstation/map/catalogue/|workstation/map/geometry/) the local layers include only the catalogue and the geometry
+^workstation/map/geofences/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/geofences/|workstation/map/parkings/|workstation/map/addresses/|workstation/map/overlay/|workstation/map/geometry/) the geofences include neither the view nor the window
+^workstation/map/view/ ^(platform/|gpsfeed/|workstation/core/|workstation/map/view/|workstation/map/locallayers/|workstation/map/catalogue/|workstation/map/overlay/|workstation/map/geometry/) the view includes neither the geofences, the addresses nor the window
+^workstation/mainwindow/options/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/options/|workstation/map/MapWindow2[.]h$) the options include no other part of the main window
+^workstation/mainwindow/link/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/link/|workstation/mainwindow/options/) the live link includes only the options
+^workstation/mainwindow/statelist/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/statelist/|workstation/mainwindow/link/) the state list includes only the live link
+^workstation/mainwindow/eventlog/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/eventlog/|workstation/mainwindow/link/|workstation/mainwindow/statelist/ListIcons[.]h$) the event log includes only the live link and the state list's icons
+^workstation/mainwindow/objecttree/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/objecttree/|workstation/map/|workstation/paths/|workstation/reports/framework/|workstation/mainwindow/options/|workstation/mainwindow/link/) mainwindow/objecttree includes no part of the main window but the options, the link and the tree
+^workstation/mainwindow/messages/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/messages/|workstation/map/|workstation/paths/|workstation/reports/framework/|workstation/mainwindow/options/|workstation/mainwindow/link/|workstation/mainwindow/objecttree/) mainwindow/messages includes no part of the main window but the options, the link and the tree
+^workstation/mainwindow/update/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/update/|workstation/map/|workstation/paths/|workstation/reports/framework/|workstation/mainwindow/options/|workstation/mainwindow/link/|workstation/mainwindow/objecttree/) mainwindow/update includes no part of the main window but the options, the link and the tree
+^workstation/mainwindow/commands/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/commands/|workstation/map/|workstation/paths/|workstation/reports/framework/|workstation/mainwindow/options/|workstation/mainwindow/link/|workstation/mainwindow/objecttree/) mainwindow/commands includes no part of the main window but the options, the link and the tree
+^workstation/mainwindow/search/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/search/|workstation/map/|workstation/paths/|workstation/reports/framework/|workstation/mainwindow/options/|workstation/mainwindow/link/|workstation/mainwindow/objecttree/) mainwindow/search includes no part of the main window but the options, the link and the tree
+^workstation/mainwindow/reportsmenu/ ^(platform/|gpsfeed/|workstation/core/|workstation/mainwindow/reportsmenu/|workstation/map/|workstation/paths/|workstation/reports/framework/|workstation/mainwindow/options/|workstation/mainwindow/link/|workstation/mainwindow/objecttree/) mainwindow/reportsmenu includes no part of the main window but the options, the link and the tree
+^workstation/reports/objectdays/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/objectdays/|workstation/map/|workstation/reports/framework/) reports/objectdays includes the framework and no other report
+^workstation/reports/objectsummary/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/objectsummary/|workstation/map/|workstation/reports/framework/|workstation/reports/objectdays/) reports/objectsummary includes the framework and of the other reports only objectdays
+^workstation/reports/fleetsummary/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/fleetsummary/|workstation/map/|workstation/reports/framework/|workstation/reports/objectsummary/|workstation/reports/objectdays/) reports/fleetsummary includes the framework and of the other reports only objectsummary, objectdays
+^workstation/reports/periodsummaries/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/periodsummaries/|workstation/map/|workstation/reports/framework/|workstation/reports/fleetsummary/|workstation/reports/objectsummary/|workstation/reports/objectdays/) reports/periodsummaries includes the framework and of the other reports only fleetsummary, objectsummary, objectdays
+^workstation/reports/shifts/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/shifts/|workstation/map/|workstation/reports/framework/|workstation/reports/fleetsummary/|workstation/reports/objectsummary/|workstation/reports/objectdays/) reports/shifts includes the framework and of the other reports only fleetsummary, objectsummary, objectdays
+^workstation/reports/loading/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/loading/|workstation/map/|workstation/reports/framework/|workstation/reports/objectdays/|workstation/reports/trips/TripsParamsSettings[.]h$) reports/loading includes the framework and of the other reports only objectdays, trips/TripsParamsSettings.h
+^workstation/reports/workload/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/workload/|workstation/map/|workstation/reports/framework/|workstation/reports/objectdays/) reports/workload includes the framework and of the other reports only objectdays
+^workstation/reports/tanker/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/tanker/|workstation/map/|workstation/reports/framework/|workstation/reports/fuel/) reports/tanker includes the framework and of the other reports only fuel
+^workstation/reports/sensoruse/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/sensoruse/|workstation/map/|workstation/reports/framework/|workstation/reports/tanker/FuelSensParamsDialog[.]h$) reports/sensoruse includes the framework and of the other reports only tanker/FuelSensParamsDialog.h
+^workstation/reports/trips/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/trips/|workstation/map/|workstation/reports/framework/) reports/trips includes the framework and no other report
+^workstation/reports/fuel/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/fuel/|workstation/map/|workstation/reports/framework/) reports/fuel includes the framework and no other report
+^workstation/reports/safety/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/safety/|workstation/map/|workstation/reports/framework/) reports/safety includes the framework and no other report
+^workstation/reports/events/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/events/|workstation/map/|workstation/reports/framework/) reports/events includes the framework and no other report
+^workstation/reports/geofencevisits/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/geofencevisits/|workstation/map/|workstation/reports/framework/) reports/geofencevisits includes the framework and no other report
+^workstation/reports/objectcard/ ^(platform/|gpsfeed/|workstation/core/|workstation/reports/objectcard/|workstation/map/|workstation/reports/framework/) reports/objectcard includes the framework and no other report
+RULES
+}
+
+checks=(check_layer_directions check_map_circles check_capability_folders)
 
 include_table >"$table"
 status=0

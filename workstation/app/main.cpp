@@ -11,8 +11,8 @@
 #include "workstation/core/Splash.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/mainwindow/DispMainForm.h"
-#include "workstation/mainwindow/OptionSecrets.h"
-#include "workstation/mainwindow/SerialPorts.h"
+#include "workstation/mainwindow/options/OptionSecrets.h"
+#include "workstation/mainwindow/options/SerialPorts.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/paths/TrackDlg.h"
 

@@ -2,11 +2,11 @@
 
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/ObjectTreeNodes.h"
-#include "workstation/mainwindow/InterfaceSettings.h"
+#include "workstation/mainwindow/options/InterfaceSettings.h"
 #include "workstation/mainwindow/MainRights.h"
-#include "workstation/mainwindow/OptionsHost.h"
-#include "workstation/mainwindow/StartTables.h"
-#include "workstation/mainwindow/TimedPanel.h"
+#include "workstation/mainwindow/options/OptionsHost.h"
+#include "workstation/mainwindow/eventlog/StartTables.h"
+#include "workstation/mainwindow/objecttree/TimedPanel.h"
 #include "workstation/mainwindow/link/LiveUpdatesSink.h"
 
 #include <QMainWindow>

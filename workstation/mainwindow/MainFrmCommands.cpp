@@ -8,8 +8,8 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/mainwindow/Navigator.h"
 #include "workstation/mainwindow/ObjectCommands.h"
-#include "workstation/mainwindow/ObjectTree.h"
-#include "workstation/mainwindow/OptionsModel.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
+#include "workstation/mainwindow/options/OptionsModel.h"
 
 void TMainFrm::CreateCommands() {
     const std::optional<int> shift = TComCoder::ShiftSetting(ServiceSettings::Load(services_.SettingsPath));

@@ -4,9 +4,9 @@
 
 #include "workstation/core/DispDM.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/mainwindow/EventSounds.h"
-#include "workstation/mainwindow/MessageWindow.h"
-#include "workstation/mainwindow/OptionsFrm.h"
+#include "workstation/mainwindow/eventlog/EventSounds.h"
+#include "workstation/mainwindow/eventlog/MessageWindow.h"
+#include "workstation/mainwindow/options/OptionsFrm.h"
 
 #include <QComboBox>
 #include <QLayout>

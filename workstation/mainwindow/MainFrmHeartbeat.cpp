@@ -9,7 +9,7 @@
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/Heartbeat.h"
-#include "workstation/mainwindow/OptionsModel.h"
+#include "workstation/mainwindow/options/OptionsModel.h"
 #include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/paths/Simulator.h"
 

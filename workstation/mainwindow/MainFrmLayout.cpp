@@ -2,7 +2,7 @@
 
 #include "workstation/core/DispDM.h"
 #include "workstation/core/ObjectTypes.h"
-#include "workstation/mainwindow/ReportsMenu.h"
+#include "workstation/mainwindow/reportsmenu/ReportsMenu.h"
 #include "workstation/paths/PathsList.h"
 
 #include <QFileDialog>

@@ -10,7 +10,7 @@
 #include "workstation/core/ExeVersion.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/mainwindow/OptionsModel.h"
+#include "workstation/mainwindow/options/OptionsModel.h"
 #include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/link/LinkLogin.h"
 #include "workstation/mainwindow/link/LiveUpdates.h"

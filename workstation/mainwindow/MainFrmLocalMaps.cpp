@@ -2,7 +2,7 @@
 // reload of the map after every change made in it.
 #include "workstation/mainwindow/DispMainForm.h"
 
-#include "workstation/map/LocalMapListEdit.h"
+#include "workstation/map/locallayers/LocalMapListEdit.h"
 #include "workstation/map/MapWindow2.h"
 
 #include <QApplication>

@@ -11,10 +11,10 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/MapShortcuts.h"
-#include "workstation/mainwindow/MessageWindow.h"
-#include "workstation/mainwindow/ObjectTree.h"
-#include "workstation/mainwindow/OptionsModel.h"
-#include "workstation/mainwindow/SearchForm.h"
+#include "workstation/mainwindow/eventlog/MessageWindow.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
+#include "workstation/mainwindow/options/OptionsModel.h"
+#include "workstation/mainwindow/search/SearchForm.h"
 #include "workstation/map/MapWindow2.h"
 
 #include <QAction>

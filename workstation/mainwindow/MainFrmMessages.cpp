@@ -6,8 +6,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ServiceSettings.h"
 #include "workstation/core/DispDM.h"
-#include "workstation/mainwindow/MessageCache.h"
-#include "workstation/mainwindow/MessageForm.h"
+#include "workstation/mainwindow/messages/MessageCache.h"
+#include "workstation/mainwindow/messages/MessageForm.h"
 
 #include <QAction>
 

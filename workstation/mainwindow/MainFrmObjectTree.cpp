@@ -5,7 +5,7 @@
 #include "workstation/core/DispDM.h"
 #include "workstation/core/LocalCaches.h"
 #include "workstation/mainwindow/Navigator.h"
-#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
 #include "workstation/mainwindow/ObjectTreeCommands.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "workstation/core/DataLists.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
 #include "workstation/paths/PathCharts.h"
 #include "workstation/paths/PathsList.h"
 #include "workstation/paths/Simulator.h"

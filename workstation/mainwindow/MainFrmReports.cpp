@@ -5,8 +5,8 @@
 #include "platform/theme/Theme.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/ObjectTreeNodes.h"
-#include "workstation/mainwindow/OptionsModel.h"
-#include "workstation/mainwindow/ReportsMenu.h"
+#include "workstation/mainwindow/options/OptionsModel.h"
+#include "workstation/mainwindow/reportsmenu/ReportsMenu.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QApplication>

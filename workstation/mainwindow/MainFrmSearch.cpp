@@ -4,8 +4,8 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
 #include "platform/http/SwinHttp.h"
-#include "workstation/mainwindow/OptionsModel.h"
-#include "workstation/map/AddressSearch.h"
+#include "workstation/mainwindow/options/OptionsModel.h"
+#include "workstation/map/addresses/AddressSearch.h"
 #include "workstation/map/MapWindow2.h"
 
 #include <QPushButton>

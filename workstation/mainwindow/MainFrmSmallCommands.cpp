@@ -10,11 +10,11 @@
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/AboutBox.h"
-#include "workstation/mainwindow/MessageWindow.h"
-#include "workstation/mainwindow/ObjectTree.h"
-#include "workstation/mainwindow/ProblemForm.h"
+#include "workstation/mainwindow/eventlog/MessageWindow.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
+#include "workstation/mainwindow/commands/ProblemForm.h"
 #include "workstation/mainwindow/ShellOpener.h"
-#include "workstation/mainwindow/TreeColumns.h"
+#include "workstation/mainwindow/objecttree/TreeColumns.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -5,9 +5,9 @@
 #include "platform/db/DbError.h"
 #include "platform/debuglog/DebugLog.h"
 #include "workstation/core/DispDM.h"
-#include "workstation/mainwindow/OptionsModel.h"
+#include "workstation/mainwindow/options/OptionsModel.h"
 #include "workstation/mainwindow/ShellOpener.h"
-#include "workstation/mainwindow/UpdateForm.h"
+#include "workstation/mainwindow/update/UpdateForm.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -5,9 +5,9 @@
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/map/ZoneFiles.h"
-#include "workstation/map/ZonesListParkings.h"
-#include "workstation/map/ZonesListUnit.h"
+#include "workstation/map/geofences/ZoneFiles.h"
+#include "workstation/map/geofences/ZonesListParkings.h"
+#include "workstation/map/geofences/ZonesListUnit.h"
 
 #include <QAction>
 #include <QTreeWidget>

@@ -7,7 +7,7 @@
 #include "workstation/core/Registration.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/DispMainForm.h"
-#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
 
 #include <QAction>
 #include <QMenu>

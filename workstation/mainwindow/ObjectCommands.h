@@ -1,7 +1,7 @@
 #pragma once
 
 #include "workstation/core/DescriptionRecords.h"
-#include "workstation/mainwindow/ComCoder.h"
+#include "workstation/mainwindow/commands/ComCoder.h"
 
 #include <QObject>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/DispMainForm.h"
-#include "workstation/mainwindow/GroupCommands.h"
-#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/objecttree/GroupCommands.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,10 +3,10 @@
 #include "platform/http/SwinHttp.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/SelectAdrForm.h"
-#include "workstation/map/GeocoderRequests.h"
-#include "workstation/map/MapPointerModes.h"
-#include "workstation/map/MapWindowAddress.h"
-#include "workstation/map/ReverseGeocoder.h"
+#include "workstation/map/addresses/GeocoderRequests.h"
+#include "workstation/map/view/MapPointerModes.h"
+#include "workstation/map/addresses/MapWindowAddress.h"
+#include "workstation/map/addresses/ReverseGeocoder.h"
 
 #include <QUrlQuery>
 

@@ -3,12 +3,12 @@
 #include "platform/mapcontrol/MapView.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/TrackRecords.h"
-#include "workstation/map/AddressSearchMap.h"
-#include "workstation/map/Casher.h"
-#include "workstation/map/GeocoderRequests.h"
-#include "workstation/map/LocalLayerMap.h"
-#include "workstation/map/MapLocalLayers.h"
-#include "workstation/map/ZoneLayerSource.h"
+#include "workstation/map/addresses/AddressSearchMap.h"
+#include "workstation/map/addresses/Casher.h"
+#include "workstation/map/addresses/GeocoderRequests.h"
+#include "workstation/map/locallayers/LocalLayerMap.h"
+#include "workstation/map/locallayers/MapLocalLayers.h"
+#include "workstation/map/overlay/ZoneLayerSource.h"
 
 #include <QFile>
 #include <QImage>

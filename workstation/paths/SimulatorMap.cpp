@@ -1,7 +1,7 @@
 #include "workstation/paths/SimulatorMap.h"
 
 #include "workstation/map/MapWindow2.h"
-#include "workstation/map/SimObjUnit.h"
+#include "workstation/map/overlay/SimObjUnit.h"
 #include "workstation/paths/PlaybackSteps.h"
 #include "workstation/paths/Simulator.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OptionsFixture.h"
+#include "tests/workstation/mainwindow/options/OptionsFixture.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/WorkstationErrors.h"
 #include "workstation/map/MapWindow2.h"

@@ -13,7 +13,7 @@
 #include "workstation/core/DispDM.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/mainwindow/MessageWindow.h"
+#include "workstation/mainwindow/eventlog/MessageWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "tests/support/FileText.h"
 #include "platform/mapcontrol/MapLayers.h"
 #include "platform/mapcontrol/MapWinMap.h"
-#include "workstation/map/LocalMapListEdit.h"
+#include "workstation/map/locallayers/LocalMapListEdit.h"
 #include "workstation/map/MapWindow2.h"
 
 #include <QAction>

@@ -2,10 +2,10 @@
 #include "MainWindowFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
-#include "workstation/mainwindow/MessageForm.h"
-#include "workstation/mainwindow/OptionsFrm.h"
+#include "workstation/mainwindow/messages/MessageForm.h"
+#include "workstation/mainwindow/options/OptionsFrm.h"
 #include "workstation/mainwindow/ShellOpener.h"
-#include "workstation/mainwindow/UpdateForm.h"
+#include "workstation/mainwindow/update/UpdateForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ObjectTreeNodes.h"
-#include "workstation/map/SimObjUnit.h"
+#include "workstation/map/overlay/SimObjUnit.h"
 #include "workstation/paths/PathsList.h"
 #include "workstation/paths/Simulator.h"
 

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "workstation/map/AddressSearch.h"
+#include "workstation/map/addresses/AddressSearch.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/RouteLoader.h"
 #include "workstation/core/Splash.h"
-#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/paths/PathCharts.h"
 #include "workstation/paths/PathsList.h"

@@ -2,7 +2,7 @@
 #include "platform/i18n/Translation.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/mainwindow/MessageWindow.h"
+#include "workstation/mainwindow/eventlog/MessageWindow.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>

@@ -5,8 +5,8 @@
 #include "tests/support/FileText.h"
 #include "workstation/core/NameAsFileName.h"
 #include "workstation/map/MapWindow2.h"
-#include "workstation/map/ZonePropUnit.h"
-#include "workstation/map/ZonesListUnit.h"
+#include "workstation/map/geofences/ZonePropUnit.h"
+#include "workstation/map/geofences/ZonesListUnit.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "workstation/core/ServerSql.h"
-#include "workstation/mainwindow/MessageForm.h"
+#include "workstation/mainwindow/messages/MessageForm.h"
 
 #include <QAction>
 #include <QTest>

@@ -3,9 +3,9 @@
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/MapShortcuts.h"
-#include "workstation/mainwindow/MessageWindow.h"
-#include "workstation/mainwindow/ObjectTree.h"
-#include "workstation/mainwindow/SearchForm.h"
+#include "workstation/mainwindow/eventlog/MessageWindow.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
+#include "workstation/mainwindow/search/SearchForm.h"
 
 #include <QAction>
 #include <QApplication>

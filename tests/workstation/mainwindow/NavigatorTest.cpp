@@ -7,7 +7,7 @@
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/mainwindow/Navigator.h"
-#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
 
 #include <QThread>
 #include <QTimer>

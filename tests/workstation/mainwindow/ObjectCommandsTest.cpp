@@ -9,10 +9,10 @@
 #include "tests/support/Eventually.h"
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/Registration.h"
-#include "workstation/mainwindow/ComCoder.h"
+#include "workstation/mainwindow/commands/ComCoder.h"
 #include "workstation/mainwindow/ObjectCommands.h"
-#include "workstation/mainwindow/ObjectTree.h"
-#include "workstation/map/AddressSearch.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
+#include "workstation/map/addresses/AddressSearch.h"
 #include "workstation/map/MapWindow2.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 #include "tests/support/Eventually.h"
 #include "workstation/core/DataLists.h"
-#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
 #include "workstation/mainwindow/ShellOpener.h"
 
 #include <QAction>

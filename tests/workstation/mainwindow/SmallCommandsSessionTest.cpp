@@ -10,9 +10,9 @@
 #include "workstation/core/ObjectTreeNodes.h"
 #include "platform/datetime/DateTime.h"
 #include "workstation/mainwindow/LegendForm.h"
-#include "workstation/mainwindow/ObjectTree.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
 #include "workstation/paths/PathCharts.h"
-#include "workstation/mainwindow/ProblemForm.h"
+#include "workstation/mainwindow/commands/ProblemForm.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QApplication>

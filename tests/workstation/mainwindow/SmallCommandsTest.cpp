@@ -9,8 +9,8 @@
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/mainwindow/AboutBox.h"
 #include "workstation/mainwindow/LegendForm.h"
-#include "workstation/mainwindow/ObjectTree.h"
-#include "workstation/mainwindow/ProblemForm.h"
+#include "workstation/mainwindow/objecttree/ObjectTree.h"
+#include "workstation/mainwindow/commands/ProblemForm.h"
 #include "workstation/mainwindow/ShellOpener.h"
 #include "workstation/reports/framework/ReportViewer.h"
 

@@ -3,8 +3,8 @@
 #include "tests/workstation/map/MapWindowFixture.h"
 
 #include "platform/mapcontrol/MapTiles.h"
-#include "workstation/map/MapFullScreen.h"
-#include "workstation/map/MapTilePreload.h"
+#include "workstation/map/view/MapFullScreen.h"
+#include "workstation/map/view/MapTilePreload.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
-#include "workstation/map/CursorTable.h"
+#include "workstation/map/view/CursorTable.h"
 
 #include <QFileInfo>
 #include <QImage>

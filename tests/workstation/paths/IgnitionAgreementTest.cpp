@@ -8,7 +8,7 @@
 #include "standin/generator/FixtureFleet.h"
 #include "standin/generator/FleetCatalogue.h"
 #include "standin/generator/FleetModel.h"
-#include "workstation/mainwindow/ObjectStateFile.h"
+#include "workstation/mainwindow/objecttree/ObjectStateFile.h"
 #include "workstation/paths/PathCharts.h"
 #include "workstation/paths/PathSensorEntries.h"
 #include "workstation/paths/PathSensorTable.h"

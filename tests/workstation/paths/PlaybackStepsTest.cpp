@@ -1,7 +1,7 @@
 #include "workstation/paths/PlaybackSteps.h"
 
 #include "platform/datetime/FloatFormat.h"
-#include "workstation/map/SimObjUnit.h"
+#include "workstation/map/overlay/SimObjUnit.h"
 
 #include "workstation/core/DurationTexts.h"
 #include "workstation/core/TimeConversion.h"

@@ -6,7 +6,7 @@
 
 #include "platform/chart/Chart.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/map/SimObjUnit.h"
+#include "workstation/map/overlay/SimObjUnit.h"
 #include "workstation/paths/PlaybackSteps.h"
 #include "workstation/paths/Simulator.h"
 #include "workstation/paths/SimulatorMap.h"

@@ -2,7 +2,7 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/settingsfile/ConnectionText.h"
-#include "workstation/mainwindow/ServerAddress.h"
+#include "workstation/mainwindow/options/ServerAddress.h"
 
 #include <QTcpSocket>
 #include <QWidget>

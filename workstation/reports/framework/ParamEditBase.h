@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workstation/map/Zones.h"
+#include "workstation/map/geometry/Zones.h"
 #include "workstation/reports/framework/ReportParamsDialog.h"
 #include "workstation/reports/framework/ZoneFilter.h"
 

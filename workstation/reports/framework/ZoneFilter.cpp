@@ -1,6 +1,6 @@
 #include "workstation/reports/framework/ZoneFilter.h"
 
-#include "workstation/map/MapGeometry.h"
+#include "workstation/map/geometry/MapGeometry.h"
 
 #include <algorithm>
 

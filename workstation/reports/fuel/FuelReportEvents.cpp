@@ -4,7 +4,7 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/report/Report.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/map/MapGeometry.h"
+#include "workstation/map/geometry/MapGeometry.h"
 #include "workstation/reports/framework/PlaceTag.h"
 
 #include <QHash>

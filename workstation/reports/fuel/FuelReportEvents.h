@@ -2,7 +2,7 @@
 
 #include "platform/datetime/DateTime.h"
 #include "platform/report/ReportTemplate.h"
-#include "workstation/map/Zones.h"
+#include "workstation/map/geometry/Zones.h"
 #include "workstation/reports/framework/PlaceCache.h"
 #include "workstation/reports/framework/ReportRowsDataset.h"
 #include "workstation/reports/fuel/FuelTotals.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workstation/reports/safety/AccelSheetHeading.h"
+#include "workstation/reports/framework/AccelSheetHeading.h"
 
 // The spreadsheet of the road safety report: the road safety block, the
 // two-row column header in rows 9 and 10 (written there again for every

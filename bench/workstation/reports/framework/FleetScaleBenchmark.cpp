@@ -21,8 +21,8 @@
 #include "workstation/core/ReportHourSource.h"
 #include "workstation/core/ServerSql.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/summaries/YearPeriod.h"
-#include "workstation/reports/summary/ObjectSummary.h"
+#include "workstation/reports/periodsummaries/YearPeriod.h"
+#include "workstation/reports/objectsummary/ObjectSummary.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "bench/support/ProgramState.h"
 #include "bench/workstation/reports/CachedFleet.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/trips/LoadingComputation.h"
+#include "workstation/reports/objectdays/LoadingComputation.h"
 #include "workstation/reports/trips/TripDetailRows.h"
-#include "workstation/reports/trips/WorkloadComputation.h"
+#include "workstation/reports/workload/WorkloadComputation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/inifile/IniFile.h"
 #include "standin/generator/FleetCatalogue.h"
-#include "workstation/mainwindow/ObjectStateFile.h"
-#include "workstation/mainwindow/StateRows.h"
+#include "workstation/mainwindow/objecttree/ObjectStateFile.h"
+#include "workstation/mainwindow/statelist/StateRows.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "platform/datetime/DateTimeFormat.h"
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/ObjectTreeNodes.h"
-#include "workstation/map/Zones.h"
+#include "workstation/map/geometry/Zones.h"
 #include "workstation/reports/framework/ReportParamsDialog.h"
 #include "workstation/reports/framework/ZoneFilter.h"
 

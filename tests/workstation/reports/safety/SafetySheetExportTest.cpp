@@ -12,7 +12,7 @@
 #include "platform/i18n/Translation.h"
 #include "platform/report/ReportExportFilter.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
-#include "workstation/reports/safety/AccelSheetHeading.h"
+#include "workstation/reports/framework/AccelSheetHeading.h"
 #include "workstation/reports/safety/OverSpeedEpisodes.h"
 
 #include <QJsonArray>

@@ -7,9 +7,9 @@
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/trips/LoadingComputation.h"
+#include "workstation/reports/objectdays/LoadingComputation.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
-#include "workstation/reports/trips/WorkloadRows.h"
+#include "workstation/reports/objectdays/WorkloadRows.h"
 
 #include <gtest/gtest.h>
 

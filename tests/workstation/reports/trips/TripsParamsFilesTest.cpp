@@ -2,7 +2,7 @@
 #include "tests/support/FileText.h"
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
-#include "workstation/reports/trips/AdjRep3.h"
+#include "workstation/reports/loading/AdjRep3.h"
 #include "workstation/reports/trips/RunStayPRep.h"
 #include "workstation/reports/trips/RunStayPutPRep.h"
 #include "workstation/reports/framework/ZoneFilterBox.h"

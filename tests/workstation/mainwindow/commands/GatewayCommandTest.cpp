@@ -1,0 +1,89 @@
+// A dispatcher of the stand-in database sends an object's command to the
+// stand-in's command gateway on loopback.
+
+#include "tests/workstation/mainwindow/MainWindowFixture.h"
+#include "platform/http/SwinHttp.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/FirebirdSandbox.h"
+#include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/mainwindow/ObjectCommands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+class GatewayCommand : public MainWindowTest {
+protected:
+    GatewayCommand() : database(FirebirdSandbox::Instance().StandinDatabase()) {
+        WriteSettings(FirebirdSandbox::Instance().ThroughServer(database));
+    }
+    ~GatewayCommand() override {
+        if (gateway.state() != QProcess::NotRunning) {
+            gateway.terminate();
+            gateway.waitForFinished(kWaitMs);
+        }
+    }
+
+    // The gateway's port.
+    int StartGateway() {
+        gateway.start(STANDIN_LINK_PROGRAM, {"--database", FirebirdSandbox::Instance().ThroughServer(database),
+                                             "--port", "0", "--http-port", "0"});
+        if (!Printed("ready in"))
+            return 0;
+        static const QRegularExpression port("command gateway on 127\\.0\\.0\\.1:(\\d+)");
+        return port.match(output).captured(1).toInt();
+    }
+
+    bool Printed(const QString &text) {
+        return QTest::qWaitFor(
+            [&] {
+                output += QString::fromUtf8(gateway.readAllStandardOutput());
+                return output.contains(text);
+            },
+            kWaitMs);
+    }
+
+    QString database;
+    QProcess gateway;
+    QString output;
+};
+
+TEST_F(GatewayCommand, TheGatewayTakesTheObjectsCommand) {
+    auto window = Start({TLogin{{"north", "Север-1"}}});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    window->FormCreate();
+    window->show();
+    const int port = StartGateway();
+    ASSERT_NE(port, 0) << output.toStdString();
+    window->GatewayUrl = QUrl(QString("http://127.0.0.1:%1/").arg(port));
+
+    QTreeWidgetItem *van = nullptr;
+    for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*window->ObjectsTree))
+        if (ObjectTreeNodes::NodeId(*node) == 1001)
+            van = node;
+    ASSERT_TRUE(van);
+    QTreeWidget *tree = window->ObjectsTree;
+    tree->expandAll();
+    emit tree->customContextMenuRequested(tree->visualItemRect(van).center());
+    ASSERT_TRUE(window->ControloftheobjectMenu->isVisible());
+    const QList<QAction *> commands = window->ObjectCommands->ControlMenu()->actions();
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[0]->text(), "Заглушить двигатель");
+    ASSERT_TRUE(commands[0]->isEnabled() && commands[1]->isEnabled());
+    commands[0]->trigger();
+    EXPECT_TRUE(Printed("DoCommand: 2_1001_1: done")) << output.toStdString();
+    ASSERT_EVENTUALLY_WITHIN(window->HttpClient->RunningRequests() == 0, kWaitMs);
+    commands[1]->trigger();
+    EXPECT_TRUE(Printed("DoCommand: 2_1001_2: done")) << output.toStdString();
+    ASSERT_EVENTUALLY_WITHIN(window->HttpClient->RunningRequests() == 0, kWaitMs);
+    window->ListPopupMenu->hide();
+    EXPECT_TRUE(messenger.messages.isEmpty()) << messenger.messages.join('|').toStdString();
+}
+
+} // namespace

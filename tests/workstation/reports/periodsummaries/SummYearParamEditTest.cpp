@@ -1,0 +1,196 @@
+// The yearly summary's parameter dialog, offscreen, with an injected clock.
+
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
+#include "tests/workstation/reports/framework/TripsParamsFixture.h"
+
+#include "workstation/reports/framework/CommRepParamEdit.h"
+#include "workstation/reports/framework/ReportSettingsFile.h"
+#include "workstation/reports/periodsummaries/SummYearParamEdit.h"
+
+#include <QComboBox>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace TripsFixture;
+
+// The dialog's messages in the test's hands.
+class TTestedYearDialog : public TSummYearRepPForm {
+public:
+    using TSummYearRepPForm::TSummYearRepPForm;
+    QStringList Messages;
+
+protected:
+    void ShowMessage(QMessageBox::Icon, const QString &text) override { Messages << text; }
+};
+
+QStringList Years(const QComboBox &picker) {
+    QStringList years;
+    for (int i = 0; i < picker.count(); ++i)
+        years << picker.itemText(i);
+    return years;
+}
+
+class SummYearParamEditTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TTestedYearDialog> Open(TDateTime now = EncodeDate(2018, 6, 1)) {
+        auto dialog = std::make_unique<TTestedYearDialog>(nullptr, [now] { return now; });
+        dialog->UserFolder = inputs.folder.path();
+        dialog->FillObjectTree(inputs.mainTree, inputs.objects);
+        return dialog;
+    }
+    QString Path() const { return inputs.folder.filePath("r3.rpi"); }
+    // Runs OK; the message, empty when the dialog accepted.
+    static QString Ok(TTestedYearDialog &dialog) {
+        dialog.Messages.clear();
+        dialog.setResult(QDialog::Rejected);
+        dialog.Button1Click();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, dialog.Messages.isEmpty());
+        return dialog.Messages.value(0);
+    }
+
+    TDialogInputs inputs;
+};
+
+} // namespace
+
+// Ten years ending now without a permitted date; from now down to the
+// date's year with one; the current year alone for a date in it or later.
+TEST_F(SummYearParamEditTest, TheYearList) {
+    auto dialog = Open();
+    const struct {
+        TDateTime earliest;
+        QStringList years;
+    } cases[] = {
+        {0, {"2018", "2017", "2016", "2015", "2014", "2013", "2012", "2011", "2010", "2009"}},
+        {EncodeDate(2015, 8, 20), {"2018", "2017", "2016", "2015"}},
+        {EncodeDate(2018, 2, 1), {"2018"}},
+        {EncodeDate(2019, 2, 1), {"2018"}},
+    };
+    for (const auto &c : cases) {
+        dialog->FillYearList(c.earliest);
+        EXPECT_EQ(Years(*dialog->YearPicker), c.years);
+        EXPECT_EQ(dialog->YearPicker->currentIndex(), 0) << "the newest chosen";
+    }
+    EXPECT_EQ(Years(*Open()->YearPicker).size(), 10) << "as made";
+
+    dialog->FillYearList(0);
+    dialog->SelectYearOf(EncodeDate(2012, 7, 7));
+    EXPECT_EQ(dialog->YearStart(), EncodeDate(2012, 1, 1));
+    EXPECT_EQ(dialog->YearEnd(), EncodeDate(2013, 1, 1));
+    dialog->SelectYearOf(EncodeDate(2001, 7, 7));
+    EXPECT_EQ(dialog->YearPicker->currentText(), "2012") << "a year not listed selects nothing";
+}
+
+// OK needs a marked object under a marked group.
+TEST_F(SummYearParamEditTest, AnObjectUnderAnUnmarkedGroupIsRefused) {
+    auto dialog = Open();
+    dialog->ObjectsTree->ApplyMarks({Truck1});
+    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!");
+    dialog->ObjectsTree->ApplyMarks({1});
+    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!") << "a group without objects";
+    dialog->ObjectsTree->ApplyMarks({1, Truck1});
+    EXPECT_EQ(Ok(*dialog), "");
+}
+
+// An object's box toggles the object alone; a group's goes from unmarked to
+// marked and back. The other dialogs keep marking an object's group.
+TEST_F(SummYearParamEditTest, MarkingRules) {
+    auto dialog = Open();
+    TMarkedObjectTree &tree = *dialog->ObjectsTree;
+    QTreeWidgetItem *trucks = Node(tree, "Trucks");
+    QTreeWidgetItem *truck2 = Node(tree, "Truck 2");
+    tree.MarkAll(TMarkedObjectTree::Unmarked);
+    tree.ToggleMark(*truck2);
+    EXPECT_EQ(TMarkedObjectTree::Mark(*truck2), 2);
+    EXPECT_EQ(TMarkedObjectTree::Mark(*trucks), 1) << "the group stays";
+    tree.ToggleMark(*trucks);
+    EXPECT_EQ(TMarkedObjectTree::Mark(*trucks), 2);
+    tree.ToggleMark(*truck2);
+    EXPECT_EQ(TMarkedObjectTree::Mark(*truck2), 1);
+    EXPECT_EQ(TMarkedObjectTree::Mark(*trucks), 2);
+    tree.ToggleMark(*trucks);
+    EXPECT_EQ(TMarkedObjectTree::Mark(*trucks), 1);
+
+    tree.N8->trigger();
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        EXPECT_EQ(TMarkedObjectTree::Mark(**it), 2);
+    tree.N9->trigger();
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        EXPECT_EQ(TMarkedObjectTree::Mark(**it), 1);
+
+    TCommRepPForm shared;
+    shared.FillObjectsTree(inputs.mainTree, inputs.objects);
+    shared.ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
+    shared.ObjectsTree->ToggleMark(*Node(*shared.ObjectsTree, "Truck 2"));
+    EXPECT_EQ(TMarkedObjectTree::Mark(*Node(*shared.ObjectsTree, "Trucks")), 2) << "the shared rule";
+}
+
+// The settings file round trip: the template and the marks, groups and
+// objects under their signed keys; UseCach always 1; the year not kept.
+TEST_F(SummYearParamEditTest, TheSettingsFileRoundTrip) {
+    auto dialog = Open();
+    dialog->ObjectsTree->ApplyMarks({1, Truck1, 2, Huge});
+    dialog->OpenDialog1.FileName = "/t/year.tpl";
+    ASSERT_TRUE(dialog->SaveParams(Path()));
+    const QString text = QString::fromUtf8(FileText(Path()));
+    EXPECT_TRUE(text.contains("[CommRep]\nUseCach=1\nTemplate=/t/year.tpl\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::number(qint64(Truck1)) + "=2"));
+    EXPECT_TRUE(text.contains(QString::number(qint64(Huge)) + "=2"));
+    EXPECT_FALSE(text.contains(QString::number(qint64(Truck2)) + "="));
+    EXPECT_FALSE(text.contains("2018"));
+
+    auto again = Open();
+    again->LoadParams(Path());
+    EXPECT_EQ(again->OpenDialog1.FileName, "/t/year.tpl");
+    EXPECT_EQ(again->ObjectsTree->MarkedIds(), dialog->ObjectsTree->MarkedIds());
+
+    // Only the first "$Reports$" stands for the reports folder; a missing
+    // file gives nothing.
+    ASSERT_TRUE(WriteFileText(Path(), "[CommRep]\nUseCach=0\nTemplate=$Reports$/x$Reports$.tpl\n"));
+    again->LoadParams(Path());
+    EXPECT_EQ(again->OpenDialog1.FileName,
+              ReportSettingsFile::ReportsFolder(inputs.folder.path()) + "/x$Reports$.tpl");
+    EXPECT_TRUE(again->ObjectsTree->MarkedIds().empty());
+    again->LoadParams(inputs.folder.filePath("none.rpi"));
+    EXPECT_TRUE(again->OpenDialog1.FileName.isEmpty());
+}
+
+// A group and an object with the same identifier share one key.
+TEST_F(SummYearParamEditTest, AGroupAndAnObjectShareAKey) {
+    QTreeWidget main;
+    TSMovePointSet objects;
+    auto *group = new QTreeWidgetItem(&main, QStringList("Odd"));
+    ObjectTreeNodes::SetGroupNode(*group, 5, true);
+    const quint64 groupKey = ObjectTreeNodes::NodeId(*group);
+    ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList("twin")), groupKey, 2);
+    ObjectTreeNodes::SetObjectNode(*new QTreeWidgetItem(group, QStringList("other")), 9, 2);
+    TTestedYearDialog dialog(nullptr, [] { return EncodeDate(2018, 6, 1); });
+    dialog.FillObjectTree(main, objects);
+    dialog.ObjectsTree->ApplyMarks({groupKey});
+    ASSERT_TRUE(dialog.SaveParams(Path()));
+    const QString key = QString::number(qint64(groupKey)) + "=2";
+    EXPECT_EQ(QString::fromUtf8(FileText(Path())).count(key), 1);
+    dialog.ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
+    dialog.LoadParams(Path());
+    EXPECT_EQ(dialog.ObjectsTree->MarkedIds(), (std::vector<quint64>{groupKey, groupKey}));
+}
+
+TEST_F(SummYearParamEditTest, AFailedWriteKeepsThePreviousSettings) {
+    auto dialog = Open();
+    dialog->ObjectsTree->ApplyMarks({1, Truck1});
+    ASSERT_TRUE(dialog->SaveParams(Path()));
+    const QByteArray before = FileText(Path());
+    dialog->OpenDialog1.FileName = QString(400, u'x');
+    {
+        TFileSizeLimit limit(256);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(dialog->SaveParams(Path()));
+    }
+    EXPECT_EQ(FileText(Path()), before);
+}

@@ -1,0 +1,96 @@
+// The yearly fleet summary through the report window, over the stand-in
+// database with the fixture fleet's day (embedded engine).
+
+#include "tests/workstation/reports/periodsummaries/SummYearFixture.h"
+
+#include "tests/workstation/core/FixtureFigures.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SummYearTest;
+
+using SummYearReport = TSummYearFixture;
+
+// The truck's March is the fleet summary's March; its other months are
+// zero rows; months after the clock ask the server nothing; each object
+// announces itself once; twelve month rows print per object.
+TEST_F(SummYearReport, TheFixtureYear) {
+    ShowMenu(1100, 760);
+    OpenYear({TruckIndex, CarIndex});
+    ASSERT_EQ(truck.size(), 12u);
+    // Cached hours lie between 5 March and the clock, so an hour asked
+    // after the clock would be a request of its own.
+    EXPECT_EQ(trackStatements, 2) << "only the uncached hours of 5 March, one request per object, none after the clock";
+    EXPECT_EQ(Announced(), 2);
+    // March holds the fixture's 5 March as its script has it: the trips,
+    // the 150 l fill and the 60 l drain.
+    const TFixtureFigures day = FixtureFigures(TruckIndex);
+    ASSERT_GT(day.TripKm, 5);
+    EXPECT_NEAR(truck[2].RUN, day.TripKm, 0.03 * day.TripKm);
+    EXPECT_NEAR(truck[2].MOTORRUNTIME, day.TripDays, 3 * OneMinute);
+    EXPECT_NEAR(truck[2].CHARGED, RefuelLitres, 5);
+    EXPECT_NEAR(truck[2].SPENTF, DrainLitres, 5);
+    for (const auto &[month, row] : truck) {
+        if (month == 2)
+            continue;
+        EXPECT_EQ(row.RUN, 0) << month;
+        EXPECT_EQ(row.FTYPE, 0) << month;
+    }
+
+    const QString text = PrintedYear(QStringLiteral("year.pdf"));
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.contains(QStringLiteral("Годовой отчет по парку")));
+    EXPECT_TRUE(text.contains(QStringLiteral("01.01.24 00:00:00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("01.01.25 00:00:00")));
+    for (const char *month : {"январь", "февраль", "март", "июнь", "декабрь"})
+        EXPECT_EQ(MonthRows(text, month), 2) << month;
+    const QRegularExpression april(QStringLiteral("апрель\\s+0\\s+-\\s+0\\.0\\s+-"));
+    EXPECT_EQ(text.count(april), 2) << "a month to come: no mileage, no rates, nothing spent";
+    if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shot));
+
+    // The fleet summary over March.
+    TChoice march = Objects({TruckIndex});
+    march.entry = 1;
+    march.from = EncodeDate(2024, 3, 1);
+    march.to = EncodeDate(2024, 4, 1);
+    march.useCache = true;
+    trackStatements = 0;
+    Open(march);
+    EXPECT_EQ(trackStatements, 0) << "the yearly report stored the day; nothing later is asked";
+    const TSummaryRow &row = truck[2];
+    EXPECT_GT(wholeMonth.RUN, 5);
+    EXPECT_DOUBLE_EQ(row.RUN, wholeMonth.RUN);
+    EXPECT_DOUBLE_EQ(row.CHARGED, wholeMonth.CHARGED);
+    EXPECT_DOUBLE_EQ(row.USED, wholeMonth.USED);
+    EXPECT_DOUBLE_EQ(row.MOTORRUNTIME, wholeMonth.MOTORRUNTIME);
+    EXPECT_DOUBLE_EQ(row.NORM, wholeMonth.NORM);
+}
+
+// A stop while the truck's March loads ends the report with what was
+// printed before: the car's year, the truck's January and February.
+TEST_F(SummYearReport, AStopDuringAMonthKeepsThePagesBefore) {
+    ShowMenu(1100, 760);
+    bool stopped = false;
+    OnStatus = [&](int code) {
+        if (code >= 0 && !stopped && statuses.last().second.contains(Name(TruckIndex)) &&
+            statuses.last().second.endsWith(QStringLiteral("март"))) {
+            stopped = true;
+            Year().StopGeneration();
+        }
+    };
+    // In the tree's order (by name) the car comes before the truck.
+    OpenYear({TruckIndex, CarIndex});
+    ASSERT_TRUE(stopped);
+    const QString text = PrintedYear(QStringLiteral("stopped.pdf"));
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(MonthRows(text, "декабрь"), 1) << "the car's year only";
+    EXPECT_EQ(MonthRows(text, "февраль"), 2);
+    EXPECT_EQ(MonthRows(text, "март"), 1) << "the truck's March has no row";
+}
+
+} // namespace

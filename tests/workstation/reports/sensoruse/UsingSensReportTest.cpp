@@ -1,0 +1,118 @@
+// The sensor-use report through the report window over the fixture fleet's
+// day in the stand-in database: the truck's engine, its geofence filter,
+// the printed report, a click on a place and a stop while the rows are read.
+
+#include "tests/workstation/reports/sensoruse/UsingSensFixture.h"
+
+namespace {
+
+using namespace SensorUseTest;
+using UsingSensReport = TUsingSensFixture;
+
+TEST_F(UsingSensReport, TheEngineListsTheRecordedIgnitionChangesWithTheirTotals) {
+    Open(QStringLiteral("Engine"));
+    EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join('\n').toStdString();
+    const std::vector<FleetEvent> switches = Switches();
+    ASSERT_GE(switches.size(), 2u);
+    const std::vector<TPrintedUse> rows = Printed();
+    ASSERT_EQ(rows.size(), switches.size());
+    const QString format = ShortDateFormat() + u' ' + LongTimeFormat();
+    TDateTime onTime = 0;
+    int ons = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool on = switches[i].Kind == FleetEventKind::IgnitionOn;
+        const TDateTime next = i + 1 < switches.size() ? switches[i + 1].Start : End();
+        EXPECT_EQ(rows[i].Time, FormatDateTime(format, UTCToLocal(switches[i].Start))) << i;
+        EXPECT_EQ(rows[i].State, on ? QStringLiteral("Двигатель включен") : QStringLiteral("Двигатель выключен")) << i;
+        EXPECT_EQ(rows[i].Duration, StateDurationText(next - switches[i].Start)) << i;
+        EXPECT_TRUE(rows[i].Place.startsWith(QStringLiteral("place "))) << rows[i].Place.toStdString();
+        if (on) {
+            onTime += next - switches[i].Start;
+            ++ons;
+        }
+    }
+    EXPECT_EQ(Shown("Memo30"), QString::number(ons));
+    EXPECT_EQ(Shown("Memo31"), QString::number(int(rows.size()) - ons));
+    EXPECT_EQ(Shown("Memo17"), StateDurationText(float(onTime)));
+    ASSERT_GT(switches.front().Start, Start());
+    EXPECT_EQ(Shown("Memo18"), StateDurationText(float(End() - Start() - onTime)))
+        << "off from the period's start: the two states cover the whole period";
+    EXPECT_EQ(Shown("Memo12"), QStringLiteral("Двигатель включен"));
+    EXPECT_EQ(Shown("Memo29"), u'<' + QString::number(Id(TruckIndex)) + QStringLiteral("> ") + Name());
+    EXPECT_FALSE(Form().Transaction.Active()) << "committed once the rows are read";
+
+    const QString text = ToolOutput("pdftotext", {"-layout", PrintToPdf(Form().PrintDesk, "use.pdf"), "-"});
+    for (const QString &expected : {QStringLiteral("Report on the use of mechanisms and aggregates"),
+                                    QStringLiteral("05.03.24 09:00:00"), QStringLiteral("Monitored Sensor:"),
+                                    rows.front().Time, QStringLiteral("Двигатель выключен"), rows.front().Duration,
+                                    QStringLiteral("Total:"), StateDurationText(float(onTime))})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+
+    // A click on a place marks it on the map.
+    emit window->frPreview1->ViewClicked(QStringLiteral("Memo14"), rows.front().Tag);
+    EXPECT_TRUE(map.Marker.Shown);
+    EXPECT_EQ(map.Marker.Name, rows.front().Place);
+    EXPECT_EQ(map.Marker.Text2, QStringLiteral("Place of the event:"));
+    EXPECT_NEAR(map.Marker.X, switches.front().Lon, 1e-4);
+    EXPECT_NEAR(map.Marker.Y, switches.front().Lat, 1e-4);
+}
+
+TEST_F(UsingSensReport, ADepotGeofenceKeepsOnlyTheDepotsChanges) {
+    const TrackRow parked = FixtureTrack::Model().Track(TruckIndex).Rows.front(); // at the depot until 07:00
+    map.Zones = {{1, TripsFixture::Circle(QStringLiteral("Depot"), parked.Y, parked.X, 300)}};
+    Open(QStringLiteral("Engine"), [](TUsSensParamEditForm &dialog) {
+        dialog.ZoneFilterCheckBox->setChecked(true);
+        dialog.ZonesCheckListBox->item(0)->setCheckState(Qt::Checked);
+    });
+    int atDepot = 0;
+    for (const FleetEvent &e : Switches()) {
+        const double dy = (e.Lat - parked.Y) * 111320, dx = (e.Lon - parked.X) * 111320 * std::cos(parked.Y * M_PI / 180);
+        atDepot += std::hypot(dx, dy) < 300;
+    }
+    ASSERT_GT(atDepot, 0);
+    ASSERT_LT(atDepot, int(Switches().size()));
+    EXPECT_EQ(int(Printed().size()), atDepot);
+    EXPECT_EQ(Shown("Memo3"), QStringLiteral("Depot"));
+    EXPECT_EQ(Shown("Memo30").toInt() + Shown("Memo31").toInt(), atDepot) << "totals over printed rows only";
+}
+
+TEST_F(UsingSensReport, TheIgnitionSensorCountsItsReactionAndAStopEndsTheRead) {
+    Open(QStringLiteral("Зажигание"));
+    const std::vector<TPrintedUse> rows = Printed();
+    ASSERT_EQ(rows.size(), Switches().size());
+    // Its REACTION_0, the ignition switched on, is the state counted "on".
+    EXPECT_EQ(Form().OnEventCode, IgnitionOnReaction);
+    EXPECT_EQ(Shown("Memo12"), QStringLiteral("Зажигание включено"));
+    EXPECT_EQ(Form().SensorName, QStringLiteral("Зажигание"));
+
+    // The output: no rows, and the on code is set afresh, not kept from the run before.
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TUsSensParamEditForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->SourcesList->setCurrentIndex(dialog->SourcesList->findText(QStringLiteral("Output")));
+        dialog->Button1->click();
+    });
+    window->ActionAdjustReport->trigger();
+    ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    EXPECT_EQ(Form().OnEventCode, 0);
+    EXPECT_TRUE(Printed().empty());
+    EXPECT_EQ(Shown("Memo17"), QStringLiteral("0 sec."));
+
+    // A stop while the server answers: no row after it.
+    session.OnStatement = [this](const QString &sql) {
+        if (sql.contains(QLatin1String("GET_SENS_USING")))
+            Form().StopGeneration();
+    };
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TUsSensParamEditForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->SourcesList->setCurrentIndex(0);
+        dialog->Button1->click();
+    });
+    window->ActionAdjustReport->trigger();
+    ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    EXPECT_LT(Printed().size(), Switches().size());
+    EXPECT_FALSE(Form().Transaction.Active());
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "workstation/map/geofences/ZoneFileParts.h"
+
+#include "platform/datetime/FloatFormat.h"
+#include "workstation/core/PlaceRange.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+EZoneFileError::EZoneFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+namespace ZoneFileParts {
+
+QString Tr(const char *text) { return QCoreApplication::translate("ZoneFiles", text); }
+
+QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), file.errorString()));
+    return bytes;
+}
+
+double ToNumber(const QString &text, const QString &error) {
+    double value = 0;
+    if (!TryStrToFloat(text, u'.', &value))
+        throw EZoneFileError(error);
+    return value;
+}
+
+TZonePoint WorldPoint(double lat, double lon, const QString &place) {
+    if (!PlaceRange::IsWorldPlace(lon, lat))
+        throw EZoneFileError(place + Tr("the point %1,%2 lies outside the latitudes -90..90 or the longitudes "
+                                        "-180..180.")
+                                         .arg(QString::number(lat), QString::number(lon)));
+    TZonePoint point;
+    point.Lat = lat;
+    point.Lon = lon;
+    return point;
+}
+
+} // namespace ZoneFileParts

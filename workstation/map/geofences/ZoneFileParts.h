@@ -1,0 +1,32 @@
+#pragma once
+
+#include "workstation/map/geometry/Zones.h"
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+// A geofence file could not be read or written; the message names the file
+// and, for a bad value, the place in it.
+class EZoneFileError : public std::runtime_error {
+public:
+    explicit EZoneFileError(const QString &message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// What the readers of the geofence files share.
+namespace ZoneFileParts {
+
+QString Tr(const char *text);
+// The file as the user knows it.
+QString Shown(const QString &path);
+// The file's bytes; a missing file is empty, one that exists but cannot be
+// read is an EZoneFileError.
+QByteArray ReadBytes(const QString &path);
+// A number of a point ("." as the decimal separator), or the error that names its place.
+double ToNumber(const QString &text, const QString &error);
+// The point, or the error that names its place: numbers that are no place
+// on the earth are damage, not a zone.
+TZonePoint WorldPoint(double lat, double lon, const QString &place);
+
+} // namespace ZoneFileParts
