@@ -119,14 +119,17 @@ void TPictureCache::Use(TPicture &picture) {
 }
 
 void TPictureCache::EndPass() {
+    // Pictures and cuts stay over one pass without them: a view panned to
+    // and fro asks for a cut every other pass.
+    const auto idle = [this](quint64 pass) { return pass + 1 < pass_; };
     // A pass that used every picture kept leaves nothing to look for.
     if (used_ != pictures_.size())
-        pictures_.removeIf([this](const auto &picture) {
+        pictures_.removeIf([&idle](const auto &picture) {
             TPicture &kept = *picture.value();
-            kept.Held = kept.Pass == pass_;
+            kept.Held = !idle(kept.Pass);
             return !kept.Held;
         });
     used_ = 0;
-    cutsSeen_.removeIf([this](const auto &seen) { return seen.value() != pass_; });
+    cutsSeen_.removeIf([&idle](const auto &seen) { return idle(seen.value()); });
     ++pass_;
 }

@@ -17,7 +17,8 @@ struct TKeptPicture;
 // Pictures of overlay shapes by what they show. A shape is drawn once into
 // a transparent image and then copied wherever it goes: on a painter that
 // draws pixel-exact (DrawsPixelExact) the copy gives the pixels of drawing
-// it there. Pictures a pass did not use go when the pass ends.
+// it there. Pictures that two passes in a row did not use go when the
+// second ends.
 class TPictureCache {
 public:
     // Draws the shape with its anchor at `at`.
@@ -27,9 +28,9 @@ public:
     // the anchor at `at` onto `painter`, or into `layer` when one is given
     // (then `painter` is the layer's); the key names what the shape shows.
     // A shape the device's edge cuts is drawn cut there (Qt cuts shapes in
-    // its own way), its picture named by the cut as well and made when the
-    // next pass asks for it again. False, nothing drawn, for a cut shape
-    // without its picture and on a transformed painter.
+    // its own way), its picture named by the cut as well and made when one
+    // of the next two passes asks for it again. False, nothing drawn, for a
+    // cut shape without its picture and on a transformed painter.
     bool Draw(QPainter &painter, const QByteArray &key, QPoint at, const QRect &reach, const TDraw &draw,
               TObjectLayer *layer = nullptr);
     // As above by kept.Key; a whole shape's picture is remembered in `kept`,

@@ -169,14 +169,17 @@ protected:
     }
 
     // Pixels that differ between the direct drawing of an overlay that keeps
-    // nothing yet and two passes through copies and what was kept.
-    int Differing() {
+    // nothing yet and passes (two, or one) through copies and what was kept.
+    int Differing(int passes = 2) {
         TMapOverlay fresh{pixels, zones, {objects, userObjects, paths, marker, ruler, pictures, eventIcons, zoneIcons}};
-        const QImage direct = Drawn(fresh, false), copied = Drawn(overlay, true), again = Drawn(overlay, true);
+        const QImage direct = Drawn(fresh, false);
         int differing = 0;
-        for (int y = 0; y < direct.height(); ++y)
-            for (int x = 0; x < direct.width(); ++x)
-                differing += (direct.pixel(x, y) != copied.pixel(x, y)) + (direct.pixel(x, y) != again.pixel(x, y));
+        for (int pass = 0; pass < passes; ++pass) {
+            const QImage copied = Drawn(overlay, true);
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x)
+                    differing += direct.pixel(x, y) != copied.pixel(x, y);
+        }
         return differing;
     }
 };
@@ -317,6 +320,25 @@ TEST_F(OverlayCopiesTest, KeptObjectsShowNoStalePixelsWhilePanningAndChanging) {
             break;
         }
         EXPECT_EQ(Differing(), 0) << "frame " << frame;
+    }
+}
+
+TEST_F(OverlayCopiesTest, ObjectsCutByTheEdgesLookAsDrawnAfreshWhileTheViewPansToAndFro) {
+    Fleet();
+    EXPECT_EQ(Differing(), 0);
+    // One pass a frame, the view a pixel there and back, so each cut comes
+    // again every other pass, while what the cut objects show changes and
+    // changes back.
+    const std::vector<QPoint> pans = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int frame = 0; frame < 24; ++frame) {
+        pixels.Pan += pans[size_t(frame / 8 % 2 * 2 + frame % 2)];
+        if (frame % 6 == 3)
+            for (quint64 id = 1; id <= 120; id += 2) {
+                TSMovePoint &object = objects[id];
+                object.MapText = object.MapText.endsWith(u'!') ? object.MapText.chopped(1) : object.MapText + u'!';
+                object.Course += frame % 12 == 3 ? 90 : -90;
+            }
+        EXPECT_EQ(Differing(1), 0) << "frame " << frame;
     }
 }
 
