@@ -1,6 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
 #include "platform/files/TemporaryFiles.h"
+#include "platform/files/WholeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,14 +80,8 @@ public:
     bool Append(QByteArrayView bytes, QString &error) {
         if (!Open(error))
             return false;
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t written = ::write(fd_, bytes.data() + done, size_t(bytes.size() - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return Fail(error, written < 0 ? errno : ENOSPC);
-            done += written;
-        }
+        if (!WriteWhole(fd_, bytes.data(), std::size_t(bytes.size())))
+            return Fail(error, errno);
         return true;
     }
 

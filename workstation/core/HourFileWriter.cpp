@@ -2,6 +2,7 @@
 
 #include "platform/files/AtomicFile.h"
 #include "platform/files/TemporaryFiles.h"
+#include "platform/files/WholeWrite.h"
 
 #include <QFile>
 
@@ -10,23 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// False on a short write (a full disk, a file size limit).
-bool WriteAll(int fd, const char *data, std::size_t size) {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t written = ::write(fd, data + done, size - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += std::size_t(written);
-    }
-    return true;
-}
-
-} // namespace
 
 THourFileWriter::THourFileWriter(const QString &objectFolder)
     : folder_(objectFolder),
@@ -71,7 +55,7 @@ THourFileWriter::TNew THourFileWriter::WriteNew(const QByteArray &name, std::spa
     if (fd < 0)
         return TNew::NotNew;
     TNew result = TNew::Failed;
-    if (WriteAll(fd, reinterpret_cast<const char *>(records.data()), records.size_bytes())) {
+    if (WriteWhole(fd, reinterpret_cast<const char *>(records.data()), records.size_bytes())) {
         char self[32];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
         // Fails when another writer was first, or without /proc.
