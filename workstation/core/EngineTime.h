@@ -4,23 +4,29 @@
 
 #include <algorithm>
 
+// Which steps between two points count as engine time: those with the
+// engine running at either end (the fuel reports and the loading pass), or
+// only those ending with it running (the shift report).
+enum class TEngineStepRule { EitherEnd, EndingOn };
+
 // The engine time of a track, point by point: a step between two points
-// counts when the engine ran at either of its ends (the supply voltage above
-// the threshold), and a silence longer than four minutes counts as four
-// minutes. The fuel reports and the loading pass share it.
+// counts by the rule, the engine running while the supply voltage is above
+// the threshold, and a silence longer than four minutes counts as four
+// minutes.
 class TEngineTime {
 public:
     static constexpr TDateTime StepCap = 4 * OneMinute;
 
     // from: where the first step begins.
-    TEngineTime(float threshold, TDateTime from) : threshold_(threshold), previous_(from) {}
+    TEngineTime(float threshold, TDateTime from, TEngineStepRule rule = TEngineStepRule::EitherEnd)
+        : threshold_(threshold), rule_(rule), previous_(from) {}
 
     // The point at `time` with this supply voltage; true when its step counted.
     bool Step(TDateTime time, float voltage) {
         step_ = std::min(time - previous_, StepCap);
         previous_ = time;
         const bool on = voltage > threshold_;
-        const bool counted = running_ || on;
+        const bool counted = on || (running_ && rule_ == TEngineStepRule::EitherEnd);
         running_ = on;
         if (counted)
             total_ += step_;
@@ -37,6 +43,7 @@ public:
 
 private:
     float threshold_;
+    TEngineStepRule rule_;
     TDateTime previous_;
     TDateTime step_ = 0;
     TDateTime total_ = 0;

@@ -100,7 +100,7 @@ TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &p
     TPointPreprocessor preprocessor(object, useHeight);
     TAdaptiveSmoother levelSmoother;
     TFuelEventDetector detector(LevelSettings(object));
-    TEngineTime engine(0.8f * float(object.Voltage), start);
+    TEngineTime engine(0.8f * float(object.Voltage), start, TEngineStepRule::EndingOn);
     TShiftMotion motion(object.MinRun, object.MinStay);
     const bool smoothLevel = ObjectOptionBit9(object);
     bool validFixSeen = false;

@@ -31,7 +31,7 @@ TShiftTrackValues ShiftWithoutTrack(TDateTime start, TDateTime end);
 
 // The registered values of a shift over its points in time order (changed
 // in place: power check, level smoothing, navigation hold): the engine-on
-// time by the supply voltage, mileage from the average-speed motion machine
+// time by the supply voltage, a step counting when it ends with the engine on, mileage from the average-speed motion machine
 // (MIN_RUN and MIN_STAY strict), and the fuel used as the level's fall with
 // fills added back and drains taken off; level changes count only once a
 // valid fix has been seen.

@@ -136,6 +136,27 @@ TEST(ShiftTrack, WorkCountsTheVoltageAboveItsThreshold) {
     }
 }
 
+// Two points in a shift from 0: at 60 s and at 180 s. A step counts as work
+// when the engine runs at its end, whatever it did at its start.
+TEST(ShiftTrack, WorkCountsTheStepsEndingWithTheEngineOn) {
+    struct Case {
+        const char *name;
+        float first, second; // volts at 60 s and 180 s; on above 9.6
+        double seconds;      // of work
+    };
+    for (const Case &c : {Case{"off, off", 0, 0, 0}, Case{"on, off", 13, 0, 60}, Case{"off, on", 0, 13, 120},
+                          Case{"on, on", 13, 13, 180}}) {
+        TTrack track;
+        track.StartAt(60).Stand(20);
+        track.Points[1].REG_TIME = At(180);
+        track.Points[0].O_POW = c.first;
+        track.Points[1].O_POW = c.second;
+        const TShiftTrackValues values = Compute(track);
+        EXPECT_NEAR(values.Work * 3600, c.seconds, 1e-3) << c.name;
+        EXPECT_NEAR(values.Downtime * 3600, 7200 - c.seconds, 1e-3) << c.name;
+    }
+}
+
 TEST(ShiftTrack, MileageCountsMovementsAndNotHeldFixes) {
     TTrack track;
     track.Stand(300).Move(600).Stand(300);
