@@ -5,6 +5,8 @@
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/framework/PlaceTag.h"
 
+#include <algorithm>
+
 static void InitSensorUseResources() { Q_INIT_RESOURCE(sensorusereport); }
 
 namespace {
@@ -14,6 +16,19 @@ const char *const PeriodFormat = "dd.mm.yy hh:nn:ss";
 TReportValue Text(const QString &text) { return TReportValue::Text(text); }
 
 } // namespace
+
+void AddLeadInRow(TUsingSensState &state) {
+    if (state.Rows.empty() || state.Rows.front().Time <= state.PeriodFrom)
+        return;
+    const TSensUseRow &first = state.Rows.front();
+    const auto isOn = [&state](const TSensUseRow &row) { return row.EventId == state.OnEventCode; };
+    // The other state's code as the server gives it; without one any code
+    // but the "on" one reads "off".
+    const auto other = std::find_if(state.Rows.begin(), state.Rows.end(),
+                                    [&](const TSensUseRow &row) { return isOn(row) != isOn(first); });
+    const int code = other != state.Rows.end() ? other->EventId : isOn(first) ? ~state.OnEventCode : state.OnEventCode;
+    state.Rows.insert(state.Rows.begin(), {state.PeriodFrom, code, first.X, first.Y, first.Time - state.PeriodFrom});
+}
 
 TSensUseDataset::TSensUseDataset(const std::vector<TSensUseRow> &rows)
     : TReportRowsDataset<TSensUseRow>(QStringLiteral("MasterSet"), rows,
@@ -34,24 +49,7 @@ void TUsingSensPage::BeginDoc() {
     state_.TimeFormat = ShortDateFormat() + u' ' + LongTimeFormat();
     state_.OnCount = state_.OffCount = 0;
     state_.OnDuration = state_.OffDuration = 0;
-    AddLeadIn();
     Places.Clear();
-}
-
-// The rows are changes: before the first one the source was in the other
-// state, from the period's start on. Added only when every row prints, so
-// that the two totals then cover the whole period.
-void TUsingSensPage::AddLeadIn() {
-    if (!state_.ZoneFilter.empty() || state_.Rows.empty())
-        return;
-    const TSensUseRow &first = state_.Rows.front();
-    const TDateTime leadIn = first.Time - state_.PeriodFrom;
-    if (leadIn <= 0)
-        return;
-    if (IsOn(first))
-        state_.OffDuration += float(leadIn);
-    else
-        state_.OnDuration += float(leadIn);
 }
 
 // The filter tests the place in single precision, as the map's geofences are kept.

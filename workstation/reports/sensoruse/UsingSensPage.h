@@ -22,8 +22,7 @@ struct TSensUseRow {
 };
 
 // What the sensor-use page shows of the report being built, and the totals
-// it gathers over the rows that print (without a geofence filter, the time
-// before the first change too).
+// it gathers over the rows that print.
 struct TUsingSensState {
     TDateTime PeriodFrom = 0; // UTC
     TDateTime PeriodTo = 0;
@@ -42,6 +41,13 @@ struct TUsingSensState {
     float OnDuration = 0;
     float OffDuration = 0;
 };
+
+// The rows are changes: before the first one the source was in the other
+// state from the period's start on. A row for that state at the period's
+// start, at the first change's place (the nearest one known), makes the rows
+// cover the period, and so the totals of the printed rows. A period without
+// a change gets none: nothing tells the state.
+void AddLeadInRow(TUsingSensState &state);
 
 // The rows as the template's master dataset "MasterSet".
 class TSensUseDataset : public TReportRowsDataset<TSensUseRow> {
@@ -71,7 +77,6 @@ public:
 
 private:
     bool IsOn(const TSensUseRow &row) const { return row.EventId == state_.OnEventCode; }
-    void AddLeadIn();
 
     TUsingSensState &state_;
     const TSensUseDataset &rows_;

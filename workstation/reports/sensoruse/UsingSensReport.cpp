@@ -106,6 +106,7 @@ void TUsingSensForm::ReadEvents() {
                                   EventsQuery.FieldByName(QStringLiteral("DURATION")).AsFloat()});
         EventsQuery.Close();
         Transaction.Commit();
+        AddLeadInRow(State);
     } catch (...) {
         EventsQuery.Close();
         SelectEvNames.Close();

@@ -1,11 +1,13 @@
 // The sensor-use totals over a week of demo objects written into a copy of
 // the stand-in database: the rows the server gives for the engine and the
 // ignition sensor, prepared as the report prepares them, against the time
-// the objects' raw track rows have the ignition on.
+// the objects' raw track rows have the ignition on and against the rows
+// that print.
 
 #include "workstation/reports/sensoruse/UsingSensPage.h"
 
 #include "tests/workstation/core/FixtureTrack.h"
+#include "tests/workstation/reports/framework/TripsParamsFixture.h"
 
 #include "platform/report/Report.h"
 #include "standin/generator/FleetCatalogue.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -93,7 +96,11 @@ protected:
         report.LoadTemplate(TUsingSensPage::TemplateFile());
         report.AddDataset(&dataset);
         report.OnBeginDoc = [this] { page.BeginDoc(); };
-        report.OnBeginBand = [this](TReportBand &band, bool &visible) { page.BeginBand(band, visible); };
+        report.OnBeginBand = [this](TReportBand &band, bool &visible) {
+            page.BeginBand(band, visible);
+            if (band.Name == QLatin1String("M") && visible)
+                printed.Add(*dataset.Current(), state.OnEventCode);
+        };
         page.Places.Lookup = [](double, double) { return QString(); };
         session.SetDatabaseName(DemoWeek().Database);
         session.SetAccount(ServiceSettings::Load().Workstation());
@@ -110,6 +117,9 @@ protected:
         query.ParamByName(QStringLiteral("OBJ_ID")).SetAsInt64(qint64(objectId));
         query.ParamByName(QStringLiteral("SENS_ID")).SetAsInteger(sensorId);
         state.Rows.clear();
+        state.PeriodFrom = from;
+        state.PeriodTo = to;
+        state.OnEventCode = onCode;
         for (query.Open(); !query.Eof(); query.Next())
             state.Rows.push_back({query.FieldByName(QStringLiteral("O_TIME")).AsDateTime(),
                                   query.FieldByName(QStringLiteral("O_EVENTID")).AsInteger(),
@@ -117,11 +127,42 @@ protected:
                                   query.FieldByName(QStringLiteral("O_Y")).AsFloat(),
                                   query.FieldByName(QStringLiteral("DURATION")).AsFloat()});
         query.Close();
-        state.PeriodFrom = from;
-        state.PeriodTo = to;
-        state.OnEventCode = onCode;
+        serverRows = state.Rows.size();
+        AddLeadInRow(state);
+        printed = {};
         report.PrepareReport();
     }
+
+    // The week, and each day from 09:00 UTC, when vehicles are out.
+    static std::vector<std::pair<TDateTime, TDateTime>> Periods() {
+        const TDemoWeek &week = DemoWeek();
+        std::vector<std::pair<TDateTime, TDateTime>> periods{{week.Model.From(), week.Model.Until()}};
+        for (TDateTime day = week.Model.From() + 9 * OneHour; day + 1 <= week.Model.Until(); day += 1)
+            periods.emplace_back(day, day + 1);
+        return periods;
+    }
+
+    // The object's report of each source over each period, prepared in turn.
+    void ForEachPeriodAndSource(const FleetObject &object, const std::function<void(TDateTime, TDateTime)> &check) {
+        for (const auto &[from, to] : Periods()) {
+            SCOPED_TRACE(ToQDateTime(from).toString(Qt::ISODate).toStdString());
+            for (const TSource &source : Sources) {
+                SCOPED_TRACE(source.sensorId);
+                Prepare(object.Id, source.sensorId, source.onCode, from, to);
+                check(from, to);
+            }
+        }
+    }
+
+    // The rows that printed, by state.
+    struct TPrinted {
+        int OnCount = 0, OffCount = 0;
+        double OnDuration = 0, OffDuration = 0;
+        void Add(const TSensUseRow &row, int onCode) {
+            (row.EventId == onCode ? OnCount : OffCount) += 1;
+            (row.EventId == onCode ? OnDuration : OffDuration) += row.Duration;
+        }
+    };
 
     struct TSource {
         int sensorId, onCode;
@@ -135,34 +176,56 @@ protected:
     TUsingSensState state;
     TSensUseDataset dataset{state.Rows};
     TUsingSensPage page{state, dataset};
+    std::size_t serverRows = 0;
+    TPrinted printed;
 };
 
-// The week, and each day from 09:00 UTC, when vehicles are out: before the
-// first change the source is in the other state, so on and off cover the
-// period and "on" is the time the rows have the ignition on.
+// Before the first change the source is in the other state, so on and off
+// cover the period and "on" is the time the rows have the ignition on.
 TEST_F(UsingSensDemoFleet, OnAndOffCoverEveryPeriodWithAChange) {
     const TDemoWeek &week = DemoWeek();
-    std::vector<std::pair<TDateTime, TDateTime>> periods{{week.Model.From(), week.Model.Until()}};
-    for (TDateTime day = week.Model.From() + 9 * OneHour; day + 1 <= week.Model.Until(); day += 1)
-        periods.emplace_back(day, day + 1);
     int withLeadIn = 0;
     for (std::size_t i = 0; i < week.Tracks.size(); ++i) {
         const FleetObject &object = week.Model.Catalogue().Objects[i];
         SCOPED_TRACE(object.Name.toStdString());
-        for (const auto &[from, to] : periods) {
-            SCOPED_TRACE(ToQDateTime(from).toString(Qt::ISODate).toStdString());
-            for (const TSource &source : Sources) {
-                SCOPED_TRACE(source.sensorId);
-                Prepare(object.Id, source.sensorId, source.onCode, from, to);
-                if (state.Rows.empty())
-                    continue; // a day without a change: the case below
-                EXPECT_NEAR(state.OnDuration + state.OffDuration, to - from, Slack);
-                EXPECT_NEAR(state.OnDuration, OnTime(week.Tracks[i].Rows, from, to), Slack);
-                withLeadIn += state.Rows.front().Time - from > Slack;
-            }
-        }
+        ForEachPeriodAndSource(object, [&](TDateTime from, TDateTime to) {
+            if (state.Rows.empty())
+                return; // a day without a change: the case below
+            EXPECT_NEAR(state.OnDuration + state.OffDuration, to - from, Slack);
+            EXPECT_NEAR(state.OnDuration, OnTime(week.Tracks[i].Rows, from, to), Slack);
+            withLeadIn += state.Rows.size() > serverRows;
+        });
     }
     EXPECT_GT(withLeadIn, 20);
+}
+
+// Whatever the geofence filter, the totals are those of the rows that print:
+// the row of the state at the period's start prints like the others.
+TEST_F(UsingSensDemoFleet, TheTotalsAreThePrintedRowsWithAndWithoutAGeofenceFilter) {
+    const TDemoWeek &week = DemoWeek();
+    int hidden = 0;
+    for (std::size_t i = 0; i < week.Tracks.size(); ++i) {
+        const FleetObject &object = week.Model.Catalogue().Objects[i];
+        SCOPED_TRACE(object.Name.toStdString());
+        if (week.Tracks[i].Rows.empty())
+            continue;
+        const TrackRow &home = week.Tracks[i].Rows.front();
+        const TZone around = TripsFixture::Circle(QStringLiteral("Home"), home.Y, home.X, 3000);
+        for (const TZoneFilterList &filter :
+             {TZoneFilterList{}, TZoneFilterList{{around, TZoneFilter::Inside}},
+              TZoneFilterList{{around, TZoneFilter::Outside}}}) {
+            state.ZoneFilter = filter;
+            ForEachPeriodAndSource(object, [&](TDateTime, TDateTime) {
+                EXPECT_EQ(state.OnCount, printed.OnCount);
+                EXPECT_EQ(state.OffCount, printed.OffCount);
+                EXPECT_NEAR(state.OnDuration, printed.OnDuration, Slack);
+                EXPECT_NEAR(state.OffDuration, printed.OffDuration, Slack);
+                hidden += int(state.Rows.size()) - (printed.OnCount + printed.OffCount);
+            });
+        }
+    }
+    state.ZoneFilter.clear();
+    EXPECT_GT(hidden, 100) << "the filters hide rows";
 }
 
 // With no change in the period the server gives no row, and no row tells

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TDateTime At(int hour, int minute = 0) { return EncodeDate(2024, 3, 5) + EncodeTime(hour, minute, 0); }
@@ -79,27 +81,52 @@ TEST_F(UsingSensPageTest, EveryCodeButTheOnCodeCountsOff) {
 }
 
 // The rows are changes: before the first the source was in the other
-// state, so the totals cover the whole period from its start; with a
-// geofence filter they stay those of the printed rows.
-TEST_F(UsingSensPageTest, TheTimeBeforeTheFirstChangeCountsToTheOtherState) {
+// state. A row of that state at the period's start, at the first change's
+// place, prints and counts like the others, with or without a filter: the
+// totals are always the printed rows, and without a filter they cover the
+// whole period.
+TEST_F(UsingSensPageTest, ARowAtThePeriodsStartHoldsTheOtherState) {
     struct Case {
-        int firstCode;
+        std::vector<int> codes; // of the changes at 08:00 and after
+        QStringList states;     // printed, the period's start first
         const char *on, *off;
     };
-    for (const Case &c : {Case{8, "1 h. 0 min. 0 sec.", "5 h. 0 min. 0 sec."},
-                          Case{9, "5 h. 0 min. 0 sec.", "1 h. 0 min. 0 sec."}}) {
-        SCOPED_TRACE(c.firstCode);
+    for (const Case &c : {Case{{8, 9}, {"off", "on", "off"}, "1 h. 0 min. 0 sec.", "5 h. 0 min. 0 sec."},
+                          Case{{9, 8}, {"on", "off", "on"}, "5 h. 0 min. 0 sec.", "1 h. 0 min. 0 sec."},
+                          Case{{8}, {"off", "on"}, "4 h. 0 min. 0 sec.", "2 h. 0 min. 0 sec."}}) {
+        SCOPED_TRACE(c.states.join(' ').toStdString());
+        state.Rows = {{At(8), c.codes[0], DepotLon, DepotLat, c.codes.size() > 1 ? OneHour : 4 * OneHour}};
+        if (c.codes.size() > 1)
+            state.Rows.push_back({At(9), c.codes[1], AwayLon, AwayLat, 3 * OneHour});
+        AddLeadInRow(state);
+        AddLeadInRow(state); // once is all: the first row is now at the start
+        ASSERT_EQ(state.Rows.size(), c.codes.size() + 1);
+        EXPECT_EQ(state.Rows.front().Time, At(6));
+        EXPECT_EQ(state.Rows.front().X, DepotLon);
+        EXPECT_NE(state.Rows.front().EventId == 8, c.codes[0] == 8);
+        const int ons = int(std::count(c.states.begin(), c.states.end(), "on"));
+        for (const TZoneFilterList &filter :
+             {TZoneFilterList{}, TZoneFilterList{{TripsFixture::Circle("Anywhere", DepotLat, DepotLon, 50000),
+                                                  TZoneFilter::Inside}}}) {
+            state.ZoneFilter = filter;
+            report.PrepareReport();
+            EXPECT_EQ(Texts("Memo21"), c.states);
+            EXPECT_EQ(Totals(), (QStringList{"on", QString::number(ons), c.on, "off",
+                                             QString::number(int(c.states.size()) - ons), c.off}));
+        }
+        // the period's start is where the depot geofence keeps the first change
+        state.ZoneFilter = {{TripsFixture::Circle("Depot", DepotLat, DepotLon, 500), TZoneFilter::Inside}};
+        report.PrepareReport();
+        EXPECT_EQ(Texts("Memo21"), c.states.mid(0, 2));
         state.ZoneFilter.clear();
-        state.Rows = {{At(8), c.firstCode, DepotLon, DepotLat, OneHour},
-                      {At(9), c.firstCode == 8 ? 9 : 8, AwayLon, AwayLat, 3 * OneHour}};
-        report.PrepareReport();
-        EXPECT_EQ(Totals(), (QStringList{"on", "1", c.on, "off", "1", c.off})) << "two hours before 08:00";
-
-        state.ZoneFilter = {{TripsFixture::Circle("Anywhere", DepotLat, DepotLon, 50000), TZoneFilter::Inside}};
-        report.PrepareReport();
-        EXPECT_EQ(Totals(), (QStringList{"on", "1", c.firstCode == 8 ? "1 h. 0 min. 0 sec." : "3 h. 0 min. 0 sec.",
-                                         "off", "1", c.firstCode == 8 ? "3 h. 0 min. 0 sec." : "1 h. 0 min. 0 sec."}));
     }
+
+    state.Rows = {{At(6), 8, DepotLon, DepotLat, OneHour}};
+    AddLeadInRow(state);
+    EXPECT_EQ(state.Rows.size(), 1u) << "a change at the period's start leaves nothing before it";
+    state.Rows.clear();
+    AddLeadInRow(state);
+    EXPECT_TRUE(state.Rows.empty()) << "no change: nothing tells the state";
 }
 
 TEST_F(UsingSensPageTest, OnlyRowsAGeofenceAdmitsPrintAndCount) {

@@ -15,17 +15,25 @@ TEST_F(UsingSensReport, TheEngineListsTheRecordedIgnitionChangesWithTheirTotals)
     const std::vector<FleetEvent> switches = Switches();
     ASSERT_GE(switches.size(), 2u);
     const std::vector<TPrintedUse> rows = Printed();
-    ASSERT_EQ(rows.size(), switches.size());
+    // The first row is the state before the first change, from the period's start.
+    ASSERT_EQ(rows.size(), switches.size() + 1);
+    ASSERT_GT(switches.front().Start, Start());
+    ASSERT_EQ(switches.front().Kind, FleetEventKind::IgnitionOn);
     const QString format = ShortDateFormat() + u' ' + LongTimeFormat();
+    EXPECT_EQ(rows.front().Time, FormatDateTime(format, UTCToLocal(Start())));
+    EXPECT_EQ(rows.front().State, QStringLiteral("Двигатель выключен"));
+    EXPECT_EQ(rows.front().Duration, StateDurationText(switches.front().Start - Start()));
+    EXPECT_EQ(rows.front().Place, rows[1].Place) << "where the first change happened";
     TDateTime onTime = 0;
     int ons = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        const TPrintedUse &row = rows[i + 1];
         const bool on = switches[i].Kind == FleetEventKind::IgnitionOn;
         const TDateTime next = i + 1 < switches.size() ? switches[i + 1].Start : End();
-        EXPECT_EQ(rows[i].Time, FormatDateTime(format, UTCToLocal(switches[i].Start))) << i;
-        EXPECT_EQ(rows[i].State, on ? QStringLiteral("Двигатель включен") : QStringLiteral("Двигатель выключен")) << i;
-        EXPECT_EQ(rows[i].Duration, StateDurationText(next - switches[i].Start)) << i;
-        EXPECT_TRUE(rows[i].Place.startsWith(QStringLiteral("place "))) << rows[i].Place.toStdString();
+        EXPECT_EQ(row.Time, FormatDateTime(format, UTCToLocal(switches[i].Start))) << i;
+        EXPECT_EQ(row.State, on ? QStringLiteral("Двигатель включен") : QStringLiteral("Двигатель выключен")) << i;
+        EXPECT_EQ(row.Duration, StateDurationText(next - switches[i].Start)) << i;
+        EXPECT_TRUE(row.Place.startsWith(QStringLiteral("place "))) << row.Place.toStdString();
         if (on) {
             onTime += next - switches[i].Start;
             ++ons;
@@ -34,7 +42,6 @@ TEST_F(UsingSensReport, TheEngineListsTheRecordedIgnitionChangesWithTheirTotals)
     EXPECT_EQ(Shown("Memo30"), QString::number(ons));
     EXPECT_EQ(Shown("Memo31"), QString::number(int(rows.size()) - ons));
     EXPECT_EQ(Shown("Memo17"), StateDurationText(float(onTime)));
-    ASSERT_GT(switches.front().Start, Start());
     EXPECT_EQ(Shown("Memo18"), StateDurationText(float(End() - Start() - onTime)))
         << "off from the period's start: the two states cover the whole period";
     EXPECT_EQ(Shown("Memo12"), QStringLiteral("Двигатель включен"));
@@ -64,12 +71,15 @@ TEST_F(UsingSensReport, ADepotGeofenceKeepsOnlyTheDepotsChanges) {
         dialog.ZoneFilterCheckBox->setChecked(true);
         dialog.ZonesCheckListBox->item(0)->setCheckState(Qt::Checked);
     });
-    int atDepot = 0;
-    for (const FleetEvent &e : Switches()) {
+    const auto inDepot = [&parked](const FleetEvent &e) {
         const double dy = (e.Lat - parked.Y) * 111320, dx = (e.Lon - parked.X) * 111320 * std::cos(parked.Y * M_PI / 180);
-        atDepot += std::hypot(dx, dy) < 300;
-    }
-    ASSERT_GT(atDepot, 0);
+        return std::hypot(dx, dy) < 300;
+    };
+    int atDepot = 0;
+    for (const FleetEvent &e : Switches())
+        atDepot += inDepot(e);
+    ASSERT_TRUE(inDepot(Switches().front()));
+    ++atDepot; // the row of the period's start, at the first change's place
     ASSERT_LT(atDepot, int(Switches().size()));
     EXPECT_EQ(int(Printed().size()), atDepot);
     EXPECT_EQ(Shown("Memo3"), QStringLiteral("Depot"));
@@ -79,7 +89,7 @@ TEST_F(UsingSensReport, ADepotGeofenceKeepsOnlyTheDepotsChanges) {
 TEST_F(UsingSensReport, TheIgnitionSensorCountsItsReactionAndAStopEndsTheRead) {
     Open(QStringLiteral("Зажигание"));
     const std::vector<TPrintedUse> rows = Printed();
-    ASSERT_EQ(rows.size(), Switches().size());
+    ASSERT_EQ(rows.size(), Switches().size() + 1) << "the period's start, then the changes";
     // Its REACTION_0, the ignition switched on, is the state counted "on".
     EXPECT_EQ(Form().OnEventCode, IgnitionOnReaction);
     EXPECT_EQ(Shown("Memo12"), QStringLiteral("Зажигание включено"));
