@@ -25,7 +25,7 @@ float TPointPreprocessor::DistanceSpeed(TDateTime elapsed, double distance) {
 }
 
 TPreparedPoint TPointPreprocessor::Next(TTrackPoint &p) {
-    const auto keepPosition = [&p](const TPosition &position) {
+    const auto keepPosition = [&p](const TTrackPosition &position) {
         p.O_X = float(position.Lon);
         p.O_Y = float(position.Lat);
         p.O_H = float(position.Height);
@@ -43,7 +43,7 @@ TPreparedPoint TPointPreprocessor::Next(TTrackPoint &p) {
         if (previous_.Lon == 0)
             previous_ = {p.O_X, p.O_Y, p.O_H};
         else
-            keepPosition(previous_);
+            keepPosition(bridge_.Place(p, previous_, previousTime_).value_or(previous_));
     }
     TPreparedPoint prepared;
     prepared.PreviousTime = previousTime_;

@@ -5,6 +5,9 @@
 #include "workstation/core/ObjectRecord.h"
 #include "workstation/core/Smoothers.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/reports/framework/FixLossBridge.h"
+
+#include <span>
 
 // What the trips and loading reports learn of one point before their
 // parking/trip machines see it.
@@ -24,8 +27,8 @@ enum class TFirstPointMotion { RecordedSpeed, Standing };
 // The point preprocessing that every trips-family report shares, fed one
 // point at a time in load order. Power loss (with the object's voltage
 // check) zeroes the point's speed, and it and invalid navigation keep the
-// previous position, so neither adds distance: the point is changed in
-// place. The distance honours the map's height option and the object's
+// previous position, so neither adds distance (unless a loss of fix is
+// bridged, below): the point is changed in place. The distance honours the map's height option and the object's
 // odometer coefficient.
 class TPointPreprocessor {
 public:
@@ -38,16 +41,17 @@ public:
     TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight,
                        TFirstPointMotion first = TFirstPointMotion::RecordedSpeed);
 
+    // The points about to be fed, in that order: a loss of fix that the
+    // vehicle drove through is bridged (TFixLossBridge). The passes that
+    // split a track into stays and movements ask for it; otherwise a lost
+    // fix holds the last position.
+    void BridgeFixLosses(std::span<const TTrackPoint> track) { bridge_ = TFixLossBridge(track); }
+
     TPreparedPoint Next(TTrackPoint &p);
 
     const TMotionRule &Rule() const { return rule_; }
 
 private:
-    struct TPosition {
-        double Lon = 0;
-        double Lat = 0;
-        double Height = 0;
-    };
     float DistanceSpeed(TDateTime elapsed, double distance);
 
     const TMotionRule rule_;
@@ -58,7 +62,8 @@ private:
     TSmoother smoother_;
     TMotionSpeed motionSpeed_;
     float lastDistanceSpeed_ = 0;
-    TPosition previous_;
+    TFixLossBridge bridge_;
+    TTrackPosition previous_;
     TDateTime previousTime_ = 0;
     TDateTime lastFastTime_ = 0;
 };

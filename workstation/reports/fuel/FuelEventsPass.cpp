@@ -126,7 +126,9 @@ public:
           system_(options.FuelSystem != 0 ? 1 : 0), riseLimit_(float(FuelSysChargeLimit(object, system_))),
           dropLimit_(-float(FuelSysDischargeLimit(object, system_))), detector_(DetectorSettings()),
           preprocessor_(object, MotionRule(), options.HeightOption, TFirstPointMotion::Standing),
-          phases_(object, points, system_, options.From), engine_(result.EngineVoltage, options.From) {}
+          phases_(object, points, system_, options.From), engine_(result.EngineVoltage, options.From) {
+        preprocessor_.BridgeFixLosses(points);
+    }
 
     void Run() {
         DebugLog(QStringLiteral("###UseFilter=%1").arg(int(preprocessor_.Rule().CheckVoltage)));

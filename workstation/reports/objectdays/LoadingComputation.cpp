@@ -269,6 +269,7 @@ TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object,
     if (!object)
         return {};
     TPointPreprocessor preprocessor(*object, useHeight);
+    preprocessor.BridgeFixLosses(points);
     TLoadingPass pass(*object, from, nowLocal);
     for (TTrackPoint &p : points)
         pass.Step(p, preprocessor.Next(p));
@@ -282,6 +283,7 @@ TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object
     if (!object)
         return row;
     TPointPreprocessor preprocessor(*object, useHeight);
+    preprocessor.BridgeFixLosses(points);
     TLoadingMachine machine(*object, dayFrom);
     TMinuteTest minutes;
     for (TTrackPoint &p : points) {

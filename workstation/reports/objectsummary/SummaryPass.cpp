@@ -95,7 +95,9 @@ public:
         : object_(object), points_(points), options_(options), hasLevelSensor_(object.Sensors.count(LevelSensor) != 0),
           preprocessor_(object, options.HeightOption, false, TFirstPointMotion::Standing), detector_(LevelSettings(object)),
           engine_(0.8f * float(object.Voltage), options.From),
-          machine_(object, points, options.From, values_, options.Rules == TSummaryRules::Day) {}
+          machine_(object, points, options.From, values_, options.Rules == TSummaryRules::Day) {
+        preprocessor_.BridgeFixLosses(points);
+    }
 
     TSummaryValues Run() {
         for (std::size_t i = 0; i < points_.size(); ++i)

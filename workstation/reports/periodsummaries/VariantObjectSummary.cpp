@@ -71,7 +71,9 @@ public:
     TVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options)
         : object_(object), points_(points), options_(options), preprocessor_(object, options.HeightOption, false, TFirstPointMotion::Standing),
           detector_(LevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
-          motion_(object, points, options.From, ObjectOptionBit9(object)) {}
+          motion_(object, points, options.From, ObjectOptionBit9(object)) {
+        preprocessor_.BridgeFixLosses(points);
+    }
 
     TVariantRow Run() {
         for (std::size_t i = 0; i < points_.size(); ++i)

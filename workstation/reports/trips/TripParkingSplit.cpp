@@ -148,6 +148,7 @@ TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateT
     TTrackSplit result;
     TSplitMachine machine(object, periodStart, periodEnd, mode);
     TPointPreprocessor preprocessor(object, useHeight, mode == TSplitMode::Detail);
+    preprocessor.BridgeFixLosses(points);
     TDateTime lastTime = 0;
     for (TTrackPoint &p : points) {
         if (float(result.MaxSpeed) < p.O_VEL)

@@ -53,7 +53,8 @@ enum class TSplitMode { Standard, Detail, Waybill };
 // object's MinStay, a trip's movement more than its MinRun. The points are
 // changed in place: power loss (with the object's voltage check) zeroes the
 // speed, and it and invalid navigation keep the previous position, so
-// neither adds distance.
+// neither adds distance, except where the vehicle drove through a lost fix
+// (TFixLossBridge): its points then lie on the way, in its movement.
 TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
                        TDateTime periodEnd, bool useHeight, TSplitMode mode = TSplitMode::Standard);
 

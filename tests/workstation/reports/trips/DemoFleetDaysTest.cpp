@@ -1,13 +1,15 @@
 // The loading and workload computations over the demo fleet's two weeks, as
 // a dispatcher gets them the afternoon after they were generated: every
 // object-day adds up to the part of the day that has passed, every total to
-// its rows, and parked vehicles keep their engines running only briefly.
+// its rows, and parked vehicles keep their engines running only briefly;
+// and the trips over them, which agree with those and the fleet summary.
 
 #include "tests/standin/FleetTestSupport.h"
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/objectdays/LoadingComputation.h"
+#include "workstation/reports/objectsummary/SummaryPass.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
 #include "workstation/reports/objectdays/WorkloadRows.h"
 
@@ -169,21 +171,19 @@ TEST_F(DemoFleetDays, LoadingAndWorkloadGiveEachObjectDayTheSameRun) {
 // A trip's run begins with the step to its first moving point, its time at
 // that point, and the run is scaled by the object's odometer coefficient:
 // over its time from the point before and unscaled, no trip averages faster
-// than its highest speed, unless its first point follows a lost fix. A
-// tracker that loses its fix while driving holds its last position and knows
-// no speed: its points read as a stop there, longer ones as a parking, and
-// the first fix after it opens a trip whose run begins with the whole way
-// driven meanwhile.
-TEST_F(DemoFleetDays, OnlyATripThatFollowsALostFixAveragesFasterThanItsTopSpeed) {
+// than its highest speed, not even one through a lost fix, which the demo
+// trackers suffer while driving now and then.
+TEST_F(DemoFleetDays, NoTripAveragesFasterThanItsTopSpeed) {
     const TWorkloadPeriod period = Period();
     const TDateTime from = period.PeriodFrom();
     const TDateTime to = period.DayTo(period.DayCount - 1) - 1.0 / MSecsPerDay;
-    int trips = 0, afterLostFix = 0;
+    int trips = 0, lostFixes = 0;
     for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
         const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
         SCOPED_TRACE(fleetObject.Name.toStdString());
         const TSMovePoint object = ObjectRecord(fleetObject);
         TTrackPointSet points = Points(i, from, to);
+        lostFixes += int(EventsOf(Track(i), FleetEventKind::InvalidFixes).size());
         const std::vector<TrackRow> rows = RowsBetween(Track(i), from, to);
         for (const TTripInterval &trip : SplitTrack(points, object, from, to, false).Intervals) {
             if (trip.Type != ptTrip || trip.End <= trip.Begin)
@@ -197,14 +197,54 @@ TEST_F(DemoFleetDays, OnlyATripThatFollowsALostFixAveragesFasterThanItsTopSpeed)
             ASSERT_NE(first, rows.begin());
             const TDateTime before = std::prev(first)->RegTime;
             const double average = trip.RunMetres / object.OdoCoeff / ((trip.End - before) * 24000.0);
-            if (average <= trip.MaxSpeed)
-                continue;
-            EXPECT_EQ(std::prev(first)->Nav, 0) << average << " km/h, highest " << trip.MaxSpeed;
-            ++afterLostFix;
+            EXPECT_LE(average, trip.MaxSpeed) << trip.RunMetres << " m";
         }
     }
     EXPECT_GT(trips, 1000);
-    RecordProperty("TripsAfterALostFix", afterLostFix);
+    EXPECT_GT(lostFixes, 20);
+}
+
+// Every report that splits a track into stays and movements reads the same
+// run of each object over the two weeks: the trips, the loading days, the
+// workload's object-days and the fleet summary.
+TEST_F(DemoFleetDays, TripsLoadingWorkloadAndTheFleetSummaryAgreeOnEachObjectsRun) {
+    const TWorkloadPeriod period = Period();
+    const TDateTime from = period.PeriodFrom();
+    const TDateTime to = period.DayTo(period.DayCount - 1) - 1.0 / MSecsPerDay;
+    const auto km = [&](std::size_t i, auto compute) {
+        TTrackPointSet points = Points(i, from, to);
+        return compute(points);
+    };
+    for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
+        const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
+        SCOPED_TRACE(fleetObject.Name.toStdString());
+        const TSMovePoint object = ObjectRecord(fleetObject);
+        const double trips = km(i, [&](TTrackPointSet &points) {
+            double metres = 0;
+            for (const TTripInterval &trip : SplitTrack(points, object, from, to, false).Intervals)
+                metres += trip.RunMetres;
+            return metres * 0.001;
+        });
+        const double loading = km(i, [&](TTrackPointSet &points) {
+            double sum = 0;
+            for (const TLoadingDayRow &day : ComputeLoading(points, &object, from, to, NowLocal(), false).Days)
+                sum += day.MOVER2;
+            return sum;
+        });
+        double workload = 0;
+        for (int day = 0; day < period.DayCount; ++day) {
+            TTrackPointSet points = Points(i, period.DayFrom(day), period.DayTo(day));
+            workload +=
+                ComputeObjectDay(points, &object, period.DayFrom(day), period.DayTo(day), NowLocal(), false).RowRun *
+                0.001;
+        }
+        const double summary = km(i, [&](TTrackPointSet &points) {
+            return RunSummaryPass(object, points, {from, to, false, TSummaryRules::Period}).ResultSet.RUN;
+        });
+        EXPECT_NEAR(loading, trips, 1e-6);
+        EXPECT_NEAR(workload, trips, 1e-6);
+        EXPECT_NEAR(summary, trips, 1e-6);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -105,17 +106,20 @@ TEST(TripParkingSplit, EndingParkedEndsAtTheLastPoint) {
     EXPECT_GT(report.Rows[1].RUN, 5.8);
 }
 
-// A bad point in mid-trip, far off the track, holds the previous position.
-TEST(TripParkingSplit, PowerLossAndInvalidNavigationHoldThePosition) {
+// A bad point in mid-trip, far off the track: at a power loss it holds the
+// previous position; without a fix it lies between the fixes around it, as
+// the vehicle drove on.
+TEST(TripParkingSplit, PowerLossHoldsThePositionAndALostFixLiesOnTheWay) {
     struct Case {
         const char *name;
         quint16 options;
         float pow;
         quint16 flags;
         float heldSpeed;
+        bool onTheWay;
     };
-    for (const Case &c : {Case{"power loss", ooCheckVoltage, 5.0f, tpNavValid, 0.0f},
-                          Case{"invalid navigation", 0, 13.0f, 0, 36.0f}}) {
+    for (const Case &c : {Case{"power loss", ooCheckVoltage, 5.0f, tpNavValid, 0.0f, false},
+                          Case{"invalid navigation", 0, 13.0f, 0, 36.0f, true}}) {
         SCOPED_TRACE(c.name);
         TSMovePoint object = Object();
         object.Options = c.options;
@@ -127,15 +131,67 @@ TEST(TripParkingSplit, PowerLossAndInvalidNavigationHoldThePosition) {
         track.Stand(600).Move(600).Stand(600);
         TTrackPoint &bad = track.Points[90];
         const float held = track.Points[89].O_X;
+        const float between = (held + track.Points[91].O_X) / 2;
         bad.O_X += 0.05f;
         bad.O_POW = c.pow;
         bad.Flags = c.flags;
         const TTripObjectReport report = Build(track, 3600, object);
         ASSERT_EQ(report.Rows.size(), 3u);
-        EXPECT_EQ(track.Points[90].O_X, held);
+        EXPECT_NEAR(track.Points[90].O_X, c.onTheWay ? between : held, 1e-6);
         EXPECT_EQ(track.Points[90].O_VEL, c.heldSpeed);
         // the held point's 10 s add nothing, the step after it covers both
         EXPECT_NEAR(report.Rows[1].RUN, cleanRun, 0.001);
+    }
+}
+
+// A tracker that loses its fix holds its last position and records no speed.
+// Where the first fix after it lies out of reach of that position the
+// vehicle drove on meanwhile, and the split comes out as without the loss;
+// where it lies within reach, or the tracker held no position at all, the
+// vehicle stood and keeps its parking.
+TEST(TripParkingSplit, ALostFixIsAParkingOnlyWhereTheVehicleStood) {
+    struct Case {
+        const char *name;
+        double lostFrom, lostTo; // seconds
+        bool zeroPosition;
+        double fixOffMetres; // the first fix after the loss, east of its true place
+    };
+    const auto track = [] {
+        TTrack made;
+        made.Stand(600).Move(1200).Stand(1800).Move(600).Stand(600);
+        return made;
+    };
+    for (const Case &c : {Case{"drove through four minutes", 900, 1140, false, 0},
+                          Case{"drove through a cold start", 900, 1140, true, 0},
+                          Case{"stood twenty minutes", 2100, 3300, false, 60},
+                          Case{"stood through a cold start", 2100, 3300, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        TTrack clean = track();
+        const TTripObjectReport expected = Build(clean, 5400);
+        TTrack spoiled = track();
+        const auto lost = [&c](const TTrackPoint &p) {
+            return Seconds(p.REG_TIME) >= c.lostFrom && Seconds(p.REG_TIME) <= c.lostTo;
+        };
+        const auto lossBegin = std::find_if(spoiled.Points.begin(), spoiled.Points.end(), lost);
+        const auto firstFix = std::find_if_not(lossBegin, spoiled.Points.end(), lost);
+        const float heldLon = std::prev(lossBegin)->O_X;
+        for (auto p = lossBegin; p != firstFix; ++p) {
+            p->Flags = 0;
+            p->O_VEL = 0;
+            p->O_X = c.zeroPosition ? 0 : heldLon;
+            p->O_Y = c.zeroPosition ? 0 : float(Lat);
+        }
+        firstFix->O_X += float(c.fixOffMetres * MetreLon);
+        const TTripObjectReport report = Build(spoiled, 5400);
+        ASSERT_EQ(report.Rows.size(), expected.Rows.size());
+        for (std::size_t i = 0; i < report.Rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TTripRow &row = report.Rows[i];
+            EXPECT_EQ(row.PTYPE, expected.Rows[i].PTYPE);
+            EXPECT_NEAR(Seconds(row.BEGINTIME), Seconds(expected.Rows[i].BEGINTIME), 0.01);
+            EXPECT_NEAR(Seconds(row.ENDTIME), Seconds(expected.Rows[i].ENDTIME), 0.01);
+            EXPECT_NEAR(row.RUN, expected.Rows[i].RUN, 0.005);
+        }
     }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/core/TrackRecords.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+// A place of a track point: degrees and metres.
+struct TTrackPosition {
+    double Lon = 0;
+    double Lat = 0;
+    double Height = 0;
+};
+
+// Where the points of a lost fix were. A tracker that loses its fix holds
+// its last position and knows no speed. When the first fix after the loss
+// lies within Reach of the held position, the vehicle stood, as in a garage,
+// and the points keep it. Otherwise the vehicle drove on meanwhile: each
+// point takes the place between the held position and that fix in
+// proportion to its time, so that the way driven and the time it took stay
+// together in one movement instead of a stop followed by a leap.
+class TFixLossBridge {
+public:
+    static constexpr double Reach = 100; // metres
+
+    // track: the points the caller walks, in that order; none bridges nothing.
+    explicit TFixLossBridge(std::span<const TTrackPoint> track = {}) : track_(track) {}
+
+    // The place of p, a point of the track without a fix, given the held
+    // position and the time of the point it was held from. None: p keeps
+    // the held position.
+    std::optional<TTrackPosition> Place(const TTrackPoint &p, const TTrackPosition &held, TDateTime heldTime);
+
+private:
+    void BeginLoss(std::size_t index, const TTrackPosition &held, TDateTime heldTime);
+
+    std::span<const TTrackPoint> track_;
+    // The loss in hand: points [lossBegin_, lossEnd_), lossEnd_ the first fix after it.
+    std::size_t lossBegin_ = 0;
+    std::size_t lossEnd_ = 0;
+    bool bridged_ = false;
+    TTrackPosition from_;
+    TTrackPosition to_;
+    TDateTime fromTime_ = 0;
+    TDateTime toTime_ = 0;
+};
