@@ -22,3 +22,27 @@ QString ChooserTexts::LoginFailed(qint32 errorCode, const QString &errorText, co
         return QStringLiteral("Ошибка:\n") + errorText;
     }
 }
+
+QString ChooserTexts::LivePortFailed(const QString &host, quint16 port, const QString &reason) {
+    return QStringLiteral("Ошибка при подключении к порту TCP %1 сервера '%2': %3!\n"
+                          "Это «Порт связи с сервером» из настроек рабочего места. Проверьте, принимает ли сервер "
+                          "подключения на этом порту, не заблокирован ли порт межсетевым экраном, настроен ли проброс "
+                          "порта в маршрутизаторе.")
+        .arg(port)
+        .arg(host, reason);
+}
+
+QString ChooserTexts::ConnectFailure(QAbstractSocket::SocketError error, const QString &systemText, int timeoutMs) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("подключение отвергнуто, порт закрыт");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("сервер с таким именем не найден");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("нет ответа за %1 с").arg(timeoutMs / 1000.0);
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("сеть недоступна");
+    default:
+        return systemText;
+    }
+}

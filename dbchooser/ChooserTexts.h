@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QString>
 
 // The window's fixed Russian texts; they are not translated.
@@ -26,9 +27,12 @@ inline const QString NotSavedNoDatabase = QStringLiteral("Настройки н�
 inline const QString TestNeedsServer = QStringLiteral("Указан неверный параметр! Введите имя сервера или его IP!");
 inline const QString TestPassed =
     QStringLiteral("Тест на подключение к базе успешно пройден! Можно сохранить настройки.");
-inline const QString LivePortFailed = QStringLiteral(
-    "Ошибка при подключении к порту TCP 1090! Проверьте, на заблокирован ли он брандмауэром Windows, межсетевым "
-    "экраном, настроен ли проброс порта в маршрутизаторе.");
+
+// The live-data port of `host` did not take the connection, for `reason`.
+QString LivePortFailed(const QString &host, quint16 port, const QString &reason);
+// Why a connection was not made: the usual failures in words, any other in
+// the system's own.
+QString ConnectFailure(QAbstractSocket::SocketError error, const QString &systemText, int timeoutMs);
 
 // What a failed database login of the connection test tells the user, by
 // the first error code of the database client.

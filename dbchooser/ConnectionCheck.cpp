@@ -14,12 +14,14 @@ QString HostOf(const QString &serverPart) { return serverPart.section(u'/', 0, 0
 
 } // namespace
 
-bool CanConnectTcp(const QString &host, quint16 port, int timeoutMs) {
+QString TcpConnectFailure(const QString &host, quint16 port, int timeoutMs) {
     QTcpSocket socket;
     socket.connectToHost(host, port);
-    const bool connected = socket.waitForConnected(timeoutMs);
-    socket.abort();
-    return connected;
+    if (socket.waitForConnected(timeoutMs)) {
+        socket.abort();
+        return {};
+    }
+    return ChooserTexts::ConnectFailure(socket.error(), socket.errorString(), timeoutMs);
 }
 
 ConnectionCheck::ConnectionCheck(std::shared_ptr<const DatabaseLogin> login, quint16 liveDataPort,
@@ -32,8 +34,8 @@ QString ConnectionCheck::Run(const QString &server, const QString &database) con
     if (!login.Succeeded)
         return ChooserTexts::LoginFailed(login.ErrorCode, login.ErrorText, server, database);
     const QString host = HostOf(ConnectionText::Split(databaseName).Server);
-    return CanConnectTcp(host, liveDataPort_, connectTimeoutMs_) ? ChooserTexts::TestPassed
-                                                                   : ChooserTexts::LivePortFailed;
+    const QString failure = TcpConnectFailure(host, liveDataPort_, connectTimeoutMs_);
+    return failure.isEmpty() ? ChooserTexts::TestPassed : ChooserTexts::LivePortFailed(host, liveDataPort_, failure);
 }
 
 QFuture<QString> ConnectionCheck::Start(const QString &server, const QString &database) const {

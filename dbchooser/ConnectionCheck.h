@@ -20,15 +20,13 @@ public:
 };
 
 // The connection test of the window: a login to the database, then a plain
-// TCP connect to the server's live-data port. It runs off the UI thread and
+// TCP connect to the server's live-data port (the one the workstation's
+// options name, LivePortSetting). It runs off the UI thread and
 // every step is bounded by the client's own time-outs, so the window stays
 // responsive whatever the network does.
 class ConnectionCheck {
 public:
-    static constexpr quint16 LiveDataPort = 1090;
-
-    explicit ConnectionCheck(std::shared_ptr<const DatabaseLogin> login, quint16 liveDataPort = LiveDataPort,
-                             int connectTimeoutMs = 5000);
+    ConnectionCheck(std::shared_ptr<const DatabaseLogin> login, quint16 liveDataPort, int connectTimeoutMs = 5000);
 
     // The message that tells the user the outcome.
     QString Run(const QString &server, const QString &database) const;
@@ -41,5 +39,6 @@ private:
     int connectTimeoutMs_;
 };
 
-// Whether a TCP connection to host:port opens within the time-out.
-bool CanConnectTcp(const QString &host, quint16 port, int timeoutMs);
+// Why a TCP connection to host:port did not open within the time-out; empty
+// when it opened.
+QString TcpConnectFailure(const QString &host, quint16 port, int timeoutMs);

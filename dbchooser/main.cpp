@@ -1,5 +1,6 @@
 #include "dbchooser/ChooserTexts.h"
 #include "dbchooser/FirebirdLogin.h"
+#include "dbchooser/LivePortSetting.h"
 #include "dbchooser/Main.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ServiceSettings.h"
@@ -19,7 +20,7 @@ int main(int argc, char **argv) {
     DbConnection::SetDefaultConnectTimeout(service.ConnectTimeout());
     const DbAccount account = service.Workstation();
     TForm1 form(commandLine, settingsPath,
-                std::make_shared<ConnectionCheck>(std::make_shared<FirebirdLogin>(account)));
+                std::make_shared<ConnectionCheck>(std::make_shared<FirebirdLogin>(account), LivePortSetting::Read()));
     KeepQuitOnSignals(form, quitOnSignals);
     form.show();
     return application.exec();

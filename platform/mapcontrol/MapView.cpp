@@ -53,7 +53,7 @@ void TMapView::ZoomAbout(double px, double py, int level) {
     SetCentre(x - (px - m_width / 2.0) * m_resolution, y + (py - m_height / 2.0) * m_resolution);
 }
 
-bool TMapView::FitBox(const TExtents &box) {
+bool TMapView::FitBox(const TExtents &box, int deepestLevel) {
     const double width = std::fabs(box.Width()), height = std::fabs(box.Height());
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
         return false;
@@ -63,7 +63,7 @@ bool TMapView::FitBox(const TExtents &box) {
         const double resolution = Resolution(level) * (1 + 1e-9);
         return width <= m_width * resolution && height <= m_height * resolution;
     };
-    int level = MaxLevel;
+    int level = std::clamp(deepestLevel, MinLevel, MaxLevel);
     while (level > MinLevel && !fits(level))
         --level;
     SetLevel(level);

@@ -53,10 +53,10 @@ public:
     // The level changes and the projected point under the pixel stays there
     // (unless the centre must be pulled back into the square).
     void ZoomAbout(double px, double py, int level);
-    // Shows the box whole at the largest level it fits, centred on it. A box
-    // with a non-finite bound or without area leaves the view unchanged and
-    // gives false.
-    bool FitBox(const TExtents &box);
+    // Shows the box whole at the largest level it fits, but none deeper than
+    // `deepestLevel`, centred on it. A box with a non-finite bound or without
+    // area leaves the view unchanged and gives false.
+    bool FitBox(const TExtents &box, int deepestLevel = MaxLevel);
 
     // A view of any scale between two levels; only for the zoom animation.
     static TMapView Between(const TMapView &from, const TMapView &to, double t);

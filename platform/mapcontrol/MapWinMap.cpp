@@ -100,9 +100,9 @@ void TMapWinMap::ApplyView(const TMapView &view, bool animate) {
 
 TExtents TMapWinMap::Extents() const { return View().Extents(); }
 
-bool TMapWinMap::SetExtents(const TExtents &box) {
+bool TMapWinMap::SetExtents(const TExtents &box, int deepestLevel) {
     TMapView view = View();
-    if (!view.FitBox(box))
+    if (!view.FitBox(box, deepestLevel))
         return false;
     ApplyView(view, false);
     return true;

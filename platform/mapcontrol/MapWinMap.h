@@ -59,9 +59,10 @@ public:
 
     // ---- the view
     TExtents Extents() const;
-    // Shown whole at the largest tile level it fits, centred on it; a box
-    // without area or with a non-finite bound changes nothing (false).
-    bool SetExtents(const TExtents &box);
+    // Shown whole at the largest tile level it fits, none deeper than
+    // `deepestLevel`, centred on it; a box without area or with a non-finite
+    // bound changes nothing (false).
+    bool SetExtents(const TExtents &box, int deepestLevel = TMapView::MaxLevel);
     TGeoExtents GeographicExtents() const;
     double Latitude() const;
     double Longitude() const;

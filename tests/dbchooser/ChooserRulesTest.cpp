@@ -59,13 +59,41 @@ TEST(ConnectionCheckTest, AfterTheLoginTheLivePortOfTheSameHostDecides) {
     const quint16 open = ListeningPort(live);
     const quint16 closed = ClosedPort();
     auto login = std::make_shared<FakeLogin>();
+    const QString refused = ChooserTexts::ConnectFailure(QAbstractSocket::ConnectionRefusedError, {}, 5000);
     // The database server's own port is no part of the live-data host.
-    for (const char *server : {"127.0.0.1", "127.0.0.1/3051", "localhost"}) {
+    const std::pair<const char *, const char *> servers[] = {
+        {"127.0.0.1", "127.0.0.1"}, {"127.0.0.1/3051", "127.0.0.1"}, {"localhost", "localhost"}};
+    for (const auto &[server, host] : servers) {
         SCOPED_TRACE(server);
         EXPECT_EQ(ConnectionCheck(login, open).Run(server, "c:\\base.fdb"), ChooserTexts::TestPassed);
-        EXPECT_EQ(ConnectionCheck(login, closed).Run(server, "c:\\base.fdb"), ChooserTexts::LivePortFailed);
+        EXPECT_EQ(ConnectionCheck(login, closed).Run(server, "c:\\base.fdb"),
+                  ChooserTexts::LivePortFailed(host, closed, refused));
     }
-    EXPECT_EQ(ConnectionCheck(login, open).Run("no-such-host.invalid", "base"), ChooserTexts::LivePortFailed);
+    EXPECT_EQ(ConnectionCheck(login, open).Run("no-such-host.invalid", "base"),
+              ChooserTexts::LivePortFailed("no-such-host.invalid", open,
+                                           ChooserTexts::ConnectFailure(QAbstractSocket::HostNotFoundError, {}, 5000)));
+}
+
+// The message names the host, the port and why; a failure without words of
+// its own keeps the system's text.
+TEST(ChooserTextsTest, ALivePortFailureNamesHostPortAndReason) {
+    EXPECT_EQ(ChooserTexts::LivePortFailed("10.0.0.7", 1490, "подключение отвергнуто, порт закрыт"),
+              "Ошибка при подключении к порту TCP 1490 сервера '10.0.0.7': подключение отвергнуто, порт закрыт!\n"
+              "Это «Порт связи с сервером» из настроек рабочего места. Проверьте, принимает ли сервер подключения "
+              "на этом порту, не заблокирован ли порт межсетевым экраном, настроен ли проброс порта в "
+              "маршрутизаторе.");
+    const struct {
+        QAbstractSocket::SocketError error;
+        const char *reason;
+    } cases[] = {
+        {QAbstractSocket::ConnectionRefusedError, "подключение отвергнуто, порт закрыт"},
+        {QAbstractSocket::HostNotFoundError, "сервер с таким именем не найден"},
+        {QAbstractSocket::SocketTimeoutError, "нет ответа за 5 с"},
+        {QAbstractSocket::NetworkError, "сеть недоступна"},
+        {QAbstractSocket::SocketAccessError, "Permission denied"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChooserTexts::ConnectFailure(c.error, "Permission denied", 5000), c.reason) << c.error;
 }
 
 TEST(ConnectionCheckTest, StartRunsOnAWorkerThread) {

@@ -184,9 +184,21 @@ double RelativeLuminance(TColor color) {
 } // namespace
 
 TColor ReadableTextColor(TColor chosen, TColor background) {
-    const double a = RelativeLuminance(chosen), b = RelativeLuminance(background);
-    const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-    return ratio >= 3.0 ? chosen : ContrastColor(background);
+    const double ground = RelativeLuminance(background);
+    const auto ratio = [ground](TColor text) {
+        const double a = RelativeLuminance(text);
+        return (std::max(a, ground) + 0.05) / (std::min(a, ground) + 0.05);
+    };
+    constexpr double Readable = 3.0;
+    if (ratio(chosen) >= Readable)
+        return chosen;
+    // A mid-tone background can turn its contrast colour into a third colour
+    // (red on a middle blue) that reads no better.
+    const TColor contrast = ContrastColor(background);
+    if (ratio(contrast) >= Readable)
+        return contrast;
+    constexpr TColor Black = 0x000000, White = 0xFFFFFF;
+    return ratio(Black) >= ratio(White) ? Black : White;
 }
 
 QColor ToQColor(TColor color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }

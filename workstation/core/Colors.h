@@ -16,7 +16,8 @@ TColor ContrastColor(TColor color);
 
 // The text colour chosen for a background where it reads (a contrast ratio of
 // at least 3 : 1 by the colours' relative luminance), else ContrastColor of
-// the background: a colour picked on a dark skin stays readable on a light one.
+// the background where that reads, else black or white, whichever reads
+// better: a colour picked on a dark skin stays readable on a light one.
 TColor ReadableTextColor(TColor chosen, TColor background);
 
 // A record colour (0x00BBGGRR, no palette bit) as Qt's and back.

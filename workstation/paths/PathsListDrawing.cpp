@@ -1,5 +1,7 @@
 // The rows of the paths list: background, the load's progress under the
-// caption, the period in yellow (where it reads on the skin's colours), the visibility mark and the colour sample.
+// caption, the caption (a failed load's in red) and the period in yellow,
+// each in its colour where that reads on the skin's colours, else in one that
+// does, the visibility mark and the colour sample.
 #include "workstation/paths/PathsList.h"
 
 #include "workstation/core/Colors.h"
@@ -11,6 +13,7 @@ namespace {
 
 constexpr TColor ProgressColor = 0xA3F75E;
 constexpr TColor PeriodColor = 0x00FFFF;
+constexpr TColor FailedColor = 0x0000FF;
 constexpr int ProgressReserve = 35;
 
 // The state images: 1 a hidden path, 2 a shown one.
@@ -54,9 +57,9 @@ void TRequestListView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
     const bool selected = row->isSelected();
     const QColor highlight = HighlightColor ? HighlightColor() : palette().color(QPalette::Highlight);
     const QColor background = selected ? highlight : (EditColor ? EditColor() : palette().color(QPalette::Base));
-    QColor textColor = selected ? ToQColor(ContrastColor(FromQColor(highlight))) : palette().color(QPalette::Text);
+    TColor textColor = selected ? ContrastColor(FromQColor(highlight)) : FromQColor(palette().color(QPalette::Text));
     if (path && path->LoadFailed)
-        textColor = Qt::red;
+        textColor = FailedColor;
     painter->fillRect(rect, background);
 
     const int width0 = columnWidth(0);
@@ -66,7 +69,7 @@ void TRequestListView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
         bar.setRight(bar.left() + int((width0 - ProgressReserve) * path->Percent.load() * 0.01));
         painter->fillRect(bar, ToQColor(ProgressColor));
     }
-    painter->setPen(textColor);
+    painter->setPen(ToQColor(ReadableTextColor(textColor, FromQColor(background))));
     painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                       row->text(0));
 

@@ -52,6 +52,12 @@ QString TimeText(TDateTime local) {
     return ToQDateTime(local).toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
 }
 
+QString ReadoutText(TDateTime local, const TTrackPointSet &points) {
+    if (points.empty())
+        return QString();
+    return TimeText(std::clamp(local, UTCToLocal(points.front().REG_TIME), UTCToLocal(points.back().REG_TIME)));
+}
+
 QString EventLineText(const TInterestPoint &event, const TTrackContainer &path) {
     const QString time = TimeText(UTCToLocal(event.StartTime));
     switch (event.Kind) {

@@ -42,4 +42,9 @@ TEventMarks MarkEvents(const TInterestPointList &events, TDateTime pointTime, in
 // "dd.mm.yy hh:nn:ss" of a local time.
 QString TimeText(TDateTime local);
 
+// The read-out of the chart's time under the mouse (local): held to the
+// path's period, since the chart's margins lie before its first point and
+// after its last; empty for a path without points.
+QString ReadoutText(TDateTime local, const TTrackPointSet &points);
+
 } // namespace PlaybackSteps

@@ -188,7 +188,8 @@ void TSimForm::DrawCurrentLine(QPainter &painter) {
 }
 
 void TSimForm::ShowReadout(int pixel) {
-    Panel9->setText(PlaybackSteps::TimeText(SimChart->PixelToTime(pixel)));
+    static const TTrackPointSet none;
+    Panel9->setText(PlaybackSteps::ReadoutText(SimChart->PixelToTime(pixel), path_ ? path_->Points : none));
 }
 
 void TSimForm::RefreshAfterStandingStep() {

@@ -100,6 +100,27 @@ TEST(MapView, FitBoxSnapsToTheLargestLevelThatHoldsTheBox) {
     }
 }
 
+// A box smaller than the view at the deepest level asked for is shown at
+// that level, centred on it; a larger one as ever.
+TEST(MapView, FitBoxGoesNoDeeperThanAsked) {
+    const struct {
+        TExtents box;
+        int deepest, level;
+    } cases[] = {
+        {{4180000, 7500000, 4180003, 7500002}, 18, 18},
+        {{4180000, 7500000, 4180003, 7500002}, 25, TMapView::MaxLevel},
+        {{4180000, 7500000, 4180003, 7500002}, -1, TMapView::MinLevel},
+        {{4180000, 7500000, 4190000, 7510000}, 18, 13},
+    };
+    for (const auto &c : cases) {
+        TMapView view = MakeView(5, 800, 600);
+        ASSERT_TRUE(view.FitBox(c.box, c.deepest));
+        EXPECT_EQ(view.Level(), c.level) << c.deepest;
+        EXPECT_NEAR(view.CentreX(), (c.box.xMin + c.box.xMax) / 2, 1e-6);
+        EXPECT_NEAR(view.CentreY(), (c.box.yMin + c.box.yMax) / 2, 1e-6);
+    }
+}
+
 TEST(MapView, BoxesWithoutAreaOrWithNonFiniteBoundsChangeNothing) {
     const TExtents bad[] = {
         {0, 0, 0, 0}, {100, 100, 100, 100}, {0, 0, 100, 0}, {NaN, 0, 100, 100}, {0, 0, 100, INFINITY},

@@ -49,3 +49,18 @@ TEST(Colors, AChosenTextColourStaysWhereItReads) {
     for (const auto &c : cases)
         EXPECT_EQ(ReadableTextColor(0x00FFFF, c.background), c.text) << std::hex << c.background;
 }
+
+// Where neither the chosen colour nor the background's contrast colour reads
+// (a middle blue or teal turns its contrast colour into red), black or white
+// does, whichever reads better.
+TEST(Colors, AMidToneBackgroundGetsBlackOrWhite) {
+    const struct {
+        quint32 chosen, background, text;
+    } cases[] = {
+        {0x0000FF, 0xC68C30, 0x000000}, // red on a middle blue: 1.08 : 1
+        {0x0000FF, 0x808000, 0xFFFFFF}, // red on teal
+        {0x0000FF, 0x00FF00, 0x000000}, // red on green: the contrast colour, magenta, reads no better
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadableTextColor(c.chosen, c.background), c.text) << std::hex << c.background;
+}

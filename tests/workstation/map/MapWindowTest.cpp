@@ -180,6 +180,29 @@ TEST_F(MapWindowTest, ZoomToBox) {
     EXPECT_GT(Map().Latitude(), 75);
 }
 
+// A parked car's path lies within a few metres: it is shown at the tiles'
+// deepest level, not past it where they would only be blown up.
+TEST_F(MapWindowTest, ZoomToBoxStopsAtTheTilesDeepestLevel) {
+    Init();
+    ASSERT_TRUE(Map().Tiles().Providers().Add(1025, "Roads", "http://127.0.0.1:1/tiles/{zoom}/{x}/{y}.png", 0, 0, 18, {}));
+    const struct {
+        int provider, deepest;
+    } cases[] = {{1025, 18}, {0, 19}};
+    for (const auto &c : cases) {
+        Map().Tiles().SetProviderId(c.provider);
+        ASSERT_EQ(Map().Tiles().MaxZoom(), c.deepest);
+        Map().ZoomToTileLevel(10);
+        // About 3 m by 2 m.
+        window->ZoomToBox(false, 55.75002f, 55.75f, 37.60005f, 37.6f);
+        EXPECT_EQ(Map().CurrentZoom(), c.deepest) << c.provider;
+        EXPECT_NEAR(Map().Latitude(), 55.75001, 1e-5);
+        EXPECT_NEAR(Map().Longitude(), 37.600025, 1e-5);
+        // A box that needs a shallower level still gets it.
+        window->ZoomToBox(false, 55.8f, 55.7f, 37.7f, 37.5f);
+        EXPECT_LT(Map().CurrentZoom(), 12) << c.provider;
+    }
+}
+
 TEST_F(MapWindowTest, IsPointInViewIncludesTheBounds) {
     Init();
     window->ViewSelected(0, 0);

@@ -337,3 +337,41 @@ TEST_F(PathsListTest, RowsShowTheLoadTheMarkAndAFailedLoad) {
     if (const QString shot = qEnvironmentVariable("KALVISTO_PATHS_SCREENSHOT"); !shot.isEmpty())
         paths.grab().save(shot);
 }
+
+// The selected row's caption takes the highlight's contrast colour where it
+// reads, and a readable one where it does not: on a middle blue the contrast
+// colour is red (1.08 : 1), as is a failed load's caption.
+TEST_F(PathsListTest, TheSelectedRowsCaptionReadsOnTheHighlight) {
+    paths.RequestListView->HighlightColor = [] { return QColor(48, 140, 198); };
+    const struct {
+        quint32 id;
+        const char *caption;
+        bool failed;
+    } rows[] = {{1, "Loaded truck", false}, {2, "Failed truck", true}};
+    for (const auto &r : rows) {
+        auto *row = new QTreeWidgetItem(paths.RequestListView, {r.caption, "05.03.24 10:00", "05.03.24 13:00"});
+        row->setData(0, Qt::UserRole, r.id);
+        (map.Tracks[r.id] = std::make_shared<TTrackContainer>())->LoadFailed = r.failed;
+    }
+    paths.resize(360, 160);
+    paths.show();
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.caption);
+        paths.RequestListView->setCurrentItem(Row(r.id));
+        paths.RepaintList();
+        const QImage picture = paths.RequestListView->viewport()->grab().toImage();
+        const QRect bounds = paths.RequestListView->visualItemRect(Row(r.id));
+        ASSERT_EQ(picture.pixelColor(paths.RequestListView->columnWidth(0) - 2, bounds.top() + 1), QColor(48, 140, 198));
+        int dark = 0, red = 0;
+        for (int x = 40; x < paths.RequestListView->columnWidth(0); ++x)
+            for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+                const QColor pixel = picture.pixelColor(x, y);
+                dark += pixel.lightness() < 60;
+                red += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
+            }
+        EXPECT_GT(dark, 10);
+        EXPECT_EQ(red, 0);
+        if (const QString shot = qEnvironmentVariable("KALVISTO_SELECTED_PATH_SCREENSHOT"); !shot.isEmpty() && !r.failed)
+            paths.grab().save(shot);
+    }
+}

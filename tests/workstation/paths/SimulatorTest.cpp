@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -117,6 +120,41 @@ TEST_F(SimulatorTest, TheChartTakesTheSkinsEditColoursOnShowing) {
     EXPECT_EQ(chart.pixelColor(x, 20), font);
     EXPECT_EQ(chart.pixelColor(x, 61), font);
     EXPECT_NE(chart.pixelColor(x, 62), font);
+}
+
+// The time under the mouse stays within the path's period, also over the
+// chart's margins before its first point and after its last.
+TEST_F(SimulatorTest, TheReadoutUnderTheChartStaysWithinThePath) {
+    form.SetTrack(QStringLiteral("Truck"), path);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TChart &chart = *form.SimChart;
+    const QRect plot = chart.PlotRect();
+    const int y = plot.center().y();
+    const struct {
+        int x;
+        const char *shown;
+    } cases[] = {
+        {1, "04.05.26 08:00:00"},
+        {plot.left() - 10, "04.05.26 08:00:00"},
+        {plot.right() + 10, "04.05.26 08:04:00"},
+        {chart.width() - 1, "04.05.26 08:04:00"},
+    };
+    for (const auto &c : cases) {
+        form.Panel9->clear();
+        QTest::mouseMove(&chart, QPoint(c.x, y));
+        EXPECT_EQ(form.Panel9->text(), QString::fromLatin1(c.shown)) << c.x;
+    }
+    // Within the plot the time is the chart's own.
+    QTest::mouseMove(&chart, QPoint(int(std::lround(chart.TimeToPixel(form.VelGraph->XValue(2)))), y));
+    EXPECT_TRUE(form.Panel9->text().startsWith(QStringLiteral("04.05.26 08:0"))) << form.Panel9->text().toStdString();
+    EXPECT_NE(form.Panel9->text(), QStringLiteral("04.05.26 08:00:00"));
+    EXPECT_NE(form.Panel9->text(), QStringLiteral("04.05.26 08:04:00"));
+    // Without a path there is no period to read.
+    form.SetTrack(QString(), nullptr);
+    form.Panel9->setText(QStringLiteral("unchanged"));
+    QTest::mouseMove(&chart, QPoint(plot.left() + 5, y));
+    EXPECT_TRUE(form.Panel9->text().isEmpty()) << form.Panel9->text().toStdString();
 }
 
 TEST_F(SimulatorTest, RemovingThePathLeavesTheWindowEmpty) {

@@ -187,6 +187,8 @@ void TZoneMapEditing::Release() {
     EditedZone = store_.Zones().end();
     CtrlPointPackCount = 0;
     HideCtrlPoints();
+    // Its help would tell how to drag handles that are gone.
+    HideHelp();
 }
 
 void TZoneMapEditing::LayOutCtrlPoints(TZonesList::iterator zone) {

@@ -60,7 +60,7 @@ public:
     void BeginZoneEdit(TZonesList::iterator zone);
     // No zone edited, its handles released and hidden.
     void EndZoneEditing();
-    // Forgets the edited zone and its handles without a redraw (the zones are about to go).
+    // Forgets the edited zone, its handles and its help without a redraw (the zones are about to go).
     void Release();
     void LayOutCtrlPoints(TZonesList::iterator zone);
     // Moves the handles in use to the zone's screen points (after a view change).

@@ -1,5 +1,6 @@
 #include "workstation/map/view/MapWindowView.h"
 
+#include "platform/mapcontrol/MapTiles.h"
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/map/view/MapPixels.h"
@@ -45,7 +46,9 @@ bool TMapWindowView::ShowArea(double size, double lat, double lon) {
         return false;
     TExtents box;
     box.SetBounds(x0, y0, 0, x1, y1, 0);
-    return control_->SetExtents(box);
+    // Past the tiles' deepest level they are only blown up: a parked car's
+    // path, a few metres across, is shown at that level.
+    return control_->SetExtents(box, control_->Tiles().MaxZoom());
 }
 
 TMapWindowView::TBoxAnswer TMapWindowView::ZoomToBox(bool redrawOnly, float maxLat, float minLat, float maxLon,

@@ -21,7 +21,8 @@ public:
 
     // Centres the view on the point at the present scale.
     void ViewSelected(double lat, double lon);
-    // A box of about `size` degrees around the point; false when it is not shown.
+    // A box of about `size` degrees around the point, at no deeper level than
+    // the tiles have; false when it is not shown.
     bool ShowArea(double size, double lat, double lon);
     // What ZoomToBox asks of the window after fitting.
     enum class TBoxAnswer { None, Redraw, ViewAll };

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -257,6 +258,29 @@ TEST_F(ZoneMapEditingTest, ASmallerZoneLeavesTheSurplusPacksHidden) {
     }
     window->ClearZones();
     EXPECT_EQ(ShownPacks(), 0);
+}
+
+// Zones loaded again, from the list's file or by the main window, end the
+// edit: neither the handles nor their help stay over the map.
+TEST_F(ZoneMapEditingTest, ReloadedZonesLeaveNeitherHandlesNorTheirHelp) {
+    const QString file = dataHome.FilePath("saved.zltd");
+    const std::pair<const char *, std::function<void()>> reloads[] = {
+        {"the list's file", [&] { EXPECT_TRUE(list->LoadZoneList(file, true, false)); }},
+        {"the main window", [&] { window->ClearZones(); }},
+    };
+    for (const auto &[what, reload] : reloads) {
+        SCOPED_TRACE(what);
+        window->ClearZones();
+        ZoneAt(1, TZone::Polygon, {{200, 200}, {500, 200}, {400, 400}});
+        list->SaveZoneList(file);
+        window->BeginZoneEdit(window->Zones.find(1));
+        ASSERT_TRUE(window->HelpPanel->isVisible());
+        ASSERT_EQ(ShownPacks(), 3);
+        reload();
+        EXPECT_EQ(window->EditedZone, window->Zones.end());
+        EXPECT_EQ(ShownPacks(), 0);
+        EXPECT_FALSE(window->HelpPanel->isVisible());
+    }
 }
 
 TEST_F(ZoneMapEditingTest, AZoneAddedWhileAnotherIsEditedEndsThatEditAndItsOldHandlesChangeNothing) {
