@@ -1,7 +1,8 @@
 #include "workstation/core/ObjectRecord.h"
 
 TSMovePoint::TSMovePoint() {
-    Outputs[0].Name = QStringLiteral("Вкл.");
+    // Nothing says whether the output is on before the first frame.
+    Outputs[0].Known = false;
 }
 
 static void ReplaceFirst(QString &text, const QString &placeholder, const QString &value) {
