@@ -1,7 +1,8 @@
 #include "workstation/core/ObjectRecord.h"
 
 TSMovePoint::TSMovePoint() {
-    // Nothing says whether the output is on before the first frame.
+    Outputs[0].Name = QStringLiteral("Вкл.");
+    // The name says nothing of the state: that is not known before a frame.
     Outputs[0].Known = false;
 }
 
