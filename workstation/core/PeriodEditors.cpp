@@ -34,7 +34,7 @@ protected:
         const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const QChar key = plain && typed.size() == 1 ? typed[0] : QChar();
         const bool digit = key >= u'0' && key <= u'9';
-        if (!digit && key != u':') {
+        if ((!digit && key != u':') || isReadOnly()) {
             typing_.End();
             QTimeEdit::keyPressEvent(event);
             return;
