@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <ostream>
 
 // Lets GoogleTest show Qt texts in failure messages.
@@ -29,3 +30,5 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *os) {
     }
     *os << '"';
 }
+
+inline void PrintTo(const QTime &time, std::ostream *os) { *os << time.toString(u"HH:mm:ss.zzz").toStdString(); }

@@ -32,6 +32,14 @@ struct TSensorInfo {
     int Id = 0;
     // Listed as a checked source in the events report's next dialog (in memory only).
     bool EventSelected = false;
+    // False after a start while neither the object-state file nor a frame
+    // has given the value: the state list says so rather than show 0.
+    bool ValueKnown = true;
+
+    void SetValue(float value) {
+        Value = value;
+        ValueKnown = true;
+    }
 
     // The track query column of a sensor: the fuel systems' own sensors have
     // fixed columns, every other sensor is a bit of the switch word.
@@ -44,6 +52,7 @@ struct TOutputInfo {
     quint8 State = 0;
     TColor Color = 0x00FFFFFF;
     TColor TextColor = 0;
+    bool Known = true; // false until a frame reports the state
 };
 using TOutputInfoSet = std::map<unsigned, TOutputInfo>;
 

@@ -2,6 +2,8 @@
 
 TSMovePoint::TSMovePoint() {
     Outputs[0].Name = QStringLiteral("Вкл.");
+    // The name says nothing of the state: that is not known before a frame.
+    Outputs[0].Known = false;
 }
 
 static void ReplaceFirst(QString &text, const QString &placeholder, const QString &value) {

@@ -1,5 +1,7 @@
 #include "workstation/core/PeriodEditors.h"
 
+#include "workstation/core/TimeTyping.h"
+
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,35 +17,54 @@ QDateEdit *NewDateEdit(QWidget *parent, const char *name) {
 
 namespace {
 
-// A time typed as it reads: over the whole text it fills the sections from
-// the first, and the separator typed after a full section (which has already
-// moved on to the next) does not skip that one.
+// A time is typed as it reads (`TTimeTyping`); every other key, a click or a
+// step of the arrows ends the entry and is the time edit's own.
 class TTypedTimeEdit : public QTimeEdit {
 public:
     using QTimeEdit::QTimeEdit;
 
+    void stepBy(int steps) override {
+        typing_.End();
+        QTimeEdit::stepBy(steps);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override {
         const QString typed = event->text();
-        const bool digit = typed.size() == 1 && typed[0].isDigit();
-        if (digit && lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text())
-            setSelectedSection(sectionAt(0));
-        if (typed == QLatin1String(":") && movedOn_) {
-            movedOn_ = false;
-            event->accept();
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const QChar key = plain && typed.size() == 1 ? typed[0] : QChar();
+        const bool digit = key >= u'0' && key <= u'9';
+        if ((!digit && key != u':') || isReadOnly()) {
+            typing_.End();
+            QTimeEdit::keyPressEvent(event);
             return;
         }
-        const int before = currentSectionIndex();
-        QTimeEdit::keyPressEvent(event);
-        movedOn_ = digit && currentSectionIndex() != before;
+        QLineEdit &text = *lineEdit();
+        if (!typing_.Active())
+            typing_.Begin(time(), text.cursorPosition(), text.selectionStart(), int(text.selectedText().size()));
+        if (digit)
+            typing_.Digit(key.digitValue());
+        else
+            typing_.Separator();
+        setTime(typing_.Time());
+        setSelectedSection(sectionAt(typing_.Section()));
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        typing_.End();
+        QTimeEdit::mousePressEvent(event);
     }
     void focusInEvent(QFocusEvent *event) override {
-        movedOn_ = false;
+        typing_.End();
         QTimeEdit::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override {
+        typing_.End();
+        QTimeEdit::focusOutEvent(event);
     }
 
 private:
-    bool movedOn_ = false;
+    TTimeTyping typing_;
 };
 
 } // namespace

@@ -29,6 +29,7 @@ TEST(Records, ObjectDefaultsThatOtherPartsRelyOn) {
     ASSERT_EQ(o.Outputs.size(), 1u);
     EXPECT_EQ(o.Outputs.at(0).Name, QString::fromUtf8("Вкл."));
     EXPECT_EQ(o.Outputs.at(0).Color, 0x00FFFFFFu);
+    EXPECT_FALSE(o.Outputs.at(0).Known) << "on or off: no frame has told";
 
     TSMovePointSet set;
     EXPECT_EQ(set[77].Voltage, 12) << "a lookup for writing creates a record with the defaults";
@@ -41,6 +42,7 @@ TEST(Records, DescriptionDefaults) {
     EXPECT_TRUE(sensor.ForReports);
     EXPECT_EQ(sensor.StatusColor, 0x1FFFFFFFu);
     EXPECT_EQ(sensor.StatusTextColor, 0x1FFFFFFFu);
+    EXPECT_TRUE(sensor.ValueKnown);
 
     const TUsedDigSensorsInfo dig;
     EXPECT_EQ(dig.StateText0, QString::fromUtf8("Включен"));

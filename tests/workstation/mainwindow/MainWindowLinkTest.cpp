@@ -2,7 +2,7 @@
 // loopback: the dispatcher logs in to the stand-in database, the window
 // opens the link, and the program plays a script of its own frames.
 
-#include "MainWindowFixture.h"
+#include "MainWindowLinkFixture.h"
 #include "workstation/core/ExeVersion.h"
 #include "standin/live/LinkFrames.h"
 #include "tests/platform/http/LoopbackListener.h"
@@ -31,27 +31,9 @@
 
 namespace {
 
-// The van's sensors: 1000, 1001, ignition 5 on the first digital input,
-// temperature 6 on the second analog input.
-constexpr quint64 kVan = 1001;
 constexpr quint64 kTruck = 1002;  // sensor 2001: the second fuel system
 constexpr quint64 kTractor = 9007199254740993ull;
 constexpr int kIgnitionOn = 12;   // a reaction with a message and a state text
-constexpr int kWaitMs = 30000;
-
-LinkPosition At(double minutesAgo, float lon, quint16 speed) {
-    LinkPosition p;
-    p.Time = NowUTC() - minutesAgo * OneMinute;
-    p.Lon = lon;
-    p.Lat = 59.9f;
-    p.Speed = speed;
-    p.Course = 90;
-    p.Satellites = 9;
-    p.Valid = true;
-    return p;
-}
-
-QString SendLine(const QByteArray &bytes) { return "send " + QString::fromLatin1(bytes.toHex()) + '\n'; }
 
 // Every object's position at once, an event, then the van driving on past
 // a full tail.
@@ -99,57 +81,6 @@ protected:
 private:
     QWidget &widget_;
     int &paints_;
-};
-
-class MainWindowLink : public MainWindowTest {
-protected:
-    MainWindowLink() : database(FirebirdSandbox::Instance().StandinDatabase()) {
-        WriteSettings(FirebirdSandbox::Instance().ThroughServer(database));
-    }
-    ~MainWindowLink() override {
-        if (link.state() != QProcess::NotRunning) {
-            link.terminate();
-            link.waitForFinished(20000);
-        }
-    }
-
-    // Starts the program on the script; the link's port.
-    int StartLink(const QString &script) {
-        QFile file(folder.filePath("live.script"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(script.toLatin1());
-        file.close();
-        return StartLink({"--script", file.fileName()});
-    }
-
-    int StartLink(const QStringList &arguments) {
-        link.start(STANDIN_LINK_PROGRAM, arguments + QStringList{"--port", "0", "--http-port", "0"});
-        static const QRegularExpression ready("link on 127\\.0\\.0\\.1:(\\d+)");
-        if (!Printed("ready in"))
-            return 0;
-        return ready.match(output).captured(1).toInt();
-    }
-
-    // Opens the window's link to the program's port.
-    void OpenLink(TMainFrm &window, int port) {
-        window.OptionsModel().Values().LinkPort = QString::number(port);
-        window.SetLinkSocketPort(port);
-        window.show();
-        window.ConnectServerLink();
-    }
-
-    bool Printed(const QString &text) {
-        return QTest::qWaitFor(
-            [&] {
-                output += QString::fromUtf8(link.readAllStandardOutput());
-                return output.contains(text);
-            },
-            kWaitMs);
-    }
-
-    QString database;
-    QProcess link;
-    QString output;
 };
 
 TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {

@@ -209,9 +209,9 @@ void TLiveUpdates::ApplyPosition(quint64 id, const TPositionFrame &frame, TLinkR
     object->Satellites = frame.Fix.Satellites();
     UpdateTail(*object, frame.Fix);
     if (const auto sensor = object->Sensors.find(1); sensor != object->Sensors.end())
-        sensor->second.Value = frame.Sensor1;
+        sensor->second.SetValue(frame.Sensor1);
     if (const auto sensor = object->Sensors.find(2); sensor != object->Sensors.end())
-        sensor->second.Value = frame.Sensor2;
+        sensor->second.SetValue(frame.Sensor2);
     refreshWanted_ = true;
 }
 
@@ -288,13 +288,13 @@ void TLiveUpdates::ApplyExtSensors(TSMovePoint &object, const TPositionExtFrame 
             const TFuelSystemValues &values = frame.Systems[secondSystem ? 1 : 0];
             const float byKey[] = {values.Voltage, values.Level1 + values.Level2, values.Level1,
                                    values.Level2};
-            sensor.Value = byKey[key % 1000];
+            sensor.SetValue(byKey[key % 1000]);
         } else if (sensor.SType == 2) {
             const bool onByte = sensor.MappedIn >= 0 && sensor.MappedIn < 8;
-            sensor.Value = onByte ? float(frame.Digital & (1u << sensor.MappedIn)) : 0.0f;
+            sensor.SetValue(onByte ? float(frame.Digital & (1u << sensor.MappedIn)) : 0.0f);
         } else if (sensor.SType == 1) {
             const bool input = sensor.MappedIn >= 0 && sensor.MappedIn < 4;
-            sensor.Value = input ? frame.Analog[sensor.MappedIn] : 0.0f;
+            sensor.SetValue(input ? frame.Analog[sensor.MappedIn] : 0.0f);
         }
     }
 }
@@ -322,7 +322,7 @@ void TLiveUpdates::ApplyPositionExt3(quint64 id, const TPositionExt3Frame &frame
     for (const TSensorItem &item : frame.Items) {
         const auto sensor = object->Sensors.find(unsigned(item.Id));
         if (sensor != object->Sensors.end())
-            sensor->second.Value = item.Value;
+            sensor->second.SetValue(item.Value);
     }
     refreshWanted_ = true;
     // The photo panel belongs to the object on show: another object's new
@@ -385,6 +385,7 @@ void TLiveUpdates::SetOutput(TSMovePoint &object, std::uint8_t state) {
         return;
     TOutputInfo &output = object.Outputs.begin()->second;
     output.State = state;
+    output.Known = true;
     if (state != 0) {
         output.Name = tr("It is on");
         output.Color = kGreen;

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <charconv>
@@ -39,6 +40,13 @@ qint32 StateInteger(float value) {
     if (!std::isfinite(value))
         return 0;
     return qint32(std::clamp<double>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+// A sensor's value as it is, in the shortest text that reads back the same.
+QString ValueText(float value) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return QString::fromLatin1(digits, end - digits);
 }
 
 // The object whose section is named so, written as Save writes it.
@@ -83,7 +91,13 @@ template <class Fields> void WriteFields(Fields &fields, const TSMovePoint &obje
     fields.Integer("Drvr", object.DriverCode);
     for (const auto &[sensorId, sensor] : object.Sensors) {
         TSensorKey key(sensorId);
-        fields.Integer(key("Sst"), StateInteger(sensor.Value));
+        // "Sst" is what earlier versions read; "Sv" keeps the value's
+        // fraction. A value not known is not written at all.
+        if (sensor.ValueKnown) {
+            fields.Integer(key("Sst"), StateInteger(sensor.Value));
+            if (std::isfinite(sensor.Value))
+                fields.Text(key("Sv"), ValueText(sensor.Value));
+        }
         fields.Text(key("Sd"), sensor.StatusText);
         fields.Integer(key("Sbc"), sensor.StatusColor);
         fields.Integer(key("Sfc"), sensor.StatusTextColor);
@@ -95,9 +109,24 @@ QString SensorKey(std::string_view prefix, unsigned sensorId) {
     return QString::fromLatin1(key.data(), qsizetype(key.size()));
 }
 
+// The saved value with its fraction. A file of an earlier version holds
+// integers only: right for a switch's state, but a measured value cut to an
+// integer would be a wrong figure, so that is not known until a frame.
+void LoadSensorValue(const TCustomIniFile &file, const QString &section, unsigned sensorId, TSensorInfo &sensor) {
+    const float value = float(file.ReadFloat(section, SensorKey("Sv", sensorId), qQNaN()));
+    const QString wholeKey = SensorKey("Sst", sensorId);
+    const bool measured = sensor.SType == TSensorInfo::Analog || sensor.SType == TSensorInfo::Fuel;
+    if (std::isfinite(value))
+        sensor.SetValue(value);
+    else if (!measured && file.ValueExists(section, wholeKey))
+        sensor.SetValue(float(file.ReadInteger(section, wholeKey, 0)));
+    else
+        sensor.ValueKnown = false;
+}
+
 void LoadSensor(const TCustomIniFile &file, const QString &section, unsigned sensorId, TSensorInfo &sensor,
                 const TReactionInfoMap &reactions) {
-    sensor.Value = float(file.ReadInteger(section, SensorKey("Sst", sensorId), StateInteger(sensor.Value)));
+    LoadSensorValue(file, section, sensorId, sensor);
     if (sensor.StatusText.isEmpty()) {
         FillSensorStateText(sensor, reactions);
         return;
@@ -173,6 +202,8 @@ void Load(const TCustomIniFile &file, qint64 id, TSMovePoint &object, TDateTime 
 }
 
 void FillSensorStateText(TSensorInfo &sensor, const TReactionInfoMap &reactions) {
+    if (!sensor.ValueKnown)
+        return;
     // A switch's REACTION_0 is its active state's, as the path charts and
     // playback and the sensor-use report read it too.
     const int reactionId = sensor.Value != 0 ? sensor.Reaction0 : sensor.Reaction1;

@@ -48,8 +48,13 @@ public:
         List(tr("Vel. sensor"), Number(object_.Speed, QStringLiteral("0.0")) + tr(" km/h"), 8);
         AddressRow();
         if (vehicle_) {
-            for (const auto &[number, output] : object_.Outputs)
-                Add(tr("Outp.") + u' ' + QString::number(number), output.Name, output.Color, output.TextColor, 9);
+            for (const auto &[number, output] : object_.Outputs) {
+                const QString caption = tr("Outp.") + u' ' + QString::number(number);
+                if (output.Known)
+                    Add(caption, output.Name, output.Color, output.TextColor, 9);
+                else
+                    List(caption, tr("no data"), 9);
+            }
             if (const TDriverInfo *driver = sources_.FindDriver ? sources_.FindDriver(object_) : nullptr)
                 List(tr("Driver"), driver->Name, 9);
         }
@@ -115,6 +120,15 @@ private:
     }
 
     void SensorRow(unsigned key, TSensorInfo &sensor) {
+        const bool fuelSystem = (key >= 1000 && key <= 1003) || (key >= 2000 && key <= 2003);
+        const bool voltage = key == 1000 || key == 2000;
+        if (fuelSystem && !voltage && !vehicle_)
+            return;
+        const bool showsValue = fuelSystem || sensor.SType == 1 || sensor.SType == 2;
+        if (showsValue && !sensor.ValueKnown) {
+            List(voltage && !vehicle_ ? tr("Battery charge") : sensor.Name, tr("no data"), 11);
+            return;
+        }
         QString caption = sensor.Name;
         QString value;
         switch (key) {
@@ -135,8 +149,6 @@ private:
             break;
         case 1001:
         case 2001: {
-            if (!vehicle_)
-                return;
             ClampToRange(sensor.Value, 20000);
             value = Number(sensor.Value, sensor.UFormat);
             const int volume = key == 1001 ? object_.FuelVol : object_.FuelVol2;
@@ -154,8 +166,6 @@ private:
         case 1003:
         case 2002:
         case 2003:
-            if (!vehicle_)
-                return;
             ClampToRange(sensor.Value, 10000);
             value = Number(sensor.Value, sensor.UFormat);
             sensor.StatusColor = colours_.ListBackground;

@@ -253,7 +253,8 @@ TEST_F(ObjectStateFileTest, StateRoundTripsWithPointDecimalsUnderACommaLocale) {
     EXPECT_EQ(object.Address, live.Address);
     EXPECT_DOUBLE_EQ(object.LastTime, live.LastTime);
     EXPECT_EQ(object.DriverCode, live.DriverCode);
-    EXPECT_EQ(object.Sensors[12].Value, 1.0f); // kept truncated
+    EXPECT_EQ(object.Sensors[12].Value, 1.9f); // with its fraction
+    EXPECT_TRUE(object.Sensors[12].ValueKnown);
     EXPECT_EQ(object.Sensors[12].StatusText, "Открыт");
     EXPECT_EQ(object.Sensors[12].StatusColor, 0x000000FFu);
     EXPECT_EQ(object.Sensors[12].StatusTextColor, 0x80000008u);
@@ -328,6 +329,64 @@ TEST_F(ObjectStateFileTest, ASensorWithoutStateTextTakesItsReaction) {
     EXPECT_EQ(object.Sensors[3].StatusTextColor, 0x00FFFFFFu);
     EXPECT_TRUE(object.Sensors[4].StatusText.isEmpty());
     EXPECT_EQ(object.Sensors[4].StatusColor, 7u);
+}
+
+// A sensor value comes back as it was saved; the earlier readers' integer
+// key is still written. What a file does not hold as it was (an earlier
+// version's integer of a measured value, no key at all) is not known until a
+// frame gives it; a switch's whole state reads from either file.
+TEST_F(ObjectStateFileTest, SensorValuesComeBackAsTheyWereOrAreNotKnown) {
+    const struct {
+        const char *name;
+        unsigned id;
+        quint8 type;
+        const char *keys; // the section's sensor keys, as a file holds them
+        bool known;
+        float value;
+    } read[] = {
+        {"voltage", 1000, 3, "Sst1000=3\nSv1000=3.9\n", true, 3.9f},
+        {"probe", 6, 1, "Sst6=0\nSv6=0.96\n", true, 0.96f},
+        {"earlier voltage", 1000, 3, "Sst1000=3\n", false, 0},
+        {"earlier probe", 6, 1, "Sst6=0\n", false, 0},
+        {"earlier switch", 5, 2, "Sst5=8\n", true, 8},
+        {"earlier state of another kind", 5, 0, "Sst5=1\n", true, 1},
+        {"switch", 5, 2, "Sst5=8\nSv5=8\n", true, 8},
+        {"no keys", 6, 1, "", false, 0},
+        {"no keys, switch", 5, 2, "", false, 0},
+        {"unreadable value", 6, 1, "Sst6=2\nSv6=x\n", false, 0},
+        {"beyond a float", 6, 1, "Sst6=2\nSv6=1e39\n", false, 0},
+    };
+    for (const auto &c : read) {
+        WriteText(Path(), "[1]\nTim=" + ObjectStateFile::TimeText(now).toLatin1() + "\n" + c.keys);
+        const TMemIniFile file(Path());
+        TSMovePoint object;
+        object.Sensors[c.id].SType = c.type;
+        ObjectStateFile::Load(file, 1, object, now, {});
+        EXPECT_EQ(object.Sensors[c.id].ValueKnown, c.known) << c.name;
+        if (c.known)
+            EXPECT_EQ(object.Sensors[c.id].Value, c.value) << c.name;
+    }
+
+    TSMovePoint saved = Live();
+    saved.Sensors[12].Value = 3.9f;
+    saved.Sensors[13].Value = 0.96f;
+    saved.Sensors[14].ValueKnown = false;
+    saved.Sensors[14].StatusText = "было";
+    TMemIniFile file(Path(), TMemIniFile::Empty);
+    ObjectStateFile::Write(file, 7, saved);
+    EXPECT_EQ(file.ReadString("7", "Sst12", ""), "3") << "the earlier readers' key";
+    EXPECT_EQ(file.ReadString("7", "Sv12", ""), "3.9");
+    EXPECT_EQ(file.ReadString("7", "Sv13", ""), "0.96");
+    EXPECT_FALSE(file.ValueExists("7", "Sst14")) << "a value not known is not written as 0";
+    EXPECT_FALSE(file.ValueExists("7", "Sv14"));
+    EXPECT_EQ(file.ReadString("7", "Sd14", ""), "было");
+    TSMovePoint loaded;
+    for (unsigned id : {12u, 13u, 14u})
+        loaded.Sensors[id];
+    ObjectStateFile::Load(file, 7, loaded, now, {});
+    EXPECT_EQ(loaded.Sensors[12].Value, 3.9f);
+    EXPECT_EQ(loaded.Sensors[13].Value, 0.96f);
+    EXPECT_FALSE(loaded.Sensors[14].ValueKnown);
 }
 
 // Saving every object writes what writing each through the open file would,

@@ -171,6 +171,53 @@ TEST_F(StateRowsTest, SensorValuesOutOfRangeShowAndStayZero) {
     }
 }
 
+// A value nothing has given since the start reads "no data" in list colours,
+// never a 0 or an output's default: of a new record's output, of each sensor
+// kind that shows a value, and of a person's battery.
+TEST_F(StateRowsTest, ValuesNotYetKnownReadNoData) {
+    const struct {
+        unsigned key;
+        quint8 type;
+        int objectType;
+        const char *caption; // null: the sensor's name
+        bool row;
+    } cases[] = {
+        {1000, 0, 1, nullptr, true}, {2000, 0, 1, nullptr, true},  {1001, 0, 1, nullptr, true},
+        {1002, 0, 1, nullptr, true}, {2003, 0, 1, nullptr, true},  {5, 1, 1, nullptr, true},
+        {7, 2, 1, nullptr, true},    {1000, 0, 8, "Battery charge", true}, {1001, 0, 8, nullptr, false},
+    };
+    bool filled = false;
+    sources.FillSensorStateText = [&filled](TSensorInfo &) { filled = true; };
+    for (const auto &c : cases) {
+        object.Sensors.clear();
+        object.ObjectType = c.objectType;
+        TSensorInfo &sensor = object.Sensors[c.key];
+        sensor.Name = QStringLiteral("sensor");
+        sensor.SType = c.type;
+        sensor.StatusColor = 0x123456;
+        sensor.StatusTextColor = 0x654321;
+        sensor.ValueKnown = false;
+        const TObjectState state = Build();
+        const TStateRow *row = Row(state, c.caption ? StateTr(c.caption) : QStringLiteral("sensor"));
+        ASSERT_EQ(row != nullptr, c.row) << c.key;
+        if (!row)
+            continue;
+        EXPECT_EQ(row->Value, StateTr("no data")) << c.key << " " << c.objectType;
+        EXPECT_EQ(row->Background, 0xE4E4E4u) << c.key;
+        EXPECT_EQ(row->TextColor, 0x000001u) << c.key;
+        EXPECT_FALSE(sensor.ValueKnown) << "only a frame makes it known";
+    }
+    EXPECT_FALSE(filled) << "no reaction's text for a state not known";
+
+    object.ObjectType = 1;
+    object.Sensors.clear();
+    object.Outputs = TSMovePoint().Outputs;
+    ASSERT_EQ(object.Outputs.size(), 1u);
+    EXPECT_EQ(Value(StateTr("Outp.") + " 0"), StateTr("no data")) << "a new record's output";
+    object.Outputs[0] = {QStringLiteral("off"), 0, 0xFAFAFA, 0x000002};
+    EXPECT_EQ(Value(StateTr("Outp.") + " 0"), "off") << "reported";
+}
+
 TEST_F(StateRowsTest, EngineAndFuelTexts) {
     TSensorInfo &engine = object.Sensors[1000];
     engine.Name = QStringLiteral("Engine");
