@@ -262,6 +262,8 @@ TEST_F(LoadingReport, ABuildThatFailsAfterAGoodOneLeavesNoOldPageShown) {
     EXPECT_EQ(window->frPreview1->PageCount(), 0);
     EXPECT_EQ(window->PNumPanel->text(), QStringLiteral("0/0"));
     EXPECT_EQ(window->frPreview1->Text(), QStringLiteral("The report could not be built:\n") + messages.Errors[0]);
+    if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shot));
     window->frPreview1->Next();
     EXPECT_EQ(window->PNumPanel->text(), QStringLiteral("0/0")) << "paging finds nothing of the old report";
     EXPECT_TRUE(window->ActionAdjustReport->isEnabled()) << "the report can be configured again";
