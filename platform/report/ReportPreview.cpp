@@ -28,6 +28,7 @@ void TReportPreview::ShowReport(const TPreparedReport &report) {
     page_ = 0;
     Relayout();
     GoToPage(1);
+    emit ReportShown();
 }
 
 void TReportPreview::Clear() {

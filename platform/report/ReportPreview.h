@@ -46,6 +46,8 @@ public:
 
 signals:
     void PageChanged(int page);
+    // A report's pages were handed to the preview.
+    void ReportShown();
     void ViewClicked(const QString &name, const QString &tag);
     void ViewHovered(const QString &name, const QString &tag);
 

@@ -27,6 +27,9 @@ TEventsParamEditForm::TEventsParamEditForm(QWidget *owner, TPeriodPresets::TCloc
     layout->addWidget(SourcesList);
     AddOption(GroupBox2);
     DefaultSources();
+    // The list follows the current object; opening "Mark all" over another
+    // node must not replace it and the checks made in it.
+    ObjectsTree->SetRightClickSelects(false);
     connect(ObjectsTree, &QTreeWidget::currentItemChanged, this, [this] { ObjectsTreeChange(); });
     connect(SourcesList, &QListWidget::itemChanged, this, [this] { SourcesListClickCheck(); });
 }

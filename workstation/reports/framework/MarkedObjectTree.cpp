@@ -136,6 +136,14 @@ QRect TMarkedObjectTree::MarkRect(const QTreeWidgetItem &node) const {
     return delegate_->MarkRect(option, index, this);
 }
 
+void TMarkedObjectTree::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::RightButton && !rightClickSelects_) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
 void TMarkedObjectTree::mouseReleaseEvent(QMouseEvent *event) {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !marksShown_)

@@ -54,8 +54,13 @@ public:
     bool MarksShown() const { return marksShown_; }
     // Where a node's box is drawn, in viewport coordinates.
     QRect MarkRect(const QTreeWidgetItem &node) const;
+    // A right click opens the menu, whose commands concern the whole tree;
+    // it also makes its node the current one unless switched off, for the
+    // dialogs whose current node chooses what else they show.
+    void SetRightClickSelects(bool selects) { rightClickSelects_ = selects; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     // Space marks the current node by the same rules as a click on its box.
     void keyPressEvent(QKeyEvent *event) override;
@@ -66,5 +71,6 @@ private:
 
     TMarkDelegate *delegate_;
     bool marksShown_ = true;
+    bool rightClickSelects_ = true;
     TMarkingRule markingRule_ = TMarkingRule::MarksGroup;
 };

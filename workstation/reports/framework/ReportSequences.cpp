@@ -58,7 +58,7 @@ void TReportSequences::Export(TReport &report, const QString &fileName, const TB
 
 TMessenger &MessengerOf(const TComForm &form) {
     static TMessageBoxMessenger boxes;
-    if (const auto *window = qobject_cast<const TReportForm *>(form.parent()))
-        return *window->Messenger;
+    if (auto *window = qobject_cast<TReportForm *>(form.parent()))
+        return window->FormMessenger();
     return boxes;
 }

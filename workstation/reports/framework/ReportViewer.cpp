@@ -38,11 +38,27 @@ TThemeManager *RequireSkins(TThemeManager *skinManager) {
 
 } // namespace
 
+class TReportForm::TFormMessenger : public TMessenger {
+public:
+    explicit TFormMessenger(TReportForm &window) : window_(window) {}
+    void ShowError(const QString &text) override {
+        LastError = text;
+        window_.Messenger->ShowError(text);
+    }
+    void ShowMessage(const QString &text) override { window_.Messenger->ShowMessage(text); }
+    bool Ask(const QString &text) override { return window_.Messenger->Ask(text); }
+
+    QString LastError;
+
+private:
+    TReportForm &window_;
+};
+
 TReportForm::TReportForm(QWidget *owner, TThemeManager *skinManager, TIMapShowForm *mapWindow,
                          const QString &userFolder, const QString &addrFormat)
     : QWidget((RequireSkins(skinManager), owner), Qt::Window | Qt::WindowStaysOnTopHint), AddrFormatText(addrFormat),
       MapWindowForm(mapWindow), UserFolder(userFolder), Factory(TReportFactory::Registered()),
-      boxes_(std::make_unique<TMessageBoxMessenger>(this)) {
+      boxes_(std::make_unique<TMessageBoxMessenger>(this)), formMessenger_(std::make_unique<TFormMessenger>(*this)) {
     Messenger = boxes_.get();
     TReportWindowLayout::Build(*this);
     connect(Timer1, &QTimer::timeout, this, &TReportForm::Timer1Timer);
@@ -56,6 +72,7 @@ TReportForm::TReportForm(QWidget *owner, TThemeManager *skinManager, TIMapShowFo
     connect(ActionNextPage, &QAction::triggered, frPreview1, &TReportPreview::Next);
     connect(ActionToLastPage, &QAction::triggered, frPreview1, &TReportPreview::Last);
     connect(frPreview1, &TReportPreview::PageChanged, this, &TReportForm::ShowPageNumber);
+    connect(frPreview1, &TReportPreview::ReportShown, this, [this] { buildShown_ = true; });
     connect(reportGroup_, &QActionGroup::triggered, this, &TReportForm::SelectRepClick);
     connect(zoomGroup_, &QActionGroup::triggered, this, &TReportForm::ZoomItemClick);
     connect(ReportButton, &QToolButton::clicked, this, &TReportForm::ShowReportChoice);
@@ -89,6 +106,8 @@ TReportForm::~TReportForm() {
 }
 
 void TReportForm::SetEarliestDate(TDateTime value) { EarliestDateValue = value; }
+
+TMessenger &TReportForm::FormMessenger() { return *formMessenger_; }
 
 void TReportForm::AddReportsMenu(QMenu *menu) {
     for (QAction *entry : menu->actions()) {
@@ -176,17 +195,23 @@ void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
     const QPointer<TReportForm> window(this);
     ++operations_;
     UpdateActions();
+    QString failure;
     try {
         operation();
     } catch (const std::exception &error) {
-        if (window)
-            onError(ExceptionText(error));
+        if (window) {
+            failure = ExceptionText(error);
+            onError(failure);
+        }
     }
     if (!window)
         return;
     if (--operations_ == 0) {
-        buildRunning_ = false;
+        if (buildRunning_)
+            ProgressCallback(pcBuildEnded);
         EndWaiting();
+        if (buildUnshown_)
+            ShowUnbuilt(failure.isEmpty() ? formMessenger_->LastError : failure);
     }
     UpdateActions();
 }
@@ -221,8 +246,22 @@ void TReportForm::EndWaiting() {
 }
 
 void TReportForm::ShowOpeningError(const QString &message) {
+    buildUnshown_ = false;
     ClearPreview();
     frPreview1->SetText(tr(ReportErrorId) + message);
+}
+
+// The form stays the entry's, so that it can be configured again.
+void TReportForm::ShowUnbuilt(const QString &reason) {
+    buildUnshown_ = false;
+    frPreview1->Clear();
+    if (buildStopAsked_)
+        frPreview1->SetText(tr("The report was stopped before its first page was prepared."));
+    else if (reason.isEmpty())
+        frPreview1->SetText(tr("The report could not be built."));
+    else
+        frPreview1->SetText(tr("The report could not be built:") + u'\n' + reason);
+    ShowPageNumber();
 }
 
 TComForm *TReportForm::EntryForm(int index) const {
@@ -242,8 +281,10 @@ bool TReportForm::IsReportIdle() const { return SelectedReport() && !IsBusy(); }
 
 void TReportForm::StopRunningBuild() {
     TComForm *target = building_ ? building_.data() : CurrentReport.data();
-    if (buildRunning_ && target)
+    if (buildRunning_ && target) {
+        buildStopAsked_ = true;
         target->StopGeneration();
+    }
     ActionStopGen->setEnabled(false);
 }
 
@@ -351,11 +392,16 @@ void TReportForm::ProgressCallback(int number, TComForm *sender) {
     if (number == pcBuildStarted) {
         building_ = sender;
         buildRunning_ = true;
+        buildShown_ = false;
+        buildStopAsked_ = false;
+        formMessenger_->LastError.clear();
         UpdateActions();
         repaint();
         return;
     }
     if (number == pcBuildEnded) {
+        if (buildRunning_ && !buildShown_)
+            buildUnshown_ = true;
         buildRunning_ = false;
         building_ = nullptr;
         UpdateActions();

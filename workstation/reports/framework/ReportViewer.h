@@ -55,6 +55,9 @@ public:
     // Where a failed build, print, configuration or export is reported: in
     // boxes over this window unless replaced.
     TMessenger *Messenger = nullptr;
+    // What the report forms report through: the messenger above, the last
+    // error kept so that a build that failed can say why in the preview.
+    TMessenger &FormMessenger();
 
     TReportPreview *frPreview1;
     QListWidget *ReportList; // hidden; an entry's form is kept beside it
@@ -145,6 +148,9 @@ private:
     TComForm *NewEntryForm(int index);
     void ShowOpeningError(const QString &message);
     void EndWaiting();
+    // A build that ended without pages: the earlier report's pages go, and
+    // the preview says the build failed or was stopped.
+    void ShowUnbuilt(const QString &reason);
     // Runs an operation of a report form, the window busy meanwhile; its
     // failure goes to onError.
     template <class Operation, class OnError>
@@ -181,9 +187,14 @@ private:
     std::vector<QPointer<TComForm>> forms_; // by list entry
     QPointer<TComForm> building_;             // sent progress 0 last
     bool buildRunning_ = false;               // between progress 0 and -1
+    bool buildShown_ = false;                 // the running build's pages reached the preview
+    bool buildStopAsked_ = false;
+    bool buildUnshown_ = false;               // a build ended without pages; its operation's end says so
     int operations_ = 0;
     QWidget *dockHost_ = nullptr;
     // What the callbacks handed to report forms reach; empty once the window is gone.
     std::shared_ptr<TReportForm *> self_ = std::make_shared<TReportForm *>(this);
     std::unique_ptr<TMessenger> boxes_;
+    class TFormMessenger;
+    std::unique_ptr<TFormMessenger> formMessenger_;
 };

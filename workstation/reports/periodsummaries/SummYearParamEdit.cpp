@@ -2,6 +2,7 @@
 
 #include "platform/folders/DataFolders.h"
 #include "platform/inifile/IniFile.h"
+#include "workstation/core/WindowTitleWidth.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/periodsummaries/YearPeriod.h"
 
@@ -94,6 +95,7 @@ void TSummYearRepPForm::Retranslate() {
     CustomButton->setText(tr("Report template"));
     Button1->setText(tr("OK"));
     Button2->setText(tr("Cancel"));
+    setMinimumWidth(WindowTitleWidth(*this));
 }
 
 void TSummYearRepPForm::changeEvent(QEvent *event) {
@@ -110,6 +112,7 @@ void TSummYearRepPForm::FillYears(const std::vector<int> &years) {
 }
 
 void TSummYearRepPForm::FillYearList(TDateTime earliestDate) {
+    earliestDate_ = earliestDate;
     FillYears(YearPeriod::Choices(earliestDate, DateOf(clock_()).year()));
 }
 
@@ -148,7 +151,7 @@ bool TSummYearRepPForm::SaveParams(const QString &fileName) const {
 }
 
 TDateTime TSummYearRepPForm::YearStart() const {
-    return YearPeriod::YearStart(YearPeriod::YearOfText(YearPicker->currentText()));
+    return YearPeriod::PeriodStart(YearPeriod::YearOfText(YearPicker->currentText()), earliestDate_);
 }
 
 TDateTime TSummYearRepPForm::YearEnd() const {

@@ -55,7 +55,8 @@ public:
     void LoadParams(const QString &fileName);
     // The years from the earliest permitted date (0: none), the newest chosen.
     void FillYearList(TDateTime earliestDate);
-    // 1 January 00:00 of the chosen year and of the next, local time.
+    // 1 January 00:00 of the chosen year, or the earliest permitted day
+    // when that lies later in it, and 1 January of the next year, local time.
     TDateTime YearStart() const;
     TDateTime YearEnd() const;
     // What the report form takes as its period.
@@ -78,5 +79,6 @@ private:
     void Retranslate();
 
     std::function<TDateTime()> clock_;
+    TDateTime earliestDate_ = 0;
     std::unique_ptr<TObjectTreeSearch> search_;
 };

@@ -22,7 +22,8 @@ TSummYearReportFrm::TSummYearReportFrm(QWidget *owner, DbConnection *database, T
     Report.OnBeginDoc = [this, next = Report.OnBeginDoc] {
         if (next)
             next();
-        Months = YearPeriod::Months(DateOf(UTCToLocal(PeriodStart)).year());
+        Months = YearPeriod::MonthsFrom(PeriodStart);
+        MonthDataset.RangeEndCount = int(Months.size());
     };
     WalkRowsUnderObjects(MonthDataset, [this](int month) { MonthDatasetNext(month); });
     YearExporter = std::make_unique<TCommYearReportExp>(this, SheetBaseName());
@@ -61,22 +62,23 @@ TReportExportFilter *TSummYearReportFrm::PrepareExport() {
     return YearExporter.get();
 }
 
-void TSummYearReportFrm::MonthDatasetNext(int month) {
-    if (month >= int(Months.size()) || Walk.Stopped())
+void TSummYearReportFrm::MonthDatasetNext(int row) {
+    if (row >= int(Months.size()) || Walk.Stopped())
         return;
-    Month = month;
-    MonthName = YearPeriod::MonthName(month);
-    Variables.Sources.MonthStart = Months[std::size_t(month)].From;
+    const YearPeriod::TReportMonth &month = Months[std::size_t(row)];
+    Month = month.Index;
+    MonthName = YearPeriod::MonthName(month.Index);
+    Variables.Sources.MonthStart = month.Bounds.From;
     Variables.Sources.MonthName = MonthName;
     Values = TSummaryValues{};
     Walk.Pump();
     // An object the map does not hold gets zero rows.
     TObjectSummaryRequest request;
-    request.From = Months[std::size_t(month)].From;
-    request.To = Months[std::size_t(month)].To;
+    request.From = month.Bounds.From;
+    request.To = month.Bounds.To;
     request.Texts = TSummaryTexts::Month;
     request.MonthName = MonthName;
-    request.Announce = month == 0; // each -1 holds the report window a moment
+    request.Announce = row == 0; // each -1 holds the report window a moment
     ComputeRow(request);
 }
 

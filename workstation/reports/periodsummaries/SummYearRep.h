@@ -4,7 +4,7 @@
 #include "workstation/reports/periodsummaries/SummYearRepExp.h"
 #include "workstation/reports/periodsummaries/YearPeriod.h"
 
-#include <array>
+#include <vector>
 
 // The yearly fleet summary (report kind 18, reached through a report list
 // entry): under each chosen object of each chosen group, twelve month rows
@@ -23,9 +23,11 @@ public:
                        TIMapShowForm *mapWindow, const QString &userFolder, const TShiftMinutes &shiftStarts,
                        const TShiftMinutes &shiftEnds, bool useHeight);
 
-    // The months of the object in print, walked under its band.
+    // The months of the object in print, walked under its band: those of
+    // the year from the report period's start, which the earliest permitted
+    // day may move into the year.
     TUserDataset MonthDataset{QStringLiteral("MonthDataset"), 12};
-    std::array<YearPeriod::TMonth, 12> Months{}; // the year's, set as a document begins
+    std::vector<YearPeriod::TReportMonth> Months; // set as a document begins
     int Month = 0;       // the month in print, 0 for January
     QString MonthName;   // its printed name
     // The spreadsheet export, for the form's whole life.
@@ -42,7 +44,7 @@ protected:
     TReportExportFilter *PrepareExport() override;
 
 private:
-    void MonthDatasetNext(int month);
+    void MonthDatasetNext(int row);
 };
 
 // Makes kind 18 of the factory (the registered one by default) this report.

@@ -2,6 +2,9 @@
 
 #include "workstation/core/TimeConversion.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace YearPeriod {
 
 std::array<TMonth, 12> Months(int year) {
@@ -9,6 +12,19 @@ std::array<TMonth, 12> Months(int year) {
     for (int m = 0; m < 12; ++m) {
         months[std::size_t(m)].From = LocalToUTC(EncodeDate(year, m + 1, 1));
         months[std::size_t(m)].To = LocalToUTC(m == 11 ? EncodeDate(year + 1, 1, 1) : EncodeDate(year, m + 2, 1));
+    }
+    return months;
+}
+
+std::vector<TReportMonth> MonthsFrom(TDateTime periodStart) {
+    std::vector<TReportMonth> months;
+    const std::array<TMonth, 12> year = Months(DateOf(UTCToLocal(periodStart)).year());
+    for (int m = 0; m < 12; ++m) {
+        TMonth bounds = year[std::size_t(m)];
+        if (bounds.To <= periodStart)
+            continue;
+        bounds.From = std::max(bounds.From, periodStart);
+        months.push_back({m, bounds});
     }
     return months;
 }
@@ -34,5 +50,9 @@ int YearOfText(const QString &text) {
 }
 
 TDateTime YearStart(int year) { return EncodeDate(year, 1, 1); }
+
+TDateTime PeriodStart(int year, TDateTime earliestDate) {
+    return std::max(YearStart(year), std::floor(earliestDate));
+}
 
 } // namespace YearPeriod

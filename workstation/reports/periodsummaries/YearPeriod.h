@@ -19,6 +19,18 @@ struct TMonth {
 
 std::array<TMonth, 12> Months(int year);
 
+// One month of a report period: its place in the year (0 for January) and
+// its bounds.
+struct TReportMonth {
+    int Index = 0;
+    TMonth Bounds;
+};
+
+// The months of the year that the report period starts in, from that start
+// (UTC) on: a month that ends at or before it is left out, and the month it
+// falls in begins with it.
+std::vector<TReportMonth> MonthsFrom(TDateTime periodStart);
+
 // The month's name as the report prints it, "январь" for 0 … "декабрь" for 11.
 QString MonthName(int index);
 
@@ -33,5 +45,9 @@ int YearOfText(const QString &text);
 
 // 1 January 00:00 of the year, local time.
 TDateTime YearStart(int year);
+
+// The local start of the report period of a year: 1 January 00:00, or the
+// earliest permitted day (0: none) when that lies later in the year.
+TDateTime PeriodStart(int year, TDateTime earliestDate);
 
 } // namespace YearPeriod

@@ -8,18 +8,32 @@ namespace {
 
 using S = const TSummarySources &;
 
+TSummaryVariables::TAnswer AnswerOf(const TSummaryVariables::TVocabulary &fleet, const QString &name) {
+    const auto found = std::find_if(fleet.begin(), fleet.end(),
+                                    [&name](const TSummaryVariables::TVariable &v) { return v.Name == name; });
+    return found->Answer;
+}
+
 // The fleet summary's odometer answer over the month in print: the
 // correction at the month's start and the month's run; "0" for a month that
 // would not start on a first day.
 TSummaryVariables::TAnswer MonthOdometer(const TSummaryVariables::TVocabulary &fleet, const QString &name) {
-    const auto found = std::find_if(fleet.begin(), fleet.end(),
-                                    [&name](const TSummaryVariables::TVariable &v) { return v.Name == name; });
-    return [period = found->Answer](S s) {
+    return [period = AnswerOf(fleet, name)](S s) {
         if (DateOf(UTCToLocal(s.MonthStart)).day() != 1)
             return TReportValue::Text(QStringLiteral("0"));
         TSummarySources month = s;
         month.PeriodStart = s.MonthStart;
         return period(month);
+    };
+}
+
+// A month without a fuel measurement or without engine hours has no fuel
+// per engine hour: "-", as its other rates, not a measured 0.0.
+TSummaryVariables::TAnswer MonthFuelPerEngineHour(const TSummaryVariables::TVocabulary &fleet) {
+    return [figure = AnswerOf(fleet, QStringLiteral("EXP_ON_MH"))](S s) {
+        if (s.Row().FTYPE == 0 || !s.Values || s.Values->EngineOnTime <= 0)
+            return TReportValue::Text(QStringLiteral("-"));
+        return figure(s);
     };
 }
 
@@ -32,6 +46,7 @@ TSummaryVariables::TVocabulary YearlySummaryVocabulary() {
         V::Answering(fleet, QStringLiteral("REPORTNAME"), V::Constant(QStringLiteral("Годовой отчет по парку")));
     for (const QString &name : {QStringLiteral("ODO_BEGIN"), QStringLiteral("ODO_END")})
         yearly = V::Answering(std::move(yearly), name, MonthOdometer(fleet, name));
+    yearly = V::Answering(std::move(yearly), QStringLiteral("EXP_ON_MH"), MonthFuelPerEngineHour(fleet));
     return V::Inserting(std::move(yearly), QString(),
                         {{QStringLiteral("MONTHNAME"), [](S s) { return TReportValue::Text(s.MonthName); }}});
 }

@@ -138,7 +138,7 @@ void TLoadingForm2::Build() {
     Workload->UseHeight = UseHeight;
     Workload->Hooks.Status = StatusCallback;
     Workload->NowLocal = NowLocal;
-    Events->NowLocal = NowLocal;
+    Events->BuiltAt = NowLocal();
     stopAfterRow_ = false;
     TReportSequences::Prepare(Report, TempFile, [this] { return stopAfterRow_; });
 }

@@ -55,7 +55,7 @@ void TWorkloadEvents::GetValue(const QString &name, TReportValue &value) const {
              name == QLatin1String("PARK_TIME_H"))
         value = TReportValue::Integer(0);
     else if (name == QLatin1String("REPTIME"))
-        text(FormatDateTime(QStringLiteral("dd.mm.yy hh:nn:ss"), NowLocal()));
+        text(FormatDateTime(QStringLiteral("dd.mm.yy hh:nn:ss"), BuiltAt));
     else if (name == QLatin1String("PERIOD_BEGIN"))
         text(WorkloadPeriodBeginText(workload_.Period.PeriodFrom()));
     else if (name == QLatin1String("PERIOD_END"))

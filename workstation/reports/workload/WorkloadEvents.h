@@ -22,7 +22,8 @@ public:
     // The template kept with the program.
     static QString TemplateFile();
 
-    std::function<TDateTime()> NowLocal = Now;
+    // When the build began, local time: every page's header tells it.
+    TDateTime BuiltAt = 0;
     QString GroupName;
     QString GroupKey; // tags the group's line, so an export finds the group's charts by it
 

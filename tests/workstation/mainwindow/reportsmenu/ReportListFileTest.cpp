@@ -3,9 +3,14 @@
 #include "tests/support/FileText.h"
 #include "tests/support/MemoryBound.h"
 
+#include "platform/i18n/Translation.h"
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <QTemporaryDir>
 #include <set>
@@ -84,6 +89,19 @@ TEST(ReportListFile, TheDemosListOffersEveryReportKind) {
             return entry.Caption == builtIn.Caption && entry.Kind == builtIn.Kind;
         });
         EXPECT_NE(same, entries.end()) << builtIn.Caption.toStdString();
+    }
+}
+
+// In the English program every caption of the demo's list reads in
+// English, those written in Russian too, as the menus show them.
+TEST(ReportListFile, TheDemosCaptionsReadInEnglish) {
+    const auto restore = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    for (const TReportEntry &entry :
+         ReportListFile::Read(QStringLiteral(KALVISTO_SOURCE_DIR "/standin/demo/reports.rpi"))) {
+        const QString shown = QCoreApplication::translate("TMainFrm", entry.Caption.toUtf8().constData());
+        EXPECT_FALSE(shown.contains(cyrillic)) << entry.Caption.toStdString() << " shows as " << shown.toStdString();
     }
 }
 

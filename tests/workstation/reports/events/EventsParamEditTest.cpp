@@ -95,6 +95,32 @@ TEST_F(EventsParamEditTest, WithoutAFileNothingIsCheckedAndAnotherObjectChecksTh
     EXPECT_EQ(Entries(*dialog), (FixedChecked + QStringList{"Pump 4/5 off", "Door 4/17 on"}));
 }
 
+// The dispatcher's checks in the current object's list stay while the
+// tree's menu is opened over another node and "Mark all" is chosen.
+TEST_F(EventsParamEditTest, MarkAllOverAnotherNodeKeepsTheCurrentObjectAndItsChecks) {
+    auto dialog = Make(Truck2);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    Check(*dialog, 0, true);
+    Check(*dialog, 4, true);
+    Check(*dialog, 6, true);
+    const QStringList chosen = Entries(*dialog);
+
+    TMarkedObjectTree &tree = *dialog->ObjectsTree;
+    QTreeWidgetItem *bus = Node(tree, "Bus 3");
+    const QPoint onBus = tree.visualItemRect(bus).center();
+    QTest::mousePress(tree.viewport(), Qt::RightButton, {}, onBus);
+    QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, onBus);
+    tree.N8->trigger();
+    EXPECT_EQ(dialog->SelectedObjectId(), Truck2);
+    EXPECT_EQ(Entries(*dialog), chosen);
+    EXPECT_EQ(TMarkedObjectTree::Mark(*bus), TMarkedObjectTree::Marked);
+
+    // A left click still chooses the object whose sources are listed.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onBus);
+    EXPECT_EQ(dialog->SelectedObjectId(), Bus);
+}
+
 TEST_F(EventsParamEditTest, ACheckClickWritesTheFlagsAndTheSensorsChoice) {
     auto dialog = Make(Truck2);
     objects[Truck2].EventSourceFlags = 0x10; // bits beyond the three are left alone

@@ -56,7 +56,19 @@ protected:
     // Opens the report for the given local days, the fixture's by default,
     // with the given objects marked.
     void Open(const std::vector<int> &objects, TDateTime firstDay = Day(), TDateTime lastDay = Day()) {
-        QTimer::singleShot(0, [&] {
+        AnswerDialog(objects, firstDay, lastDay);
+        window->OpenReport(0, 0);
+        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    }
+    // The same through the window's "Configure".
+    void Configure(const std::vector<int> &objects, TDateTime firstDay = Day(), TDateTime lastDay = Day()) {
+        AnswerDialog(objects, firstDay, lastDay);
+        window->ActionAdjustReport->trigger();
+        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    }
+    // The dialog, once it is shown, answered with the days and objects, the cache off.
+    void AnswerDialog(const std::vector<int> &objects, TDateTime firstDay, TDateTime lastDay) {
+        QTimer::singleShot(0, [=] {
             auto *dialog = qobject_cast<TWorkObjRepParams *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->TimePageControl->setCurrentIndex(0);
@@ -66,8 +78,6 @@ protected:
             MarkOnly(*dialog->ObjectsTree, objects);
             dialog->Button1->click();
         });
-        window->OpenReport(0, 0);
-        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
     }
     TLoadingForm &Form() const { return *qobject_cast<TLoadingForm *>(window->EntryForm(0)); }
 

@@ -248,6 +248,40 @@ TEST_F(LoadingReport, StopEndsAfterTheCurrentHourWithTheObjectsSoFar) {
     EXPECT_EQ(printed[0].Days[0].value(0), QStringLiteral("05.03.2024"));
 }
 
+// After a good build, a build that fails shows none of the earlier pages,
+// nor their count, and says why it failed.
+TEST_F(LoadingReport, ABuildThatFailsAfterAGoodOneLeavesNoOldPageShown) {
+    Open({TruckIndex, CarIndex});
+    ASSERT_GT(window->frPreview1->PageCount(), 1);
+    window->frPreview1->Next();
+    ASSERT_EQ(window->PNumPanel->text(), QStringLiteral("2/%1").arg(window->frPreview1->PageCount()));
+
+    session.Disconnect(); // the server is gone
+    Configure({TruckIndex, CarIndex}, Day() - 7, Day() - 1);
+    ASSERT_EQ(messages.Errors.size(), 1);
+    EXPECT_EQ(window->frPreview1->PageCount(), 0);
+    EXPECT_EQ(window->PNumPanel->text(), QStringLiteral("0/0"));
+    EXPECT_EQ(window->frPreview1->Text(), QStringLiteral("The report could not be built:\n") + messages.Errors[0]);
+    if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shot));
+    window->frPreview1->Next();
+    EXPECT_EQ(window->PNumPanel->text(), QStringLiteral("0/0")) << "paging finds nothing of the old report";
+    EXPECT_TRUE(window->ActionAdjustReport->isEnabled()) << "the report can be configured again";
+}
+
+// In English the two parking columns say which engine state they count,
+// as the Russian captions do.
+TEST_F(LoadingReport, TheEnglishParkingCaptionsNameTheEngineState) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    Open({TruckIndex});
+    QMap<QString, QString> captions;
+    for (const TReportView &view : Form().Report.Prepared().Pages.value(0).Views)
+        captions[view.Name] = FrViewMemoText(view.Memo).simplified();
+    EXPECT_EQ(captions.value(QStringLiteral("Memo14")), QStringLiteral("Parking (engine on)"));
+    EXPECT_EQ(captions.value(QStringLiteral("Memo20")), QStringLiteral("Parking (engine off)"));
+}
+
 
 TEST_F(LoadingReport, TheColourKeysLieBelowTheirCaptionsInEitherLanguage) {
     const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });

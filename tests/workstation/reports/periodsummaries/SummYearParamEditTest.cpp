@@ -8,7 +8,12 @@
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/periodsummaries/SummYearParamEdit.h"
 
+#include "platform/i18n/Translation.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QScopeGuard>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -85,6 +90,36 @@ TEST_F(SummYearParamEditTest, TheYearList) {
     EXPECT_EQ(dialog->YearEnd(), EncodeDate(2013, 1, 1));
     dialog->SelectYearOf(EncodeDate(2001, 7, 7));
     EXPECT_EQ(dialog->YearPicker->currentText(), "2012") << "a year not listed selects nothing";
+
+    // The year of the earliest permitted day begins with that day.
+    dialog->FillYearList(EncodeDate(2015, 8, 20) + 0.6);
+    dialog->SelectYearOf(EncodeDate(2016, 1, 1));
+    EXPECT_EQ(dialog->YearStart(), EncodeDate(2016, 1, 1));
+    dialog->SelectYearOf(EncodeDate(2015, 1, 1));
+    EXPECT_EQ(dialog->YearStart(), EncodeDate(2015, 8, 20));
+    EXPECT_EQ(dialog->YearEnd(), EncodeDate(2016, 1, 1));
+}
+
+// The dialog is wide enough for the desktop to show its whole title, the
+// program's name after it, in either language.
+TEST_F(SummYearParamEditTest, TheTitleShowsWholeInBothLanguages) {
+    const QString program = QGuiApplication::applicationDisplayName();
+    const auto restore = qScopeGuard([program] {
+        Translation::SetLanguage(QStringLiteral("en"));
+        QGuiApplication::setApplicationDisplayName(program);
+    });
+    for (const auto &[code, name] : {std::pair{"en", "Manager workstation"}, std::pair{"ru", "АРМ диспетчера"}}) {
+        SCOPED_TRACE(code);
+        QGuiApplication::setApplicationDisplayName(QString::fromUtf8(name));
+        ASSERT_TRUE(Translation::SetLanguage(QString::fromLatin1(code)));
+        auto dialog = Open();
+        dialog->show();
+        QCoreApplication::processEvents();
+        QFont bold = QApplication::font(dialog.get());
+        bold.setBold(true);
+        const QString title = dialog->windowTitle() + QStringLiteral(" \u2014 ") + QString::fromUtf8(name);
+        EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << title.toStdString();
+    }
 }
 
 // OK needs a marked object under a marked group.

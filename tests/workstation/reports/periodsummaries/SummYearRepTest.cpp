@@ -48,7 +48,7 @@ TEST_F(SummYearReport, TheFixtureYear) {
     EXPECT_TRUE(text.contains(QStringLiteral("01.01.25 00:00:00")));
     for (const char *month : {"январь", "февраль", "март", "июнь", "декабрь"})
         EXPECT_EQ(MonthRows(text, month), 2) << month;
-    const QRegularExpression april(QStringLiteral("апрель\\s+0\\s+-\\s+0\\.0\\s+-"));
+    const QRegularExpression april(QStringLiteral("апрель\\s+0\\s+-\\s+-\\s+-"));
     EXPECT_EQ(text.count(april), 2) << "a month to come: no mileage, no rates, nothing spent";
     if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
         window->grab().save(QString::fromLocal8Bit(shot));
@@ -69,6 +69,27 @@ TEST_F(SummYearReport, TheFixtureYear) {
     EXPECT_DOUBLE_EQ(row.USED, wholeMonth.USED);
     EXPECT_DOUBLE_EQ(row.MOTORRUNTIME, wholeMonth.MOTORRUNTIME);
     EXPECT_DOUBLE_EQ(row.NORM, wholeMonth.NORM);
+}
+
+// An earliest permitted day within the year leaves out the months before
+// it, and its own month begins with it, as the title's period says.
+TEST_F(SummYearReport, MonthsBeforeTheEarliestDayAreLeftOut) {
+    ShowMenu(1100, 760);
+    window->SetEarliestDate(EncodeDate(2024, 3, 5) + 0.3);
+    OpenYear({TruckIndex, CarIndex});
+    EXPECT_EQ(truck.size(), 10u);
+    EXPECT_EQ(truck.count(0) + truck.count(1), 0u);
+    const TFixtureFigures day = FixtureFigures(TruckIndex);
+    EXPECT_NEAR(truck[2].RUN, day.TripKm, 0.03 * day.TripKm) << "5 March itself is reported";
+
+    const QString text = PrintedYear(QStringLiteral("from-earliest.pdf"));
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.contains(QStringLiteral("05.03.24 00:00:00")));
+    EXPECT_FALSE(text.contains(QStringLiteral("01.01.24 00:00:00")));
+    for (const char *month : {"январь", "февраль"})
+        EXPECT_EQ(MonthRows(text, month), 0) << month;
+    for (const char *month : {"март", "декабрь"})
+        EXPECT_EQ(MonthRows(text, month), 2) << month;
 }
 
 // A stop while the truck's March loads ends the report with what was

@@ -36,3 +36,30 @@ TEST(YearPeriodTest, NamesAndYearTexts) {
     EXPECT_EQ(YearPeriod::YearOfText("twenty"), 2017);
     EXPECT_EQ(YearPeriod::YearOfText(""), 2017);
 }
+
+// The report's months begin with its period: those that end before it are
+// left out and the one it falls in starts with it; from 1 January all twelve.
+TEST(YearPeriodTest, MonthsFromThePeriodStart) {
+    TScopedLocalZone zone(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+    const struct {
+        TDateTime localStart;
+        int firstIndex;
+        std::size_t count;
+    } cases[] = {
+        {EncodeDate(2026, 1, 1), 0, 12},
+        {EncodeDate(2026, 12, 6), 11, 1},
+        {EncodeDate(2026, 3, 1), 2, 10},
+        {EncodeDate(2026, 3, 31), 2, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(DateOf(c.localStart).toString().toStdString());
+        const TDateTime start = LocalToUTC(c.localStart);
+        const auto months = YearPeriod::MonthsFrom(start);
+        ASSERT_EQ(months.size(), c.count);
+        EXPECT_EQ(months.front().Index, c.firstIndex);
+        EXPECT_EQ(months.front().Bounds.From, start);
+        EXPECT_EQ(months.front().Bounds.To, YearPeriod::Months(2026)[std::size_t(c.firstIndex)].To);
+        EXPECT_EQ(months.back().Index, 11);
+        EXPECT_NEAR(UTCToLocal(months.back().Bounds.To), EncodeDate(2027, 1, 1), 1e-9);
+    }
+}

@@ -106,6 +106,24 @@ TEST_F(YearlySummaryValuesTest, TheRowsFigures) {
     EXPECT_EQ(Text("MOV_TIME_H"), QStringLiteral("26\\5"));
 }
 
+// Fuel per engine hour only for a month with a fuel measurement and engine
+// hours; an empty month prints "-" there as in its other rates.
+TEST_F(YearlySummaryValuesTest, FuelPerEngineHourOnlyWhereMeasured) {
+    const struct {
+        int ftype;
+        double engineDays;
+        const char *expected;
+    } cases[] = {{0, 0, "-"}, {0, 0.25, "-"}, {1, 0, "-"}, {1, 0.25, "2.5"}, {3, 0.25, "2.5"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ftype << " " << c.engineDays);
+        values = TSummaryValues{};
+        Row().FTYPE = qint16(c.ftype);
+        values.EngineOnTime = c.engineDays;
+        values.FuelPerEngineHour = c.engineDays > 0 ? 2.5 : 0;
+        EXPECT_EQ(Text("EXP_ON_MH"), QString::fromLatin1(c.expected));
+    }
+}
+
 // Each month's odometer pair: the correction at the month's local start and
 // that plus the month's run.
 TEST_F(YearlySummaryValuesTest, EachMonthsOdometer) {

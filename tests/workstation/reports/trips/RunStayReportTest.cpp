@@ -247,7 +247,8 @@ TEST_F(RunStayReport, AFrozenServerEndsTheBuildWithinTheStatementBound) {
 
 // The report window stays on top: the error of a build against a frozen
 // server opens above it, not behind it where no one could press OK, and
-// once it is closed the window no longer says "wait".
+// once it is closed the window no longer says "wait" but that the report
+// could not be built.
 TEST_F(RunStayReport, AFrozenServersErrorOpensAboveTheReportWindowWhichStopsWaiting) {
     FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
     session.Disconnect();
@@ -283,7 +284,8 @@ TEST_F(RunStayReport, AFrozenServersErrorOpensAboveTheReportWindowWhichStopsWait
         << boxText.toStdString();
     EXPECT_EQ(boxParent, window.get()) << "the box is over the report window";
     EXPECT_FALSE(previewWhileShown.isEmpty()) << "the window waits while the box is open";
-    EXPECT_TRUE(window->frPreview1->Text().isEmpty()) << window->frPreview1->Text().toStdString();
+    EXPECT_EQ(window->frPreview1->Text(), QStringLiteral("The report could not be built:\n") + boxText)
+        << "no wait, but why there is no report";
     EXPECT_FALSE(window->VPanel->isVisible());
     EXPECT_FALSE(window->ActionStopGen->isEnabled());
     EXPECT_TRUE(messages.Errors.isEmpty());

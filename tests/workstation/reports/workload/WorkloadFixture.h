@@ -105,10 +105,10 @@ protected:
     }
     static TDateTime Day() { return EncodeDate(2024, 3, 5); }
 
-    // Opens the report over 4 to 6 March with every object marked, or the given ones.
-    // `alsoMark` marks more nodes after the objects.
+    // Opens the report over 4 to 6 March (or to the given day) with every
+    // object marked, or the given ones. `alsoMark` marks more nodes after the objects.
     void Open(const std::vector<int> &objects = {0, 1, 2, 3},
-              const std::function<void(TMarkedObjectTree &)> &alsoMark = {}) {
+              const std::function<void(TMarkedObjectTree &)> &alsoMark = {}, TDateTime lastDay = Day() + 1) {
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<TCommRepPForm *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -118,7 +118,7 @@ protected:
             EXPECT_EQ(dialog->TimeTo1->time(), QTime(23, 59, 59));
             dialog->TimePageControl->setCurrentIndex(0);
             dialog->SetTimeFrom(Day() - 1 + EncodeTime(10, 0, 0, 0));
-            dialog->SetTimeTo(Day() + 1 + EncodeTime(3, 0, 0, 0));
+            dialog->SetTimeTo(lastDay + EncodeTime(3, 0, 0, 0));
             dialog->UseCach->setChecked(false);
             MarkOnly(*dialog->ObjectsTree, objects);
             if (alsoMark)

@@ -104,6 +104,26 @@ TEST_F(WorkloadReport, PrintsTheRowsTheFooterAndTheTwoPicturesOnLandscapePages) 
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595")))) << info.toStdString();
 }
 
+// Every page's header tells the time the build began, however long the
+// pages took and whenever they are printed.
+TEST_F(WorkloadReport, EveryPageTellsTheTimeTheBuildBegan) {
+    window->Factory.Register(10, Creator<TLoadingForm2>([](TLoadingForm2 &form) {
+        form.NowLocal = [clock = EncodeDate(2024, 3, 10)]() mutable { return clock += OneMinute; };
+    }));
+    Open({0, 1, 2, 3}, {}, Day() + 20);
+    const QString pdf = PrintToPdf(Form().PrintDesk, QStringLiteral("pages.pdf"));
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QRegularExpression stamp(QStringLiteral("10\\.03\\.24 \\d\\d:\\d\\d:\\d\\d"));
+    QStringList stamps;
+    for (auto match = stamp.globalMatch(text); match.hasNext();)
+        stamps << match.next().captured();
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {pdf});
+    const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+    ASSERT_GE(pages, 2) << info.toStdString();
+    EXPECT_EQ(stamps.size(), pages) << text.toStdString();
+    EXPECT_EQ(stamps.count(QStringLiteral("10.03.24 00:01:00")), stamps.size()) << stamps.join(u' ').toStdString();
+}
+
 TEST_F(WorkloadReport, StopEndsAfterTheCurrentRowWithTheRowsSoFar) {
     OnStatus = [this](int code) {
         if (code == 2)
