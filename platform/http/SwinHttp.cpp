@@ -40,7 +40,7 @@ THttpWorker *TSwinHttp::Worker() {
     return m_worker;
 }
 
-void TSwinHttp::Get(const QString &address) {
+TSwinHttp::TRequestId TSwinHttp::Get(const QString &address) {
     const THttpRequest request{QUrl(address), RequestHeadersFromLines(RequestHeaders, Agent), TimeoutMs, Proxy,
                                MaxBodyBytes, BodyFile, TotalTimeoutMs > 0 ? TotalTimeoutMs : TimeoutMs};
     const bool inThread = InThread;
@@ -58,10 +58,11 @@ void TSwinHttp::Get(const QString &address) {
     }
     if (!inThread)
         Await(running, request.Url, request.TotalMs);
+    return running.Id;
 }
 
 TSwinHttp::TRunning TSwinHttp::NewRequest(bool inThread) {
-    TRunning running{std::make_shared<THttpExchange>(), OnWorkBegin, OnWork, OnWorkEnd};
+    TRunning running{0, std::make_shared<THttpExchange>(), OnWorkBegin, OnWork, OnWorkEnd};
     if (inThread) {
         THttpExchange *key = running.Exchange.get();
         running.Exchange->SetNotify([this, key] {
@@ -69,6 +70,7 @@ TSwinHttp::TRunning TSwinHttp::NewRequest(bool inThread) {
         });
     }
     QMutexLocker locker(&m_runningLock);
+    running.Id = ++m_lastId;
     m_running.append(running);
     return running;
 }
@@ -142,13 +144,31 @@ bool TSwinHttp::Run(const TRunning &request, const THttpEvent &event) {
     return failed;
 }
 
+void TSwinHttp::Cancel(TRequestId request) {
+    QList<TRunning> cancelled;
+    {
+        QMutexLocker locker(&m_runningLock);
+        m_running.removeIf([&](const TRunning &running) {
+            if (running.Id != request)
+                return false;
+            cancelled.append(running);
+            return true;
+        });
+    }
+    Stop(cancelled);
+}
+
 void TSwinHttp::Reset() {
     QList<TRunning> running;
     {
         QMutexLocker locker(&m_runningLock);
         running.swap(m_running);
     }
-    for (const TRunning &request : std::as_const(running)) {
+    Stop(running);
+}
+
+void TSwinHttp::Stop(const QList<TRunning> &requests) {
+    for (const TRunning &request : requests) {
         request.Exchange->Cancel();
         AbortOnWorker(request.Exchange);
     }

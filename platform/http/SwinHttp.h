@@ -58,7 +58,13 @@ public:
     TWorkEvent OnWork;
     TWorkEndEvent OnWorkEnd;
 
-    void Get(const QString &address);
+    // A started request, for Cancel.
+    using TRequestId = quint64;
+
+    TRequestId Get(const QString &address);
+    // Stops that request alone when it still runs; it reports nothing more.
+    // A user stops only its own requests: the client is shared.
+    void Cancel(TRequestId request);
     // Stops every running request; none of them reports any more.
     void Reset();
     // Requests started and not yet ended (reset ones do not count).
@@ -74,6 +80,7 @@ public:
 private:
     // A started request with the handlers it was started with.
     struct TRunning {
+        TRequestId Id = 0;
         std::shared_ptr<THttpExchange> Exchange;
         TWorkBeginEvent OnWorkBegin;
         TWorkEvent OnWork;
@@ -87,11 +94,13 @@ private:
     // True when the event ended the request without an answer that is to be reported.
     bool Run(const TRunning &request, const THttpEvent &event);
     void AbortOnWorker(const std::shared_ptr<THttpExchange> &exchange);
+    void Stop(const QList<TRunning> &requests);
     void Forget(const std::shared_ptr<THttpExchange> &exchange);
 
     QThread m_thread;
     THttpWorker *m_worker = nullptr; // lives on m_thread
     mutable QMutex m_runningLock;
     QList<TRunning> m_running;
+    TRequestId m_lastId = 0;
     THttpResult m_result;
 };

@@ -126,6 +126,28 @@ TEST_F(SwinHttpTest, AResetRequestNeverEnds) {
     EXPECT_EQ(log.Result.Content, "OK");
 }
 
+// A shared client: a user cancels its own request, and another's runs on.
+TEST_F(SwinHttpTest, ACancelledRequestNeverEndsAndTheOthersDo) {
+    server.SetAnswer("/held", TAnswer{200, "late", TAnswer::Send::Nothing});
+    TSwinHttp client;
+    QStringList ended;
+    const auto send = [&](const QString &path) {
+        client.OnWorkEnd = [&ended, path](TSwinHttp *sender) { ended << path + u':' + sender->Content(); };
+        return client.Get(server.Url(path));
+    };
+    const TSwinHttp::TRequestId held = send(QStringLiteral("/held"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 20000));
+    send(QStringLiteral("/ok"));
+    EXPECT_NE(held, send(QStringLiteral("/ok")));
+    client.Cancel(held);
+    EXPECT_EQ(client.RunningRequests(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 20000));
+    EXPECT_EQ(ended, (QStringList{"/ok:OK", "/ok:OK"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Disconnections() >= 1; }, 20000)) << "the held one is dropped";
+    client.Cancel(held); // nothing left to stop
+    EXPECT_EQ(client.RunningRequests(), 0);
+}
+
 // A dialog closed during a download resets the client from a progress handler.
 TEST_F(SwinHttpTest, AResetFromAProgressHandlerStopsTheDownload) {
     server.SetAnswer("/installer", TAnswer{200, QByteArray(1 << 20, 'i'), TAnswer::Send::Part});

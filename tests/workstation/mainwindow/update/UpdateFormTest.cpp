@@ -133,6 +133,26 @@ TEST_F(UpdateFormTest, GetsAVerifiedPackageAndInstallHandsItOverAfterAsking) {
     EXPECT_EQ(form->result(), 1);
 }
 
+// The dialog shares the main window's client with the commands and the
+// address search: its install step leaves their requests running.
+TEST_F(UpdateFormTest, InstallLeavesAnotherRequestOnTheClientRunning) {
+    auto form = NewForm(release);
+    form->Button1->click();
+    ASSERT_EVENTUALLY(form->Button2->isEnabled());
+    TTestHttpServer server;
+    server.SetAnswer("/DoCommand", TAnswer{200, "OK"});
+    QByteArray answer;
+    http.OnWorkEnd = [&](TSwinHttp *client) { answer = client->Content(); };
+    http.OnWork = nullptr;
+    http.OnWorkBegin = nullptr;
+    http.Get(server.Url("/DoCommand"));
+    messenger.answer = false;
+    form->Button2->click();
+    ASSERT_EQ(messenger.questions.size(), 1);
+    EXPECT_EQ(http.RunningRequests(), 1);
+    ASSERT_EVENTUALLY(answer == "OK");
+}
+
 TEST_F(UpdateFormTest, RefusesAPackageThatIsNotTheRelease) {
     Serve(body, "other");
     auto form = NewForm(release);
@@ -197,9 +217,19 @@ TEST_F(UpdateFormTest, ClosingDuringADownloadStopsIt) {
     form->UpdateServer = server.Url("/u");
     form->Button1->click();
     ASSERT_EVENTUALLY(form->StatusLabel->text() == TUpdateForm::tr("Download the file"));
+    // A command sent meanwhile is no part of the download.
+    server.SetAnswer("/DoCommand", TAnswer{200, "OK"});
+    QByteArray answer;
+    http.OnWorkEnd = [&](TSwinHttp *client) { answer = client->Content(); };
+    http.OnWork = nullptr;
+    http.OnWorkBegin = nullptr;
+    http.Get(server.Url("/DoCommand"));
+    http.OnWorkEnd = nullptr; // the request keeps its own
     form->Button3->click();
     EXPECT_EQ(form->result(), 1);
     EXPECT_FALSE(http.OnWorkEnd) << "no event is left to run";
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_TRUE(messenger.errors.isEmpty());
+    ASSERT_EVENTUALLY(answer == "OK");
+    EXPECT_EQ(http.RunningRequests(), 0);
 }
