@@ -40,9 +40,13 @@ THttpWorker *TSwinHttp::Worker() {
     return m_worker;
 }
 
-TSwinHttp::TRequestId TSwinHttp::Get(const QString &address) {
+TSwinHttp::TRequestId TSwinHttp::Get(const QString &address) { return Start(address, false); }
+
+TSwinHttp::TRequestId TSwinHttp::GetOnce(const QString &address) { return Start(address, true); }
+
+TSwinHttp::TRequestId TSwinHttp::Start(const QString &address, bool once) {
     const THttpRequest request{QUrl(address), RequestHeadersFromLines(RequestHeaders, Agent), TimeoutMs, Proxy,
-                               MaxBodyBytes, BodyFile, TotalTimeoutMs > 0 ? TotalTimeoutMs : TimeoutMs};
+                               MaxBodyBytes, BodyFile, TotalTimeoutMs > 0 ? TotalTimeoutMs : TimeoutMs, once};
     const bool inThread = InThread;
     const TRunning running = NewRequest(inThread);
     const std::shared_ptr<THttpExchange> &exchange = running.Exchange;
@@ -52,6 +56,7 @@ TSwinHttp::TRequestId TSwinHttp::Get(const QString &address) {
             worker, [worker, exchange, request] { worker->Start(exchange, request); }, Qt::QueuedConnection);
     } else {
         THttpResult refused;
+        refused.Unsent = true;
         refused.ErrorText = THttpText::tr("Not a web address: %1")
                                 .arg(request.Url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
         exchange->Push(THttpEvent{THttpEvent::Kind::End, 0, 0, refused});

@@ -62,6 +62,12 @@ public:
     using TRequestId = quint64;
 
     TRequestId Get(const QString &address);
+    // A GET that reaches the server at most once, for a request that acts (a
+    // command): the network layer sends a request again when its connection
+    // drops before an answer, and this one it never does, nor does it ride on
+    // a connection kept from an earlier request. It carries an empty body
+    // ("Content-Length: 0") that cannot be read twice.
+    TRequestId GetOnce(const QString &address);
     // Stops that request alone when it still runs; it reports nothing more.
     // A user stops only its own requests: the client is shared.
     void Cancel(TRequestId request);
@@ -88,6 +94,7 @@ private:
     };
 
     THttpWorker *Worker();
+    TRequestId Start(const QString &address, bool once);
     TRunning NewRequest(bool inThread);
     void Await(const TRunning &request, const QUrl &url, int timeoutMs);
     void RunQueued(THttpExchange *key);

@@ -381,3 +381,51 @@ TEST_F(SwinHttpTest, EveryRequestEndsAtItsBoundWhateverTheServerDoes) {
 }
 
 } // namespace
+
+// A request that acts goes out once, whatever the server does: the network
+// layer sends a request again when its connection drops before an answer.
+// Without an answer it may have been carried out, unless no connection was
+// made at all.
+TEST_F(SwinHttpTest, ARequestSentOnceReachesTheServerOnceWhateverItDoes) {
+    server.SetAnswer("/drop", TAnswer{200, {}, TAnswer::Send::Drop});
+    server.SetAnswer("/held", TAnswer{200, "late", TAnswer::Send::Nothing});
+    const struct {
+        const char *name;
+        QString url;
+        bool keptConnection; // after an answered request to the same server
+        QByteArray content;
+        bool unsent;
+    } cases[] = {
+        {"answered", server.Url("/ok?cmd=A_1"), false, "OK", false},
+        {"answered on", server.Url("/ok?cmd=A_2"), true, "OK", false},
+        {"dropped", server.Url("/drop?cmd=B_1"), false, {}, false},
+        {"dropped on", server.Url("/drop?cmd=B_2"), true, {}, false},
+        {"held past the bound", server.Url("/held?cmd=C_1"), false, {}, false},
+        {"no server", ClosedPortUrl() + "?cmd=D_1", false, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSwinHttp client;
+        client.TimeoutMs = 500;
+        THttpEventLog log;
+        log.Attach(client);
+        if (c.keptConnection) {
+            client.Get(server.Url("/ok"));
+            ASSERT_TRUE(log.WaitForEnds(1));
+        }
+        client.GetOnce(c.url);
+        ASSERT_TRUE(log.WaitForEnds(c.keptConnection ? 2 : 1));
+        EXPECT_EQ(log.Result.Content, c.content);
+        EXPECT_EQ(log.Result.Unsent, c.unsent);
+        const QByteArray target = QUrl(c.url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toLatin1();
+        int sent = 0;
+        for (const TRecordedRequest &request : server.Requests()) {
+            if (request.Target != target)
+                continue;
+            ++sent;
+            EXPECT_EQ(request.Method, "GET");
+            EXPECT_EQ(request.Headers.value("content-length", "0"), "0");
+        }
+        EXPECT_EQ(sent, c.unsent ? 0 : 1);
+    }
+}
