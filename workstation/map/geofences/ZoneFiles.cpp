@@ -48,6 +48,9 @@ QString SectionPlace(const QString &path, const QString &section) {
 // A whole number the reader cannot do without; its absence or another text
 // is damage.
 qint32 RequiredCount(const TReadOnlyIniFile &ini, const QString &path, const QString &section, const QString &key) {
+    if (!ini.ValueExists(section, key))
+        throw EZoneFileError(SectionPlace(path, section) +
+                             Tr("the key %1 is missing; the file is damaged or cut off.").arg(key));
     const QString text = ini.ReadString(section, key, QString());
     bool ok = false;
     const qint32 value = text.toInt(&ok);

@@ -68,7 +68,7 @@ void TZonesListForm::LoadDispatcherList() {
     FillZonesList();
     NotifyZonesChanged();
     if (!damage.isEmpty())
-        Messenger->ShowError(damage + u'\n' +
+        Messenger->ShowError(damage + QStringLiteral("\n\n") +
                              tr("Only the zones before the damage are listed. The file stays as it is until the "
                                 "zones are changed; a change writes the listed zones in its place."));
 }
