@@ -53,6 +53,17 @@ protected:
             kWaitMs);
     }
 
+    // The dispatcher's window, with the stand-in's gateway as its command gateway.
+    void StartWindowAndGateway() {
+        window = Start({TLogin{{"north", "Север-1"}}});
+        ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+        window->FormCreate();
+        window->show();
+        const int port = StartGateway();
+        ASSERT_NE(port, 0) << output.toStdString();
+        window->GatewayUrl = QUrl(QString("http://127.0.0.1:%1/").arg(port));
+    }
+
     // The van's two commands from its node's pop-up menu.
     QList<QAction *> VanCommands(TMainFrm &window) {
         QTreeWidgetItem *van = nullptr;
@@ -70,17 +81,11 @@ protected:
     QString database;
     QProcess gateway;
     QString output;
+    std::unique_ptr<TMainFrm> window;
 };
 
 TEST_F(GatewayCommand, TheGatewayTakesTheObjectsCommand) {
-    auto window = Start({TLogin{{"north", "Север-1"}}});
-    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
-    window->FormCreate();
-    window->show();
-    const int port = StartGateway();
-    ASSERT_NE(port, 0) << output.toStdString();
-    window->GatewayUrl = QUrl(QString("http://127.0.0.1:%1/").arg(port));
-
+    ASSERT_NO_FATAL_FAILURE(StartWindowAndGateway());
     const QList<QAction *> commands = VanCommands(*window);
     ASSERT_TRUE(window->ControloftheobjectMenu->isVisible());
     ASSERT_EQ(commands.size(), 2);
@@ -96,19 +101,11 @@ TEST_F(GatewayCommand, TheGatewayTakesTheObjectsCommand) {
     EXPECT_TRUE(messenger.messages.isEmpty()) << messenger.messages.join('|').toStdString();
 }
 
-} // namespace
-
 // The gateway frozen while a command is sent, past the client's bound, then
 // thawed: the command runs once, and the box said that its answer did not
 // come, not that it failed.
 TEST_F(GatewayCommand, AFrozenGatewayRunsTheCommandOnceAndTheBoxSaysItMayRun) {
-    auto window = Start({TLogin{{"north", "Север-1"}}});
-    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
-    window->FormCreate();
-    window->show();
-    const int port = StartGateway();
-    ASSERT_NE(port, 0) << output.toStdString();
-    window->GatewayUrl = QUrl(QString("http://127.0.0.1:%1/").arg(port));
+    ASSERT_NO_FATAL_FAILURE(StartWindowAndGateway());
     const QList<QAction *> commands = VanCommands(*window);
     ASSERT_EQ(commands.size(), 2);
     // A command before, so that a kept connection would be there to reuse.
@@ -130,3 +127,5 @@ TEST_F(GatewayCommand, AFrozenGatewayRunsTheCommandOnceAndTheBoxSaysItMayRun) {
     EXPECT_EQ(output.count("DoCommand: 2_1001_1:"), 1) << output.toStdString();
     window->ListPopupMenu->hide();
 }
+
+} // namespace

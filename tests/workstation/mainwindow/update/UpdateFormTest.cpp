@@ -60,6 +60,16 @@ protected:
         return form;
     }
     QString Package() const { return dir.filePath("common/Updates/" + name); }
+    // A command on the dialog's client, as the main window sends one; its
+    // answer lands in `answer`.
+    void SendCommand(TTestHttpServer &server, QByteArray &answer) {
+        server.SetAnswer("/DoCommand", TAnswer{200, "OK"});
+        http.OnWorkEnd = [&answer](TSwinHttp *client) { answer = client->Content(); };
+        http.OnWork = nullptr;
+        http.OnWorkBegin = nullptr;
+        http.GetOnce(server.Url("/DoCommand"));
+        http.OnWorkEnd = nullptr; // the request keeps its own
+    }
 
     const QString name = QStringLiteral("01_05_07_09_03_11_2011.zip");
     QByteArray body = QByteArray(123'456, 'p');
@@ -140,12 +150,8 @@ TEST_F(UpdateFormTest, InstallLeavesAnotherRequestOnTheClientRunning) {
     form->Button1->click();
     ASSERT_EVENTUALLY(form->Button2->isEnabled());
     TTestHttpServer server;
-    server.SetAnswer("/DoCommand", TAnswer{200, "OK"});
     QByteArray answer;
-    http.OnWorkEnd = [&](TSwinHttp *client) { answer = client->Content(); };
-    http.OnWork = nullptr;
-    http.OnWorkBegin = nullptr;
-    http.Get(server.Url("/DoCommand"));
+    SendCommand(server, answer);
     messenger.answer = false;
     form->Button2->click();
     ASSERT_EQ(messenger.questions.size(), 1);
@@ -218,13 +224,8 @@ TEST_F(UpdateFormTest, ClosingDuringADownloadStopsIt) {
     form->Button1->click();
     ASSERT_EVENTUALLY(form->StatusLabel->text() == TUpdateForm::tr("Download the file"));
     // A command sent meanwhile is no part of the download.
-    server.SetAnswer("/DoCommand", TAnswer{200, "OK"});
     QByteArray answer;
-    http.OnWorkEnd = [&](TSwinHttp *client) { answer = client->Content(); };
-    http.OnWork = nullptr;
-    http.OnWorkBegin = nullptr;
-    http.Get(server.Url("/DoCommand"));
-    http.OnWorkEnd = nullptr; // the request keeps its own
+    SendCommand(server, answer);
     form->Button3->click();
     EXPECT_EQ(form->result(), 1);
     EXPECT_FALSE(http.OnWorkEnd) << "no event is left to run";
