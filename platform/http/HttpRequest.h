@@ -28,6 +28,10 @@ struct THttpResult {
     int StatusCode = 0;    // 0: no answer came; ErrorText says why
     QByteArray Content;    // the whole body, decoded when the server compressed it
     QString ErrorText;
+    // No answer, and the request surely never reached the server: no
+    // connection could be made to it. Otherwise a request without an answer
+    // may have been carried out.
+    bool Unsent = false;
 
     bool Answered() const { return StatusCode != 0; }
 };
@@ -42,6 +46,7 @@ struct THttpRequest {
     qint64 MaxBodyBytes = 0; // a longer body ends the request as a failure; 0: no limit
     QString BodyFile;        // when set, the body is written there instead of being kept in memory
     int TotalMs = 0;         // the whole request's bound, whatever the server sends; 0: none
+    bool Once = false;       // never sent a second time, see TSwinHttp::GetOnce
 
     // Only http and https addresses are fetched: an address taken from a
     // setting must not read local files or other resources.

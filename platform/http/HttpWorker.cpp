@@ -12,6 +12,48 @@ namespace {
 // and deaf to an abort or to its end.
 constexpr qint64 ReadAheadBytes = 256 * 1024;
 
+// The empty body of a request sent once. The network layer sends a request
+// again when its connection drops before an answer, but only after reading
+// its body anew; this one cannot be read again, so the request fails there
+// instead (ContentReSendError) and never reaches the server twice.
+class TUnrepeatableBody : public QIODevice {
+public:
+    TUnrepeatableBody() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+QNetworkReply *SendOnce(QNetworkAccessManager &manager, const THttpRequest &request) {
+    QNetworkRequest once = request.ToNetworkRequest();
+    // Streamed, not buffered: a buffered body could be read again.
+    once.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+    once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    // A connection of its own, closed after the answer: none kept from an
+    // earlier request that the server may be closing just then.
+    once.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
+    auto *body = new TUnrepeatableBody;
+    QNetworkReply *reply = manager.sendCustomRequest(once, "GET", body);
+    body->setParent(reply);
+    return reply;
+}
+
+// No connection could be made, so the request never reached the server.
+bool NeverSent(QNetworkReply *reply) {
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsRedirectToFollow(QNetworkReply *reply, int status) {
     return status >= 300 && status < 400 && reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
 }
@@ -24,6 +66,8 @@ QString NoAnswerText(QNetworkReply *reply, int timeoutMs, int totalMs) {
         return NoAnswerWithinText(reply->url(), timeoutMs);
     if (error == QNetworkReply::OperationCanceledError)
         return NoAnswerWithinText(reply->url(), totalMs);
+    if (error == QNetworkReply::ContentReSendError) // a request sent once lost its connection
+        return THttpText::tr("No answer from %1: the connection closed before the answer").arg(reply->url().host());
     return THttpText::tr("No answer from %1: %2").arg(reply->url().host(), reply->errorString());
 }
 
@@ -81,7 +125,7 @@ void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const TH
         return;
     QNetworkAccessManager *manager = Manager();
     UseProxy(request.Proxy);
-    QNetworkReply *reply = manager->get(request.ToNetworkRequest());
+    QNetworkReply *reply = request.Once ? SendOnce(*manager, request) : manager->get(request.ToNetworkRequest());
     reply->setReadBufferSize(ReadAheadBytes);
     Running running;
     running.Exchange = exchange;
@@ -180,6 +224,7 @@ void THttpWorker::Finish(QNetworkReply *reply) {
         result.ErrorText = running.Refusal;
     } else if (!IsWholeAnswer(reply)) {
         result.ErrorText = NoAnswerText(reply, running.TimeoutMs, running.TotalMs);
+        result.Unsent = NeverSent(reply);
     } else {
         result.StatusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.Content = std::move(running.Body);

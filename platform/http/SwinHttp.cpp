@@ -40,9 +40,13 @@ THttpWorker *TSwinHttp::Worker() {
     return m_worker;
 }
 
-void TSwinHttp::Get(const QString &address) {
+TSwinHttp::TRequestId TSwinHttp::Get(const QString &address) { return Start(address, false); }
+
+TSwinHttp::TRequestId TSwinHttp::GetOnce(const QString &address) { return Start(address, true); }
+
+TSwinHttp::TRequestId TSwinHttp::Start(const QString &address, bool once) {
     const THttpRequest request{QUrl(address), RequestHeadersFromLines(RequestHeaders, Agent), TimeoutMs, Proxy,
-                               MaxBodyBytes, BodyFile, TotalTimeoutMs > 0 ? TotalTimeoutMs : TimeoutMs};
+                               MaxBodyBytes, BodyFile, TotalTimeoutMs > 0 ? TotalTimeoutMs : TimeoutMs, once};
     const bool inThread = InThread;
     const TRunning running = NewRequest(inThread);
     const std::shared_ptr<THttpExchange> &exchange = running.Exchange;
@@ -52,16 +56,18 @@ void TSwinHttp::Get(const QString &address) {
             worker, [worker, exchange, request] { worker->Start(exchange, request); }, Qt::QueuedConnection);
     } else {
         THttpResult refused;
+        refused.Unsent = true;
         refused.ErrorText = THttpText::tr("Not a web address: %1")
                                 .arg(request.Url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
         exchange->Push(THttpEvent{THttpEvent::Kind::End, 0, 0, refused});
     }
     if (!inThread)
         Await(running, request.Url, request.TotalMs);
+    return running.Id;
 }
 
 TSwinHttp::TRunning TSwinHttp::NewRequest(bool inThread) {
-    TRunning running{std::make_shared<THttpExchange>(), OnWorkBegin, OnWork, OnWorkEnd};
+    TRunning running{0, std::make_shared<THttpExchange>(), OnWorkBegin, OnWork, OnWorkEnd};
     if (inThread) {
         THttpExchange *key = running.Exchange.get();
         running.Exchange->SetNotify([this, key] {
@@ -69,6 +75,7 @@ TSwinHttp::TRunning TSwinHttp::NewRequest(bool inThread) {
         });
     }
     QMutexLocker locker(&m_runningLock);
+    running.Id = ++m_lastId;
     m_running.append(running);
     return running;
 }
@@ -142,13 +149,31 @@ bool TSwinHttp::Run(const TRunning &request, const THttpEvent &event) {
     return failed;
 }
 
+void TSwinHttp::Cancel(TRequestId request) {
+    QList<TRunning> cancelled;
+    {
+        QMutexLocker locker(&m_runningLock);
+        m_running.removeIf([&](const TRunning &running) {
+            if (running.Id != request)
+                return false;
+            cancelled.append(running);
+            return true;
+        });
+    }
+    Stop(cancelled);
+}
+
 void TSwinHttp::Reset() {
     QList<TRunning> running;
     {
         QMutexLocker locker(&m_runningLock);
         running.swap(m_running);
     }
-    for (const TRunning &request : std::as_const(running)) {
+    Stop(running);
+}
+
+void TSwinHttp::Stop(const QList<TRunning> &requests) {
+    for (const TRunning &request : requests) {
         request.Exchange->Cancel();
         AbortOnWorker(request.Exchange);
     }

@@ -58,7 +58,19 @@ public:
     TWorkEvent OnWork;
     TWorkEndEvent OnWorkEnd;
 
-    void Get(const QString &address);
+    // A started request, for Cancel.
+    using TRequestId = quint64;
+
+    TRequestId Get(const QString &address);
+    // A GET that reaches the server at most once, for a request that acts (a
+    // command): the network layer sends a request again when its connection
+    // drops before an answer, and this one it never does, nor does it ride on
+    // a connection kept from an earlier request. It carries an empty body
+    // ("Content-Length: 0") that cannot be read twice.
+    TRequestId GetOnce(const QString &address);
+    // Stops that request alone when it still runs; it reports nothing more.
+    // A user stops only its own requests: the client is shared.
+    void Cancel(TRequestId request);
     // Stops every running request; none of them reports any more.
     void Reset();
     // Requests started and not yet ended (reset ones do not count).
@@ -74,6 +86,7 @@ public:
 private:
     // A started request with the handlers it was started with.
     struct TRunning {
+        TRequestId Id = 0;
         std::shared_ptr<THttpExchange> Exchange;
         TWorkBeginEvent OnWorkBegin;
         TWorkEvent OnWork;
@@ -81,17 +94,20 @@ private:
     };
 
     THttpWorker *Worker();
+    TRequestId Start(const QString &address, bool once);
     TRunning NewRequest(bool inThread);
     void Await(const TRunning &request, const QUrl &url, int timeoutMs);
     void RunQueued(THttpExchange *key);
     // True when the event ended the request without an answer that is to be reported.
     bool Run(const TRunning &request, const THttpEvent &event);
     void AbortOnWorker(const std::shared_ptr<THttpExchange> &exchange);
+    void Stop(const QList<TRunning> &requests);
     void Forget(const std::shared_ptr<THttpExchange> &exchange);
 
     QThread m_thread;
     THttpWorker *m_worker = nullptr; // lives on m_thread
     mutable QMutex m_runningLock;
     QList<TRunning> m_running;
+    TRequestId m_lastId = 0;
     THttpResult m_result;
 };

@@ -54,7 +54,7 @@ void TMainFrm::CreateZonesList(bool load) {
         MirrorAction(ZonesForm->AddCircleZone, MapWindow->ActionAddCircleZone);
         MirrorAction(ZonesForm->AddPolygonZone, MapWindow->ActionAddPolygonZone);
         if (load)
-            ZonesForm->LoadZoneList(ZonesForm->DefaultListPath, true, false);
+            ZonesForm->LoadDispatcherList();
         else
             ZonesForm->FillZonesList();
     }
@@ -84,7 +84,7 @@ void TMainFrm::SelectLastZoneRow() {
 
 void TMainFrm::ZonesListClose(TZonesListForm &form) {
     try {
-        form.SaveZoneList(form.DefaultListPath);
+        form.SaveDispatcherList();
     } catch (const EZoneFileError &error) {
         messenger_.ShowError(error.Message());
     }

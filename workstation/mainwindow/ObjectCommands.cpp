@@ -107,13 +107,20 @@ void TObjectCommands::MCommandClick(const QAction &item) {
     client->OnWork = nullptr;
     client->OnWorkBegin = nullptr;
     client->MaxBodyBytes = GatewayAnswerLimit;
-    client->Get(window_.GatewayUrl.toString() + QStringLiteral("DoCommand?cmd=") +
-                QString::fromLatin1(QUrl::toPercentEncoding(text)));
+    // Once: a command sent again would run twice.
+    client->GetOnce(window_.GatewayUrl.toString() + QStringLiteral("DoCommand?cmd=") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(text)));
 }
 
 void TObjectCommands::OnCommandDone(TSwinHttp &client) {
-    if (client.ContentSize() != DoneReplySize)
-        window_.ObjectTreeOps->Messenger().ShowMessage(tr("It was not possible to execute command!"));
+    if (client.ContentSize() == DoneReplySize)
+        return;
+    // Without an answer a command that reached the gateway may still run:
+    // only a refusal or a gateway never reached is a failure.
+    const THttpResult &result = client.Result();
+    window_.ObjectTreeOps->Messenger().ShowMessage(
+        !result.Answered() && !result.Unsent ? tr("No answer to the command was received: it may be executed.")
+                                             : tr("It was not possible to execute command!"));
 }
 
 void TObjectCommands::MoveToGrClick(const QAction &item) {

@@ -126,6 +126,28 @@ TEST_F(SwinHttpTest, AResetRequestNeverEnds) {
     EXPECT_EQ(log.Result.Content, "OK");
 }
 
+// A shared client: a user cancels its own request, and another's runs on.
+TEST_F(SwinHttpTest, ACancelledRequestNeverEndsAndTheOthersDo) {
+    server.SetAnswer("/held", TAnswer{200, "late", TAnswer::Send::Nothing});
+    TSwinHttp client;
+    QStringList ended;
+    const auto send = [&](const QString &path) {
+        client.OnWorkEnd = [&ended, path](TSwinHttp *sender) { ended << path + u':' + sender->Content(); };
+        return client.Get(server.Url(path));
+    };
+    const TSwinHttp::TRequestId held = send(QStringLiteral("/held"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 20000));
+    send(QStringLiteral("/ok"));
+    EXPECT_NE(held, send(QStringLiteral("/ok")));
+    client.Cancel(held);
+    EXPECT_EQ(client.RunningRequests(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 20000));
+    EXPECT_EQ(ended, (QStringList{"/ok:OK", "/ok:OK"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Disconnections() >= 1; }, 20000)) << "the held one is dropped";
+    client.Cancel(held); // nothing left to stop
+    EXPECT_EQ(client.RunningRequests(), 0);
+}
+
 // A dialog closed during a download resets the client from a progress handler.
 TEST_F(SwinHttpTest, AResetFromAProgressHandlerStopsTheDownload) {
     server.SetAnswer("/installer", TAnswer{200, QByteArray(1 << 20, 'i'), TAnswer::Send::Part});
@@ -359,3 +381,51 @@ TEST_F(SwinHttpTest, EveryRequestEndsAtItsBoundWhateverTheServerDoes) {
 }
 
 } // namespace
+
+// A request that acts goes out once, whatever the server does: the network
+// layer sends a request again when its connection drops before an answer.
+// Without an answer it may have been carried out, unless no connection was
+// made at all.
+TEST_F(SwinHttpTest, ARequestSentOnceReachesTheServerOnceWhateverItDoes) {
+    server.SetAnswer("/drop", TAnswer{200, {}, TAnswer::Send::Drop});
+    server.SetAnswer("/held", TAnswer{200, "late", TAnswer::Send::Nothing});
+    const struct {
+        const char *name;
+        QString url;
+        bool keptConnection; // after an answered request to the same server
+        QByteArray content;
+        bool unsent;
+    } cases[] = {
+        {"answered", server.Url("/ok?cmd=A_1"), false, "OK", false},
+        {"answered on", server.Url("/ok?cmd=A_2"), true, "OK", false},
+        {"dropped", server.Url("/drop?cmd=B_1"), false, {}, false},
+        {"dropped on", server.Url("/drop?cmd=B_2"), true, {}, false},
+        {"held past the bound", server.Url("/held?cmd=C_1"), false, {}, false},
+        {"no server", ClosedPortUrl() + "?cmd=D_1", false, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSwinHttp client;
+        client.TimeoutMs = 500;
+        THttpEventLog log;
+        log.Attach(client);
+        if (c.keptConnection) {
+            client.Get(server.Url("/ok"));
+            ASSERT_TRUE(log.WaitForEnds(1));
+        }
+        client.GetOnce(c.url);
+        ASSERT_TRUE(log.WaitForEnds(c.keptConnection ? 2 : 1));
+        EXPECT_EQ(log.Result.Content, c.content);
+        EXPECT_EQ(log.Result.Unsent, c.unsent);
+        const QByteArray target = QUrl(c.url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toLatin1();
+        int sent = 0;
+        for (const TRecordedRequest &request : server.Requests()) {
+            if (request.Target != target)
+                continue;
+            ++sent;
+            EXPECT_EQ(request.Method, "GET");
+            EXPECT_EQ(request.Headers.value("content-length", "0"), "0");
+        }
+        EXPECT_EQ(sent, c.unsent ? 0 : 1);
+    }
+}

@@ -75,6 +75,9 @@ void TTestHttpServer::Send(QTcpSocket *connection, const TRecordedRequest &reque
     switch (answer.How) {
     case TAnswer::Send::Nothing:
         return;
+    case TAnswer::Send::Drop:
+        connection->disconnectFromHost();
+        return;
     case TAnswer::Send::Part:
         connection->write(AnswerHead(answer.Status, answer.Body.size(), extra) + answer.Body.left(answer.Body.size() / 2));
         return;

@@ -9,13 +9,14 @@
 
 // How the test server answers one path.
 struct TAnswer {
-    enum class Send { Whole, Part, Nothing, Endless, TrickleBody, TrickleHead };
+    enum class Send { Whole, Part, Nothing, Endless, TrickleBody, TrickleHead, Drop };
     int Status = 200;
     QByteArray Body;
     Send How = Send::Whole; // Part: the head and half the body, then nothing more;
                             // Endless: the body repeated for as long as the peer reads;
                             // TrickleBody: the head, then one byte every TrickleMs, never ending;
-                            // TrickleHead: the same from the head's first byte on
+                            // TrickleHead: the same from the head's first byte on;
+                            // Drop: the connection closed without an answer
     bool Deflate = false;   // compressed when the request accepts it
     int DelayMs = 0;        // the answer starts this long after the request
     int TrickleMs = 50;

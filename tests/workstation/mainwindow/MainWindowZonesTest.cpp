@@ -5,6 +5,7 @@
 #include "tests/support/FileText.h"
 #include "workstation/core/NameAsFileName.h"
 #include "workstation/map/MapWindow2.h"
+#include "workstation/map/geofences/ZoneFiles.h"
 #include "workstation/map/geofences/ZonePropUnit.h"
 #include "workstation/map/geofences/ZonesListUnit.h"
 
@@ -136,14 +137,58 @@ TEST_F(MainWindowZones, TheListsAddItemsRunTheMapsActionsAndTheNewZoneIsTheSelec
     EXPECT_EQ(map->EditedZone, map->Zones.find(2));
 }
 
-TEST_F(MainWindowZones, ABadDefaultListIsShownAndTheStartGoesOnWithoutZones) {
+TEST_F(MainWindowZones, ABadDefaultListIsShownAndTheStartGoesOnWithTheZonesBeforeItsDamage) {
     const QByteArray bad = "[Main]\nNum=2\n[0]\nName=A\nPts0=1,2;\nPtsN=1\n[1]\nPts0=55.x,37;\nPtsN=1\n";
     WriteDefaultList(bad);
     auto window = Start({});
     ASSERT_TRUE(window->Started());
-    EXPECT_TRUE(window->MapWindow->Zones.empty());
+    EXPECT_EQ(Names(*window->MapWindow), QStringList{"0:A"});
     ASSERT_EQ(messenger.errors.size(), 1);
     EXPECT_TRUE(messenger.errors[0].contains("[1]")) << messenger.errors[0].toStdString();
     window.reset();
     EXPECT_EQ(FileText(DefaultList()), bad);
+}
+
+// A list cut inside its last zone: the zones before it are listed, and
+// neither the list's close nor the program's end writes the file until the
+// zones change.
+TEST_F(MainWindowZones, ACutDefaultListStaysAsItIsUntilTheZonesChange) {
+    TZonesList zones;
+    for (quint32 i = 0; i < 3; ++i) {
+        zones[i].Name = "Zone " + QString::number(i);
+        for (int p = 0; p < 14; ++p)
+            zones[i].Points.push_back({55 + p * 0.01, 37 + i * 0.1, 0});
+    }
+    WriteDefaultList("");
+    ZoneFiles::WriteZoneList(zones, DefaultList());
+    const QByteArray whole = FileText(DefaultList());
+    const QByteArray cut = whole.left(whole.lastIndexOf("Pts1=") + 9);
+    WriteDefaultList(cut);
+    auto window = Start({});
+    ASSERT_TRUE(window->Started());
+    EXPECT_EQ(Names(*window->MapWindow), (QStringList{"0:Zone 0", "1:Zone 1"}));
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors[0].contains("[2]")) << messenger.errors[0].toStdString();
+    EXPECT_TRUE(messenger.errors[0].contains(TZonesListForm::tr("Only the zones before the damage are listed. The file "
+                                                                "stays as it is until the zones are changed; a change "
+                                                                "writes the listed zones in its place.")));
+    window->ActionShowZonesList->trigger();
+    ASSERT_FALSE(window->ZonesForm.isNull());
+    EXPECT_EQ(window->ZonesForm->ZonesList->topLevelItemCount(), 2);
+    window->ZonesForm->close();
+    EXPECT_EQ(FileText(DefaultList()), cut);
+    window->ActionShowZonesList->trigger(); // left open: the end closes it
+    window.reset();
+    EXPECT_EQ(FileText(DefaultList()), cut);
+    EXPECT_EQ(messenger.errors.size(), 1);
+
+    // A change writes the zones listed.
+    window = Start({});
+    ASSERT_TRUE(window->Started());
+    window->MapWindow->Zones[1].Name = "Renamed";
+    window->ActionShowZonesList->trigger();
+    window->ZonesForm->close();
+    QSettings written(DefaultList(), QSettings::IniFormat);
+    EXPECT_EQ(written.value("Main/Num").toInt(), 2);
+    EXPECT_EQ(written.value("1/Name").toString(), "Renamed");
 }

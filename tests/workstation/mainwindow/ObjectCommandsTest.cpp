@@ -206,6 +206,24 @@ TEST_F(ObjectMenu, OnlyATwoByteAnswerOfTheGatewayIsSilent) {
     EXPECT_EQ(messenger.messages, QStringList{TObjectCommands::tr("It was not possible to execute command!")});
 }
 
+// A gateway that takes the command and drops the connection, or holds its
+// answer past the client's bound: the command went out once, and the box
+// does not claim it failed, since it may run.
+TEST_F(ObjectMenu, ACommandWithoutAnswerWentOutOnceAndMayRun) {
+    TTestHttpServer gateway;
+    window->GatewayUrl = QUrl(gateway.Url("/"));
+    window->HttpClient->TimeoutMs = 500;
+    for (const TAnswer::Send how : {TAnswer::Send::Drop, TAnswer::Send::Nothing}) {
+        gateway.SetAnswer("/DoCommand", {200, "OK", how});
+        const qsizetype before = gateway.Requests().size();
+        messenger.messages.clear();
+        SendStop();
+        EXPECT_EQ(gateway.Requests().size(), before + 1) << "sent once";
+        EXPECT_EQ(messenger.messages,
+                  QStringList{TObjectCommands::tr("No answer to the command was received: it may be executed.")});
+    }
+}
+
 // A deployment whose shift turns the command part into characters a URL reserves.
 class ObjectMenuShifted : public ObjectMenu {
 protected:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 QByteArray ReadFile(const QString &path)
@@ -114,29 +115,33 @@ void TUpdateDownload::Start()
         m_http.TotalTimeoutMs =
             int(std::min<qint64>(m_http.TimeoutMs + pacedMs, std::numeric_limits<int>::max()));
     }
-    m_http.Get(Address());
-    m_http.BodyFile.clear();
+    Request(Address());
 }
 
 void TUpdateDownload::Stop()
 {
-    m_http.Reset();
-    Detach();
+    if (!m_request)
+        return;
+    m_http.Cancel(*std::exchange(m_request, std::nullopt));
     QFile::remove(PartPath());
 }
 
-void TUpdateDownload::Detach()
+// The request keeps what it was started with; the shared client gets its
+// settings back at once, so that no other user's request runs with them.
+void TUpdateDownload::Request(const QString &address)
 {
+    m_request = m_http.Get(address);
     m_http.OnWorkBegin = nullptr;
     m_http.OnWork = nullptr;
     m_http.OnWorkEnd = nullptr;
     m_http.MaxBodyBytes = TSwinHttp::DefaultMaxBodyBytes;
     m_http.TotalTimeoutMs = 0;
+    m_http.BodyFile.clear();
 }
 
 void TUpdateDownload::PackageDone()
 {
-    Detach();
+    m_request.reset();
     if (!m_http.Result().Answered()) {
         Fail(m_http.ErrorText());
         return;
@@ -151,12 +156,12 @@ void TUpdateDownload::PackageDone()
     }
     m_http.OnWorkEnd = [this](TSwinHttp *) { DigestDone(); };
     m_http.MaxBodyBytes = DigestAnswerLimit;
-    m_http.Get(Address() + QStringLiteral(".sha256"));
+    Request(Address() + QStringLiteral(".sha256"));
 }
 
 void TUpdateDownload::DigestDone()
 {
-    Detach();
+    m_request.reset();
     const QByteArray sums = m_http.StatusCode() == 200 ? m_http.Content() : QByteArray();
     const QByteArray digest = UpdatePackage::DigestFromSumText(sums, m_release.DownloadFileName());
     const QString refusal = UpdatePackage::FileRefusal(PartPath(), m_release.DSize, digest);

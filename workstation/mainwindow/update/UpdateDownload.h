@@ -1,16 +1,18 @@
 #pragma once
 
+#include "platform/http/SwinHttp.h"
 #include "workstation/mainwindow/update/UpdateRelease.h"
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
-class TSwinHttp;
 
 // Fetches a release package and the digest the update server publishes
 // beside it, and keeps the package in the updates folder only when its size
 // and digest are the release's. Runs on the main thread over the main
-// window's HTTP client; Stop() or the object's end leaves no event behind.
+// window's HTTP client; Stop() or the object's end leaves no event of its
+// own request behind and stops no other request on the client.
 class TUpdateDownload : public QObject {
     Q_OBJECT
 
@@ -42,11 +44,12 @@ private:
     void PackageDone();
     void DigestDone();
     void Fail(const QString &error);
-    void Detach();
+    void Request(const QString &address);
     QString DigestPath() const;
     QString PartPath() const;
 
     TSwinHttp &m_http;
+    std::optional<TSwinHttp::TRequestId> m_request; // the running request of the download
     const TUpdateRelease m_release;
     const QString m_folder;
     const QString m_server;

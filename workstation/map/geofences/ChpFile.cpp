@@ -52,7 +52,7 @@ public:
         });
         zones_.reserve(std::size_t(zones));
         ForEachLine([&](QByteArrayView line) { ReadLine(line); });
-        if (zones_.empty() && !QByteArrayView(bytes_).trimmed().isEmpty())
+        if (zones_.empty() && !bytes_.isEmpty()) // a missing file holds no zone
             throw EZoneFileError(Tr("The file %1 holds no zone (no \"Prms\" line); it is no point file or it is "
                                     "damaged.")
                                      .arg(Shown(path_)));

@@ -24,6 +24,10 @@ QByteArray ReadBytes(const QString &path) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), file.errorString()));
+    // No geofence file is empty, not even one of no zones: an empty one is
+    // cut off or was never written whole.
+    if (QByteArrayView(bytes).trimmed().isEmpty())
+        throw EZoneFileError(Tr("The file %1 is empty; it holds no zones.").arg(Shown(path)));
     return bytes;
 }
 

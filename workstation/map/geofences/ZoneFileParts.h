@@ -21,7 +21,7 @@ QString Tr(const char *text);
 // The file as the user knows it.
 QString Shown(const QString &path);
 // The file's bytes; a missing file is empty, one that exists but cannot be
-// read is an EZoneFileError.
+// read or holds nothing but blanks is an EZoneFileError.
 QByteArray ReadBytes(const QString &path);
 // A number of a point ("." as the decimal separator), or the error that names its place.
 double ToNumber(const QString &text, const QString &error);

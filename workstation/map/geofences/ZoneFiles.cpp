@@ -13,7 +13,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 using namespace ZoneFileParts;
@@ -30,7 +29,6 @@ QString ReadText(const QString &path) { return ZoneFiles::DecodeText(ReadBytes(p
 class TReadOnlyIniFile : public TTextIniFile {
 public:
     explicit TReadOnlyIniFile(const QString &path) : TTextIniFile(path, CheckedText(path)) {}
-    bool Blank() const { return ReadSections().isEmpty(); }
 
 private:
     static QString CheckedText(const QString &path) {
@@ -50,6 +48,9 @@ QString SectionPlace(const QString &path, const QString &section) {
 // A whole number the reader cannot do without; its absence or another text
 // is damage.
 qint32 RequiredCount(const TReadOnlyIniFile &ini, const QString &path, const QString &section, const QString &key) {
+    if (!ini.ValueExists(section, key))
+        throw EZoneFileError(SectionPlace(path, section) +
+                             Tr("the key %1 is missing; the file is damaged or cut off.").arg(key));
     const QString text = ini.ReadString(section, key, QString());
     bool ok = false;
     const qint32 value = text.toInt(&ok);
@@ -69,15 +70,13 @@ qint32 Radius(const TReadOnlyIniFile &ini, const QString &path, const QString &s
     return radius;
 }
 
-// A degree value of a control point: not a number reads as 0, as the file
-// has always been read; a number that is not finite is damage.
+// A degree value of a control point. A missing, empty or other text is a cut
+// or damaged file: read as 0 it would put the point off the coast of Africa.
 double Degrees(const TReadOnlyIniFile &ini, const QString &path, const QString &section, const QString &key) {
-    const QString text = ini.ReadString(section, key, QString()).trimmed();
-    bool ok = false;
-    const double spelled = text.toDouble(&ok);
-    if (ok && !std::isfinite(spelled))
-        throw EZoneFileError(SectionPlace(path, section) + Tr("the value %1 \"%2\" is no place.").arg(key, text));
-    return ini.ReadFloat(section, key, 0);
+    const QString text = ini.ReadString(section, key, QString());
+    return ToNumber(text, SectionPlace(path, section) +
+                              Tr("the value %1 \"%2\" is no number of degrees; the file is damaged or cut off.")
+                                  .arg(key, text));
 }
 
 // The texts of the keys Pts0 .. Pts<count - 1> of a section joined in order;
@@ -136,51 +135,69 @@ QString DecodeText(const QByteArray &bytes) {
     return windows1251.decode(bytes);
 }
 
-std::vector<TZone> ReadZoneList(const QString &path) {
-    const TReadOnlyIniFile ini(path);
-    const QString main = QStringLiteral("Main");
-    const QStringList sections = ini.ReadSections();
-    const auto zoneSections = std::count_if(sections.begin(), sections.end(), [&](const QString &name) {
-        return name.compare(main, Qt::CaseInsensitive) != 0;
-    });
-    // Only an empty list may do without its count: zone sections without
-    // one, or fewer than it names, are a damaged or cut file.
-    if (zoneSections == 0 && !ini.ValueExists(main, QStringLiteral("Num")))
-        return {};
-    const qint32 count = RequiredCount(ini, path, main, QStringLiteral("Num"));
-    if (count > zoneSections)
-        throw EZoneFileError(Tr("The file %1 names %2 zones in [Main] but holds %3; the file is cut off or damaged.")
-                                 .arg(Shown(path), QString::number(count), QString::number(zoneSections)));
-    std::vector<TZone> zones;
-    for (qint32 i = 0; i < count; ++i) {
-        const QString section = QString::number(i);
-        if (!ini.SectionExists(section))
-            throw EZoneFileError(SectionPlace(path, section) + Tr("the section is missing; the file is damaged."));
-        TZone zone;
-        zone.Name = ini.ReadString(section, QStringLiteral("Name"), section);
-        zone.Type = quint32(ini.ReadInteger(section, QStringLiteral("Type"), 0));
-        zone.Visible = ini.ReadBool(section, QStringLiteral("Visible"), true);
-        zone.Active = ini.ReadBool(section, QStringLiteral("Active"), true);
-        zone.Address = ini.ReadString(section, QStringLiteral("Add"), QString());
-        zone.Radius = Radius(ini, path, section, QStringLiteral("Rad"), 100);
-        zone.Icon = ini.ReadInteger(section, QStringLiteral("Icon"), 0);
-        // PtsN is the last key of a zone: a section without it was cut off.
-        const qint32 keys = RequiredCount(ini, path, section, QStringLiteral("PtsN"));
-        zone.Points = ParsePointText(JoinedPointTexts(ini, section, keys), path, section);
-        zones.push_back(std::move(zone));
+TZoneListRead ReadZoneListUpToDamage(const QString &path) {
+    TZoneListRead read;
+    if (!QFile::exists(path))
+        return read;
+    try {
+        const TReadOnlyIniFile ini(path);
+        const QString main = QStringLiteral("Main");
+        const QStringList sections = ini.ReadSections();
+        const auto zoneSections = std::count_if(sections.begin(), sections.end(), [&](const QString &name) {
+            return name.compare(main, Qt::CaseInsensitive) != 0;
+        });
+        // The program writes the count even for no zones.
+        const qint32 count = RequiredCount(ini, path, main, QStringLiteral("Num"));
+        for (qint32 i = 0; i < count; ++i) {
+            const QString section = QString::number(i);
+            if (!ini.SectionExists(section) && count > zoneSections)
+                throw EZoneFileError(
+                    Tr("The file %1 names %2 zones in [Main] but holds %3; the file is cut off or damaged.")
+                        .arg(Shown(path), QString::number(count), QString::number(zoneSections)));
+            if (!ini.SectionExists(section))
+                throw EZoneFileError(SectionPlace(path, section) + Tr("the section is missing; the file is damaged."));
+            TZone zone;
+            zone.Name = ini.ReadString(section, QStringLiteral("Name"), section);
+            zone.Type = quint32(ini.ReadInteger(section, QStringLiteral("Type"), 0));
+            zone.Visible = ini.ReadBool(section, QStringLiteral("Visible"), true);
+            zone.Active = ini.ReadBool(section, QStringLiteral("Active"), true);
+            zone.Address = ini.ReadString(section, QStringLiteral("Add"), QString());
+            zone.Radius = Radius(ini, path, section, QStringLiteral("Rad"), 100);
+            zone.Icon = ini.ReadInteger(section, QStringLiteral("Icon"), 0);
+            // PtsN is the last key of a zone: a section without it was cut off.
+            const qint32 keys = RequiredCount(ini, path, section, QStringLiteral("PtsN"));
+            zone.Points = ParsePointText(JoinedPointTexts(ini, section, keys), path, section);
+            read.Zones.push_back(std::move(zone));
+        }
+    } catch (const EZoneFileError &error) {
+        read.Damage = error.Message();
     }
-    return zones;
+    return read;
+}
+
+std::vector<TZone> ReadZoneList(const QString &path) {
+    TZoneListRead read = ReadZoneListUpToDamage(path);
+    if (!read.Damage.isEmpty())
+        throw EZoneFileError(read.Damage);
+    return std::move(read.Zones);
 }
 
 std::vector<TZone> ReadCplFile(const QString &path) {
+    if (!QFile::exists(path))
+        return {};
     const TReadOnlyIniFile ini(path);
     std::vector<TZone> zones;
     const QString points = QStringLiteral("Points");
-    if (!ini.Blank() && !ini.SectionExists(points))
+    if (!ini.SectionExists(points))
         throw EZoneFileError(Tr("The file %1 has no [Points] section; it is no control-point file or it is damaged.")
                                  .arg(Shown(path)));
     for (const QString &key : ini.ReadSection(points)) {
         const QString section = ini.ReadString(points, key, QString());
+        if (!ini.SectionExists(section))
+            throw EZoneFileError(SectionPlace(path, points) +
+                                 Tr("the key %1 names the section [%2], which is missing; the file is cut off or "
+                                    "damaged.")
+                                     .arg(key, section));
         TZone zone;
         zone.Type = TZone::Circle;
         zone.Name = ini.ReadString(section, QStringLiteral("Name"), QStringLiteral("0"));

@@ -20,10 +20,20 @@
 // UTF-8; a file that is not valid UTF-8 is read as Windows-1251.
 namespace ZoneFiles {
 
-// The zones of each file in file order.
+// The zones of each file in file order. A missing file holds none; an empty
+// one is refused, since the program never writes one.
 std::vector<TZone> ReadZoneList(const QString &path);
 std::vector<TZone> ReadCplFile(const QString &path);
 std::vector<TZone> ReadChpFile(const QString &path);
+
+// What a list file gives up to its first damaged zone: the zones of the
+// sections before it, and the error that names the damage (empty when the
+// file was read whole). A file damaged as a whole gives no zones.
+struct TZoneListRead {
+    std::vector<TZone> Zones;
+    QString Damage;
+};
+TZoneListRead ReadZoneListUpToDamage(const QString &path);
 
 // Replaces the file with the whole zone map in ascending zone number; the
 // previous file stays when the new one cannot be written whole.

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TZoneMapView;
@@ -29,6 +30,14 @@ public:
     void Load(const QString &path, TReader read, bool clear);
     // Writes every zone as a list file; throws EZoneFileError, the old file then stays.
     void Save(const QString &path) const;
+    // The dispatcher's list in place of the zones: those before its first
+    // damage when it is damaged, and then the file is held (below). The
+    // damage, or empty when the file was read whole.
+    QString LoadDispatcherList(const QString &path);
+    // Save, except over a held file while the zones are still those read
+    // from it: a damaged list stays as it is until the zones change. False
+    // when nothing was written.
+    bool SaveUnlessHeld(const QString &path);
     // The dispatcher's own list in the zones folder.
     static QString DefaultListPath(const QString &zonesFolder);
 
@@ -36,6 +45,13 @@ public:
     void ReadyCPList();
 
 private:
+    // A damaged list and the zones read from it.
+    struct THeldFile {
+        QString Path;
+        std::vector<TZone> Zones;
+    };
+
     TZoneMapView &view_;
     TZonesList zones_;
+    std::optional<THeldFile> held_;
 };

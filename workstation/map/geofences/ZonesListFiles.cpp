@@ -59,9 +59,25 @@ bool TZonesListForm::LoadZones(const QString &path, bool clear, bool ask, TReade
     return true;
 }
 
+void TZonesListForm::LoadDispatcherList() {
+    QString damage;
+    {
+        TWaitCursor wait;
+        damage = store_.LoadDispatcherList(DefaultListPath);
+    }
+    FillZonesList();
+    NotifyZonesChanged();
+    if (!damage.isEmpty())
+        Messenger->ShowError(damage + QStringLiteral("\n\n") +
+                             tr("Only the zones before the damage are listed. The file stays as it is until the "
+                                "zones are changed; a change writes the listed zones in its place."));
+}
+
+void TZonesListForm::SaveDispatcherList() { store_.SaveUnlessHeld(DefaultListPath); }
+
 void TZonesListForm::SaveDefaultList() {
     try {
-        SaveZoneList(DefaultListPath);
+        SaveDispatcherList();
     } catch (const EZoneFileError &error) {
         Messenger->ShowError(error.Message());
     }

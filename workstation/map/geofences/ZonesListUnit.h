@@ -38,8 +38,9 @@ struct TZonesListLinks {
 // "Zones list": the dispatcher's geofences. It keeps no zones of its own:
 // every action reads and changes the map window's geofence store and the list
 // mirrors it (a row's data is its zone number). The main window owns one at
-// a time and writes the zone map to DefaultListPath when it closes. A tool
-// window on top of the main window; freed when closed.
+// a time and writes the zone map to DefaultListPath when it closes (a damaged
+// list only once the zones changed). A tool window on top of the main window;
+// freed when closed.
 class TZonesListForm : public QWidget, public TZonesListColumns {
     Q_OBJECT
 
@@ -108,6 +109,13 @@ public:
     // itself was just read in place of the zones. A file that cannot be read
     // is shown and changes nothing. False when nothing was read.
     bool LoadZoneList(const QString &path, bool clear, bool ask);
+    // The dispatcher's list (DefaultListPath) in place of the zones; a
+    // damaged one gives the zones before its damage, says so and stays as it
+    // is until the zones change.
+    void LoadDispatcherList();
+    // Writes the zone map to DefaultListPath unless that list was damaged and
+    // the zones have not changed since; throws EZoneFileError, the old file then stays.
+    void SaveDispatcherList();
     bool LoadCplFile(const QString &path, bool clear, bool ask);
     bool LoadChpFile(const QString &path, bool clear, bool ask);
 

@@ -60,6 +60,16 @@ protected:
         return form;
     }
     QString Package() const { return dir.filePath("common/Updates/" + name); }
+    // A command on the dialog's client, as the main window sends one; its
+    // answer lands in `answer`.
+    void SendCommand(TTestHttpServer &server, QByteArray &answer) {
+        server.SetAnswer("/DoCommand", TAnswer{200, "OK"});
+        http.OnWorkEnd = [&answer](TSwinHttp *client) { answer = client->Content(); };
+        http.OnWork = nullptr;
+        http.OnWorkBegin = nullptr;
+        http.GetOnce(server.Url("/DoCommand"));
+        http.OnWorkEnd = nullptr; // the request keeps its own
+    }
 
     const QString name = QStringLiteral("01_05_07_09_03_11_2011.zip");
     QByteArray body = QByteArray(123'456, 'p');
@@ -133,6 +143,22 @@ TEST_F(UpdateFormTest, GetsAVerifiedPackageAndInstallHandsItOverAfterAsking) {
     EXPECT_EQ(form->result(), 1);
 }
 
+// The dialog shares the main window's client with the commands and the
+// address search: its install step leaves their requests running.
+TEST_F(UpdateFormTest, InstallLeavesAnotherRequestOnTheClientRunning) {
+    auto form = NewForm(release);
+    form->Button1->click();
+    ASSERT_EVENTUALLY(form->Button2->isEnabled());
+    TTestHttpServer server;
+    QByteArray answer;
+    SendCommand(server, answer);
+    messenger.answer = false;
+    form->Button2->click();
+    ASSERT_EQ(messenger.questions.size(), 1);
+    EXPECT_EQ(http.RunningRequests(), 1);
+    ASSERT_EVENTUALLY(answer == "OK");
+}
+
 TEST_F(UpdateFormTest, RefusesAPackageThatIsNotTheRelease) {
     Serve(body, "other");
     auto form = NewForm(release);
@@ -197,9 +223,14 @@ TEST_F(UpdateFormTest, ClosingDuringADownloadStopsIt) {
     form->UpdateServer = server.Url("/u");
     form->Button1->click();
     ASSERT_EVENTUALLY(form->StatusLabel->text() == TUpdateForm::tr("Download the file"));
+    // A command sent meanwhile is no part of the download.
+    QByteArray answer;
+    SendCommand(server, answer);
     form->Button3->click();
     EXPECT_EQ(form->result(), 1);
     EXPECT_FALSE(http.OnWorkEnd) << "no event is left to run";
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_TRUE(messenger.errors.isEmpty());
+    ASSERT_EVENTUALLY(answer == "OK");
+    EXPECT_EQ(http.RunningRequests(), 0);
 }

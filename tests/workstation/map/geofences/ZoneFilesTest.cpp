@@ -159,14 +159,14 @@ TEST_F(ZoneFilesTest, AnAddressWithLineBreaksComesBackAsItsFirstLine) {
 }
 
 TEST_F(ZoneFilesTest, ControlPointsBecomeCircles) {
-    const QString path = Write("p.cpl", "[Points]\nb=Second\na=First\nc=Missing\n"
+    const QString path = Write("p.cpl", "[Points]\nb=Second\na=First\n"
                                         "[First]\nName=Gate\nRadius=40\nImage=3\nAddress=Main st.\nLat=55.5\nLong=37.25\n"
-                                        "[Second]\nLat=abc\nLong=12.5\n");
+                                        "[Second]\nLat=-12\nLong=12.5\n");
     const std::vector<TZone> zones = ZoneFiles::ReadCplFile(path);
-    ASSERT_EQ(zones.size(), 3u);
+    ASSERT_EQ(zones.size(), 2u);
     EXPECT_EQ(zones[0].Name, "0");
     EXPECT_EQ(zones[0].Radius, 0);
-    EXPECT_EQ(zones[0].Points[0].Lat, 0.0); // not a number
+    EXPECT_EQ(zones[0].Points[0].Lat, -12.0);
     EXPECT_EQ(zones[0].Points[0].Lon, 12.5);
     const TZone &gate = zones[1];
     EXPECT_EQ(gate.Name, "Gate");
@@ -178,7 +178,7 @@ TEST_F(ZoneFilesTest, ControlPointsBecomeCircles) {
     ASSERT_EQ(gate.Points.size(), 1u);
     EXPECT_EQ(gate.Points[0].Lat, 55.5);
     EXPECT_EQ(gate.Points[0].Lon, 37.25);
-    EXPECT_EQ(zones[2].Points.size(), 1u);
+    EXPECT_TRUE(ZoneFiles::ReadCplFile(Path("missing.cpl")).empty());
 }
 
 TEST_F(ZoneFilesTest, PointFileZonesTakeWhatTheyLeaveOutFromTheZoneBefore) {
@@ -250,6 +250,20 @@ TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
         {"shift-out.cpl", cpl.mid(2), ZoneFiles::ReadCplFile, "line 1:"},
         {"no-points.cpl", QByteArray(cpl).replace("[Points]", "[Pints]"), ZoneFiles::ReadCplFile, "[Points]"},
         {"nan.cpl", QByteArray(cpl).replace("Lat=55.5", "Lat=nan"), ZoneFiles::ReadCplFile, "[A]: the value Lat"},
+        // cut or damaged control points, which would otherwise lie at 0,0
+        {"no-section.cpl", cpl.left(cpl.indexOf("[B]")), ZoneFiles::ReadCplFile, "[Points]: the key 2 names the "
+                                                                                 "section [B]"},
+        {"cut-lat.cpl", cpl.left(cpl.lastIndexOf("Lat=") + 4), ZoneFiles::ReadCplFile, "[B]: the value Lat \"\""},
+        {"no-lat.cpl", QByteArray(cpl).replace("Lat=55.6\n", ""), ZoneFiles::ReadCplFile, "[B]: the value Lat"},
+        {"word-lat.cpl", QByteArray(cpl).replace("Lat=55.5", "Lat=north"), ZoneFiles::ReadCplFile,
+         "[A]: the value Lat \"north\""},
+        {"no-long.cpl", cpl.left(cpl.lastIndexOf("Long=")), ZoneFiles::ReadCplFile, "[B]: the value Long"},
+        // empty files: the program never writes one, not even for no zones
+        {"empty.zlt", "", ZoneFiles::ReadZoneList, "is empty"},
+        {"blank.zlt", "\r\n \n", ZoneFiles::ReadZoneList, "is empty"},
+        {"empty.cpl", "", ZoneFiles::ReadCplFile, "is empty"},
+        {"empty.chp", "", ZoneFiles::ReadChpFile, "is empty"},
+        {"main-only.zlt", "[Main]\n", ZoneFiles::ReadZoneList, "[Main]: the key Num"},
         {"inf.cpl", QByteArray(cpl).replace("Long=37.3", "Long=-inf"), ZoneFiles::ReadCplFile, "[B]: the value Long"},
         {"radius.cpl", QByteArray(cpl).replace("Radius=40", "Radius=-2147483648"), ZoneFiles::ReadCplFile,
          "[A]: the radius -2147483648"},
@@ -272,9 +286,50 @@ TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
     EXPECT_THROW(ZoneFiles::ReadChpFile(Path("folder.zlt")), EZoneFileError);
 }
 
+// A list damaged in one zone still gives the zones before it, with the
+// error; damage to the file as a whole gives none.
+TEST_F(ZoneFilesTest, ADamagedListGivesTheZonesBeforeItsDamage) {
+    QByteArray list;
+    {
+        TZonesList zones{{0, Polygon(30)}, {1, Polygon(3)}, {2, Polygon(14)}};
+        zones[1].Name = "Second";
+        ZoneFiles::WriteZoneList(zones, Path("list.zlt"));
+        list = FileText(Path("list.zlt"));
+    }
+    const struct {
+        const char *name;
+        QByteArray text;
+        std::size_t zones;
+        QString place;
+    } cases[] = {
+        {"whole.zlt", list, 3, {}},
+        {"cut-in-last.zlt", list.left(list.lastIndexOf("Pts1=") + 12), 2, "[2]: the key PtsN"},
+        {"cut-before-last.zlt", list.left(list.indexOf("[2]")), 2, "names 3 zones"},
+        {"bad-second.zlt", QByteArray(list).replace("Name=Second\n", "Name=Second\nPtsN=x\n"), 1, "[1]: the key PtsN"},
+        {"no-first.zlt", QByteArray(list).replace("[0]", "[9]"), 0, "[0]: the section is missing"},
+        {"garbage-line.zlt", QByteArray(list).replace("Name=Second", "\x01\x02"), 0, "line "},
+        {"num.zlt", QByteArray(list).replace("Num=3", "Num=-1"), 0, "[Main]: the key Num"},
+        {"empty.zlt", "", 0, "is empty"},
+    };
+    for (const auto &c : cases) {
+        const QString path = Write(c.name, c.text);
+        const ZoneFiles::TZoneListRead read = ZoneFiles::ReadZoneListUpToDamage(path);
+        EXPECT_EQ(read.Zones.size(), c.zones) << c.name;
+        if (c.place.isEmpty()) {
+            EXPECT_TRUE(read.Damage.isEmpty()) << c.name << ": " << read.Damage.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(read.Damage.contains(QDir::toNativeSeparators(path))) << read.Damage.toStdString();
+        EXPECT_TRUE(read.Damage.contains(c.place)) << c.name << ": " << read.Damage.toStdString();
+        if (c.zones > 1)
+            EXPECT_EQ(read.Zones[1].Name, "Second");
+    }
+    EXPECT_TRUE(ZoneFiles::ReadZoneListUpToDamage(Path("missing.zlt")).Damage.isEmpty());
+}
+
 TEST_F(ZoneFilesTest, FilesThatAreNotUtf8AreReadAsWindows1251) {
     QStringEncoder windows1251("windows-1251");
-    const QByteArray text = windows1251.encode(QString("[Points]\n1=П1\n[П1]\nName=Склад\nAddress=Мира, 1\n"));
+    const QByteArray text = windows1251.encode(QString("[Points]\n1=П1\n[П1]\nName=Склад\nAddress=Мира, 1\nLat=55\nLong=37\n"));
     const std::vector<TZone> zones = ZoneFiles::ReadCplFile(Write("w.cpl", text));
     ASSERT_EQ(zones.size(), 1u);
     EXPECT_EQ(zones[0].Name, "Склад");
@@ -335,9 +390,9 @@ TEST_F(ZoneFilesTest, HostileFilesGiveTheirZonesOrAnErrorNamingTheFileInBoundedM
         std::size_t zones; // when read
     };
     const Case cases[] = {
-        {"empty.zlt", "", ZoneFiles::ReadZoneList, Zones, 0},
-        {"empty.chp", "", ZoneFiles::ReadChpFile, Zones, 0},
-        {"empty.cpl", "", ZoneFiles::ReadCplFile, Zones, 0},
+        {"empty.zlt", "", ZoneFiles::ReadZoneList, Error, 0},
+        {"empty.chp", "", ZoneFiles::ReadChpFile, Error, 0},
+        {"empty.cpl", "", ZoneFiles::ReadCplFile, Error, 0},
         {"cut.zlt", valid.left(valid.size() / 2), ZoneFiles::ReadZoneList, Error, 0},
         {"shifted.zlt", "\x01\x02\x03" + valid, ZoneFiles::ReadZoneList, Error, 0},
         {"count.zlt", "[Main]\nNum=2147483647\n[0]\nPts0=1,2;\nPtsN=2147483647\n", ZoneFiles::ReadZoneList, Error, 0},

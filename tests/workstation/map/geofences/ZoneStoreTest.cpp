@@ -88,3 +88,54 @@ TEST_F(ZoneStoreTest, ReplacedZonesGetTheirPixelsBeforeTheOneRedraw) {
     EXPECT_EQ(view.asked, (QStringList{"pixels Depot", "pixels Yard", "redraw"}));
     EXPECT_EQ(store.Zones()[5].ScreenPoints.size(), 2u);
 }
+
+// The dispatcher's list cut in its last zone gives the zones before it and
+// is written again only once they differ from what was read: a rename, a
+// moved point, a removed zone or a new one.
+TEST_F(ZoneStoreTest, ADamagedDispatcherListIsWrittenOnlyOnceTheZonesChange) {
+    TZoneStore other(view);
+    for (const char *name : {"Gate", "Pump", "Yard"})
+        other.Add(Circle(name));
+    other.Save(Path("default.zltd"));
+    QFile file(Path("default.zltd"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    const QByteArray cut = whole.left(whole.lastIndexOf("Pts0="));
+    ASSERT_TRUE(file.resize(cut.size()));
+    file.close();
+    const auto fileText = [&] {
+        QFile read(Path("default.zltd"));
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const struct {
+        const char *change;
+        std::function<void(TZonesList &)> make;
+    } changes[] = {
+        {"none", [](TZonesList &) {}},
+        {"rename", [](TZonesList &zones) { zones[1].Name = "Well"; }},
+        {"move", [](TZonesList &zones) { zones[0].Points[0].Lon += 1e-6; }},
+        {"radius", [](TZonesList &zones) { zones[0].Radius = 7; }},
+        {"remove", [](TZonesList &zones) { zones.erase(1); }},
+        {"add", [](TZonesList &zones) { zones[9] = Circle("New"); }},
+    };
+    for (const auto &c : changes) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+        file.close();
+        const QString damage = store.LoadDispatcherList(Path("default.zltd"));
+        EXPECT_TRUE(damage.contains("[2]")) << damage.toStdString();
+        EXPECT_EQ(Names(store.Zones()), (QStringList{"0:Gate", "1:Pump"}));
+        c.make(store.Zones());
+        const bool changed = std::string(c.change) != "none";
+        EXPECT_EQ(store.SaveUnlessHeld(Path("default.zltd")), changed) << c.change;
+        EXPECT_EQ(fileText() == cut, !changed) << c.change;
+        // Another file is written whatever the zones.
+        EXPECT_TRUE(store.SaveUnlessHeld(Path("copy.zlt")));
+        // Once written the list is the dispatcher's again.
+        if (changed)
+            EXPECT_TRUE(store.SaveUnlessHeld(Path("default.zltd"))) << c.change;
+    }
+    // A whole list is not held.
+    EXPECT_TRUE(store.LoadDispatcherList(Path("copy.zlt")).isEmpty());
+    EXPECT_TRUE(store.SaveUnlessHeld(Path("copy.zlt")));
+}

@@ -164,6 +164,34 @@ TEST_F(ZonesListTest, AddFromFileAppendsControlPointsAndWritesTheWholeListAtOnce
     EXPECT_EQ(written.value("1/Type").toInt(), 2);
 }
 
+// An empty file of any kind is no list of no zones: it is shown, named, and
+// neither replaces nor adds to the zones.
+TEST_F(ZonesListTest, EmptyFilesOfEveryKindAreShownAndChangeNothing) {
+    const QStringList before = Names();
+    const struct {
+        const char *name;
+        int filter;
+        bool clear;
+    } cases[] = {
+        {"empty.zlt", 0, true}, {"empty.cpl", 1, true}, {"empty.chp", 2, true},
+        {"empty-add.zlt", 0, false}, {"empty-add.cpl", 1, false}, {"empty-add.chp", 2, false},
+    };
+    messenger.answer = true;
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteFileText(Folder() + '/' + c.name, ""));
+        messenger.errors.clear();
+        list->file = Folder() + '/' + c.name;
+        list->filter = c.filter;
+        (c.clear ? list->ActionLoadFromFile : list->ActionAddFromFile)->trigger();
+        ASSERT_EQ(messenger.errors.size(), 1) << c.name;
+        EXPECT_EQ(messenger.errors[0], QCoreApplication::translate("ZoneFiles", "The file %1 is empty; it holds no zones.")
+                                           .arg(QDir::toNativeSeparators(list->file)));
+        EXPECT_EQ(Names(), before) << c.name;
+        EXPECT_EQ(Rows(), 3) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(list->DefaultListPath));
+}
+
 TEST_F(ZonesListTest, ASelectedRowCentresTheMapOnItsZoneAndEditsIt) {
     map->InitMap(2);
     ASSERT_TRUE(map->MapControlExists());
