@@ -141,11 +141,23 @@ const std::vector<QRect> &TKeptObjectLayer::Plan(const std::vector<TShownObject>
 void TKeptObjectLayer::Take(const QImage &drawn, std::vector<QRect> live) {
     for (const QRect &box : planned_)
         CopyBox(drawn, image_, box);
-    // A place drawn again whole was looked at again; the others stay as they were.
-    for (const QRect &before : live_)
-        if (!before.isEmpty() &&
-            std::ranges::none_of(planned_, [&before](const QRect &box) { return box.contains(before); }))
+    // Only within the planned boxes was everything drawn again: there the
+    // places are new, elsewhere they stay as they were.
+    std::vector<QRect> met;
+    met.swap(live);
+    for (const QRect &place : met)
+        for (const QRect &box : planned_)
+            if (const QRect within = place & box; !within.isEmpty())
+                live.push_back(within);
+    const QRegion planned = Union(planned_, 0, planned_.size());
+    for (const QRect &before : live_) {
+        if (!planned.intersects(before)) {
             live.push_back(before);
+            continue;
+        }
+        for (const QRect &rest : QRegion(before).subtracted(planned))
+            live.push_back(rest);
+    }
     for (QRect &box : live)
         box &= image_.rect();
     std::erase_if(live, [](const QRect &box) { return box.isEmpty(); });
