@@ -360,4 +360,24 @@ TEST_F(OverlayCopiesTest, EveryFrameOfAOneWayDragLooksAsDrawnAfresh) {
         }
 }
 
+TEST_F(OverlayCopiesTest, ObjectsLookAsDrawnAfreshWhenOnlyWhatLiesUnderThemChanged) {
+    Fleet();
+    TTrackContainer &path = WanderingPath(1, 8, 6000, 3);
+    EXPECT_EQ(Differing(), 0);
+    // The objects stay, the see-through ones over one another among them,
+    // while the path under them takes other colours and moves.
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"colour", [&path] { path.Color = 0x00A000; }},
+        {"colour again", [&path] { path.Color = 0x0000FF; }},
+        {"moved", [&path] {
+             for (TTrackPoint &point : path.Points)
+                 point.O_X += 0.002f;
+         }},
+    };
+    for (const auto &[what, change] : changes) {
+        change();
+        EXPECT_EQ(Differing(1), 0) << what;
+    }
+}
+
 } // namespace
