@@ -72,6 +72,7 @@ const std::vector<QRect> &TKeptObjectLayer::Plan(const std::vector<TShownObject>
         image_.fill(Qt::transparent);
         made_ = true;
         live_.clear();
+        livePlaces_.Forget();
         Add(view);
     } else {
         const QPoint by = *shift;
@@ -95,6 +96,7 @@ const std::vector<QRect> &TKeptObjectLayer::Plan(const std::vector<TShownObject>
         }
         for (QRect &live : live_)
             live = live.translated(by) & view;
+        livePlaces_.Move(by, size);
         // Both lists hold the objects by identifier, then the selected one again.
         const auto drawn = [](const std::vector<TShownObject> &list) {
             return list.size() - (!list.empty() && list.back().Again ? 1 : 0);
@@ -141,11 +143,24 @@ const std::vector<QRect> &TKeptObjectLayer::Plan(const std::vector<TShownObject>
 void TKeptObjectLayer::Take(const QImage &drawn, std::vector<QRect> live) {
     for (const QRect &box : planned_)
         CopyBox(drawn, image_, box);
-    // A place drawn again whole was looked at again; the others stay as they were.
-    for (const QRect &before : live_)
-        if (!before.isEmpty() &&
-            std::ranges::none_of(planned_, [&before](const QRect &box) { return box.contains(before); }))
+    // Only within the planned boxes was everything drawn again: there the
+    // places are new, elsewhere they stay as they were.
+    std::vector<QRect> met;
+    met.swap(live);
+    for (const QRect &place : met)
+        for (const QRect &box : planned_)
+            if (const QRect within = place & box; !within.isEmpty())
+                live.push_back(within);
+    const QRegion planned = Union(planned_, 0, planned_.size());
+    livePlaces_.Drop(planned);
+    for (const QRect &before : live_) {
+        if (!planned.intersects(before)) {
             live.push_back(before);
+            continue;
+        }
+        for (const QRect &rest : QRegion(before).subtracted(planned))
+            live.push_back(rest);
+    }
     for (QRect &box : live)
         box &= image_.rect();
     std::erase_if(live, [](const QRect &box) { return box.isEmpty(); });
@@ -155,14 +170,17 @@ void TKeptObjectLayer::Take(const QImage &drawn, std::vector<QRect> live) {
     std::ranges::sort(live, order);
     live.erase(std::unique(live.begin(), live.end()), live.end());
     live_ = std::move(live);
-    liveCells_.Reset(image_.size());
-    for (const QRect &box : live_) {
+    for (const QRect &box : live_)
         ClearBox(image_, box);
-        liveCells_.Add(box);
-    }
 }
 
-QRegion TKeptObjectLayer::LiveRegion() const { return Union(live_, 0, live_.size()); }
+QRegion TKeptObjectLayer::ShowLive(QPainter &target) {
+    const QRegion drawn = livePlaces_.Restore(target, Union(live_, 0, live_.size()));
+    liveCells_.Reset(image_.size());
+    for (const QRect &box : drawn)
+        liveCells_.Add(box);
+    return drawn;
+}
 
 QRegion TKeptObjectLayer::Union(const std::vector<QRect> &boxes, size_t from, size_t to) {
     // Halves joined, so no region grows one box at a time.

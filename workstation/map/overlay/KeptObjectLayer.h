@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/map/overlay/LivePlaces.h"
 #include "workstation/map/overlay/PathPixels.h"
 
 #include <QImage>
@@ -51,8 +52,9 @@ private:
 // pan (the pixels scrolled) the strips that came in and the objects an
 // edge of the view cuts, before or now. Where see-through symbols lie over
 // one another the blends' order counts: those places are left out and
-// drawn onto the target each frame in their order (Live()); they stay
-// until a frame draws one again whole.
+// drawn onto the target each frame in their order (ShowLive()), or copied
+// where neither they nor what lies under them changed; they stay until a
+// frame draws one again.
 class TKeptObjectLayer {
 public:
     // The boxes to draw again, each drawn whole within the view; the
@@ -65,9 +67,12 @@ public:
     // The planned boxes' pixels from a layer on which every drawing that
     // meets them was made; `live` are the places whose blends keep their order.
     void Take(const QImage &drawn, std::vector<QRect> live);
-    const std::vector<QRect> &Live() const { return live_; }
+    // The live places that show as before go onto the target; the others
+    // are returned, to be drawn onto it, and afterwards kept (KeepLive).
+    QRegion ShowLive(QPainter &target);
+    // The part of a drawing's box within live places to draw.
     QRect InLive(const QRect &box) const { return liveCells_.Within(box); }
-    QRegion LiveRegion() const;
+    void KeepLive(QPainter &target) { livePlaces_.Keep(target); }
     // What the layer holds goes onto the target.
     void Show(QPainter &target) const;
     // The next frame draws everything again.
@@ -86,4 +91,5 @@ private:
     QRect reach_; // of what the layer holds
     std::vector<QRect> planned_, live_;
     TBoxCells plannedCells_, liveCells_;
+    TLivePlaces livePlaces_;
 };

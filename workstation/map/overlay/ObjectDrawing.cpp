@@ -121,10 +121,11 @@ void TObjectDrawing::DrawKeptLayer(TOverlayCanvas &canvas, TSmartPen &pen, TSmar
         layer_.Clear(touched);
         keptLayer_.Show(target);
         // Where see-through symbols meet, the objects go onto the target in their order.
-        live = !keptLayer_.Live().empty();
+        const QRegion drawnLive = keptLayer_.ShowLive(target);
+        live = !drawnLive.isEmpty();
         if (live) {
             target.save();
-            target.setClipRegion(keptLayer_.LiveRegion(), Qt::IntersectClip);
+            target.setClipRegion(drawnLive, Qt::IntersectClip);
             touched = PaintWhere(layered, layerPen, layerBrush,
                                  [this](const QRect &reach) { return keptLayer_.InLive(reach); });
         }
@@ -132,8 +133,10 @@ void TObjectDrawing::DrawKeptLayer(TOverlayCanvas &canvas, TSmartPen &pen, TSmar
     }
     layer_.ClipWrites(QRect());
     layer_.End(live ? touched : QRect());
-    if (live)
+    if (live) {
         target.restore();
+        keptLayer_.KeepLive(target);
+    }
 }
 
 void TObjectDrawing::Survey(TOverlayCanvas &canvas, const TOverlayLook &look) {

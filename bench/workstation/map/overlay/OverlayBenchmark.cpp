@@ -2,7 +2,8 @@
 // and its overlay, against the same tiles alone in the same run. The loads:
 // a 250,000-point path coloured by speed with its events; 500 objects with
 // 8-point tails; the path alone and with 5,000 such objects, in one view and
-// while the view pans a pixel a frame; and all of these with 100 zones.
+// while the view pans (to and fro by a pixel, or dragged one way by 1 or 8
+// pixels a frame); and all of these with 100 zones.
 
 #include "bench/support/RatioReporter.h"
 #include "tests/standin/DemoRoads.h"
@@ -34,6 +35,10 @@ constexpr int Provider = 1100;
 constexpr int Width = 1600, Height = 1000;
 constexpr int PathPoints = 250000;
 constexpr quint64 ObjectCount = 5000;
+// Panning frames are timed over at least this many: the first few cost more.
+constexpr int PanFrames = 120;
+// A one-way drag turns back after this many pixels, so the view stays on the objects.
+constexpr int DragStroke = 400;
 
 class TSilentMessenger : public TMessenger {
 public:
@@ -172,14 +177,35 @@ TScene &Scene() {
     return *theScene;
 }
 
+enum class TPan {
+    None,
+    ToAndFro, // a pixel right, then back
+    Drag,     // `step` pixels a frame one way, back after DragStroke pixels
+};
+
 // What one load shows: the first `objects` objects are on the map.
 struct TLoad {
     bool overlay = true;
     bool path = false;
     quint64 objects = 0;
     bool zones = false;
-    bool panning = false; // the view moves a pixel right or left each frame
+    TPan pan = TPan::None;
+    int step = 1;
 };
+
+// How far right of where it started the view is in the frame.
+int PanPixels(const TLoad &load, int frame) {
+    switch (load.pan) {
+    case TPan::None:
+        return 0;
+    case TPan::ToAndFro:
+        return frame % 2 ? load.step : 0;
+    case TPan::Drag:
+        break;
+    }
+    const int travelled = frame * load.step % (2 * DragStroke);
+    return travelled <= DragStroke ? travelled : 2 * DragStroke - travelled;
+}
 
 void Frame(benchmark::State &state, const TLoad &load) {
     TScene &scene = Scene();
@@ -193,14 +219,14 @@ void Frame(benchmark::State &state, const TLoad &load) {
     window.ShowObjects = load.objects > 0;
     for (auto &[id, object] : window.Objects)
         object.ShowOnMap = id <= load.objects;
-    const double lon = map.Longitude(), step = 360.0 / (256 << 14);
+    const double lon = map.Longitude(), pixel = 360.0 / (256 << 14);
     int frame = 0;
     // What the overlay keeps is made in the first frame; the loop times the frames after it.
     map.Redraw();
     map.PaintFrame();
     for (auto _ : state) {
-        if (load.panning)
-            map.SetLongitude(lon + (frame++ % 2 ? step : 0));
+        if (load.pan != TPan::None)
+            map.SetLongitude(lon + pixel * PanPixels(load, ++frame));
         map.Redraw(); // the tiles are drawn again, from the memory cache
         benchmark::DoNotOptimize(map.PaintFrame());
     }
@@ -210,11 +236,15 @@ void Frame(benchmark::State &state, const TLoad &load) {
 
 void TilesAlone(benchmark::State &state) { Frame(state, {.overlay = false}); }
 void Path250k(benchmark::State &state) { Frame(state, {.path = true}); }
-void PanningPath250k(benchmark::State &state) { Frame(state, {.path = true, .panning = true}); }
+void PanningPath250k(benchmark::State &state) { Frame(state, {.path = true, .pan = TPan::ToAndFro}); }
 void Objects500WithTails(benchmark::State &state) { Frame(state, {.objects = 500}); }
 void Path250kAnd5000Objects(benchmark::State &state) { Frame(state, {.path = true, .objects = ObjectCount}); }
 void PanningPath250kAnd5000Objects(benchmark::State &state) {
-    Frame(state, {.path = true, .objects = ObjectCount, .panning = true});
+    Frame(state, {.path = true, .objects = ObjectCount, .pan = TPan::ToAndFro});
+}
+// The argument is the pixels a frame.
+void DraggingPath250kAnd5000Objects(benchmark::State &state) {
+    Frame(state, {.path = true, .objects = ObjectCount, .pan = TPan::Drag, .step = int(state.range(0))});
 }
 void TilesAndOverlay(benchmark::State &state) {
     Frame(state, {.path = true, .objects = ObjectCount, .zones = true});
@@ -222,10 +252,11 @@ void TilesAndOverlay(benchmark::State &state) {
 
 BENCHMARK(TilesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Path250k)->Unit(benchmark::kMillisecond);
-BENCHMARK(PanningPath250k)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanningPath250k)->Unit(benchmark::kMillisecond)->Iterations(PanFrames);
 BENCHMARK(Objects500WithTails)->Unit(benchmark::kMillisecond);
 BENCHMARK(Path250kAnd5000Objects)->Unit(benchmark::kMillisecond);
-BENCHMARK(PanningPath250kAnd5000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanningPath250kAnd5000Objects)->Unit(benchmark::kMillisecond)->Iterations(PanFrames);
+BENCHMARK(DraggingPath250kAnd5000Objects)->Unit(benchmark::kMillisecond)->Iterations(PanFrames)->Arg(1)->Arg(8);
 BENCHMARK(TilesAndOverlay)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -342,4 +342,42 @@ TEST_F(OverlayCopiesTest, ObjectsCutByTheEdgesLookAsDrawnAfreshWhileTheViewPansT
     }
 }
 
+TEST_F(OverlayCopiesTest, EveryFrameOfAOneWayDragLooksAsDrawnAfresh) {
+    Fleet();
+    objects[7].LineType = 1;
+    WanderingPath(1, 7, 3000, 3);
+    EXPECT_EQ(Differing(), 0);
+    // One pass a frame, the view dragged on by a pixel or by eight, so cuts
+    // never come back while objects and the path enter and leave the view.
+    struct TDrag {
+        QPoint step;
+        int frames;
+    };
+    for (const TDrag &drag : {TDrag{{1, 0}, 16}, TDrag{{8, 0}, 12}, TDrag{{0, 1}, 10}, TDrag{{-8, 8}, 12}})
+        for (int frame = 0; frame < drag.frames; ++frame) {
+            pixels.Pan += drag.step;
+            EXPECT_EQ(Differing(1), 0) << "step " << drag.step.x() << ", " << drag.step.y() << ", frame " << frame;
+        }
+}
+
+TEST_F(OverlayCopiesTest, ObjectsLookAsDrawnAfreshWhenOnlyWhatLiesUnderThemChanged) {
+    Fleet();
+    TTrackContainer &path = WanderingPath(1, 8, 6000, 3);
+    EXPECT_EQ(Differing(), 0);
+    // The objects stay, the see-through ones over one another among them,
+    // while the path under them takes other colours and moves.
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"colour", [&path] { path.Color = 0x00A000; }},
+        {"colour again", [&path] { path.Color = 0x0000FF; }},
+        {"moved", [&path] {
+             for (TTrackPoint &point : path.Points)
+                 point.O_X += 0.002f;
+         }},
+    };
+    for (const auto &[what, change] : changes) {
+        change();
+        EXPECT_EQ(Differing(1), 0) << what;
+    }
+}
+
 } // namespace
