@@ -309,4 +309,17 @@ TEST(LiveStream, PayloadsHoldingTheMarkersCostNoFrame) {
     }
 }
 
+// Garbage ends a connection; the next one starts with a frame whose payload
+// holds a frame's shape (a tank at 47 l before a small sensor number): the
+// emptied buffer is in step again, and the frame is applied.
+TEST(LiveStream, ANewConnectionStartsInStep) {
+    Rig rig;
+    rig.Receive("garbage" + PositionExt3(kCarA, At(-2), {false, 1, 7, {{1002, 1}}}).left(30));
+    rig.ReceiveBuffer.clear();
+    rig.Live.StartStream();
+    rig.Receive(PositionExt3(kCarA, At(-1), {false, 1, 7, {{1002, 47.0f}, {1000, 12.5f}}}));
+    EXPECT_EQ(rig.A().Sensors[1002].Value, 47.0f);
+    EXPECT_TRUE(rig.ReceiveBuffer.isEmpty());
+}
+
 } // namespace
