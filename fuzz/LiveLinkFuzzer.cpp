@@ -57,9 +57,11 @@ std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
     // A heap copy of exactly what is held, so a read past it is caught.
     std::vector<std::uint8_t> buffer;
     std::size_t fed = 0;
+    bool inStep = true;
     const auto scan = [&] {
         std::vector<std::uint8_t> held(buffer);
-        const TScanResult result = ScanServerData(held.data(), held.size());
+        const TScanResult result = ScanServerData(held.data(), held.size(), inStep);
+        inStep = result.InStep;
         Require(result.Consumed <= held.size());
         for (const TFrameRef &frame : result.Frames) {
             Require(frame.Offset + frame.Length + kFrameOverhead <= result.Consumed);

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -134,6 +136,7 @@ QByteArray DbConnection::ParameterBlock() const {
 void DbConnection::TakeOver(IAttachment *attachment) {
     attachment_ = attachment;
     turn_ = std::make_shared<DbTurn>();
+    backgroundReleases_ = {};
     if (OnAfterConnect)
         OnAfterConnect(*this);
 }
@@ -228,31 +231,43 @@ void DbConnection::FinishPing(const Waiter *waiter, const std::optional<DbError>
     emit PingFinished(!failure);
 }
 
-void DbConnection::Disconnect() {
-    ForgetWaiter(pinging_);
-    if (!attachment_)
-        return;
-    for (DbQuery *query : queries_)
-        query->Unprepare();
-    for (DbTransaction *transaction : transactions_)
-        transaction->Drop();
-    IAttachment *attachment = attachment_;
-    attachment_ = nullptr;
-    Dispose([attachment] { LetGo(attachment); });
-}
+void DbConnection::Disconnect() { LetGoOfAttachment(ReleaseWaitMs); }
 
-void DbConnection::Abandon() {
+void DbConnection::Abandon() { LetGoOfAttachment(0); }
+
+void DbConnection::LetGoOfAttachment(int waitMs) {
+    ForgetWaiter(pinging_);
     if (!attachment_)
         return;
     std::vector<std::function<void()>> releases;
     orphans_ = &releases;
-    Disconnect();
+    for (DbQuery *query : queries_)
+        query->Unprepare();
+    for (DbTransaction *transaction : transactions_)
+        transaction->Drop();
     orphans_ = nullptr;
-    DbBackground::Run([releases = std::move(releases), turn = turn_] {
-        const DbInTurn inside(*turn);
+    IAttachment *attachment = attachment_;
+    attachment_ = nullptr;
+    releases.push_back([attachment] { LetGo(attachment); });
+    // A ping may still be inside the client on the attachment: the releases
+    // wait for it to come out rather than free what it uses, but only a
+    // while, since a frozen server may keep it for good. Then the ping is
+    // aborted, as a statement is at its bound, and they follow it on a
+    // thread of their own.
+    const bool free = TakeTurnBehindBackground(waitMs);
+    if (free && waitMs > 0) {
         for (const auto &release : releases)
             release();
-    });
+        turn_->Release();
+        return;
+    }
+    if (free) {
+        turn_->Release();
+    } else {
+        FbClient::Status cancelled;
+        attachment->cancelOperation(&cancelled, fb_cancel_abort);
+    }
+    ReleaseInBackground(std::move(releases));
 }
 
 void DbConnection::Dispose(std::function<void()> release) {
@@ -260,10 +275,35 @@ void DbConnection::Dispose(std::function<void()> release) {
         orphans_->push_back(std::move(release));
         return;
     }
-    // A ping may still be inside the client on the attachment: the release
-    // waits for it to come out rather than free what it uses.
-    const DbInTurn inside(*turn_);
+    // A ping under way that does not come out soon is let be: the release
+    // follows it in the background.
+    if (!TakeTurnBehindBackground(ReleaseWaitMs)) {
+        ReleaseInBackground({std::move(release)});
+        return;
+    }
     release();
+    turn_->Release();
+}
+
+bool DbConnection::TakeTurnBehindBackground(int waitMs) {
+    const bool behind = backgroundReleases_.valid() &&
+                        backgroundReleases_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return !behind && turn_->Take(waitMs);
+}
+
+void DbConnection::ReleaseInBackground(std::vector<std::function<void()>> releases) {
+    auto done = std::make_shared<std::promise<void>>();
+    DbBackground::Run([releases = std::move(releases), turn = turn_, before = backgroundReleases_, done] {
+        if (before.valid())
+            before.wait();
+        {
+            const DbInTurn inside(*turn);
+            for (const auto &release : releases)
+                release();
+        }
+        done->set_value();
+    });
+    backgroundReleases_ = done->get_future().share();
 }
 
 void DbConnection::CloseCursorsOf(const DbTransaction *transaction) {

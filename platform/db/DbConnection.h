@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -92,7 +93,10 @@ public:
 
     // Throws EDbError when the login is cancelled or the attach fails.
     void Connect();
-    // Rolls back what is still active and detaches; a lost link does not stop it.
+    // Rolls back what is still active and detaches; a lost link does not
+    // stop it, and a ping a frozen server keeps holds it up only a moment
+    // (ReleaseWaitMs): then the ping is aborted and the handles are released
+    // after it on a thread of their own, as Abandon() releases them.
     void Disconnect();
     bool Connected() const { return attachment_ != nullptr; }
 
@@ -116,8 +120,9 @@ public:
 
     // Lets go of the attachment without waiting for the server: the
     // transactions, cursors and statements end here at once and their
-    // handles are released on a thread of their own. For a link that may be
-    // dead or hung, where Disconnect() could wait for minutes.
+    // handles are released on a thread of their own, after a ping under way,
+    // which is aborted. For a link that may be dead or hung, where
+    // Disconnect() could wait for minutes.
     void Abandon();
 
     // The transactions of this connection, in the order they were created.
@@ -141,10 +146,19 @@ private:
     void FinishConnect(const Waiter *waiter, Firebird::IAttachment *attachment, const DbError &error);
     void FinishPing(const Waiter *waiter, const std::optional<DbError> &failure);
     void CloseCursorsOf(const DbTransaction *transaction);
-    // Runs a release of a client handle now, once no other thread is inside
-    // the client on the attachment, or, while the connection is being
-    // abandoned, keeps it for the background.
+    // Runs a release of a client handle once no other thread is inside the
+    // client on the attachment, or, while the attachment is being let go,
+    // keeps it to run with the others.
     void Dispose(std::function<void()> release);
+    // Ends the transactions, cursors and statements and lets the attachment
+    // go, waiting at most `waitMs` for a call under way.
+    void LetGoOfAttachment(int waitMs);
+    // Takes the turn on the attachment within `waitMs` (0: only when it is
+    // free), unless releases sent to the background still wait for it.
+    bool TakeTurnBehindBackground(int waitMs);
+    // Runs the releases in order on a thread of their own, once the turn and
+    // the releases sent there before have come.
+    void ReleaseInBackground(std::vector<std::function<void()>> releases);
 
     QString databaseName_;
     QString user_;
@@ -163,11 +177,17 @@ private:
     std::shared_ptr<DbTurn> turn_;
     // Calls that return within this never let the events run.
     static constexpr int QuickCallMs = 50;
+    // How long a release waits for a ping under way before it leaves the
+    // handle to the background.
+    static constexpr int ReleaseWaitMs = 1000;
     Firebird::IAttachment *attachment_ = nullptr;
     std::shared_ptr<Waiter> attaching_;
     std::shared_ptr<Waiter> pinging_;
     DbError lastConnectError_;
     std::vector<std::function<void()>> *orphans_ = nullptr;
+    // Ready once the releases sent to the background for this attachment
+    // have run: later ones go after them.
+    std::shared_future<void> backgroundReleases_;
     QList<DbTransaction *> transactions_;
     QList<DbQuery *> queries_;
 };

@@ -1,5 +1,7 @@
 #include "platform/db/DbTurn.h"
 
+#include <chrono>
+
 bool DbTurn::Take(const std::atomic<bool> &givenUp) {
     std::unique_lock locked(m_lock);
     m_changed.wait(locked, [&] { return !m_taken || givenUp; });
@@ -12,6 +14,14 @@ bool DbTurn::Take(const std::atomic<bool> &givenUp) {
 void DbTurn::Take() {
     const std::atomic<bool> never{false};
     Take(never);
+}
+
+bool DbTurn::Take(int ms) {
+    std::unique_lock locked(m_lock);
+    if (!m_changed.wait_for(locked, std::chrono::milliseconds(ms), [this] { return !m_taken; }))
+        return false;
+    m_taken = true;
+    return true;
 }
 
 void DbTurn::Release() {

@@ -13,6 +13,8 @@ public:
     // Wake() has been called.
     bool Take(const std::atomic<bool> &givenUp);
     void Take();
+    // Waits at most `ms` for the turn; false, without it, when that passed.
+    bool Take(int ms);
     void Release();
     // Lets waiters look at their give-up flags again.
     void Wake();

@@ -18,14 +18,19 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // How long the end of the program waits for the loader threads, and for
-// database calls still under way in the background (an attach waits at
-// most its connect time-out).
+// database calls still under way in the background (a ping or a release
+// ends as soon as its connection has gone; an attach may wait out its
+// connect time-out).
 constexpr int WorkerStopMs = 10000;
-constexpr int BackgroundCallsMs = 30000;
+constexpr int BackgroundCallsMs = 3000;
 
 } // namespace
 
@@ -76,6 +81,13 @@ int main(int argc, char *argv[]) {
         messenger.ShowError(QString::fromUtf8(error.what()));
     }
     delete SplForm;
-    DbBackground::WaitIdle(QDeadlineTimer(BackgroundCallsMs));
+    // A call still inside the database client must not meet the client's
+    // own shutdown, which frees what the call uses: past the wait the
+    // program ends without the exit handlers.
+    if (!DbBackground::WaitIdle(QDeadlineTimer(BackgroundCallsMs))) {
+        QThreadPool::globalInstance()->waitForDone(BackgroundCallsMs);
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -294,6 +294,8 @@ void TDM::KeepRegistration(DbQuery &answer) {
 void TDM::UnregisterDispatcher() {
     if (!registered_ || !HesperBase->Connected())
         return;
+    // The session ends here: a failure re-opens nothing.
+    registered_ = false;
     HesperBase->SetStatementTimeout(UnregisterTimeoutMs, false);
     WriteTransaction->Start();
     if (!UnregisterDisp->Prepared())

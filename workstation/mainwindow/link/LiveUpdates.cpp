@@ -112,14 +112,16 @@ void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result) {
     const auto *data = reinterpret_cast<const std::uint8_t *>(buffer.constData());
     TScanResult scan;
     try {
-        scan = ScanServerData(data, std::size_t(buffer.size()));
+        scan = ScanServerData(data, std::size_t(buffer.size()), inStep_);
     } catch (const std::exception &error) {
         // Bytes that cannot be scanned must not stall the link.
         DebugLog(
             QStringLiteral("ParseServerData: %1; %2 bytes dropped").arg(error.what()).arg(buffer.size()));
         buffer.clear();
+        inStep_ = false;
         return;
     }
+    inStep_ = scan.InStep;
     std::size_t end = 0; // of the last frame
     auto oversized = scan.OversizedHeaders.cbegin();
     const auto skipTo = [&](std::size_t to) {

@@ -38,6 +38,8 @@ public:
     // Applies the complete frames at the front of the buffer and removes
     // them with the garbage before them.
     TLinkReadResult ParseServerData(QByteArray &buffer);
+    // The buffer was emptied for a new connection, whose first byte starts a frame.
+    void StartStream() { inStep_ = true; }
 
 private:
     void AppendTailPoint(TSMovePoint &object, double x, double y);
@@ -67,6 +69,8 @@ private:
     TDateTime now_ = 0;
     TLinkFaultLog faults_;
     bool busy_ = false;
+    // Whether the buffer's front follows a whole frame rather than garbage.
+    bool inStep_ = true;
     bool refreshWanted_ = false;
     bool driverChangedOnShow_ = false;
     // Decoded frames, kept to reuse their storage.

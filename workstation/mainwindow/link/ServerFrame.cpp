@@ -60,33 +60,37 @@ private:
 
 } // namespace
 
-TScanResult ScanServerData(const std::uint8_t *data, std::size_t size) {
+TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep) {
     TScanResult result;
+    result.InStep = inStep;
     if (size < kFrameOverhead)
         return result;
     TWholeFrameAhead ahead(data, size);
     std::size_t at = 0;
     while (at < size) {
         if (data[at] != '<') {
+            inStep = false;
             ++at;
             continue;
         }
         std::uint16_t length = 0;
         const TCandidate candidate = CandidateAt(data, size, at, length);
-        // A frame holds no whole frame: a false start whose length and end
-        // marker happen to agree must not swallow real frames. Since that
-        // is judged by the frame's own bytes, a "<" still waiting for its
-        // bytes is garbage as soon as a whole frame follows it, and real
-        // frames are never held back behind it.
+        // Out of step a false start whose length and end marker happen to
+        // agree must not swallow real frames, so a frame holds no whole
+        // frame. Since that is judged by the frame's own bytes, a "<" still
+        // waiting for its bytes is garbage as soon as a whole frame follows
+        // it, and real frames are never held back behind it.
         if (candidate == TCandidate::Waits) {
-            if (!ahead.From(at + 1))
+            if (inStep || !ahead.From(at + 1))
                 break;
             ++at;
             continue;
         }
-        if (candidate == TCandidate::NoFrame || HoldsWholeFrame(data, at, at + length + kFrameOverhead)) {
+        if (candidate == TCandidate::NoFrame ||
+            (!inStep && HoldsWholeFrame(data, at, at + length + kFrameOverhead))) {
             if (length > kMaxFramePayload)
                 result.OversizedHeaders.push_back(at);
+            inStep = false;
             ++at;
             continue;
         }
@@ -94,7 +98,9 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size) {
                                  length,
                                  ReadLinkValue<std::uint64_t>(data + at + offsetof(TServerFrame, ObjectId))});
         at += length + kFrameOverhead;
+        inStep = true;
     }
     result.Consumed = at;
+    result.InStep = inStep;
     return result;
 }

@@ -51,12 +51,20 @@ struct TScanResult {
     std::size_t Consumed = 0;
     // Headers that announced more than kMaxFramePayload, by offset.
     std::vector<std::size_t> OversizedHeaders;
+    // Whether the bytes after Consumed follow a whole frame (or the start of
+    // the link) rather than garbage: the next scan starts there.
+    bool InStep = true;
 };
 
 // Cuts the complete frames out of received bytes. A frame's ">>" sits where
-// its length says, and no such frame lies inside it; so a "<" whose frame is
-// not whole yet waits for its bytes only until a whole frame follows it, and
-// real frames are never held back behind garbage. Every decision rests on
-// the bytes of one frame's span: a stream scanned in pieces, dropping what
-// each scan consumed, yields the frames of the whole.
-TScanResult ScanServerData(const std::uint8_t *data, std::size_t size);
+// its length says. In step with the stream (`inStep`: the data follows a
+// whole frame or starts the link), the "<" there starts the next frame: it is
+// one when its end bytes are in place and waits for its bytes otherwise, so
+// no payload, whatever bytes it holds, costs a frame. After garbage a false
+// start may agree by chance: there a frame holds no whole frame, and a "<"
+// whose frame is not whole yet waits for its bytes only until a whole frame
+// follows it, so real frames are never held back behind garbage. Every
+// decision rests on the bytes of one frame's span and the step it starts in:
+// a stream scanned in pieces, dropping what each scan consumed and starting
+// the next in the step the last one ended in, yields the frames of the whole.
+TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true);

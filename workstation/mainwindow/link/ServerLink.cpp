@@ -65,6 +65,7 @@ void TServerLink::Close() { ClientSocket1->abort(); }
 
 void TServerLink::ClientSocket1Connect() {
     ReceiveBuffer.clear();
+    live_.StartStream();
     const TLoginPacket login = host_.LoginPacket();
     ClientSocket1->write(reinterpret_cast<const char *>(&login), sizeof login);
     SendLinkByte(false);

@@ -2,12 +2,15 @@
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
 #include "platform/i18n/Translation.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -209,6 +212,114 @@ TEST(LiveStream, FramesAfterGarbageArriveAsSoonAsTheyAreWhole) {
             << runs[0].toStdString();
         EXPECT_LT(rig.Log.indexOf(runs[0]), rig.Log.indexOf(QStringLiteral("MAROB:dtEvent: OBJ=%1").arg(kCarA)));
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace LiveRig;
+using namespace TestFrames;
+
+// A value whose four bytes are given.
+float FromBytes(const char (&bytes)[5]) {
+    float value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The line each applied frame leaves in the log.
+QString AppliedLine(const char *type, quint64 id) {
+    return QStringLiteral("MAROB:%1: OBJ=%2").arg(QLatin1String(type)).arg(id);
+}
+
+// Streams of valid frames whose payloads hold the link's markers: "<" as
+// the third byte of a tank at 47.0-47.25 l, a battery at 11.75-11.81 V or
+// values such as 188 and 752, "<<" and ">>" whole, and frames of the kinds
+// the link ignores that carry a whole frame. However the stream arrives,
+// every frame is applied and nothing else: no piece of a payload passes for
+// a frame, no byte counts as garbage.
+TEST(LiveStream, PayloadsHoldingTheMarkersCostNoFrame) {
+    const float opens = FromBytes("<<<<"), closes = FromBytes(">>>>"), mixed = FromBytes("<>><");
+    // Each value is the next-to-last item: the word after its "<" is then the
+    // last item's small identifier, 0, and puts a frame's end on the frame's own ">>".
+    const auto items = [](float value) { return Ext3Values{false, 1, 7, {{1002, value}, {1000, 12.5f}}}; };
+    Fix marked = At(-1);
+    marked.Course = '<';
+    marked.Satellites = '>';
+    marked.Valid = false;
+    ExtValues values;
+    values.Voltage1 = 11.8f, values.Level11 = 47.0f, values.Level12 = opens;
+    values.Voltage2 = closes, values.Level21 = mixed, values.Level22 = 752;
+    values.Analog[0] = closes, values.Analog[3] = opens;
+    values.Digital = '<';
+    values.Output = '>';
+    const QByteArray event = Event(kCarB, kNowUtc, kLogOnly, 0x3E3E, opens, closes);
+    const struct {
+        const char *name;
+        QByteArray stream;
+        QStringList applied;
+        float tank; // sensor 1002 of car A at the end
+    } cases[] = {
+        {"tank and battery values in the third extended kind",
+         PositionExt3(kCarA, At(-6), items(47.0f)) + PositionExt3(kCarA, At(-5), items(47.2f)) +
+             PositionExt3(kCarA, At(-4), items(11.75f)) + PositionExt3(kCarA, At(-3), items(11.8f)) +
+             PositionExt3(kCarA, At(-2), items(188)) + PositionExt3(kCarA, At(-1), items(752)),
+         QStringList(6, AppliedLine("dtPositionExt3", kCarA)), 752},
+        {"markers in every field of the other kinds",
+         Position(kCarB, marked, opens, closes) + event + PositionExt(kMan, marked, values) +
+             PositionExt2(kMan, marked, values) + ConnAlive(0x3E3E3E3E3C3C3C3Cull) +
+             PositionExt3(kCarA, marked, {true, '<', 0x3E3E3C3C, {{1002, mixed}, {1003, 47.0f}, {3, closes}}}),
+         {AppliedLine("dtPosition", kCarB), AppliedLine("dtEvent", kCarB), AppliedLine("dtPositionExt", kMan),
+          AppliedLine("dtPositionExt2", kMan), AppliedLine("dtConnAlive", 0x3E3E3E3E3C3C3C3Cull),
+          AppliedLine("dtPositionExt3", kCarA)},
+         mixed},
+        {"kinds the link ignores carrying whole frames",
+         Frame(2, kCarA, event) + Frame(5, kCarA, "<" + ConnAlive()) + Frame(9, kCarA, event + ">>") +
+             PositionExt3(kCarA, At(-1), items(47.0f)),
+         {AppliedLine("dtPositionExt3", kCarA)}, 47.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto check = [&c](Rig &rig, const std::string &how) {
+            EXPECT_EQ(rig.Log.filter(QStringLiteral("OBJ=")), c.applied) << how;
+            EXPECT_TRUE(rig.Log.filter(QStringLiteral("skipped")).isEmpty()) << how;
+            EXPECT_TRUE(rig.ReceiveBuffer.isEmpty()) << how;
+            EXPECT_EQ(rig.A().Sensors[1002].Value, c.tank) << how;
+        };
+        {
+            Rig whole;
+            whole.Receive(c.stream);
+            check(whole, "whole");
+        }
+        for (int cut = 1; cut < c.stream.size(); ++cut) {
+            Rig pieces;
+            pieces.Receive(c.stream.left(cut));
+            pieces.Receive(c.stream.mid(cut));
+            check(pieces, "cut at " + std::to_string(cut));
+            if (HasFailure())
+                return;
+        }
+        for (const int piece : {1, 5, 8, 13, 100}) {
+            Rig pieces;
+            for (qsizetype at = 0; at < c.stream.size(); at += piece)
+                pieces.Receive(c.stream.mid(at, piece));
+            check(pieces, "in pieces of " + std::to_string(piece));
+        }
+    }
+}
+
+// Garbage ends a connection; the next one starts with a frame whose payload
+// holds a frame's shape (a tank at 47 l before a small sensor number): the
+// emptied buffer is in step again, and the frame is applied.
+TEST(LiveStream, ANewConnectionStartsInStep) {
+    Rig rig;
+    rig.Receive("garbage" + PositionExt3(kCarA, At(-2), {false, 1, 7, {{1002, 1}}}).left(30));
+    rig.ReceiveBuffer.clear();
+    rig.Live.StartStream();
+    rig.Receive(PositionExt3(kCarA, At(-1), {false, 1, 7, {{1002, 47.0f}, {1000, 12.5f}}}));
+    EXPECT_EQ(rig.A().Sensors[1002].Value, 47.0f);
+    EXPECT_TRUE(rig.ReceiveBuffer.isEmpty());
 }
 
 } // namespace

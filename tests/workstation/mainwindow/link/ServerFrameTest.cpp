@@ -87,19 +87,23 @@ TEST(FrameScanner, AStreamCutAnywhereGivesTheFramesOfTheWhole) {
                               PositionExt3(3, {}, {false, 1, 2, {{1, 2.5f}}}) + "<<\x03" + PositionExt(4, {});
     // Misread headers of stray "<" wait for at most the largest payload.
     const QByteArray stream = frames + QByteArray(kMaxFramePayload + kFrameOverhead, 'z');
-    const auto framesOf = [](const QByteArray &bytes, std::size_t base, std::vector<std::uint64_t> &ids) {
-        const TScanResult scan = Scan(bytes);
+    const auto framesOf = [](const QByteArray &bytes, std::size_t base, std::vector<std::uint64_t> &ids,
+                             bool &inStep) {
+        const TScanResult scan = ScanServerData(Data(bytes), std::size_t(bytes.size()), inStep);
+        inStep = scan.InStep;
         for (const TFrameRef &frame : scan.Frames)
             ids.push_back(frame.ObjectId * 1000 + base + frame.Offset);
         return scan.Consumed;
     };
     std::vector<std::uint64_t> whole;
-    framesOf(stream, 0, whole);
+    bool wholeInStep = true;
+    framesOf(stream, 0, whole, wholeInStep);
     ASSERT_EQ(whole.size(), 4u);
     for (int cut = 0; cut <= frames.size() + 20; ++cut) {
         std::vector<std::uint64_t> pieces;
-        const std::size_t consumed = framesOf(stream.left(cut), 0, pieces);
-        framesOf(stream.mid(qsizetype(consumed)), consumed, pieces);
+        bool inStep = true;
+        const std::size_t consumed = framesOf(stream.left(cut), 0, pieces, inStep);
+        framesOf(stream.mid(qsizetype(consumed)), consumed, pieces, inStep);
         EXPECT_EQ(pieces, whole) << "cut at " << cut;
     }
 }
