@@ -77,11 +77,14 @@ void TReportRenderer::DrawText(QPainter &painter, const TReportView &view, const
     const QFontMetricsF &metrics = layout_.Metrics(view.Font);
     // Pixel sizes are template pixels, which the transform maps to the device.
     // The clip is the text's alone: the frame drawn after it lies on the
-    // box's right and bottom edges, which a raster clip leaves out.
+    // box's right and bottom edges, which a raster clip leaves out. It is set
+    // only once a line's ink may reach the box's edge; a pixel inside it
+    // keeps antialiased edges the same with or without it.
     painter.save();
     painter.setFont(TMemoLayout::FontOf(view.Font));
     painter.setPen(ColorOf(view.Font.Color));
-    painter.setClipRect(box, Qt::IntersectClip);
+    const QRectF inside = box.adjusted(1, 1, -1, -1);
+    bool clipped = false;
 
     // Lines more than the view holds start at its top, so the first stay seen.
     const double block = layout_.BlockHeight(view.Font, int(view.Memo.size()));
@@ -104,8 +107,14 @@ void TReportRenderer::DrawText(QPainter &painter, const TReportView &view, const
         // A word let into the padding still stays within the frame.
         x = std::max(box.left(), std::min(x, box.right() - width));
         const QRectF lineBox = QRectF(x, y, width, metrics.lineSpacing()).intersected(box);
-        if (!Hidden(lineBox))
-            painter.drawText(QPointF(x, y + metrics.ascent()), line);
+        const QPointF baseline(x, y + metrics.ascent());
+        if (!Hidden(lineBox)) {
+            if (!clipped && !inside.contains(ink_.Bounds(metrics, line, baseline, width))) {
+                painter.setClipRect(box, Qt::IntersectClip);
+                clipped = true;
+            }
+            painter.drawText(baseline, line);
+        }
         y += metrics.lineSpacing();
     }
     painter.restore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/InkReach.h"
 #include "platform/report/MemoLayout.h"
 #include "platform/report/PreparedReport.h"
 
@@ -28,6 +29,7 @@ private:
     static void DrawShape(QPainter &painter, const TReportView &view, const QRectF &box);
 
     TMemoLayout layout_;
+    TInkReach ink_;
     // What views drawn later cover of the view being drawn.
     std::vector<QRectF> hidden_;
 };

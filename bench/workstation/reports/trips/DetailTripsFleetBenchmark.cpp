@@ -1,7 +1,8 @@
 // The detail trips report of a generated fleet, N objects over 30 days
 // (about 40 rows an object-day: parkings and a movement point every 2 km),
 // built from the program's own template and events: preparation, PDF, .xlsx
-// and .ods, each with its time and the process's peak memory while it ran.
+// and .ods, each with its time and the process's peak memory while it ran,
+// and the PDF's time over the preparation's.
 // Run at 25 and 100 objects, so any growth shows, and at the size
 // KALVISTO_SCALE_OBJECTS names (500, a large fleet's month, takes minutes).
 #include "bench/support/OffscreenApplication.h"
@@ -156,6 +157,7 @@ void BM_DetailTripsFleet(benchmark::State &state) {
         state.counters["views"] = views;
         state.counters["prepare_s"] = prepare.Seconds;
         state.counters["pdf_s"] = pdf.Seconds;
+        state.counters["pdf_to_pages"] = pdf.Seconds / prepare.Seconds;
         state.counters["xlsx_s"] = sheets[0].Seconds;
         state.counters["ods_s"] = sheets[1].Seconds;
         state.counters["prepare_peak_mb"] = prepare.PeakMb;
