@@ -8,9 +8,12 @@
 #          run-benchmarks.sh --fleet-scale [ARGS...]
 # --fleet-scale runs instead the programs that are only run on request: the
 # trips report, the fleet summary and the yearly summary over a fleet of
-# 500 objects × 31 days from the server and from the hour cache, with peak
-# memory (KALVISTO_SCALE_OBJECTS and KALVISTO_SCALE_DAYS choose another
-# size). Writing the fleet alone takes minutes.
+# 500 objects × 31 days from the server (taking turns with the one-query
+# fetch, KALVISTO_SCALE_PAIRS pairs) and from the hour cache (in memory and
+# dropped from it), the trips report and the fleet summary through the
+# report window (pages, first page shown, PDF, .xlsx), with peak memory
+# (KALVISTO_SCALE_OBJECTS and KALVISTO_SCALE_DAYS choose another size).
+# Writing the fleet alone takes minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -31,6 +32,8 @@ class TFileDescriptor {
 public:
     explicit TFileDescriptor(const QString &path)
         : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    TFileDescriptor(int folderFd, const char *name)
+        : fd_(folderFd < 0 ? -1 : ::openat(folderFd, name, O_RDONLY | O_CLOEXEC)) {}
     ~TFileDescriptor() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -109,11 +112,15 @@ qint64 HourIndexOf(TDateTime utc) { return FloorDiv(std::llround(utc * MSecsPerD
 
 TDateTime HourStartOf(qint64 hourIndex) { return double(hourIndex) / HoursPerDay; }
 
-QString HourFileName(qint64 hourIndex) {
+std::array<char, 16> HourFileNameBytes(qint64 hourIndex) {
     const QDate date = DateTimeEpoch().addDays(FloorDiv(hourIndex, 24));
     const int hour = int(hourIndex - FloorDiv(hourIndex, 24) * 24);
-    return QString::asprintf("%02d_%02d_%02d_%02d", date.day(), date.month(), date.year() % 100, hour);
+    std::array<char, 16> name{};
+    std::snprintf(name.data(), name.size(), "%02d_%02d_%02d_%02d", date.day(), date.month(), date.year() % 100, hour);
+    return name;
 }
+
+QString HourFileName(qint64 hourIndex) { return QString::fromLatin1(HourFileNameBytes(hourIndex).data()); }
 
 QString HourCacheFolder(const QString &cacheRoot, quint64 objectId) {
     return QDir(cacheRoot).filePath(QString::number(objectId));
@@ -131,10 +138,10 @@ bool TrustedEmpty(const struct stat &info) {
     return EmptyHourFileTrusted(QDateTime::currentMSecsSinceEpoch() - MSecsSinceEpoch(info.st_mtim));
 }
 
-// ReadHourFile, telling also whether the file held whole records only.
-bool ReadRecords(const QString &path, std::vector<TTrackCacheRec> &records, bool &whole) {
+// ReadHourFile from the opened file, telling also whether it held whole
+// records only.
+bool ReadRecords(const TFileDescriptor &file, std::vector<TTrackCacheRec> &records, bool &whole) {
     whole = true;
-    const TFileDescriptor file(path);
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         records.clear();
@@ -172,7 +179,7 @@ bool HourFileUsable(const QString &path) {
 
 bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {
     bool whole = true;
-    return ReadRecords(path, records, whole);
+    return ReadRecords(TFileDescriptor(path), records, whole);
 }
 
 bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records) {
@@ -198,6 +205,14 @@ bool StoreHourFile(THourFileWriter &writer, const QString &path, std::span<const
     return Logged(writer.Write(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), records), path);
 }
 
+THourFolder::THourFolder(const QString &objectFolder)
+    : path_(objectFolder), fd_(::open(QFile::encodeName(objectFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+THourFolder::~THourFolder() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 TPathPointsBuilder::TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo, const TTrackSlots &pathSlots,
                                        int hourCount)
     : periodFrom_(periodFrom), periodTo_(periodTo), slots_(pathSlots), hourCount_(std::max(hourCount, 1)) {
@@ -217,14 +232,30 @@ bool TPathPointsBuilder::ReadCachedHour(const QString &path, qint64 hourIndex) {
     THourScratch scratch;
     std::vector<TTrackCacheRec> &records = scratch.Items();
     bool whole = true;
-    if (!ReadRecords(path, records, whole))
+    const bool read = ReadRecords(TFileDescriptor(path), records, whole);
+    return TakeCachedHour(read, whole, records, hourIndex, [&path] { return path; });
+}
+
+bool TPathPointsBuilder::ReadCachedHour(const THourFolder &folder, qint64 hourIndex) {
+    THourScratch scratch;
+    std::vector<TTrackCacheRec> &records = scratch.Items();
+    bool whole = true;
+    const std::array<char, 16> name = HourFileNameBytes(hourIndex);
+    const bool read = ReadRecords(TFileDescriptor(folder.Fd(), name.data()), records, whole);
+    return TakeCachedHour(read, whole, records, hourIndex,
+                          [&] { return folder.Path() + QLatin1Char('/') + QLatin1String(name.data()); });
+}
+
+bool TPathPointsBuilder::TakeCachedHour(bool read, bool whole, std::span<const TTrackCacheRec> records,
+                                        qint64 hourIndex, const std::function<QString()> &path) {
+    if (!read)
         return false;
     if (!whole) {
-        DebugLog(QStringLiteral(" hour file cut short, the hour is loaded again: ") + path);
+        DebugLog(QStringLiteral(" hour file cut short, the hour is loaded again: ") + path());
         return false;
     }
     if (!HourRecordsSound(records, hourIndex)) {
-        DebugLog(QStringLiteral(" hour file damaged, the hour is loaded again: ") + path);
+        DebugLog(QStringLiteral(" hour file damaged, the hour is loaded again: ") + path());
         return false;
     }
     AddHour(records, hourIndex);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -25,6 +27,8 @@ TDateTime HourStartOf(qint64 hourIndex);
 
 // "dd_mm_yy_hh" of the hour's UTC start, e.g. 05_03_24_14.
 QString HourFileName(qint64 hourIndex);
+// The same as the bytes of a file name, ended by a zero.
+std::array<char, 16> HourFileNameBytes(qint64 hourIndex);
 // <cache root>/<object id in decimal>
 QString HourCacheFolder(const QString &cacheRoot, quint64 objectId);
 QString HourFilePath(const QString &objectFolder, qint64 hourIndex);
@@ -54,6 +58,24 @@ bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records)
 // The same through the writer of the file's folder, for the many hours of a run.
 bool StoreHourFile(THourFileWriter &writer, const QString &path, std::span<const TTrackCacheRec> records);
 
+// An object's cache folder held open, so that the many hour files of a
+// report's run are opened by name within it rather than each by its whole
+// path. A folder that cannot be opened reads no hour.
+class THourFolder {
+public:
+    explicit THourFolder(const QString &objectFolder);
+    ~THourFolder();
+    THourFolder(const THourFolder &) = delete;
+    THourFolder &operator=(const THourFolder &) = delete;
+
+    const QString &Path() const { return path_; }
+    int Fd() const { return fd_; }
+
+private:
+    QString path_;
+    int fd_;
+};
+
 // The points of one path load, gathered hour by hour from hour files or from
 // the server's rows, clipped to the requested period (UTC, both ends
 // included). Room is reserved as the hours so far suggest, so a long path is
@@ -66,6 +88,8 @@ public:
     // the hour must come from the server, also for a file that is not whole
     // records, which only a cut write leaves.
     bool ReadCachedHour(const QString &path, qint64 hourIndex);
+    // The same for the hour's file in the folder.
+    bool ReadCachedHour(const THourFolder &folder, qint64 hourIndex);
     // Adds the rows of an hour fetched from the server.
     void AddHour(std::span<const TTrackCacheRec> records, qint64 hourIndex);
 
@@ -73,6 +97,11 @@ public:
     TTrackPointSet TakePoints() { return std::move(points_); }
 
 private:
+    // Takes the records read from the hour's file (`path` names it in the
+    // debug lines).
+    bool TakeCachedHour(bool read, bool whole, std::span<const TTrackCacheRec> records, qint64 hourIndex,
+                        const std::function<QString()> &path);
+
     TDateTime periodFrom_;
     TDateTime periodTo_;
     TTrackSlots slots_;

@@ -106,6 +106,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
                                   const QString &objectText) {
     const QString folder = HourCacheFolder(request.CacheRoot, request.ObjectId);
     ForceDirectories(folder); // without it every hour simply comes from the server
+    const THourFolder cached(folder);
     THourFileWriter writer(folder);
     const qint64 firstHour = HourIndexOf(request.From);
     const int hours = HourCount(request.From, request.To);
@@ -116,12 +117,9 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     // consecutive hours, one request per run. A cached hour is read without
     // asking first whether its file is there; the hours after one that the
     // cache could not give are looked up to make its run.
-    std::vector<QString> files(static_cast<std::size_t>(hours));
-    for (int i = 0; i < hours; ++i)
-        files[std::size_t(i)] = HourFilePath(folder, firstHour + i);
     const auto missing = [&](int i) {
         return HourStartOf(firstHour + i) < askBefore &&
-               (request.IgnoreCache || !HourFileUsable(files[std::size_t(i)]));
+               (request.IgnoreCache || !HourFileUsable(HourFilePath(folder, firstHour + i)));
     };
     // While a run's rows arrive the bar follows them; the text stays the object's.
     int reached = -1;
@@ -138,9 +136,8 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     TServerRun run;
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;
-        const QString &file = files[std::size_t(i)];
         const TDateTime start = HourStartOf(hour);
-        if ((request.IgnoreCache || !builder.ReadCachedHour(file, hour)) && start < askBefore) {
+        if ((request.IgnoreCache || !builder.ReadCachedHour(cached, hour)) && start < askBefore) {
             if (!run.Holds(hour)) {
                 // A cached hour that could not be read after all is asked alone.
                 int last = i;
@@ -152,7 +149,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
             const std::span<const TTrackCacheRec> rows = run.Rows(hour);
             builder.AddHour(rows, hour);
             if (start < storeBefore)
-                StoreHourFile(writer, file, rows);
+                StoreHourFile(writer, HourFilePath(folder, hour), rows);
         }
         hooks_.Pump();
         if (hooks_.Stopped())

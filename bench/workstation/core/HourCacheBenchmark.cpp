@@ -7,9 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -76,22 +78,37 @@ qint64 ReadIntoPath(const QString &folder, qint64 firstHour) {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 // Points per second into a path, and its ratio to a plain read of the same
-// bytes (at least 0.5 is the goal).
+// bytes (at least 0.5 is the goal), the median of the iterations' own
+// ratios: the two reads take turns going first, and one slow first touch of
+// fresh memory cannot decide the figure.
 void BM_MonthOfCachedHoursIntoPath(benchmark::State &state) {
     TMonthOfHours &month = Month();
     std::vector<char> buffer;
-    double pathSeconds = 0, plainSeconds = 0;
+    std::vector<double> ratios;
+    double plainSeconds = 0;
     qint64 pathPoints = 0, plainPoints = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        plainPoints += PlainRead(month.folder, month.firstHour, buffer);
-        const auto t1 = std::chrono::steady_clock::now();
-        pathPoints += ReadIntoPath(month.folder, month.firstHour);
-        const auto t2 = std::chrono::steady_clock::now();
-        plainSeconds += Seconds(t1 - t0);
-        pathSeconds += Seconds(t2 - t1);
-        state.SetIterationTime(Seconds(t2 - t1));
+        const bool plainFirst = ratios.size() % 2 == 0;
+        double plain = 0, path = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((turn == 0) == plainFirst) {
+                plainPoints += PlainRead(month.folder, month.firstHour, buffer);
+                plain = Seconds(std::chrono::steady_clock::now() - start);
+            } else {
+                pathPoints += ReadIntoPath(month.folder, month.firstHour);
+                path = Seconds(std::chrono::steady_clock::now() - start);
+            }
+        }
+        plainSeconds += plain;
+        ratios.push_back(plain / path);
+        state.SetIterationTime(path);
     }
     if (pathPoints != plainPoints) {
         state.SkipWithError("the path did not get every cached point");
@@ -99,9 +116,10 @@ void BM_MonthOfCachedHoursIntoPath(benchmark::State &state) {
     }
     state.SetItemsProcessed(pathPoints);
     state.counters["plain_points_per_s"] = double(plainPoints) / plainSeconds;
-    state.counters["ratio_to_plain"] = (double(pathPoints) / pathSeconds) / (double(plainPoints) / plainSeconds);
+    state.counters["ratio_to_plain"] = Median(ratios);
+    state.counters["lowest_ratio"] = *std::min_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_MonthOfCachedHoursIntoPath)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthOfCachedHoursIntoPath)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 // A month of new hours written as a report run writes them, through one
 // writer for the object's folder, against plain writes of the same bytes

@@ -6,6 +6,7 @@
 // Run at 25 and 100 objects, so any growth shows, and at the size
 // KALVISTO_SCALE_OBJECTS names (500, a large fleet's month, takes minutes).
 #include "bench/support/OffscreenApplication.h"
+#include "bench/support/PeakMemory.h"
 #include "bench/support/QuietDesktop.h"
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/report/Report.h"
@@ -20,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -99,35 +99,6 @@ private:
     TUserDataset groups_{"GroupsDataSet", 1}, objects_{"ObjectsDataset", 0}, rows_{"DetailDetDataSet", 0};
 };
 
-// The stage's own peak: the process's high-water mark set back to what it
-// holds now (freed memory handed back first, so that what an earlier stage
-// left free does not count), read again when the stage is done.
-struct TStage {
-    double Seconds = 0;
-    double PeakMb = 0;
-};
-
-double HighWaterMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-TStage Stage(const std::function<void()> &work) {
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), HighWaterMb()};
-}
-
 void BM_DetailTripsFleet(benchmark::State &state) {
     OffscreenApplication<QApplication>();
     static TQuietDesktop desktop;
@@ -135,9 +106,9 @@ void BM_DetailTripsFleet(benchmark::State &state) {
     const double before = ResidentMb();
     for (auto _ : state) {
         TFleetDetailReport fleet(objects);
-        const TStage prepare = Stage([&] { fleet.report.PrepareReport(); });
+        const TStage prepare = MeasureStage([&] { fleet.report.PrepareReport(); });
         const double prepared = ResidentMb();
-        const TStage pdf = Stage([&] { fleet.report.ExportPdf(desktop.Path(QStringLiteral("fleet.pdf"))); });
+        const TStage pdf = MeasureStage([&] { fleet.report.ExportPdf(desktop.Path(QStringLiteral("fleet.pdf"))); });
         TStage sheets[2];
         for (const bool excel : {true, false}) {
             TComForm form(nullptr, {}, nullptr, nullptr, QString(), {});
@@ -146,7 +117,7 @@ void BM_DetailTripsFleet(benchmark::State &state) {
             exporter.Detail = 1;
             exporter.PeriodStart = fleet.events.State.PeriodStart;
             exporter.PeriodEnd = fleet.events.State.PeriodEnd;
-            sheets[excel ? 0 : 1] = Stage(
+            sheets[excel ? 0 : 1] = MeasureStage(
                 [&] { ReportExport::Run(fleet.report.Prepared(), exporter, desktop.Path(QStringLiteral("fleet.exp")), {}); });
         }
         int views = 0;
