@@ -27,8 +27,8 @@ namespace {
 
 // How long the end of the program waits for the loader threads, and for
 // database calls still under way in the background (a ping or a release
-// ends as soon as its connection has gone; an attach may wait out its
-// connect time-out).
+// ends as soon as its connection has gone; an attach to a server that
+// took the connection but does not answer stays until it does).
 constexpr int WorkerStopMs = 10000;
 constexpr int BackgroundCallsMs = 3000;
 
