@@ -205,14 +205,6 @@ bool StoreHourFile(THourFileWriter &writer, const QString &path, std::span<const
     return Logged(writer.Write(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), records), path);
 }
 
-THourFolder::THourFolder(const QString &objectFolder)
-    : path_(objectFolder), fd_(::open(QFile::encodeName(objectFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-
-THourFolder::~THourFolder() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 TPathPointsBuilder::TPathPointsBuilder(TDateTime periodFrom, TDateTime periodTo, const TTrackSlots &pathSlots,
                                        int hourCount)
     : periodFrom_(periodFrom), periodTo_(periodTo), slots_(pathSlots), hourCount_(std::max(hourCount, 1)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/HourFolder.h"
 #include "workstation/core/TrackCacheRecord.h"
 #include "workstation/core/TrackRecords.h"
 
@@ -57,24 +58,6 @@ bool WriteHourFile(const QString &path, std::span<const TTrackCacheRec> records)
 bool StoreHourFile(const QString &path, std::span<const TTrackCacheRec> records);
 // The same through the writer of the file's folder, for the many hours of a run.
 bool StoreHourFile(THourFileWriter &writer, const QString &path, std::span<const TTrackCacheRec> records);
-
-// An object's cache folder held open, so that the many hour files of a
-// report's run are opened by name within it rather than each by its whole
-// path. A folder that cannot be opened reads no hour.
-class THourFolder {
-public:
-    explicit THourFolder(const QString &objectFolder);
-    ~THourFolder();
-    THourFolder(const THourFolder &) = delete;
-    THourFolder &operator=(const THourFolder &) = delete;
-
-    const QString &Path() const { return path_; }
-    int Fd() const { return fd_; }
-
-private:
-    QString path_;
-    int fd_;
-};
 
 // The points of one path load, gathered hour by hour from hour files or from
 // the server's rows, clipped to the requested period (UTC, both ends

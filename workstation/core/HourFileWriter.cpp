@@ -13,20 +13,14 @@
 #include <unistd.h>
 
 THourFileWriter::THourFileWriter(const QString &objectFolder)
-    : folder_(objectFolder),
-      folderFd_(::open(QFile::encodeName(objectFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+    : folder_(objectFolder) {
     // What writers killed in earlier runs left behind (see TemporaryFiles).
-    if (folderFd_ >= 0)
+    if (folder_.Fd() >= 0)
         TemporaryFiles::RemoveAbandonedOnce(objectFolder);
 }
 
-THourFileWriter::~THourFileWriter() {
-    if (folderFd_ >= 0)
-        ::close(folderFd_);
-}
-
 bool THourFileWriter::Write(const QString &fileName, std::span<const TTrackCacheRec> records) {
-    if (folderFd_ < 0)
+    if (folder_.Fd() < 0)
         return false;
     switch (WriteNew(QFile::encodeName(fileName), records)) {
     case TNew::Written:
@@ -43,15 +37,15 @@ bool THourFileWriter::Write(const QString &fileName, std::span<const TTrackCache
 // cannot be made or named here: the hour is then replaced the usual way.
 THourFileWriter::TNew THourFileWriter::WriteNew(const QByteArray &name, std::span<const TTrackCacheRec> records) {
     struct stat info {};
-    if (::fstatat(folderFd_, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(folder_.Fd(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return TNew::NotNew;
     if (records.empty()) {
-        const int fd = ::openat(folderFd_, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(folder_.Fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
             return TNew::NotNew;
         return ::close(fd) == 0 ? TNew::Written : TNew::Failed;
     }
-    const int fd = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder_.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)
         return TNew::NotNew;
     TNew result = TNew::Failed;
@@ -59,7 +53,7 @@ THourFileWriter::TNew THourFileWriter::WriteNew(const QByteArray &name, std::spa
         char self[32];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
         // Fails when another writer was first, or without /proc.
-        result = ::linkat(AT_FDCWD, self, folderFd_, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? TNew::Written
+        result = ::linkat(AT_FDCWD, self, folder_.Fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0 ? TNew::Written
                                                                                               : TNew::NotNew;
     }
     ::close(fd);
@@ -67,6 +61,6 @@ THourFileWriter::TNew THourFileWriter::WriteNew(const QByteArray &name, std::spa
 }
 
 bool THourFileWriter::Replace(const QString &fileName, std::span<const TTrackCacheRec> records) {
-    return TAtomicFile(folder_ + QLatin1Char('/') + fileName, TAtomicFile::NoSync)
+    return TAtomicFile(folder_.Path() + QLatin1Char('/') + fileName, TAtomicFile::NoSync)
         .Commit(QByteArrayView(reinterpret_cast<const char *>(records.data()), qsizetype(records.size_bytes())));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/core/HourFolder.h"
 #include "workstation/core/TrackCacheRecord.h"
 
 #include <QByteArray>
@@ -18,7 +19,6 @@
 class THourFileWriter {
 public:
     explicit THourFileWriter(const QString &objectFolder);
-    ~THourFileWriter();
     THourFileWriter(const THourFileWriter &) = delete;
     THourFileWriter &operator=(const THourFileWriter &) = delete;
 
@@ -31,6 +31,5 @@ private:
     TNew WriteNew(const QByteArray &name, std::span<const TTrackCacheRec> records);
     bool Replace(const QString &fileName, std::span<const TTrackCacheRec> records);
 
-    QString folder_;
-    int folderFd_ = -1;
+    THourFolder folder_;
 };
