@@ -20,18 +20,20 @@ void SetSheet(QPagedPaintDevice &device, QSizeF page) {
 
 } // namespace
 
-bool PagedOutput::Paint(QPagedPaintDevice &device, const TPreparedReport &report, const QList<int> &order,
-                        const std::function<void(int page)> &onProgress) {
-    if (order.isEmpty())
+bool PagedOutput::Paint(QPagedPaintDevice &device, qsizetype count,
+                        const std::function<TPreparedPage(qsizetype)> &pageAt,
+                        const std::function<void(qsizetype)> &painted) {
+    if (count == 0)
         return true;
-    SetSheet(device, report.Pages.pageSize(order.first()));
+    TPreparedPage page = pageAt(0);
+    SetSheet(device, {page.Width, page.Height});
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     TReportRenderer renderer;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const TPreparedPage page = report.Pages[order[i]];
+    for (qsizetype i = 0; i < count; ++i) {
         if (i > 0) {
+            page = pageAt(i);
             SetSheet(device, {page.Width, page.Height});
             device.newPage();
         }
@@ -39,8 +41,18 @@ bool PagedOutput::Paint(QPagedPaintDevice &device, const TPreparedReport &report
         painter.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
         renderer.DrawPage(painter, page);
         painter.restore();
-        if (onProgress)
-            onProgress(order[i] + 1);
+        if (painted)
+            painted(i);
     }
     return painter.end();
+}
+
+bool PagedOutput::Paint(QPagedPaintDevice &device, const TPreparedReport &report, const QList<int> &order,
+                        const std::function<void(int page)> &onProgress) {
+    return Paint(
+        device, order.size(), [&](qsizetype i) { return report.Pages[order[i]]; },
+        [&](qsizetype i) {
+            if (onProgress)
+                onProgress(order[i] + 1);
+        });
 }

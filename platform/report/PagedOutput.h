@@ -11,9 +11,14 @@ class QPagedPaintDevice;
 // size and orientation.
 namespace PagedOutput {
 
-// Paints the pages of `order` (indexes into the report's pages) in that
-// order, telling each page's number to `onProgress`. False when the device
-// cannot start, e.g. a file that cannot be written.
+// Paints `count` pages, the i-th of them `pageAt(i)`, in that order,
+// telling `painted(i)` after each. False when the device cannot start, e.g.
+// a file that cannot be written.
+bool Paint(QPagedPaintDevice &device, qsizetype count, const std::function<TPreparedPage(qsizetype)> &pageAt,
+           const std::function<void(qsizetype)> &painted);
+
+// The pages of `order` (indexes into the report's pages), telling each
+// page's number to `onProgress`.
 bool Paint(QPagedPaintDevice &device, const TPreparedReport &report, const QList<int> &order,
            const std::function<void(int page)> &onProgress);
 

@@ -11,6 +11,12 @@ namespace {
 // Fifty pages of a long list take a few megabytes; a preview shows two.
 int memoryWindow = 50;
 
+[[noreturn]] void LostFrom(const QString &fileName) {
+    throw EReportError(
+        TReportText::tr("A page of the prepared report cannot be read back from %1; prepare the report again")
+            .arg(fileName));
+}
+
 QString &PageFolder() {
     static QString folder;
     return folder;
@@ -146,8 +152,32 @@ QByteArray TPreparedPages::ReadRecord(qsizetype index) const {
     return bytes;
 }
 
-void TPreparedPages::Lost() const {
-    throw EReportError(
-        TReportText::tr("A page of the prepared report cannot be read back from %1; prepare the report again")
-            .arg(fileName()));
+void TPreparedPages::Lost() const { LostFrom(fileName()); }
+
+TPageSnapshot TPreparedPages::Snapshot() const {
+    TPageSnapshot snapshot;
+    snapshot.file_ = file_;
+    snapshot.records_.reserve(entries_.size());
+    for (const TEntry &entry : entries_)
+        snapshot.records_.push_back({entry.Offset, entry.Size});
+    for (const TSlot &slot : window_)
+        if (entries_[size_t(slot.Index)].Offset < 0)
+            snapshot.unwritten_.emplace_back(slot.Index, slot.Page);
+    std::sort(snapshot.unwritten_.begin(), snapshot.unwritten_.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    return snapshot;
+}
+
+const TPreparedPage TPageSnapshot::operator[](qsizetype index) const {
+    Q_ASSERT(index >= 0 && index < size());
+    const auto unwritten = std::lower_bound(unwritten_.begin(), unwritten_.end(), index,
+                                            [](const auto &slot, qsizetype i) { return slot.first < i; });
+    if (unwritten != unwritten_.end() && unwritten->first == index)
+        return unwritten->second;
+    const TRecord &record = records_[size_t(index)];
+    QByteArray bytes;
+    TPreparedPage page;
+    if (!file_ || !file_->Read(record.Offset, record.Size, &bytes) || !PageRecord::Decode(bytes, &page))
+        LostFrom(file_ ? file_->FileName() : QString());
+    return page;
 }

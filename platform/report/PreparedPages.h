@@ -8,6 +8,7 @@
 #include <vector>
 
 class TPageFile;
+class TPageSnapshot;
 
 // The pages of a prepared report, however many. Only the pages used last
 // stay in memory (MemoryWindow() of them); the others wait in a temporary
@@ -34,6 +35,9 @@ public:
     void append(TPreparedPage page);
     TPreparedPages &operator<<(TPreparedPage page);
     void replace(qsizetype index, TPreparedPage page);
+
+    // The pages as they are now, for reading on other threads.
+    TPageSnapshot Snapshot() const;
 
     // Whether every page in the file reads back as it was written.
     bool intact() const;
@@ -107,4 +111,27 @@ private:
     mutable quint64 clock_ = 0;
     mutable std::shared_ptr<TPageFile> file_;
     mutable bool unwritable_ = false;
+};
+
+// The pages of a store as they were when it was taken, for threads that
+// paint them while the store goes on serving its own thread: a read decodes
+// the page's record and keeps nothing, so any number of threads may read one
+// snapshot at once. It holds the page file as long as it lives.
+class TPageSnapshot {
+public:
+    // Throws EReportError when the page cannot be read back.
+    const TPreparedPage operator[](qsizetype index) const;
+    qsizetype size() const { return qsizetype(records_.size()); }
+
+private:
+    friend class TPreparedPages;
+    struct TRecord {
+        qint64 Offset;
+        qsizetype Size;
+    };
+
+    std::shared_ptr<TPageFile> file_;
+    std::vector<TRecord> records_;
+    // The pages only in memory, by index.
+    std::vector<std::pair<qsizetype, TPreparedPage>> unwritten_;
 };

@@ -17,6 +17,7 @@ class QWidget;
 class TReportExportFilter;
 class TReportPreparer;
 class TReportPreview;
+struct TPdfDocument;
 
 // The report: a template, the datasets its bands name, the events through
 // which the program fills it, and the prepared pages.
@@ -108,6 +109,7 @@ public:
 
 private:
     void RebuildLostPages();
+    void WritePdf(const QString &fileName, const QList<int> &order, const TPdfDocument &document);
 
     QHash<QString, TReportDataset *> datasets_;
     TPreparedReport prepared_;

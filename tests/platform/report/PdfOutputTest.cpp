@@ -1,9 +1,12 @@
+#include "platform/report/PdfOutput.h"
 #include "platform/report/ReportExportFilter.h"
+#include "tests/platform/report/PageFileFixtures.h"
 #include "tests/platform/report/OutputFixtures.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -30,6 +33,26 @@ QStringList FootersOf(const QString &file, int pages) {
         footers << PdfPageText(file, p).filter("Стр.").value(0);
     return footers;
 }
+
+// Every page's size and text, as a reader sees them.
+QStringList PagesOf(const QString &file) {
+    QStringList pages;
+    for (int p = 1; p <= PdfPageCount(file); ++p)
+        pages << PageSizeLine(file, p) + '\n' + PdfPageText(file, p).join('\n');
+    return pages;
+}
+
+// While it lives, the PDF output paints parts of `pages` pages.
+class TPartsOf {
+public:
+    explicit TPartsOf(int pages) : before_(PdfOutput::PagesPerPart()) { PdfOutput::SetPagesPerPart(pages); }
+    ~TPartsOf() { PdfOutput::SetPagesPerPart(before_); }
+    TPartsOf(const TPartsOf &) = delete;
+    TPartsOf &operator=(const TPartsOf &) = delete;
+
+private:
+    int before_;
+};
 
 } // namespace
 
@@ -59,6 +82,68 @@ TEST(PdfOutputTest, PdfHoldsThePagesTheirSizeAndTheTextsInOrder) {
         EXPECT_EQ(FootersOf(file, pages), expected);
         EXPECT_EQ(progress.size(), pages);
     }
+}
+
+// A long report is painted in parts on several threads and joined; the
+// reader sees the document one painter makes, in memory or paged out, and a
+// strict checker finds nothing wrong with it.
+TEST(PdfOutputTest, PagesPaintedInPartsMakeTheDocumentOnePainterMakes) {
+    const std::function<void(TReport &, const QString &)> outputs[] = {
+        [](TReport &report, const QString &file) { report.ExportPdf(file); },
+        [](TReport &report, const QString &file) {
+            report.Printer().setOutputFormat(QPrinter::PdfFormat);
+            report.Printer().setOutputFileName(file);
+            report.PrintPreparedReport("2-3", 2, false);
+        },
+    };
+    QTemporaryDir dir;
+    int run = 0;
+    for (const auto &output : outputs)
+        for (const bool landscape : {false, true})
+            for (const int window : {50, 1}) {
+                TSmallPageWindow small(window);
+                TMasterDetailReport sample(landscape);
+                const QString whole = dir.filePath(QString("whole%1.pdf").arg(++run));
+                output(sample.report, whole);
+                const QString parted = dir.filePath(QString("parted%1.pdf").arg(run));
+                {
+                    TPartsOf single(1);
+                    output(sample.report, parted);
+                }
+                const QStringList pages = PagesOf(whole);
+                ASSERT_GE(pages.size(), 3) << run;
+                EXPECT_EQ(PagesOf(parted), pages) << run;
+                EXPECT_EQ(ToolOutput("qpdf", {"--check", parted}).contains("No syntax or stream encoding errors"),
+                          true)
+                    << run;
+                EXPECT_EQ(QDir(small.Folder.path()).entryList(QDir::Files | QDir::Hidden).size(), window == 1 ? 1 : 0)
+                    << "only the page file stays " << run;
+            }
+}
+
+// A stop while the parts are painted leaves the file that was there and no
+// part behind.
+TEST(PdfOutputTest, AStopWhilePartsArePaintedKeepsThePreviousFile) {
+    TPartsOf single(1);
+    TSmallPageWindow small(50);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    {
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    TMasterDetailReport sample;
+    sample.report.OnProgress = [](int page) {
+        if (page == 2)
+            throw EReportError("stopped");
+    };
+    EXPECT_THROW(sample.report.ExportPdf(file), EReportError);
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
+    EXPECT_EQ(QDir(small.Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(PdfOutputTest, AReportWithoutPagesOrAnUnwritableFileIsRefused) {

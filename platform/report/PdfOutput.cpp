@@ -1,0 +1,222 @@
+#include "platform/report/PdfOutput.h"
+
+#include "platform/files/AtomicFile.h"
+#include "platform/files/PageFile.h"
+#include "platform/report/PagedOutput.h"
+#include "platform/report/PdfJoin.h"
+#include "platform/report/ReportTypes.h"
+
+#include <QCoreApplication>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Fewer pages than this a part are not worth a thread and a join.
+int pagesPerPart = 64;
+
+// The PDF goes into its file as the writer makes it, in large pieces, so
+// the PDF of a long report is never whole in memory.
+class TPdfTarget : public QIODevice {
+public:
+    explicit TPdfTarget(std::function<bool(QByteArrayView)> append) : append_(std::move(append)) {
+        open(QIODevice::WriteOnly);
+    }
+    bool isSequential() const override { return true; }
+    // What is held back from the file yet.
+    QByteArray Rest() { return std::exchange(held_, {}); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override {
+        held_.append(data, size);
+        if (held_.size() >= (1 << 16) && !append_(Rest()))
+            return -1;
+        return size;
+    }
+
+private:
+    std::function<bool(QByteArrayView)> append_;
+    QByteArray held_;
+};
+
+bool PaintInto(QIODevice &target, qsizetype count, const std::function<TPreparedPage(qsizetype)> &pageAt,
+               const TPdfDocument &document, const std::function<void(qsizetype)> &painted) {
+    QPdfWriter writer(&target);
+    writer.setCreator(document.Creator);
+    writer.setTitle(document.Title);
+    return PagedOutput::Paint(writer, count, pageAt, painted);
+}
+
+// Runs of pages painted into part files on threads of their own, while the
+// calling thread hears how far they are. A failed or stopped run stops the
+// others at their next page.
+class TParts {
+public:
+    TParts(const TPageSnapshot &pages, const QList<int> &order, const TPdfDocument &document, int count)
+        : pages_(pages), order_(order), document_(document) {
+        for (int part = 0; part < count; ++part) {
+            auto file = TPageFile::Create(TPreparedPages::Folder());
+            if (!file) {
+                error_ = TReportText::tr("no temporary file can be made in %1").arg(TPreparedPages::Folder());
+                return;
+            }
+            files_.push_back(std::move(file));
+        }
+        for (int part = 0; part < count; ++part) {
+            const qsizetype from = order.size() * part / count, to = order.size() * (part + 1) / count;
+            threads_.emplace_back(QThread::create([this, part, from, to] { Paint(part, from, to); }));
+            threads_.back()->start();
+        }
+    }
+    ~TParts() {
+        stop_ = true;
+        for (const auto &thread : threads_)
+            thread->wait();
+    }
+
+    // Tells `onProgress` every page painted until all parts are done.
+    void Follow(const std::function<void(int pages)> &onProgress) {
+        int told = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return done_ == int(threads_.size()) || painted_ > told; });
+            const int painted = painted_;
+            const bool done = done_ == int(threads_.size());
+            lock.unlock();
+            while (onProgress && told < painted)
+                onProgress(++told);
+            told = painted;
+            if (done)
+                break;
+            lock.lock();
+        }
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+    QString Error() const { return error_; }
+    QStringList FileNames() const {
+        QStringList names;
+        for (const auto &file : files_)
+            names << file->FileName();
+        return names;
+    }
+
+private:
+    struct TStopped {};
+
+    void Paint(int part, qsizetype from, qsizetype to) {
+        bool written = false;
+        try {
+            TPageFile &file = *files_[size_t(part)];
+            TPdfTarget target([&file](QByteArrayView bytes) { return file.Append(bytes) >= 0; });
+            const auto pageAt = [&](qsizetype i) {
+                if (stop_)
+                    throw TStopped();
+                return pages_[order_[from + i]];
+            };
+            written = PaintInto(target, to - from, pageAt, document_, [this](qsizetype) { Painted(); }) &&
+                      file.Append(target.Rest()) >= 0;
+        } catch (const TStopped &) {
+        } catch (...) {
+            Fail(std::current_exception());
+        }
+        std::lock_guard lock(mutex_);
+        if (!written && !stop_ && error_.isEmpty())
+            error_ = TReportText::tr("the temporary folder %1 does not take the pages").arg(TPreparedPages::Folder());
+        if (!written)
+            stop_ = true;
+        ++done_;
+        changed_.notify_one();
+    }
+
+    void Painted() {
+        std::lock_guard lock(mutex_);
+        ++painted_;
+        changed_.notify_one();
+    }
+
+    void Fail(std::exception_ptr failure) {
+        std::lock_guard lock(mutex_);
+        if (!failure_)
+            failure_ = failure;
+        stop_ = true;
+    }
+
+    const TPageSnapshot &pages_;
+    const QList<int> &order_;
+    const TPdfDocument &document_;
+    std::vector<std::shared_ptr<TPageFile>> files_;
+    std::vector<std::unique_ptr<QThread>> threads_;
+    std::atomic<bool> stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int painted_ = 0, done_ = 0;
+    std::exception_ptr failure_;
+    QString error_;
+};
+
+int PartCount(qsizetype pages) {
+    return int(std::clamp<qsizetype>(pages / pagesPerPart, 1, std::max(1, QThread::idealThreadCount())));
+}
+
+} // namespace
+
+namespace PdfOutput {
+
+int PagesPerPart() { return pagesPerPart; }
+
+void SetPagesPerPart(int pages) { pagesPerPart = std::max(1, pages); }
+
+bool WritesFile(const QPrinter &printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+           printer.colorMode() == QPrinter::Color;
+}
+
+bool Write(const TPreparedPages &pages, const QList<int> &order, const TPdfDocument &document, TAtomicFile &file,
+           const std::function<void(int pages)> &onProgress, QString *why) {
+    TPdfTarget target([&file](QByteArrayView bytes) { return file.Append(bytes); });
+    const auto written = [&](bool ok) {
+        if (ok && file.Commit(target.Rest()))
+            return true;
+        *why = file.ErrorString();
+        return false;
+    };
+    const int count = PartCount(order.size());
+    if (count == 1) {
+        const auto pageAt = [&](qsizetype i) { return pages[order[i]]; };
+        const auto painted = [&](qsizetype i) {
+            if (onProgress)
+                onProgress(int(i) + 1);
+        };
+        return written(PaintInto(target, order.size(), pageAt, document, painted));
+    }
+    const TPageSnapshot snapshot = pages.Snapshot();
+    TParts parts(snapshot, order, document, count);
+    if (!parts.Error().isEmpty()) {
+        *why = parts.Error();
+        return false;
+    }
+    parts.Follow(onProgress);
+    if (!parts.Error().isEmpty()) {
+        *why = parts.Error();
+        return false;
+    }
+    QString joinError;
+    if (!PdfJoin::Join(parts.FileNames(), target, &joinError)) {
+        *why = joinError;
+        return false;
+    }
+    return written(true);
+}
+
+} // namespace PdfOutput
