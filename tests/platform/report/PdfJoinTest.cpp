@@ -161,9 +161,9 @@ TEST_F(PdfJoinTest, APartThatIsNoWholePdfOfQtsWriterIsRefusedNamingIt) {
     const qsizetype table = bytes.lastIndexOf("\nxref\n") + 1;
     const qsizetype tail = bytes.lastIndexOf("startxref\n") + 10;
     ASSERT_GT(table, 0);
-    // Object 4, the first the join copies from a later part, one byte off.
+    // Objects 4 and 5, the first the join copies from a later part, each at the other's place.
     const qsizetype entry = bytes.indexOf('\n', table + 5) + 1 + 4 * 20;
-    const QByteArray moved = QByteArray::number(bytes.mid(entry, 10).toLongLong() + 1).rightJustified(10, '0');
+    const QByteArray swapped = bytes.mid(entry + 20, 20) + bytes.mid(entry, 20);
     const struct {
         const char *name;
         std::function<QByteArray()> bytes;
@@ -172,7 +172,7 @@ TEST_F(PdfJoinTest, APartThatIsNoWholePdfOfQtsWriterIsRefusedNamingIt) {
         {"empty", [] { return QByteArray(); }, "it is not a PDF file"},
         {"a text", [] { return QByteArray("Рейсы за март\n"); }, "it is not a PDF file"},
         {"cut short", [&] { return bytes.first(bytes.size() / 2); }, "it is cut short"},
-        {"an object off its place", [&] { return QByteArray(bytes).replace(entry, 10, moved); }, "object 4 is damaged"},
+        {"swapped objects", [&] { return QByteArray(bytes).replace(entry, 40, swapped); }, "object 5 is damaged"},
         {"a cross-reference stream", [&] { return bytes.first(tail) + "15\n%%EOF\n"; },
          "it has no cross-reference table"},
         {"an earlier revision", [&] { return QByteArray(bytes).replace("/Size", "/Prev 9\n/Size"); },
