@@ -46,6 +46,15 @@ inline int PdfPageCount(const QString &file) {
     return at < 0 ? -1 : info.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
 }
 
+// The size of one page as pdfinfo says it, e.g. "595 x 842 pts (A4)".
+inline QString PdfPageSize(const QString &file, int page) {
+    const QString info = ToolOutput("pdfinfo", {"-f", QString::number(page), "-l", QString::number(page), file});
+    for (const QString &line : info.split('\n'))
+        if (line.startsWith("Page") && line.contains("size:"))
+            return line.section("size:", 1).trimmed();
+    return {};
+}
+
 // The text of one page line by line, blanks simplified and empty lines dropped.
 inline QStringList PdfPageText(const QString &file, int page) {
     const QString text =

@@ -18,14 +18,6 @@
 
 namespace {
 
-QString PageSizeLine(const QString &file, int page) {
-    const QString info = ToolOutput("pdfinfo", {"-f", QString::number(page), "-l", QString::number(page), file});
-    for (const QString &line : info.split('\n'))
-        if (line.startsWith("Page") && line.contains("size:"))
-            return line.section("size:", 1).trimmed();
-    return {};
-}
-
 // The first line of each printed page's text after its page footer, e.g. "Стр. 2".
 QStringList FootersOf(const QString &file, int pages) {
     QStringList footers;
@@ -38,7 +30,7 @@ QStringList FootersOf(const QString &file, int pages) {
 QStringList PagesOf(const QString &file) {
     QStringList pages;
     for (int p = 1; p <= PdfPageCount(file); ++p)
-        pages << PageSizeLine(file, p) + '\n' + PdfPageText(file, p).join('\n');
+        pages << PdfPageSize(file, p) + '\n' + PdfPageText(file, p).join('\n');
     return pages;
 }
 
@@ -69,7 +61,7 @@ TEST(PdfOutputTest, PdfHoldsThePagesTheirSizeAndTheTextsInOrder) {
 
         EXPECT_EQ(PdfPageCount(file), pages);
         for (const int page : {1, pages})
-            EXPECT_EQ(PageSizeLine(file, page), landscape ? "842 x 595 pts (A4)" : "595 x 842 pts (A4)");
+            EXPECT_EQ(PdfPageSize(file, page), landscape ? "842 x 595 pts (A4)" : "595 x 842 pts (A4)");
         const QStringList first = PdfPageText(file, 1);
         ASSERT_GE(first.size(), 4);
         EXPECT_EQ(first[0], "Карточка объекта №1");
