@@ -2,7 +2,6 @@
 #include "tests/platform/report/OutputFixtures.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -189,9 +188,9 @@ TEST_F(PdfJoinTest, APartThatIsNoWholePdfOfQtsWriterIsRefusedNamingIt) {
                   QString("The PDF part %1 cannot be joined: %2").arg(QDir::toNativeSeparators(bad), damage.reason));
     }
 
-    QBuffer unwritable;
-    unwritable.open(QIODevice::ReadOnly);
+    QFile fullDisk("/dev/full");
+    ASSERT_TRUE(fullDisk.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QString error;
-    EXPECT_FALSE(PdfJoin::Join(parts, unwritable, &error));
-    EXPECT_TRUE(error.startsWith("The joined PDF cannot be written")) << error.toStdString();
+    EXPECT_FALSE(PdfJoin::Join(parts, fullDisk, &error));
+    EXPECT_TRUE(error.startsWith("The joined PDF cannot be written: ")) << error.toStdString();
 }
