@@ -187,7 +187,9 @@ TEST_F(PdfJoinTest, APartThatIsNoWholePdfOfQtsWriterIsRefusedNamingIt) {
         EXPECT_EQ(JoinInto({parts[0], bad}, joined),
                   QString("The PDF part %1 cannot be joined: %2").arg(QDir::toNativeSeparators(bad), damage.reason));
     }
+}
 
+TEST_F(PdfJoinTest, AFullDiskFailsTheJoinWithItsReason) {
     QFile fullDisk("/dev/full");
     ASSERT_TRUE(fullDisk.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QString error;
