@@ -120,7 +120,7 @@ private:
         for (;;) {
             if (file.Show(window) < window)
                 throw EPdfPartFault::Damaged(object.Number);
-            head_.clear();
+            head_.truncate(0);
             if (rewriter.Rewrite(object.Number, file.Data(), file.Data() + window, window == length, head_,
                                  &consumed) != TPdfObjectRewriter::TResult::NeedsMore)
                 break;

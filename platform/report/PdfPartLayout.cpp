@@ -41,6 +41,8 @@ void RequireOnlyKeys(const TPdfDictionary &dictionary, std::initializer_list<QBy
 }
 
 class TPdfLayoutReader {
+    static constexpr qsizetype kEntry = 20; // bytes of a cross-reference entry
+
 public:
     explicit TPdfLayoutReader(TPdfPartFile &file) : file_(file) {}
 
@@ -90,22 +92,22 @@ private:
             }
             const qint64 start = first.Number();
             const qint64 count = lexer.NextSolid().Number();
-            // Every object takes room before the table, so a larger number is a fault.
-            if (start < 0 || count < 0 || start + count > layout_.ObjectsEnd)
-                throw XrefDamaged();
             const TPdfToken lineEnd = lexer.Next();
             file_.Advance((lineEnd.Kind == TPdfToken::TKind::Space ? lineEnd.End : lexer.At()) - file_.Data());
-            if (offsets_.size() < size_t(start + count))
-                offsets_.resize(start + count, -1);
+            // Sections follow on without gaps, and their entries must be in the file,
+            // so the table's size is bounded by the file's.
+            if (start < 0 || count < 0 || size_t(start) != offsets_.size() ||
+                count > (file_.Size() - file_.Position()) / kEntry)
+                throw XrefDamaged();
+            offsets_.reserve(start + count);
             for (qint64 i = 0; i < count; ++i)
-                offsets_[start + i] = ReadXrefEntry();
+                offsets_.push_back(ReadXrefEntry());
             lexer = LexerAt(file_, kLineRoom);
         }
     }
 
     // "oooooooooo ggggg n" and a two-byte line end: the offset of an object in use, else -1.
     qint64 ReadXrefEntry() {
-        constexpr qsizetype kEntry = 20;
         if (file_.Show(kEntry) < kEntry)
             throw XrefDamaged();
         const QByteArrayView entry(file_.Data(), kEntry);
@@ -132,10 +134,8 @@ private:
         const std::optional<qint64> size = trailer.Number("Size");
         const std::optional<quint32> catalog = trailer.Reference("Root");
         const std::optional<quint32> info = trailer.Reference("Info");
-        if (!size || *size < qint64(offsets_.size()) || *size > layout_.ObjectsEnd || !catalog ||
-            (!info && trailer.Keys().contains("Info")))
+        if (!size || *size != qint64(offsets_.size()) || !catalog || (!info && trailer.Keys().contains("Info")))
             throw TrailerDamaged();
-        offsets_.resize(*size, -1);
         layout_.Size = quint32(*size);
         layout_.Catalog = *catalog;
         layout_.Info = info;

@@ -2,7 +2,6 @@
 #include "tests/platform/report/OutputFixtures.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -188,10 +187,12 @@ TEST_F(PdfJoinTest, APartThatIsNoWholePdfOfQtsWriterIsRefusedNamingIt) {
         EXPECT_EQ(JoinInto({parts[0], bad}, joined),
                   QString("The PDF part %1 cannot be joined: %2").arg(QDir::toNativeSeparators(bad), damage.reason));
     }
+}
 
-    QBuffer unwritable;
-    unwritable.open(QIODevice::ReadOnly);
+TEST_F(PdfJoinTest, AFullDiskFailsTheJoinWithItsReason) {
+    QFile fullDisk("/dev/full");
+    ASSERT_TRUE(fullDisk.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QString error;
-    EXPECT_FALSE(PdfJoin::Join(parts, unwritable, &error));
-    EXPECT_TRUE(error.startsWith("The joined PDF cannot be written")) << error.toStdString();
+    EXPECT_FALSE(PdfJoin::Join(parts, fullDisk, &error));
+    EXPECT_TRUE(error.startsWith("The joined PDF cannot be written: ")) << error.toStdString();
 }
