@@ -61,17 +61,11 @@ bool PaintInto(QIODevice &target, qsizetype count, const std::function<TPrepared
 // others at their next page.
 class TParts {
 public:
-    TParts(const TPageSnapshot &pages, const QList<int> &order, const TPdfDocument &document, int count)
-        : pages_(pages), order_(order), document_(document) {
-        for (int part = 0; part < count; ++part) {
-            auto file = TPageFile::Create(TPreparedPages::Folder());
-            if (!file) {
-                error_ = TReportText::tr("no temporary file can be made in %1").arg(TPreparedPages::Folder());
-                return;
-            }
-            files_.push_back(std::move(file));
-        }
-        for (int part = 0; part < count; ++part) {
+    TParts(const TPageSnapshot &pages, const QList<int> &order, const TPdfDocument &document,
+           std::vector<std::shared_ptr<TPageFile>> files)
+        : pages_(pages), order_(order), document_(document), files_(std::move(files)) {
+        const qsizetype count = qsizetype(files_.size());
+        for (qsizetype part = 0; part < count; ++part) {
             const qsizetype from = order.size() * part / count, to = order.size() * (part + 1) / count;
             threads_.emplace_back(QThread::create([this, part, from, to] { Paint(part, from, to); }));
             threads_.back()->start();
@@ -114,7 +108,7 @@ public:
 private:
     struct TStopped {};
 
-    void Paint(int part, qsizetype from, qsizetype to) {
+    void Paint(qsizetype part, qsizetype from, qsizetype to) {
         bool written = false;
         try {
             TPageFile &file = *files_[size_t(part)];
@@ -165,8 +159,19 @@ private:
     QString error_;
 };
 
-int PartCount(qsizetype pages) {
-    return int(std::clamp<qsizetype>(pages / pagesPerPart, 1, std::max(1, QThread::idealThreadCount())));
+// A file for each part the pages are worth, none where one part does or
+// the temporary folder takes no files: the pages then go straight into the
+// PDF on the calling thread.
+std::vector<std::shared_ptr<TPageFile>> PartFiles(qsizetype pages) {
+    const qsizetype count = std::clamp<qsizetype>(pages / pagesPerPart, 1, std::max(1, QThread::idealThreadCount()));
+    std::vector<std::shared_ptr<TPageFile>> files;
+    while (count > 1 && qsizetype(files.size()) < count) {
+        auto file = TPageFile::Create(TPreparedPages::Folder());
+        if (!file)
+            return {};
+        files.push_back(std::move(file));
+    }
+    return files;
 }
 
 } // namespace
@@ -191,8 +196,8 @@ bool Write(const TPreparedPages &pages, const QList<int> &order, const TPdfDocum
         *why = file.ErrorString();
         return false;
     };
-    const int count = PartCount(order.size());
-    if (count == 1) {
+    std::vector<std::shared_ptr<TPageFile>> files = PartFiles(order.size());
+    if (files.empty()) {
         const auto pageAt = [&](qsizetype i) { return pages[order[i]]; };
         const auto painted = [&](qsizetype i) {
             if (onProgress)
@@ -201,11 +206,7 @@ bool Write(const TPreparedPages &pages, const QList<int> &order, const TPdfDocum
         return written(PaintInto(target, order.size(), pageAt, document, painted));
     }
     const TPageSnapshot snapshot = pages.Snapshot();
-    TParts parts(snapshot, order, document, count);
-    if (!parts.Error().isEmpty()) {
-        *why = parts.Error();
-        return false;
-    }
+    TParts parts(snapshot, order, document, std::move(files));
     parts.Follow(onProgress);
     if (!parts.Error().isEmpty()) {
         *why = parts.Error();

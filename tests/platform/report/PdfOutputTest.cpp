@@ -138,6 +138,19 @@ TEST(PdfOutputTest, AStopWhilePartsArePaintedKeepsThePreviousFile) {
     EXPECT_EQ(QDir(small.Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+// Where the temporary folder takes no part files, the pages go straight
+// into the PDF.
+TEST(PdfOutputTest, WithoutATemporaryFolderThePdfIsMadeInOnePart) {
+    TPartsOf single(1);
+    TSmallPageWindow small(50);
+    TPreparedPages::SetFolder(small.Folder.filePath("missing"));
+    TMasterDetailReport sample;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    sample.report.ExportPdf(file);
+    EXPECT_EQ(FootersOf(file, PdfPageCount(file)), QStringList({"Стр. 1", "Стр. 2", "Стр. 3"}));
+}
+
 TEST(PdfOutputTest, AReportWithoutPagesOrAnUnwritableFileIsRefused) {
     QTemporaryDir dir;
     TReport empty;
