@@ -45,7 +45,7 @@ CI_THREADS="test_threads|test_db|test_http|test_sound|test_files|test_core_track
 |test_standin_geocoder|test_standin_tiles|test_gpsfeed|test_dbchooser"
 CI_READERS="test_zone_files|test_inifile|test_localtable|test_richtext|test_theme|test_map_sources|test_geocoding\
 |test_core_geocoder|test_report_settings_file|test_track_export|test_paths_tables|test_trips_params|test_year_params\
-|test_sheet|test_report_output|test_settingsfile|test_map_local_layers"
+|test_sheet|test_report_output|test_pdf_join|test_settingsfile|test_map_local_layers"
 CI_SHARE="^(test_mainwindow_.*|test_zone_map_editing|test_fuel_events|test_geofence_visits_params|$CI_THREADS|$CI_READERS)\$"
 # Only the tests that are programs (not the translation check, say).
 mapfile -t TESTS < <(comm -12 <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
