@@ -7,37 +7,20 @@
 
 namespace {
 
-// The joined file as it is written: forward only, in large pieces, its position known.
+// The joined file as it is written: forward only, its position known.
 class TPdfSink {
 public:
-    explicit TPdfSink(QIODevice &out) : out_(out) { held_.reserve(kHold); }
-    qint64 Position() const { return put_ + held_.size(); }
+    explicit TPdfSink(QIODevice &out) : out_(out) {}
+    qint64 Position() const { return put_; }
 
     void Write(QByteArrayView bytes) {
-        if (held_.size() + bytes.size() > kHold)
-            Flush();
-        if (bytes.size() >= kHold)
-            Put(bytes);
-        else
-            held_ += bytes;
-    }
-
-    void Flush() {
-        Put(held_);
-        held_.clear();
-    }
-
-private:
-    static constexpr qsizetype kHold = 1 << 20;
-
-    void Put(QByteArrayView bytes) {
         if (out_.write(bytes.data(), bytes.size()) != bytes.size())
             throw EReportError(TReportText::tr("The joined PDF cannot be written: %1").arg(out_.errorString()));
         put_ += bytes.size();
     }
 
+private:
     QIODevice &out_;
-    QByteArray held_;
     qint64 put_ = 0;
 };
 
@@ -51,18 +34,18 @@ public:
         // Every part's structure is read before anything is written, so a
         // part that is cut short or no PDF at all is refused before any output.
         QByteArray version;
+        std::vector<TPdfPartLayout> layouts;
         for (const QString &part : parts)
             Guarded(part, [&] {
                 TPdfPartFile file(part);
                 version = std::max(version, TPdfPartLayout::ReadVersion(file));
-                TPdfPartLayout::Read(file);
+                layouts.push_back(TPdfPartLayout::Read(file));
             });
         sink_.Write("%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n");
         for (qsizetype i = 0; i < parts.size(); ++i)
-            Guarded(parts[i], [&] { CopyPart(parts[i], i == 0); });
+            Guarded(parts[i], [&] { CopyPart(parts[i], layouts[size_t(i)], i == 0); });
         WritePageTree();
         WriteXref();
-        sink_.Flush();
     }
 
 private:
@@ -79,9 +62,8 @@ private:
         }
     }
 
-    void CopyPart(const QString &part, bool first) {
+    void CopyPart(const QString &part, const TPdfPartLayout &layout, bool first) {
         TPdfPartFile file(part);
-        const TPdfPartLayout layout = TPdfPartLayout::Read(file);
         std::vector<quint32> numbers(layout.Size, 0);
         for (const TPdfPartLayout::TObject &object : layout.Objects) {
             if (object.Number == layout.PageTree) {
