@@ -25,6 +25,8 @@ public:
     // fileName: the hour's name in the folder ("dd_mm_yy_hh"). On failure no
     // file is left and an existing one stays as it was.
     bool Write(const QString &fileName, std::span<const TTrackCacheRec> records);
+    // The folder held open, for reading its hours as well.
+    const THourFolder &Folder() const { return folder_; }
 
 private:
     enum class TNew { Written, Failed, NotNew };

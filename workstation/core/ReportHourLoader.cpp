@@ -106,7 +106,6 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
                                   const QString &objectText) {
     const QString folder = HourCacheFolder(request.CacheRoot, request.ObjectId);
     ForceDirectories(folder); // without it every hour simply comes from the server
-    const THourFolder cached(folder);
     THourFileWriter writer(folder);
     const qint64 firstHour = HourIndexOf(request.From);
     const int hours = HourCount(request.From, request.To);
@@ -137,7 +136,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;
         const TDateTime start = HourStartOf(hour);
-        if ((request.IgnoreCache || !builder.ReadCachedHour(cached, hour)) && start < askBefore) {
+        if ((request.IgnoreCache || !builder.ReadCachedHour(writer.Folder(), hour)) && start < askBefore) {
             if (!run.Holds(hour)) {
                 // A cached hour that could not be read after all is asked alone.
                 int last = i;
