@@ -28,8 +28,8 @@ enum class TFirstPointMotion { RecordedSpeed, Standing };
 // point at a time in load order. Power loss (with the object's voltage
 // check) zeroes the point's speed, and it and invalid navigation keep the
 // previous position, so neither adds distance (unless a loss of fix is
-// bridged, below): the point is changed in place. The distance honours the map's height option and the object's
-// odometer coefficient.
+// bridged, below): the point is changed in place. The distance honours the
+// map's height option and the object's odometer coefficient.
 class TPointPreprocessor {
 public:
     // distanceSpeed: motion is tested by distance over time alone, so a
