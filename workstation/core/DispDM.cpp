@@ -132,14 +132,18 @@ bool TDM::DataModuleCreate() {
     const DbAccount account = service.Workstation();
     HesperBase->SetDatabaseName(baseName);
     HesperBase->SetAccount(account);
-    // The track loaders' own connections are bounded alike.
-    DbConnection::SetDefaultConnectTimeout(service.ConnectTimeout());
-    HesperBase->SetConnectTimeout(service.ConnectTimeout());
-    // The window's statements never hold it longer than this.
-    HesperBase->SetStatementTimeout(service.StatementTimeout() * 1000);
-    probeWatch_->setInterval(service.ConnectTimeout() * 1000);
+    SetBounds(service.ConnectTimeout(), service.StatementTimeout());
     firstRun_ = {service.FirstRunUser(), service.FirstRunPassword()};
     return OpenDatabase();
+}
+
+void TDM::SetBounds(int connectSeconds, int statementSeconds) {
+    // The track loaders' own connections are bounded alike.
+    DbConnection::SetDefaultConnectTimeout(connectSeconds);
+    HesperBase->SetConnectTimeout(connectSeconds);
+    // The window's statements never hold it longer than this.
+    HesperBase->SetStatementTimeout(statementSeconds * 1000);
+    probeWatch_->setInterval(connectSeconds * 1000);
 }
 
 bool TDM::OpenDatabase() {

@@ -94,6 +94,9 @@ public:
     // a link that died while the program was idle is noticed: a failure, or
     // no answer within the connect time-out, marks the link lost.
     void CheckLink();
+    // How long an attach and a statement may wait for the server, and the
+    // ping for its answer; the settings file's bounds at the start.
+    void SetBounds(int connectSeconds, int statementSeconds);
 
     // The largest odometer correction of the object up to `date`; 0 when
     // there is none, nothing when the query failed (then the link counts as

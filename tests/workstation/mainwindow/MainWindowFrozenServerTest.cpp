@@ -58,15 +58,17 @@ protected:
         WriteSettings(sandbox.ThroughServer(sandbox.StandinDatabase()));
         QFile file(folder.filePath("settings.ini"));
         EXPECT_TRUE(file.open(QIODevice::Append));
-        // Bounds short enough that the silence shows soon, long enough for a
-        // login while the machine is busy.
-        file.write("ConnectTimeout=3\nStatementTimeout=4\n");
+        // A login to a just-started server on a busy machine may take many
+        // seconds; the short bounds the freeze is found by come after it.
+        file.write("ConnectTimeout=120\nStatementTimeout=120\n");
     }
     ~MainWindowFrozenServer() override { FirebirdSandbox::Instance().FreezeServer(false); }
 
     // Freezes the server under the heartbeat's ping until the data module
     // finds it silent ("Сервер не отвечает"): the ping is inside the client.
     static void FreezeUnderAPing(TDM &module) {
+        // Short enough that the silence shows soon.
+        module.SetBounds(3, 4);
         FirebirdSandbox::Instance().FreezeServer(true);
         module.CheckLink();
         ASSERT_TRUE(module.HesperBase->Pinging());

@@ -346,13 +346,10 @@ TEST_F(MainWindowLink, ASilentGeocoderNeverHoldsTheWindow) {
 // indicator turns red, and once the server goes on it turns lime again and
 // the next F3 works.
 TEST_F(MainWindowLink, AFrozenDatabaseServerEndsF3WithinItsBound) {
-    {
-        QFile file(folder.filePath("settings.ini"));
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("ConnectTimeout=1\nStatementTimeout=2\n");
-    }
     auto window = Start({North});
     ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    // Bounds this short only once logged in: a login on a busy machine takes longer.
+    dm->SetBounds(1, 2);
     window->FormCreate();
     window->show();
     const auto indicator = [&window] { return window->ConnLabel->palette().color(QPalette::WindowText); };
@@ -393,13 +390,10 @@ TEST_F(MainWindowLink, AFrozenDatabaseServerEndsF3WithinItsBound) {
 // round the program lives, the window paints, each F3 shows its error, and
 // the link comes back once the server goes on.
 TEST_F(MainWindowLink, F3WhileTheHeartbeatPingsAFrozenServerEndsCleanlyEveryRound) {
-    {
-        QFile file(folder.filePath("settings.ini"));
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("ConnectTimeout=1\nStatementTimeout=1\n");
-    }
     auto window = Start({North});
     ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    // Bounds this short only once logged in: a login on a busy machine takes longer.
+    dm->SetBounds(1, 1);
     window->FormCreate();
     window->show();
     const auto indicator = [&window] { return window->ConnLabel->palette().color(QPalette::WindowText); };
