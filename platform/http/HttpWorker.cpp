@@ -1,10 +1,11 @@
 #include "platform/http/HttpWorker.h"
 
+#include "platform/http/ReplyBound.h"
+
 #include <QAuthenticator>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
 namespace {
 // Qt's HTTP thread reads no further ahead of the worker than this: unbounded,
@@ -139,14 +140,7 @@ void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const TH
             running.Refusal = running.BodyFile->errorString();
     }
     m_running.insert(reply, running);
-    if (request.TotalMs > 0) {
-        // The transfer time-out starts again with every byte, so a server
-        // that sends one now and then would hold the request for ever.
-        auto *bound = new QTimer(reply);
-        bound->setSingleShot(true);
-        connect(bound, &QTimer::timeout, reply, &QNetworkReply::abort); // Finish tells it as no answer in time
-        bound->start(request.TotalMs);
-    }
+    EndReplyWithin(*reply, request.TotalMs); // Finish tells it as no answer in time
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { ReportBegin(reply, false); });
     // Data is taken as it comes: the reply's own progress signal is held back
     // for a while after each report and would leave a stalled download silent.

@@ -1,6 +1,7 @@
 #include "platform/mapcontrol/TileLoader.h"
 
 #include "platform/debuglog/DebugLog.h"
+#include "platform/http/ReplyBound.h"
 #include "platform/mapcontrol/TileDiskCache.h"
 #include "platform/mapcontrol/TileImage.h"
 
@@ -106,6 +107,8 @@ void TTileLoader::Start(const Job &job) {
     request.setTransferTimeout(m_limits.timeoutMs);
     QNetworkReply *reply = m_network->get(request);
     m_running.insert(reply, job);
+    // A server that trickles would otherwise keep the slot, and so every later tile, waiting.
+    EndReplyWithin(*reply, m_limits.totalMs);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > TileImage::MaxTileBytes || total > TileImage::MaxTileBytes)
             reply->abort();

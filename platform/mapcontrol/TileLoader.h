@@ -20,6 +20,7 @@ class TTileDiskCache;
 struct TTileFetchLimits {
     int parallel = 6;        // requests at once
     int timeoutMs = 15000;   // of one request, from its last received byte
+    int totalMs = 60000;     // of one request as a whole, whatever the server sends
     int retryMs = 30000;     // before a failed tile is asked for again
 };
 

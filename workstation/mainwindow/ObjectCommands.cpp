@@ -23,6 +23,12 @@ constexpr qint64 DoneReplySize = 2;
 // The gateway answers a word; anything longer is no success either.
 constexpr qint64 GatewayAnswerLimit = 4096;
 
+// Two bytes of a failure (a short error page of the gateway or of a server
+// in front of it) are no command taken.
+bool CommandTaken(const THttpResult &result) {
+    return result.StatusCode >= 200 && result.StatusCode < 300 && result.Content.size() == DoneReplySize;
+}
+
 bool HasRight(int right) { return DM && (DM->Rights & right) == right; }
 
 } // namespace
@@ -113,11 +119,11 @@ void TObjectCommands::MCommandClick(const QAction &item) {
 }
 
 void TObjectCommands::OnCommandDone(TSwinHttp &client) {
-    if (client.ContentSize() == DoneReplySize)
+    const THttpResult &result = client.Result();
+    if (CommandTaken(result))
         return;
     // Without an answer a command that reached the gateway may still run:
     // only a refusal or a gateway never reached is a failure.
-    const THttpResult &result = client.Result();
     window_.ObjectTreeOps->Messenger().ShowMessage(
         !result.Answered() && !result.Unsent ? tr("No answer to the command was received: it may be executed.")
                                              : tr("It was not possible to execute command!"));

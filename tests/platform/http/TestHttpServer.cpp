@@ -94,14 +94,22 @@ void TTestHttpServer::Send(QTcpSocket *connection, const TRecordedRequest &reque
     }
     case TAnswer::Send::TrickleBody:
     case TAnswer::Send::TrickleHead: {
-        const QByteArray head = AnswerHead(answer.Status, qint64(1) << 40, extra);
-        if (answer.How == TAnswer::Send::TrickleBody)
+        // A body's own length, so that a client that refuses a long answer
+        // still waits for this one; its last byte never comes.
+        const bool trickleBody = answer.How == TAnswer::Send::TrickleBody;
+        const QByteArray head = AnswerHead(answer.Status, trickleBody && !answer.Body.isEmpty() ? answer.Body.size()
+                                                                                              : qint64(1) << 40,
+                                           extra);
+        if (trickleBody)
             connection->write(head);
         auto *drip = new QTimer(connection);
         QObject::connect(drip, &QTimer::timeout, connection,
-                         [connection, rest = answer.How == TAnswer::Send::TrickleHead ? head : QByteArray(),
-                          sent = qsizetype(0)]() mutable {
-                             connection->write(sent < rest.size() ? rest.mid(sent++, 1) : QByteArray("t"));
+                         [connection, rest = trickleBody ? answer.Body.chopped(qMin(answer.Body.size(), 1)) : head,
+                          endless = !trickleBody || answer.Body.isEmpty(), sent = qsizetype(0)]() mutable {
+                             if (sent < rest.size())
+                                 connection->write(rest.mid(sent++, 1));
+                             else if (endless)
+                                 connection->write("t");
                          });
         drip->start(answer.TrickleMs);
         return;

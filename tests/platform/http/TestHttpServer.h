@@ -14,8 +14,10 @@ struct TAnswer {
     QByteArray Body;
     Send How = Send::Whole; // Part: the head and half the body, then nothing more;
                             // Endless: the body repeated for as long as the peer reads;
-                            // TrickleBody: the head, then one byte every TrickleMs, never ending;
-                            // TrickleHead: the same from the head's first byte on;
+                            // TrickleBody: the head, then one byte every TrickleMs, never ending
+                            // (the body's bytes but its last, after a head of its length; without
+                            // a body, an endless one);
+                            // TrickleHead: an endless body's head and body, a byte at a time;
                             // Drop: the connection closed without an answer
     bool Deflate = false;   // compressed when the request accepts it
     int DelayMs = 0;        // the answer starts this long after the request

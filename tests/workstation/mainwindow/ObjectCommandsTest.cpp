@@ -182,19 +182,29 @@ TEST_F(ObjectMenu, CommandsNeedTheCommandRightAndMovesTheEditingRight) {
     EXPECT_FALSE(window->ControloftheobjectMenu->isVisible()) << "nothing to control";
 }
 
-TEST_F(ObjectMenu, OnlyATwoByteAnswerOfTheGatewayIsSilent) {
+// Only a success of two bytes is silent: a gateway (or a server in front of
+// it) that fails with a short page of its own did not take the command.
+TEST_F(ObjectMenu, OnlyATwoByteSuccessOfTheGatewayIsSilent) {
     TTestHttpServer gateway;
     window->GatewayUrl = QUrl(gateway.Url("/"));
-    for (const QByteArray &body : {QByteArray("OK"), QByteArray(), QByteArray("O"), QByteArray("OK!")}) {
-        gateway.SetAnswer("/DoCommand", {200, body});
+    const struct {
+        int status;
+        QByteArray body;
+        bool done;
+    } answers[] = {
+        {200, "OK", true}, {200, "", false},  {200, "O", false},  {200, "OK!", false},
+        {202, "OK", true}, {500, "OK", false}, {404, "no", false}, {302, "OK", false},
+    };
+    for (const auto &answer : answers) {
+        gateway.SetAnswer("/DoCommand", {answer.status, answer.body});
         messenger.messages.clear();
         SendStop();
         const QStringList expected =
-            body.size() == 2 ? QStringList() : QStringList{TObjectCommands::tr("It was not possible to execute command!")};
-        EXPECT_EQ(messenger.messages, expected) << body.toStdString();
+            answer.done ? QStringList() : QStringList{TObjectCommands::tr("It was not possible to execute command!")};
+        EXPECT_EQ(messenger.messages, expected) << answer.status << " " << answer.body.toStdString();
     }
     const QList<TRecordedRequest> requests = gateway.Requests();
-    ASSERT_EQ(requests.size(), 4);
+    ASSERT_EQ(requests.size(), qsizetype(std::size(answers)));
     EXPECT_EQ(requests[0].Target, "/DoCommand?cmd=A_1_KLOB_1_CpBAABpB");
 
     QTcpServer closed;

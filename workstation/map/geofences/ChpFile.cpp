@@ -52,10 +52,12 @@ public:
         });
         zones_.reserve(std::size_t(zones));
         ForEachLine([&](QByteArrayView line) { ReadLine(line); });
-        if (zones_.empty() && !bytes_.isEmpty()) // a missing file holds no zone
+        if (zones_.empty() && !bytes_.isEmpty()) { // a missing file holds no zone
+            RefuseOtherKind(path_, TextKind(ZoneFiles::DecodeText(bytes_)), TZoneFileKind::Points);
             throw EZoneFileError(Tr("The file %1 holds no zone (no \"Prms\" line); it is no point file or it is "
                                     "damaged.")
                                      .arg(Shown(path_)));
+        }
         return std::move(zones_);
     }
 

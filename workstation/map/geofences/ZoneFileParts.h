@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <stdexcept>
+
+class TCustomIniFile;
 
 // A geofence file could not be read or written; the message names the file
 // and, for a bad value, the place in it.
@@ -16,6 +19,16 @@ public:
 
 // What the readers of the geofence files share.
 namespace ZoneFileParts {
+
+// A reader whose own mark is missing first asks which kind the file shows
+// (a zone list has [Main] Num, a control-point file [Points], a point file
+// "Prms" lines), so that a file of another kind is named for it, not called
+// damaged.
+enum class TZoneFileKind { ZoneList, ControlPoints, Points };
+std::optional<TZoneFileKind> SettingsKind(const TCustomIniFile &ini);
+std::optional<TZoneFileKind> TextKind(const QString &text);
+// Throws the error that names both kinds when `kind` is another than `readAs`.
+void RefuseOtherKind(const QString &path, std::optional<TZoneFileKind> kind, TZoneFileKind readAs);
 
 QString Tr(const char *text);
 // The file as the user knows it.

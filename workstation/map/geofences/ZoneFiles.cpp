@@ -28,15 +28,17 @@ QString ReadText(const QString &path) { return ZoneFiles::DecodeText(ReadBytes(p
 // (garbage, NUL bytes, a cut or shifted file), never something to pass over.
 class TReadOnlyIniFile : public TTextIniFile {
 public:
-    explicit TReadOnlyIniFile(const QString &path) : TTextIniFile(path, CheckedText(path)) {}
+    TReadOnlyIniFile(const QString &path, TZoneFileKind readAs) : TTextIniFile(path, CheckedText(path, readAs)) {}
 
 private:
-    static QString CheckedText(const QString &path) {
+    static QString CheckedText(const QString &path, TZoneFileKind readAs) {
         const QString text = ReadText(path);
-        if (const qsizetype line = IniDocument::FirstForeignLine(text))
+        if (const qsizetype line = IniDocument::FirstForeignLine(text)) {
+            RefuseOtherKind(path, TextKind(text), readAs);
             throw EZoneFileError(Tr("The file %1, line %2: the line is no part of a settings file; the file is "
                                     "damaged.")
                                      .arg(Shown(path), QString::number(line)));
+        }
         return text;
     }
 };
@@ -140,12 +142,14 @@ TZoneListRead ReadZoneListUpToDamage(const QString &path) {
     if (!QFile::exists(path))
         return read;
     try {
-        const TReadOnlyIniFile ini(path);
+        const TReadOnlyIniFile ini(path, TZoneFileKind::ZoneList);
         const QString main = QStringLiteral("Main");
         const QStringList sections = ini.ReadSections();
         const auto zoneSections = std::count_if(sections.begin(), sections.end(), [&](const QString &name) {
             return name.compare(main, Qt::CaseInsensitive) != 0;
         });
+        if (!ini.ValueExists(main, QStringLiteral("Num")))
+            RefuseOtherKind(path, SettingsKind(ini), TZoneFileKind::ZoneList);
         // The program writes the count even for no zones.
         const qint32 count = RequiredCount(ini, path, main, QStringLiteral("Num"));
         for (qint32 i = 0; i < count; ++i) {
@@ -185,12 +189,14 @@ std::vector<TZone> ReadZoneList(const QString &path) {
 std::vector<TZone> ReadCplFile(const QString &path) {
     if (!QFile::exists(path))
         return {};
-    const TReadOnlyIniFile ini(path);
+    const TReadOnlyIniFile ini(path, TZoneFileKind::ControlPoints);
     std::vector<TZone> zones;
     const QString points = QStringLiteral("Points");
-    if (!ini.SectionExists(points))
+    if (!ini.SectionExists(points)) {
+        RefuseOtherKind(path, SettingsKind(ini), TZoneFileKind::ControlPoints);
         throw EZoneFileError(Tr("The file %1 has no [Points] section; it is no control-point file or it is damaged.")
                                  .arg(Shown(path)));
+    }
     for (const QString &key : ini.ReadSection(points)) {
         const QString section = ini.ReadString(points, key, QString());
         if (!ini.SectionExists(section))

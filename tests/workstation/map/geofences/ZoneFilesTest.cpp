@@ -4,6 +4,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/MemoryBound.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -284,6 +285,50 @@ TEST_F(ZoneFilesTest, BadInputIsRefusedWithItsFileAndPlace) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.zlt"));
     EXPECT_THROW(ZoneFiles::ReadZoneList(Path("folder.zlt")), EZoneFileError);
     EXPECT_THROW(ZoneFiles::ReadChpFile(Path("folder.zlt")), EZoneFileError);
+}
+
+// A sound file of another kind than the one asked for (the dialog's type
+// left as it was) is named for what it is, not called damaged.
+TEST_F(ZoneFilesTest, AFileOfAnotherKindIsNamedForItsKind) {
+    {
+        TZonesList zones{{0, Polygon(3)}};
+        ZoneFiles::WriteZoneList(zones, Path("list.zlt"));
+    }
+    Write("points.cpl", "[Points]\n1=A\n[A]\nName=Gate\nRadius=40\nLat=55.5\nLong=37.25\n");
+    Write("shapes.chp", "Name=Yard\nAddr=Port road\nPExt=(55.1,37.1,55.2,37.2,55.1,37.3)\nPrms\n");
+    using Reader = std::vector<TZone> (*)(const QString &);
+    const QString list = QCoreApplication::translate("ZoneFiles", "a zone list"),
+                  controlPoints = QCoreApplication::translate("ZoneFiles", "a control-point file"),
+                  points = QCoreApplication::translate("ZoneFiles", "a point file");
+    const struct {
+        const char *file;
+        QString kind;
+        Reader read;
+        QString readAs;
+    } cases[] = {
+        {"points.cpl", controlPoints, ZoneFiles::ReadZoneList, list},
+        {"shapes.chp", points, ZoneFiles::ReadZoneList, list},
+        {"list.zlt", list, ZoneFiles::ReadCplFile, controlPoints},
+        {"shapes.chp", points, ZoneFiles::ReadCplFile, controlPoints},
+        {"list.zlt", list, ZoneFiles::ReadChpFile, points},
+        {"points.cpl", controlPoints, ZoneFiles::ReadChpFile, points},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " as " + c.readAs.toStdString());
+        try {
+            c.read(Path(c.file));
+            ADD_FAILURE() << "was read";
+        } catch (const EZoneFileError &error) {
+            EXPECT_EQ(error.Message().toStdString(),
+                      QCoreApplication::translate("ZoneFiles", "The file %1 is %2, not %3.")
+                          .arg(QDir::toNativeSeparators(Path(c.file)), c.kind, c.readAs)
+                          .toStdString());
+        }
+    }
+    // The list's own reader names the kind too, and gives no zones.
+    const ZoneFiles::TZoneListRead read = ZoneFiles::ReadZoneListUpToDamage(Path("points.cpl"));
+    EXPECT_TRUE(read.Zones.empty());
+    EXPECT_TRUE(read.Damage.contains(controlPoints)) << read.Damage.toStdString();
 }
 
 // A list damaged in one zone still gives the zones before it, with the

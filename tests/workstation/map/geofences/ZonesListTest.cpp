@@ -164,6 +164,24 @@ TEST_F(ZonesListTest, AddFromFileAppendsControlPointsAndWritesTheWholeListAtOnce
     EXPECT_EQ(written.value("1/Type").toInt(), 2);
 }
 
+// Control points chosen while the dialog's type is left at lists: the box
+// says what the file is, and the zones stay as they were.
+TEST_F(ZonesListTest, ControlPointsOpenedAsAListAreNamedForTheirKind) {
+    ASSERT_TRUE(WriteFileText(Folder() + "/gates.cpl", "[Points]\n1=G1\n[G1]\nName=Gate 1\nLat=55.5\nLong=37.5\n"));
+    const QStringList before = Names();
+    list->file = Folder() + "/gates.cpl";
+    list->filter = 0;
+    list->ActionAddFromFile->trigger();
+    ASSERT_EQ(messenger.errors.size(), 1);
+    const auto tr = [](const char *text) { return QCoreApplication::translate("ZoneFiles", text); };
+    EXPECT_EQ(messenger.errors[0].toStdString(),
+              tr("The file %1 is %2, not %3.")
+                  .arg(QDir::toNativeSeparators(list->file), tr("a control-point file"), tr("a zone list"))
+                  .toStdString());
+    EXPECT_EQ(Names(), before);
+    EXPECT_FALSE(QFile::exists(list->DefaultListPath));
+}
+
 // An empty file of any kind is no list of no zones: it is shown, named, and
 // neither replaces nor adds to the zones.
 TEST_F(ZonesListTest, EmptyFilesOfEveryKindAreShownAndChangeNothing) {
