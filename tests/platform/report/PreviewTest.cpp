@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
@@ -195,6 +196,17 @@ TEST_F(PreviewTest, TheWheelScrollsThePagesUnderThePointerAndTheCounterFollows) 
     EXPECT_GT(preview->verticalScrollBar()->value(), before);
     EXPECT_EQ(PageText(), "2/3");
     EXPECT_EQ(PageShown(), 2);
+}
+
+TEST_F(PreviewTest, TheKeysScrollThePagesAndTheCounterFollows) {
+    sample.report.ShowPreparedReport();
+    const QList<std::pair<Qt::Key, int>> moves = {{Qt::Key_PageDown, 3}, {Qt::Key_Up, 2}, {Qt::Key_PageUp, 1}};
+    for (const auto &[key, page] : moves) {
+        for (int press = 0; press < 100 && preview->Page() != page; ++press)
+            QTest::keyClick(preview, key);
+        EXPECT_EQ(preview->Page(), page) << key;
+        EXPECT_EQ(PageShown(), page) << key;
+    }
 }
 
 TEST_F(PreviewTest, AClickOrThePointerOnAViewTellsItsNameAndTag) {
