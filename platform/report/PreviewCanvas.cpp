@@ -13,10 +13,17 @@ TPreviewCanvas::TPreviewCanvas(const TPreparedReport &report, const TPreviewLayo
     setPalette(colours);
 }
 
-void TPreviewCanvas::Refresh(double scale, QSize size) {
+void TPreviewCanvas::Refresh(double scale) {
     scale_ = scale;
     hovered_.reset();
-    resize(size);
+    update();
+}
+
+void TPreviewCanvas::ScrollTo(int left, qint64 top) {
+    if (left == left_ && top == top_)
+        return;
+    left_ = left;
+    top_ = top;
     update();
 }
 
@@ -31,8 +38,9 @@ void TPreviewCanvas::paintEvent(QPaintEvent *event) {
         PaintText(painter);
         return;
     }
-    for (int i = 0; i < layout_.PageCount(); ++i) {
-        const QRect rect = layout_.PageRect(i);
+    const auto [first, end] = layout_.PagesIn(top_, height());
+    for (int i = first; i < end; ++i) {
+        const QRect rect = layout_.PageRect(i, top_).translated(-left_, 0);
         if (!rect.adjusted(0, 0, 3, 3).intersects(event->rect()))
             continue;
         painter.fillRect(rect.translated(3, 3), QColor(64, 64, 64));
@@ -70,10 +78,11 @@ void TPreviewCanvas::PaintText(QPainter &painter) {
 
 // The view drawn last under the point is the one on top.
 std::optional<TPreviewCanvas::THit> TPreviewCanvas::ViewAt(QPoint point) const {
-    const int page = layout_.PageAt(point);
+    const QPoint inLayout = point + QPoint(left_, 0);
+    const int page = layout_.PageAt(inLayout, top_);
     if (page < 0 || page >= report_.Pages.size())
         return std::nullopt;
-    const QPointF at = QPointF(point - layout_.PageRect(page).topLeft()) / scale_;
+    const QPointF at = QPointF(inLayout - layout_.PageRect(page, top_).topLeft()) / scale_;
     TPreparedPage shown;
     try {
         shown = report_.Pages[page];

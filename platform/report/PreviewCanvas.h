@@ -8,16 +8,20 @@
 #include <optional>
 #include <utility>
 
-// The surface inside the preview's scroll area: draws the pages that are in
-// sight (or the empty-state text) and finds the view under the mouse.
+// The viewport of the preview's scroll area: draws the pages that are in
+// sight from where the layout is scrolled to (or the empty-state text) and
+// finds the view under the mouse.
 class TPreviewCanvas : public QWidget {
     Q_OBJECT
 public:
     TPreviewCanvas(const TPreparedReport &report, const TPreviewLayout &layout, QWidget *parent);
 
     // After the pages or their layout changed.
-    void Refresh(double scale, QSize size);
+    void Refresh(double scale);
     void SetText(const QString &text);
+    // Shows the layout from `left` and `top` on.
+    void ScrollTo(int left, qint64 top);
+    qint64 Top() const { return top_; }
 
 signals:
     void ViewClicked(const QString &name, const QString &tag);
@@ -44,6 +48,8 @@ private:
     const TPreparedReport &report_;
     const TPreviewLayout &layout_;
     double scale_ = 1;
+    int left_ = 0;
+    qint64 top_ = 0;
     QString text_;
     std::optional<std::pair<int, qsizetype>> hovered_;
     TReportRenderer renderer_;

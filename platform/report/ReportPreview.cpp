@@ -7,17 +7,20 @@
 namespace {
 
 constexpr double FixedZooms[] = {2.0, 1.5, 1.0, 0.75, 0.5, 0.25, 0.1};
+constexpr int ScrollStep = 20;
 
 } // namespace
 
 TReportPreview::TReportPreview(QWidget *parent)
-    : QScrollArea(parent), canvas_(new TPreviewCanvas(report_, layout_, this)) {
+    : QAbstractScrollArea(parent), canvas_(new TPreviewCanvas(report_, layout_, this)) {
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setWidget(canvas_);
+    setViewport(canvas_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TReportPreview::FollowScroll);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int left) { canvas_->ScrollTo(left, canvas_->Top()); });
     connect(canvas_, &TPreviewCanvas::ViewClicked, this, &TReportPreview::ViewClicked);
     connect(canvas_, &TPreviewCanvas::ViewHovered, this, &TReportPreview::ViewHovered);
     Relayout();
@@ -54,11 +57,7 @@ void TReportPreview::GoToPage(int page) {
         return;
     page = std::clamp(page, 1, PageCount());
     SetPage(page);
-    // Blocking the scroll bar's signals would also keep the scroll area from
-    // moving the pages, so the page in hand is protected by a flag instead.
-    paging_ = true;
-    verticalScrollBar()->setValue(layout_.PageRect(page - 1).top() - TPreviewLayout::Gap);
-    paging_ = false;
+    ScrollTo(layout_.PageTop(page - 1) - TPreviewLayout::Gap);
 }
 
 void TReportPreview::SetPage(int page) {
@@ -68,12 +67,24 @@ void TReportPreview::SetPage(int page) {
     emit PageChanged(page_);
 }
 
+// Blocking the scroll bar's signals would also keep the scroll area from
+// showing or hiding its bars, so the page in hand is protected by a flag.
+void TReportPreview::ScrollTo(qint64 top) {
+    top = std::clamp<qint64>(top, 0, units_.Range());
+    paging_ = true;
+    verticalScrollBar()->setValue(units_.Value(top));
+    paging_ = false;
+    canvas_->ScrollTo(horizontalScrollBar()->value(), top);
+}
+
 // Scrolling makes the row at the top the current one, unless the current
 // page is already in it.
-void TReportPreview::FollowScroll(int y) {
+void TReportPreview::FollowScroll(int value) {
     if (paging_)
         return;
-    const int first = layout_.PageAtHeight(y + TPreviewLayout::Gap);
+    const qint64 top = units_.Offset(value);
+    canvas_->ScrollTo(horizontalScrollBar()->value(), top);
+    const int first = layout_.PageAtHeight(top + TPreviewLayout::Gap);
     if (first < 0 || (page_ - 1) / layout_.Columns() == first / layout_.Columns())
         return;
     SetPage(first + 1);
@@ -98,15 +109,36 @@ void TReportPreview::Relayout() {
         scale_ = FixedZooms[int(mode_)];
     }
     layout_.Arrange(sizes, scale_, columns, room.width());
-    // The new size moves the scroll bar, but the page in hand stays.
+    units_ = TScrollUnits(sizes.isEmpty() ? 0 : layout_.Height() - room.height());
+    // The new ranges move the bars, but the page in hand stays.
     paging_ = true;
-    canvas_->Refresh(scale_, sizes.isEmpty() ? room : layout_.Size().expandedTo(room));
+    verticalScrollBar()->setRange(0, units_.Maximum());
+    verticalScrollBar()->setPageStep(units_.Units(room.height()));
+    verticalScrollBar()->setSingleStep(units_.Units(ScrollStep));
+    horizontalScrollBar()->setRange(0, sizes.isEmpty() ? 0 : std::max(0, layout_.Width() - room.width()));
+    horizontalScrollBar()->setPageStep(room.width());
+    horizontalScrollBar()->setSingleStep(ScrollStep);
     paging_ = false;
+    canvas_->Refresh(scale_);
+    ScrollTo(canvas_->Top());
 }
 
 void TReportPreview::resizeEvent(QResizeEvent *event) {
-    QScrollArea::resizeEvent(event);
+    QAbstractScrollArea::resizeEvent(event);
     const int page = page_;
     Relayout();
     GoToPage(page);
+}
+
+// The canvas paints and takes the mouse itself; the scroll area keeps the
+// wheel, the keys and the resizing.
+bool TReportPreview::viewportEvent(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        return false;
+    default:
+        return QAbstractScrollArea::viewportEvent(event);
+    }
 }

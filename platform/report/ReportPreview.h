@@ -3,15 +3,16 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PreviewLayout.h"
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 
 class TPreviewCanvas;
 
 // The preview a report window shows prepared reports in: pages one below
 // the other (two side by side at "two pages"), paging, zoom, and the name
 // and Tag of a view that is clicked or pointed at. The wheel scrolls the
-// pages under the pointer, and the page counter follows.
-class TReportPreview : public QScrollArea {
+// pages under the pointer, and the page counter follows. The viewport paints
+// the pages from a 64-bit height, so a report of any length is shown whole.
+class TReportPreview : public QAbstractScrollArea {
     Q_OBJECT
 public:
     // The zoom menu's choices, in its order.
@@ -53,14 +54,18 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void Relayout();
-    void FollowScroll(int y);
+    // Moves the pages shown without moving the page counter.
+    void ScrollTo(qint64 top);
+    void FollowScroll(int value);
     void SetPage(int page);
 
     TPreparedReport report_;
     TPreviewLayout layout_;
+    TScrollUnits units_;
     TPreviewCanvas *canvas_;
     QString text_;
     TZoomMode mode_ = TZoomMode::Percent100;

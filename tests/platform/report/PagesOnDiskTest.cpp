@@ -23,22 +23,24 @@ public:
     }
 };
 
-// A preview of a report at 100 %, pages one below the other.
+// A preview of a report at 100 %, pages one below the other, tall enough
+// to show a whole page.
 class TPreviewWindow {
 public:
     explicit TPreviewWindow(TReport &report) : report_(report), preview(new TReportPreview(&window_)) {
-        window_.resize(900, 700);
-        preview->resize(900, 700);
+        window_.resize(900, 1200);
+        preview->resize(900, 1200);
         window_.show();
         report.Preview = preview;
     }
     ~TPreviewWindow() { report_.Preview = nullptr; }
 
-    QRect PageRect(int page) const {
-        return {(preview->widget()->width() - 794) / 2, TPreviewLayout::Gap + page * (1123 + TPreviewLayout::Gap), 794, 1123};
-    }
+    // The first page's place in the viewport, scrolled to the top.
+    QRect FirstPageRect() const { return {(preview->viewport()->width() - 794) / 2, TPreviewLayout::Gap, 794, 1123}; }
+    // The viewport as it shows the page (from 0).
     QByteArray PageImage(int page) const {
-        const QImage image = preview->widget()->grab(PageRect(page)).toImage();
+        preview->GoToPage(page + 1);
+        const QImage image = preview->viewport()->grab().toImage();
         return QCryptographicHash::hash(QByteArrayView(image.constBits(), image.sizeInBytes()), QCryptographicHash::Md5);
     }
 
@@ -161,10 +163,11 @@ TEST(PagesOnDiskTest, APageLostWhileShownShowsNoneOfItsViews) {
     ASSERT_EQ(row.Name, "Memo9");
     const auto clicksOnRow = [&](TPreviewWindow &window) {
         QSignalSpy clicked(window.preview, &TReportPreview::ViewClicked);
-        const QPoint onRow = window.PageRect(0).topLeft() + QPoint(int(row.X) + 5, int(row.Y) + 5);
-        QMouseEvent press(QEvent::MouseButtonPress, onRow, window.preview->widget()->mapToGlobal(onRow),
+        window.preview->First();
+        const QPoint onRow = window.FirstPageRect().topLeft() + QPoint(int(row.X) + 5, int(row.Y) + 5);
+        QMouseEvent press(QEvent::MouseButtonPress, onRow, window.preview->viewport()->mapToGlobal(onRow),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.preview->widget(), &press);
+        QApplication::sendEvent(window.preview->viewport(), &press);
         return clicked.count();
     };
     QByteArray intact;

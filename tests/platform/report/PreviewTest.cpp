@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,6 +13,20 @@
 namespace {
 
 using TZoomMode = TReportPreview::TZoomMode;
+
+// A report of `count` pages, each filled with a colour that is its number
+// (0x00BBGGRR), so what the preview paints tells which page it is.
+TPreparedReport NumberedPages(int count) {
+    TPreparedReport report;
+    for (int number = 1; number <= count; ++number) {
+        TPreparedPage page;
+        TReportView fill = Memo("Number", 40, 40, 714, 1043, QString::number(number));
+        fill.FillColor = TColor(number);
+        page.Views << fill;
+        report.Pages << page;
+    }
+    return report;
+}
 
 class PreviewTest : public ::testing::Test {
 protected:
@@ -25,14 +40,22 @@ protected:
 
     QString PageText() const { return QString("%1/%2").arg(preview->Page()).arg(preview->PageCount()); }
     // The page whose top part is at the top of the viewport, read from where
-    // the scroll area put the pages (A4 at 100 %, one below the other).
+    // the scroll bar put the pages (A4 at 100 %, one below the other).
     int PageShown() const {
-        const int top = -preview->widget()->y();
+        const int top = preview->verticalScrollBar()->value();
         return (top + TPreviewLayout::Gap) / (1123 + TPreviewLayout::Gap) + 1;
     }
-    // The place on the canvas of a template point of page 1 at 100 %.
+    // The number of the page painted a third of the way down the viewport.
+    int PaintedPage() const {
+        const QImage shot = preview->viewport()->grab().toImage();
+        const QColor colour = shot.pixelColor(shot.width() / 2, shot.height() / 3);
+        return colour.red() | colour.green() << 8 | colour.blue() << 16;
+    }
+    // The place in the viewport of a template point of page 1 at 100 %,
+    // scrolled to the top left: centred, or a gap from the left where the
+    // page is wider than the viewport.
     QPoint OnFirstPage(QPointF point) const {
-        const int left = (preview->widget()->width() - 794) / 2;
+        const int left = (std::max(preview->viewport()->width(), 794 + 2 * TPreviewLayout::Gap) - 794) / 2;
         return QPoint(left + int(point.x()), TPreviewLayout::Gap + int(point.y()));
     }
 
@@ -91,6 +114,27 @@ TEST_F(PreviewTest, PagingMovesThePagesShownAndScrollingMovesTheCounter) {
     preview->SetZoomMode(TZoomMode::Percent100);
     EXPECT_EQ(PageText(), "3/3") << "a new zoom keeps the page";
     EXPECT_EQ(PageShown(), 3);
+}
+
+// The pages together are far taller than a widget may be at these zooms.
+TEST_F(PreviewTest, EveryPageOfAVeryLongReportIsPaintedAsTheCounterNamesIt) {
+    constexpr int Count = 20000;
+    // All in memory: written out, the pages would take far longer to make.
+    const TSmallPageWindow allPages(Count);
+    preview->ShowReport(NumberedPages(Count));
+    for (const TZoomMode mode : {TZoomMode::Percent200, TZoomMode::PageWidth}) {
+        preview->SetZoomMode(mode);
+        for (const int page : {1, Count / 2, Count}) {
+            preview->GoToPage(page);
+            EXPECT_EQ(preview->Page(), page) << "at " << preview->Zoom() << " %";
+            EXPECT_EQ(PaintedPage(), page) << "at " << preview->Zoom() << " %";
+        }
+        QScrollBar *bar = preview->verticalScrollBar();
+        bar->setValue(bar->minimum());
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(preview->Page(), Count) << "scrolled to the end at " << preview->Zoom() << " %";
+        EXPECT_EQ(PaintedPage(), Count) << "scrolled to the end at " << preview->Zoom() << " %";
+    }
 }
 
 TEST_F(PreviewTest, EachZoomModeReadsBackAsAPerCent) {
@@ -154,6 +198,17 @@ TEST_F(PreviewTest, TheWheelScrollsThePagesUnderThePointerAndTheCounterFollows) 
     EXPECT_EQ(PageShown(), 2);
 }
 
+TEST_F(PreviewTest, TheKeysScrollThePagesAndTheCounterFollows) {
+    sample.report.ShowPreparedReport();
+    const QList<std::pair<Qt::Key, int>> moves = {{Qt::Key_PageDown, 3}, {Qt::Key_Up, 2}, {Qt::Key_PageUp, 1}};
+    for (const auto &[key, page] : moves) {
+        for (int press = 0; press < 100 && preview->Page() != page; ++press)
+            QTest::keyClick(preview, key);
+        EXPECT_EQ(preview->Page(), page) << key;
+        EXPECT_EQ(PageShown(), page) << key;
+    }
+}
+
 TEST_F(PreviewTest, AClickOrThePointerOnAViewTellsItsNameAndTag) {
     sample.report.ShowPreparedReport();
     QSignalSpy clicked(preview, &TReportPreview::ViewClicked);
@@ -161,17 +216,24 @@ TEST_F(PreviewTest, AClickOrThePointerOnAViewTellsItsNameAndTag) {
     const TReportView &row = sample.report.Prepared().Pages[0].Views[2];
     ASSERT_EQ(row.Name, "Memo9");
     const QPoint onRow = OnFirstPage({row.X + 5, row.Y + 5});
-    QMouseEvent press(QEvent::MouseButtonPress, onRow, preview->widget()->mapToGlobal(onRow), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(preview->widget(), &press);
-    ASSERT_EQ(clicked.size(), 1);
-    EXPECT_EQ(clicked[0][0].toString(), "Memo9");
-    EXPECT_EQ(clicked[0][1].toString(), "row");
+    // Scrolled across, the view is as far to the left.
+    for (const int across : {0, 30}) {
+        preview->horizontalScrollBar()->setValue(across);
+        const QPoint at = onRow - QPoint(across, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, preview->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(preview->viewport(), &press);
+        ASSERT_EQ(clicked.size(), 1) << across;
+        EXPECT_EQ(clicked[0][0].toString(), "Memo9");
+        EXPECT_EQ(clicked[0][1].toString(), "row");
+        clicked.clear();
+    }
+    preview->horizontalScrollBar()->setValue(0);
 
-    for (const QPoint point : {onRow, onRow + QPoint(1, 0), OnFirstPage({10, 1000})}) {
-        QMouseEvent move(QEvent::MouseMove, point, preview->widget()->mapToGlobal(point), Qt::NoButton,
+    for (const QPoint point : {onRow, onRow + QPoint(1, 0), OnFirstPage({10, 400})}) {
+        QMouseEvent move(QEvent::MouseMove, point, preview->viewport()->mapToGlobal(point), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(preview->widget(), &move);
+        QApplication::sendEvent(preview->viewport(), &move);
     }
     ASSERT_EQ(hovered.size(), 1) << "once per view entered";
     EXPECT_EQ(hovered[0][0].toString(), "Memo9");
@@ -189,7 +251,7 @@ TEST_F(PreviewTest, AFramedMemoShowsAllFourLinesOfItsFrame) {
     report.ShowPreparedReport();
     preview->SetZoomMode(TZoomMode::Percent100);
     const TReportView &drawn = report.Prepared().Pages[0].Views[0];
-    const QImage shot = preview->widget()->grab().toImage();
+    const QImage shot = preview->viewport()->grab().toImage();
     const auto inked = [&](QPointF from, QPointF step) {
         int dark = 0;
         for (int i = 5; i < 25; ++i) {
