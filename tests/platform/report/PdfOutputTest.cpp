@@ -46,6 +46,38 @@ private:
     int before_;
 };
 
+// Every page as poppler draws it, at a low resolution.
+QList<QImage> DrawnPages(const QString &file) {
+    QTemporaryDir dir;
+    ToolOutput("pdftoppm", {"-r", "72", "-gray", file, dir.filePath("page")});
+    QList<QImage> pages;
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files, QDir::Name))
+        pages << QImage(dir.filePath(name));
+    return pages;
+}
+
+// Rows of framed cells, alike on every page; a row starts with an unfilled
+// box and an empty cell, so a page's first strokes are lines.
+class TFramedTable {
+public:
+    TFramedTable() : rows_("Rows", 200) {
+        report.AddDataset(&rows_);
+        TReportView box = Memo("Box", 4, 4, 12, 12, "");
+        box.Kind = TReportView::TKind::Rectangle;
+        TReportView empty = Memo("Empty", 20, 0, 200, 20, "");
+        TReportView total = Memo("Total", 220, 0, 300, 20, "Итого");
+        empty.Frame.Lines = total.Frame.Lines = TReportFrame::All;
+        report.Template.Pages << Page(
+            {Band(TReportBand::TType::MasterData, "Row", 20, "Rows", {box, empty, total})});
+        report.PrepareReport();
+    }
+
+    TReport report;
+
+private:
+    TUserDataset rows_;
+};
+
 } // namespace
 
 TEST(PdfOutputTest, PdfHoldsThePagesTheirSizeAndTheTextsInOrder) {
@@ -136,6 +168,28 @@ TEST(PdfOutputTest, AStopWhilePartsArePaintedKeepsThePreviousFile) {
     EXPECT_EQ(earlier.readAll(), "earlier");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
     EXPECT_EQ(QDir(small.Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Every page draws as every other does, frames included, whether it starts
+// the document, starts a part or follows another page.
+TEST(PdfOutputTest, EveryPageDrawsAlikePartsOrNot) {
+    TFramedTable table;
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.pdf"), parted = dir.filePath("parted.pdf");
+    table.report.ExportPdf(whole);
+    {
+        TPartsOf single(1);
+        table.report.ExportPdf(parted);
+    }
+    const QList<QImage> pages = DrawnPages(whole);
+    ASSERT_GE(pages.size(), 3);
+    ASSERT_FALSE(pages[0].isNull());
+    for (qsizetype p = 1; p + 1 < pages.size(); ++p)
+        EXPECT_TRUE(pages[p] == pages[0]) << "full page " << p + 1 << " against page 1";
+    const QList<QImage> parts = DrawnPages(parted);
+    ASSERT_EQ(parts.size(), pages.size());
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(parts[p] == pages[p]) << "page " << p + 1 << " painted in parts";
 }
 
 // Where the temporary folder takes no part files, the pages go straight
