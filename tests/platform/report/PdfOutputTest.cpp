@@ -3,6 +3,7 @@
 #include "tests/platform/report/PageFileFixtures.h"
 #include "tests/platform/report/OutputFixtures.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SmallFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,8 +14,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -69,6 +73,30 @@ public:
         empty.Frame.Lines = total.Frame.Lines = TReportFrame::All;
         report.Template.Pages << Page(
             {Band(TReportBand::TType::MasterData, "Row", 20, "Rows", {box, empty, total})});
+        report.PrepareReport();
+    }
+
+    TReport report;
+
+private:
+    TUserDataset rows_;
+};
+
+// A page a picture of noise, which no compression makes small: its PDF
+// holds about `side` × `side` × 3 bytes a page.
+class TPictureReport {
+public:
+    TPictureReport(int pages, int side) : rows_("Rows", pages) {
+        QImage noise(side, side, QImage::Format_RGB32);
+        QRandomGenerator random(125);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                noise.setPixel(x, y, random.generate() | 0xFF000000u);
+        TReportView picture = Memo("Picture", 20, 0, 600, 600, "");
+        picture.Kind = TReportView::TKind::Picture;
+        picture.Picture = noise;
+        report.AddDataset(&rows_);
+        report.Template.Pages << Page({Band(TReportBand::TType::MasterData, "Row", 900, "Rows", {picture})});
         report.PrepareReport();
     }
 
@@ -192,17 +220,49 @@ TEST(PdfOutputTest, EveryPageDrawsAlikePartsOrNot) {
         EXPECT_TRUE(parts[p] == pages[p]) << "page " << p + 1 << " painted in parts";
 }
 
-// Where the temporary folder takes no part files, the pages go straight
-// into the PDF.
-TEST(PdfOutputTest, WithoutATemporaryFolderThePdfIsMadeInOnePart) {
+// Where the temporary folder takes no part files, or not all of them, the
+// pages go straight into the PDF.
+TEST(PdfOutputTest, WhereTheTemporaryFolderCannotTakeThePartsThePdfIsMadeInOnePart) {
     TPartsOf single(1);
-    TSmallPageWindow small(50);
-    TPreparedPages::SetFolder(small.Folder.filePath("missing"));
-    TMasterDetailReport sample;
+    TSmallPageWindow window(50);
+    TPictureReport sample(4, 800);
+    TSmallFolder small(1 << 20);
+    ASSERT_TRUE(small.Mounted()) << "a file system of its own needs the super-user";
+    const QString folders[] = {window.Folder.filePath("missing"), small.Path()};
     QTemporaryDir dir;
-    const QString file = dir.filePath("report.pdf");
-    sample.report.ExportPdf(file);
-    EXPECT_EQ(FootersOf(file, PdfPageCount(file)), QStringList({"Стр. 1", "Стр. 2", "Стр. 3"}));
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        TPreparedPages::SetFolder(folder);
+        const QString file = dir.filePath("report.pdf");
+        int told = 0;
+        sample.report.OnProgress = [&](int pages) { told = std::max(told, pages); };
+        sample.report.ExportPdf(file);
+        EXPECT_EQ(PdfPageCount(file), 4);
+        EXPECT_EQ(DrawnPages(file).size(), 4);
+        EXPECT_EQ(told, 4);
+        EXPECT_EQ(QDir(small.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A disk too small for the PDF, in parts or not, fails the export with the
+// system's reason, and leaves no file behind.
+TEST(PdfOutputTest, AFullDiskNamesItsReason) {
+    TSmallPageWindow window(50);
+    TPictureReport sample(4, 800);
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    for (const int pagesPerPart : {64, 1}) {
+        SCOPED_TRACE(pagesPerPart);
+        TPartsOf parts(pagesPerPart);
+        TSmallFolder small(64 << 10);
+        ASSERT_TRUE(small.Mounted()) << "a file system of its own needs the super-user";
+        try {
+            sample.report.ExportPdf(small.FilePath("report.pdf"));
+            ADD_FAILURE() << "a PDF larger than its disk was taken as written";
+        } catch (const EReportError &error) {
+            EXPECT_TRUE(error.Message().endsWith(reason)) << error.Message().toStdString();
+        }
+        EXPECT_EQ(QDir(small.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST(PdfOutputTest, AReportWithoutPagesOrAnUnwritableFileIsRefused) {
