@@ -281,8 +281,11 @@ protected:
         const QString file = dir.filePath(QString("print%1.pdf").arg(++runs));
         sample.report.Printer().setOutputFormat(QPrinter::PdfFormat);
         sample.report.Printer().setOutputFileName(file);
+        int painted = 0;
+        sample.report.OnProgress = [&](int) { ++painted; };
         sample.report.PrintPreparedReport(pages, copies, collate);
         const int count = PdfPageCount(file);
+        EXPECT_EQ(painted, count) << "only the sheets printed are painted";
         return FootersOf(file, count);
     }
 
