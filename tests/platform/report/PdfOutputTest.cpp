@@ -82,8 +82,8 @@ private:
     TUserDataset rows_;
 };
 
-// A page a picture of noise, which no compression makes small: its PDF
-// holds about `side` × `side` × 3 bytes a page.
+// Pages of a picture of noise, `side` pixels square, which no compression
+// makes small: a large PDF of few pages, and as large a part of it.
 class TPictureReport {
 public:
     TPictureReport(int pages, int side) : rows_("Rows", pages) {
