@@ -39,6 +39,13 @@ bool PagedOutput::Paint(QPagedPaintDevice &device, qsizetype count,
         }
         painter.save();
         painter.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
+        // The painter passes on only a pen that differs from its own, and Qt's
+        // PDF writer starts its first page without one (a later page starts
+        // with the pen of the moment): a frame in the default pen would draw
+        // otherwise there. So every page tells its pen afresh.
+        const QPen pen = painter.pen();
+        painter.setPen(Qt::NoPen);
+        painter.setPen(pen);
         renderer.DrawPage(painter, page);
         painter.restore();
         if (painted)

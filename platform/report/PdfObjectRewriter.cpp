@@ -3,28 +3,8 @@
 #include "platform/report/PdfPartFile.h"
 #include "platform/report/PdfSyntax.h"
 
-QByteArray TSubsetTags::Renamed(QByteArrayView tag) {
-    const auto known = renamed_.constFind(tag.toByteArray());
-    if (known != renamed_.cend())
-        return *known;
-    QByteArray fresh(6, 'A');
-    quint32 serial = issued_++;
-    for (char &letter : fresh) {
-        letter = char('A' + serial % 26);
-        serial /= 26;
-    }
-    renamed_.insert(tag.toByteArray(), fresh);
-    return fresh;
-}
-
-quint32 TPdfObjectRewriter::Renumbered(quint32 from, qint64 number) const {
-    if (number < 0 || size_t(number) >= numbers_.size() || numbers_[number] == 0)
-        throw EPdfPartFault::Missing(from, number);
-    return numbers_[number];
-}
-
 // "/ABCDEF+Name" names an embedded subset.
-void TPdfObjectRewriter::AppendName(QByteArrayView name, QByteArray &out) const {
+void TSubsetTags::AppendName(QByteArrayView name, QByteArray &out) {
     constexpr qsizetype kTag = 6;
     const auto isTag = [&] {
         if (name.size() < kTag + 2 || name[kTag + 1] != '+')
@@ -38,9 +18,35 @@ void TPdfObjectRewriter::AppendName(QByteArrayView name, QByteArray &out) const 
         out += name;
         return;
     }
-    out += '/';
-    out += tags_.Renamed(name.sliced(1, kTag));
-    out += name.sliced(kTag + 1);
+    const QByteArray tag = name.sliced(1, kTag).toByteArray();
+    auto fresh = renamed_.find(tag);
+    if (fresh == renamed_.end()) {
+        QByteArray letters(kTag, 'A');
+        quint32 serial = issued_++;
+        for (char &letter : letters) {
+            letter = char('A' + serial % 26);
+            serial /= 26;
+        }
+        fresh = renamed_.insert(tag, letters);
+    }
+    QByteArray renamed = '/' + *fresh;
+    renamed += name.sliced(kTag + 1);
+    tagged_.insert('/' + name.sliced(kTag + 2).toByteArray(), renamed);
+    out += renamed;
+}
+
+void TSubsetTags::AppendBaseFont(QByteArrayView name, QByteArray &out) {
+    const auto tagged = tagged_.constFind(name.toByteArray());
+    if (tagged != tagged_.cend())
+        out += *tagged;
+    else
+        AppendName(name, out);
+}
+
+quint32 TPdfObjectRewriter::Renumbered(quint32 from, qint64 number) const {
+    if (number < 0 || size_t(number) >= numbers_.size() || numbers_[number] == 0)
+        throw EPdfPartFault::Missing(from, number);
+    return numbers_[number];
 }
 
 TPdfObjectRewriter::TResult TPdfObjectRewriter::Rewrite(quint32 number, const char *begin, const char *end,
@@ -57,6 +63,7 @@ TPdfObjectRewriter::TResult TPdfObjectRewriter::Rewrite(quint32 number, const ch
     // number and generation; where the first of them starts in `out`.
     qint64 referred = -1, last = -1;
     qsizetype referredAt = 0, lastAt = 0;
+    bool baseFont = false; // the last solid token was the key /BaseFont
     for (;;) {
         const TPdfToken token = lexer.Next();
         if (token.Kind == TKind::End || token.Kind == TKind::Cut) {
@@ -86,10 +93,13 @@ TPdfObjectRewriter::TResult TPdfObjectRewriter::Rewrite(quint32 number, const ch
         referredAt = lastAt;
         last = token.Number();
         lastAt = out.size();
-        if (token.Kind == TKind::Name)
-            AppendName(token.Text(), out);
+        if (token.Kind == TKind::Name && baseFont)
+            tags_.AppendBaseFont(token.Text(), out);
+        else if (token.Kind == TKind::Name)
+            tags_.AppendName(token.Text(), out);
         else
             out += token.Text();
+        baseFont = token.Kind == TKind::Name && token.Text() == "/BaseFont";
         if (token.IsWord("stream")) {
             *consumed = token.End - begin;
             return TResult::StreamFollows;

@@ -10,11 +10,20 @@
 class TSubsetTags {
 public:
     // Tags name subsets within one part only.
-    void StartPart() { renamed_.clear(); }
-    QByteArray Renamed(QByteArrayView tag);
+    void StartPart() {
+        renamed_.clear();
+        tagged_.clear();
+    }
+    // Appends a name token ("/ABCDEF+Name" for a subset) as the joined file has it.
+    void AppendName(QByteArrayView name, QByteArray &out);
+    // Appends a font's /BaseFont. Qt's writer tags only the descriptor's
+    // /FontName, which it writes before the fonts, so every part's fonts of
+    // one family would share one name; the subset's tagged name stands in.
+    void AppendBaseFont(QByteArrayView name, QByteArray &out);
 
 private:
-    QHash<QByteArray, QByteArray> renamed_;
+    QHash<QByteArray, QByteArray> renamed_; // fresh tags by the part's
+    QHash<QByteArray, QByteArray> tagged_;  // the part's subsets by their untagged name
     quint32 issued_ = 0;
 };
 
@@ -37,8 +46,6 @@ public:
     quint32 Renumbered(quint32 from, qint64 number) const;
 
 private:
-    void AppendName(QByteArrayView name, QByteArray &out) const;
-
     const std::vector<quint32> &numbers_;
     TSubsetTags &tags_;
 };

@@ -24,28 +24,38 @@ namespace {
 int pagesPerPart = 64;
 
 // The PDF goes into its file as the writer makes it, in large pieces, so
-// the PDF of a long report is never whole in memory.
+// the PDF of a long report is never whole in memory. Qt's writer goes on
+// after a failed write, so the first failure stands for the rest.
 class TPdfTarget : public QIODevice {
 public:
     explicit TPdfTarget(std::function<bool(QByteArrayView)> append) : append_(std::move(append)) {
         open(QIODevice::WriteOnly);
     }
     bool isSequential() const override { return true; }
-    // What is held back from the file yet.
-    QByteArray Rest() { return std::exchange(held_, {}); }
+    // Passes on what is held back yet; whether every byte went on.
+    bool Flush() { return !failed_ && Pass(); }
+    bool Failed() const { return failed_; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override {
+        if (failed_)
+            return -1;
         held_.append(data, size);
-        if (held_.size() >= (1 << 16) && !append_(Rest()))
+        if (held_.size() >= (1 << 16) && !Pass())
             return -1;
         return size;
     }
 
 private:
+    bool Pass() {
+        failed_ = !append_(std::exchange(held_, {}));
+        return !failed_;
+    }
+
     std::function<bool(QByteArrayView)> append_;
     QByteArray held_;
+    bool failed_ = false;
 };
 
 bool PaintInto(QIODevice &target, qsizetype count, const std::function<TPreparedPage(qsizetype)> &pageAt,
@@ -77,8 +87,9 @@ public:
             thread->wait();
     }
 
-    // Tells `onProgress` every page painted until all parts are done.
-    void Follow(const std::function<void(int pages)> &onProgress) {
+    // Tells `onProgress` every page painted until all parts are done; how
+    // many it told.
+    int Follow(const std::function<void(int pages)> &onProgress) {
         int told = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -95,9 +106,11 @@ public:
         }
         if (failure_)
             std::rethrow_exception(failure_);
+        return told;
     }
 
-    QString Error() const { return error_; }
+    // Whether a part could not be written, e.g. into a full temporary folder.
+    bool Unwritten() const { return unwritten_; }
     QStringList FileNames() const {
         QStringList names;
         for (const auto &file : files_)
@@ -119,14 +132,14 @@ private:
                 return pages_[order_[from + i]];
             };
             written = PaintInto(target, to - from, pageAt, document_, [this](qsizetype) { Painted(); }) &&
-                      file.Append(target.Rest()) >= 0;
+                      target.Flush();
         } catch (const TStopped &) {
         } catch (...) {
             Fail(std::current_exception());
         }
         std::lock_guard lock(mutex_);
-        if (!written && !stop_ && error_.isEmpty())
-            error_ = TReportText::tr("the temporary folder %1 does not take the pages").arg(TPreparedPages::Folder());
+        if (!written && !stop_)
+            unwritten_ = true;
         if (!written)
             stop_ = true;
         ++done_;
@@ -156,7 +169,7 @@ private:
     std::condition_variable changed_;
     int painted_ = 0, done_ = 0;
     std::exception_ptr failure_;
-    QString error_;
+    bool unwritten_ = false;
 };
 
 // A file for each part the pages are worth, none where one part does or
@@ -191,33 +204,33 @@ bool Write(const TPreparedPages &pages, const QList<int> &order, const TPdfDocum
            const std::function<void(int pages)> &onProgress, QString *why) {
     TPdfTarget target([&file](QByteArrayView bytes) { return file.Append(bytes); });
     const auto written = [&](bool ok) {
-        if (ok && file.Commit(target.Rest()))
+        if (ok && target.Flush() && file.Commit())
             return true;
         *why = file.ErrorString();
         return false;
     };
-    std::vector<std::shared_ptr<TPageFile>> files = PartFiles(order.size());
-    if (files.empty()) {
-        const auto pageAt = [&](qsizetype i) { return pages[order[i]]; };
-        const auto painted = [&](qsizetype i) {
-            if (onProgress)
-                onProgress(int(i) + 1);
-        };
-        return written(PaintInto(target, order.size(), pageAt, document, painted));
+    int told = 0;
+    if (std::vector<std::shared_ptr<TPageFile>> files = PartFiles(order.size()); !files.empty()) {
+        const TPageSnapshot snapshot = pages.Snapshot();
+        TParts parts(snapshot, order, document, std::move(files));
+        told = parts.Follow(onProgress);
+        if (!parts.Unwritten()) {
+            QString joinError;
+            if (PdfJoin::Join(parts.FileNames(), target, &joinError))
+                return written(true);
+            // A write into the file failed: the file knows why.
+            *why = target.Failed() ? file.ErrorString() : joinError;
+            return false;
+        }
     }
-    const TPageSnapshot snapshot = pages.Snapshot();
-    TParts parts(snapshot, order, document, std::move(files));
-    parts.Follow(onProgress);
-    if (!parts.Error().isEmpty()) {
-        *why = parts.Error();
-        return false;
-    }
-    QString joinError;
-    if (!PdfJoin::Join(parts.FileNames(), target, &joinError)) {
-        *why = joinError;
-        return false;
-    }
-    return written(true);
+    // Where the temporary folder takes no parts, the pages go straight into
+    // the file; the pages painted into parts before are not told again.
+    const auto pageAt = [&](qsizetype i) { return pages[order[i]]; };
+    const auto painted = [&](qsizetype i) {
+        if (onProgress && i >= told)
+            onProgress(int(i) + 1);
+    };
+    return written(PaintInto(target, order.size(), pageAt, document, painted));
 }
 
 } // namespace PdfOutput

@@ -18,7 +18,8 @@ struct TPdfDocument {
 // thread, and its page output (compression above all) takes far longer than
 // preparing the pages did; so a long run of pages is painted in parts on
 // several threads, each part a PDF of its own in the temporary folder, and
-// the parts are then joined in order.
+// the parts are then joined in order. Where the temporary folder cannot take
+// the parts, the pages go straight into the file in one part.
 namespace PdfOutput {
 
 // How many pages a part takes at least (64 unless set): for the whole program.

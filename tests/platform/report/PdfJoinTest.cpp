@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,14 @@ QStringList SubsetNamesOf(const QString &file) {
     return names;
 }
 
+// The names of the fonts as pdffonts lists them, from their /BaseFont.
+QStringList FontNamesOf(const QString &file) {
+    QStringList names;
+    for (const QString &line : ToolOutput("pdffonts", {file}).split('\n').mid(2))
+        names << line.section(' ', 0, 0);
+    return names;
+}
+
 QString QpdfCheck(const QString &file) {
     return ToolOutput("qpdf", {"--check", file});
 }
@@ -133,6 +142,13 @@ TEST_F(PdfJoinTest, EveryFontSubsetOfTheJoinedFileHasANameOfItsOwn) {
     const QStringList names = SubsetNamesOf(joined);
     EXPECT_EQ(names.size(), subsets);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), subsets) << names.join(", ").toStdString();
+    // A font's own name is its subset's, tag included.
+    QSet<QString> named;
+    for (const QString &name : names)
+        named << name.mid(1);
+    const QStringList fonts = FontNamesOf(joined);
+    EXPECT_EQ(QSet<QString>(fonts.begin(), fonts.end()), named) << fonts.join(", ").toStdString();
+    EXPECT_EQ(fonts.size(), subsets);
 }
 
 TEST_F(PdfJoinTest, OnePartJoinsToTheSameDocumentWithItsTextsAsTheyWere) {
@@ -194,5 +210,5 @@ TEST_F(PdfJoinTest, AFullDiskFailsTheJoinWithItsReason) {
     ASSERT_TRUE(fullDisk.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QString error;
     EXPECT_FALSE(PdfJoin::Join(parts, fullDisk, &error));
-    EXPECT_TRUE(error.startsWith("The joined PDF cannot be written: ")) << error.toStdString();
+    EXPECT_EQ(error, "The joined PDF cannot be written: " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
 }

@@ -3,6 +3,7 @@
 #include "tests/platform/report/PageFileFixtures.h"
 #include "tests/platform/report/OutputFixtures.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SmallFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,8 +14,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -44,6 +48,62 @@ public:
 
 private:
     int before_;
+};
+
+// Every page as poppler draws it, at a low resolution.
+QList<QImage> DrawnPages(const QString &file) {
+    QTemporaryDir dir;
+    ToolOutput("pdftoppm", {"-r", "72", "-gray", file, dir.filePath("page")});
+    QList<QImage> pages;
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files, QDir::Name))
+        pages << QImage(dir.filePath(name));
+    return pages;
+}
+
+// Rows of framed cells, alike on every page; a row starts with an unfilled
+// box and an empty cell, so a page's first strokes are lines.
+class TFramedTable {
+public:
+    TFramedTable() : rows_("Rows", 200) {
+        report.AddDataset(&rows_);
+        TReportView box = Memo("Box", 4, 4, 12, 12, "");
+        box.Kind = TReportView::TKind::Rectangle;
+        TReportView empty = Memo("Empty", 20, 0, 200, 20, "");
+        TReportView total = Memo("Total", 220, 0, 300, 20, "Итого");
+        empty.Frame.Lines = total.Frame.Lines = TReportFrame::All;
+        report.Template.Pages << Page(
+            {Band(TReportBand::TType::MasterData, "Row", 20, "Rows", {box, empty, total})});
+        report.PrepareReport();
+    }
+
+    TReport report;
+
+private:
+    TUserDataset rows_;
+};
+
+// Pages of a picture of noise, `side` pixels square, which no compression
+// makes small: a large PDF of few pages, and as large a part of it.
+class TPictureReport {
+public:
+    TPictureReport(int pages, int side) : rows_("Rows", pages) {
+        QImage noise(side, side, QImage::Format_RGB32);
+        QRandomGenerator random(125);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                noise.setPixel(x, y, random.generate() | 0xFF000000u);
+        TReportView picture = Memo("Picture", 20, 0, 600, 600, "");
+        picture.Kind = TReportView::TKind::Picture;
+        picture.Picture = noise;
+        report.AddDataset(&rows_);
+        report.Template.Pages << Page({Band(TReportBand::TType::MasterData, "Row", 900, "Rows", {picture})});
+        report.PrepareReport();
+    }
+
+    TReport report;
+
+private:
+    TUserDataset rows_;
 };
 
 } // namespace
@@ -138,17 +198,71 @@ TEST(PdfOutputTest, AStopWhilePartsArePaintedKeepsThePreviousFile) {
     EXPECT_EQ(QDir(small.Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// Where the temporary folder takes no part files, the pages go straight
-// into the PDF.
-TEST(PdfOutputTest, WithoutATemporaryFolderThePdfIsMadeInOnePart) {
-    TPartsOf single(1);
-    TSmallPageWindow small(50);
-    TPreparedPages::SetFolder(small.Folder.filePath("missing"));
-    TMasterDetailReport sample;
+// Every page draws as every other does, frames included, whether it starts
+// the document, starts a part or follows another page.
+TEST(PdfOutputTest, EveryPageDrawsAlikePartsOrNot) {
+    TFramedTable table;
     QTemporaryDir dir;
-    const QString file = dir.filePath("report.pdf");
-    sample.report.ExportPdf(file);
-    EXPECT_EQ(FootersOf(file, PdfPageCount(file)), QStringList({"Стр. 1", "Стр. 2", "Стр. 3"}));
+    const QString whole = dir.filePath("whole.pdf"), parted = dir.filePath("parted.pdf");
+    table.report.ExportPdf(whole);
+    {
+        TPartsOf single(1);
+        table.report.ExportPdf(parted);
+    }
+    const QList<QImage> pages = DrawnPages(whole);
+    ASSERT_GE(pages.size(), 3);
+    ASSERT_FALSE(pages[0].isNull());
+    for (qsizetype p = 1; p + 1 < pages.size(); ++p)
+        EXPECT_TRUE(pages[p] == pages[0]) << "full page " << p + 1 << " against page 1";
+    const QList<QImage> parts = DrawnPages(parted);
+    ASSERT_EQ(parts.size(), pages.size());
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(parts[p] == pages[p]) << "page " << p + 1 << " painted in parts";
+}
+
+// Where the temporary folder takes no part files, or not all of them, the
+// pages go straight into the PDF.
+TEST(PdfOutputTest, WhereTheTemporaryFolderCannotTakeThePartsThePdfIsMadeInOnePart) {
+    TPartsOf single(1);
+    TSmallPageWindow window(50);
+    TPictureReport sample(4, 800);
+    TSmallFolder small(1 << 20);
+    ASSERT_TRUE(small.Mounted()) << "a file system of its own needs the super-user";
+    const QString folders[] = {window.Folder.filePath("missing"), small.Path()};
+    QTemporaryDir dir;
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        TPreparedPages::SetFolder(folder);
+        const QString file = dir.filePath("report.pdf");
+        int told = 0;
+        sample.report.OnProgress = [&](int pages) { told = std::max(told, pages); };
+        sample.report.ExportPdf(file);
+        EXPECT_EQ(PdfPageCount(file), 4);
+        EXPECT_EQ(DrawnPages(file).size(), 4);
+        EXPECT_EQ(told, 4);
+        EXPECT_EQ(QDir(small.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A disk too small for the PDF, in parts or not, fails the export with the
+// system's reason, and leaves no file behind.
+TEST(PdfOutputTest, AFullDiskNamesItsReason) {
+    TSmallPageWindow window(50);
+    TPictureReport sample(4, 800);
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    for (const int pagesPerPart : {64, 1}) {
+        SCOPED_TRACE(pagesPerPart);
+        TPartsOf parts(pagesPerPart);
+        TSmallFolder small(64 << 10);
+        ASSERT_TRUE(small.Mounted()) << "a file system of its own needs the super-user";
+        try {
+            sample.report.ExportPdf(small.FilePath("report.pdf"));
+            ADD_FAILURE() << "a PDF larger than its disk was taken as written";
+        } catch (const EReportError &error) {
+            EXPECT_TRUE(error.Message().endsWith(reason)) << error.Message().toStdString();
+        }
+        EXPECT_EQ(QDir(small.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST(PdfOutputTest, AReportWithoutPagesOrAnUnwritableFileIsRefused) {
@@ -167,8 +281,11 @@ protected:
         const QString file = dir.filePath(QString("print%1.pdf").arg(++runs));
         sample.report.Printer().setOutputFormat(QPrinter::PdfFormat);
         sample.report.Printer().setOutputFileName(file);
+        int painted = 0;
+        sample.report.OnProgress = [&](int) { ++painted; };
         sample.report.PrintPreparedReport(pages, copies, collate);
         const int count = PdfPageCount(file);
+        EXPECT_EQ(painted, count) << "only the sheets printed are painted";
         return FootersOf(file, count);
     }
 
