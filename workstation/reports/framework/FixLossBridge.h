@@ -25,18 +25,16 @@ class TFixLossBridge {
 public:
     static constexpr double Reach = 100; // metres
 
-    // track: the points the caller walks, in that order; none bridges nothing.
-    explicit TFixLossBridge(std::span<const TTrackPoint> track = {}) : track_(track) {}
-
-    // The place of p, a point of the track without a fix, given the held
-    // position and the time of the point it was held from. None: p keeps
-    // the held position.
-    std::optional<TTrackPosition> Place(const TTrackPoint &p, const TTrackPosition &held, TDateTime heldTime);
+    // The place of track[index], a point without a fix of the track the
+    // caller walks in order, given the held position and the time of the
+    // point it was held from. None: the point keeps the held position.
+    std::optional<TTrackPosition> Place(std::span<const TTrackPoint> track, std::size_t index,
+                                        const TTrackPosition &held, TDateTime heldTime);
 
 private:
-    void BeginLoss(std::size_t index, const TTrackPosition &held, TDateTime heldTime);
+    void BeginLoss(std::span<const TTrackPoint> track, std::size_t index, const TTrackPosition &held,
+                   TDateTime heldTime);
 
-    std::span<const TTrackPoint> track_;
     // The loss in hand: points [lossBegin_, lossEnd_), lossEnd_ the first fix after it.
     std::size_t lossBegin_ = 0;
     std::size_t lossEnd_ = 0;
