@@ -29,7 +29,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const TDateTime took = fix.REG_TIME - heldTime;
     if (fix.O_X == 0 || !(took > 0))
         return;
-    if (GeoDistance(false, held.Lon, held.Lat, fix.O_X, fix.O_Y) <= Reach)
+    const double metres = GeoDistance(false, held.Lon, held.Lat, fix.O_X, fix.O_Y);
+    if (metres <= Reach || metres / (took * 24000.0) < DrivingSpeed)
         return;
     bridged_ = true;
     from_ = held;
