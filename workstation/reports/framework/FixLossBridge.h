@@ -15,28 +15,31 @@ struct TTrackPosition {
 };
 
 // Where the points of a lost fix were. A tracker that loses its fix holds
-// its last position and knows no speed. When the first fix after the loss
-// lies within Reach of the held position, the vehicle stood, as in a garage,
-// and the points keep it. Otherwise the vehicle drove on meanwhile: each
-// point takes the place between the held position and that fix in
-// proportion to its time, so that the way driven and the time it took stay
-// together in one movement instead of a stop followed by a leap.
+// its last position and knows no speed, and a vehicle that stands without a
+// fix for hours (a garage, an underground parking) gets it back only some
+// way into its next drive; so the points keep the held position unless the
+// vehicle must have driven through the loss: the first fix after it lies
+// out of Reach of the held position, and going there straight took at
+// least DrivingSpeed, the ordinary motion threshold, whatever lower one the
+// object has. Then each point takes the place between the held position
+// and that fix in proportion to its time, so that the way driven and the
+// time it took stay together in one movement instead of a stop followed by
+// a leap.
 class TFixLossBridge {
 public:
-    static constexpr double Reach = 100; // metres
+    static constexpr double Reach = 100;      // metres
+    static constexpr double DrivingSpeed = 3; // km/h
 
-    // track: the points the caller walks, in that order; none bridges nothing.
-    explicit TFixLossBridge(std::span<const TTrackPoint> track = {}) : track_(track) {}
-
-    // The place of p, a point of the track without a fix, given the held
-    // position and the time of the point it was held from. None: p keeps
-    // the held position.
-    std::optional<TTrackPosition> Place(const TTrackPoint &p, const TTrackPosition &held, TDateTime heldTime);
+    // The place of track[index], a point without a fix of the track the
+    // caller walks in order, given the held position and the time of the
+    // point it was held from. None: the point keeps the held position.
+    std::optional<TTrackPosition> Place(std::span<const TTrackPoint> track, std::size_t index,
+                                        const TTrackPosition &held, TDateTime heldTime);
 
 private:
-    void BeginLoss(std::size_t index, const TTrackPosition &held, TDateTime heldTime);
+    void BeginLoss(std::span<const TTrackPoint> track, std::size_t index, const TTrackPosition &held,
+                   TDateTime heldTime);
 
-    std::span<const TTrackPoint> track_;
     // The loss in hand: points [lossBegin_, lossEnd_), lossEnd_ the first fix after it.
     std::size_t lossBegin_ = 0;
     std::size_t lossEnd_ = 0;

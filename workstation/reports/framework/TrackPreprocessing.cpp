@@ -1,6 +1,7 @@
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include "workstation/core/GeoDistance.h"
+#include "workstation/core/TrackAnalysis.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ float TPointPreprocessor::DistanceSpeed(TDateTime elapsed, double distance) {
     return lastDistanceSpeed_;
 }
 
-TPreparedPoint TPointPreprocessor::Next(TTrackPoint &p) {
+TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrackPoint> track, std::size_t index) {
     const auto keepPosition = [&p](const TTrackPosition &position) {
         p.O_X = float(position.Lon);
         p.O_Y = float(position.Lat);
@@ -43,7 +44,7 @@ TPreparedPoint TPointPreprocessor::Next(TTrackPoint &p) {
         if (previous_.Lon == 0)
             previous_ = {p.O_X, p.O_Y, p.O_H};
         else
-            keepPosition(bridge_.Place(p, previous_, previousTime_).value_or(previous_));
+            keepPosition(bridge_.Place(track, index, previous_, previousTime_).value_or(previous_));
     }
     TPreparedPoint prepared;
     prepared.PreviousTime = previousTime_;
@@ -60,4 +61,10 @@ TPreparedPoint TPointPreprocessor::Next(TTrackPoint &p) {
     previous_ = {p.O_X, p.O_Y, p.O_H};
     previousTime_ = p.REG_TIME;
     return prepared;
+}
+
+TPreparedTrack::TPreparedTrack(TTrackPointSet &points, const TPointPreprocessor &preprocessor, TGapFilling gaps)
+    : points_(points), preprocessor_(preprocessor) {
+    if (gaps == TGapFilling::Copies)
+        InterpolateTrackGaps(points_);
 }

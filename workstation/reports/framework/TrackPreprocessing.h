@@ -7,6 +7,7 @@
 #include "workstation/core/TrackRecords.h"
 #include "workstation/reports/framework/FixLossBridge.h"
 
+#include <cstddef>
 #include <span>
 
 // What the trips and loading reports learn of one point before their
@@ -28,8 +29,8 @@ enum class TFirstPointMotion { RecordedSpeed, Standing };
 // point at a time in load order. Power loss (with the object's voltage
 // check) zeroes the point's speed, and it and invalid navigation keep the
 // previous position, so neither adds distance (unless a loss of fix is
-// bridged, below): the point is changed in place. The distance honours the
-// map's height option and the object's odometer coefficient.
+// bridged: TPreparedTrack): the point is changed in place. The distance
+// honours the map's height option and the object's odometer coefficient.
 class TPointPreprocessor {
 public:
     // distanceSpeed: motion is tested by distance over time alone, so a
@@ -41,17 +42,16 @@ public:
     TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight,
                        TFirstPointMotion first = TFirstPointMotion::RecordedSpeed);
 
-    // The points about to be fed, in that order: a loss of fix that the
-    // vehicle drove through is bridged (TFixLossBridge). The passes that
-    // split a track into stays and movements ask for it; otherwise a lost
-    // fix holds the last position.
-    void BridgeFixLosses(std::span<const TTrackPoint> track) { bridge_ = TFixLossBridge(track); }
-
-    TPreparedPoint Next(TTrackPoint &p);
+    // A lost fix holds the last position.
+    TPreparedPoint Next(TTrackPoint &p) { return Prepare(p, {}, 0); }
 
     const TMotionRule &Rule() const { return rule_; }
 
 private:
+    friend class TPreparedTrack;
+
+    // p is track[index], or the track is empty: then nothing is bridged.
+    TPreparedPoint Prepare(TTrackPoint &p, std::span<const TTrackPoint> track, std::size_t index);
     float DistanceSpeed(TDateTime elapsed, double distance);
 
     const TMotionRule rule_;
@@ -66,4 +66,29 @@ private:
     TTrackPosition previous_;
     TDateTime previousTime_ = 0;
     TDateTime lastFastTime_ = 0;
+};
+
+// Whether a report fills its track's gaps with copies of the point before
+// each gap (InterpolateTrackGaps) before it reads the track.
+enum class TGapFilling { None, Copies };
+
+// The point preparation of every pass that splits a track into stays and
+// movements, in one order: the gaps filled first where the report fills
+// them, then each point prepared in place in load order, a loss of fix that
+// the vehicle drove through bridged (TFixLossBridge). It reads the points
+// through the vector at every step, never through a view of storage that
+// filling the gaps replaced.
+class TPreparedTrack {
+public:
+    TPreparedTrack(TTrackPointSet &points, const TPointPreprocessor &preprocessor,
+                   TGapFilling gaps = TGapFilling::None);
+
+    // Prepares points[index]; the points are taken in order, each once.
+    TPreparedPoint Next(std::size_t index) { return preprocessor_.Prepare(points_[index], points_, index); }
+
+    const TMotionRule &Rule() const { return preprocessor_.Rule(); }
+
+private:
+    TTrackPointSet &points_;
+    TPointPreprocessor preprocessor_;
 };

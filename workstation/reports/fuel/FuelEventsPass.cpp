@@ -11,7 +11,6 @@
 #include "workstation/core/Smoothers.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/VectorState.h"
-#include "workstation/core/TrackAnalysis.h"
 #include "workstation/reports/framework/FuelBySensor.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
@@ -29,9 +28,8 @@ constexpr double ValidEventKmPerDay = 5.0;
 int LocalMonth(TDateTime utc) { return ToQDateTime(UTCToLocal(utc)).date().month(); }
 
 // The stays and movements of the period (the motion rule with the engine
-// voltage as its power threshold) and the fuel each of them spent. It holds
-// the pass's point set itself, not a view of it: filling the gaps replaces
-// the set's storage after the phases were made.
+// voltage as its power threshold) and the fuel each of them spent, over the
+// pass's point set as its gaps were filled.
 class TPhases {
 public:
     TPhases(const TSMovePoint &object, const TTrackPointSet &points, int fuelSystem, TDateTime periodStart)
@@ -125,24 +123,22 @@ public:
         : object_(object), points_(points), options_(options), result_(result),
           system_(options.FuelSystem != 0 ? 1 : 0), riseLimit_(float(FuelSysChargeLimit(object, system_))),
           dropLimit_(-float(FuelSysDischargeLimit(object, system_))), detector_(DetectorSettings()),
-          preprocessor_(object, MotionRule(), options.HeightOption, TFirstPointMotion::Standing),
-          phases_(object, points, system_, options.From), engine_(result.EngineVoltage, options.From) {
-        preprocessor_.BridgeFixLosses(points);
-    }
+          track_(points, TPointPreprocessor(object, MotionRule(), options.HeightOption, TFirstPointMotion::Standing),
+                 TGapFilling::Copies),
+          phases_(object, points, system_, options.From), engine_(result.EngineVoltage, options.From) {}
 
     void Run() {
-        DebugLog(QStringLiteral("###UseFilter=%1").arg(int(preprocessor_.Rule().CheckVoltage)));
+        DebugLog(QStringLiteral("###UseFilter=%1").arg(int(track_.Rule().CheckVoltage)));
         DebugLog(QStringLiteral("###UseAverFilter=%1").arg(int(ObjectOptionBit9(object_))));
         DebugLog(QStringLiteral("###CHARGELIMIT=") + FormatFloat(QStringLiteral("0"), riseLimit_, '.'));
         DebugLog(QStringLiteral("###DISCHARGELIMIT=") + FormatFloat(QStringLiteral("0"), dropLimit_, '.'));
-        InterpolateTrackGaps(points_);
         TAdaptiveSmoother levelSmoother;
         std::optional<float> previousCounter;
         for (std::size_t i = 0; i < points_.size(); ++i) {
             TTrackPoint &p = points_[i];
             // The power check zeroes the speed before the level smoother reads it;
             // the holds and the distance read no level.
-            const TPreparedPoint prepared = preprocessor_.Next(p);
+            const TPreparedPoint prepared = track_.Next(i);
             if (ObjectOptionBit9(object_))
                 Level(p) = levelSmoother.Next(p.O_VEL, Level(p));
             Count(p, previousCounter);
@@ -296,7 +292,7 @@ private:
     float riseLimit_;
     float dropLimit_;
     TFuelEventDetector detector_;
-    TPointPreprocessor preprocessor_;
+    TPreparedTrack track_;
     TPhases phases_;
     TEngineTime engine_;
     float expected_ = 0;

@@ -268,11 +268,10 @@ TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object,
     ClearUpperVectorState();
     if (!object)
         return {};
-    TPointPreprocessor preprocessor(*object, useHeight);
-    preprocessor.BridgeFixLosses(points);
+    TPreparedTrack track(points, TPointPreprocessor(*object, useHeight));
     TLoadingPass pass(*object, from, nowLocal);
-    for (TTrackPoint &p : points)
-        pass.Step(p, preprocessor.Next(p));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        pass.Step(points[i], track.Next(i));
     return pass.Finish(to);
 }
 
@@ -282,12 +281,12 @@ TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object
     TObjectDayRow row;
     if (!object)
         return row;
-    TPointPreprocessor preprocessor(*object, useHeight);
-    preprocessor.BridgeFixLosses(points);
+    TPreparedTrack track(points, TPointPreprocessor(*object, useHeight));
     TLoadingMachine machine(*object, dayFrom);
     TMinuteTest minutes;
-    for (TTrackPoint &p : points) {
-        const TPreparedPoint prepared = preprocessor.Next(p);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TTrackPoint &p = points[i];
+        const TPreparedPoint prepared = track.Next(i);
         machine.Step(p, prepared);
         if (p.REG_TIME >= dayTo)
             continue; // the next day's first instant: its minute is not this day's

@@ -93,11 +93,10 @@ class TSummaryPass {
 public:
     TSummaryPass(const TSMovePoint &object, TTrackPointSet &points, const TSummaryPassOptions &options)
         : object_(object), points_(points), options_(options), hasLevelSensor_(object.Sensors.count(LevelSensor) != 0),
-          preprocessor_(object, options.HeightOption, false, TFirstPointMotion::Standing), detector_(LevelSettings(object)),
+          track_(points, TPointPreprocessor(object, options.HeightOption, false, TFirstPointMotion::Standing)),
+          detector_(LevelSettings(object)),
           engine_(0.8f * float(object.Voltage), options.From),
-          machine_(object, points, options.From, values_, options.Rules == TSummaryRules::Day) {
-        preprocessor_.BridgeFixLosses(points);
-    }
+          machine_(object, points, options.From, values_, options.Rules == TSummaryRules::Day) {}
 
     TSummaryValues Run() {
         for (std::size_t i = 0; i < points_.size(); ++i)
@@ -113,7 +112,7 @@ private:
         TTrackPoint &p = points_[i];
         // The power check zeroes the speed before the level smoother reads it;
         // the holds and the distance read no level.
-        const TPreparedPoint prepared = preprocessor_.Next(p);
+        const TPreparedPoint prepared = track_.Next(i);
         if (ObjectOptionBit9(object_))
             p.FUEL = levelSmoother_.Next(p.O_VEL, p.FUEL);
         counter_.Next(p.O_RASH);
@@ -206,7 +205,7 @@ private:
     const TSummaryPassOptions &options_;
     const bool hasLevelSensor_;
     TSummaryValues values_;
-    TPointPreprocessor preprocessor_;
+    TPreparedTrack track_;
     TAdaptiveSmoother levelSmoother_;
     TFuelEventDetector detector_;
     TEngineTime engine_;

@@ -69,11 +69,10 @@ private:
 class TVariantPass {
 public:
     TVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options)
-        : object_(object), points_(points), options_(options), preprocessor_(object, options.HeightOption, false, TFirstPointMotion::Standing),
+        : object_(object), points_(points), options_(options),
+          track_(points, TPointPreprocessor(object, options.HeightOption, false, TFirstPointMotion::Standing)),
           detector_(LevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
-          motion_(object, points, options.From, ObjectOptionBit9(object)) {
-        preprocessor_.BridgeFixLosses(points);
-    }
+          motion_(object, points, options.From, ObjectOptionBit9(object)) {}
 
     TVariantRow Run() {
         for (std::size_t i = 0; i < points_.size(); ++i)
@@ -87,7 +86,7 @@ private:
     // machine read it; the navigation hold and the distance read no level.
     void Point(std::size_t i) {
         TTrackPoint &p = points_[i];
-        const TPreparedPoint prepared = preprocessor_.Next(p);
+        const TPreparedPoint prepared = track_.Next(i);
         if (ObjectOptionBit9(object_))
             p.FUEL = levelSmoother_.Next(p.O_VEL, p.FUEL);
         counter_.Next(p.O_RASH);
@@ -148,7 +147,7 @@ private:
     const TSMovePoint &object_;
     TTrackPointSet &points_;
     const TVariantPassOptions &options_;
-    TPointPreprocessor preprocessor_;
+    TPreparedTrack track_;
     TAdaptiveSmoother levelSmoother_;
     TConsumptionCounter counter_;
     TFuelEventDetector detector_;

@@ -147,13 +147,13 @@ TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateT
     ClearUpperVectorState();
     TTrackSplit result;
     TSplitMachine machine(object, periodStart, periodEnd, mode);
-    TPointPreprocessor preprocessor(object, useHeight, mode == TSplitMode::Detail);
-    preprocessor.BridgeFixLosses(points);
+    TPreparedTrack track(points, TPointPreprocessor(object, useHeight, mode == TSplitMode::Detail));
     TDateTime lastTime = 0;
-    for (TTrackPoint &p : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TTrackPoint &p = points[i];
         if (float(result.MaxSpeed) < p.O_VEL)
             result.MaxSpeed = int(p.O_VEL);
-        const TPreparedPoint prepared = preprocessor.Next(p);
+        const TPreparedPoint prepared = track.Next(i);
         machine.Step(p, prepared.Moving, prepared.Distance, prepared.Smoothed, prepared.PreviousTime);
         lastTime = p.REG_TIME;
     }

@@ -2,21 +2,22 @@
 // a dispatcher gets them the afternoon after they were generated: every
 // object-day adds up to the part of the day that has passed, every total to
 // its rows, and parked vehicles keep their engines running only briefly;
-// and the trips over them, which agree with those and the fleet summary.
+// and every report that splits the tracks into stays and movements agrees
+// with the others on what it gives of each object.
 
 #include "tests/standin/FleetTestSupport.h"
 
 #include "tests/workstation/core/ScopedLocalZone.h"
+#include "tests/workstation/reports/trips/SplittingReports.h"
 #include "workstation/core/TimeConversion.h"
-#include "workstation/reports/objectdays/LoadingComputation.h"
-#include "workstation/reports/objectsummary/SummaryPass.h"
-#include "workstation/reports/trips/TripParkingSplit.h"
-#include "workstation/reports/objectdays/WorkloadRows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -205,46 +206,62 @@ TEST_F(DemoFleetDays, NoTripAveragesFasterThanItsTopSpeed) {
 }
 
 // Every report that splits a track into stays and movements reads the same
-// run of each object over the two weeks: the trips, the loading days, the
-// workload's object-days and the fleet summary.
-TEST_F(DemoFleetDays, TripsLoadingWorkloadAndTheFleetSummaryAgreeOnEachObjectsRun) {
+// run, moving time, engine time and fuel of the stays and the movements of
+// each object over the two weeks, as far as it gives them and by the same
+// rule: the trips report counts a trip still under way where the data end
+// up to the last point, not to the last moving one, and balances each
+// interval's levels smoothed afresh for an object that smooths them; the
+// summaries by days and by months balance a stay across midnight or a
+// month's end in two parts.
+TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) {
     const TWorkloadPeriod period = Period();
-    const TDateTime from = period.PeriodFrom();
-    const TDateTime to = period.DayTo(period.DayCount - 1) - 1.0 / MSecsPerDay;
-    const auto km = [&](std::size_t i, auto compute) {
-        TTrackPointSet points = Points(i, from, to);
-        return compute(points);
+    const splitting::TPeriod asked{period.PeriodFrom(), period.DayTo(period.DayCount - 1) - 1.0 / MSecsPerDay,
+                                   NowLocal()};
+    struct Figure {
+        const char *name;
+        std::optional<double> splitting::TFigures::*value;
+        double tolerance;
     };
+    const Figure moving{"moving time", &splitting::TFigures::MovingDays, Tolerance};
+    const Figure engine{"engine time", &splitting::TFigures::EngineDays, Tolerance};
+    const Figure stayFuel{"stay fuel", &splitting::TFigures::StayFuel, 0.01};
+    const Figure moveFuel{"movement fuel", &splitting::TFigures::MoveFuel, 0.01};
+    int compared = 0;
     for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
         const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
         SCOPED_TRACE(fleetObject.Name.toStdString());
         const TSMovePoint object = ObjectRecord(fleetObject);
-        const double trips = km(i, [&](TTrackPointSet &points) {
-            double metres = 0;
-            for (const TTripInterval &trip : SplitTrack(points, object, from, to, false).Intervals)
-                metres += trip.RunMetres;
-            return metres * 0.001;
+        const TTrackPointSet points = Points(i, asked.From, asked.To);
+        std::map<std::string, splitting::TFigures> results;
+        for (const splitting::TReport &report : splitting::Reports())
+            results[report.Name] = report.Compute(points, object, asked);
+        TTrackPointSet tripPoints = points;
+        const TTripRows trips = BuildStandardRows(tripPoints, &object, asked.From, asked.To, false).Rows;
+        const auto lastTrip = std::find_if(trips.rbegin(), trips.rend(), [](const TTripRow &row) {
+            return row.PTYPE == ptTrip;
         });
-        const double loading = km(i, [&](TTrackPointSet &points) {
-            double sum = 0;
-            for (const TLoadingDayRow &day : ComputeLoading(points, &object, from, to, NowLocal(), false).Days)
-                sum += day.MOVER2;
-            return sum;
-        });
-        double workload = 0;
-        for (int day = 0; day < period.DayCount; ++day) {
-            TTrackPointSet points = Points(i, period.DayFrom(day), period.DayTo(day));
-            workload +=
-                ComputeObjectDay(points, &object, period.DayFrom(day), period.DayTo(day), NowLocal(), false).RowRun *
-                0.001;
+        const bool endsInATrip = lastTrip != trips.rend() && lastTrip->ENDTIME == points.back().REG_TIME;
+        const bool smoothsLevels = ObjectOptionBit9(object);
+        const std::set<std::string> byParts{"summary by days", "yearly summary"};
+        const auto apart = [&](const Figure &figure, const std::string &report) {
+            if (report != "trips")
+                return &figure == &stayFuel && byParts.count(report) != 0;
+            return (&figure == &moving && endsInATrip) || ((&figure == &stayFuel || &figure == &moveFuel) && smoothsLevels);
+        };
+        const splitting::TFigures &reference = results["fleet summary"];
+        for (const auto &[report, figures] : results) {
+            SCOPED_TRACE(report);
+            EXPECT_NEAR(figures.RunKm, reference.RunKm, 1e-6) << "run";
+            for (const Figure *figure : {&moving, &engine, &stayFuel, &moveFuel}) {
+                const std::optional<double> &value = figures.*figure->value;
+                if (!value || apart(*figure, report))
+                    continue;
+                EXPECT_NEAR(*value, *(reference.*figure->value), figure->tolerance) << figure->name;
+                ++compared;
+            }
         }
-        const double summary = km(i, [&](TTrackPointSet &points) {
-            return RunSummaryPass(object, points, {from, to, false, TSummaryRules::Period}).ResultSet.RUN;
-        });
-        EXPECT_NEAR(loading, trips, 1e-6);
-        EXPECT_NEAR(workload, trips, 1e-6);
-        EXPECT_NEAR(summary, trips, 1e-6);
     }
+    EXPECT_GT(compared, 25 * 20);
 }
 
 } // namespace

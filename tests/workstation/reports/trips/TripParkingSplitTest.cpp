@@ -145,10 +145,10 @@ TEST(TripParkingSplit, PowerLossHoldsThePositionAndALostFixLiesOnTheWay) {
 }
 
 // A tracker that loses its fix holds its last position and records no speed.
-// Where the first fix after it lies out of reach of that position the
-// vehicle drove on meanwhile, and the split comes out as without the loss;
-// where it lies within reach, or the tracker held no position at all, the
-// vehicle stood and keeps its parking.
+// Where the first fix after it lies out of reach of that position, at a
+// driving pace from it, the vehicle drove on meanwhile, and the split comes
+// out as without the loss; where it lies within reach, or the tracker held
+// no position at all, the vehicle stood and keeps its parking.
 TEST(TripParkingSplit, ALostFixIsAParkingOnlyWhereTheVehicleStood) {
     struct Case {
         const char *name;

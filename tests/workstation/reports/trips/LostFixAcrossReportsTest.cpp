@@ -1,0 +1,194 @@
+// A tracker that loses its fix holds its last position and records no
+// speed. Every report that splits a track into stays and movements takes
+// such a loss as the vehicle standing where the fix was lost, unless the
+// vehicle must have driven through it: a night in a garage whose fix comes
+// back only a few hundred metres into the morning keeps its parking, its
+// place and a drain's place where the vehicle stood and the morning trip
+// keeps its run, and so do stops whose fix was lost a minute before
+// arriving, for an object that moves from 0.1 km/h too; a tunnel stays in
+// its trip.
+
+#include "tests/workstation/core/ScopedLocalZone.h"
+#include "tests/workstation/reports/framework/SyntheticTrack.h"
+#include "tests/workstation/reports/trips/SplittingReports.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace synthetic;
+
+constexpr double Evening = 11 * 3600; // 20:00 local
+constexpr double Night = 10 * 3600;
+// Home at 20:20 local, out again ten hours later; the level falls from 100
+// to 20 at night.
+constexpr double Arrived = Evening + 1200;
+constexpr double DroveOff = Arrived + Night;
+constexpr double DrainAt = Arrived + 3 * 3600;
+
+struct Loss {
+    double from, to; // seconds: the points of [from, to) have no fix
+};
+
+struct Case {
+    const char *name;
+    TTrack (*track)();
+    std::vector<Loss> losses;
+    bool lostStanding; // the fix was lost where the vehicle stood
+};
+
+TTrack NightInAGarage() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(600).Stand(Night).Move(1200).Stand(600);
+    for (TTrackPoint &p : track.Points) {
+        const double s = Seconds(p.REG_TIME);
+        if (s >= DrainAt) // a sensor's wobble a minute later ends the fall
+            p.FUEL = s >= DrainAt + 60 && s < DrainAt + 120 ? 19.9f : 20.0f;
+    }
+    return track;
+}
+
+TTrack TwoStops() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(600).Stand(1500).Move(600).Stand(2700).Move(600).Stand(600);
+    return track;
+}
+
+TTrack ThroughATunnel() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1800).Stand(600);
+    return track;
+}
+
+// The moving points lie 100 m apart from the first one on. At home the fix
+// is lost a minute after arriving, and the first fix in the morning lies
+// 200 m, 600 m or 1.2 km out; at the stops of 25 and 45 minutes it is lost
+// a minute before arriving and comes back 300 m after leaving.
+const Case Cases[] = {
+    {"a night in a garage, 200 m", NightInAGarage, {{Arrived + 60, DroveOff + 10}}, true},
+    {"a night in a garage, 600 m", NightInAGarage, {{Arrived + 60, DroveOff + 50}}, true},
+    {"a night in a garage, 1.2 km", NightInAGarage, {{Arrived + 60, DroveOff + 110}}, true},
+    {"two stops lost a minute before arriving", TwoStops,
+     {{Evening + 1140, Evening + 2720}, {Evening + 3240, Evening + 6020}}, false},
+    {"a tunnel", ThroughATunnel, {{Evening + 1200, Evening + 1440}}, false},
+};
+
+// Each lost point holds the position of the last fix, as the tracker sends it.
+void LoseFixes(TTrack &track, const std::vector<Loss> &losses) {
+    for (const Loss &loss : losses) {
+        const TTrackPoint *held = nullptr;
+        for (TTrackPoint &p : track.Points) {
+            const double s = Seconds(p.REG_TIME);
+            if (s < loss.from) {
+                held = &p;
+                continue;
+            }
+            if (s >= loss.to)
+                break;
+            p.Flags = 0;
+            p.O_VEL = 0;
+            p.O_X = held->O_X;
+            p.O_Y = held->O_Y;
+        }
+    }
+}
+
+// The time the vehicle drove while its fix was lost: the most a hold may
+// take from the moving time.
+double DrivenWithoutFix(const TTrack &clean, const std::vector<Loss> &losses) {
+    double seconds = 0;
+    for (const TTrackPoint &p : clean.Points)
+        for (const Loss &loss : losses)
+            if (p.O_VEL > 0 && Seconds(p.REG_TIME) >= loss.from && Seconds(p.REG_TIME) < loss.to)
+                seconds += Step;
+    return seconds;
+}
+
+class LostFixAcrossReports : public ::testing::TestWithParam<quint16> {
+protected:
+    TSMovePoint Vehicle() const {
+        TSMovePoint object = Object();
+        object.Options = GetParam();
+        object.Sensors[1001] = TSensorInfo{};
+        return object;
+    }
+
+    static splitting::TPeriod PeriodOf(const TTrack &track) {
+        const TDateTime to = At(track.LastSecond() + 600);
+        return {At(Evening - 600), to, UTCToLocal(to) + 1};
+    }
+
+private:
+    TScopedLocalZone zone_{QTimeZone(3 * 3600)};
+};
+
+TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
+    const TSMovePoint object = Vehicle();
+    for (const Case &c : Cases) {
+        SCOPED_TRACE(c.name);
+        const TTrack clean = c.track();
+        TTrack spoiled = c.track();
+        LoseFixes(spoiled, c.losses);
+        const splitting::TPeriod period = PeriodOf(clean);
+        const double driven = DrivenWithoutFix(clean, c.losses);
+        for (const splitting::TReport &report : splitting::Reports()) {
+            SCOPED_TRACE(report.Name);
+            const splitting::TFigures expected = report.Compute(clean.Points, object, period);
+            const splitting::TFigures got = report.Compute(spoiled.Points, object, period);
+            EXPECT_GT(expected.RunKm, 5);
+            EXPECT_NEAR(got.RunKm, expected.RunKm, 0.005);
+            if (expected.MovingDays) {
+                const double moving = *expected.MovingDays * SecondsPerDay;
+                EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + Step);
+                EXPECT_GE(*got.MovingDays * SecondsPerDay, moving - driven - Step);
+            }
+        }
+    }
+}
+
+// The trips report lists the same parkings, and where the fix was lost
+// standing they lie where the vehicle stood; the fuel report finds the
+// night's drain there.
+TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
+    const TSMovePoint object = Vehicle();
+    for (const Case &c : Cases) {
+        SCOPED_TRACE(c.name);
+        TTrack clean = c.track();
+        TTrack spoiled = c.track();
+        LoseFixes(spoiled, c.losses);
+        const splitting::TPeriod period = PeriodOf(clean);
+        TTrackPointSet cleanPoints = clean.Points;
+        const TTripRows expected = BuildStandardRows(cleanPoints, &object, period.From, period.To, false).Rows;
+        const TTripRows got = BuildStandardRows(spoiled.Points, &object, period.From, period.To, false).Rows;
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].PTYPE, expected[i].PTYPE);
+            if (got[i].PTYPE == ptParking && c.lostStanding)
+                EXPECT_NEAR((got[i].OX - expected[i].OX) / MetreLon, 0, 5);
+        }
+        if (!c.lostStanding)
+            continue;
+        TFuelEventsOptions options;
+        options.From = period.From;
+        options.To = period.To;
+        const TFuelEventsResult fuel = TFuelEventsPass::Run(object, clean.Points, options);
+        const TFuelEventsResult spoiledFuel = TFuelEventsPass::Run(object, spoiled.Points, options);
+        ASSERT_EQ(fuel.Rows.size(), 2u); // the drain, then the summary
+        ASSERT_EQ(spoiledFuel.Rows.size(), 2u);
+        EXPECT_EQ(fuel.Rows[0].FType, TFuelEventRow::Loss);
+        EXPECT_NEAR((spoiledFuel.Rows[0].OX - fuel.Rows[0].OX) / MetreLon, 0, 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MotionFrom, LostFixAcrossReports, ::testing::Values(quint16(0), ooLowSpeedMotion),
+                         [](const ::testing::TestParamInfo<quint16> &info) {
+                             return info.param ? std::string("PointOneKmh") : std::string("ThreeKmh");
+                         });
+
+} // namespace
