@@ -116,7 +116,7 @@ TDecodeStatus DecodePositionExt3(const std::uint8_t *data, const TFrameRef &fram
     if (frame.Length < kPositionExt3Payload)
         return TDecodeStatus::ShortPayload;
     const TFrameBytes bytes(data, frame);
-    const std::size_t count = bytes.Get<std::uint16_t>(39);
+    const std::size_t count = bytes.Get<std::uint16_t>(kSensorItemCountOffset);
     if (kPositionExt3Payload + kSensorItemSize * count > frame.Length)
         return TDecodeStatus::ItemsOverrun;
     out.Fix = PlaceOf(bytes);
@@ -127,7 +127,7 @@ TDecodeStatus DecodePositionExt3(const std::uint8_t *data, const TFrameRef &fram
     out.DriverCode = bytes.Get<std::uint32_t>(35);
     out.Items.resize(count);
     for (std::size_t index = 0; index < count; ++index) {
-        const std::size_t item = 41 + kSensorItemSize * index;
+        const std::size_t item = kSensorItemCountOffset + 2 + kSensorItemSize * index;
         out.Items[index] = {bytes.Get<std::int32_t>(item), bytes.Float(item + 8)};
     }
     const TDecodeStatus place = CheckPlace(out.Fix.Time, out.Fix.X, out.Fix.Y);

@@ -83,6 +83,8 @@ constexpr std::uint16_t kPositionExtPayload = 50;
 constexpr std::uint16_t kPositionExt2Payload = 62;
 constexpr std::uint16_t kPositionExt3Payload = 27; // before its items
 constexpr std::uint16_t kSensorItemSize = 12;
+// Where the third extended kind gives the number of its sensor items.
+constexpr std::size_t kSensorItemCountOffset = 39;
 
 // Times from 0001-01-01 to the end of 9999-12-31: the range of dates.
 constexpr double kEarliestFrameTime = -693593.0;

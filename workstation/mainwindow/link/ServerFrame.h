@@ -57,14 +57,25 @@ struct TScanResult {
 };
 
 // Cuts the complete frames out of received bytes. A frame's ">>" sits where
-// its length says. In step with the stream (`inStep`: the data follows a
-// whole frame or starts the link), the "<" there starts the next frame: it is
-// one when its end bytes are in place and waits for its bytes otherwise, so
-// no payload, whatever bytes it holds, costs a frame. After garbage a false
-// start may agree by chance: there a frame holds no whole frame, and a "<"
-// whose frame is not whole yet waits for its bytes only until a whole frame
-// follows it, so real frames are never held back behind garbage. Every
-// decision rests on the bytes of one frame's span and the step it starts in:
-// a stream scanned in pieces, dropping what each scan consumed and starting
-// the next in the step the last one ended in, yields the frames of the whole.
+// its length says, and a kind with a layout (positions, events, the empty
+// keep-alive answer) has exactly its layout's length: any other header is
+// garbage, in step or not. No header inside a frame may announce a frame of
+// a layout kind that does not end inside its payload: a frame cut short by
+// the server is garbage as soon as the next one's header has come, and no
+// false start swallows the frame its end lands in.
+//
+// In step with the stream (`inStep`: the data follows a whole frame or
+// starts the link) a frame is taken as it stands, whatever its payload
+// holds. A kind the link ignores, whose length nothing fixes, is taken only
+// in step, and not when its payload holds a whole frame followed by the
+// header of another: that is the stream itself after a false start.
+// After garbage only a layout kind starts a frame, and one whose payload
+// holds a whole frame is taken only when the next header starts where it
+// ends; otherwise all its bytes are garbage, so its inner frame is never
+// taken for it.
+//
+// Every decision rests on the bytes of one frame's span (and the header
+// after it) and the step it starts in: a stream scanned in pieces, dropping
+// what each scan consumed and starting the next in the step the last one
+// ended in, yields the frames of the whole.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true);

@@ -263,7 +263,7 @@ const Case kCases[] = {
          rig.Receive(PositionExt3(kCarA, At(-0.2)));
          EXPECT_EQ(rig.Sink.Images[&rig.NodeA], 3);
      }},
-    {"short, oversized and non-finite frames are dropped and logged",
+    {"short and oversized headers are skipped, non-finite frames dropped, all logged",
      [](Rig &rig) {
          QByteArray stray("<x\x03\x00\xFF\xFF", 6);
          stray.append(QByteArray(8, '\0'));
@@ -276,10 +276,14 @@ const Case kCases[] = {
          EXPECT_EQ(rig.A().X, 0);
          EXPECT_EQ(rig.B().X, 39);
          EXPECT_TRUE(rig.ReceiveBuffer.isEmpty());
-         EXPECT_TRUE(Logged(rig, QStringLiteral("dtPositionExt: OBJ=1001 dropped")));
-         EXPECT_TRUE(Logged(rig, QStringLiteral("announces 65535 payload bytes")));
+         // A length its kind's layout cannot have starts no frame: its bytes
+         // are skipped, never decoded.
+         EXPECT_TRUE(Logged(rig, QStringLiteral("bytes skipped")));
+         EXPECT_FALSE(Logged(rig, QStringLiteral("payload shorter than its layout")));
+         EXPECT_FALSE(Logged(rig, QStringLiteral("sensor items beyond the payload")));
+         // The stray one and the misread second "<" of the short frame.
+         EXPECT_TRUE(Logged(rig, QStringLiteral("2 headers announced too long frames")));
          EXPECT_TRUE(Logged(rig, QStringLiteral("time not usable")));
-         EXPECT_TRUE(Logged(rig, QStringLiteral("sensor items beyond the payload")));
      }},
     {"the earliest and latest usable times pass the time conversion",
      [](Rig &rig) {

@@ -1,12 +1,18 @@
 #include "workstation/mainwindow/link/ServerFrame.h"
 #include "workstation/mainwindow/link/FrameDecoders.h"
 
+#include "tests/workstation/mainwindow/link/GarbledStream.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -19,6 +25,12 @@ TScanResult Scan(const QByteArray &bytes) {
 
 const std::uint8_t *Data(const QByteArray &bytes) {
     return reinterpret_cast<const std::uint8_t *>(bytes.constData());
+}
+
+TFrameRef HeaderOf(const QByteArray &frame) {
+    TServerFrame header;
+    std::memcpy(&header, frame.constData(), sizeof header);
+    return {0, header.Type, header.Length, header.ObjectId};
 }
 
 TEST(FrameScanner, KeepsOrDropsByThePlaceOfTheStartMarker) {
@@ -105,6 +117,112 @@ TEST(FrameScanner, AStreamCutAnywhereGivesTheFramesOfTheWhole) {
         const std::size_t consumed = framesOf(stream.left(cut), 0, pieces, inStep);
         framesOf(stream.mid(qsizetype(consumed)), consumed, pieces, inStep);
         EXPECT_EQ(pieces, whole) << "cut at " << cut;
+    }
+}
+
+// The identifiers of the frames a whole stream yields, scanned in step.
+std::vector<std::uint64_t> IdsOf(const QByteArray &bytes) {
+    std::vector<std::uint64_t> ids;
+    for (const TFrameRef &frame : Scan(bytes).Frames)
+        ids.push_back(frame.ObjectId);
+    return ids;
+}
+
+// A false start is told by the frames around it: by its kind's layout, by a
+// frame's header inside it that its end would cut, and after garbage by what
+// starts where it ends.
+TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
+    const QByteArray flush(kMaxFramePayload + kFrameOverhead, 'z');
+    const auto unknownKind = [](quint16 length) {
+        return Frame(0x3C3C, 0, QByteArray(length, '\0')).left(qsizetype(sizeof(TServerFrame)));
+    };
+    const QByteArray header = unknownKind(200);
+    // Its length puts its end on the third event's ">>".
+    const QByteArray swallowing = unknownKind(3 * 42 - 2);
+    const QByteArray carrier = Frame(3, 7, QByteArray(10, 'x') + ConnAlive(8) + QByteArray(24, 'x'));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        std::vector<std::uint64_t> ids;
+    } cases[] = {
+        {"a length its kind's layout cannot have, in step",
+         Frame(3, 1, QByteArray(49, '\0')) + ConnAlive(2),
+         {2}},
+        {"a frame cut short, at the next frame's header",
+         PositionExt(1, {}).left(30) + PositionExt(2, {}),
+         {2}},
+        {"a header of an unknown kind at a frame boundary",
+         Event(1, 1, 1, 1) + header + Event(2, 1, 1, 1) + Event(3, 1, 1, 1) + Event(4, 1, 1, 1),
+         {1, 2, 3, 4}},
+        {"the same ending on a frame's end",
+         Event(1, 1, 1, 1) + swallowing + Event(2, 1, 1, 1) + Event(3, 1, 1, 1) + Event(4, 1, 1, 1),
+         {1, 2, 3, 4}},
+        {"a frame after garbage carrying a whole frame, with one after it",
+         "xyz" + carrier + ConnAlive(9),
+         {7, 9}},
+        {"the same with garbage after it", "xyz" + carrier + flush, {}},
+        {"the same in step", carrier + flush, {7}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IdsOf(c.bytes), c.ids) << c.name;
+}
+
+// Bursts of garbage between valid frames whose payloads hold the markers and
+// whole frames, fed in pieces of every size: a frame of a handled kind is
+// taken unless it starts within one longest frame after a burst, and taken
+// by the time one longest frame past its end has come; nothing is taken that
+// was not sent as a frame, and every way of cutting takes the same frames.
+TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
+    const GarbledStream stream(20261216, 400);
+    const std::size_t size = std::size_t(stream.Bytes.size());
+    std::map<std::size_t, std::size_t> sent; // offset, size
+    for (const GarbledStream::Sent &frame : stream.Frames)
+        sent[frame.Offset] = frame.Size;
+    const auto inReach = [&stream](std::size_t offset) {
+        const auto after = std::upper_bound(
+            stream.Bursts.begin(), stream.Bursts.end(), offset,
+            [](std::size_t at, const GarbledStream::Burst &burst) { return at < burst.End; });
+        return after != stream.Bursts.begin() && offset < std::prev(after)->End + stream.Longest;
+    };
+    std::vector<std::size_t> wholeTaken;
+    for (const std::size_t piece : {size, std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5),
+                                    std::size_t(7), std::size_t(13), std::size_t(31), std::size_t(4000)}) {
+        SCOPED_TRACE("in pieces of " + std::to_string(piece));
+        std::map<std::size_t, std::size_t> taken; // offset, bytes fed by then
+        QByteArray buffer;
+        std::size_t base = 0;
+        bool inStep = true;
+        for (std::size_t fed = 0; fed < size;) {
+            const std::size_t take = std::min(piece, size - fed);
+            buffer.append(stream.Bytes.constData() + fed, qsizetype(take));
+            fed += take;
+            const TScanResult scan = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep);
+            inStep = scan.InStep;
+            for (const TFrameRef &frame : scan.Frames) {
+                const std::size_t offset = base + frame.Offset;
+                taken[offset] = fed;
+                const auto found = sent.find(offset);
+                ASSERT_TRUE(stream.Loose.count(offset) > 0 ||
+                            (found != sent.end() && found->second == frame.Length + kFrameOverhead))
+                    << "a frame invented at " << offset;
+            }
+            buffer.remove(0, qsizetype(scan.Consumed));
+            base += scan.Consumed;
+        }
+        for (const GarbledStream::Sent &frame : stream.Frames) {
+            if (!GarbledStream::Handled(frame.Type) || inReach(frame.Offset))
+                continue;
+            const auto found = taken.find(frame.Offset);
+            ASSERT_NE(found, taken.end()) << "the frame at " << frame.Offset << " lost";
+            EXPECT_LT(found->second, frame.Offset + frame.Size + stream.Longest + piece)
+                << "the frame at " << frame.Offset << " held";
+        }
+        std::vector<std::size_t> offsets;
+        for (const auto &[offset, fed] : taken)
+            offsets.push_back(offset);
+        if (piece == size)
+            wholeTaken = offsets;
+        EXPECT_EQ(offsets, wholeTaken);
     }
 }
 
@@ -230,7 +348,9 @@ TEST(FrameDecoders, RefuseFramesThatCannotHoldTheirLayout) {
          TDecodeStatus::Ok},
     };
     for (const Case &c : cases) {
-        const TFrameRef ref = Scan(c.frame).Frames.at(0);
+        // Read as the header gives it: the scanner takes no frame of a
+        // length its layout cannot have, but the decoders must hold anyway.
+        const TFrameRef ref = HeaderOf(c.frame);
         const std::uint8_t *data = Data(c.frame);
         TPositionFrame p;
         TEventFrame e;
