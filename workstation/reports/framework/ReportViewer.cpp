@@ -36,6 +36,13 @@ TThemeManager *RequireSkins(TThemeManager *skinManager) {
     return skinManager;
 }
 
+// A build that ended without pages: print, export and a re-opening would
+// otherwise give the form's earlier report as if it were this build's.
+void DropEarlierReport(TComForm *form) {
+    if (TReport *report = form ? form->GetReport() : nullptr)
+        report->DropPrepared();
+}
+
 } // namespace
 
 class TReportForm::TFormMessenger : public TMessenger {
@@ -212,6 +219,9 @@ void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
         EndWaiting();
         if (buildUnshown_)
             ShowUnbuilt(failure.isEmpty() ? formMessenger_->LastError : failure);
+        // The page panel follows the preview again: an output's page
+        // progress counted pages the preview may not show.
+        ShowPageNumber();
     }
     UpdateActions();
 }
@@ -261,7 +271,6 @@ void TReportForm::ShowUnbuilt(const QString &reason) {
         frPreview1->SetText(tr("The report could not be built."));
     else
         frPreview1->SetText(tr("The report could not be built:") + u'\n' + reason);
-    ShowPageNumber();
 }
 
 TComForm *TReportForm::EntryForm(int index) const {
@@ -400,8 +409,10 @@ void TReportForm::ProgressCallback(int number, TComForm *sender) {
         return;
     }
     if (number == pcBuildEnded) {
-        if (buildRunning_ && !buildShown_)
+        if (buildRunning_ && !buildShown_) {
             buildUnshown_ = true;
+            DropEarlierReport(building_);
+        }
         buildRunning_ = false;
         building_ = nullptr;
         UpdateActions();

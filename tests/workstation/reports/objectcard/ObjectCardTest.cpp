@@ -118,6 +118,12 @@ TEST(ObjectCard, AFrozenServerEndsTheCardWithinTheStatementBound) {
     EXPECT_FALSE(bench.Window->IsBusy());
 }
 
+// Chooses the window's entry as the dispatcher does and waits for its opening.
+void Choose(TCardBench &bench, int index) {
+    bench.Window->ReportsPopupMenu->actions()[index]->trigger();
+    ASSERT_EVENTUALLY_WITHIN(!bench.Window->Timer1->isActive() && !bench.Window->IsBusy(), 5000);
+}
+
 TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm) {
     TCardBench bench;
     int statements = 0;
@@ -127,10 +133,7 @@ TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm
     EXPECT_TRUE(file.endsWith(QStringLiteral("/r3.tmp")));
     ASSERT_TRUE(QFile::exists(file));
 
-    const auto choose = [&](int index) {
-        bench.Window->ReportsPopupMenu->actions()[index]->trigger();
-        ASSERT_EVENTUALLY_WITHIN(!bench.Window->Timer1->isActive() && !bench.Window->IsBusy(), 5000);
-    };
+    const auto choose = [&](int index) { Choose(bench, index); };
     choose(1); // another report first, so that choosing the card opens it again
     statements = 0;
     choose(3);
@@ -146,6 +149,20 @@ TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm
 
     bench.Window.reset();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A card built, then one that fails: choosing the card again shows none of
+// the earlier card.
+TEST(ObjectCard, AFailedBuildLeavesNoEarlierCardToShowAgain) {
+    TCardBench bench;
+    bench.Open(3, TCardBench::Vehicle);
+    ASSERT_EQ(bench.Window->frPreview1->PageCount(), 1);
+    bench.Database.Disconnect(); // the server is gone
+    bench.Configure();
+    ASSERT_EQ(bench.Window->frPreview1->PageCount(), 0);
+    Choose(bench, 1);
+    Choose(bench, 3);
+    EXPECT_EQ(bench.Window->frPreview1->PageCount(), 0) << "the earlier card was shown again";
 }
 
 TEST(ObjectCard, ThePickerPreselectsTheLastObjectOrTheFirstObjectNode) {
