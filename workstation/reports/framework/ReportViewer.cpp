@@ -28,6 +28,9 @@ namespace {
 // so it reaches tr() by name.
 const char *const ReportErrorId = "Ошибка в отчете:";
 
+// Captions show as they are written: an "&" is no mnemonic.
+QString MenuText(const QString &caption) { return QString(caption).replace(u'&', QStringLiteral("&&")); }
+
 QString ExceptionText(const std::exception &error) { return QString::fromUtf8(error.what()); }
 
 TThemeManager *RequireSkins(TThemeManager *skinManager) {
@@ -116,18 +119,30 @@ void TReportForm::SetEarliestDate(TDateTime value) { EarliestDateValue = value; 
 
 TMessenger &TReportForm::FormMessenger() { return *formMessenger_; }
 
+// The menu's owner translates its entries when the language changes; the
+// list, the choice menu and the chosen caption follow them.
 void TReportForm::AddReportsMenu(QMenu *menu) {
     for (QAction *entry : menu->actions()) {
         if (entry->isSeparator() || entry->menu())
             continue;
-        // Captions show as they are written: an "&" is no mnemonic.
-        QAction *item = ReportsPopupMenu->addAction(QString(entry->text()).replace(u'&', QStringLiteral("&&")));
+        QAction *item = ReportsPopupMenu->addAction(MenuText(entry->text()));
         item->setCheckable(true);
         item->setData(entry->data());
         item->setProperty("HelpContext", entry->property("HelpContext"));
         reportGroup_->addAction(item);
         AddReport(entry->text(), entry->data().toInt(), entry->property("HelpContext").toInt());
+        connect(entry, &QAction::changed, this,
+                [this, entry, index = ReportList->count() - 1] { ShowCaption(index, entry->text()); });
     }
+}
+
+void TReportForm::ShowCaption(int index, const QString &caption) {
+    if (ReportList->item(index)->text() == caption)
+        return;
+    ReportList->item(index)->setText(caption);
+    ReportsPopupMenu->actions().at(index)->setText(MenuText(caption));
+    if (ReportList->currentRow() == index)
+        ReportEdit->setText(caption);
 }
 
 void TReportForm::AddReport(const QString &caption, int, int) {
