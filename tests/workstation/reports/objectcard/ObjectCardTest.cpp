@@ -118,6 +118,35 @@ TEST(ObjectCard, AFrozenServerEndsTheCardWithinTheStatementBound) {
     EXPECT_FALSE(bench.Window->IsBusy());
 }
 
+// The frozen server's error reads in the program's language alone, and
+// names no empty host.
+TEST(ObjectCard, AFrozenServersErrorReadsInTheProgramsLanguage) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    const struct {
+        QString language;
+        QRegularExpression foreign;
+    } cases[] = {
+        {QStringLiteral("en"), QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))},
+        {QStringLiteral("ru"), QRegularExpression(QStringLiteral("[A-Za-z]"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        ASSERT_TRUE(Translation::SetLanguage(c.language));
+        TCardBench bench(sandbox.ThroughServer(sandbox.StandinDatabase()));
+        bench.Database.SetStatementTimeout(2000);
+        sandbox.FreezeServer(true);
+        bench.Open(0, TCardBench::Vehicle);
+        sandbox.FreezeServer(false);
+        const QString shown = bench.Window->frPreview1->Text();
+        EXPECT_TRUE(shown.contains(DbConnection::tr("The database server did not answer within %1 s").arg(2)))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(c.foreign)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("\"\""))) << shown.toStdString();
+    }
+}
+
 // Chooses the window's entry as the dispatcher does and waits for its opening.
 void Choose(TCardBench &bench, int index) {
     bench.Window->ReportsPopupMenu->actions()[index]->trigger();
