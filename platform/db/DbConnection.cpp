@@ -395,7 +395,10 @@ DbError DbConnection::Explained(DbError error) {
     if (!timedOut_)
         return error;
     timedOut_ = false;
-    error.ErrorMessage.prepend(tr("The database server did not answer within %1 s").arg(statementTimeoutMs_ / 1000.0));
+    // The client's lines only echo the request the bound cut short, in the
+    // client's language; a call given up before its turn names no host.
+    error.ErrorMessage =
+        QStringList{tr("The database server did not answer within %1 s").arg(statementTimeoutMs_ / 1000.0)};
     if (!error.HasCode(DbErrorCodes::NetworkError))
         error.ErrorCodes.append(DbErrorCodes::NetworkError);
     return error;

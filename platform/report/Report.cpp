@@ -3,8 +3,10 @@
 #include "platform/report/ReportPreparer.h"
 #include "platform/report/TemplateXml.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QScopeGuard>
 
 TReport::TReport() = default;
 TReport::~TReport() = default;
@@ -33,7 +35,14 @@ void TReport::NewPage() {
         preparer_->RequestNewPage();
 }
 
+// A preparation that fails takes the earlier pages' file with it, so that
+// nothing reads the earlier report back in its place.
 void TReport::PrepareReport() {
+    auto failed = qScopeGuard([this, keptFor = keptFor_, loadedFrom = loadedFrom_] {
+        keptFor_ = keptFor;
+        loadedFrom_ = loadedFrom;
+        DropPrepared();
+    });
     prepared_ = {};
     keptFor_.clear();
     loadedFrom_.clear();
@@ -44,6 +53,7 @@ void TReport::PrepareReport() {
         ~TDetach() { preparer = nullptr; }
     } detach{preparer_};
     prepared_ = preparer.Run();
+    failed.dismiss();
 }
 
 // Pages read from a file are read again; others are laid out again by the
@@ -60,6 +70,16 @@ void TReport::RebuildLostPages() {
     const QString keptFor = keptFor_;
     PrepareReport();
     KeepPreparedFor(keptFor);
+}
+
+void TReport::DropPrepared() {
+    for (const QString &file : {keptFor_, loadedFrom_})
+        if (!file.isEmpty())
+            QFile::remove(file);
+    prepared_ = {};
+    keptFor_.clear();
+    loadedFrom_.clear();
+    keptWritten_ = false;
 }
 
 void TReport::SavePreparedReport(const QString &fileName) const { PreparedReportFile::Save(prepared_, fileName); }

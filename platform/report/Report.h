@@ -66,8 +66,11 @@ public:
     void NewPage();
 
     // Lays the template's bands out on pages. An exception from an event
-    // ends it and leaves no prepared pages.
+    // ends it and leaves no prepared pages, nor the earlier pages' file.
     void PrepareReport();
+    // No prepared pages any more, nor the file they were written to or read
+    // from: nothing reads an earlier report back as if it were the current one.
+    void DropPrepared();
     int PreparedPageCount() const { return int(prepared_.Pages.size()); }
     const TPreparedReport &Prepared() const { return prepared_; }
     // For a note the program adds to the prepared pages.

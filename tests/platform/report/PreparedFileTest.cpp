@@ -131,6 +131,44 @@ TEST(PreparedFileTest, KeptPagesAreWrittenWhenAskedForWhileTheFileIsNotThere) {
     EXPECT_TRUE(again.Prepared() == pages);
 }
 
+// A report whose next build fails leaves nothing of the earlier one to read
+// back, whether its pages were kept for the file or read from it, and
+// whether the build failed before its preparation (the caller drops the
+// pages) or inside it (an event throws).
+TEST(PreparedFileTest, AFailedBuildLeavesNoEarlierReportToReadBack) {
+    const struct {
+        const char *name;
+        bool readFromFile;
+        bool failInside;
+    } cases[] = {{"kept, dropped", false, false},
+                 {"kept, failed inside", false, true},
+                 {"read, dropped", true, false},
+                 {"read, failed inside", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r4.tmp");
+        TReport report;
+        TUserDataset rows("Rows", 12);
+        PrepareSample(report, rows);
+        report.KeepPreparedFor(path);
+        ASSERT_TRUE(report.LoadPreparedReport(path)); // writes the file
+        if (c.readFromFile) {
+            report.KeepPreparedFor(QString());
+            ASSERT_TRUE(report.LoadPreparedReport(path));
+        }
+        if (c.failInside) {
+            report.OnBeforePrint = [](QStringList &, TReportView &) { throw EReportError("the event failed"); };
+            EXPECT_THROW(report.PrepareReport(), EReportError);
+        } else {
+            report.DropPrepared();
+        }
+        EXPECT_EQ(report.PreparedPageCount(), 0);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_FALSE(report.LoadPreparedReport(path));
+    }
+}
+
 // Pages that went to a page file are saved and loaded as pages in memory
 // are; kept pages their page file lost do not stand for the file, so the
 // caller builds again, and the file is not written from them.

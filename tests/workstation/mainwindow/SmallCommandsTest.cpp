@@ -2,6 +2,7 @@
 // offline window over temporary folders.
 
 #include "MainWindowFixture.h"
+#include "platform/i18n/Translation.h"
 #include "platform/inifile/IniFile.h"
 #include "tests/support/Eventually.h"
 #include "workstation/core/DataLists.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -127,6 +129,36 @@ TEST_F(SmallCommands, TheReportsMenusHoldTheBuiltInListAndOpenTheWindowOnce) {
     EXPECT_TRUE(window->centralWidget()->isAncestorOf(reports));
     EXPECT_FALSE(reports->ToolButton1->isVisibleTo(reports));
     EXPECT_TRUE(reports->ReportList->selectedItems().isEmpty());
+}
+
+// The running program switched to English with the report window open and
+// a report chosen: the window's list, its choice menu and the chosen
+// report's caption read in English, as the menus do.
+TEST_F(SmallCommands, TheReportWindowsListAndCaptionFollowALanguageSwitch) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    auto window = Opened();
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    window->ShowReportWindow(-1);
+    TReportForm &reports = *window->ReportForm;
+    reports.Factory = TReportFactory(); // no forms: choosing shows the kind's error only
+    window->Reports1->actions()[11]->trigger();
+    ASSERT_EQ(reports.ReportList->currentRow(), 11);
+    const QString russianShifts = TMainFrm::tr("Shifts");
+    ASSERT_NE(russianShifts, QStringLiteral("Shifts"));
+    EXPECT_EQ(reports.ReportEdit->text(), russianShifts);
+
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(reports.ReportEdit->text(), QStringLiteral("Shifts"));
+    const QList<QAction *> choices = reports.ReportsPopupMenu->actions();
+    for (int i = 0; i < reports.ReportList->count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reports.ReportList->item(i)->text(), window->Reports1->actions()[i]->text());
+        EXPECT_EQ(choices[i]->text(), window->Reports1->actions()[i]->text());
+    }
+    EXPECT_EQ(reports.ReportList->item(11)->text(), QStringLiteral("Shifts"));
+    EXPECT_EQ(reports.ReportList->item(15)->text(), QStringLiteral("By days"));
 }
 
 TEST_F(SmallCommands, AReportOpensAtItsMenuPositionForTheSelectedObjectAndGroupsForNone) {

@@ -28,12 +28,22 @@ namespace {
 // so it reaches tr() by name.
 const char *const ReportErrorId = "Ошибка в отчете:";
 
+// Captions show as they are written: an "&" is no mnemonic.
+QString MenuText(const QString &caption) { return QString(caption).replace(u'&', QStringLiteral("&&")); }
+
 QString ExceptionText(const std::exception &error) { return QString::fromUtf8(error.what()); }
 
 TThemeManager *RequireSkins(TThemeManager *skinManager) {
     if (!skinManager)
         throw EWorkstationError(TReportForm::tr("No SkinManager!"));
     return skinManager;
+}
+
+// A build that ended without pages: print, export and a re-opening would
+// otherwise give the form's earlier report as if it were this build's.
+void DropEarlierReport(TComForm *form) {
+    if (TReport *report = form ? form->GetReport() : nullptr)
+        report->DropPrepared();
 }
 
 } // namespace
@@ -109,18 +119,30 @@ void TReportForm::SetEarliestDate(TDateTime value) { EarliestDateValue = value; 
 
 TMessenger &TReportForm::FormMessenger() { return *formMessenger_; }
 
+// The menu's owner translates its entries when the language changes; the
+// list, the choice menu and the chosen caption follow them.
 void TReportForm::AddReportsMenu(QMenu *menu) {
     for (QAction *entry : menu->actions()) {
         if (entry->isSeparator() || entry->menu())
             continue;
-        // Captions show as they are written: an "&" is no mnemonic.
-        QAction *item = ReportsPopupMenu->addAction(QString(entry->text()).replace(u'&', QStringLiteral("&&")));
+        QAction *item = ReportsPopupMenu->addAction(MenuText(entry->text()));
         item->setCheckable(true);
         item->setData(entry->data());
         item->setProperty("HelpContext", entry->property("HelpContext"));
         reportGroup_->addAction(item);
         AddReport(entry->text(), entry->data().toInt(), entry->property("HelpContext").toInt());
+        connect(entry, &QAction::changed, this,
+                [this, entry, index = ReportList->count() - 1] { ShowCaption(index, entry->text()); });
     }
+}
+
+void TReportForm::ShowCaption(int index, const QString &caption) {
+    if (ReportList->item(index)->text() == caption)
+        return;
+    ReportList->item(index)->setText(caption);
+    ReportsPopupMenu->actions().at(index)->setText(MenuText(caption));
+    if (ReportList->currentRow() == index)
+        ReportEdit->setText(caption);
 }
 
 void TReportForm::AddReport(const QString &caption, int, int) {
@@ -212,6 +234,9 @@ void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
         EndWaiting();
         if (buildUnshown_)
             ShowUnbuilt(failure.isEmpty() ? formMessenger_->LastError : failure);
+        // The page panel follows the preview again: an output's page
+        // progress counted pages the preview may not show.
+        ShowPageNumber();
     }
     UpdateActions();
 }
@@ -261,7 +286,6 @@ void TReportForm::ShowUnbuilt(const QString &reason) {
         frPreview1->SetText(tr("The report could not be built."));
     else
         frPreview1->SetText(tr("The report could not be built:") + u'\n' + reason);
-    ShowPageNumber();
 }
 
 TComForm *TReportForm::EntryForm(int index) const {
@@ -400,8 +424,10 @@ void TReportForm::ProgressCallback(int number, TComForm *sender) {
         return;
     }
     if (number == pcBuildEnded) {
-        if (buildRunning_ && !buildShown_)
+        if (buildRunning_ && !buildShown_) {
             buildUnshown_ = true;
+            DropEarlierReport(building_);
+        }
         buildRunning_ = false;
         building_ = nullptr;
         UpdateActions();

@@ -142,6 +142,9 @@ private:
     bool IsReportIdle() const;
     void ClearPreview();
     void SelectReport(int index);
+    // The caption of list entry `index`, in the list, the choice menu and,
+    // when it is the chosen one, the caption field.
+    void ShowCaption(int index, const QString &caption);
 
     // Creates the entry's form, freeing an earlier one; none for a kind
     // without a report form.

@@ -124,8 +124,11 @@ void TObjReportForm::EditParams() {
     ShowBuilt(Report.Preview, progress_);
 }
 
+// The earlier card's file goes first: a build that fails leaves no card to
+// print, export or show again.
 void TObjReportForm::ShowBuilt(TReportPreview *preview, const TProgressEvent &) {
     Report.Preview = preview;
+    QFile::remove(CardFileName);
     CloseQueries();
     if (ReadTransaction->Active())
         ReadTransaction->Commit();

@@ -76,6 +76,7 @@ void TWorkloadEvents::BeforePrint(QStringList &memo, TReportView &view) const {
     static const QHash<QString, const char *> captions = {
         {QStringLiteral("Memo22"), QT_TR_NOOP("The table of loading on days")},
         {QStringLiteral("Memo24"), QT_TR_NOOP("Distribution of loading on day")},
+        {QStringLiteral("Memo5"), QT_TR_NOOP("Time, hours")},
         {QStringLiteral("Memo28"), QT_TR_NOOP("Loading for the period,%")},
         {QStringLiteral("Memo10"), QT_TR_NOOP("Date")},
         {QStringLiteral("Memo12"), QT_TR_NOOP("Moving time")},

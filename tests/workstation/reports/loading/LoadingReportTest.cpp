@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -267,6 +268,37 @@ TEST_F(LoadingReport, ABuildThatFailsAfterAGoodOneLeavesNoOldPageShown) {
     window->frPreview1->Next();
     EXPECT_EQ(window->PNumPanel->text(), QStringLiteral("0/0")) << "paging finds nothing of the old report";
     EXPECT_TRUE(window->ActionAdjustReport->isEnabled()) << "the report can be configured again";
+}
+
+// A good build, printed so that its prepared file is written, then a build
+// that fails: print, export and choosing the report again give no page of
+// the earlier report, and the page count stays with what the preview shows.
+TEST_F(LoadingReport, AFailedBuildLeavesNoEarlierReportToPrintExportOrShowAgain) {
+    Open({TruckIndex, CarIndex});
+    ASSERT_GT(window->frPreview1->PageCount(), 1);
+    ASSERT_TRUE(QFile::exists(PrintToPdf(Form().PrintDesk, QStringLiteral("good.pdf"))));
+
+    session.Disconnect(); // the server is gone
+    Configure({TruckIndex, CarIndex}, Day() - 7, Day() - 1);
+    ASSERT_EQ(messages.Errors.size(), 1);
+    const QString noPages = QStringLiteral("0/0");
+    ASSERT_EQ(window->PNumPanel->text(), noPages);
+
+    const QString pdf = PrintToPdf(Form().PrintDesk, QStringLiteral("after.pdf"));
+    EXPECT_FALSE(QFile::exists(pdf)) << "the earlier report was printed";
+    EXPECT_EQ(window->PNumPanel->text(), noPages);
+
+    window->ActionExportOOffice->trigger();
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.ods")}), QStringList())
+        << "the earlier report was exported";
+    EXPECT_EQ(window->PNumPanel->text(), noPages);
+
+    window->ReportsPopupMenu->actions()[0]->trigger();
+    ASSERT_EVENTUALLY_WITHIN(!window->Timer1->isActive() && !window->IsBusy(), 20000);
+    EXPECT_EQ(window->frPreview1->PageCount(), 0) << "the earlier report was shown again";
+    EXPECT_EQ(window->PNumPanel->text(), noPages);
+    EXPECT_TRUE(window->frPreview1->Text().startsWith(TReportForm::tr("Ошибка в отчете:")))
+        << window->frPreview1->Text().toStdString();
 }
 
 // In English the two parking columns say which engine state they count,

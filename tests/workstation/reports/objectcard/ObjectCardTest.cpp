@@ -118,6 +118,41 @@ TEST(ObjectCard, AFrozenServerEndsTheCardWithinTheStatementBound) {
     EXPECT_FALSE(bench.Window->IsBusy());
 }
 
+// The frozen server's error reads in the program's language alone, and
+// names no empty host.
+TEST(ObjectCard, AFrozenServersErrorReadsInTheProgramsLanguage) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+    const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
+    const struct {
+        QString language;
+        QRegularExpression foreign;
+    } cases[] = {
+        {QStringLiteral("en"), QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))},
+        {QStringLiteral("ru"), QRegularExpression(QStringLiteral("[A-Za-z]"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        ASSERT_TRUE(Translation::SetLanguage(c.language));
+        TCardBench bench(sandbox.ThroughServer(sandbox.StandinDatabase()));
+        bench.Database.SetStatementTimeout(2000);
+        sandbox.FreezeServer(true);
+        bench.Open(0, TCardBench::Vehicle);
+        sandbox.FreezeServer(false);
+        const QString shown = bench.Window->frPreview1->Text();
+        EXPECT_TRUE(shown.contains(DbConnection::tr("The database server did not answer within %1 s").arg(2)))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(c.foreign)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("\"\""))) << shown.toStdString();
+    }
+}
+
+// Chooses the window's entry as the dispatcher does and waits for its opening.
+void Choose(TCardBench &bench, int index) {
+    bench.Window->ReportsPopupMenu->actions()[index]->trigger();
+    ASSERT_EVENTUALLY_WITHIN(!bench.Window->Timer1->isActive() && !bench.Window->IsBusy(), 5000);
+}
+
 TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm) {
     TCardBench bench;
     int statements = 0;
@@ -127,10 +162,7 @@ TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm
     EXPECT_TRUE(file.endsWith(QStringLiteral("/r3.tmp")));
     ASSERT_TRUE(QFile::exists(file));
 
-    const auto choose = [&](int index) {
-        bench.Window->ReportsPopupMenu->actions()[index]->trigger();
-        ASSERT_EVENTUALLY_WITHIN(!bench.Window->Timer1->isActive() && !bench.Window->IsBusy(), 5000);
-    };
+    const auto choose = [&](int index) { Choose(bench, index); };
     choose(1); // another report first, so that choosing the card opens it again
     statements = 0;
     choose(3);
@@ -146,6 +178,20 @@ TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm
 
     bench.Window.reset();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A card built, then one that fails: choosing the card again shows none of
+// the earlier card.
+TEST(ObjectCard, AFailedBuildLeavesNoEarlierCardToShowAgain) {
+    TCardBench bench;
+    bench.Open(3, TCardBench::Vehicle);
+    ASSERT_EQ(bench.Window->frPreview1->PageCount(), 1);
+    bench.Database.Disconnect(); // the server is gone
+    bench.Configure();
+    ASSERT_EQ(bench.Window->frPreview1->PageCount(), 0);
+    Choose(bench, 1);
+    Choose(bench, 3);
+    EXPECT_EQ(bench.Window->frPreview1->PageCount(), 0) << "the earlier card was shown again";
 }
 
 TEST(ObjectCard, ThePickerPreselectsTheLastObjectOrTheFirstObjectNode) {

@@ -5,6 +5,10 @@
 #include "tests/workstation/reports/workload/WorkloadFixture.h"
 
 #include "platform/datetime/FloatFormat.h"
+#include "platform/i18n/Translation.h"
+
+#include <QScopeGuard>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,30 @@ TEST_F(WorkloadReport, EveryPageTellsTheTimeTheBuildBegan) {
     ASSERT_GE(pages, 2) << info.toStdString();
     EXPECT_EQ(stamps.size(), pages) << text.toStdString();
     EXPECT_EQ(stamps.count(QStringLiteral("10.03.24 00:01:00")), stamps.size()) << stamps.join(u' ').toStdString();
+}
+
+// The English program's report: the caption over the 24 hour cells, as
+// every text of the pages, reads in English.
+TEST_F(WorkloadReport, TheEnglishReportHasNoRussianCaption) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    Open({TruckIndex});
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    QSet<QString> names; // the fixture's objects have Russian names
+    for (const FleetObject &object : FixtureTrack::Model().Catalogue().Objects)
+        names << object.Name;
+    QStringList russian, hours;
+    for (const TPreparedPage &page : Form().Report.Prepared().Pages)
+        for (const TReportView &view : page.Views) {
+            const QString text = FrViewMemoText(view.Memo).trimmed();
+            if (text.contains(cyrillic) && !names.contains(text))
+                russian << view.Name + QStringLiteral(": ") + text;
+            if (view.Name == QLatin1String("Memo5"))
+                hours << text;
+        }
+    EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
+    ASSERT_FALSE(hours.isEmpty());
+    EXPECT_EQ(hours.first(), QStringLiteral("Time, hours"));
 }
 
 TEST_F(WorkloadReport, StopEndsAfterTheCurrentRowWithTheRowsSoFar) {
