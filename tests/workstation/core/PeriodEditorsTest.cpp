@@ -85,7 +85,6 @@ protected:
         }
         Keyboard::Click(line, 0);
         EXPECT_TRUE(field.hasFocus());
-
         if (entry == TEntry::WholeSelected)
             Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
         else if (entry == TEntry::HoursSelected)
@@ -275,15 +274,13 @@ TEST_F(TypedTimes, AContextMenuPasteIsTakenAsTyped) {
         Enter(field, TEntry::AfterTab);
         // The menu runs a loop of its own: its item is clicked from inside it.
         QTimer::singleShot(0, [] {
-            QWidget *menu = QApplication::activePopupWidget();
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
-            QAction *paste = nullptr;
             for (QAction *action : menu->actions())
                 if (action->text().startsWith(QLineEdit::tr("&Paste")))
-                    paste = action;
-            ASSERT_NE(paste, nullptr);
-            const QPoint at = static_cast<QMenu *>(menu)->actionGeometry(paste).center();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+                    return QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            ADD_FAILURE() << "the menu has no Paste";
+            menu->close();
         });
         // What the window system makes of a right click on the line edit.
         const QPoint at = Keyboard::CaretPoint(line, 4);
