@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -32,3 +33,7 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *os) {
 }
 
 inline void PrintTo(const QTime &time, std::ostream *os) { *os << time.toString(u"HH:mm:ss.zzz").toStdString(); }
+
+inline void PrintTo(const QDateTime &time, std::ostream *os) {
+    *os << time.toString(Qt::ISODateWithMs).toStdString();
+}

@@ -3,6 +3,9 @@
 #include "workstation/core/ObjectTreeNodes.h"
 #include "workstation/core/TrackRecords.h"
 
+#include "tests/support/Keyboard.h"
+#include "tests/support/QtPrinters.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -300,4 +303,22 @@ TEST_F(TrackDlgFixture, PeriodPagesPresetsAndShifts) {
     EXPECT_EQ(dialog.DateFrom1->date(), QDate(2024, 3, 2));
     EXPECT_EQ(dialog.DateFrom1d->date(), QDate(2024, 3, 2));
     EXPECT_EQ(dialog.TimeTo1->time(), QTime(23, 59, 59, 999));
+}
+
+// A time typed with the keys a keyboard sends, a Shift before each ':', is
+// the time of the path asked for.
+TEST_F(TrackDlgFixture, TimesTypedFromAKeyboardAreThePeriodsTimes) {
+    dialog.sPageControl1->setCurrentIndex(TTrackParamsFrm::PagePeriod);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (const auto &[field, typed] : {std::pair{dialog.TimeFrom1, "08:30:00"}, {dialog.TimeTo1, "18:30"}}) {
+        ASSERT_TRUE(field->isVisible());
+        Keyboard::Click(*field->findChild<QLineEdit *>(), 0);
+        Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+        Keyboard::Type(typed);
+    }
+    dialog.SearchEdit->setFocus();
+    EXPECT_EQ(dialog.TimeFrom1->time(), QTime(8, 30));
+    EXPECT_EQ(dialog.TimeTo1->time(), QTime(18, 30));
 }

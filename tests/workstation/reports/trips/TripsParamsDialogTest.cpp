@@ -1,5 +1,7 @@
 #include "platform/folders/DataFolders.h"
 #include "tests/support/FileText.h"
+#include "tests/support/Keyboard.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "workstation/reports/framework/ReportSettingsFile.h"
 #include "workstation/reports/framework/ZoneFilterBox.h"
@@ -299,4 +301,22 @@ TEST_F(TripsParamsDialogTest, AChosenTemplateIsCopiedIntoTheReportsFolder) {
     EXPECT_EQ(waybill.OpenDialog1.FileName, reports + "/waybill.tpl");
     EXPECT_EQ(FileText(reports + "/waybill.tpl"), "newer");
     EXPECT_TRUE(trips.Messages.isEmpty() && waybill.Messages.isEmpty());
+}
+
+// The period's times typed with the keys a keyboard sends reach the report.
+TEST_F(TripsParamsDialogTest, TimesTypedFromAKeyboardAreThePeriodsTimes) {
+    waybill.SetTimeFrom(EncodeDate(2024, 3, 5));
+    waybill.SetTimeTo(EncodeDate(2024, 3, 5));
+    waybill.show();
+    waybill.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&waybill));
+    for (const auto &[field, typed] : {std::pair{waybill.TimeFrom1, "7:05"}, {waybill.TimeTo1, "23:59:59"}}) {
+        Keyboard::Click(*field->findChild<QLineEdit *>(), 0);
+        Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+        Keyboard::Type(typed);
+    }
+    waybill.TimeFrom1->setFocus();
+    EXPECT_EQ(ToQDateTime(waybill.GetTimeFrom()), QDateTime(QDate(2024, 3, 5), QTime(7, 5), Qt::UTC));
+    EXPECT_EQ(ToQDateTime(waybill.GetTimeTo()), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59), Qt::UTC));
+    waybill.hide();
 }

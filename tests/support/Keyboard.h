@@ -1,0 +1,58 @@
+#pragma once
+
+// Keys and clicks as the hardware delivers them: every key goes to the
+// widget with the focus, a shifted character comes between the press and
+// the release of Shift, and a click lands on the widget under the mouse,
+// e.g. the line edit inside a spin box.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace Keyboard {
+
+inline QWidget *Focused() { return QApplication::focusWidget(); }
+
+// A key held with a modifier, the modifier's own key pressed first.
+inline void Chord(Qt::Key modifierKey, Qt::KeyboardModifier modifier, Qt::Key key, const QString &text = {}) {
+    QTest::keyPress(Focused(), modifierKey);
+    QTest::simulateEvent(Focused(), true, key, modifier, text, false);
+    QTest::simulateEvent(Focused(), false, key, modifier, text, false);
+    QTest::keyRelease(Focused(), modifierKey);
+}
+
+// Digits and colons; a colon is shifted on the Russian and the US layout alike.
+inline void Type(const QString &text) {
+    for (const QChar key : text) {
+        if (key == u':')
+            Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Colon, QStringLiteral(":"));
+        else
+            QTest::keyClick(Focused(), key.toLatin1());
+    }
+}
+
+inline void Press(Qt::Key key) { QTest::keyClick(Focused(), key); }
+
+inline void Paste() { Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_V); }
+
+// The point just right of the caret place before character `position`, where
+// a click puts the caret.
+inline QPoint CaretPoint(const QLineEdit &line, int position) {
+    const int left = line.contentsRect().left() + line.textMargins().left() + 2; // the line edit's own margin
+    return {left + line.fontMetrics().horizontalAdvance(line.text().left(position)) + 1, line.height() / 2};
+}
+
+inline void Click(QLineEdit &line, int position) {
+    QTest::mouseClick(&line, Qt::LeftButton, {}, CaretPoint(line, position));
+}
+
+// A selection made with the mouse from one caret place to another.
+inline void Drag(QLineEdit &line, int from, int to) {
+    const QPoint start = CaretPoint(line, from);
+    const QPoint end = CaretPoint(line, to);
+    QTest::mousePress(&line, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&line, end);
+    QTest::mouseRelease(&line, Qt::LeftButton, {}, end);
+}
+
+} // namespace Keyboard
