@@ -54,7 +54,10 @@ TReportSheetExporter::TViewMap TCommYearReportExp::ChooseViews() {
         AddSpacer(ObjectRow, 6);
         AddRow(ObjectRow, {{MemoLine(view, 0)}});
     });
-    views.insert(QStringLiteral("Memo14"), [this](const TReportView &) { AddRow(HeaderRow); });
+    views.insert(QStringLiteral("Memo14"), [this](const TReportView &) {
+        if (!RepeatsHeader())
+            AddRow(HeaderRow);
+    });
     for (const auto &[view, cell] : MonthCells)
         views.insert(QString::fromLatin1(view),
                      [this, cell = cell](const TReportView &memo) { SetCell(cell, {MemoLine(memo, 0)}); });
@@ -66,6 +69,13 @@ TReportSheetExporter::TViewMap TCommYearReportExp::ChooseViews() {
 }
 
 void TCommYearReportExp::PageSetup() { SetUpPage(1, YearColumnWidths); }
+
+// The page repeats an object's header above the months it goes on with. The
+// sheet has no pages, and the repeat would take the row above its own: the
+// last month before the break.
+bool TCommYearReportExp::RepeatsHeader() {
+    return Rows.size() == pageStart_ && pageStart_ > 0 && Rows[pageStart_ - 1].Kind == MonthRow;
+}
 
 // In the row above its own, the object's label alone in A and its name in B.
 void TCommYearReportExp::WriteObject(const TSheetRow &row, int r) {

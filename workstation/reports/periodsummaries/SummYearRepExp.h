@@ -17,6 +17,8 @@ public:
 
     TCommYearReportExp(TComForm *form, const QString &baseName);
 
+    void OnBeginPage() override { pageStart_ = Rows.size(); }
+
 protected:
     TViewMap ChooseViews() override;
     void PageSetup() override;
@@ -25,4 +27,7 @@ private:
     void WriteObject(const TSheetRow &row, int r);
     void WriteHeader(int r);
     void WriteMonth(const TSheetRow &row, int r);
+    bool RepeatsHeader();
+
+    qsizetype pageStart_ = 0; // the rows collected before the page
 };

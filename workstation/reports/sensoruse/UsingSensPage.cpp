@@ -27,7 +27,7 @@ void AddLeadInRow(TUsingSensState &state) {
     const auto other = std::find_if(state.Rows.begin(), state.Rows.end(),
                                     [&](const TSensUseRow &row) { return isOn(row) != isOn(first); });
     const int code = other != state.Rows.end() ? other->EventId : isOn(first) ? ~state.OnEventCode : state.OnEventCode;
-    state.Rows.insert(state.Rows.begin(), {state.PeriodFrom, code, first.X, first.Y, first.Time - state.PeriodFrom});
+    state.Rows.insert(state.Rows.begin(), {state.PeriodFrom, code, first.X, first.Y, first.Time - state.PeriodFrom, true});
 }
 
 TSensUseDataset::TSensUseDataset(const std::vector<TSensUseRow> &rows)
@@ -61,11 +61,12 @@ void TUsingSensPage::BeginBand(TReportBand &band, bool &visible) {
         visible = row && ZoneFilterPasses(state_.ZoneFilter, float(row->X), float(row->Y));
         if (!visible)
             return;
+        const int event = row->LeadIn ? 0 : 1;
         if (IsOn(*row)) {
-            ++state_.OnCount;
+            state_.OnCount += event;
             state_.OnDuration += float(row->Duration);
         } else {
-            ++state_.OffCount;
+            state_.OffCount += event;
             state_.OffDuration += float(row->Duration);
         }
     }

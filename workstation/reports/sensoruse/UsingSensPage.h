@@ -19,6 +19,7 @@ struct TSensUseRow {
     double X = 0; // longitude
     double Y = 0; // latitude
     double Duration = 0; // days the state lasted
+    bool LeadIn = false; // the state from the period's start on: no change, no event
 };
 
 // What the sensor-use page shows of the report being built, and the totals
@@ -45,8 +46,9 @@ struct TUsingSensState {
 // The rows are changes: before the first one the source was in the other
 // state from the period's start on. A row for that state at the period's
 // start, at the first change's place (the nearest one known), makes the rows
-// cover the period, and so the totals of the printed rows. A period without
-// a change gets none: nothing tells the state.
+// cover the period, and so the durations of the printed rows; it counts as
+// no event, as nothing changed there. A period without a change gets none:
+// nothing tells the state.
 void AddLeadInRow(TUsingSensState &state);
 
 // The rows as the template's master dataset "MasterSet".

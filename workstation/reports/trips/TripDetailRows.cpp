@@ -14,9 +14,11 @@ TDetailObjectReport BuildDetailRows(TTrackPointSet &points, const TSMovePoint *o
     for (const TMovementMark &mark : split.Marks)
         report.Rows.push_back({dtMovement, mark.Time, mark.Time, mark.Time, mark.Speed, mark.Lon, mark.Lat});
     // A parking is known only once the movement after it is confirmed, yet
-    // it lists before that movement's marks.
-    std::stable_sort(report.Rows.begin(), report.Rows.end(),
-                     [](const TDetailRow &a, const TDetailRow &b) { return a.BEGINTIME < b.BEGINTIME; });
+    // it lists before that movement's marks. It starts at the arriving
+    // trip's last point, so a mark at the same second is that trip's.
+    std::stable_sort(report.Rows.begin(), report.Rows.end(), [](const TDetailRow &a, const TDetailRow &b) {
+        return a.BEGINTIME < b.BEGINTIME || (a.BEGINTIME == b.BEGINTIME && a.TYP == dtMovement && b.TYP == dtParking);
+    });
     report.Totals = ComputeDetailTotals(points, *object, from, to, useHeight);
     return report;
 }

@@ -142,6 +142,38 @@ TEST_F(RecordedSheets, YearlyRowsOverRecordedViews) {
     EXPECT_TRUE(untitled[1].Text(1).isEmpty());
 }
 
+// A page that breaks after January starts with the object's header again:
+// the sheet keeps the one header and all twelve months. A header at a page's
+// top after an object's line is that object's own.
+TEST_F(RecordedSheets, YearlyHeaderRepeatedAtAPageTopAddsNoRow) {
+    const QList<TReportView> views = GroupWithObject("North", "Truck");
+    const qsizetype february = views.indexOf(Memo("Memo10", "-")) + 1;
+    ASSERT_EQ(views[february].Name, "Memo3");
+    year.OnBeginDoc();
+    year.OnBeginPage();
+    for (const TReportView &view : views.mid(0, february))
+        year.OnData(0, 0, view);
+    year.OnEndPage();
+    year.OnBeginPage();
+    for (const TReportView &view : {Memo("Memo5", "Период"), Memo("Memo14", "Общий расход топлива, л")})
+        year.OnData(0, 0, view);
+    for (const TReportView &view : views.mid(february))
+        year.OnData(0, 0, view);
+    const QList<TReportView> car = GroupWithObject("South", "Car");
+    for (const TReportView &view : car.mid(0, 3))
+        year.OnData(0, 0, view);
+    year.OnEndPage();
+    year.OnBeginPage();
+    for (const TReportView &view : car.mid(3))
+        year.OnData(0, 0, view);
+    QStringList kinds;
+    for (const TSheetRow &row : QList<TSheetRow>(year.Rows))
+        kinds << row.Kind;
+    EXPECT_EQ(kinds.count("3"), 2) << kinds.join(' ').toStdString();
+    EXPECT_EQ(kinds.count("2"), 24);
+    EXPECT_EQ(kinds.mid(0, 5), (QStringList{"9", "9", "<", "<", "3"}));
+}
+
 // The two groups of one object each, written in both programs: title,
 // period, labels one row up, the two-row headers and the month rows.
 TEST_F(RecordedSheets, YearlyTwoGroupsInBothPrograms) {

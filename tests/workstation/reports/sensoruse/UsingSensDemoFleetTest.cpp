@@ -154,12 +154,14 @@ protected:
         }
     }
 
-    // The rows that printed, by state.
+    // The rows that printed, by state; the row of the state at the period's
+    // start is no change, so no event.
     struct TPrinted {
-        int OnCount = 0, OffCount = 0;
+        int Rows = 0, OnCount = 0, OffCount = 0;
         double OnDuration = 0, OffDuration = 0;
         void Add(const TSensUseRow &row, int onCode) {
-            (row.EventId == onCode ? OnCount : OffCount) += 1;
+            ++Rows;
+            (row.EventId == onCode ? OnCount : OffCount) += row.LeadIn ? 0 : 1;
             (row.EventId == onCode ? OnDuration : OffDuration) += row.Duration;
         }
     };
@@ -220,7 +222,7 @@ TEST_F(UsingSensDemoFleet, TheTotalsAreThePrintedRowsWithAndWithoutAGeofenceFilt
                 EXPECT_EQ(state.OffCount, printed.OffCount);
                 EXPECT_NEAR(state.OnDuration, printed.OnDuration, Slack);
                 EXPECT_NEAR(state.OffDuration, printed.OffDuration, Slack);
-                hidden += int(state.Rows.size()) - (printed.OnCount + printed.OffCount);
+                hidden += int(state.Rows.size()) - printed.Rows;
             });
         }
     }

@@ -82,9 +82,9 @@ TEST_F(UsingSensPageTest, EveryCodeButTheOnCodeCountsOff) {
 
 // The rows are changes: before the first the source was in the other
 // state. A row of that state at the period's start, at the first change's
-// place, prints and counts like the others, with or without a filter: the
-// totals are always the printed rows, and without a filter they cover the
-// whole period.
+// place, prints and adds its duration like the others, with or without a
+// filter, so that without one the durations cover the whole period; being
+// no change, it counts as no event.
 TEST_F(UsingSensPageTest, ARowAtThePeriodsStartHoldsTheOtherState) {
     struct Case {
         std::vector<int> codes; // of the changes at 08:00 and after
@@ -104,7 +104,9 @@ TEST_F(UsingSensPageTest, ARowAtThePeriodsStartHoldsTheOtherState) {
         EXPECT_EQ(state.Rows.front().Time, At(6));
         EXPECT_EQ(state.Rows.front().X, DepotLon);
         EXPECT_NE(state.Rows.front().EventId == 8, c.codes[0] == 8);
-        const int ons = int(std::count(c.states.begin(), c.states.end(), "on"));
+        EXPECT_TRUE(state.Rows.front().LeadIn);
+        EXPECT_FALSE(state.Rows[1].LeadIn);
+        const int ons = int(std::count(c.codes.begin(), c.codes.end(), 8));
         for (const TZoneFilterList &filter :
              {TZoneFilterList{}, TZoneFilterList{{TripsFixture::Circle("Anywhere", DepotLat, DepotLon, 50000),
                                                   TZoneFilter::Inside}}}) {
@@ -112,7 +114,7 @@ TEST_F(UsingSensPageTest, ARowAtThePeriodsStartHoldsTheOtherState) {
             report.PrepareReport();
             EXPECT_EQ(Texts("Memo21"), c.states);
             EXPECT_EQ(Totals(), (QStringList{"on", QString::number(ons), c.on, "off",
-                                             QString::number(int(c.states.size()) - ons), c.off}));
+                                             QString::number(int(c.codes.size()) - ons), c.off}));
         }
         // the period's start is where the depot geofence keeps the first change
         state.ZoneFilter = {{TripsFixture::Circle("Depot", DepotLat, DepotLon, 500), TZoneFilter::Inside}};

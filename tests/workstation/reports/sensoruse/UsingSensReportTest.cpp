@@ -40,7 +40,7 @@ TEST_F(UsingSensReport, TheEngineListsTheRecordedIgnitionChangesWithTheirTotals)
         }
     }
     EXPECT_EQ(Shown("Memo30"), QString::number(ons));
-    EXPECT_EQ(Shown("Memo31"), QString::number(int(rows.size()) - ons));
+    EXPECT_EQ(Shown("Memo31"), QString::number(int(switches.size()) - ons)) << "the period's start is no change";
     EXPECT_EQ(Shown("Memo17"), StateDurationText(float(onTime)));
     EXPECT_EQ(Shown("Memo18"), StateDurationText(float(End() - Start() - onTime)))
         << "off from the period's start: the two states cover the whole period";
@@ -83,7 +83,8 @@ TEST_F(UsingSensReport, ADepotGeofenceKeepsOnlyTheDepotsChanges) {
     ASSERT_LT(atDepot, int(Switches().size()));
     EXPECT_EQ(int(Printed().size()), atDepot);
     EXPECT_EQ(Shown("Memo3"), QStringLiteral("Depot"));
-    EXPECT_EQ(Shown("Memo30").toInt() + Shown("Memo31").toInt(), atDepot) << "totals over printed rows only";
+    EXPECT_EQ(Shown("Memo30").toInt() + Shown("Memo31").toInt(), atDepot - 1)
+        << "the printed changes only, the period's start none";
 }
 
 TEST_F(UsingSensReport, TheIgnitionSensorCountsItsReactionAndAStopEndsTheRead) {

@@ -89,6 +89,18 @@ TEST(TripDetailRows, ParkingsWithTheirPlacesListBeforeTheMarksOfTheMovementThatC
     EXPECT_EQ(report.MaxSpeed, 36);
 }
 
+// A trip whose last point falls on a mark: the parking after it starts at
+// that point's second, and the mark, the arriving trip's, lists before it.
+TEST(TripDetailRows, AMarkAtTheSecondAParkingStartsListsBeforeIt) {
+    TTrack track;
+    track.Stand(600).Move(610).Stand(600);
+    const TDetailObjectReport report = Detail(track);
+    const std::vector<qint16> expected = {0, 1, 1, 1, 0};
+    ASSERT_EQ(Types(report.Rows), expected);
+    EXPECT_EQ(report.Rows[3].BEGINTIME, report.Rows[4].BEGINTIME);
+    EXPECT_NEAR(Seconds(report.Rows[4].FROM), 1200, 0.01);
+}
+
 TEST(TripDetailRows, ATrackEndingMovingEndsWithItsLastMovementRow) {
     TTrack track;
     track.Stand(600).Move(1000);
