@@ -3,8 +3,10 @@
 // A long stream of valid frames of every kind, their payloads full of the
 // link's markers and of whole frames, with bursts of garbage between them:
 // random bytes, false headers of kinds the link does not know, false headers
-// announcing the largest payload, and frames cut short with their header
-// kept. It remembers where every frame and every burst lies.
+// announcing the largest payload, frames cut short with their header kept,
+// and frames garbled anywhere after their first byte (noise over their bytes
+// or pushed in among them). It remembers where every frame and every burst
+// lies.
 
 #include "workstation/mainwindow/link/ServerFrame.h"
 
@@ -154,23 +156,45 @@ private:
             .append(reinterpret_cast<const char *>(&length), 2);
         return header + Noise(8);
     }
-    // A frame cut short, its header kept; a whole frame in the part kept is loose.
-    QByteArray Cut(std::size_t at) {
-        const QByteArray frame = MakeFrame(random_.bounded(4u) == 0 ? AnyKind() : HandledKind(), true);
-        const QByteArray kept = frame.left(Between(int(sizeof(TServerFrame)), int(frame.size()) - 1));
-        for (qsizetype inner = 1; inner + qsizetype(kFrameOverhead) <= kept.size(); ++inner) {
+    // Every whole frame that stands in a piece of garbage from `from` on is
+    // loose: the scan may take it as it stands.
+    void MarkLoose(const QByteArray &piece, std::size_t at, qsizetype from) {
+        for (qsizetype inner = from; inner + qsizetype(kFrameOverhead) <= piece.size(); ++inner) {
             quint16 length = 0;
-            std::memcpy(&length, kept.constData() + inner + 4, sizeof length);
+            std::memcpy(&length, piece.constData() + inner + 4, sizeof length);
             const qsizetype end = inner + length + qsizetype(kFrameOverhead);
-            if (kept[inner] == '<' && end <= kept.size() && kept[end - 2] == '>' && kept[end - 1] == '>')
+            if (piece[inner] == '<' && end <= piece.size() && piece[end - 2] == '>' && piece[end - 1] == '>')
                 Loose.insert(at + std::size_t(inner));
         }
+    }
+    QByteArray DamagedFrame() {
+        return MakeFrame(random_.bounded(4u) == 0 ? AnyKind() : HandledKind(), true);
+    }
+    // A frame cut short, its header kept.
+    QByteArray Cut(std::size_t at) {
+        const QByteArray frame = DamagedFrame();
+        const QByteArray kept = frame.left(Between(int(sizeof(TServerFrame)), int(frame.size()) - 1));
+        MarkLoose(kept, at, 1);
         return kept;
+    }
+    // A frame whose bytes from anywhere after its first are noise, or have
+    // noise pushed in among them, as a line that garbles a frame leaves it.
+    QByteArray Garbled(std::size_t at) {
+        QByteArray frame = DamagedFrame();
+        const int from = Between(1, int(frame.size()) - 1);
+        if (random_.bounded(2u) == 0) {
+            frame.insert(from, Noise(Between(1, 64)));
+        } else {
+            const int size = std::min(Between(1, 64), int(frame.size()) - from);
+            frame.replace(from, size, Noise(size));
+        }
+        MarkLoose(frame, at, 0);
+        return frame;
     }
     void AddBurst() {
         const std::size_t begin = std::size_t(Bytes.size());
         for (int piece = Between(1, 3); piece > 0; --piece) {
-            switch (random_.bounded(4u)) {
+            switch (random_.bounded(5u)) {
             case 0:
                 Bytes += Noise(Between(1, 400));
                 break;
@@ -180,8 +204,11 @@ private:
             case 2:
                 Bytes += FalseHeader(quint16(Between(0, 9)), quint16(kMaxFramePayload - Between(0, 15)));
                 break;
-            default:
+            case 3:
                 Bytes += Cut(std::size_t(Bytes.size()));
+                break;
+            default:
+                Bytes += Garbled(std::size_t(Bytes.size()));
                 break;
             }
         }
