@@ -46,6 +46,13 @@ inline void Click(QLineEdit &line, int position) {
     QTest::mouseClick(&line, Qt::LeftButton, {}, CaretPoint(line, position));
 }
 
+// A right click goes through the window, which opens the context menu of
+// the widget under the mouse.
+inline void RightClick(QLineEdit &line, int position) {
+    QWidget &window = *line.window();
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, line.mapTo(&window, CaretPoint(line, position)));
+}
+
 // A selection made with the mouse from one caret place to another.
 inline void Drag(QLineEdit &line, int from, int to) {
     const QPoint start = CaretPoint(line, from);

@@ -9,7 +9,6 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimeEdit>
@@ -282,10 +281,7 @@ TEST_F(TypedTimes, AContextMenuPasteIsTakenAsTyped) {
             ADD_FAILURE() << "the menu has no Paste";
             menu->close();
         });
-        // What the window system makes of a right click on the line edit.
-        const QPoint at = Keyboard::CaretPoint(line, 4);
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, line.mapToGlobal(at));
-        QApplication::sendEvent(&line, &rightClick);
+        Keyboard::RightClick(line, 4);
         ASSERT_EVENTUALLY(!QApplication::activePopupWidget());
         ASSERT_EVENTUALLY_EQ(field.time(), c.expected);
         ASSERT_EVENTUALLY_EQ(QToolTip::isVisible(), c.expected == Shown);
