@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
@@ -26,6 +28,25 @@ TPreparedReport NumberedPages(int count) {
         report.Pages << page;
     }
     return report;
+}
+
+// Drags the scroll bar's thumb with the mouse to the bar's far end.
+void DragThumbToTheEnd(QScrollBar &bar) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    const QPoint thumb =
+        bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar).center();
+    const QPoint end(thumb.x(), bar.height() - 1);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(&bar, end);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, end);
 }
 
 class PreviewTest : public ::testing::Test {
@@ -129,9 +150,8 @@ TEST_F(PreviewTest, EveryPageOfAVeryLongReportIsPaintedAsTheCounterNamesIt) {
             EXPECT_EQ(preview->Page(), page) << "at " << preview->Zoom() << " %";
             EXPECT_EQ(PaintedPage(), page) << "at " << preview->Zoom() << " %";
         }
-        QScrollBar *bar = preview->verticalScrollBar();
-        bar->setValue(bar->minimum());
-        bar->setValue(bar->maximum());
+        preview->GoToPage(1);
+        DragThumbToTheEnd(*preview->verticalScrollBar());
         EXPECT_EQ(preview->Page(), Count) << "scrolled to the end at " << preview->Zoom() << " %";
         EXPECT_EQ(PaintedPage(), Count) << "scrolled to the end at " << preview->Zoom() << " %";
     }
