@@ -9,6 +9,7 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
+#include "workstation/core/DatabaseCaches.h"
 #include "workstation/core/ExeVersion.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ServerSql.h"
@@ -227,6 +228,9 @@ void TDM::Register() {
         SplForm->RememberLogin();
 
     MapCachePath = userFolder_ + QStringLiteral("/QuvMap.tmp");
+    // Before any cache is read: those of another database would pass the
+    // change counters' test as this database's.
+    DatabaseCaches::Claim(userFolder_, HesperBase->DatabaseName());
     Lists->CachePaths = TCachePaths::ForGroup(userFolder_, GroupId);
     Lists->GroupsFile = GroupsFilePath(userFolder_, DispatcherName);
     Lists->DispatcherName = DispatcherName;

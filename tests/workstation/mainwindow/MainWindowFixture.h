@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/workstation/core/ScriptedDM.h"
 #include "tests/workstation/mainwindow/options/OptionsFixture.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/WorkstationErrors.h"
@@ -11,27 +12,8 @@
 #include <memory>
 #include <optional>
 
-using TLogin = std::optional<std::pair<QString, QString>>; // none: Cancel
-
 // The dispatcher the session tests log in as.
 inline const TLogin North{{"north", "Север-1"}};
-
-// The data module with the login form's answers played from a list.
-class TScriptedDM : public TDM {
-public:
-    using TDM::TDM;
-    std::deque<TLogin> logins;
-
-protected:
-    bool AskLogin(bool) override {
-        if (logins.empty() || !logins.front())
-            return false;
-        DispatcherLogin = logins.front()->first;
-        DispatcherPwd = logins.front()->second;
-        logins.pop_front();
-        return true;
-    }
-};
 
 // A main window over temporary stores and data folders, the login played
 // from a list and every box recorded.
