@@ -135,7 +135,7 @@ TEST_F(TypedDates, APastedDateIsTakenAsTyped) {
             QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
             Enter(field, c.entry);
             if (shiftInsert)
-                Keyboard::Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Insert);
+                Keyboard::ShiftInsert();
             else
                 Keyboard::Paste();
             EXPECT_EQ(field.date(), c.expected) << '"' << c.pasted << "\" " << Name(c.entry) << shiftInsert;

@@ -170,7 +170,7 @@ TEST_F(TypedTimes, APastedTimeIsTakenAsTyped) {
             QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
             Enter(field, c.entry);
             if (shiftInsert)
-                Keyboard::Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Insert);
+                Keyboard::ShiftInsert();
             else
                 Keyboard::Paste();
             EXPECT_EQ(field.time(), c.expected) << '"' << c.pasted << "\" " << Name(c.entry) << shiftInsert;

@@ -320,3 +320,31 @@ TEST_F(TripsParamsDialogTest, TimesTypedFromAKeyboardAreThePeriodsTimes) {
     EXPECT_EQ(ToQDateTime(waybill.GetTimeTo()), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59), Qt::UTC));
     waybill.hide();
 }
+
+// The period's dates typed with the keys a keyboard sends, over the date, after
+// a click into its month and after a Tab, reach the report; a date no
+// calendar has leaves the date as it was.
+TEST_F(TripsParamsDialogTest, DatesTypedFromAKeyboardAreThePeriodsDates) {
+    waybill.SetTimeFrom(EncodeDate(2024, 3, 5));
+    waybill.SetTimeTo(EncodeDate(2024, 3, 5));
+    waybill.show();
+    waybill.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&waybill));
+    QLineEdit &from = *waybill.DateFrom1->findChild<QLineEdit *>();
+    Keyboard::Click(from, 0);
+    Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+    Keyboard::Type("1.3.24");
+    QLineEdit &to = *waybill.DateTo1->findChild<QLineEdit *>();
+    Keyboard::Click(to, 4);
+    Keyboard::Type("060324");
+    Keyboard::Press(Qt::Key_Tab); // into the end time
+    EXPECT_EQ(ToQDateTime(waybill.GetTimeFrom()), QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(ToQDateTime(waybill.GetTimeTo()), QDateTime(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC));
+
+    Keyboard::Click(from, 0);
+    Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+    Keyboard::Type("30.02.24");
+    Keyboard::Press(Qt::Key_Tab);
+    EXPECT_EQ(waybill.DateFrom1->date(), QDate(2024, 3, 1));
+    waybill.hide();
+}
