@@ -45,7 +45,6 @@ bool IsModifierKey(int key) {
 class TRefusalTip : public QLabel {
 public:
     explicit TRefusalTip(QWidget *field) : QLabel(field, Qt::ToolTip), field_(field) {
-        setObjectName(QStringLiteral("TypingRefusal"));
         setPalette(QToolTip::palette());
         setFont(QToolTip::font());
         setForegroundRole(QPalette::ToolTipText);
@@ -77,10 +76,16 @@ private:
 // text or a step of the arrows ends the entry and is the field's own, once
 // the entry has ended on a value the field holds. A value the field cannot
 // hold is refused beside the field, which keeps its value.
+// Why a typed value is refused, and a pasted one; translated when shown.
+struct TRefusalTexts {
+    const char *Typed;
+    const char *Pasted;
+};
+
 template <class TEdit, class TTyping>
 class TTypedEdit : public TEdit {
 public:
-    explicit TTypedEdit(QWidget *parent) : TEdit(parent), refusal_(this) {
+    TTypedEdit(const TRefusalTexts &texts, QWidget *parent) : TEdit(parent), texts_(texts), refusal_(this) {
         // Clicks and the context menu belong to the line edit inside.
         this->lineEdit()->installEventFilter(this);
     }
@@ -91,10 +96,6 @@ public:
     }
 
 protected:
-    // Why a typed value is refused, and a pasted one.
-    virtual QString TypedRefusal() const = 0;
-    virtual QString PastedRefusal() const = 0;
-
     void keyPressEvent(QKeyEvent *event) override {
         if (IsModifierKey(event->key()))
             return TEdit::keyPressEvent(event);
@@ -121,7 +122,7 @@ protected:
             typing_.Separator();
         Show(typing_);
         if (typing_.Refused())
-            refusal_.Show(TypedRefusal());
+            Refuse(texts_.Typed);
         event->accept();
     }
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -192,7 +193,7 @@ private:
         if (typing_.End())
             return true;
         Show(typing_);
-        refusal_.Show(TypedRefusal());
+        Refuse(texts_.Typed);
         return false;
     }
     // A paste is typed as one entry of its own, taken whole or not at all.
@@ -202,7 +203,7 @@ private:
         TTyping pasted;
         Begin(pasted);
         if (!pasted.Type(QGuiApplication::clipboard()->text(mode).trimmed()) || !pasted.End())
-            return refusal_.Show(PastedRefusal());
+            return Refuse(texts_.Pasted);
         Show(pasted);
     }
     // The line edit's context menu pastes through us, once it has closed;
@@ -216,48 +217,29 @@ private:
                         Qt::QueuedConnection);
     }
 
+    void Refuse(const char *text) { refusal_.Show(QCoreApplication::translate("TTypedEdit", text)); }
+
+    const TRefusalTexts &texts_;
     TTyping typing_;
     TRefusalTip refusal_;
 };
 
-class TTypedTimeEdit final : public TTypedEdit<QTimeEdit, TTimeTyping> {
-public:
-    using TTypedEdit::TTypedEdit;
+const TRefusalTexts TimeRefusals{
+    QT_TRANSLATE_NOOP("TTypedEdit", "No clock shows this time: hours run from 00 to 23, minutes and seconds from "
+                                    "00 to 59. The time is kept; select it to type it again."),
+    QT_TRANSLATE_NOOP("TTypedEdit",
+                      "The pasted text is not a time of day such as 23:59:59, 7:05 or 235959; the time is kept.")};
 
-protected:
-    QString TypedRefusal() const override {
-        return QCoreApplication::translate(
-            "TTypedTimeEdit", "No clock shows this time: hours run from 00 to 23, minutes and "
-                              "seconds from 00 to 59. The time is kept; select it to type it again.");
-    }
-    QString PastedRefusal() const override {
-        return QCoreApplication::translate(
-            "TTypedTimeEdit", "The pasted text is not a time of day such as 23:59:59, 7:05 or 235959; "
-                              "the time is kept.");
-    }
-};
-
-class TTypedDateEdit final : public TTypedEdit<QDateEdit, TDateTyping> {
-public:
-    using TTypedEdit::TTypedEdit;
-
-protected:
-    QString TypedRefusal() const override {
-        return QCoreApplication::translate(
-            "TTypedDateEdit", "No calendar has this date: days run from 01 to the last day of the month, "
-                              "months from 01 to 12. The date is kept; select it to type it again.");
-    }
-    QString PastedRefusal() const override {
-        return QCoreApplication::translate(
-            "TTypedDateEdit", "The pasted text is not a date such as 31.12.26, 31.12.2026 or 311226; "
-                              "the date is kept.");
-    }
-};
+const TRefusalTexts DateRefusals{
+    QT_TRANSLATE_NOOP("TTypedEdit", "No calendar has this date: days run from 01 to the last day of the month, "
+                                    "months from 01 to 12. The date is kept; select it to type it again."),
+    QT_TRANSLATE_NOOP("TTypedEdit",
+                      "The pasted text is not a date such as 31.12.26, 31.12.2026 or 311226; the date is kept.")};
 
 } // namespace
 
 QDateEdit *NewDateEdit(QWidget *parent, const char *name) {
-    auto *edit = new TTypedDateEdit(parent);
+    auto *edit = new TTypedEdit<QDateEdit, TDateTyping>(DateRefusals, parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDisplayFormat(QStringLiteral("dd.MM.yy"));
     edit->setCalendarPopup(true);
@@ -265,7 +247,7 @@ QDateEdit *NewDateEdit(QWidget *parent, const char *name) {
 }
 
 QTimeEdit *NewTimeEdit(QWidget *parent, const char *name, QTime time) {
-    auto *edit = new TTypedTimeEdit(parent);
+    auto *edit = new TTypedEdit<QTimeEdit, TTimeTyping>(TimeRefusals, parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit->setTime(time);

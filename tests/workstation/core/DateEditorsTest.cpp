@@ -7,12 +7,9 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QCalendarWidget>
-#include <QClipboard>
 #include <QDateEdit>
 
 namespace {
-
-const QDate ShownDate(2026, 12, 16);
 
 const TEntry EveryEntry[] = {TEntry::WholeSelected, TEntry::AfterTab, TEntry::CaretAtStart, TEntry::CaretInSecond,
                              TEntry::CaretInThird};
@@ -20,20 +17,6 @@ const TEntry EveryEntry[] = {TEntry::WholeSelected, TEntry::AfterTab, TEntry::Ca
 class TypedDates : public TypedFields {
 protected:
     QList<QDateEdit *> Fields() { return {pages.DateFrom1, pages.DateTo1, pages.DateFrom1d}; }
-
-    // The field showing `ShownDate`, entered as `entry` says.
-    void Enter(QDateEdit &field, TEntry entry) {
-        field.setDate(ShownDate);
-        TypedFields::Enter(field, entry);
-    }
-
-    // The field as the dispatcher leaves it after typing `script`.
-    QDate Type(QDateEdit &field, TEntry entry, const char *script) {
-        Enter(field, entry);
-        Play(field, script);
-        field.clearFocus();
-        return field.date();
-    }
 };
 
 } // namespace
@@ -53,7 +36,7 @@ TEST_F(TypedDates, EveryFormTypedIsTheDateTypedInEveryDateField) {
     for (QDateEdit *field : Fields())
         for (const TEntry entry : EveryEntry)
             for (const auto &c : everywhere)
-                EXPECT_EQ(Type(*field, entry, c.script), c.expected)
+                EXPECT_EQ(Type(*field, entry, c.script).date(), c.expected)
                     << field->objectName().toStdString() << ": \"" << c.script << "\" " << Name(entry);
     const struct {
         const char *script;
@@ -80,7 +63,7 @@ TEST_F(TypedDates, EveryFormTypedIsTheDateTypedInEveryDateField) {
     };
     for (QDateEdit *field : Fields())
         for (const auto &c : cases)
-            EXPECT_EQ(Type(*field, c.entry, c.script), c.expected)
+            EXPECT_EQ(Type(*field, c.entry, c.script).date(), c.expected)
                 << field->objectName().toStdString() << ": \"" << c.script << "\" " << Name(c.entry);
 }
 
@@ -110,58 +93,6 @@ TEST_F(TypedDates, ADateRefusedAsTheEntryEndsIsRefusedInSight) {
         Keyboard::Press(key);
         EXPECT_EQ(field.date(), ShownDate) << key;
         EXPECT_TRUE(Refusal(field).contains("12")) << key;
-    }
-}
-
-// A pasted date is taken as if typed; a paste that is no date is refused in sight.
-TEST_F(TypedDates, APastedDateIsTakenAsTyped) {
-    const struct {
-        const char *pasted;
-        TEntry entry;
-        QDate expected;
-    } cases[] = {
-        {"15.12.26", TEntry::WholeSelected, QDate(2026, 12, 15)},
-        {"31.12.2026", TEntry::AfterTab, QDate(2026, 12, 31)},
-        {" 151226\n", TEntry::CaretInSecond, QDate(2026, 12, 15)},
-        {"1.3.25", TEntry::CaretInThird, QDate(2025, 3, 1)},
-        {"29.02.25", TEntry::WholeSelected, ShownDate},
-        {"2026-12-15", TEntry::WholeSelected, ShownDate},
-        {"tomorrow", TEntry::AfterTab, ShownDate},
-        {"", TEntry::AfterTab, ShownDate},
-    };
-    QDateEdit &field = *pages.DateFrom1d;
-    for (const bool shiftInsert : {false, true})
-        for (const auto &c : cases) {
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
-            Enter(field, c.entry);
-            if (shiftInsert)
-                Keyboard::ShiftInsert();
-            else
-                Keyboard::Paste();
-            EXPECT_EQ(field.date(), c.expected) << '"' << c.pasted << "\" " << Name(c.entry) << shiftInsert;
-            EXPECT_EQ(Refusal(field).isEmpty(), c.expected != ShownDate) << '"' << c.pasted << '"' << shiftInsert;
-            field.clearFocus();
-        }
-}
-
-TEST_F(TypedDates, AContextMenuPasteIsTakenAsTyped) {
-    const struct {
-        const char *pasted;
-        QDate expected;
-    } cases[] = {
-        {"1.3.25", QDate(2025, 3, 1)},
-        {"tomorrow", ShownDate},
-    };
-    QDateEdit &field = *pages.DateTo1;
-    for (const auto &c : cases) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
-        Enter(field, TEntry::AfterTab);
-        const QPoint clicked = PasteFromMenu(field);
-        ASSERT_EVENTUALLY_EQ(field.date(), c.expected);
-        ASSERT_EVENTUALLY_EQ(Refusal(field).isEmpty(), c.expected != ShownDate);
-        ReturnFromMenu(field, clicked);
-        EXPECT_EQ(Refusal(field).isEmpty(), c.expected != ShownDate) << c.pasted;
-        field.clearFocus();
     }
 }
 

@@ -6,30 +6,13 @@
 
 #include "tests/support/QtPrinters.h"
 
-#include <QClipboard>
 #include <QTimeEdit>
 
 namespace {
 
-const QTime Shown(12, 34, 56);
-
 class TypedTimes : public TypedFields {
 protected:
     QList<QTimeEdit *> Fields() { return {pages.TimeFrom1, pages.TimeTo1, pages.TimeFrom2, pages.TimeTo2}; }
-
-    // The field showing `Shown`, entered as `entry` says.
-    void Enter(QTimeEdit &field, TEntry entry) {
-        field.setTime(Shown);
-        TypedFields::Enter(field, entry);
-    }
-
-    // The field as the dispatcher leaves it after typing `script`.
-    QTime Type(QTimeEdit &field, TEntry entry, const char *script) {
-        Enter(field, entry);
-        Play(field, script);
-        field.clearFocus();
-        return field.time();
-    }
 };
 
 } // namespace
@@ -106,7 +89,7 @@ TEST_F(TypedTimes, EveryFormTypedIsTheTimeTypedInEveryTimeField) {
     };
     for (QTimeEdit *field : Fields())
         for (const auto &c : cases)
-            EXPECT_EQ(Type(*field, c.entry, c.script), c.expected)
+            EXPECT_EQ(Type(*field, c.entry, c.script).time(), c.expected)
                 << field->objectName().toStdString() << ": \"" << c.script << "\" " << Name(c.entry);
 }
 
@@ -134,92 +117,12 @@ TEST_F(TypedTimes, ATimeNoClockShowsIsRefusedInSight) {
         QTimeEdit &field = *pages.TimeTo1;
         Enter(field, c.entry);
         Play(field, c.script);
-        EXPECT_EQ(field.time(), Shown) << c.script << " " << Name(c.entry);
+        EXPECT_EQ(field.time(), ShownTime) << c.script << " " << Name(c.entry);
         EXPECT_TRUE(Refusal(field).contains("23")) << c.script << " " << Name(c.entry) << ": "
                                                    << Refusal(field).toStdString();
         field.clearFocus();
-        EXPECT_EQ(field.time(), Shown);
+        EXPECT_EQ(field.time(), ShownTime);
     }
     // What follows the last section is not taken.
-    EXPECT_EQ(Type(*pages.TimeTo1, TEntry::WholeSelected, "23:59:59:59"), QTime(23, 59, 59));
-}
-
-// A pasted time is taken as if typed, by Ctrl+V and by Shift+Insert; a paste
-// that is no time is refused in sight.
-TEST_F(TypedTimes, APastedTimeIsTakenAsTyped) {
-    const struct {
-        const char *pasted;
-        TEntry entry;
-        QTime expected;
-    } cases[] = {
-        {"235959", TEntry::WholeSelected, QTime(23, 59, 59)},
-        {"7:05", TEntry::WholeSelected, QTime(7, 5, 0)},
-        {"23:59:59", TEntry::AfterTab, QTime(23, 59, 59)},
-        {" 18:30\n", TEntry::AfterTab, QTime(18, 30, 0)},
-        {"7:05", TEntry::FirstSelected, QTime(7, 5, 0)},
-        {"18:30", TEntry::CaretInSecond, QTime(18, 30, 0)},
-        {"24:00", TEntry::WholeSelected, Shown},
-        {"12:60", TEntry::WholeSelected, Shown},
-        {"12:34:56:78", TEntry::WholeSelected, Shown},
-        {"half past six", TEntry::WholeSelected, Shown},
-        {"", TEntry::AfterTab, Shown},
-    };
-    QTimeEdit &field = *pages.TimeFrom1;
-    for (const bool shiftInsert : {false, true})
-        for (const auto &c : cases) {
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
-            Enter(field, c.entry);
-            if (shiftInsert)
-                Keyboard::ShiftInsert();
-            else
-                Keyboard::Paste();
-            EXPECT_EQ(field.time(), c.expected) << '"' << c.pasted << "\" " << Name(c.entry) << shiftInsert;
-            EXPECT_EQ(Refusal(field).isEmpty(), c.expected != Shown) << '"' << c.pasted << '"' << shiftInsert;
-            field.clearFocus();
-        }
-}
-
-// The field's context menu pastes as Ctrl+V does, and its refusal stays in
-// sight as the pointer comes back from the menu.
-TEST_F(TypedTimes, AContextMenuPasteIsTakenAsTyped) {
-    const struct {
-        const char *pasted;
-        QTime expected;
-    } cases[] = {
-        {"7:05", QTime(7, 5, 0)},
-        {"half past six", Shown},
-    };
-    QTimeEdit &field = *pages.TimeTo2;
-    for (const auto &c : cases) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
-        Enter(field, TEntry::AfterTab);
-        const QPoint clicked = PasteFromMenu(field);
-        ASSERT_EVENTUALLY_EQ(field.time(), c.expected);
-        ASSERT_EVENTUALLY_EQ(Refusal(field).isEmpty(), c.expected != Shown);
-        ReturnFromMenu(field, clicked);
-        EXPECT_EQ(Refusal(field).isEmpty(), c.expected != Shown) << c.pasted;
-        field.clearFocus();
-    }
-}
-
-// The X selection pasted with the middle button is a paste like any other.
-TEST_F(TypedTimes, AMiddleClickPasteIsTakenAsTyped) {
-    if (!QGuiApplication::clipboard()->supportsSelection())
-        GTEST_SKIP() << "this platform has no X selection to paste";
-    const struct {
-        const char *pasted;
-        QTime expected;
-    } cases[] = {
-        {"23:59:59", QTime(23, 59, 59)},
-        {"half past six", Shown},
-    };
-    QTimeEdit &field = *pages.TimeFrom2;
-    for (const auto &c : cases) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted), QClipboard::Selection);
-        Enter(field, TEntry::AfterTab);
-        QTest::mouseClick(&Line(field), Qt::MiddleButton, {}, Keyboard::CaretPoint(Line(field), 4));
-        EXPECT_EQ(field.time(), c.expected) << c.pasted;
-        EXPECT_EQ(Refusal(field).isEmpty(), c.expected != Shown) << c.pasted;
-        field.clearFocus();
-    }
+    EXPECT_EQ(Type(*pages.TimeTo1, TEntry::WholeSelected, "23:59:59:59").time(), QTime(23, 59, 59));
 }

@@ -59,6 +59,9 @@ inline const char *Name(TEntry entry) {
 
 class TypedFields : public ::testing::Test {
 protected:
+    static inline const QTime ShownTime{12, 34, 56};
+    static inline const QDate ShownDate{2026, 12, 16};
+
     TypedFields() {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(&before);
@@ -72,8 +75,12 @@ protected:
 
     static QLineEdit &Line(QDateTimeEdit &field) { return *field.findChild<QLineEdit *>(); }
 
-    // The field entered as `entry` says.
+    // The field showing `ShownTime` or `ShownDate`, entered as `entry` says.
     void Enter(QDateTimeEdit &field, TEntry entry) {
+        if (field.displayedSections() & QDateTimeEdit::TimeSections_Mask)
+            field.setTime(ShownTime);
+        else
+            field.setDate(ShownDate);
         const QList<QWidget *> dayPage{pages.DateFrom1d, pages.TimeFrom2, pages.TimeTo2};
         pages.setCurrentIndex(dayPage.contains(&field) ? TPeriodPages::PageDays : TPeriodPages::PagePeriod);
         window.activateWindow(); // again after a menu
@@ -116,6 +123,14 @@ protected:
         default:
             break;
         }
+    }
+
+    // The field as the dispatcher leaves it after typing `script`.
+    QDateTime Type(QDateTimeEdit &field, TEntry entry, const char *script) {
+        Enter(field, entry);
+        Play(field, script);
+        field.clearFocus();
+        return field.dateTime();
     }
 
     // Digits and separators typed; "h", "m" and "s" (or "d", "M" and "y")
