@@ -71,16 +71,17 @@ private:
     QTimer expiry_;
 };
 
-// A value is typed or pasted as it reads (`TTimeTyping`, `TDateTyping`); a
-// modifier key pressed alone is no key of it. Every other key, a click in the
-// text or a step of the arrows ends the entry and is the field's own, once
-// the entry has ended on a value the field holds. A value the field cannot
-// hold is refused beside the field, which keeps its value.
 // Why a typed value is refused, and a pasted one; translated when shown.
 struct TRefusalTexts {
     const char *Typed;
     const char *Pasted;
 };
+
+// A value is typed or pasted as it reads (`TTimeTyping`, `TDateTyping`); a
+// modifier key pressed alone is no key of it. Every other key, a click in the
+// text or a step of the arrows ends the entry and is the field's own, once
+// the entry has ended on a value the field holds. A value the field cannot
+// hold is refused beside the field, which keeps its value.
 
 template <class TEdit, class TTyping>
 class TTypedEdit : public TEdit {
@@ -109,7 +110,7 @@ protected:
         const QChar key = plain && typed.size() == 1 ? typed[0] : QChar();
         const bool digit = key >= u'0' && key <= u'9';
         if ((!digit && key != typing_.SeparatorKey()) || this->isReadOnly()) {
-            // The refusal shows first: an Enter does not go on to the dialog.
+            // The refusal shows first: the key is not taken.
             if (!Finish())
                 return event->accept();
             return TEdit::keyPressEvent(event);
@@ -125,7 +126,19 @@ protected:
             Refuse(texts_.Typed);
         event->accept();
     }
+    void showEvent(QShowEvent *event) override {
+        // Before a dialog's own filter on the field, which may take an Enter
+        // for OK: filters installed last see the key first.
+        this->installEventFilter(this);
+        TEdit::showEvent(event);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == this && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            // The refusal shows first: the Enter does not go on to the dialog.
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !Finish())
+                return true;
+        }
         if (watched == this->lineEdit()) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:

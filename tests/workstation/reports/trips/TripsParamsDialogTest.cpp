@@ -267,6 +267,26 @@ TEST_F(TripsParamsDialogTest, TheLoadingDialogPressesOkOnADoubleClickAndOnEnter)
     EXPECT_EQ(loading.result(), QDialog::Accepted);
 }
 
+// A date refused as its entry ends, by the Enter, leaves the dialog open
+// rather than pressing OK with the date from before.
+TEST_F(TripsParamsDialogTest, AnEnterAfterARefusedDateDoesNotPressOk) {
+    loading.SetTimeFrom(EncodeDate(2024, 3, 5));
+    loading.SetTimeTo(EncodeDate(2024, 3, 5));
+    loading.ObjectsTree->ApplyMarks({2, Bus});
+    loading.show();
+    loading.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&loading));
+    Keyboard::Click(*loading.DateFrom1->findChild<QLineEdit *>(), 0);
+    Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+    Keyboard::Type("29.02.19"); // 2019, or a year of 19.. still to come
+    Keyboard::Press(Qt::Key_Return);
+    ASSERT_TRUE(loading.isVisible());
+    EXPECT_NE(loading.result(), QDialog::Accepted);
+    EXPECT_EQ(loading.DateFrom1->date(), QDate(2024, 3, 5));
+    Keyboard::Press(Qt::Key_Return);
+    EXPECT_EQ(loading.result(), QDialog::Accepted);
+}
+
 TEST_F(TripsParamsDialogTest, AnEditedSearchStartsOverInTheLoadingDialogOnly) {
     for (TReportParamsDialog *dialog : std::initializer_list<TReportParamsDialog *>{&trips, &loading}) {
         dialog->SearchEdit->setText("bus");
