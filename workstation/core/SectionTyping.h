@@ -15,9 +15,9 @@
 // reach are blank. Begun at a later section, it is that section's value until
 // a separator, digits that begin no value of the section or keys past the
 // last section show a whole value: then it is typed again from the first
-// section (shown by digits, it has to reach the last section). Digits that begin no value, or a value no field holds (31.04),
-// refuse the entry: the value from before it stays, and what follows is not
-// taken.
+// section (shown by digits, it has to reach the last section). Digits that
+// begin no value, or a value no field holds (31.04), refuse the entry: the
+// value from before it stays, and what follows is not taken.
 class TSectionTyping {
 public:
     static constexpr int SectionCount = 3;
