@@ -21,7 +21,8 @@ inline void Chord(Qt::Key modifierKey, Qt::KeyboardModifier modifier, Qt::Key ke
     QTest::keyRelease(Focused(), modifierKey);
 }
 
-// Digits and colons; a colon is shifted on the Russian and the US layout alike.
+// Digits, dots and colons: a colon is shifted on the Russian and the US
+// layout alike, a dot on neither.
 inline void Type(const QString &text) {
     for (const QChar key : text) {
         if (key == u':')
@@ -34,6 +35,8 @@ inline void Type(const QString &text) {
 inline void Press(Qt::Key key) { QTest::keyClick(Focused(), key); }
 
 inline void Paste() { Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_V); }
+
+inline void ShiftInsert() { Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Insert); }
 
 // The point just right of the caret place before character `position`, where
 // a click puts the caret.

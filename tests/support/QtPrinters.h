@@ -32,6 +32,8 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *os) {
     *os << '"';
 }
 
+inline void PrintTo(const QDate &date, std::ostream *os) { *os << date.toString(Qt::ISODate).toStdString(); }
+
 inline void PrintTo(const QTime &time, std::ostream *os) { *os << time.toString(u"HH:mm:ss.zzz").toStdString(); }
 
 inline void PrintTo(const QDateTime &time, std::ostream *os) {

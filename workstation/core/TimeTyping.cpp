@@ -4,96 +4,76 @@
 
 namespace {
 
-constexpr int SectionWidth = 3; // two digits and a colon
+class TTimeRules : public TSectionTyping::TRules {
+public:
+    QChar Separator() const override { return u':'; }
+    int Width(int, QStringView, const TSectionTyping::TValues &) const override { return 2; }
+    int Value(int section, QStringView digits, const TSectionTyping::TValues &) const override {
+        const int value = digits.toInt();
+        return value <= (section == 0 ? 23 : 59) ? value : -1;
+    }
+    int Blank(int, const TSectionTyping::TValues &) const override { return 0; }
+    bool Possible(const TSectionTyping::TValues &, int) const override { return true; }
+};
 
-int Maximum(int section) { return section == 0 ? 23 : 59; }
+enum { Day, Month, Year };
+
+class TDateRules : public TSectionTyping::TRules {
+public:
+    QChar Separator() const override { return u'.'; }
+    int Width(int section, QStringView digits, const TSectionTyping::TValues &before) const override {
+        if (section != Year || digits.size() < 2)
+            return section == Year ? 4 : 2;
+        const int century = digits.left(2).toInt();
+        return century == before[Year] / 100 || century == before[Year] / 100 - 1 ? 4 : 2;
+    }
+    int Value(int section, QStringView digits, const TSectionTyping::TValues &before) const override {
+        const int value = digits.toInt();
+        switch (section) {
+        case Day:
+            return value >= 1 && value <= 31 ? value : -1;
+        case Month:
+            return value >= 1 && value <= 12 ? value : -1;
+        default:
+            if (digits.size() <= 2)
+                return before[Year] / 100 * 100 + value;
+            return digits.size() == 4 ? value : -1;
+        }
+    }
+    int Blank(int section, const TSectionTyping::TValues &before) const override { return before[size_t(section)]; }
+    bool Possible(const TSectionTyping::TValues &values, int settled) const override {
+        if (settled <= Month)
+            return true;
+        if (settled == Year) // 2000 was a leap year: the 29th of February waits for its year
+            return values[Day] <= QDate(2000, values[Month], 1).daysInMonth();
+        return QDate::isValid(values[Year], values[Month], values[Day]);
+    }
+};
+
+const TTimeRules TimeRules;
+const TDateRules DateRules;
 
 } // namespace
 
+TTimeTyping::TTimeTyping() : TSectionTyping(TimeRules) {}
+
 void TTimeTyping::Begin(QTime time, int caret, int selectionStart, int selectionLength) {
-    before_ = time;
-    values_ = {time.hour(), time.minute(), time.second()};
-    int section = std::clamp(caret / SectionWidth, 0, SectionCount - 1);
-    if (selectionStart >= 0 && selectionLength > 0) {
-        // A selection beginning on a colon begins with the section after it.
-        const int first = (selectionStart + 1) / SectionWidth;
-        const int last = std::min((selectionStart + selectionLength - 1) / SectionWidth, SectionCount - 1);
-        if (first <= last) {
-            section = first;
-            std::fill(values_.begin() + first, values_.begin() + last + 1, 0);
-        }
-    }
-    Start(section);
-    active_ = true;
-    refused_ = false;
+    TSectionTyping::Begin({time.hour(), time.minute(), time.second()}, caret, selectionStart, selectionLength);
 }
 
-void TTimeTyping::Start(int section) {
-    section_ = section;
-    firstSection_ = section;
-    keys_.clear();
-    digitsTyped_ = 0;
-    filledByDigits_ = false;
+QTime TTimeTyping::Time() const {
+    const TValues &values = Values();
+    return {values[0], values[1], values[2]};
 }
 
-bool TTimeTyping::Digit(int digit) {
-    if (refused_)
-        return false;
-    keys_ += QChar(u'0' + digit);
-    if (section_ >= SectionCount)
-        return Overrun();
-    const int maximum = Maximum(section_);
-    if (digitsTyped_ == 0) {
-        values_[size_t(section_)] = digit;
-        digitsTyped_ = 1;
-        // A first digit no second one can follow ("7") is the whole section.
-        filledByDigits_ = digit * 10 > maximum;
-        if (filledByDigits_)
-            MoveOn();
-        return true;
-    }
-    const int value = values_[size_t(section_)] * 10 + digit;
-    if (value > maximum) {
-        refused_ = true;
-        return false;
-    }
-    values_[size_t(section_)] = value;
-    filledByDigits_ = true;
-    MoveOn();
-    return true;
+TDateTyping::TDateTyping() : TSectionTyping(DateRules) {}
+
+void TDateTyping::Begin(QDate date, int caret, int selectionStart, int selectionLength) {
+    TSectionTyping::Begin({date.day(), date.month(), date.year()}, caret, selectionStart, selectionLength);
 }
 
-void TTimeTyping::Separator() {
-    keys_ += u':';
-    if (filledByDigits_)
-        filledByDigits_ = false;
-    else if (section_ < SectionCount - 1)
-        MoveOn();
-}
-
-bool TTimeTyping::Type(QStringView text) {
-    bool digits = false;
-    for (const QChar key : text) {
-        if (key == u':')
-            Separator();
-        else if (key < u'0' || key > u'9' || !Digit(key.digitValue()))
-            return false;
-        else
-            digits = true;
-    }
-    return digits;
-}
-
-void TTimeTyping::MoveOn() {
-    ++section_;
-    digitsTyped_ = 0;
-}
-
-bool TTimeTyping::Overrun() {
-    if (firstSection_ == 0)
-        return false;
-    const QString keys = keys_;
-    values_ = {};
-    Start(0);
-    return Type(keys);
+QDate TDateTyping::Date() const {
+    const TValues &values = Values();
+    const QDate month(values[Year], values[Month], 1);
+    return month.addDays(std::min(values[Day], month.daysInMonth()) - 1);
 }

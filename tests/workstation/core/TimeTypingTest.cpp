@@ -7,6 +7,18 @@
 namespace {
 
 const QTime Shown(12, 34, 56);
+const QDate ShownDate(2026, 12, 16);
+
+// Keys one by one, as the field hands them on, and the end of the entry.
+void Play(TSectionTyping &typing, const char *keys) {
+    for (const char *key = keys; *key != 0; ++key) {
+        if (*key == typing.SeparatorKey())
+            typing.Separator();
+        else
+            typing.Digit(*key - '0');
+    }
+    typing.End();
+}
 
 } // namespace
 
@@ -22,25 +34,32 @@ TEST(TimeTypingTest, AnEntryBeginsAtTheSectionOfTheCaretOrTheSelection) {
         {4, -1, 0, "7", QTime(12, 7, 56)},   // the caret in the minutes
         {8, -1, 0, "7", QTime(12, 34, 7)},   // the caret at the end
         {8, 2, 6, "7", QTime(12, 7, 0)},     // from the first colon on
-        {3, 2, 1, "1:2", QTime(12, 1, 2)},   // only a colon: as at the caret
+        {3, 2, 1, "1:2", QTime(1, 2, 0)},    // only a colon: as at the caret, a whole time
         {5, 3, 2, "", QTime(12, 0, 56)},     // the minutes cleared before a key
         {7, -1, 0, "235959", QTime(23, 59, 59)},   // a whole time from the seconds
         {4, -1, 0, "7:05:00", QTime(7, 5, 0)},     // a whole time from the minutes
-        {4, -1, 0, "18:30", QTime(12, 18, 30)},    // minutes and seconds
+        {4, -1, 0, "18:30", QTime(18, 30, 0)},     // without seconds: 00 seconds
+        {4, -1, 0, "7:05", QTime(7, 5, 0)},
+        {7, -1, 0, "18:30", QTime(18, 30, 0)},
+        {0, -1, 0, "18:30", QTime(18, 30, 0)},
+        {0, -1, 0, "7:05", QTime(7, 5, 0)},
+        {0, -1, 0, "1830", QTime(18, 30, 0)},
+        {4, -1, 0, "2359", QTime(12, 23, 59)},     // digits alone: the minutes and seconds
+        {4, -1, 0, "07", QTime(12, 7, 56)},
         {8, 0, 8, "24:00", Shown},                 // no hour 24: refused
         {0, -1, 0, "25", Shown},
         {7, -1, 0, "24:00", Shown},                // refused as a whole time
+        {4, -1, 0, "24:00", Shown},
+        {8, 0, 8, "12:60", Shown},                 // no minute 60
+        {8, 0, 8, "99", Shown},                    // no hour 99, nor 9 and 9 minutes
+        {4, -1, 0, "60", Shown},
+        {4, -1, 0, "99", Shown},
         {8, 0, 8, "23:59:59:59", QTime(23, 59, 59)}, // what follows is not taken
     };
     for (const auto &c : cases) {
         TTimeTyping typing;
         typing.Begin(Shown, c.caret, c.selectionStart, c.selectionLength);
-        for (const char *key = c.typed; *key != 0; ++key) {
-            if (*key == ':')
-                typing.Separator();
-            else
-                typing.Digit(*key - '0');
-        }
+        Play(typing, c.typed);
         EXPECT_EQ(typing.Time(), c.expected) << c.caret << " " << c.selectionStart << " " << c.typed;
     }
 }
@@ -51,12 +70,100 @@ TEST(TimeTypingTest, APasteIsTakenWholeOrNotAtAll) {
         const char *text;
         bool taken;
     } cases[] = {
-        {"235959", true}, {"7:05", true},   {"1:5", true},    {"24:00", false},
+        {"235959", true}, {"7:05", true},   {"1:5", true},    {"24:00", false}, {"12:60", false},
         {"", false},      {":", false},     {"7.05", false},  {"12:34:56:78", false},
     };
     for (const auto &c : cases) {
         TTimeTyping typing;
         typing.Begin(Shown, 8, 0, 8);
-        EXPECT_EQ(typing.Type(QString::fromLatin1(c.text)), c.taken) << c.text;
+        EXPECT_EQ(typing.Type(QString::fromLatin1(c.text)) && typing.End(), c.taken) << c.text;
+    }
+}
+
+// Dates in every form a dispatcher types, from wherever the entry begins.
+TEST(DateTypingTest, EveryFormTypedIsTheDateTyped) {
+    const struct {
+        int caret, selectionStart, selectionLength;
+        const char *typed;
+        QDate expected;
+    } cases[] = {
+        {8, 0, 8, "15.12.26", QDate(2026, 12, 15)}, // the whole text
+        {8, 0, 8, "151226", QDate(2026, 12, 15)},
+        {8, 0, 8, "1.3.25", QDate(2025, 3, 1)},
+        {8, 0, 8, "31.12.2026", QDate(2026, 12, 31)},
+        {8, 0, 8, "01.01.2000", QDate(2000, 1, 1)},
+        {8, 0, 8, "31.12.1999", QDate(1999, 12, 31)}, // four digits of the century before
+        {8, 0, 8, "29.02.24", QDate(2024, 2, 29)},
+        {8, 0, 8, "29.02.2024", QDate(2024, 2, 29)},
+        {8, 0, 8, "1.3", QDate(2026, 3, 1)},          // the year kept
+        {0, -1, 0, "15.12.26", QDate(2026, 12, 15)},  // the caret in the day
+        {0, -1, 0, "151226", QDate(2026, 12, 15)},
+        {0, -1, 0, "3", QDate(2026, 12, 3)},          // the day alone
+        {4, -1, 0, "15.12.26", QDate(2026, 12, 15)},  // the caret in the month
+        {4, -1, 0, "151226", QDate(2026, 12, 15)},
+        {4, -1, 0, "1.3.25", QDate(2025, 3, 1)},
+        {4, -1, 0, "31.12.2026", QDate(2026, 12, 31)},
+        {4, -1, 0, "05", QDate(2026, 5, 16)},         // the month alone
+        {7, -1, 0, "15.12.26", QDate(2026, 12, 15)},  // the caret in the year
+        {7, -1, 0, "151226", QDate(2026, 12, 15)},
+        {7, -1, 0, "1.3.25", QDate(2025, 3, 1)},
+        {7, -1, 0, "31.12.2026", QDate(2026, 12, 31)},
+        {7, -1, 0, "25", QDate(2025, 12, 16)},        // the year alone
+        {7, -1, 0, "2025", QDate(2025, 12, 16)},
+        {3, 3, 2, "02", QDate(2026, 2, 16)},          // over the month
+        // No calendar has them: refused, the date kept.
+        {8, 0, 8, "29.02.25", ShownDate},
+        {8, 0, 8, "29.02.2025", ShownDate},
+        {8, 0, 8, "32.01.26", ShownDate},
+        {8, 0, 8, "31.04.26", ShownDate},
+        {8, 0, 8, "31.4.", ShownDate},
+        {8, 0, 8, "00.12.26", ShownDate},
+        {8, 0, 8, "15.13.26", ShownDate},
+        {8, 0, 8, "15.0.26", ShownDate},
+        {8, 0, 8, "29.02.19", ShownDate},             // refused when the entry ends
+        {8, 0, 8, "15.12.202", ShownDate},            // three digits are no year
+        {4, -1, 0, "13", ShownDate},                  // no month, and no whole date
+        {4, -1, 0, "99", ShownDate},
+    };
+    for (const auto &c : cases) {
+        TDateTyping typing;
+        typing.Begin(ShownDate, c.caret, c.selectionStart, c.selectionLength);
+        Play(typing, c.typed);
+        EXPECT_EQ(typing.Date(), c.expected) << c.caret << " " << c.selectionStart << " " << c.typed;
+        EXPECT_EQ(typing.Refused(), c.expected == ShownDate) << c.typed;
+    }
+}
+
+// 31.12 over 30.11 is refused only with a year that has no such day; the
+// field shows the last day of the month until the year comes.
+TEST(DateTypingTest, ADayTheMonthLacksWaitsForTheYear) {
+    TDateTyping typing;
+    typing.Begin(QDate(2026, 11, 30), 8, 0, 8);
+    for (const int digit : {2, 9})
+        typing.Digit(digit);
+    typing.Separator();
+    for (const int digit : {0, 2})
+        typing.Digit(digit);
+    EXPECT_FALSE(typing.Refused());
+    EXPECT_EQ(typing.Date(), QDate(2026, 2, 28));
+    for (const int digit : {2, 4})
+        typing.Digit(digit);
+    EXPECT_TRUE(typing.End());
+    EXPECT_EQ(typing.Date(), QDate(2024, 2, 29));
+}
+
+TEST(DateTypingTest, APasteIsTakenWholeOrNotAtAll) {
+    const struct {
+        const char *text;
+        bool taken;
+    } cases[] = {
+        {"15.12.26", true}, {"151226", true},    {"31.12.2026", true}, {"1.3.25", true},
+        {"29.02.25", false}, {"2026-12-15", false}, {"15/12/26", false}, {"", false},
+        {".", false},        {"15.12.26.1", false},
+    };
+    for (const auto &c : cases) {
+        TDateTyping typing;
+        typing.Begin(ShownDate, 8, 0, 8);
+        EXPECT_EQ(typing.Type(QString::fromLatin1(c.text)) && typing.End(), c.taken) << c.text;
     }
 }

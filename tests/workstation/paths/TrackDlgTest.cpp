@@ -322,3 +322,21 @@ TEST_F(TrackDlgFixture, TimesTypedFromAKeyboardAreThePeriodsTimes) {
     EXPECT_EQ(dialog.TimeFrom1->time(), QTime(8, 30));
     EXPECT_EQ(dialog.TimeTo1->time(), QTime(18, 30));
 }
+
+// A date typed with the keys a keyboard sends, dots or digits alone, is the
+// date of the path asked for.
+TEST_F(TrackDlgFixture, DatesTypedFromAKeyboardAreThePeriodsDates) {
+    dialog.sPageControl1->setCurrentIndex(TTrackParamsFrm::PagePeriod);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (const auto &[field, typed] : {std::pair{dialog.DateFrom1, "04.03.24"}, {dialog.DateTo1, "050324"}}) {
+        ASSERT_TRUE(field->isVisible());
+        Keyboard::Click(*field->findChild<QLineEdit *>(), 0);
+        Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+        Keyboard::Type(typed);
+    }
+    dialog.SearchEdit->setFocus();
+    EXPECT_EQ(dialog.DateFrom1->date(), QDate(2024, 3, 4));
+    EXPECT_EQ(dialog.DateTo1->date(), QDate(2024, 3, 5));
+}

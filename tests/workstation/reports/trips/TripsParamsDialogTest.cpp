@@ -267,6 +267,26 @@ TEST_F(TripsParamsDialogTest, TheLoadingDialogPressesOkOnADoubleClickAndOnEnter)
     EXPECT_EQ(loading.result(), QDialog::Accepted);
 }
 
+// A date refused as its entry ends, by the Enter, leaves the dialog open
+// rather than pressing OK with the date from before.
+TEST_F(TripsParamsDialogTest, AnEnterAfterARefusedDateDoesNotPressOk) {
+    loading.SetTimeFrom(EncodeDate(2024, 3, 5));
+    loading.SetTimeTo(EncodeDate(2024, 3, 5));
+    loading.ObjectsTree->ApplyMarks({2, Bus});
+    loading.show();
+    loading.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&loading));
+    Keyboard::Click(*loading.DateFrom1->findChild<QLineEdit *>(), 0);
+    Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+    Keyboard::Type("29.02.19"); // 2019, or a year of 19.. still to come
+    Keyboard::Press(Qt::Key_Return);
+    ASSERT_TRUE(loading.isVisible());
+    EXPECT_NE(loading.result(), QDialog::Accepted);
+    EXPECT_EQ(loading.DateFrom1->date(), QDate(2024, 3, 5));
+    Keyboard::Press(Qt::Key_Return);
+    EXPECT_EQ(loading.result(), QDialog::Accepted);
+}
+
 TEST_F(TripsParamsDialogTest, AnEditedSearchStartsOverInTheLoadingDialogOnly) {
     for (TReportParamsDialog *dialog : std::initializer_list<TReportParamsDialog *>{&trips, &loading}) {
         dialog->SearchEdit->setText("bus");
@@ -318,5 +338,33 @@ TEST_F(TripsParamsDialogTest, TimesTypedFromAKeyboardAreThePeriodsTimes) {
     waybill.TimeFrom1->setFocus();
     EXPECT_EQ(ToQDateTime(waybill.GetTimeFrom()), QDateTime(QDate(2024, 3, 5), QTime(7, 5), Qt::UTC));
     EXPECT_EQ(ToQDateTime(waybill.GetTimeTo()), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59), Qt::UTC));
+    waybill.hide();
+}
+
+// The period's dates typed with the keys a keyboard sends, over the date, after
+// a click into its month and after a Tab, reach the report; a date no
+// calendar has leaves the date as it was.
+TEST_F(TripsParamsDialogTest, DatesTypedFromAKeyboardAreThePeriodsDates) {
+    waybill.SetTimeFrom(EncodeDate(2024, 3, 5));
+    waybill.SetTimeTo(EncodeDate(2024, 3, 5));
+    waybill.show();
+    waybill.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&waybill));
+    QLineEdit &from = *waybill.DateFrom1->findChild<QLineEdit *>();
+    Keyboard::Click(from, 0);
+    Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+    Keyboard::Type("1.3.24");
+    QLineEdit &to = *waybill.DateTo1->findChild<QLineEdit *>();
+    Keyboard::Click(to, 4);
+    Keyboard::Type("060324");
+    Keyboard::Press(Qt::Key_Tab); // into the end time
+    EXPECT_EQ(ToQDateTime(waybill.GetTimeFrom()), QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(ToQDateTime(waybill.GetTimeTo()), QDateTime(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC));
+
+    Keyboard::Click(from, 0);
+    Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+    Keyboard::Type("30.02.24");
+    Keyboard::Press(Qt::Key_Tab);
+    EXPECT_EQ(waybill.DateFrom1->date(), QDate(2024, 3, 1));
     waybill.hide();
 }

@@ -1,0 +1,120 @@
+// Dates typed into the request dialogs' date fields with the keys and clicks
+// a keyboard and a mouse send: every form a dispatcher types is the date
+// typed, and a date no calendar has is refused in sight.
+
+#include "tests/workstation/core/TypedFields.h"
+
+#include "tests/support/QtPrinters.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+
+namespace {
+
+const TEntry EveryEntry[] = {TEntry::WholeSelected, TEntry::AfterTab, TEntry::CaretAtStart, TEntry::CaretInSecond,
+                             TEntry::CaretInThird};
+
+class TypedDates : public TypedFields {
+protected:
+    QList<QDateEdit *> Fields() { return {pages.DateFrom1, pages.DateTo1, pages.DateFrom1d}; }
+};
+
+} // namespace
+
+TEST_F(TypedDates, EveryFormTypedIsTheDateTypedInEveryDateField) {
+    const struct {
+        const char *script;
+        QDate expected;
+    } everywhere[] = {
+        {"15.12.26", QDate(2026, 12, 15)},
+        {"151226", QDate(2026, 12, 15)},
+        {"1.3.25", QDate(2025, 3, 1)},
+        {"31.12.2026", QDate(2026, 12, 31)},
+        {"29.02.24", QDate(2024, 2, 29)},
+        {"01.01.2000", QDate(2000, 1, 1)},
+    };
+    for (QDateEdit *field : Fields())
+        for (const TEntry entry : EveryEntry)
+            for (const auto &c : everywhere)
+                EXPECT_EQ(Type(*field, entry, c.script).date(), c.expected)
+                    << field->objectName().toStdString() << ": \"" << c.script << "\" " << Name(entry);
+    const struct {
+        const char *script;
+        TEntry entry;
+        QDate expected;
+    } cases[] = {
+        {"1.3", TEntry::WholeSelected, QDate(2026, 3, 1)}, // the year kept
+        {"03", TEntry::CaretAtStart, QDate(2026, 12, 3)},  // a section of its own
+        {"05", TEntry::CaretInSecond, QDate(2026, 5, 16)},
+        {"05", TEntry::SecondSelected, QDate(2026, 5, 16)},
+        {"25", TEntry::CaretInThird, QDate(2025, 12, 16)},
+        {"2025", TEntry::CaretInThird, QDate(2025, 12, 16)},
+        {"15.12.26", TEntry::FirstSelected, QDate(2026, 12, 15)},
+        {"15.12.26", TEntry::FirstAndSecondDragged, QDate(2026, 12, 15)},
+        // A click ends the entry; the next begins where it lands.
+        {"15M01", TEntry::WholeSelected, QDate(2026, 1, 15)},
+        {"151226y25", TEntry::WholeSelected, QDate(2025, 12, 15)},
+        {"151226*1.3.25", TEntry::WholeSelected, QDate(2025, 3, 1)},
+        {"<15.12.26", TEntry::WholeSelected, QDate(2026, 12, 15)},
+        // Last: a click soon after a double click at the same place is a
+        // triple click, which selects the whole text.
+        {"05", TEntry::SecondDoubleClicked, QDate(2026, 5, 16)},
+        {"15.12.26", TEntry::FirstDoubleClicked, QDate(2026, 12, 15)},
+    };
+    for (QDateEdit *field : Fields())
+        for (const auto &c : cases)
+            EXPECT_EQ(Type(*field, c.entry, c.script).date(), c.expected)
+                << field->objectName().toStdString() << ": \"" << c.script << "\" " << Name(c.entry);
+}
+
+// No calendar has the 29th of February 2025 or a 32nd of January: the field
+// keeps its date and says why.
+TEST_F(TypedDates, ADateNoCalendarHasIsRefusedInSight) {
+    const char *scripts[] = {"29.02.25", "32.01.26", "31.04.26", "15.13.26", "290225"};
+    QDateEdit &field = *pages.DateTo1;
+    for (const TEntry entry : EveryEntry)
+        for (const char *script : scripts) {
+            Enter(field, entry);
+            Play(field, script);
+            EXPECT_EQ(field.date(), ShownDate) << script << " " << Name(entry);
+            EXPECT_TRUE(Refusal(field).contains("12")) << script << " " << Name(entry);
+            field.clearFocus();
+            EXPECT_EQ(field.date(), ShownDate) << script << " " << Name(entry);
+        }
+}
+
+// A date whose year may still go on is refused once the entry ends, by Enter
+// or by leaving the field, and the refusal stays in sight.
+TEST_F(TypedDates, ADateRefusedAsTheEntryEndsIsRefusedInSight) {
+    QDateEdit &field = *pages.DateFrom1;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        Enter(field, TEntry::WholeSelected);
+        Play(field, "29.02.19");
+        Keyboard::Press(key);
+        EXPECT_EQ(field.date(), ShownDate) << key;
+        EXPECT_TRUE(Refusal(field).contains("12")) << key;
+    }
+}
+
+// The arrows step the section of the caret, and the calendar sets the date.
+TEST_F(TypedDates, TheArrowsAndTheCalendarStillWork) {
+    QDateEdit &field = *pages.DateFrom1;
+    Enter(field, TEntry::CaretInSecond);
+    Keyboard::Press(Qt::Key_Down);
+    EXPECT_EQ(field.date(), QDate(2026, 11, 16));
+    Keyboard::Press(Qt::Key_Up);
+    EXPECT_EQ(field.date(), ShownDate);
+    Play(field, "15.12.26");
+    Keyboard::Press(Qt::Key_Down);
+    EXPECT_EQ(field.date(), QDate(2025, 12, 15)) << "the year, where the entry ended";
+
+    // The arrow at the right opens the calendar.
+    Enter(field, TEntry::CaretAtStart);
+    const QPoint arrow(field.width() - 4, field.height() / 2);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field.mapTo(&window, arrow));
+    ASSERT_EVENTUALLY(field.calendarWidget()->isVisible());
+    Keyboard::Press(Qt::Key_Left);
+    Keyboard::Press(Qt::Key_Return);
+    ASSERT_EVENTUALLY(!field.calendarWidget()->isVisible());
+    EXPECT_EQ(field.date(), QDate(2026, 12, 15));
+}
