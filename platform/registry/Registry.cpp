@@ -166,8 +166,12 @@ TRegistry::~TRegistry() { Flush(); }
 void TRegistry::SetRootKey(RegistryRoot root) {
     CloseKey();
     root_ = root;
-    file_ = std::make_unique<TIniFile>(RegistryFile(root), StoreDamagedLine);
+    file_ = std::make_unique<TIniFile>(RegistryFile(root), DamageCheck());
 }
+
+// Only the user's store is the program's own; the machine's may be written
+// by a hand, and is read as it always was.
+TDamageCheck TRegistry::DamageCheck() const { return root_ == HKEY_CURRENT_USER ? StoreDamagedLine : nullptr; }
 
 RegistryRoot TRegistry::ReadingRoot(const QString &key) {
     const TRegistry user(HKEY_CURRENT_USER);
@@ -358,7 +362,7 @@ void TRegistry::Flush() {
         // Read the file afresh under the lock, so that values another writer
         // stored since this key was opened stay.
         Locked([&] {
-            TMemIniFile store(file_->FileName(), TMemIniFile::ReadFile, StoreDamagedLine);
+            TMemIniFile store(file_->FileName(), TMemIniFile::ReadFile, DamageCheck());
             for (const PendingValue &value : pending_) {
                 if (value.encoded)
                     store.WriteString(currentPath_, value.name, *value.encoded);

@@ -35,7 +35,7 @@ QString RegistryFile(RegistryRoot root);
 // instance), merged with what other writers put there meanwhile. A store
 // that cannot be written then loses them, with a line in the debug log, and
 // WriteError tells why.
-// A store with a line its writer never writes (a line cut short, a value of
+// The user's store with a line its writer never writes (a line cut short, a value of
 // no type, a last line without its line break, garbage) is damaged from that
 // line on: it reads as the lines before it and is never written over, every
 // change to it dropped as one that cannot be written, until SetAsideDamaged.
@@ -57,7 +57,8 @@ public:
     // the machine-wide one: where settings are read from when the
     // dispatcher has none of his own.
     static RegistryRoot ReadingRoot(const QString &key);
-    // The number (from 1) of the root's first damaged line; 0 when it is whole.
+    // The number (from 1) of the user's store's first damaged line; 0 when
+    // it is whole, and always for the machine's.
     qsizetype DamagedLine() const { return file_->DamagedLine(); }
     QString FileName() const { return file_->FileName(); }
     // The copy a damaged store is set aside as, beside it.
@@ -103,6 +104,7 @@ public:
     void WriteBinaryData(const QString &name, const QByteArray &value);
 
 private:
+    TDamageCheck DamageCheck() const;
     std::optional<QString> Resolve(const QString &key) const;
     bool KeyExistsAt(const QString &path) const;
     bool Open(const QString &key, bool canCreate, bool readOnly);

@@ -412,6 +412,23 @@ TEST_F(RegistryTest, WholeStoresReadWholeWithoutDamage) {
     }
 }
 
+// The machine's store may come from a hand: it is read as it always was,
+// up to a last line without its line break.
+TEST_F(RegistryTest, TheMachinesStoreIsNeverTakenForDamaged) {
+    const QString file = RegistryFile(HKEY_LOCAL_MACHINE);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile machine(file);
+    ASSERT_TRUE(machine.open(QIODevice::WriteOnly));
+    machine.write("[SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Interface]\nNote=by hand\nLanguage=\"en\"");
+    machine.close();
+    TRegistry registry(TRegistry::ReadingRoot(Interface));
+    EXPECT_EQ(registry.RootKey(), HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(registry.DamagedLine(), 0);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(Interface));
+    EXPECT_EQ(registry.ReadString("Language"), "en");
+    EXPECT_TRUE(registry.ValueExists("Note"));
+}
+
 // Set aside, the damaged store is kept whole beside the new one, which holds
 // what was read of it and takes changes again.
 TEST_F(RegistryTest, ADamagedStoreSetAsideIsKeptBesideAndTheStoreTakesChanges) {
