@@ -272,8 +272,7 @@ void TOptionsModel::ApplyFromDialog(const TOptionValues &shown) {
         try {
             TRegistry(HKEY_CURRENT_USER).SetAsideDamaged();
         } catch (const ERegistryException &error) {
-            messenger_.ShowError(QCoreApplication::translate("TOptions", "The options could not be saved:") + u'\n' +
-                                 error.Message());
+            ShowSaveError(error.Message());
             return;
         }
     }
@@ -327,7 +326,11 @@ void TOptionsModel::Apply() {
     // The values are held for this run only: the dispatcher must know that
     // they will not be there at the next start, and why.
     if (!registry.WriteError().isEmpty())
-        messenger_.ShowError(QCoreApplication::translate("TOptions", "The options could not be saved:") + u'\n' + registry.WriteError());
+        ShowSaveError(registry.WriteError());
+}
+
+void TOptionsModel::ShowSaveError(const QString &reason) {
+    messenger_.ShowError(QCoreApplication::translate("TOptions", "The options could not be saved:") + u'\n' + reason);
 }
 
 void TOptionsModel::WriteLink(TQuietWriter &write) {

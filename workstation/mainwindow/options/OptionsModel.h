@@ -72,6 +72,7 @@ private:
     void ReadInterface(Reading &reading);
     void WriteLink(TQuietWriter &write);
     void TellDamage(const TRegistry &store);
+    void ShowSaveError(const QString &reason);
     QString FirstUpdateServer() const;
 
     TOptionDeployment deployment_;
