@@ -148,6 +148,15 @@ qsizetype IniDocument::FirstForeignLine(const QString &text) {
     return 0;
 }
 
+QString IniDocument::LinesBefore(const QString &text, qsizetype line) {
+    qsizetype end = 0;
+    for (qsizetype before = 1; before < line && end < text.size(); ++before) {
+        const qsizetype newline = text.indexOf(u'\n', end);
+        end = newline < 0 ? text.size() : newline + 1;
+    }
+    return text.left(end);
+}
+
 QString IniDocument::ToText() const {
     qsizetype size = 0;
     for (const QString &line : preamble_)

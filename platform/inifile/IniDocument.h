@@ -22,6 +22,8 @@ public:
     // every line is one of these. A reader of a file only the program writes
     // takes such a line for damage (garbage, a cut or shifted file).
     static qsizetype FirstForeignLine(const QString &text);
+    // The whole lines of the text before the line of that number (from 1).
+    static QString LinesBefore(const QString &text, qsizetype line);
     QString ToText() const;
 
     QStringList SectionNames() const;

@@ -36,7 +36,13 @@ EIniFileException EIniFileException::Unreadable(const QString &fileName) {
     return EIniFileException(QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName));
 }
 
-TCustomIniFile::TCustomIniFile(const QString &fileName) : fileName_(fileName) {}
+EIniFileException EIniFileException::Damaged(const QString &fileName, qsizetype line) {
+    return EIniFileException(QCoreApplication::translate("IniFile", "The settings file %1 is damaged at line %2")
+                                 .arg(fileName, QString::number(line)));
+}
+
+TCustomIniFile::TCustomIniFile(const QString &fileName, TDamageCheck damageCheck)
+    : fileName_(fileName), damageCheck_(damageCheck) {}
 
 TCustomIniFile::~TCustomIniFile() = default;
 
@@ -130,15 +136,21 @@ TTextIniFile::TTextIniFile(const QString &fileName, const QString &text) : TCust
 
 void TCustomIniFile::LoadDocument(bool parse) const {
     document_.Clear();
+    damagedLine_ = 0;
     QFile file(fileName_);
     unreadable_ = file.exists() && !file.open(QIODevice::ReadOnly);
-    if (parse && file.isOpen())
-        document_ = IniDocument::FromText(QString::fromUtf8(file.readAll()));
+    if (!parse || !file.isOpen())
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    damagedLine_ = damageCheck_ ? damageCheck_(text) : 0;
+    document_ = IniDocument::FromText(damagedLine_ ? IniDocument::LinesBefore(text, damagedLine_) : text);
 }
 
 void TCustomIniFile::WriteDocument() const {
     if (unreadable_)
         throw EIniFileException::Unreadable(fileName_);
+    if (damagedLine_)
+        throw EIniFileException::Damaged(fileName_, damagedLine_);
     ReplaceSettingsFile(fileName_, document_.ToText().toUtf8(), sync_);
 }
 
@@ -170,7 +182,7 @@ TIniFile::FileStamp TIniFile::Stamp(const QString &fileName) {
     return stamp;
 }
 
-TIniFile::TIniFile(const QString &fileName) : TCustomIniFile(fileName) {}
+TIniFile::TIniFile(const QString &fileName, TDamageCheck damageCheck) : TCustomIniFile(fileName, damageCheck) {}
 
 void TIniFile::Refresh() const {
     // Every write replaces the file, so a changed inode, size or time tells
@@ -188,7 +200,8 @@ void TIniFile::Changed() {
     loaded_ = Stamp(fileName_);
 }
 
-TMemIniFile::TMemIniFile(const QString &fileName, TStart start) : TCustomIniFile(fileName) {
+TMemIniFile::TMemIniFile(const QString &fileName, TStart start, TDamageCheck damageCheck)
+    : TCustomIniFile(fileName, damageCheck) {
     LoadDocument(start == ReadFile);
 }
 

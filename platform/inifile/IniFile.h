@@ -17,7 +17,13 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
     // A file that exists but cannot be read, and so is never written over.
     static EIniFileException Unreadable(const QString &fileName);
+    // A file whose text is damaged from that line on, and so is never written over.
+    static EIniFileException Damaged(const QString &fileName, qsizetype line);
 };
+
+// The number (from 1) of the first line of a file's text that its writer
+// never writes (a cut or garbled file); 0 when the text is whole.
+using TDamageCheck = qsizetype (*)(const QString &text);
 
 // A Windows settings file (see IniDocument for its form), UTF-8 on disk.
 // Reading never fails: a missing file, section, key or an unreadable value
@@ -28,7 +34,9 @@ public:
 // threads at once.
 class TCustomIniFile {
 public:
-    explicit TCustomIniFile(const QString &fileName);
+    // With a damage check, a damaged file reads as the lines before its damage
+    // and is never written over.
+    explicit TCustomIniFile(const QString &fileName, TDamageCheck damageCheck = nullptr);
     virtual ~TCustomIniFile();
     TCustomIniFile(const TCustomIniFile &) = delete;
     TCustomIniFile &operator=(const TCustomIniFile &) = delete;
@@ -38,6 +46,11 @@ public:
     bool Unreadable() const {
         Refresh();
         return unreadable_;
+    }
+    // The file's first damaged line; 0 when it is whole or has no damage check.
+    qsizetype DamagedLine() const {
+        Refresh();
+        return damagedLine_;
     }
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
@@ -77,12 +90,14 @@ protected:
     // `parse` the document is left empty and only readability is checked.
     void LoadDocument(bool parse = true) const;
     // Replaces the file with the document; throws EIniFileException, also
-    // when the file exists but could not be read, so as not to lose it.
+    // when the file exists but could not be read or is damaged, so as not to lose it.
     void WriteDocument() const;
 
     const QString fileName_;
+    const TDamageCheck damageCheck_;
     mutable IniDocument document_;
     mutable bool unreadable_ = false;
+    mutable qsizetype damagedLine_ = 0;
     TAtomicFile::TSync sync_ = TAtomicFile::Durable;
 };
 
@@ -99,7 +114,7 @@ void ReplaceSettingsFile(const QString &fileName, QByteArrayView bytes, TAtomicF
 // the whole file: for many values at once use TMemIniFile.
 class TIniFile : public TCustomIniFile {
 public:
-    explicit TIniFile(const QString &fileName);
+    explicit TIniFile(const QString &fileName, TDamageCheck damageCheck = nullptr);
     void UpdateFile() override {}
 
 protected:
@@ -135,7 +150,7 @@ public:
     // Empty starts as Clear leaves it, without reading what UpdateFile will
     // replace anyway; a file that cannot be read is still never written over.
     enum TStart { ReadFile, Empty };
-    explicit TMemIniFile(const QString &fileName, TStart start = ReadFile);
+    explicit TMemIniFile(const QString &fileName, TStart start = ReadFile, TDamageCheck damageCheck = nullptr);
     void UpdateFile() override;
     // Empties the content (the file only with the next UpdateFile).
     void Clear();

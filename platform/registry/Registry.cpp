@@ -106,6 +106,38 @@ std::optional<QByteArray> DecodeBinary(const QString &raw) {
     return bytes;
 }
 
+// A value in one of the forms the writers above give it. A float is taken
+// as any number, infinities and NaN too, which WriteFloat may write.
+bool TypedValue(const QString &raw) {
+    bool number = false;
+    if (raw.startsWith(FloatTag))
+        QLocale::c().toDouble(raw.mid(FloatTag.size()), &number);
+    return number || DecodeString(raw) || DecodeInteger(raw) || DecodeBinary(raw);
+}
+
+// Every line the store's writer writes is blank, a "[key]" or "name=<typed
+// value>", and ends with a line break: any other line, or a last one
+// without its break, is where the file was cut or garbled.
+qsizetype StoreDamagedLine(const QString &text) {
+    const qsizetype foreign = IniDocument::FirstForeignLine(text);
+    const QStringView whole = text.startsWith(QChar(0xFEFF)) ? QStringView(text).mid(1) : QStringView(text);
+    qsizetype number = 0;
+    for (qsizetype start = 0; start < whole.size();) {
+        qsizetype end = whole.indexOf(u'\n', start);
+        if (end < 0)
+            return whole.mid(start).trimmed().isEmpty() ? 0 : number + 1;
+        const QStringView line = whole.mid(start, end - start).trimmed();
+        start = end + 1;
+        if (++number == foreign)
+            return number;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && !line.startsWith(u';') && !(line.startsWith(u'[') && line.endsWith(u']')) &&
+            !TypedValue(line.mid(equals + 1).trimmed().toString()))
+            return number;
+    }
+    return 0;
+}
+
 QString InvalidDataMessage(const QString &name) {
     return QCoreApplication::translate("Registry", "Invalid data type for '%1'").arg(name);
 }
@@ -125,6 +157,8 @@ QString RegistryFile(RegistryRoot root) {
     return base + QStringLiteral("/Tovrin/Kalvisto/registry.ini");
 }
 
+QString TRegistry::DamagedCopy(RegistryRoot root) { return RegistryFile(root) + QStringLiteral(".damaged"); }
+
 TRegistry::TRegistry(RegistryRoot root) { SetRootKey(root); }
 
 TRegistry::~TRegistry() { Flush(); }
@@ -132,11 +166,32 @@ TRegistry::~TRegistry() { Flush(); }
 void TRegistry::SetRootKey(RegistryRoot root) {
     CloseKey();
     root_ = root;
-    file_ = std::make_unique<TIniFile>(RegistryFile(root));
+    file_ = std::make_unique<TIniFile>(RegistryFile(root), DamageCheck());
 }
 
+// Only the user's store is the program's own; the machine's may be written
+// by a hand, and is read as it always was.
+TDamageCheck TRegistry::DamageCheck() const { return root_ == HKEY_CURRENT_USER ? StoreDamagedLine : nullptr; }
+
 RegistryRoot TRegistry::ReadingRoot(const QString &key) {
-    return TRegistry(HKEY_CURRENT_USER).KeyExists(key) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    const TRegistry user(HKEY_CURRENT_USER);
+    return user.KeyExists(key) || user.DamagedLine() ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+void TRegistry::SetAsideDamaged() {
+    Flush();
+    if (!DamagedLine())
+        return;
+    Locked([&] {
+        const QString fileName = file_->FileName();
+        const QByteArray bytes = ReadSettingsFileBytes(fileName);
+        const QString text = QString::fromUtf8(bytes);
+        const qsizetype line = StoreDamagedLine(text);
+        if (!line)
+            return;
+        ReplaceSettingsFile(DamagedCopy(root_), bytes, TAtomicFile::Durable);
+        ReplaceSettingsFile(fileName, IniDocument::LinesBefore(text, line).toUtf8(), TAtomicFile::Durable);
+    });
 }
 
 bool TRegistry::OpenKey(const QString &key, bool canCreate) { return Open(key, canCreate, false); }
@@ -307,7 +362,7 @@ void TRegistry::Flush() {
         // Read the file afresh under the lock, so that values another writer
         // stored since this key was opened stay.
         Locked([&] {
-            TMemIniFile store(file_->FileName());
+            TMemIniFile store(file_->FileName(), TMemIniFile::ReadFile, DamageCheck());
             for (const PendingValue &value : pending_) {
                 if (value.encoded)
                     store.WriteString(currentPath_, value.name, *value.encoded);

@@ -35,6 +35,11 @@ QString RegistryFile(RegistryRoot root);
 // instance), merged with what other writers put there meanwhile. A store
 // that cannot be written then loses them, with a line in the debug log, and
 // WriteError tells why.
+// The user's store with a line its writer never writes (a line cut short, a value of
+// no type, a last line without its line break, garbage) is damaged from that
+// line on: it reads as the lines before it and is never written over, every
+// change to it dropped as one that cannot be written, until SetAsideDamaged.
+// A file cut exactly at a line break cannot be told from a shorter store.
 // Reads of a missing value or of one with another type throw, except
 // ReadString, which gives "" for a missing value. Writes throw when no key is
 // open, the key is open read-only or the name cannot be stored.
@@ -47,9 +52,21 @@ public:
     // Closes the open key.
     void SetRootKey(RegistryRoot root);
 
-    // The per-user root when it has the key, else the machine-wide one:
-    // where settings are read from when the dispatcher has none of his own.
+    // The per-user root when it has the key or is damaged (it holds the
+    // dispatcher's settings then, the key maybe lost with the damage), else
+    // the machine-wide one: where settings are read from when the
+    // dispatcher has none of his own.
     static RegistryRoot ReadingRoot(const QString &key);
+    // The number (from 1) of the user's store's first damaged line; 0 when
+    // it is whole, and always for the machine's.
+    qsizetype DamagedLine() const { return file_->DamagedLine(); }
+    QString FileName() const { return file_->FileName(); }
+    // The copy a damaged store is set aside as, beside it.
+    static QString DamagedCopy(RegistryRoot root);
+    // Copies a damaged store to DamagedCopy and puts what was read of it in
+    // its place, so that changes reach it again; nothing when it is whole.
+    // Throws ERegistryException when either cannot be written.
+    void SetAsideDamaged();
 
     bool OpenKey(const QString &key, bool canCreate);
     bool OpenKeyReadOnly(const QString &key);
@@ -87,6 +104,7 @@ public:
     void WriteBinaryData(const QString &name, const QByteArray &value);
 
 private:
+    TDamageCheck DamageCheck() const;
     std::optional<QString> Resolve(const QString &key) const;
     bool KeyExistsAt(const QString &path) const;
     bool Open(const QString &key, bool canCreate, bool readOnly);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -170,6 +171,42 @@ TEST_F(MainWindowSession, TheEndSavesChangedGroupsAndTheObjectStates) {
     EXPECT_TRUE(QFileInfo(groups).size() > 0) << groups.toStdString();
     EXPECT_TRUE(QFileInfo(states).size() > 0) << states.toStdString();
     EXPECT_TRUE(QDir(UserFolder()).entryList({"*_OutErrors.txt"}, QDir::Files).isEmpty());
+}
+
+// The options store cut short (a crash, a full disk): the start names it and
+// takes the options before the cut, and the close writes nothing over it.
+TEST_F(MainWindowSession, ACutOptionsStoreIsNamedReadUpToTheCutAndKeptThroughTheClose) {
+    {
+        auto window = Start({North});
+        ASSERT_TRUE(window->Started());
+        window->FormCreate();
+        window->OptionsModel().Values().LinkPort = "2090";
+        window->OptionsModel().Apply();
+    }
+    const QString store = RegistryFile(HKEY_CURRENT_USER);
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    const QByteArray cut = whole.left(whole.size() * 55 / 100);
+    ASSERT_NE(cut.back(), '\n');
+    ASSERT_GT(cut.indexOf("LinkPort=int:2090\n"), 0);
+    ASSERT_TRUE(file.resize(cut.size()));
+    file.close();
+    messenger.errors.clear();
+
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started());
+    window->FormCreate();
+    ASSERT_EQ(messenger.errors.size(), 1);
+    // In the dispatcher's language: the file, and the line as a number of its own.
+    const QRegularExpression line(QStringLiteral("\\D%1\\D").arg(cut.count('\n') + 1));
+    EXPECT_TRUE(messenger.errors[0].contains(store) && QString(messenger.errors[0]).remove(store).contains(line))
+        << messenger.errors[0].toStdString();
+    EXPECT_EQ(window->OptionsModel().LinkPortNumber(), 2090);
+    window.reset();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), cut);
+    EXPECT_EQ(messenger.errors.size(), 1);
 }
 
 TEST_F(MainWindowSession, SelectingASettledPathFillsTheChartsAndNoSelectionClearsThem) {

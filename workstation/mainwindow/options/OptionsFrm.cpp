@@ -194,8 +194,9 @@ void TOptions::changeEvent(QEvent *event) {
 
 void TOptions::OKButtonClick() {
     Timer1->stop();
+    const TOptionValues shown = model_.Values();
     TakeValues();
-    Apply();
+    model_.ApplyFromDialog(shown);
     accept();
 }
 

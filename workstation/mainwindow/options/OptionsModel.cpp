@@ -89,11 +89,16 @@ void TOptionsModel::ListComPorts() { comPorts_ = ports_.PortNames(); }
 
 void TOptionsModel::LoadSettings() {
     Reading reading;
-    if (!reading.Registry.KeyExists(OptionsInterfaceKey)) {
+    // A damaged store still holds the dispatcher's options before the damage:
+    // they are read, and nothing is written back over the rest.
+    const bool damaged = reading.Registry.DamagedLine() != 0;
+    if (damaged)
+        TellDamage(reading.Registry);
+    else if (!reading.Registry.KeyExists(OptionsInterfaceKey)) {
         reading.Registry.SetRootKey(HKEY_LOCAL_MACHINE);
         reading.WriteBack = true;
     }
-    if (!reading.Registry.KeyExists(OptionsInterfaceKey)) {
+    if (!damaged && !reading.Registry.KeyExists(OptionsInterfaceKey)) {
         const TOptionValues held = values_;
         values_ = TOptionValues();
         values_.Server = FirstUpdateServer();
@@ -110,8 +115,20 @@ void TOptionsModel::LoadSettings() {
     ReadSkype(reading);
     ReadInterface(reading);
     reading.Registry.CloseKey();
-    if (reading.WriteBack)
+    if (reading.WriteBack && !damaged)
         Apply();
+}
+
+void TOptionsModel::TellDamage(const TRegistry &store) {
+    if (damageTold_)
+        return;
+    damageTold_ = true;
+    messenger_.ShowError(QCoreApplication::translate("TOptions",
+                                                     "The options store %1 is damaged at line %2. The options "
+                                                     "before that line are used; the file is kept as it is until "
+                                                     "you change an option, and is then set aside as %3.")
+                             .arg(store.FileName(), QString::number(store.DamagedLine()),
+                                  TRegistry::DamagedCopy(store.RootKey())));
 }
 
 void TOptionsModel::ReadUpdate(Reading &reading) {
@@ -250,9 +267,25 @@ void TOptionsModel::ReadInterface(Reading &reading) {
     v.ShowNotMoveState = reading.Flag("ShowNotMoveState", false, false);
 }
 
+void TOptionsModel::ApplyFromDialog(const TOptionValues &shown) {
+    if (values_ != shown) {
+        try {
+            TRegistry(HKEY_CURRENT_USER).SetAsideDamaged();
+        } catch (const ERegistryException &error) {
+            ShowSaveError(error.Message());
+            return;
+        }
+    }
+    Apply();
+}
+
 void TOptionsModel::Apply() {
     const TOptionValues &v = values_;
     TRegistry registry(HKEY_CURRENT_USER);
+    // Held as it is until the dispatcher changes an option (ApplyFromDialog);
+    // the keyring too, which would take the defaults read past the damage.
+    if (registry.DamagedLine())
+        return;
     TQuietWriter write(registry);
     const auto open = [&](const char *subkey) {
         return registry.OpenKey(OptionsBaseKey + QLatin1String(subkey), true);
@@ -293,7 +326,11 @@ void TOptionsModel::Apply() {
     // The values are held for this run only: the dispatcher must know that
     // they will not be there at the next start, and why.
     if (!registry.WriteError().isEmpty())
-        messenger_.ShowError(QCoreApplication::translate("TOptions", "The options could not be saved:") + u'\n' + registry.WriteError());
+        ShowSaveError(registry.WriteError());
+}
+
+void TOptionsModel::ShowSaveError(const QString &reason) {
+    messenger_.ShowError(QCoreApplication::translate("TOptions", "The options could not be saved:") + u'\n' + reason);
 }
 
 void TOptionsModel::WriteLink(TQuietWriter &write) {

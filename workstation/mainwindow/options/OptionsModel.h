@@ -7,6 +7,7 @@
 class TMessenger;
 class TPasswordStore;
 class TQuietWriter;
+class TRegistry;
 class TSerialPortSource;
 
 // The options of the workstation: their values, how they are read from and
@@ -30,8 +31,14 @@ public:
     // missing where that matters, are written back to the user's store.
     void LoadSettings();
     // Writes every value to the user's store (the secrets to the keyring);
-    // a store that cannot be written is shown with its reason.
+    // a store that cannot be written is shown with its reason. A damaged
+    // store is read up to its damage, told once, and kept as it is: Apply
+    // writes nothing to it.
     void Apply();
+    // Apply for the values the dispatcher confirmed in the dialog: when they
+    // differ from those `shown`, a damaged store is first set aside and
+    // replaced by what was read of it.
+    void ApplyFromDialog(const TOptionValues &shown);
     // The first-run values that differ from a never-loaded dialog.
     void SetDefaults();
     // Keeps the change counters of the reactions and the object list, in
@@ -64,6 +71,8 @@ private:
     void ReadSkype(Reading &reading);
     void ReadInterface(Reading &reading);
     void WriteLink(TQuietWriter &write);
+    void TellDamage(const TRegistry &store);
+    void ShowSaveError(const QString &reason);
     QString FirstUpdateServer() const;
 
     TOptionDeployment deployment_;
@@ -72,6 +81,7 @@ private:
     TMessenger &messenger_;
     TOptionValues values_;
     QStringList comPorts_;
+    bool damageTold_ = false;
 };
 
 // The address-format preview: the format with its placeholders filled with a sample place.

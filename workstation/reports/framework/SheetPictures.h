@@ -23,7 +23,8 @@ public:
 
     // The folder's file of that name with the ".png" extension.
     QString File(const QString &name) const { return Folder + name + QStringLiteral(".png"); }
-    // Writes the image at 96 dots per inch; an error when it cannot be.
+    // Writes the image at 96 dots per inch; an error naming the reason when
+    // it cannot be written whole.
     void Save(QImage image, const QString &file);
     // Inserts the file at the cell and removes it; a file never written is passed over.
     void Insert(TOpenOffice &office, const QString &cell, const QString &file);

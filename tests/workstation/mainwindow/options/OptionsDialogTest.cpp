@@ -1,5 +1,7 @@
 #include "platform/i18n/Translation.h"
 #include "platform/theme/Theme.h"
+#include "tests/support/Keyboard.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/workstation/mainwindow/options/FakeOptionsHost.h"
 #include "tests/workstation/mainwindow/options/OptionsFixture.h"
 #include "workstation/mainwindow/options/InterfaceSettings.h"
@@ -270,3 +272,73 @@ TEST_F(OptionsDialogTest, LanguageSwitchRetranslatesAnOpenFormAndIsStoredOnlyOnS
 }
 
 } // namespace
+
+namespace {
+
+QByteArray BytesOf(const QString &fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void PutBytes(const QString &fileName, const QByteArray &bytes) {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// The store cut short by a crash or a full disk: the dispatcher is told the
+// file and line, the options before the cut are used, and a close writes
+// nothing over it; once he changes an option it is set aside and written whole.
+TEST_F(OptionsDialogTest, ACutStoreIsToldUsedUpToTheCutAndKeptUntilAnOptionChanges) {
+    TOptionValues &v = model.Values();
+    v.LinkPort = "2090";
+    v.IPGatePort = "8090";
+    v.RevGecoderBase = "/srv/addresses";
+    v.LimitCoeff = 70;
+    model.Apply();
+    TInterfaceSettings layout;
+    layout.WinPanel = 333;
+    SaveInterfaceSettings(layout);
+    const QString store = RegistryFile(HKEY_CURRENT_USER);
+    const QByteArray whole = BytesOf(store);
+    const QByteArray cut = whole.left(whole.size() * 55 / 100);
+    ASSERT_NE(cut.back(), '\n');
+    ASSERT_GT(cut.indexOf("LinkPort="), 0);
+    ASSERT_NO_FATAL_FAILURE(PutBytes(store, cut));
+
+    // The start.
+    model.LoadSettings();
+    ASSERT_EQ(messenger.errors.size(), 1);
+    EXPECT_TRUE(messenger.errors[0].contains(store)) << messenger.errors[0].toStdString();
+    EXPECT_TRUE(messenger.errors[0].contains(QStringLiteral("line %1").arg(cut.count('\n') + 1)))
+        << messenger.errors[0].toStdString();
+    EXPECT_EQ(v.LinkPort, "2090");
+    EXPECT_EQ(v.IPGatePort, "8090");
+
+    // A visit without a change, then the close.
+    RunOptions([&] { QTest::mouseClick(options->OKButton, Qt::LeftButton); });
+    model.Apply();
+    SaveInterfaceSettings(layout);
+    EXPECT_EQ(BytesOf(store), cut);
+    EXPECT_EQ(messenger.errors.size(), 1);
+
+    RunOptions([&] {
+        Keyboard::Click(*options->LinkPort, 0);
+        Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+        Keyboard::Type("3090");
+        QTest::mouseClick(options->OKButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(BytesOf(store + ".damaged"), cut);
+    TRecordingMessenger later;
+    TOptionsModel next(TestDeployment(), ports, keyring, later);
+    next.ListComPorts();
+    next.LoadSettings();
+    EXPECT_TRUE(later.errors.isEmpty()) << later.errors.join('|').toStdString();
+    EXPECT_EQ(next.Values().LinkPort, "3090");
+    EXPECT_EQ(next.Values().IPGatePort, "8090");
+    EXPECT_EQ(next.Values().LimitCoeff, v.LimitCoeff);
+    EXPECT_EQ(next.Values().Skin, v.Skin);
+    EXPECT_EQ(messenger.errors.size(), 1);
+}

@@ -1,6 +1,7 @@
 // The loading report of the fixture fleet's day exported through the report
 // window, the files read back by openpyxl and odfpy and converted by LibreOffice.
 
+#include "tests/support/SmallFolder.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/loading/LoadingFixture.h"
 
@@ -13,6 +14,9 @@
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -184,6 +188,27 @@ TEST_F(LoadingSheetExport, APictureThatCannotBeInsertedEndsTheExportAndLeavesNoP
     EXPECT_FALSE(window->VPanel->isVisible());
     EXPECT_EQ(desktop.Opened(), opened) << "nothing half-written is opened";
     EXPECT_EQ(PicturesIn(folder.path()), QStringList());
+}
+
+// The disk fills up while the charts are written: the export ends with the
+// system's reason, and nothing half-written is opened or left behind.
+TEST_F(LoadingSheetExport, AFullDiskEndsTheExportWithTheSystemsReason) {
+    TSmallFolder small(16 << 20);
+    ASSERT_TRUE(small.Mounted()) << "a file system of its own needs the super-user";
+    window->ReportsFolder = small.Path() + u'/';
+    Open({TruckIndex});
+    QFile filler(small.FilePath(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    const QStringList opened = desktop.Opened();
+    window->ActionExportOOffice->trigger();
+    ASSERT_EQ(messages.Errors.size(), 1);
+    EXPECT_TRUE(messages.Errors[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << messages.Errors[0].toStdString();
+    EXPECT_EQ(desktop.Opened(), opened);
+    EXPECT_EQ(PicturesIn(small.Path()), QStringList());
 }
 
 } // namespace
