@@ -12,6 +12,8 @@ constexpr std::uint8_t kStartMarker = '<';
 constexpr std::uint8_t kEndMarker = '>';
 constexpr std::size_t kHeaderSize = sizeof(TServerFrame);
 constexpr std::size_t kSensorItemCountEnd = kSensorItemCountOffset + 2;
+constexpr std::size_t kLongestFixedFrame =
+    std::max({kPositionPayload, kEventPayload, kPositionExtPayload, kPositionExt2Payload}) + kFrameOverhead;
 
 enum class THeaderKind {
     None,   // no frame: its length exceeds the largest or its kind's layout
@@ -242,25 +244,30 @@ private:
     }
 
     // A frame cut short is known in step by the stream running on through
-    // its end: its end marker falls inside a header of a layout kind, or a
-    // whole frame in it is followed at once by a header whose frame its end
-    // would cut. A lone header in a payload, cut by its end or not, is
-    // nothing but payload.
-    // The frame at `at` lies whole.
+    // its end: a header whose frame that end would cut, where the end marker
+    // falls inside it or a whole frame in the payload ends. A lone header in
+    // a payload, cut by the end or not, is payload. Only kinds whose header
+    // gives their whole layout count: the third extended kind's item count
+    // may lie past the end. The frame at `at` lies whole.
     bool StreamRunsThroughEnd(std::size_t at) const {
         const std::size_t end = EndOf(at);
-        constexpr std::size_t kTypeAndLength = offsetof(TServerFrame, ObjectId);
-        for (std::size_t inner = std::max(at + 1, end - kFrameOverhead + 1); inner + kTypeAndLength <= end;
-             ++inner) {
-            if (KindAt(inner) == THeaderKind::Layout && Type(inner) != dtPositionExt3)
+        const std::size_t from = std::max(at + 1, StartsFitting(end - 2, kLongestFixedFrame));
+        const std::size_t to = StartsFitting(end, offsetof(TServerFrame, ObjectId));
+        for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to)) {
+            if (KindAt(inner) != THeaderKind::Layout || Type(inner) == dtPositionExt3 ||
+                EndOf(inner) <= end - 2)
+                continue;
+            if (inner + kHeaderSize > end - 2 || WholeFrameEndsAt(at, inner))
                 return true;
         }
+        return false;
+    }
+
+    // A whole frame after `at` ends at `end`.
+    bool WholeFrameEndsAt(std::size_t at, std::size_t end) const {
         const std::size_t to = StartsFitting(end, kFrameOverhead);
         for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (!WholeFrameAt(inner, end))
-                continue;
-            const std::size_t next = EndOf(inner);
-            if (LayoutHeaderAt(next, end) && EndOf(next) > end - 2)
+            if (WholeFrameAt(inner, end) && EndOf(inner) == end)
                 return true;
         }
         return false;
