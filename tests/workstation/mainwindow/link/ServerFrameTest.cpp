@@ -129,6 +129,13 @@ std::vector<std::uint64_t> IdsOf(const QByteArray &bytes) {
     return ids;
 }
 
+// A stream and the identifiers of the frames it yields.
+struct IdsCase {
+    const char *name;
+    QByteArray bytes;
+    std::vector<std::uint64_t> ids;
+};
+
 // A false start is told by the frames around it: by its kind's layout, by a
 // frame's header inside it that its end would cut, and after garbage by what
 // starts where it ends.
@@ -141,11 +148,7 @@ TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
     // Its length puts its end on the third event's ">>".
     const QByteArray swallowing = unknownKind(3 * 42 - 2);
     const QByteArray carrier = Frame(3, 7, QByteArray(10, 'x') + ConnAlive(8) + QByteArray(24, 'x'));
-    const struct {
-        const char *name;
-        QByteArray bytes;
-        std::vector<std::uint64_t> ids;
-    } cases[] = {
+    const IdsCase cases[] = {
         {"a length its kind's layout cannot have, in step",
          Frame(3, 1, QByteArray(49, '\0')) + ConnAlive(2),
          {2}},
@@ -345,11 +348,7 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
 TEST(FrameScanner, ARefusedFrameAfterGarbageYieldsOnlyTheStreamInside) {
     using namespace lookalike;
     const QByteArray flush(kMaxFramePayload + kFrameOverhead, 'z');
-    const struct {
-        const char *name;
-        QByteArray bytes;
-        std::vector<std::uint64_t> ids;
-    } cases[] = {
+    const IdsCase cases[] = {
         {"a keep-alive sharing the end of a frame its header crosses",
          "xyz" + TankBeforeSensor6(4, 47.0f) + flush,
          {}},
