@@ -34,9 +34,15 @@ namespace {
 constexpr quint64 kTruck = 1002;  // sensor 2001: the second fuel system
 constexpr quint64 kTractor = 9007199254740993ull;
 constexpr int kIgnitionOn = 12;   // a reaction with a message and a state text
+// Its third byte is "<": with the item count and the first item's sensor
+// after it, the bytes read as the header of a first extended position.
+constexpr quint32 kLookAlikeDriver = 0x113C2233u;
+constexpr float kTankAt47 = 47.0f; // "<" in its third byte, a keep-alive's header with sensor 6 after it
+constexpr float kTemperature = 18.5f;
 
 // Every object's position at once, an event, then the van driving on past
-// a full tail.
+// a full tail; its last report of the third extended kind, whose payload
+// reads as frame headers.
 QString Script() {
     QString script = "# an event first: it must not count as reception\n";
     script += SendLine(LinkFrames::Event(kVan, {NowUTC(), kIgnitionOn, 4, 30.25f, 59.9f}));
@@ -58,7 +64,11 @@ QString Script() {
         LinkPosition next = At(20 - report, 30.0f + 0.01f * report, 40);
         next.Digital = van.Digital, next.Analog[1] = van.Analog[1];
         next.Voltage1 = van.Voltage1, next.Level1 = van.Level1, next.Level2 = van.Level2;
-        script += SendLine(LinkFrames::Position(dtPositionExt, kVan, next));
+        if (report == 9) {
+            next.DriverCode = kLookAlikeDriver;
+            next.Sensors = {{50, 1}, {1001, kTankAt47}, {6, kTemperature}};
+        }
+        script += SendLine(LinkFrames::Position(report == 9 ? dtPositionExt3 : dtPositionExt, kVan, next));
     }
     return script;
 }
@@ -146,9 +156,10 @@ TEST_F(MainWindowLink, TheWindowLogsInOnTheLinkAndItsRecordsFollowTheFrames) {
     EXPECT_EQ(van.Speed, 40);
     EXPECT_NEAR(van.Course, 90, 1.5);
     EXPECT_EQ(van.Sensors[1000].Value, 12.5f);
-    EXPECT_EQ(van.Sensors[1001].Value, 50.0f);
+    EXPECT_EQ(van.Sensors[1001].Value, kTankAt47);
     EXPECT_EQ(van.Sensors[5].Value, 1.0f);
-    EXPECT_EQ(van.Sensors[6].Value, 21.5f);
+    EXPECT_EQ(van.Sensors[6].Value, kTemperature);
+    EXPECT_EQ(van.DriverCode, kLookAlikeDriver);
     EXPECT_EQ(van.Outputs.begin()->second.State, 0) << "the later reports switched the output off";
     EXPECT_EQ(objects[kTruck].Sensors[2001].Value, 150.0f);
     EXPECT_EQ(objects[kTruck].X, 31.0f);

@@ -4,6 +4,7 @@
 #include "workstation/mainwindow/link/LinkBytes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -11,6 +12,8 @@ constexpr std::uint8_t kStartMarker = '<';
 constexpr std::uint8_t kEndMarker = '>';
 constexpr std::size_t kHeaderSize = sizeof(TServerFrame);
 constexpr std::size_t kSensorItemCountEnd = kSensorItemCountOffset + 2;
+constexpr std::size_t kLongestFixedFrame =
+    std::max({kPositionPayload, kEventPayload, kPositionExtPayload, kPositionExt2Payload}) + kFrameOverhead;
 
 enum class THeaderKind {
     None,   // no frame: its length exceeds the largest or its kind's layout
@@ -18,9 +21,21 @@ enum class THeaderKind {
     Free,   // a kind the link ignores, or a keep-alive answer with a payload
 };
 
-enum class TVerdict { Wait, Frame, SkipByte, SkipSpan };
+enum class TVerdict { Wait, Frame, Skip };
+
+struct TJudgement {
+    TVerdict Verdict = TVerdict::Wait;
+    std::size_t Next = 0; // where the scan goes on after a skip
+};
 
 enum class TEvidence { None, Found, Pending };
+
+constexpr TJudgement kWait{TVerdict::Wait, 0};
+constexpr TJudgement kFrame{TVerdict::Frame, 0};
+
+constexpr TJudgement SkipTo(std::size_t next) {
+    return {TVerdict::Skip, next};
+}
 
 class TFrameScan {
 public:
@@ -37,35 +52,94 @@ public:
         return data_[at] == kStartMarker && size_ - at >= kFrameOverhead && Length(at) > kMaxFramePayload;
     }
 
-    TVerdict Judge(std::size_t at, bool inStep) const {
+    TJudgement Judge(std::size_t at, bool inStep) const {
         if (data_[at] != kStartMarker)
-            return TVerdict::SkipByte;
+            return SkipTo(at + 1);
         if (size_ - at < kFrameOverhead)
-            return TVerdict::Wait;
+            return kWait;
         const THeaderKind kind = KindAt(at);
-        if (kind == THeaderKind::None || (kind == THeaderKind::Free && !inStep))
-            return TVerdict::SkipByte;
-        const std::size_t end = EndOf(at);
-        const bool whole = end <= size_;
-        if (whole && !EndMarkerAt(end))
-            return TVerdict::SkipByte;
-        // What has come of the span already can tell a false start; a
-        // frame cut short is known by the next frame's header inside it.
-        const std::size_t held = std::min(end, size_);
-        const TEvidence crossed = Crossed(at, end);
-        if (!ItemsAgree(at, held) || crossed == TEvidence::Found ||
-            (kind == THeaderKind::Free && HoldsLinkedFrames(at, end)))
-            return TVerdict::SkipByte;
-        if (!whole || crossed == TEvidence::Pending)
-            return TVerdict::Wait;
-        if (inStep || !HoldsWholeFrame(at, end))
-            return TVerdict::Frame;
-        if (size_ - end < kHeaderSize)
-            return TVerdict::Wait;
-        return KindAt(end) != THeaderKind::None ? TVerdict::Frame : TVerdict::SkipSpan;
+        if (kind == THeaderKind::None || !ItemsAgree(at, std::min(EndOf(at), size_)))
+            return SkipTo(at + 1);
+        return inStep ? JudgeInStep(at, kind) : JudgeAfterGarbage(at, kind);
     }
 
 private:
+    // The header the server sent: its frame is what its end marker says,
+    // whatever its payload holds, unless the stream runs on through that
+    // end. A kind whose length nothing fixes may announce far more than
+    // comes, and is known at once by the stream running on inside it.
+    TJudgement JudgeInStep(std::size_t at, THeaderKind kind) const {
+        if (kind == THeaderKind::Free && CarriesStream(at))
+            return SkipTo(at + 1);
+        const std::size_t end = EndOf(at);
+        if (end > size_)
+            return kWait;
+        return EndMarkerAt(end) && !StreamRunsThroughEnd(at) ? kFrame : SkipTo(at + 1);
+    }
+
+    // A false start may agree by chance: the frames around it tell. A frame
+    // cut short is known by the next frame's header inside it.
+    TJudgement JudgeAfterGarbage(std::size_t at, THeaderKind kind) const {
+        if (kind == THeaderKind::Free)
+            return SkipTo(at + 1);
+        const std::size_t end = EndOf(at);
+        const TEvidence crossed = Crossed(at, end);
+        if (crossed == TEvidence::Found)
+            return Refuse(at);
+        if (end > size_ || crossed == TEvidence::Pending)
+            return kWait;
+        if (!EndMarkerAt(end))
+            return SkipTo(at + 1);
+        if (!HoldsWholeFrame(at, end))
+            return kFrame;
+        if (size_ - end < kHeaderSize)
+            return kWait;
+        return KindAt(end) != THeaderKind::None ? kFrame : Refuse(at);
+    }
+
+    // A refused span yields none of the frames inside it but one that is
+    // followed at once by another: there the stream goes on. Without one,
+    // the span is garbage whole when its end marker is in place.
+    TJudgement Refuse(std::size_t at) const {
+        const std::size_t end = EndOf(at);
+        const std::size_t held = std::min(end, size_);
+        for (std::size_t inner = NextStart(at + 1, held); inner < held; inner = NextStart(inner + 1, held)) {
+            if (inner + kHeaderSize > size_)
+                return kWait;
+            if (KindAt(inner) != THeaderKind::Layout)
+                continue;
+            if (Type(inner) == dtPositionExt3 && inner + kSensorItemCountEnd > size_)
+                return kWait;
+            const std::size_t next = EndOf(inner);
+            if (!ItemsAgree(inner, size_))
+                continue;
+            if (next > size_)
+                return kWait;
+            if (!EndMarkerAt(next))
+                continue;
+            if (next + kHeaderSize > size_)
+                return kWait;
+            if (KindAt(next) != THeaderKind::None)
+                return SkipTo(inner);
+        }
+        if (end > size_)
+            return kWait;
+        return SkipTo(EndMarkerAt(end) ? end : at + 1);
+    }
+
+    // The first "<" from `from` on before `to`, else `to`.
+    std::size_t NextStart(std::size_t from, std::size_t to) const {
+        if (from >= to)
+            return to;
+        const void *found = std::memchr(data_ + from, kStartMarker, to - from);
+        return found != nullptr ? std::size_t(static_cast<const std::uint8_t *>(found) - data_) : to;
+    }
+
+    // Where the starts of `span` bytes that end by `limit` stop.
+    static std::size_t StartsFitting(std::size_t limit, std::size_t span) {
+        return limit >= span ? limit - span + 1 : 0;
+    }
+
     std::uint16_t Type(std::size_t at) const {
         return ReadLinkValue<std::uint16_t>(data_ + at + offsetof(TServerFrame, Type));
     }
@@ -138,7 +212,8 @@ private:
     TEvidence Crossed(std::size_t at, std::size_t end) const {
         const std::size_t held = std::min(end, size_);
         TEvidence evidence = TEvidence::None;
-        for (std::size_t inner = at + 1; inner + kHeaderSize <= held; ++inner) {
+        const std::size_t to = StartsFitting(held, kHeaderSize);
+        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
             if (KindAt(inner) != THeaderKind::Layout || EndOf(inner) <= end - 2)
                 continue;
             if (Type(inner) != dtPositionExt3)
@@ -152,26 +227,66 @@ private:
     }
 
     bool HoldsWholeFrame(std::size_t at, std::size_t end) const {
-        for (std::size_t inner = at + 1; inner + kFrameOverhead <= end - 2; ++inner) {
+        const std::size_t to = StartsFitting(end - 2, kFrameOverhead);
+        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
             if (WholeLayoutFrameAt(inner, end - 2))
                 return true;
         }
         return false;
     }
 
-    // A whole frame of a layout kind in the payload and, where it ends, the
-    // header of another of a layout kind or a whole frame of any kind (which
-    // may end with the span).
-    bool HoldsLinkedFrames(std::size_t at, std::size_t end) const {
-        const std::size_t held = std::min(end, size_);
-        const std::size_t payload = std::min(end - 2, held);
-        for (std::size_t inner = at + 1; inner + kFrameOverhead <= payload; ++inner) {
-            if (!WholeLayoutFrameAt(inner, payload))
+    // A frame of any kind lies whole before `limit`.
+    bool WholeFrameAt(std::size_t at, std::size_t limit) const {
+        if (at + kFrameOverhead > limit || KindAt(at) == THeaderKind::None || !ItemsAgree(at, limit))
+            return false;
+        const std::size_t end = EndOf(at);
+        return end <= limit && EndMarkerAt(end);
+    }
+
+    // A frame cut short is known in step by the stream running on through
+    // its end: a header whose frame that end would cut, where the end marker
+    // falls inside it or a whole frame in the payload ends. A lone header in
+    // a payload, cut by the end or not, is payload. Only kinds whose header
+    // gives their whole layout count: the third extended kind's item count
+    // may lie past the end. The frame at `at` lies whole.
+    bool StreamRunsThroughEnd(std::size_t at) const {
+        const std::size_t end = EndOf(at);
+        const std::size_t from = std::max(at + 1, StartsFitting(end - 2, kLongestFixedFrame));
+        const std::size_t to = StartsFitting(end, offsetof(TServerFrame, ObjectId));
+        for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to)) {
+            if (KindAt(inner) != THeaderKind::Layout || Type(inner) == dtPositionExt3 ||
+                EndOf(inner) <= end - 2)
                 continue;
-            const std::size_t next = EndOf(inner);
-            if (LayoutHeaderAt(next, payload) ||
-                (next + kFrameOverhead <= held && KindAt(next) == THeaderKind::Free && EndOf(next) <= held &&
-                 EndMarkerAt(EndOf(next))))
+            if (inner + kHeaderSize > end - 2 || WholeFrameEndsAt(at, inner))
+                return true;
+        }
+        return false;
+    }
+
+    // A whole frame after `at` ends at `end`.
+    bool WholeFrameEndsAt(std::size_t at, std::size_t end) const {
+        const std::size_t to = StartsFitting(end, kFrameOverhead);
+        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
+            if (WholeFrameAt(inner, end) && EndOf(inner) == end)
+                return true;
+        }
+        return false;
+    }
+
+    // Three frames back to back in the span, the first of a layout kind: the
+    // stream itself run on past a header the server never sent. A payload
+    // may well carry a frame or two.
+    bool CarriesStream(std::size_t at) const {
+        const std::size_t limit = std::min(EndOf(at), size_);
+        const std::size_t to = StartsFitting(limit, kFrameOverhead);
+        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
+            if (!WholeLayoutFrameAt(inner, limit))
+                continue;
+            const std::size_t second = EndOf(inner);
+            if (!WholeFrameAt(second, limit))
+                continue;
+            const std::size_t third = EndOf(second);
+            if (LayoutHeaderAt(third, limit) || WholeFrameAt(third, limit))
                 return true;
         }
         return false;
@@ -192,7 +307,8 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     std::size_t at = 0;
     bool waiting = false;
     while (at < size && !waiting) {
-        switch (scan.Judge(at, inStep)) {
+        const TJudgement judgement = scan.Judge(at, inStep);
+        switch (judgement.Verdict) {
         case TVerdict::Wait:
             waiting = true;
             break;
@@ -201,14 +317,10 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
             at = scan.EndOf(at);
             inStep = true;
             break;
-        case TVerdict::SkipSpan:
-            at = scan.EndOf(at);
-            inStep = false;
-            break;
-        case TVerdict::SkipByte:
+        case TVerdict::Skip:
             if (scan.Oversized(at))
                 result.OversizedHeaders.push_back(at);
-            ++at;
+            at = judgement.Next;
             inStep = false;
             break;
         }

@@ -59,23 +59,26 @@ struct TScanResult {
 // Cuts the complete frames out of received bytes. A frame's ">>" sits where
 // its length says, and a kind with a layout (positions, events, the empty
 // keep-alive answer) has exactly its layout's length: any other header is
-// garbage, in step or not. No header inside a frame may announce a frame of
-// a layout kind that does not end inside its payload: a frame cut short by
-// the server is garbage as soon as the next one's header has come, and no
-// false start swallows the frame its end lands in.
+// garbage, in step or not.
 //
 // In step with the stream (`inStep`: the data follows a whole frame or
-// starts the link) a frame is taken as it stands, whatever its payload
-// holds. A kind the link ignores, whose length nothing fixes, is taken only
-// in step, and not when its payload holds a whole frame followed by the
-// header of another: that is the stream itself after a false start.
-// After garbage only a layout kind starts a frame, and one whose payload
-// holds a whole frame is taken only when the next header starts where it
-// ends; otherwise all its bytes are garbage, so its inner frame is never
-// taken for it.
+// starts the link) a frame is taken whole once its end marker is in place,
+// whatever its payload holds, and nothing inside it is taken. Only the
+// stream running on through its end tells a frame the server cut short: an
+// end marker inside a header of a layout kind, or a whole frame inside
+// followed at once by a header whose frame that end would cut. A kind the
+// link ignores, whose length nothing fixes, is no frame when three frames
+// lie back to back inside it, so a false header of one holds nothing back.
 //
-// Every decision rests on the bytes of one frame's span (and the header
-// after it) and the step it starts in: a stream scanned in pieces, dropping
-// what each scan consumed and starting the next in the step the last one
-// ended in, yields the frames of the whole.
+// After garbage only a layout kind starts a frame; no header of a layout
+// kind inside it may announce a frame that does not end inside its
+// payload, and one holding a whole frame is taken only when the next header
+// starts where it ends. A frame refused there yields none of the frames
+// inside it but one followed at once by another, where the stream goes on.
+//
+// Every decision rests on the bytes of one frame's span, of the frames
+// starting inside it and of the header after them, and on the step it
+// starts in: a stream scanned in pieces, dropping what each scan consumed
+// and starting the next in the step the last one ended in, yields the
+// frames of the whole.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true);

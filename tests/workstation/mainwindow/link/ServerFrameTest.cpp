@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -128,6 +129,13 @@ std::vector<std::uint64_t> IdsOf(const QByteArray &bytes) {
     return ids;
 }
 
+// A stream and the identifiers of the frames it yields.
+struct IdsCase {
+    const char *name;
+    QByteArray bytes;
+    std::vector<std::uint64_t> ids;
+};
+
 // A false start is told by the frames around it: by its kind's layout, by a
 // frame's header inside it that its end would cut, and after garbage by what
 // starts where it ends.
@@ -140,11 +148,7 @@ TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
     // Its length puts its end on the third event's ">>".
     const QByteArray swallowing = unknownKind(3 * 42 - 2);
     const QByteArray carrier = Frame(3, 7, QByteArray(10, 'x') + ConnAlive(8) + QByteArray(24, 'x'));
-    const struct {
-        const char *name;
-        QByteArray bytes;
-        std::vector<std::uint64_t> ids;
-    } cases[] = {
+    const IdsCase cases[] = {
         {"a length its kind's layout cannot have, in step",
          Frame(3, 1, QByteArray(49, '\0')) + ConnAlive(2),
          {2}},
@@ -224,6 +228,142 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
             wholeTaken = offsets;
         EXPECT_EQ(offsets, wholeTaken);
     }
+}
+
+// Payloads as positions and events carry them, holding what reads as the
+// link's markers and headers.
+namespace lookalike {
+
+// A driver code whose third byte is "<": with the item count and the first
+// item's identifier after it, a header of a kind with a layout.
+QByteArray DriverCode(quint64 id, std::vector<std::pair<qint32, float>> items) {
+    return PositionExt3(id, {}, {false, 0, 0x113C2233u, std::move(items)});
+}
+
+// A tank level whose float has "<" for its third byte, then a last item of
+// sensor 6: a keep-alive header whose ">>" is the frame's own.
+QByteArray TankBeforeSensor6(quint64 id, float level) {
+    return PositionExt3(id, {}, {false, 0, 0, {{1002, level}, {6, 11.5f}}});
+}
+
+// The last 14 payload bytes read as a keep-alive header.
+QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame) {
+    const qsizetype at = frame.size() - 2 - qsizetype(sizeof(TServerFrame));
+    frame.replace(at, 6, QByteArray("<<\x06\x00\x00\x00", 6));
+    return frame;
+}
+
+QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after) {
+    return Frame(type, 40 + type,
+                 before + PositionExt(41, {}) + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) + after);
+}
+
+} // namespace lookalike
+
+struct TakenFrame {
+    std::size_t Offset = 0;
+    std::size_t Size = 0;
+    bool operator==(const TakenFrame &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const TakenFrame &frame) {
+    return out << frame.Offset << "+" << frame.Size;
+}
+
+// Frames of every kind whose payloads hold look-alikes of headers and of
+// whole frames, sent with nothing between them: every one is taken whole as
+// soon as its last byte has come, in pieces of any size, and nothing inside
+// one is taken.
+TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
+    using namespace lookalike;
+    const struct {
+        const char *name;
+        QByteArray frame;
+    } cases[] = {
+        {"a driver code reading as a header of the second extended kind",
+         DriverCode(1, {{62, 1}, {2, 2}, {3, 3}, {4, 4}})},
+        {"a driver code reading as a header of the first extended kind",
+         DriverCode(2, {{50, 1}, {2, 2}, {3, 3}})},
+        {"a driver code reading as an event's header", DriverCode(3, {{26, 1}})},
+        {"a tank at 47.0 before sensor 6", TankBeforeSensor6(4, 47.0f)},
+        {"a tank at 47.2 before sensor 6", TankBeforeSensor6(5, 47.2f)},
+        {"a tank at 188.0 before sensor 6", TankBeforeSensor6(6, 188.0f)},
+        {"a tank at 188.9 before sensor 6", TankBeforeSensor6(7, 188.9f)},
+        {"a first extended position ending in a keep-alive header",
+         KeepAliveHeaderAtTheEnd(PositionExt(8, {}))},
+        {"an event ending in a keep-alive header", KeepAliveHeaderAtTheEnd(Event(9, 1, 1, 1))},
+        {"kind 2 carrying two frames back to back", Carrying(2, {}, {})},
+        {"kind 5 carrying two frames back to back", Carrying(5, "ab", "cd")},
+        {"kind 9 carrying two frames back to back", Carrying(9, "<<", ">>")},
+        {"the older position", Position(10, {}, 47.0f, 188.0f)},
+        {"a keep-alive", ConnAlive(11)},
+        {"the second extended position", PositionExt2(12, {})},
+    };
+    QByteArray stream;
+    std::vector<TakenFrame> sent;
+    for (const auto &c : cases) {
+        sent.push_back({std::size_t(stream.size()), std::size_t(c.frame.size())});
+        stream += c.frame;
+    }
+    // Whole frames taken and whether each came as soon as its last byte.
+    const auto taken = [](const QByteArray &bytes, std::size_t piece, bool &prompt) {
+        std::vector<TakenFrame> frames;
+        QByteArray buffer;
+        std::size_t base = 0;
+        bool inStep = true;
+        prompt = true;
+        for (std::size_t fed = 0; fed < std::size_t(bytes.size());) {
+            const std::size_t take = std::min(piece, std::size_t(bytes.size()) - fed);
+            buffer.append(bytes.constData() + fed, qsizetype(take));
+            fed += take;
+            const TScanResult scan = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep);
+            inStep = scan.InStep;
+            for (const TFrameRef &frame : scan.Frames) {
+                frames.push_back({base + frame.Offset, frame.Length + kFrameOverhead});
+                prompt = prompt && fed < frames.back().Offset + frames.back().Size + piece;
+            }
+            buffer.remove(0, qsizetype(scan.Consumed));
+            base += scan.Consumed;
+        }
+        return frames;
+    };
+    for (const std::size_t piece : {std::size_t(stream.size()), std::size_t(1), std::size_t(2),
+                                    std::size_t(3), std::size_t(7), std::size_t(4000)}) {
+        SCOPED_TRACE("in pieces of " + std::to_string(piece));
+        bool prompt = false;
+        for (const auto &c : cases) {
+            EXPECT_EQ(taken(c.frame, piece, prompt),
+                      (std::vector<TakenFrame>{{0, std::size_t(c.frame.size())}}))
+                << c.name;
+            EXPECT_TRUE(prompt) << c.name;
+        }
+        EXPECT_EQ(taken(stream, piece, prompt), sent);
+        EXPECT_TRUE(prompt);
+    }
+}
+
+// After garbage a frame the scanner refuses yields none of the frames inside
+// it, unless one of them is followed at once by another: there the stream
+// goes on.
+TEST(FrameScanner, ARefusedFrameAfterGarbageYieldsOnlyTheStreamInside) {
+    using namespace lookalike;
+    const QByteArray flush(kMaxFramePayload + kFrameOverhead, 'z');
+    const IdsCase cases[] = {
+        {"a keep-alive sharing the end of a frame its header crosses",
+         "xyz" + TankBeforeSensor6(4, 47.0f) + flush,
+         {}},
+        {"a keep-alive ending a frame its header crosses",
+         "xyz" + KeepAliveHeaderAtTheEnd(PositionExt(8, {})) + flush,
+         {}},
+        {"two frames back to back in a kind nothing fixes",
+         "xyz" + Carrying(9, "ab", "cd") + flush,
+         {41, 42}},
+        {"the stream inside a frame cut short",
+         "xyz" + PositionExt(1, {}).left(30) + PositionExt(2, {}) + ConnAlive(3) + flush,
+         {2, 3}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IdsOf(c.bytes), c.ids) << c.name;
 }
 
 TEST(FrameDecoders, ReadEveryFieldAtItsOffset) {
