@@ -51,6 +51,7 @@ struct TReportHourHooks {
 
 struct TReportHourResult {
     TTrackPointSet Points; // in load order
+    TFixesAround Fixes;    // none where the points begin or end with a fix
     bool Stopped = false;  // the report was stopped: it computes nothing for the object
 };
 
@@ -58,7 +59,9 @@ struct TReportHourResult {
 // one holding To, each from the hour cache or else from the server when it
 // starts before an hour from now; hours that ended more than an hour ago are
 // stored. After each hour the message loop runs once and a raised stop ends
-// the loop. Errors of the source end the loop and are thrown on.
+// the loop. Errors of the source end the loop and are thrown on. Where the
+// points begin or end without a fix, the hours before or after the period
+// are read the same way, up to FixReachHours, for the fix next to them.
 class TReportHourLoader {
     Q_DECLARE_TR_FUNCTIONS(TReportHourLoader)
 
@@ -72,9 +75,16 @@ public:
     // The hours that a period visits.
     static int HourCount(TDateTime from, TDateTime to);
 
+    // A loss longer than this is a long stand: no drive through it could be told.
+    static constexpr int FixReachHours = 24;
+
 private:
     void Report(int code, const QString &text) const;
     bool LoadHours(const TReportHourRequest &request, TPathPointsBuilder &builder, const QString &objectText);
+    TFixesAround FixesAround(const TReportHourRequest &request, const TTrackPointSet &points);
+    // The points of an hour next to the period, with their fixes: [from, to] of it.
+    TTrackPointSet HourNextToPeriod(const TReportHourRequest &request, qint64 hour, TDateTime from,
+                                    TDateTime to);
 
     TReportHourSource &source_;
     TReportHourTexts texts_;

@@ -20,5 +20,5 @@ TFuelEventsResult TFuelEventsComputation::ComputeObject(const TFuelEventsRequest
         stopped.Stopped = true;
         return stopped;
     }
-    return TFuelEventsPass::Run(object, std::move(loaded.Points), request);
+    return TFuelEventsPass::Run(object, std::move(loaded.Points), request, loaded.Fixes);
 }

@@ -85,7 +85,7 @@ void TLoadingForm::ComputeObject() {
         loader.Load({ObjectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
     // A stopped report shows the days of the hours loaded so far.
     const TDateTime to = !hours.Stopped ? PeriodEnd : hours.Points.empty() ? PeriodStart : hours.Points.back().REG_TIME;
-    State.Result = ComputeLoading(hours.Points, &object, PeriodStart, to, NowLocal(), UseHeight);
+    State.Result = ComputeLoading(hours.Points, &object, PeriodStart, to, NowLocal(), UseHeight, hours.Fixes);
 }
 
 void RegisterLoadingReport(TReportFactory *factory) {

@@ -71,7 +71,7 @@ void TObjectSummary::LoadObjectSummary(const TSMovePoint *object, const TObjectS
         return;
     }
     Points = std::move(loaded.Points);
-    static_cast<TSummaryValues &>(*this) = RunSummaryPass(*object, Points, request);
+    static_cast<TSummaryValues &>(*this) = RunSummaryPass(*object, Points, request, loaded.Fixes);
     HasRow = true;
 }
 

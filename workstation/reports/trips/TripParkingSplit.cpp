@@ -143,11 +143,11 @@ private:
 } // namespace
 
 TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
-                       TDateTime periodEnd, bool useHeight, TSplitMode mode) {
+                       TDateTime periodEnd, bool useHeight, TSplitMode mode, const TFixesAround &fixes) {
     ClearUpperVectorState();
     TTrackSplit result;
     TSplitMachine machine(object, periodStart, periodEnd, mode);
-    TPreparedTrack track(points, TPointPreprocessor(object, useHeight, mode == TSplitMode::Detail));
+    TPreparedTrack track(points, fixes, TPointPreprocessor(object, useHeight, mode == TSplitMode::Detail));
     TDateTime lastTime = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         TTrackPoint &p = points[i];
@@ -166,11 +166,11 @@ TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateT
 namespace {
 
 TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
-                            bool useHeight, TSplitMode mode) {
+                            bool useHeight, TSplitMode mode, const TFixesAround &fixes) {
     TTripObjectReport report;
     if (!object)
         return report;
-    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight, mode);
+    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight, mode, fixes);
     report.MaxSpeed = split.MaxSpeed;
     for (const TTripInterval &interval : split.Intervals) {
         TTripRow &row = report.Rows.emplace_back();
@@ -213,15 +213,15 @@ TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, T
 } // namespace
 
 TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
-                                    TDateTime to, bool useHeight) {
-    return BuildRows(points, object, from, to, useHeight, TSplitMode::Standard);
+                                    TDateTime to, bool useHeight, const TFixesAround &fixes) {
+    return BuildRows(points, object, from, to, useHeight, TSplitMode::Standard, fixes);
 }
 
 TTripObjectReport BuildWaybillRows(TTrackPointSet &points, const TSMovePoint *object, int minStayMinutes,
-                                   TDateTime from, TDateTime to, bool useHeight) {
+                                   TDateTime from, TDateTime to, bool useHeight, const TFixesAround &fixes) {
     if (!object)
         return {};
     TSMovePoint waybill = *object;
     waybill.MinStay = float(minStayMinutes) / 1440.0f;
-    return BuildRows(points, &waybill, from, to, useHeight, TSplitMode::Waybill);
+    return BuildRows(points, &waybill, from, to, useHeight, TSplitMode::Waybill, fixes);
 }

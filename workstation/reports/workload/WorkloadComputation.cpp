@@ -47,6 +47,6 @@ void TWorkloadComputation::Compute(int record) {
     TReportHourLoader loader(source_, THourStatusTexts::Loading, std::move(hooks));
     TReportHourResult hours =
         loader.Load({found->first, object.MapText, dayFrom, dayTo, IgnoreCache, CacheFolder});
-    row_ = ComputeObjectDay(hours.Points, &object, dayFrom, dayTo, NowLocal(), UseHeight);
+    row_ = ComputeObjectDay(hours.Points, &object, dayFrom, dayTo, NowLocal(), UseHeight, hours.Fixes);
     totals_.Add(row_);
 }
