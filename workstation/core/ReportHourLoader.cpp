@@ -88,7 +88,7 @@ TReportHourResult TReportHourLoader::Load(const TReportHourRequest &request, con
             Report(scStart, texts_.Start(objectText));
         Report(scMaximum, QString::number(hours));
         result.Stopped = LoadHours(request, builder, objectText);
-        if (!result.Stopped)
+        if (request.FixesAround && !result.Stopped)
             result.Fixes = FixesAround(request, builder.Points());
     } catch (...) {
         try {

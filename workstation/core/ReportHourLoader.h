@@ -38,6 +38,9 @@ struct TReportHourRequest {
     TDateTime To = 0;
     bool IgnoreCache = false; // ask the server for every hour; ended hours are still stored
     QString CacheRoot;        // <user folder>/RoutesCash6
+    // Looks for the fixes around points that begin or end without one, for
+    // the passes that split a track into stays and movements.
+    bool FixesAround = false;
 };
 
 // Where the hour loop meets its caller: the clock, the status line, the
@@ -60,8 +63,9 @@ struct TReportHourResult {
 // starts before an hour from now; hours that ended more than an hour ago are
 // stored. After each hour the message loop runs once and a raised stop ends
 // the loop. Errors of the source end the loop and are thrown on. Where the
-// points begin or end without a fix, the hours before or after the period
-// are read the same way, up to FixReachHours, for the fix next to them.
+// request asks for them and the points begin or end without a fix, the
+// hours before or after the period are read the same way, up to
+// FixReachHours away, for the fix next to them.
 class TReportHourLoader {
     Q_DECLARE_TR_FUNCTIONS(TReportHourLoader)
 

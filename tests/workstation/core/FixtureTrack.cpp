@@ -154,8 +154,8 @@ FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime
     hooks.Stopped = [&pumps, &options] { return pumps == options.stopAtPump; };
     TReportHourLoader loader(source, options.texts, hooks);
     const int before = trackStatements;
-    run.result =
-        loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path()});
+    run.result = loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path(),
+                              options.fixesAround});
     run.trackStatements = trackStatements - before;
     EXPECT_FALSE(read->Active()) << "committed after the object";
     return run;

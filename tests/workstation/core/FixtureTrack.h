@@ -67,6 +67,7 @@ protected:
     };
     struct Options {
         bool ignoreCache = false;
+        bool fixesAround = false;
         TDateTime now = EncodeDate(2024, 3, 6); // every hour of the fixture has ended
         TReportHourTexts texts = THourStatusTexts::Trips;
         int stopAtPump = -1; // the stop is raised by this pump, counted from 1

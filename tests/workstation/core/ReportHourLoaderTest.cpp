@@ -237,30 +237,33 @@ TEST_F(ReportHourLoaderTest, HourFilesWrittenWithoutSyncReadBackAndACutOneIsAske
     ExpectSamePoints(second.result.Points, first.result.Points);
 }
 
-// Points that begin or end without a fix come with the fix before or after
-// them, looked for hour by hour up to a day away (and no later than the
-// hours a report asks), from the server and then from the files alike, but
-// for the hours too recent to store; points with fixes at both ends need no
-// other hour.
+// Asked for them, points that begin or end without a fix come with the fix
+// before or after them, looked for hour by hour up to a day away (and no
+// later than the hours a report asks), from the server and then from the
+// files alike, but for the hours too recent to store; points with fixes at
+// both ends, or a request that does not ask, need no other hour.
 TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesAroundThem) {
     const auto day6 = [](int hour) { return EncodeDate(2024, 3, 6) + EncodeTime(hour, 0, 0); };
     const struct Case {
         const char *name;
         TDateTime from, to;
+        bool asked;
         std::optional<TDateTime> before, after;
         int statements; // from the server: the period's, those before it, those after it
         int again;      // the hours too recent to store
     } cases[] = {
-        {"fixes at both ends", At(7, 0), At(11, 59), std::nullopt, std::nullopt, 1, 0},
-        {"a period inside the loss", At(10, 0), At(10, 59), At(7, 50), At(11, 30), 1 + 3 + 1, 0},
-        {"a period ending inside it", At(7, 0), At(8, 30), std::nullopt, At(11, 30), 1 + 3, 0},
-        {"a fix more than a day before", day6(12), day6(13), std::nullopt, std::nullopt, 1 + 23 + 8, 2},
+        {"fixes at both ends", At(7, 0), At(11, 59), true, std::nullopt, std::nullopt, 1, 0},
+        {"a period inside the loss", At(10, 0), At(10, 59), true, At(7, 50), At(11, 30), 1 + 3 + 1, 0},
+        {"the same, not asked", At(10, 0), At(10, 59), false, std::nullopt, std::nullopt, 1, 0},
+        {"a period ending inside it", At(7, 0), At(8, 30), true, std::nullopt, At(11, 30), 1 + 3, 0},
+        {"a fix more than a day before", day6(12), day6(13), true, std::nullopt, std::nullopt, 1 + 23 + 8, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(HourCacheFolder(cache.path(), TLostFixRows::Id)).removeRecursively();
         Options options;
         options.now = day6(20) + 30 * OneMinute; // the hours up to 21:00 are asked, those up to 19:00 stored
+        options.fixesAround = c.asked;
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run ? "from the files" : "from the server");
             const Run loaded = Load(TLostFixRows::Id, c.from, c.to, options);

@@ -13,8 +13,8 @@ TFuelEventsResult TFuelEventsComputation::ComputeObject(const TFuelEventsRequest
     }
     const TSMovePoint &object = found->second;
     TReportHourLoader loader(source_, THourStatusTexts::Trips, Hooks);
-    TReportHourResult loaded = loader.Load(
-        {request.ObjectId, object.MapText, request.From, request.To, request.IgnoreCache, request.CacheRoot});
+    TReportHourResult loaded = loader.Load({request.ObjectId, object.MapText, request.From, request.To,
+                                            request.IgnoreCache, request.CacheRoot, true});
     if (loaded.Stopped) {
         TFuelEventsResult stopped;
         stopped.Stopped = true;

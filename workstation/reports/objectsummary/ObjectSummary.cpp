@@ -63,9 +63,9 @@ void TObjectSummary::LoadObjectSummary(const TSMovePoint *object, const TObjectS
         return;
     }
     TReportHourLoader loader(source_, StatusTexts(request), Hooks);
-    TReportHourResult loaded = loader.Load(
-        {request.ObjectId, object->MapText, request.From, request.To, request.NoCache, request.CacheRoot},
-        SwitchSlots(*object));
+    TReportHourResult loaded = loader.Load({request.ObjectId, object->MapText, request.From, request.To,
+                                            request.NoCache, request.CacheRoot, true},
+                                           SwitchSlots(*object));
     if (loaded.Stopped) {
         Stopped = true;
         return;

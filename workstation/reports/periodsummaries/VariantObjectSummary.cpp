@@ -196,8 +196,8 @@ void TVariantObjectSummary::LoadObjectSummary(const TSMovePoint *object, const T
     texts.Start = [](const QString &objectText) { return objectText; };
     texts.Hour = [](TDateTime, const QString &objectText) { return objectText; };
     TReportHourLoader loader(source_, texts, Hooks);
-    TReportHourResult loaded =
-        loader.Load({request.ObjectId, object->MapText, request.From, request.To, request.NoCache, request.CacheRoot});
+    TReportHourResult loaded = loader.Load({request.ObjectId, object->MapText, request.From, request.To,
+                                            request.NoCache, request.CacheRoot, true});
     if (loaded.Stopped) {
         Stopped = true;
         return;

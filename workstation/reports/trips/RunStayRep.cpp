@@ -144,7 +144,7 @@ void TRunStayReportFrm::ComputeObject(quint64 objectId) {
     TReportHourLoader loader(*HourSource, THourStatusTexts::Trips, HourHooks());
     const TReportObjectWalk::THoursLoading loading(Walk);
     TReportHourResult hours = loader.Load(
-        {objectId, state.Object->MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
+        {objectId, state.Object->MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder, true});
     // A stopped report shows the hours loaded so far.
     const TDateTime end = hours.Stopped && !hours.Points.empty() ? hours.Points.back().REG_TIME : PeriodEnd;
     if (Detail())
