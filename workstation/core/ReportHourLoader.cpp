@@ -88,6 +88,8 @@ TReportHourResult TReportHourLoader::Load(const TReportHourRequest &request, con
             Report(scStart, texts_.Start(objectText));
         Report(scMaximum, QString::number(hours));
         result.Stopped = LoadHours(request, builder, objectText);
+        if (request.FixesAround && !result.Stopped)
+            result.Fixes = FixesAround(request, builder.Points());
     } catch (...) {
         try {
             source_.EndObject();
@@ -157,6 +159,52 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
             Report(i, texts_.Hour ? texts_.Hour(start, objectText) : QString());
     }
     return false;
+}
+
+TFixesAround TReportHourLoader::FixesAround(const TReportHourRequest &request, const TTrackPointSet &points) {
+    TFixesAround fixes;
+    const auto fixed = [](const TTrackPoint &p) { return (p.Flags & tpNavValid) != 0; };
+    if (points.empty())
+        return fixes;
+    if (const TDateTime first = points.front().REG_TIME; !fixed(points.front())) {
+        const qint64 reach = HourIndexOf(first) - FixReachHours;
+        for (qint64 hour = HourIndexOf(first); hour >= reach && !fixes.Before; --hour) {
+            const TTrackPointSet before = HourNextToPeriod(request, hour, HourStartOf(hour), first);
+            const auto found = std::find_if(before.rbegin(), before.rend(), [&](const TTrackPoint &p) {
+                return fixed(p) && p.REG_TIME < first;
+            });
+            if (found != before.rend())
+                fixes.Before = *found;
+        }
+    }
+    if (const TDateTime last = points.back().REG_TIME; !fixed(points.back())) {
+        const qint64 reach = HourIndexOf(last) + FixReachHours;
+        const TDateTime askBefore = hooks_.NowUtc() + OneHour;
+        for (qint64 hour = HourIndexOf(last); hour <= reach && HourStartOf(hour) < askBefore && !fixes.After;
+             ++hour) {
+            const TTrackPointSet after = HourNextToPeriod(request, hour, last, HourStartOf(hour + 1));
+            const auto found = std::find_if(after.begin(), after.end(), [&](const TTrackPoint &p) {
+                return fixed(p) && p.REG_TIME > last;
+            });
+            if (found != after.end())
+                fixes.After = *found;
+        }
+    }
+    return fixes;
+}
+
+TTrackPointSet TReportHourLoader::HourNextToPeriod(const TReportHourRequest &request, qint64 hour,
+                                                   TDateTime from, TDateTime to) {
+    const QString path = HourFilePath(HourCacheFolder(request.CacheRoot, request.ObjectId), hour);
+    TPathPointsBuilder builder(from, to, TTrackSlots{}, 1);
+    if (request.IgnoreCache || !builder.ReadCachedHour(path, hour)) {
+        std::vector<TTrackCacheRec> rows;
+        source_.FetchHour(hour, rows);
+        builder.AddHour(rows, hour);
+        if (HourStartOf(hour) < hooks_.NowUtc() - OneHour)
+            StoreHourFile(path, rows);
+    }
+    return builder.TakePoints();
 }
 
 void TReportHourLoader::Report(int code, const QString &text) const {

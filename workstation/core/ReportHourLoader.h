@@ -38,6 +38,9 @@ struct TReportHourRequest {
     TDateTime To = 0;
     bool IgnoreCache = false; // ask the server for every hour; ended hours are still stored
     QString CacheRoot;        // <user folder>/RoutesCash6
+    // Looks for the fixes around points that begin or end without one, for
+    // the passes that split a track into stays and movements.
+    bool FixesAround = false;
 };
 
 // Where the hour loop meets its caller: the clock, the status line, the
@@ -51,6 +54,7 @@ struct TReportHourHooks {
 
 struct TReportHourResult {
     TTrackPointSet Points; // in load order
+    TFixesAround Fixes;    // none where the points begin or end with a fix
     bool Stopped = false;  // the report was stopped: it computes nothing for the object
 };
 
@@ -58,7 +62,10 @@ struct TReportHourResult {
 // one holding To, each from the hour cache or else from the server when it
 // starts before an hour from now; hours that ended more than an hour ago are
 // stored. After each hour the message loop runs once and a raised stop ends
-// the loop. Errors of the source end the loop and are thrown on.
+// the loop. Errors of the source end the loop and are thrown on. Where the
+// request asks for them and the points begin or end without a fix, the
+// hours before or after the period are read the same way, up to
+// FixReachHours away, for the fix next to them.
 class TReportHourLoader {
     Q_DECLARE_TR_FUNCTIONS(TReportHourLoader)
 
@@ -72,9 +79,16 @@ public:
     // The hours that a period visits.
     static int HourCount(TDateTime from, TDateTime to);
 
+    // A loss longer than this is a long stand: no drive through it could be told.
+    static constexpr int FixReachHours = 24;
+
 private:
     void Report(int code, const QString &text) const;
     bool LoadHours(const TReportHourRequest &request, TPathPointsBuilder &builder, const QString &objectText);
+    TFixesAround FixesAround(const TReportHourRequest &request, const TTrackPointSet &points);
+    // The points of an hour next to the period, with their fixes: [from, to] of it.
+    TTrackPointSet HourNextToPeriod(const TReportHourRequest &request, qint64 hour, TDateTime from,
+                                    TDateTime to);
 
     TReportHourSource &source_;
     TReportHourTexts texts_;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Bits of TTrackPoint::Flags.
@@ -47,6 +48,15 @@ struct TTrackPoint {
     float &Level(int tank) { return tank ? FUEL_2 : FUEL; }
 };
 using TTrackPointSet = std::vector<TTrackPoint>;
+
+// The fixes next to loaded points that begin or end without one: the last
+// point with a fix before the first point, the first after the last. A loss
+// of fix is then measured from when it began to when it ended, wherever the
+// period cuts it.
+struct TFixesAround {
+    std::optional<TTrackPoint> Before;
+    std::optional<TTrackPoint> After;
+};
 
 enum TInterestKind { ikLossOfFuel = 0, ikRefuelling = 1, ikParking = 2, ikSensorChange = 3 };
 

@@ -26,6 +26,26 @@ std::vector<TrackRow> TMarkRows::Rows() {
     return rows;
 }
 
+std::vector<TrackRow> TLostFixRows::Rows() {
+    const struct {
+        int day, hour, minute;
+        bool fix;
+    } times[] = {{5, 7, 30, true},  {5, 7, 50, true},  {5, 8, 10, false},
+                 {5, 9, 20, false}, {5, 10, 5, false}, {5, 10, 40, false},
+                 {5, 11, 30, true}, {5, 11, 45, true}, {6, 13, 0, false}};
+    std::vector<TrackRow> rows;
+    for (const auto &t : times) {
+        TrackRow row;
+        row.RegTime = EncodeDate(2024, 3, t.day) + EncodeTime(t.hour, t.minute, 0);
+        row.X = 37.6 + double(rows.size()) * 0.001;
+        row.Y = 55.75;
+        row.Nav = t.fix ? 1 : 0;
+        row.Pow = 12.5f;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 QString TrackLostAt1159() {
     return QStringLiteral(
         "create exception TRACK_LOST 'track lost';\n"
@@ -87,6 +107,7 @@ QString WriteFixtureDatabase(const QString &amend) {
                 writer.WriteShifts(model.Catalogue().Objects[i], track);
             }
             writer.WriteTrack(TMarkRows::Id, TMarkRows::Rows());
+            writer.WriteTrack(TLostFixRows::Id, TLostFixRows::Rows());
         },
         amend);
 }
@@ -133,8 +154,8 @@ FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime
     hooks.Stopped = [&pumps, &options] { return pumps == options.stopAtPump; };
     TReportHourLoader loader(source, options.texts, hooks);
     const int before = trackStatements;
-    run.result =
-        loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path()});
+    run.result = loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path(),
+                              options.fixesAround});
     run.trackStatements = trackStatements - before;
     EXPECT_FALSE(read->Active()) << "committed after the object";
     return run;

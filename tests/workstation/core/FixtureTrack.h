@@ -24,6 +24,15 @@ struct TMarkRows {
     static std::vector<TrackRow> Rows();
 };
 
+// An object that loses its fix on 5 March 2024 (UTC): fixes at 07:30 and
+// 07:50, none at 08:10, 09:20, 10:05, 10:40, fixes at 11:30 and 11:45;
+// without a fix again on 6 March at 13:00. Row n lies 0.001 degree east of
+// row n - 1.
+struct TLostFixRows {
+    static constexpr quint64 Id = 4243;
+    static std::vector<TrackRow> Rows();
+};
+
 // An amendment whose track procedure fails at the mark row of 11:59:30,
 // after the one of 11:10, as a server that goes away in the middle of an hour.
 QString TrackLostAt1159();
@@ -58,6 +67,7 @@ protected:
     };
     struct Options {
         bool ignoreCache = false;
+        bool fixesAround = false;
         TDateTime now = EncodeDate(2024, 3, 6); // every hour of the fixture has ended
         TReportHourTexts texts = THourStatusTexts::Trips;
         int stopAtPump = -1; // the stop is raised by this pump, counted from 1

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -234,6 +235,54 @@ TEST_F(ReportHourLoaderTest, HourFilesWrittenWithoutSyncReadBackAndACutOneIsAske
     EXPECT_EQ(second.trackStatements, 1) << "the cut hour alone";
     EXPECT_EQ(Size(nine), whole) << "stored whole again";
     ExpectSamePoints(second.result.Points, first.result.Points);
+}
+
+// Asked for them, points that begin or end without a fix come with the fix
+// before or after them, looked for hour by hour up to a day away (and no
+// later than the hours a report asks), from the server and then from the
+// files alike, but for the hours too recent to store; points with fixes at
+// both ends, or a request that does not ask, need no other hour.
+TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesAroundThem) {
+    const auto day6 = [](int hour) { return EncodeDate(2024, 3, 6) + EncodeTime(hour, 0, 0); };
+    const struct Case {
+        const char *name;
+        TDateTime from, to;
+        bool asked;
+        std::optional<TDateTime> before, after;
+        int statements; // from the server: the period's, those before it, those after it
+        int again;      // the hours too recent to store
+    } cases[] = {
+        {"fixes at both ends", At(7, 0), At(11, 59), true, std::nullopt, std::nullopt, 1, 0},
+        {"a period inside the loss", At(10, 0), At(10, 59), true, At(7, 50), At(11, 30), 1 + 3 + 1, 0},
+        {"the same, not asked", At(10, 0), At(10, 59), false, std::nullopt, std::nullopt, 1, 0},
+        {"a period ending inside it", At(7, 0), At(8, 30), true, std::nullopt, At(11, 30), 1 + 3, 0},
+        {"a fix more than a day before", day6(12), day6(13), true, std::nullopt, std::nullopt, 1 + 23 + 8, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(HourCacheFolder(cache.path(), TLostFixRows::Id)).removeRecursively();
+        Options options;
+        options.now = day6(20) + 30 * OneMinute; // the hours up to 21:00 are asked, those up to 19:00 stored
+        options.fixesAround = c.asked;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run ? "from the files" : "from the server");
+            const Run loaded = Load(TLostFixRows::Id, c.from, c.to, options);
+            ASSERT_FALSE(loaded.result.Points.empty());
+            EXPECT_EQ(loaded.trackStatements, run ? c.again : c.statements);
+            const TFixesAround &fixes = loaded.result.Fixes;
+            ASSERT_EQ(fixes.Before.has_value(), c.before.has_value());
+            ASSERT_EQ(fixes.After.has_value(), c.after.has_value());
+            if (c.before) {
+                EXPECT_NEAR(fixes.Before->REG_TIME, *c.before, OneSecond);
+                EXPECT_TRUE(fixes.Before->Flags & tpNavValid);
+                EXPECT_FLOAT_EQ(fixes.Before->O_X, 37.601f);
+            }
+            if (c.after) {
+                EXPECT_NEAR(fixes.After->REG_TIME, *c.after, OneSecond);
+                EXPECT_FLOAT_EQ(fixes.After->O_X, 37.606f);
+            }
+        }
+    }
 }
 
 // The stop raised while hour 2 loads ends the loop after that hour, before

@@ -41,9 +41,11 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
     if (p.O_VEL > FastSpeed)
         lastFastTime_ = p.REG_TIME;
     if (!(p.Flags & tpNavValid)) {
-        if (previous_.Lon == 0)
+        if (previous_.Lon == 0) {
+            if (const std::optional<TTrackPosition> placed = bridge_.PlaceAtStart(track, index))
+                keepPosition(*placed);
             previous_ = {p.O_X, p.O_Y, p.O_H};
-        else
+        } else
             keepPosition(bridge_.Place(track, index, previous_, previousTime_).value_or(previous_));
     }
     TPreparedPoint prepared;
@@ -63,8 +65,10 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
     return prepared;
 }
 
-TPreparedTrack::TPreparedTrack(TTrackPointSet &points, const TPointPreprocessor &preprocessor, TGapFilling gaps)
+TPreparedTrack::TPreparedTrack(TTrackPointSet &points, const TFixesAround &fixes,
+                               const TPointPreprocessor &preprocessor, TGapFilling gaps)
     : points_(points), preprocessor_(preprocessor) {
+    preprocessor_.bridge_ = TFixLossBridge(fixes);
     if (gaps == TGapFilling::Copies)
         InterpolateTrackGaps(points_);
 }

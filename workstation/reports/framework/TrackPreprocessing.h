@@ -75,12 +75,13 @@ enum class TGapFilling { None, Copies };
 // The point preparation of every pass that splits a track into stays and
 // movements, in one order: the gaps filled first where the report fills
 // them, then each point prepared in place in load order, a loss of fix that
-// the vehicle drove through bridged (TFixLossBridge). It reads the points
+// the vehicle drove through bridged (TFixLossBridge), measured to the fixes
+// around the points where it runs over their ends. It reads the points
 // through the vector at every step, never through a view of storage that
 // filling the gaps replaced.
 class TPreparedTrack {
 public:
-    TPreparedTrack(TTrackPointSet &points, const TPointPreprocessor &preprocessor,
+    TPreparedTrack(TTrackPointSet &points, const TFixesAround &fixes, const TPointPreprocessor &preprocessor,
                    TGapFilling gaps = TGapFilling::None);
 
     // Prepares points[index]; the points are taken in order, each once.

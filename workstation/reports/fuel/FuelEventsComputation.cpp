@@ -13,12 +13,12 @@ TFuelEventsResult TFuelEventsComputation::ComputeObject(const TFuelEventsRequest
     }
     const TSMovePoint &object = found->second;
     TReportHourLoader loader(source_, THourStatusTexts::Trips, Hooks);
-    TReportHourResult loaded = loader.Load(
-        {request.ObjectId, object.MapText, request.From, request.To, request.IgnoreCache, request.CacheRoot});
+    TReportHourResult loaded = loader.Load({request.ObjectId, object.MapText, request.From, request.To,
+                                            request.IgnoreCache, request.CacheRoot, true});
     if (loaded.Stopped) {
         TFuelEventsResult stopped;
         stopped.Stopped = true;
         return stopped;
     }
-    return TFuelEventsPass::Run(object, std::move(loaded.Points), request);
+    return TFuelEventsPass::Run(object, std::move(loaded.Points), request, loaded.Fixes);
 }

@@ -119,11 +119,12 @@ private:
 class TPass {
 public:
     TPass(const TSMovePoint &object, TTrackPointSet &points, const TFuelEventsOptions &options,
-          TFuelEventsResult &result)
+          const TFixesAround &fixes, TFuelEventsResult &result)
         : object_(object), points_(points), options_(options), result_(result),
           system_(options.FuelSystem != 0 ? 1 : 0), riseLimit_(float(FuelSysChargeLimit(object, system_))),
           dropLimit_(-float(FuelSysDischargeLimit(object, system_))), detector_(DetectorSettings()),
-          track_(points, TPointPreprocessor(object, MotionRule(), options.HeightOption, TFirstPointMotion::Standing),
+          track_(points, fixes,
+                 TPointPreprocessor(object, MotionRule(), options.HeightOption, TFirstPointMotion::Standing),
                  TGapFilling::Copies),
           phases_(object, points, system_, options.From), engine_(result.EngineVoltage, options.From) {}
 
@@ -302,7 +303,7 @@ private:
 } // namespace
 
 TFuelEventsResult TFuelEventsPass::Run(const TSMovePoint &object, TTrackPointSet points,
-                                       const TFuelEventsOptions &options) {
+                                       const TFuelEventsOptions &options, const TFixesAround &fixes) {
     ClearUpperVectorState();
     TFuelEventsResult result;
     const int system = options.FuelSystem != 0 ? 1 : 0;
@@ -310,7 +311,7 @@ TFuelEventsResult TFuelEventsPass::Run(const TSMovePoint &object, TTrackPointSet
     result.HasFlowMeter = FuelSysFlag(object, system) != 0;
     result.EngineVoltage = 0.8f * float(FuelSysVoltageLimit(object, system));
     result.FilterMovingEvents = (object.Options & ooFilterMovingFuelEvents) != 0;
-    TPass(object, points, options, result).Run();
+    TPass(object, points, options, fixes, result).Run();
     result.Points = std::move(points);
     return result;
 }

@@ -69,7 +69,9 @@ class TFuelEventsPass {
     Q_DECLARE_TR_FUNCTIONS(TFuelEventsPass)
 
 public:
-    static TFuelEventsResult Run(const TSMovePoint &object, TTrackPointSet points, const TFuelEventsOptions &options);
+    // fixes: those around the points that the hour loader found.
+    static TFuelEventsResult Run(const TSMovePoint &object, TTrackPointSet points,
+                                 const TFuelEventsOptions &options, const TFixesAround &fixes = {});
 
     // The text of an event's chart bar: the change and the local start time.
     static QString ChartLabel(TDateTime startUtc, float change);

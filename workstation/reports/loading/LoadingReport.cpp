@@ -82,10 +82,10 @@ void TLoadingForm::ComputeObject() {
     TReportHourLoader loader(*HourSource, THourStatusTexts::Loading, HourHooks());
     const TReportObjectWalk::THoursLoading loading(Walk);
     TReportHourResult hours =
-        loader.Load({ObjectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
+        loader.Load({ObjectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder, true});
     // A stopped report shows the days of the hours loaded so far.
     const TDateTime to = !hours.Stopped ? PeriodEnd : hours.Points.empty() ? PeriodStart : hours.Points.back().REG_TIME;
-    State.Result = ComputeLoading(hours.Points, &object, PeriodStart, to, NowLocal(), UseHeight);
+    State.Result = ComputeLoading(hours.Points, &object, PeriodStart, to, NowLocal(), UseHeight, hours.Fixes);
 }
 
 void RegisterLoadingReport(TReportFactory *factory) {

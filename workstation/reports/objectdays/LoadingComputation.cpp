@@ -264,11 +264,11 @@ TDayParts SplitDay(TDateTime moving, TDateTime engineOn, TDateTime length) {
 }
 
 TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
-                              TDateTime nowLocal, bool useHeight) {
+                              TDateTime nowLocal, bool useHeight, const TFixesAround &fixes) {
     ClearUpperVectorState();
     if (!object)
         return {};
-    TPreparedTrack track(points, TPointPreprocessor(*object, useHeight));
+    TPreparedTrack track(points, fixes, TPointPreprocessor(*object, useHeight));
     TLoadingPass pass(*object, from, nowLocal);
     for (std::size_t i = 0; i < points.size(); ++i)
         pass.Step(points[i], track.Next(i));
@@ -276,12 +276,13 @@ TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object,
 }
 
 TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object, TDateTime dayFrom,
-                               TDateTime dayTo, TDateTime nowLocal, bool useHeight) {
+                               TDateTime dayTo, TDateTime nowLocal, bool useHeight,
+                               const TFixesAround &fixes) {
     ClearUpperVectorState();
     TObjectDayRow row;
     if (!object)
         return row;
-    TPreparedTrack track(points, TPointPreprocessor(*object, useHeight));
+    TPreparedTrack track(points, fixes, TPointPreprocessor(*object, useHeight));
     TLoadingMachine machine(*object, dayFrom);
     TMinuteTest minutes;
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -52,9 +52,10 @@ struct TLoadingResult {
 // converted at its own midnights, so a clock-change day lasts 23 or 25
 // hours. A day's times are cut at its midnights and add up to its length;
 // nowLocal is the local clock: today counts only up to it and a day to come
-// not at all. Without an object record the result is empty.
+// not at all. Without an object record the result is empty. The fixes
+// around the points are those the hour loader found.
 TLoadingResult ComputeLoading(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
-                              TDateTime nowLocal, bool useHeight);
+                              TDateTime nowLocal, bool useHeight, const TFixesAround &fixes = {});
 
 // How an object spent one local day of the workload report: times in days,
 // the run in metres, the times' shares of their sum in per cent (all 0 when
@@ -77,4 +78,5 @@ struct TObjectDayRow {
 // the part of the day up to nowLocal, so a day wholly in the future has
 // three zero times. Without an object record the row is all zeros.
 TObjectDayRow ComputeObjectDay(TTrackPointSet &points, const TSMovePoint *object, TDateTime dayFrom,
-                               TDateTime dayTo, TDateTime nowLocal, bool useHeight);
+                               TDateTime dayTo, TDateTime nowLocal, bool useHeight,
+                               const TFixesAround &fixes = {});

@@ -63,15 +63,15 @@ void TObjectSummary::LoadObjectSummary(const TSMovePoint *object, const TObjectS
         return;
     }
     TReportHourLoader loader(source_, StatusTexts(request), Hooks);
-    TReportHourResult loaded = loader.Load(
-        {request.ObjectId, object->MapText, request.From, request.To, request.NoCache, request.CacheRoot},
-        SwitchSlots(*object));
+    TReportHourResult loaded = loader.Load({request.ObjectId, object->MapText, request.From, request.To,
+                                            request.NoCache, request.CacheRoot, true},
+                                           SwitchSlots(*object));
     if (loaded.Stopped) {
         Stopped = true;
         return;
     }
     Points = std::move(loaded.Points);
-    static_cast<TSummaryValues &>(*this) = RunSummaryPass(*object, Points, request);
+    static_cast<TSummaryValues &>(*this) = RunSummaryPass(*object, Points, request, loaded.Fixes);
     HasRow = true;
 }
 

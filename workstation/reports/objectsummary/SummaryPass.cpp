@@ -91,11 +91,13 @@ private:
 
 class TSummaryPass {
 public:
-    TSummaryPass(const TSMovePoint &object, TTrackPointSet &points, const TSummaryPassOptions &options)
-        : object_(object), points_(points), options_(options), hasLevelSensor_(object.Sensors.count(LevelSensor) != 0),
-          track_(points, TPointPreprocessor(object, options.HeightOption, false, TFirstPointMotion::Standing)),
-          detector_(LevelSettings(object)),
-          engine_(0.8f * float(object.Voltage), options.From),
+    TSummaryPass(const TSMovePoint &object, TTrackPointSet &points, const TSummaryPassOptions &options,
+                 const TFixesAround &fixes)
+        : object_(object), points_(points), options_(options),
+          hasLevelSensor_(object.Sensors.count(LevelSensor) != 0),
+          track_(points, fixes,
+                 TPointPreprocessor(object, options.HeightOption, false, TFirstPointMotion::Standing)),
+          detector_(LevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
           machine_(object, points, options.From, values_, options.Rules == TSummaryRules::Day) {}
 
     TSummaryValues Run() {
@@ -234,7 +236,8 @@ float ComputeFuelBalance(std::span<const TTrackPoint> points, const TSMovePoint 
         .Spent;
 }
 
-TSummaryValues RunSummaryPass(const TSMovePoint &object, TTrackPointSet &points, const TSummaryPassOptions &options) {
+TSummaryValues RunSummaryPass(const TSMovePoint &object, TTrackPointSet &points,
+                              const TSummaryPassOptions &options, const TFixesAround &fixes) {
     ClearUpperVectorState();
-    return TSummaryPass(object, points, options).Run();
+    return TSummaryPass(object, points, options, fixes).Run();
 }

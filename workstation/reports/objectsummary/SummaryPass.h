@@ -101,5 +101,7 @@ float ComputeFuelBalance(std::span<const TTrackPoint> points, const TSMovePoint 
 // navigation hold), the track is split into stays and movements by the
 // object's motion rule and least durations, each balanced by
 // ComputeFuelBalance; engine and unit time, the counter and the fills and
-// drains of the level machine are added up, and the row is made.
-TSummaryValues RunSummaryPass(const TSMovePoint &object, TTrackPointSet &points, const TSummaryPassOptions &options);
+// drains of the level machine are added up, and the row is made. The fixes
+// around the points are those the hour loader found.
+TSummaryValues RunSummaryPass(const TSMovePoint &object, TTrackPointSet &points,
+                              const TSummaryPassOptions &options, const TFixesAround &fixes = {});

@@ -68,9 +68,11 @@ private:
 
 class TVariantPass {
 public:
-    TVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options)
+    TVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options,
+                 const TFixesAround &fixes)
         : object_(object), points_(points), options_(options),
-          track_(points, TPointPreprocessor(object, options.HeightOption, false, TFirstPointMotion::Standing)),
+          track_(points, fixes,
+                 TPointPreprocessor(object, options.HeightOption, false, TFirstPointMotion::Standing)),
           detector_(LevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
           motion_(object, points, options.From, ObjectOptionBit9(object)) {}
 
@@ -159,9 +161,10 @@ private:
 
 } // namespace
 
-TVariantRow RunVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options) {
+TVariantRow RunVariantPass(const TSMovePoint &object, TTrackPointSet &points,
+                           const TVariantPassOptions &options, const TFixesAround &fixes) {
     ClearUpperVectorState();
-    return TVariantPass(object, points, options).Run();
+    return TVariantPass(object, points, options, fixes).Run();
 }
 
 void SetVariantOdometer(TVariantRow &row, quint64 objectId, TDateTime periodStart,
@@ -193,14 +196,14 @@ void TVariantObjectSummary::LoadObjectSummary(const TSMovePoint *object, const T
     texts.Start = [](const QString &objectText) { return objectText; };
     texts.Hour = [](TDateTime, const QString &objectText) { return objectText; };
     TReportHourLoader loader(source_, texts, Hooks);
-    TReportHourResult loaded =
-        loader.Load({request.ObjectId, object->MapText, request.From, request.To, request.NoCache, request.CacheRoot});
+    TReportHourResult loaded = loader.Load({request.ObjectId, object->MapText, request.From, request.To,
+                                            request.NoCache, request.CacheRoot, true});
     if (loaded.Stopped) {
         Stopped = true;
         return;
     }
     Points = std::move(loaded.Points);
-    Row = RunVariantPass(*object, Points, request);
+    Row = RunVariantPass(*object, Points, request, loaded.Fixes);
     SetVariantOdometer(Row, request.ObjectId, request.From, Odometer);
     HasRow = true;
 }

@@ -62,8 +62,9 @@ struct TVariantPassOptions {
 // up, movements are confirmed by the object's motion rule and least
 // durations, and each confirmed movement's levels are smoothed once more
 // afresh when the object smooths its levels. Gives the row without the
-// odometer fields.
-TVariantRow RunVariantPass(const TSMovePoint &object, TTrackPointSet &points, const TVariantPassOptions &options);
+// odometer fields. The fixes around the points are those the hour loader found.
+TVariantRow RunVariantPass(const TSMovePoint &object, TTrackPointSet &points,
+                           const TVariantPassOptions &options, const TFixesAround &fixes = {});
 
 // The odometer fields of a row: the correction at the local period start
 // when that is the first day of a month (a failed lookup reads 0), and it

@@ -53,9 +53,9 @@ std::optional<quint64> TRunStayPutReportFrm::ObjectOfRecord(int index) {
     return ObjectId;
 }
 
-TTripObjectReport TRunStayPutReportFrm::ObjectRows(TTrackPointSet &points, const TSMovePoint &object,
+TTripObjectReport TRunStayPutReportFrm::ObjectRows(TReportHourResult &hours, const TSMovePoint &object,
                                                    TDateTime end) {
-    return BuildWaybillRows(points, &object, MinStayTime, PeriodStart, end, UseHeight);
+    return BuildWaybillRows(hours.Points, &object, MinStayTime, PeriodStart, end, UseHeight, hours.Fixes);
 }
 
 void RegisterRunStayPutReport(TReportFactory *factory) {

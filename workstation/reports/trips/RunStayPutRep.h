@@ -26,7 +26,7 @@ public:
 protected:
     QString BuiltInTemplate() const override { return TRunStayPutEvents::TemplateFile(); }
     std::optional<quint64> ObjectOfRecord(int index) override;
-    TTripObjectReport ObjectRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime end) override;
+    TTripObjectReport ObjectRows(TReportHourResult &hours, const TSMovePoint &object, TDateTime end) override;
 };
 
 // Makes kind 17 of the factory (the registered one by default) this report.

@@ -127,8 +127,9 @@ std::optional<quint64> TRunStayReportFrm::ObjectOfRecord(int index) {
     return Walk.Lists.ObjectIdAt(index);
 }
 
-TTripObjectReport TRunStayReportFrm::ObjectRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime end) {
-    return BuildStandardRows(points, &object, PeriodStart, end, UseHeight);
+TTripObjectReport TRunStayReportFrm::ObjectRows(TReportHourResult &hours, const TSMovePoint &object,
+                                                TDateTime end) {
+    return BuildStandardRows(hours.Points, &object, PeriodStart, end, UseHeight, hours.Fixes);
 }
 
 void TRunStayReportFrm::ComputeObject(quint64 objectId) {
@@ -143,13 +144,14 @@ void TRunStayReportFrm::ComputeObject(quint64 objectId) {
     TReportHourLoader loader(*HourSource, THourStatusTexts::Trips, HourHooks());
     const TReportObjectWalk::THoursLoading loading(Walk);
     TReportHourResult hours = loader.Load(
-        {objectId, state.Object->MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
+        {objectId, state.Object->MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder, true});
     // A stopped report shows the hours loaded so far.
     const TDateTime end = hours.Stopped && !hours.Points.empty() ? hours.Points.back().REG_TIME : PeriodEnd;
     if (Detail())
-        DetailEvents.SetObject(BuildDetailRows(hours.Points, &*state.Object, PeriodStart, end, UseHeight));
+        DetailEvents.SetObject(
+            BuildDetailRows(hours.Points, &*state.Object, PeriodStart, end, UseHeight, hours.Fixes));
     else
-        state.Values = ObjectRows(hours.Points, *state.Object, end);
+        state.Values = ObjectRows(hours, *state.Object, end);
 }
 
 void RegisterRunStayReport(TReportFactory *factory) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/Report.h"
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/trips/RunStayDetailEvents.h"
 #include "workstation/reports/trips/RunStayEvents.h"
@@ -67,7 +68,7 @@ protected:
     // The object of the given object record; none past the last.
     virtual std::optional<quint64> ObjectOfRecord(int index);
     // The rows of one object over its loaded points.
-    virtual TTripObjectReport ObjectRows(TTrackPointSet &points, const TSMovePoint &object, TDateTime end);
+    virtual TTripObjectReport ObjectRows(TReportHourResult &hours, const TSMovePoint &object, TDateTime end);
 
 private:
     bool Detail() const { return ReportType == 1; }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-TDetailObjectReport BuildDetailRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
-                                    bool useHeight) {
+TDetailObjectReport BuildDetailRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
+                                    TDateTime to, bool useHeight, const TFixesAround &fixes) {
     TDetailObjectReport report;
     if (!object)
         return report;
-    const TTrackSplit split = SplitTrack(points, *object, from, to, useHeight, TSplitMode::Detail);
+    const TTrackSplit split = SplitTrack(points, *object, from, to, useHeight, TSplitMode::Detail, fixes);
     report.MaxSpeed = split.MaxSpeed;
     for (const TTripInterval &parking : split.Intervals)
         report.Rows.push_back({dtParking, parking.Begin, parking.Begin, parking.End, 0, parking.Lon, parking.Lat});
@@ -19,13 +19,13 @@ TDetailObjectReport BuildDetailRows(TTrackPointSet &points, const TSMovePoint *o
     std::stable_sort(report.Rows.begin(), report.Rows.end(), [](const TDetailRow &a, const TDetailRow &b) {
         return a.BEGINTIME < b.BEGINTIME || (a.BEGINTIME == b.BEGINTIME && a.TYP == dtMovement && b.TYP == dtParking);
     });
-    report.Totals = ComputeDetailTotals(points, *object, from, to, useHeight);
+    report.Totals = ComputeDetailTotals(points, *object, from, to, useHeight, fixes);
     return report;
 }
 
-TDetailTotals ComputeDetailTotals(TTrackPointSet &points, const TSMovePoint &object, TDateTime from, TDateTime to,
-                                  bool useHeight) {
-    const TTripObjectReport standard = BuildStandardRows(points, &object, from, to, useHeight);
+TDetailTotals ComputeDetailTotals(TTrackPointSet &points, const TSMovePoint &object, TDateTime from,
+                                  TDateTime to, bool useHeight, const TFixesAround &fixes) {
+    const TTripObjectReport standard = BuildStandardRows(points, &object, from, to, useHeight, fixes);
     TTripPrintSums all;
     for (const TTripRow &row : standard.Rows)
         all.Add(row);

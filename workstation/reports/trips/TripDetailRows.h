@@ -31,9 +31,9 @@ struct TDetailObjectReport {
     int MaxSpeed = 0;
     TDetailTotals Totals;
 };
-TDetailObjectReport BuildDetailRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
-                                    bool useHeight);
+TDetailObjectReport BuildDetailRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
+                                    TDateTime to, bool useHeight, const TFixesAround &fixes = {});
 
 // The standard split over the same points, summed as its rows would print.
-TDetailTotals ComputeDetailTotals(TTrackPointSet &points, const TSMovePoint &object, TDateTime from, TDateTime to,
-                                  bool useHeight);
+TDetailTotals ComputeDetailTotals(TTrackPointSet &points, const TSMovePoint &object, TDateTime from,
+                                  TDateTime to, bool useHeight, const TFixesAround &fixes = {});

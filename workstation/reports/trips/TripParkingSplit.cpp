@@ -1,5 +1,7 @@
 #include "workstation/reports/trips/TripParkingSplit.h"
 
+#include "workstation/core/FuelHelpers.h"
+#include "workstation/core/Smoothers.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/core/VectorState.h"
 #include "workstation/reports/framework/FuelBySensor.h"
@@ -143,11 +145,11 @@ private:
 } // namespace
 
 TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
-                       TDateTime periodEnd, bool useHeight, TSplitMode mode) {
+                       TDateTime periodEnd, bool useHeight, TSplitMode mode, const TFixesAround &fixes) {
     ClearUpperVectorState();
     TTrackSplit result;
     TSplitMachine machine(object, periodStart, periodEnd, mode);
-    TPreparedTrack track(points, TPointPreprocessor(object, useHeight, mode == TSplitMode::Detail));
+    TPreparedTrack track(points, fixes, TPointPreprocessor(object, useHeight, mode == TSplitMode::Detail));
     TDateTime lastTime = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         TTrackPoint &p = points[i];
@@ -165,13 +167,26 @@ TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateT
 
 namespace {
 
+// The levels of an object that smooths them are smoothed once over the whole
+// track, on the prepared speeds, as the summaries and the fuel report smooth
+// them: every interval is then balanced on the same levels, so the trips
+// report splits the fuel between parkings and trips as they do.
+void SmoothLevels(TTrackPointSet &points, const TSMovePoint &object) {
+    if (!ObjectOptionBit9(object))
+        return;
+    TAdaptiveSmoother smoother;
+    for (TTrackPoint &p : points)
+        p.FUEL = smoother.Next(p.O_VEL, p.FUEL);
+}
+
 TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from, TDateTime to,
-                            bool useHeight, TSplitMode mode) {
+                            bool useHeight, TSplitMode mode, const TFixesAround &fixes) {
     TTripObjectReport report;
     if (!object)
         return report;
-    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight, mode);
+    TTrackSplit split = SplitTrack(points, *object, from, to, useHeight, mode, fixes);
     report.MaxSpeed = split.MaxSpeed;
+    SmoothLevels(points, *object);
     for (const TTripInterval &interval : split.Intervals) {
         TTripRow &row = report.Rows.emplace_back();
         row.PTYPE = interval.Type;
@@ -189,7 +204,8 @@ TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, T
             continue;
         const bool trip = interval.Type == ptTrip;
         const TFuelBySensor fuel =
-            FuelBySensor(points, *object, 0, trip ? fkTrip : fkParkingOrPeriod, interval.Begin, interval.End);
+            FuelBySensor(points, *object, 0, trip ? fkTrip : fkParkingOrPeriod, interval.Begin, interval.End,
+                         TLevelSmoothing::AlreadySmoothed);
         row.RUN = interval.RunMetres / 1000.0;
         row.MAXVEL = interval.MaxSpeed;
         row.SPFUEL_SENS = fuel.Spent;
@@ -201,7 +217,8 @@ TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, T
             report.ParkingEngineOn += fuel.EngineOn;
         }
     }
-    report.PeriodFuel = FuelBySensor(points, *object, 0, fkParkingOrPeriod, from, to).Spent;
+    report.PeriodFuel =
+        FuelBySensor(points, *object, 0, fkParkingOrPeriod, from, to, TLevelSmoothing::AlreadySmoothed).Spent;
     report.HasPoints = !points.empty();
     if (report.HasPoints) {
         report.InitVolume = points.front().FUEL;
@@ -213,15 +230,15 @@ TTripObjectReport BuildRows(TTrackPointSet &points, const TSMovePoint *object, T
 } // namespace
 
 TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
-                                    TDateTime to, bool useHeight) {
-    return BuildRows(points, object, from, to, useHeight, TSplitMode::Standard);
+                                    TDateTime to, bool useHeight, const TFixesAround &fixes) {
+    return BuildRows(points, object, from, to, useHeight, TSplitMode::Standard, fixes);
 }
 
 TTripObjectReport BuildWaybillRows(TTrackPointSet &points, const TSMovePoint *object, int minStayMinutes,
-                                   TDateTime from, TDateTime to, bool useHeight) {
+                                   TDateTime from, TDateTime to, bool useHeight, const TFixesAround &fixes) {
     if (!object)
         return {};
     TSMovePoint waybill = *object;
     waybill.MinStay = float(minStayMinutes) / 1440.0f;
-    return BuildRows(points, &waybill, from, to, useHeight, TSplitMode::Waybill);
+    return BuildRows(points, &waybill, from, to, useHeight, TSplitMode::Waybill, fixes);
 }

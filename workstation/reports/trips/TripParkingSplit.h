@@ -54,9 +54,11 @@ enum class TSplitMode { Standard, Detail, Waybill };
 // changed in place: power loss (with the object's voltage check) zeroes the
 // speed, and it and invalid navigation keep the previous position, so
 // neither adds distance, except where the vehicle drove through a lost fix
-// (TFixLossBridge): its points then lie on the way, in its movement.
+// (TFixLossBridge): its points then lie on the way, in its movement. The
+// fixes around the points are those the hour loader found.
 TTrackSplit SplitTrack(TTrackPointSet &points, const TSMovePoint &object, TDateTime periodStart,
-                       TDateTime periodEnd, bool useHeight, TSplitMode mode = TSplitMode::Standard);
+                       TDateTime periodEnd, bool useHeight, TSplitMode mode = TSplitMode::Standard,
+                       const TFixesAround &fixes = {});
 
 // One row of the standard trips and parking report.
 struct TTripRow {
@@ -90,9 +92,10 @@ struct TTripObjectReport {
 // The standard report's rows of one object over [from, to] (UTC). Without
 // an object record nothing is computed.
 TTripObjectReport BuildStandardRows(TTrackPointSet &points, const TSMovePoint *object, TDateTime from,
-                                    TDateTime to, bool useHeight);
+                                    TDateTime to, bool useHeight, const TFixesAround &fixes = {});
 
 // The waybill's trips of one object over [from, to] (UTC): a stop longer
 // than minStayMinutes ends a trip, whatever the object's own stay threshold.
 TTripObjectReport BuildWaybillRows(TTrackPointSet &points, const TSMovePoint *object, int minStayMinutes,
-                                   TDateTime from, TDateTime to, bool useHeight);
+                                   TDateTime from, TDateTime to, bool useHeight,
+                                   const TFixesAround &fixes = {});

@@ -46,7 +46,7 @@ void TWorkloadComputation::Compute(int record) {
     hooks.NowUtc = [this] { return LocalToUTC(NowLocal()); };
     TReportHourLoader loader(source_, THourStatusTexts::Loading, std::move(hooks));
     TReportHourResult hours =
-        loader.Load({found->first, object.MapText, dayFrom, dayTo, IgnoreCache, CacheFolder});
-    row_ = ComputeObjectDay(hours.Points, &object, dayFrom, dayTo, NowLocal(), UseHeight);
+        loader.Load({found->first, object.MapText, dayFrom, dayTo, IgnoreCache, CacheFolder, true});
+    row_ = ComputeObjectDay(hours.Points, &object, dayFrom, dayTo, NowLocal(), UseHeight, hours.Fixes);
     totals_.Add(row_);
 }

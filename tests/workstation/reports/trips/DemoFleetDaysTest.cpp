@@ -208,11 +208,10 @@ TEST_F(DemoFleetDays, NoTripAveragesFasterThanItsTopSpeed) {
 // Every report that splits a track into stays and movements reads the same
 // run, moving time, engine time and fuel of the stays and the movements of
 // each object over the two weeks, as far as it gives them and by the same
-// rule: the trips report counts a trip still under way where the data end
-// up to the last point, not to the last moving one, and balances each
-// interval's levels smoothed afresh for an object that smooths them; the
-// summaries by days and by months balance a stay across midnight or a
-// month's end in two parts.
+// rule, objects that check the voltage or smooth their levels included:
+// the trips report counts a trip still under way where the data end up to
+// the last point, not to the last moving one; the summaries by days and by
+// months balance a stay across midnight or a month's end in two parts.
 TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) {
     const TWorkloadPeriod period = Period();
     const splitting::TPeriod asked{period.PeriodFrom(), period.DayTo(period.DayCount - 1) - 1.0 / MSecsPerDay,
@@ -227,6 +226,8 @@ TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) 
     const Figure stayFuel{"stay fuel", &splitting::TFigures::StayFuel, 0.01};
     const Figure moveFuel{"movement fuel", &splitting::TFigures::MoveFuel, 0.01};
     int compared = 0;
+    // the voltage check and level smoothing of the objects whose fuel was compared
+    std::set<quint16> fuelOptions;
     for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
         const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
         SCOPED_TRACE(fleetObject.Name.toStdString());
@@ -241,12 +242,11 @@ TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) 
             return row.PTYPE == ptTrip;
         });
         const bool endsInATrip = lastTrip != trips.rend() && lastTrip->ENDTIME == points.back().REG_TIME;
-        const bool smoothsLevels = ObjectOptionBit9(object);
         const std::set<std::string> byParts{"summary by days", "yearly summary"};
         const auto apart = [&](const Figure &figure, const std::string &report) {
             if (report != "trips")
                 return &figure == &stayFuel && byParts.count(report) != 0;
-            return (&figure == &moving && endsInATrip) || ((&figure == &stayFuel || &figure == &moveFuel) && smoothsLevels);
+            return &figure == &moving && endsInATrip;
         };
         const splitting::TFigures &reference = results["fleet summary"];
         for (const auto &[report, figures] : results) {
@@ -258,10 +258,14 @@ TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) 
                     continue;
                 EXPECT_NEAR(*value, *(reference.*figure->value), figure->tolerance) << figure->name;
                 ++compared;
+                if (report == "trips" && figure == &moveFuel && *value > 0)
+                    fuelOptions.insert(object.Options & (ooCheckVoltage | ooLevelSmoothing));
             }
         }
     }
     EXPECT_GT(compared, 25 * 20);
+    EXPECT_TRUE(fuelOptions.count(ooCheckVoltage) && fuelOptions.count(ooLevelSmoothing))
+        << "both among the compared";
 }
 
 } // namespace

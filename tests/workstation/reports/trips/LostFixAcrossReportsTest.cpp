@@ -4,9 +4,10 @@
 // vehicle must have driven through it: a night in a garage whose fix comes
 // back only a few hundred metres into the morning keeps its parking, its
 // place and a drain's place where the vehicle stood and the morning trip
-// keeps its run, and so do stops whose fix was lost a minute before
-// arriving, for an object that moves from 0.1 km/h too; a tunnel stays in
-// its trip.
+// keeps its run, and so do stops of five minutes and more whose fix was
+// lost a minute before arriving, for an object that moves from 0.1 km/h
+// too; a tunnel stays in its trip. A period, a day or a month that begins
+// or ends inside a loss takes it as a longer period does.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/framework/SyntheticTrack.h"
@@ -25,11 +26,16 @@ using namespace synthetic;
 
 constexpr double Evening = 11 * 3600; // 20:00 local
 constexpr double Night = 10 * 3600;
+constexpr double Midnight = Evening + 4 * 3600;
 // Home at 20:20 local, out again ten hours later; the level falls from 100
 // to 20 at night.
 constexpr double Arrived = Evening + 1200;
 constexpr double DroveOff = Arrived + Night;
 constexpr double DrainAt = Arrived + 3 * 3600;
+// Out again three minutes after midnight.
+constexpr double DroveOffAtMidnight = Midnight + 180;
+// The first of April, 20:00 local.
+constexpr double MonthsEve = 26 * SecondsPerDay;
 
 struct Loss {
     double from, to; // seconds: the points of [from, to) have no fix
@@ -39,12 +45,15 @@ struct Case {
     const char *name;
     TTrack (*track)();
     std::vector<Loss> losses;
-    bool lostStanding; // the fix was lost where the vehicle stood
+    bool lostStanding;           // the fix was lost where the vehicle stood
+    bool drained = false;        // the night's drain lies in the period
+    double from = Evening - 600; // the period's start, seconds
+    double shift = 0;            // seconds by which the whole case moves
 };
 
-TTrack NightInAGarage() {
+TTrack Garage(double night) {
     TTrack track;
-    track.StartAt(Evening).Stand(600).Move(600).Stand(Night).Move(1200).Stand(600);
+    track.StartAt(Evening).Stand(600).Move(600).Stand(night).Move(1200).Stand(600);
     for (TTrackPoint &p : track.Points) {
         const double s = Seconds(p.REG_TIME);
         if (s >= DrainAt) // a sensor's wobble a minute later ends the fall
@@ -53,9 +62,25 @@ TTrack NightInAGarage() {
     return track;
 }
 
+TTrack NightInAGarage() {
+    return Garage(Night);
+}
+
+TTrack NightUntilMidnight() {
+    return Garage(DroveOffAtMidnight - Arrived);
+}
+
 TTrack TwoStops() {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(600).Stand(1500).Move(600).Stand(2700).Move(600).Stand(600);
+    return track;
+}
+
+// Stops of 5, 10 and 15 minutes, arriving at Evening + 1200, 2100 and 3300.
+TTrack ShortStops() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(600).Stand(300).Move(600);
+    track.Stand(600).Move(600).Stand(900).Move(600).Stand(600);
     return track;
 }
 
@@ -65,17 +90,34 @@ TTrack ThroughATunnel() {
     return track;
 }
 
+TTrack ThroughATunnelAtMidnight() {
+    TTrack track;
+    track.StartAt(Midnight - 1200).Stand(600).Move(1800).Stand(600);
+    return track;
+}
+
 // The moving points lie 100 m apart from the first one on. At home the fix
 // is lost a minute after arriving, and the first fix in the morning lies
-// 200 m, 600 m or 1.2 km out; at the stops of 25 and 45 minutes it is lost
-// a minute before arriving and comes back 300 m after leaving.
+// 200 m, 600 m or 1.2 km out; at the stops it is lost a minute before
+// arriving and comes back 300 m after leaving.
 const Case Cases[] = {
-    {"a night in a garage, 200 m", NightInAGarage, {{Arrived + 60, DroveOff + 10}}, true},
-    {"a night in a garage, 600 m", NightInAGarage, {{Arrived + 60, DroveOff + 50}}, true},
-    {"a night in a garage, 1.2 km", NightInAGarage, {{Arrived + 60, DroveOff + 110}}, true},
+    {"a night in a garage, 200 m", NightInAGarage, {{Arrived + 60, DroveOff + 10}}, true, true},
+    {"a night in a garage, 600 m", NightInAGarage, {{Arrived + 60, DroveOff + 50}}, true, true},
+    {"a night in a garage, 1.2 km", NightInAGarage, {{Arrived + 60, DroveOff + 110}}, true, true},
     {"two stops lost a minute before arriving", TwoStops,
      {{Evening + 1140, Evening + 2720}, {Evening + 3240, Evening + 6020}}, false},
+    {"stops of 5, 10 and 15 minutes lost a minute before arriving", ShortStops,
+     {{Evening + 1140, Evening + 1530}, {Evening + 2040, Evening + 2730}, {Evening + 3240, Evening + 4230}}, false},
     {"a tunnel", ThroughATunnel, {{Evening + 1200, Evening + 1440}}, false},
+    {"a period from three minutes before leaving a garage", NightInAGarage, {{Arrived + 60, DroveOff + 110}}, true,
+     false, DroveOff - 180},
+    {"a period from inside a tunnel", ThroughATunnel, {{Evening + 1200, Evening + 1440}}, false, false,
+     Evening + 1320},
+    {"a garage left three minutes into the day", NightUntilMidnight, {{Arrived + 60, DroveOffAtMidnight + 110}}, true,
+     true},
+    {"a garage left three minutes into the month", NightUntilMidnight, {{Arrived + 60, DroveOffAtMidnight + 110}},
+     true, true, Evening - 600, MonthsEve},
+    {"a tunnel at midnight", ThroughATunnelAtMidnight, {{Midnight - 120, Midnight + 120}}, false},
 };
 
 // Each lost point holds the position of the last fix, as the tracker sends it.
@@ -98,12 +140,22 @@ void LoseFixes(TTrack &track, const std::vector<Loss> &losses) {
     }
 }
 
+// The case's track, with its fixes lost or not, moved to its time.
+TTrack Track(const Case &c, bool lost) {
+    TTrack track = c.track();
+    if (lost)
+        LoseFixes(track, c.losses);
+    for (TTrackPoint &p : track.Points)
+        p.REG_TIME += c.shift * OneSecond;
+    return track;
+}
+
 // The time the vehicle drove while its fix was lost: the most a hold may
 // take from the moving time.
-double DrivenWithoutFix(const TTrack &clean, const std::vector<Loss> &losses) {
+double DrivenWithoutFix(const Case &c) {
     double seconds = 0;
-    for (const TTrackPoint &p : clean.Points)
-        for (const Loss &loss : losses)
+    for (const TTrackPoint &p : c.track().Points)
+        for (const Loss &loss : c.losses)
             if (p.O_VEL > 0 && Seconds(p.REG_TIME) >= loss.from && Seconds(p.REG_TIME) < loss.to)
                 seconds += Step;
     return seconds;
@@ -118,9 +170,9 @@ protected:
         return object;
     }
 
-    static splitting::TPeriod PeriodOf(const TTrack &track) {
-        const TDateTime to = At(track.LastSecond() + 600);
-        return {At(Evening - 600), to, UTCToLocal(to) + 1};
+    static splitting::TPeriod PeriodOf(const Case &c, const TTrack &track) {
+        const TDateTime to = At(track.LastSecond() + c.shift + 600);
+        return {At(c.from + c.shift), to, UTCToLocal(to) + 1};
     }
 
 private:
@@ -131,11 +183,10 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
     const TSMovePoint object = Vehicle();
     for (const Case &c : Cases) {
         SCOPED_TRACE(c.name);
-        const TTrack clean = c.track();
-        TTrack spoiled = c.track();
-        LoseFixes(spoiled, c.losses);
-        const splitting::TPeriod period = PeriodOf(clean);
-        const double driven = DrivenWithoutFix(clean, c.losses);
+        const TTrack clean = Track(c, false);
+        const TTrack spoiled = Track(c, true);
+        const splitting::TPeriod period = PeriodOf(c, clean);
+        const double driven = DrivenWithoutFix(c);
         for (const splitting::TReport &report : splitting::Reports()) {
             SCOPED_TRACE(report.Name);
             const splitting::TFigures expected = report.Compute(clean.Points, object, period);
@@ -158,13 +209,11 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
     const TSMovePoint object = Vehicle();
     for (const Case &c : Cases) {
         SCOPED_TRACE(c.name);
-        TTrack clean = c.track();
-        TTrack spoiled = c.track();
-        LoseFixes(spoiled, c.losses);
-        const splitting::TPeriod period = PeriodOf(clean);
-        TTrackPointSet cleanPoints = clean.Points;
-        const TTripRows expected = BuildStandardRows(cleanPoints, &object, period.From, period.To, false).Rows;
-        const TTripRows got = BuildStandardRows(spoiled.Points, &object, period.From, period.To, false).Rows;
+        const TTrack clean = Track(c, false);
+        const TTrack spoiled = Track(c, true);
+        const splitting::TPeriod period = PeriodOf(c, clean);
+        const TTripRows expected = splitting::TripRows(clean.Points, object, period);
+        const TTripRows got = splitting::TripRows(spoiled.Points, object, period);
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE(i);
@@ -172,13 +221,10 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
             if (got[i].PTYPE == ptParking && c.lostStanding)
                 EXPECT_NEAR((got[i].OX - expected[i].OX) / MetreLon, 0, 5);
         }
-        if (!c.lostStanding)
+        if (!c.drained)
             continue;
-        TFuelEventsOptions options;
-        options.From = period.From;
-        options.To = period.To;
-        const TFuelEventsResult fuel = TFuelEventsPass::Run(object, clean.Points, options);
-        const TFuelEventsResult spoiledFuel = TFuelEventsPass::Run(object, spoiled.Points, options);
+        const TFuelEventsResult fuel = splitting::FuelEvents(clean.Points, object, period);
+        const TFuelEventsResult spoiledFuel = splitting::FuelEvents(spoiled.Points, object, period);
         ASSERT_EQ(fuel.Rows.size(), 2u); // the drain, then the summary
         ASSERT_EQ(spoiledFuel.Rows.size(), 2u);
         EXPECT_EQ(fuel.Rows[0].FType, TFuelEventRow::Loss);

@@ -6,6 +6,7 @@
 // engine time and the fuel of the stays and of the movements. A report that
 // does not give a figure leaves it empty.
 
+#include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/fuel/FuelEventsPass.h"
 #include "workstation/reports/objectdays/LoadingComputation.h"
@@ -44,26 +45,46 @@ struct TFigures {
 };
 
 // One object's period, [From, To] in UTC, as the report is asked for it at
-// the local time NowLocal.
+// the local time NowLocal. The points a report is given are the object's
+// track, which may begin before the period and end after it.
 struct TPeriod {
     TDateTime From = 0;
     TDateTime To = 0;
     TDateTime NowLocal = 0;
 };
 
-// The period's points within [from, to], both ends kept, as the hour loop
-// loads a part of the period.
-inline TTrackPointSet PointsBetween(const TTrackPointSet &points, TDateTime from, TDateTime to) {
-    TTrackPointSet part;
-    for (const TTrackPoint &p : points)
+// The track's points within [from, to], both ends kept, and the fixes next
+// to them within the hour loop's reach, as the hour loop loads a period.
+struct TLoaded {
+    TTrackPointSet Points;
+    TFixesAround Fixes;
+};
+inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to) {
+    const auto fixed = [](const TTrackPoint &p) { return (p.Flags & tpNavValid) != 0; };
+    const TDateTime reach = TReportHourLoader::FixReachHours * OneHour;
+    TLoaded loaded;
+    for (const TTrackPoint &p : track)
         if (p.REG_TIME >= from && p.REG_TIME <= to)
-            part.push_back(p);
-    return part;
+            loaded.Points.push_back(p);
+    if (loaded.Points.empty())
+        return loaded;
+    const TTrackPoint &first = loaded.Points.front();
+    const TTrackPoint &last = loaded.Points.back();
+    for (const TTrackPoint &p : track) {
+        if (!fixed(first) && fixed(p) && p.REG_TIME < first.REG_TIME && first.REG_TIME - p.REG_TIME <= reach)
+            loaded.Fixes.Before = p;
+        if (!fixed(last) && fixed(p) && p.REG_TIME > last.REG_TIME && p.REG_TIME - last.REG_TIME <= reach &&
+            !loaded.Fixes.After)
+            loaded.Fixes.After = p;
+    }
+    return loaded;
 }
 
-inline TFigures Summary(TTrackPointSet points, const TSMovePoint &object, TDateTime from, TDateTime to,
+inline TFigures Summary(const TTrackPointSet &track, const TSMovePoint &object, TDateTime from, TDateTime to,
                         TSummaryRules rules) {
-    const TSummaryValues values = RunSummaryPass(object, points, {from, to, false, rules});
+    TLoaded loaded = Loaded(track, from, to);
+    const TSummaryValues values =
+        RunSummaryPass(object, loaded.Points, {from, to, false, rules}, loaded.Fixes);
     return {values.ResultSet.RUN, values.ResultSet.MOTORRUNTIME, values.EngineOnTime, values.StayFuel,
             values.MotionFuel};
 }
@@ -73,9 +94,14 @@ struct TReport {
     std::function<TFigures(const TTrackPointSet &points, const TSMovePoint &object, const TPeriod &period)> Compute;
 };
 
-inline TFigures Trips(TTrackPointSet points, const TSMovePoint &object, const TPeriod &period) {
+inline TTripRows TripRows(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
+    TLoaded loaded = Loaded(track, period.From, period.To);
+    return BuildStandardRows(loaded.Points, &object, period.From, period.To, false, loaded.Fixes).Rows;
+}
+
+inline TFigures Trips(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
     TFigures figures{0, 0.0, std::nullopt, 0.0, 0.0};
-    for (const TTripRow &row : BuildStandardRows(points, &object, period.From, period.To, false).Rows) {
+    for (const TTripRow &row : TripRows(track, object, period)) {
         if (row.PTYPE == ptTrip) {
             figures.RunKm += row.RUN;
             *figures.MovingDays += row.ENDTIME - row.BEGINTIME;
@@ -87,8 +113,10 @@ inline TFigures Trips(TTrackPointSet points, const TSMovePoint &object, const TP
     return figures;
 }
 
-inline TFigures Loading(TTrackPointSet points, const TSMovePoint &object, const TPeriod &period) {
-    const TLoadingResult result = ComputeLoading(points, &object, period.From, period.To, period.NowLocal, false);
+inline TFigures Loading(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
+    TLoaded loaded = Loaded(track, period.From, period.To);
+    const TLoadingResult result =
+        ComputeLoading(loaded.Points, &object, period.From, period.To, period.NowLocal, false, loaded.Fixes);
     TFigures figures{0, result.TotalMoving, result.TotalMoving + result.TotalStayOn, std::nullopt, std::nullopt};
     for (const TLoadingDayRow &day : result.Days)
         figures.RunKm += day.MOVER2;
@@ -99,9 +127,9 @@ inline TFigures Workload(const TTrackPointSet &points, const TSMovePoint &object
     const TWorkloadPeriod days = TWorkloadPeriod::FromDates(UTCToLocal(period.From), UTCToLocal(period.To));
     TFigures figures;
     for (int day = 0; day < days.DayCount; ++day) {
-        TTrackPointSet part = PointsBetween(points, days.DayFrom(day), days.DayTo(day));
-        const TObjectDayRow row =
-            ComputeObjectDay(part, &object, days.DayFrom(day), days.DayTo(day), period.NowLocal, false);
+        TLoaded part = Loaded(points, days.DayFrom(day), days.DayTo(day));
+        const TObjectDayRow row = ComputeObjectDay(part.Points, &object, days.DayFrom(day), days.DayTo(day),
+                                                   period.NowLocal, false, part.Fixes);
         figures += {row.RowRun * 0.001, row.RowMoving, row.RowMoving + row.RowStayOn, std::nullopt, std::nullopt};
     }
     return figures;
@@ -111,8 +139,7 @@ inline TFigures ByDays(const TTrackPointSet &points, const TSMovePoint &object, 
     const TSummaryDays days(period.From, period.To);
     TFigures figures;
     for (int day = 0; day < days.Count(); ++day)
-        figures += Summary(PointsBetween(points, days.DayFrom(day), days.DayTo(day)), object, days.DayFrom(day),
-                           days.DayTo(day), TSummaryRules::Day);
+        figures += Summary(points, object, days.DayFrom(day), days.DayTo(day), TSummaryRules::Day);
     return figures;
 }
 
@@ -121,24 +148,30 @@ inline TFigures Yearly(const TTrackPointSet &points, const TSMovePoint &object, 
     TFigures figures;
     for (const YearPeriod::TReportMonth &month : YearPeriod::MonthsFrom(period.From))
         if (month.Bounds.From <= period.To)
-            figures += Summary(PointsBetween(points, month.Bounds.From, month.Bounds.To), object, month.Bounds.From,
-                               month.Bounds.To, TSummaryRules::Period);
+            figures += Summary(points, object, month.Bounds.From, month.Bounds.To, TSummaryRules::Period);
     return figures;
 }
 
-inline TFigures Variant(TTrackPointSet points, const TSMovePoint &object, const TPeriod &period) {
+inline TFigures Variant(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
     TVariantPassOptions options;
     options.From = period.From;
     options.To = period.To;
-    const TVariantRow row = RunVariantPass(object, points, options);
+    TLoaded loaded = Loaded(track, period.From, period.To);
+    const TVariantRow row = RunVariantPass(object, loaded.Points, options, loaded.Fixes);
     return {row.RUN, row.MOTORRUNTIME, row.ONTIME_PROC / 24.0, std::nullopt, std::nullopt};
 }
 
-inline TFigures Fuel(TTrackPointSet points, const TSMovePoint &object, const TPeriod &period) {
+inline TFuelEventsResult FuelEvents(const TTrackPointSet &track, const TSMovePoint &object,
+                                    const TPeriod &period) {
     TFuelEventsOptions options;
     options.From = period.From;
     options.To = period.To;
-    const TFuelEventsResult result = TFuelEventsPass::Run(object, std::move(points), options);
+    TLoaded loaded = Loaded(track, period.From, period.To);
+    return TFuelEventsPass::Run(object, std::move(loaded.Points), options, loaded.Fixes);
+}
+
+inline TFigures Fuel(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
+    const TFuelEventsResult result = FuelEvents(track, object, period);
     return {result.Rows.back().Run, std::nullopt, result.MotorTime, result.StaySpent, result.MoveSpent};
 }
 
@@ -148,8 +181,8 @@ inline const std::vector<TReport> &Reports() {
         {"loading", Loading},
         {"workload", Workload},
         {"fleet summary",
-         [](const TTrackPointSet &points, const TSMovePoint &object, const TPeriod &period) {
-             return Summary(points, object, period.From, period.To, TSummaryRules::Period);
+         [](const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
+             return Summary(track, object, period.From, period.To, TSummaryRules::Period);
          }},
         {"summary by days", ByDays},
         {"yearly summary", Yearly},
