@@ -175,6 +175,7 @@ void TPathCharts::ClearCharts() {
         first->Clear();
         chart->replot(TChart::rpQueuedReplot);
     }
+    summaryLines_ = nullptr;
     infoBox_.hide();
 }
 
@@ -243,4 +244,11 @@ void TPathCharts::Retranslate() {
     CopyGraphImage->setText(tr("To copy the image"));
     VelChart->replot(TChart::rpQueuedReplot);
     SendChart->replot(TChart::rpQueuedReplot);
+    WriteSummary();
+}
+
+void TPathCharts::WriteSummary() {
+    infoBox_.clear();
+    if (summaryLines_)
+        infoBox_.addItems(summaryLines_());
 }

@@ -88,6 +88,7 @@ private:
     void SetEvents(TChart &chart);
     void SaveDiagramTo(const QString &fileName, bool vector);
     void Retranslate();
+    void WriteSummary();
     bool ChartShown(int slot) const;
 
     TSlots &slots_;
@@ -96,4 +97,7 @@ private:
     TMessenger &messenger_;
     QPoint pressed_{-10, -10};
     QPointer<TChart> menuChart_;
+    // The summary's lines of the path in the charts, made again in a new
+    // language; empty while no path is shown.
+    std::function<QStringList()> summaryLines_;
 };

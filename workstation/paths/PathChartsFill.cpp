@@ -97,7 +97,10 @@ void TPathCharts::FillGraphics(const TTrackContainer &path, const TSMovePoint *o
     SyncChartTimeAxes(*VelChart);
 
     const double norm = object ? ChartData::NormConsumption(*object, path.PeriodFrom, path.DistanceKm) : 0;
-    infoBox_.clear();
-    infoBox_.addItems(ChartData::SummaryLines(VelGraph->MaxY(), path.AvgSpeed, path.DistanceKm, path.LastFuel, norm));
+    summaryLines_ = [maxSpeed = VelGraph->MaxY(), average = path.AvgSpeed, distance = path.DistanceKm,
+                     fuel = path.LastFuel, norm] {
+        return ChartData::SummaryLines(maxSpeed, average, distance, fuel, norm);
+    };
+    WriteSummary();
     infoBox_.show();
 }

@@ -2,6 +2,7 @@
 #include "tests/workstation/paths/PathChartsFixture.h"
 
 #include "platform/chart/Chart.h"
+#include "platform/i18n/Translation.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/paths/ChartData.h"
 #include "workstation/paths/PathCharts.h"
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +112,28 @@ TEST_F(PathChartsTest, TheTrucksDayFillsSpeedSendingIgnitionAndFuel) {
     ASSERT_EQ(infoBox->count(), 5);
     EXPECT_TRUE(infoBox->item(0)->text().startsWith(QStringLiteral("  Max. speed: ")));
     EXPECT_FALSE(infoBox->isHidden());
+}
+
+// The summary of the path in the charts reads in the language switched to,
+// without the path being shown again.
+TEST_F(PathChartsTest, TheSummaryFollowsALanguageSwitch) {
+    const QString language = Translation::Language();
+    const auto back = qScopeGuard([&language] { Translation::SetLanguage(language); });
+    Show(truck.Path);
+    const struct {
+        QString code;
+        QString firstLine;
+        QString thirdLine;
+    } cases[] = {
+        {QStringLiteral("ru"), QStringLiteral("  Макс. скорость: "), QStringLiteral("  Пройденный путь: ")},
+        {QStringLiteral("en"), QStringLiteral("  Max. speed: "), QStringLiteral("  Passed way: ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        ASSERT_TRUE(Translation::SetLanguage(c.code));
+        ASSERT_EVENTUALLY(infoBox->count() == 5 && infoBox->item(0)->text().startsWith(c.firstLine));
+        EXPECT_TRUE(infoBox->item(2)->text().startsWith(c.thirdLine)) << infoBox->item(2)->text().toStdString();
+    }
 }
 
 TEST_F(PathChartsTest, SensorChartsAreMadeOnceNamedByTheRunsCounterAndKeptHidden) {

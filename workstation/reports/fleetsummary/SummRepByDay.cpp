@@ -51,7 +51,8 @@ void TSummByDayReportFrm::DateDatasetNext(int day) {
     ByDriverList.clear();
     Walk.Pump();
     const TDateTime from = Days.DayFrom(day);
-    const TDateTime to = Days.DayTo(day);
+    // Today ends where the clock is: the part not yet run is no time parked.
+    const TDateTime to = std::clamp(NowUtc(), from, Days.DayTo(day));
     // An object the map does not hold gets the zero row and no drivers.
     if (MapObjects().find(CurrentObjectId) != MapObjects().end()) {
         TObjectSummaryRequest request;
@@ -68,7 +69,7 @@ void TSummByDayReportFrm::DateDatasetNext(int day) {
 
 void TSummByDayReportFrm::LoadDriverRegistrations(quint64 objectId, TDateTime from, TDateTime to) {
     ByDriverList = Registrations.Load(objectId, from, to);
-    Drivers = PairDriverRegistrations(ByDriverList, std::min(to, NowUtc()));
+    Drivers = PairDriverRegistrations(ByDriverList, to);
 }
 
 void RegisterSummaryByDaysReport(TReportFactory *factory) {

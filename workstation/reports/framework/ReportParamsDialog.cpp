@@ -203,10 +203,10 @@ void TReportParamsDialog::CustomButtonClick() {
 }
 
 QString TReportParamsDialog::ChooseTemplateFile() {
-    QFileDialog dialog(this, CustomButton->text(), OpenDialog1.InitialDir, tr("Report templates (*.tpl)"));
+    QFileDialog dialog(this, CustomButton->text(), OpenDialog1.InitialDir, tr("Report templates (*.xml)"));
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("tpl"));
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
     if (!OpenDialog1.FileName.isEmpty())
         dialog.selectFile(OpenDialog1.FileName);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();

@@ -1,5 +1,7 @@
 #include "workstation/reports/objectcard/ObjectCardTexts.h"
 
+#include "workstation/core/ObjectTypes.h"
+
 #include <QHash>
 
 std::optional<QString> TObjectCardTexts::Caption(const QString &viewName, int objectType) {
@@ -29,7 +31,7 @@ std::optional<QString> TObjectCardTexts::Caption(const QString &viewName, int ob
 }
 
 QString TObjectCardTexts::YearLabel(int objectType) {
-    return objectType > 8 ? tr("Year of birth:") : tr("Year of manufacturing:");
+    return objectType == ObjectTypes::Animal ? tr("Year of birth:") : tr("Year of manufacturing:");
 }
 
 QString TObjectCardTexts::LabelViewOf(const QString &valueView) {

@@ -12,7 +12,7 @@ class TObjectCardTexts {
 public:
     // The caption a label or column head view prints; none for other views.
     static std::optional<QString> Caption(const QString &viewName, int objectType);
-    // People (types above 8) have a year of birth, everything else a year of manufacturing.
+    // An animal has a year of birth, everything else a year of manufacturing.
     static QString YearLabel(int objectType);
     // The label view printed beside a value view; empty for other views.
     static QString LabelViewOf(const QString &valueView);

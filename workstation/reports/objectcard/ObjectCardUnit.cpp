@@ -54,10 +54,10 @@ TObjReportForm::TObjReportForm(QWidget *owner, const TProgressEvent &progress, D
     Report.OnProgress = progress;
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { ReportGetValue(name, value); };
     Report.OnBeforePrint = [this](QStringList &memo, TReportView &view) { ReportBeforePrint(memo, view); };
-    // The vehicle rows only below type 8.
+    // The vehicle rows only for vehicles.
     Report.OnBeginBand = [this](TReportBand &band, bool &visible) {
         if (band.Name == QLatin1String("Child3"))
-            visible = ObjectType() < 8;
+            visible = ObjectTypes::IsVehicle(ObjectType());
     };
     const QFileInfo file(fileName);
     ExportFilter = std::make_unique<TObjCardExportFilter>(this, file.path() + u'/' + file.completeBaseName());

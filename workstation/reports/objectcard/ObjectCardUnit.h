@@ -14,7 +14,7 @@ class TObjCardExportFilter;
 class TReportFactory;
 
 // The object card (report kind 5): one object's passport with its picture,
-// its vehicle data below type 8, and its drivers with their phones. The
+// the vehicle data of every type but a man or an animal, and its drivers with their phones. The
 // dispatcher picks the object in TObjectRepParams; the card cannot be stopped.
 class TObjReportForm : public TComForm {
     Q_OBJECT

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHash>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -28,6 +29,20 @@ TReportRowsDataset<TAssignment>::TColumns AssignmentColumns() {
         {QStringLiteral("Y"), [](const TAssignment &a) { return TReportValue::Float(a.Y); }},
         {QStringLiteral("DRIVER_ID"), [](const TAssignment &a) { return TReportValue::Integer(a.DRIVER_ID); }},
     };
+}
+
+// The column heads of the assignments, in the program's language on the
+// page and so in the sheet.
+void TranslateColumnHead(QStringList &memo, const TReportView &view) {
+    static const QHash<QString, const char *> heads{
+        {QStringLiteral("Memo2"), QT_TR_NOOP("Object")},
+        {QStringLiteral("Memo3"), QT_TR_NOOP("Start of assignment")},
+        {QStringLiteral("Memo4"), QT_TR_NOOP("End of assignment")},
+        {QStringLiteral("Memo5"), QT_TR_NOOP("Duration")},
+        {QStringLiteral("Memo6"), QT_TR_NOOP("Place of the driver's assignment")},
+    };
+    if (const auto head = heads.constFind(view.Name); head != heads.constEnd())
+        memo = QStringList{TDriverReportFrm::tr(*head)};
 }
 
 } // namespace
@@ -53,6 +68,7 @@ TDriverReportFrm::TDriverReportFrm(QWidget *owner, DbConnection *database, TRepo
         Places.Clear();
     };
     Report.OnGetValue = [this](const QString &name, TReportValue &value) { Report8GetValue(name, value); };
+    Report.OnBeforePrint = TranslateColumnHead;
     Report.OnBeginBand = [](TReportBand &band, bool &visible) {
         if (band.Name == QLatin1String("ObjectsRow"))
             visible = true;

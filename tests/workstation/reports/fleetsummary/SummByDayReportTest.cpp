@@ -7,6 +7,7 @@
 
 #include "platform/db/DbTransaction.h"
 #include "standin/generator/FixtureFleet.h"
+#include "workstation/core/TimeConversion.h"
 #include "workstation/reports/fleetsummary/SummRepByDay.h"
 
 #include <QRegularExpression>
@@ -41,6 +42,8 @@ protected:
                                          form.Variables.Sources.DriversText});
                 };
             };
+            if (clock)
+                form.NowUtc = clock;
             form.DateDataset.OnFirst = record(form.DateDataset.OnFirst, true);
             form.DateDataset.OnNext = record(form.DateDataset.OnNext, false);
         }));
@@ -71,6 +74,7 @@ protected:
     }
 
     std::vector<TDayStep> steps;
+    std::function<TDateTime()> clock; // the forms' clock (UTC) when set
     TSummaryRow wholeDay; // the fleet summary's row of the object computed last
 };
 
@@ -137,6 +141,31 @@ TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndIt
     EXPECT_NEAR(truck->row.MOTORRUNTIME, whole.MOTORRUNTIME, 1.0 / 1440);
     EXPECT_NEAR(truck->row.FROMLEV, whole.FROMLEV, 0.5);
 
+}
+
+// 5 March built at 16:50 has the hours it has run, built on a later day the
+// whole period, each split into moving, standing with the engine on and with it
+// off, their shares making a whole.
+TEST_F(SummByDayReport, ADaysTimesAddUpToTheTimeItHasRun) {
+    ShowMenu(1100, 760);
+    const struct {
+        TDateTime builtAt; // local
+        double length;
+    } cases[] = {{March5 + EncodeTime(16, 50, 0), EncodeTime(16, 50, 0)}, {March5 + 2, DayEnd}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        clock = [&c] { return LocalToUTC(c.builtAt); };
+        steps.clear();
+        Open(Objects({TruckIndex, CarIndex}));
+        ASSERT_EQ(steps.size(), 2u);
+        for (const TDayStep &step : steps) {
+            SCOPED_TRACE(step.object);
+            const TSummaryRow &row = step.row;
+            EXPECT_GT(row.MOTORRUNTIME, 0);
+            EXPECT_NEAR(row.MOTORRUNTIME + row.MOTORONTIMESTAY + row.MOTOROFFTIMESTAY, c.length, OneSecond);
+            EXPECT_NEAR(row.MOVETIME_PROC + row.ONTIME_PROC + row.OFFTIME_PROC, 100, 1e-6);
+        }
+    }
 }
 
 TEST_F(SummByDayReport, AStopWhileADayLoadsEndsTheReportWithTheRowsBeforeIt) {

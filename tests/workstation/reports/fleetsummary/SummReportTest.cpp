@@ -3,6 +3,8 @@
 
 #include "tests/workstation/reports/fleetsummary/SummFixture.h"
 
+#include "tests/support/Keyboard.h"
+
 #include "platform/folders/DataFolders.h"
 #include "platform/report/ReportPreview.h"
 #include "standin/generator/FixtureFleet.h"
@@ -10,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QAbstractItemView>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -177,6 +181,62 @@ TEST_F(SummReport, TheTemplateChooserOffersTheExamplesInTheDispatchersFolder) {
     ASSERT_TRUE(QFile::remove(QDir(chooserFolder).filePath(QStringLiteral("Tavex.xml"))));
     Open(Cancel(), look);
     EXPECT_FALSE(offered.contains(QStringLiteral("Tavex.xml"))) << "the dispatcher's folder stays as it is";
+}
+
+// The dispatcher presses "Report template", finds the examples listed in
+// the chooser, clicks one and takes it with Enter.
+TEST_F(SummReport, TheTemplateChooserListsTheTemplatesAndTakesTheOneChosen) {
+    QStringList listed;
+    QString chosen;
+    const auto choose = [&](TCommRepPForm &dialog) {
+        QTimer::singleShot(0, [&] {
+            QFileDialog *chooser = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (chooser = dialog.findChild<QFileDialog *>()) && chooser->isVisible(); }, EventuallyMs));
+            // The list or the detail view, whichever the chooser shows.
+            QAbstractItemView *files = nullptr;
+            for (const char *name : {"listView", "treeView"})
+                if (auto *view = chooser->findChild<QAbstractItemView *>(QLatin1String(name)); view && view->isVisible())
+                    files = view;
+            if (!files) {
+                ADD_FAILURE() << "the chooser shows no files";
+                chooser->reject();
+                return;
+            }
+            const QAbstractItemModel &model = *files->model();
+            QModelIndex tavex;
+            const auto shown = [&] {
+                listed.clear();
+                for (int row = 0; row < model.rowCount(files->rootIndex()); ++row) {
+                    const QModelIndex entry = model.index(row, 0, files->rootIndex());
+                    if (!(model.flags(entry) & Qt::ItemIsEnabled))
+                        continue;
+                    listed << entry.data().toString();
+                    if (listed.last() == QLatin1String("Tavex.xml"))
+                        tavex = entry;
+                }
+                return tavex.isValid();
+            };
+            if (!QTest::qWaitFor(shown, EventuallyMs)) {
+                chooser->reject();
+                return;
+            }
+            files->scrollTo(tavex);
+            const QRect place = files->visualRect(tavex);
+            QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, place.center());
+            Keyboard::Press(Qt::Key_Return);
+            if (chooser->isVisible()) {
+                ADD_FAILURE() << "Enter left the chooser open";
+                chooser->reject();
+            }
+        });
+        QTest::mouseClick(dialog.CustomButton, Qt::LeftButton);
+        chosen = dialog.OpenDialog1.FileName;
+    };
+    ShowMenu(1100, 760);
+    Open(Cancel(), choose);
+    EXPECT_TRUE(listed.contains(QStringLiteral("summarymho.xml"))) << listed.join(u' ').toStdString();
+    EXPECT_EQ(chosen, QDir(Form().TemplateFolder()).filePath(QStringLiteral("Tavex.xml")));
 }
 
 } // namespace

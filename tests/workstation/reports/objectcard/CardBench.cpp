@@ -16,7 +16,7 @@
 namespace {
 
 const std::pair<quint64, const char *> Objects[] = {
-    {TCardBench::Vehicle, "УАЗ О777ОО"},   {TCardBench::Trailer, "Прицеп 8"},
+    {TCardBench::Vehicle, "УАЗ О777ОО"},   {TCardBench::Van, "Фургон Х018"},   {TCardBench::Trailer, "Прицеп 8"},
     {TCardBench::Person, "Охранник"},      {TCardBench::BadPicture, "Газель А123ВС"},
     {TCardBench::Tractor, "Трактор МТЗ"},
 };

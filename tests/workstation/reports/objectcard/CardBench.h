@@ -19,7 +19,7 @@
 // the private server, say).
 class TCardBench {
 public:
-    static constexpr quint64 Vehicle = 3001, Trailer = 3008, Person = 3009, BadPicture = 1001;
+    static constexpr quint64 Vehicle = 3001, Van = 3018, Trailer = 3008, Person = 3009, BadPicture = 1001;
     static constexpr quint64 Tractor = 9007199254740993ULL; // 2^53 + 1, no fuel norms
 
     explicit TCardBench(const QString &database = {});

@@ -5,7 +5,10 @@
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/shifts/DriverReportFixture.h"
 
+#include "platform/i18n/Translation.h"
 #include "workstation/core/DurationTexts.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,31 @@ TEST_F(DriverReport, EachDriverLineListsItsAssignments) {
     EXPECT_TRUE(text.contains(QStringLiteral("10:00:00"))) << "the start, its date above its time";
     if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
         window->grab().save(QString::fromLocal8Bit(shot));
+}
+
+// The column heads of the assignments read in the program's language.
+TEST_F(DriverReport, TheColumnHeadsReadInTheProgramsLanguage) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    const struct {
+        QString language;
+        QStringList heads;
+    } cases[] = {
+        {QStringLiteral("ru"),
+         {"Объект", "Начало назначения", "Конец назначения", "Длительность", "Место назначения водителя"}},
+        {QStringLiteral("en"),
+         {"Object", "Start of assignment", "End of assignment", "Duration", "Place of the driver's assignment"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        ASSERT_TRUE(Translation::SetLanguage(c.language));
+        Open({TruckIndex});
+        QStringList heads;
+        const TPreparedPage first = Form().Report.Prepared().Pages.value(0);
+        for (const TReportView &view : first.Views)
+            if (QStringList({"Memo2", "Memo3", "Memo4", "Memo5", "Memo6"}).contains(view.Name) && heads.size() < 5)
+                heads << view.Memo.join(u' ').remove(QChar(1)).trimmed();
+        EXPECT_EQ(heads, c.heads);
+    }
 }
 
 TEST_F(DriverReport, OneQueryPerDriverAndEndPerObjectOnTheMap) {

@@ -365,10 +365,12 @@ TEST_F(DriverSheetExport, TheDriversAndTheirAssignmentsInBothPrograms) {
             if (line.contains("driver")) {
                 EXPECT_EQ(sheet.Text(At('A', r)), line.value("driver"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("A%1:J%1").arg(r)));
-                EXPECT_EQ(sheet.Text(At('A', r + 1)), QString::fromUtf8("Объект"));
+                EXPECT_EQ(sheet.Text(At('A', r + 1)), "Object");
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("A%1:B%1").arg(r + 1)));
-                EXPECT_EQ(sheet.Text(At('C', r + 1)), QString::fromUtf8("Начало назначения"));
-                EXPECT_EQ(sheet.Text(At('F', r + 1)), QString::fromUtf8("Место назначения водителя"));
+                EXPECT_EQ(sheet.Text(At('C', r + 1)), "Start of assignment");
+                EXPECT_EQ(sheet.Text(At('D', r + 1)), "End of assignment");
+                EXPECT_EQ(sheet.Text(At('E', r + 1)), "Duration");
+                EXPECT_EQ(sheet.Text(At('F', r + 1)), "Place of the driver's assignment");
                 r += 2;
                 continue;
             }

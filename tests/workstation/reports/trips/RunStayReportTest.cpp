@@ -5,6 +5,7 @@
 #include "tests/support/TimerGapWatch.h"
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/trips/RunStayFixture.h"
+#include "platform/i18n/Translation.h"
 #include "workstation/reports/framework/PlaceTag.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -429,6 +431,9 @@ QString HourMinutes(const QString &printed) {
 }
 
 TEST_F(RunStayReport, TheTrucksWaybillIsItsHeaderAndThreeTripsFromPlaceToPlace) {
+    // The form as it is filled in by default, in Russian.
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
     Open({TruckIndex});
     const std::vector<TPrintedObject> standard = Printed(Form().Report);
     ASSERT_EQ(standard.size(), 1u);
@@ -497,6 +502,44 @@ TEST_F(RunStayReport, TheTrucksWaybillIsItsHeaderAndThreeTripsFromPlaceToPlace) 
         EXPECT_EQ(value.AsText(), QStringLiteral("-")) << name;
     }
     EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
+}
+
+// The waybill's fixed texts follow the program's language, on the page, in
+// print and in the sheet's vehicle line alike.
+TEST_F(RunStayReport, TheWaybillReadsInTheProgramsLanguage) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    map.Objects[Id(TruckIndex)].Description = QStringLiteral("Truck");
+    map.Objects[Id(TruckIndex)].RegNum = QStringLiteral("A123BC");
+    const struct {
+        QString language;
+        QString title;
+        QString vehicle;
+        QString secondPageFoot;
+        QRegularExpression foreign;
+    } cases[] = {
+        {QStringLiteral("ru"), QStringLiteral("ПУТЕВОЙ ЛИСТ ГРУЗОВОГО АВТОМОБИЛЯ"),
+         QStringLiteral("Автомобиль: Truck, гос. номер A123BC"), QStringLiteral("Страница 2"),
+         QRegularExpression(QStringLiteral("TRUCK WAYBILL|Vehicle|Driver"))},
+        {QStringLiteral("en"), QStringLiteral("TRUCK WAYBILL"), QStringLiteral("Vehicle: Truck, reg. number A123BC"),
+         QStringLiteral("Page 2"), QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        ASSERT_TRUE(Translation::SetLanguage(c.language));
+        OpenWaybill(*window, Id(TruckIndex), 10);
+        auto *waybill = qobject_cast<TRunStayPutReportFrm *>(window->EntryForm(1));
+        ASSERT_NE(waybill, nullptr);
+        const TWaybillPrinted printed = WaybillPrinted(waybill->Report);
+        EXPECT_TRUE(printed.FirstPage.contains(c.title)) << printed.FirstPage.join(u'|').toStdString();
+        EXPECT_FALSE(printed.FirstPage.join(u' ').contains(c.foreign)) << printed.FirstPage.join(u'|').toStdString();
+        EXPECT_EQ(printed.Vehicle, c.vehicle);
+        const QString pdf = PrintToPdf(waybill->PrintDesk, c.language + QStringLiteral("-waybill.pdf"));
+        const QStringList pages =
+            ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                .split(u'\f', Qt::SkipEmptyParts);
+        ASSERT_GE(pages.size(), 2);
+        EXPECT_TRUE(pages[1].contains(c.secondPageFoot)) << pages[1].toStdString();
+    }
 }
 
 } // namespace

@@ -194,7 +194,7 @@ TEST_F(RunStaySheetExport, TheWaybillIsATripPerRowWithItsPlaceOfDepartureAndNoTo
         QJsonObject json;
         ASSERT_NO_FATAL_FAILURE(Export(1, excel, json));
         const TSheet sheet(json);
-        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("ПУТЕВОЙ ЛИСТ ГРУЗОВОГО АВТОМОБИЛЯ"));
+        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("TRUCK WAYBILL"));
         const int first = sheet.RowOf(QStringLiteral("1"));
         ASSERT_GT(first, 0) << sheet.ColumnA().join(u'|').toStdString();
         EXPECT_EQ(sheet.Text(At('A', first - 2)), QStringLiteral("Trip No."));
