@@ -1,14 +1,16 @@
 // Closing the program while a report builds in the report window, which
-// lets the message loop run after every row: the build is stopped, and the
-// program then ends as after any close.
+// lets the message loop run after every row and while it waits on the
+// server: the build is stopped, and the program then ends as after any close.
 
 #include "MainWindowLinkFixture.h"
 #include "platform/signals/QuitOnSignals.h"
+#include "platform/db/DbBackground.h"
 #include "tests/support/Eventually.h"
 #include "tests/workstation/reports/framework/RecordingReport.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <csignal>
@@ -73,13 +75,18 @@ TEST_F(MainWindowReportClose, AProgramClosedDuringABuildStopsItAndEndsSavingItsS
     const int port = StartLink("silent\n");
     ASSERT_NE(port, 0) << output.toStdString();
     TQuitOnSignals quitOnSignals;
+    const auto thaw = qScopeGuard([] { FirebirdSandbox::Instance().FreezeServer(false); });
     struct Case {
         const char *how;
         std::function<void(TMainFrm &)> close;
+        int questions;
+        bool frozen; // the close comes while the row waits on the frozen server
     };
     const Case cases[] = {
-        {"the window's close, answered Yes", [](TMainFrm &window) { window.close(); }},
-        {"SIGTERM", [](TMainFrm &) { ::raise(SIGTERM); }},
+        {"the window's close, answered Yes", [](TMainFrm &window) { window.close(); }, 1, false},
+        {"SIGTERM", [](TMainFrm &) { ::raise(SIGTERM); }, 0, false},
+        {"the window's close, the server frozen", [](TMainFrm &window) { window.close(); }, 1, true},
+        {"SIGTERM, the server frozen", [](TMainFrm &) { ::raise(SIGTERM); }, 0, true},
     };
     int logins = 0;
     for (const Case &c : cases) {
@@ -100,10 +107,19 @@ TEST_F(MainWindowReportClose, AProgramClosedDuringABuildStopsItAndEndsSavingItsS
                 maps.DeleteValue("Zoom");
         }
         messenger.answer = true;
+        messenger.questions.clear();
+        log.clear();
         TMainFrm *const closing = window.get();
-        MakeLongReport(*window, [&c, closing](int row) {
-            if (row == 5)
-                c.close(*closing);
+        TScriptedDM *const module = dm;
+        MakeLongReport(*window, [&c, closing, module](int row) {
+            if (row != 5)
+                return;
+            QTimer::singleShot(0, closing, [&c, closing] { c.close(*closing); });
+            if (!c.frozen)
+                return;
+            module->SetBounds(3, 4);
+            FirebirdSandbox::Instance().FreezeServer(true);
+            module->GetOdometerCorrection(kVan, Now());
         });
 
         EXPECT_TRUE(RunUntilTheEnd(*window)) << "the program's loop did not end";
@@ -115,6 +131,9 @@ TEST_F(MainWindowReportClose, AProgramClosedDuringABuildStopsItAndEndsSavingItsS
         EXPECT_TRUE(QFileInfo(states).size() > 0) << "the object states";
         EXPECT_TRUE(UserValueExists("\\Maps", "Zoom")) << "the map's options";
         EXPECT_TRUE(PrintedTimes("goodbye: ", logins)) << "the link's goodbye\n" << output.toStdString();
+        EXPECT_EQ(messenger.questions.size(), c.questions);
+        FirebirdSandbox::Instance().FreezeServer(false);
+        ASSERT_TRUE(DbBackground::WaitIdle(QDeadlineTimer(kWaitMs)));
     }
 }
 
