@@ -224,8 +224,10 @@ void TReportForm::ReopenEntry(int index, TComForm &form) {
 }
 
 void TReportForm::NoteBuildEnd(const TComForm *form, bool finished) {
+    if (!form)
+        return;
     for (std::size_t index = 0; index < forms_.size(); ++index)
-        if (form && forms_[index] == form)
+        if (forms_[index] == form)
             finished_[index] = finished;
 }
 
