@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace Keyboard {
@@ -48,6 +49,18 @@ inline QPoint CaretPoint(const QLineEdit &line, int position) {
 inline void Click(QLineEdit &line, int position) {
     QTest::mouseClick(&line, Qt::LeftButton, {}, CaretPoint(line, position));
 }
+
+// A left click at a point of a widget, delivered through its window to the
+// child under the mouse there, as the window system does.
+inline void ClickAt(QWidget &widget, QPoint point) {
+    QWidget &window = *widget.window();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, widget.mapTo(&window, point));
+}
+
+inline void Click(QWidget &widget) { ClickAt(widget, widget.rect().center()); }
+
+// An item of an open menu, clicked where the menu shows it.
+inline void Click(QMenu &menu, QAction &item) { ClickAt(menu, menu.actionGeometry(&item).center()); }
 
 // A right click goes through the window, which opens the context menu of
 // the widget under the mouse.

@@ -142,6 +142,9 @@ public:
     // update, or a close the system asked for).
     int Tag = 0;
     static constexpr int SystemCloseTag = 2;
+    // A close agreed to while a report was building, printing or exporting:
+    // the window closes, without asking again, once the report window is idle.
+    bool CloseWhenReportsIdle = false;
     bool UpdateWanted = false; // set by the heartbeat's update offer
     // The socket link to the monitoring server; made with the map window.
     TServerLink *ServerLink = nullptr;

@@ -34,6 +34,14 @@ void TMainFrm::ShowReportWindow(int position) {
         if (dm_)
             ReportForm->SetEarliestDate(dm_->PassToDate);
         ReportForm->AddReportsMenu(Reports1);
+        // Queued: the report's operation has returned by then.
+        connect(
+            ReportForm, &TReportForm::Idle, this,
+            [this] {
+                if (CloseWhenReportsIdle)
+                    close();
+            },
+            Qt::QueuedConnection);
     }
     if (position < 0)
         ReportForm->Dock(centralWidget());

@@ -96,7 +96,7 @@ void TMainFrm::SaveObjectStateFile() {
 }
 
 void TMainFrm::FormClose(QCloseEvent *event) {
-    if (Tag == 0) {
+    if (Tag == 0 && !CloseWhenReportsIdle) {
         const bool yes = messenger_.Ask(tr("You really wish to close the program?"));
         // A close the system asked for while the question was open wins.
         if (!yes && Tag == 0) {
@@ -105,6 +105,15 @@ void TMainFrm::FormClose(QCloseEvent *event) {
         }
         if (Tag == 0)
             SaveInterfaceSettings(PanelSettings());
+    }
+    // A report's build, print or export runs below this close in the same
+    // thread, and the program could not end under it: a build is stopped,
+    // and the window stays until the report window is idle again.
+    if (ReportForm && ReportForm->IsBusy()) {
+        CloseWhenReportsIdle = true;
+        ReportForm->StopRunningBuild();
+        event->ignore();
+        return;
     }
     event->accept();
 }

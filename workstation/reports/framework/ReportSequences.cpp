@@ -6,6 +6,7 @@
 #include "workstation/reports/framework/ReportViewer.h"
 #include "workstation/reports/framework/StoppedReport.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 TPrintDesk TPrintDesk::System() {
@@ -17,7 +18,11 @@ void TReportSequences::LoadOrBuild(TReport &report, const QString &fileName, con
         build();
 }
 
+// The earlier report's file goes first: a build cut off by a kill or a crash
+// leaves no earlier report to be shown again as the current one.
 void TReportSequences::Prepare(TReport &report, const QString &fileName, const std::function<bool()> &cutShort) {
+    report.DropPrepared();
+    QFile::remove(fileName);
     report.PrepareReport();
     if (report.Tag != 0 || (cutShort && cutShort()))
         TStoppedReport::Mark(report);

@@ -30,10 +30,10 @@ class TReportSequences {
 public:
     using TBuild = std::function<void()>;
 
-    // Lays the report out and keeps it for the file, which is written when
-    // print, export or a re-open first asks for it; a report the stop
-    // request cut short (its Tag raised, or `cutShort` true after the
-    // preparation) is marked as incomplete first.
+    // Removes the earlier report's file, lays the report out and keeps it
+    // for the file, which is written when print, export or a re-open first
+    // asks for it; a report the stop request cut short (its Tag raised, or
+    // `cutShort` true after the preparation) is marked as incomplete first.
     static void Prepare(TReport &report, const QString &fileName, const std::function<bool()> &cutShort = {});
     // The prepared report from the file, else built afresh.
     static void LoadOrBuild(TReport &report, const QString &fileName, const TBuild &build);

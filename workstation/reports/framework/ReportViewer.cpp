@@ -148,6 +148,7 @@ void TReportForm::ShowCaption(int index, const QString &caption) {
 void TReportForm::AddReport(const QString &caption, int, int) {
     ReportList->addItem(caption);
     forms_.emplace_back();
+    finished_.push_back(false);
 }
 
 QString TReportForm::GetTempFileName(int index) const {
@@ -206,7 +207,28 @@ TComForm *TReportForm::NewEntryForm(int index) {
         form->EarliestDate = EarliestDateValue;
     delete forms_[index];
     forms_[index] = form;
+    finished_[index] = false;
     return form;
+}
+
+// A stopped, failed or never built report would otherwise be built again
+// from values the dispatcher does not see, and that build could not be
+// stopped: the parameter dialog shows them first.
+void TReportForm::ReopenEntry(int index, TComForm &form) {
+    if (finished_[index]) {
+        form.ShowCached(frPreview1);
+        return;
+    }
+    form.EarliestDate = EarliestDateValue;
+    form.EditParams();
+}
+
+void TReportForm::NoteBuildEnd(const TComForm *form, bool finished) {
+    if (!form)
+        return;
+    for (std::size_t index = 0; index < forms_.size(); ++index)
+        if (forms_[index] == form)
+            finished_[index] = finished;
 }
 
 // The window may go while the operation lets the message loop run; then
@@ -231,6 +253,9 @@ void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
     if (--operations_ == 0) {
         if (buildRunning_)
             ProgressCallback(pcBuildEnded);
+        // Nothing works any more: a status the report left (a failure
+        // that skipped its end, a query's last step) would hide the result.
+        VPanel->hide();
         EndWaiting();
         if (buildUnshown_)
             ShowUnbuilt(failure.isEmpty() ? formMessenger_->LastError : failure);
@@ -239,6 +264,8 @@ void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
         ShowPageNumber();
     }
     UpdateActions();
+    if (!IsBusy())
+        emit Idle();
 }
 
 void TReportForm::RunReported(const std::function<void()> &operation) {
@@ -370,7 +397,7 @@ void TReportForm::ActionOpenExecute() {
             frPreview1->SetText(tr("Wait a minute..."));
             if (TComForm *form = EntryForm(index)) {
                 OpenedReport = form;
-                form->ShowCached(frPreview1);
+                ReopenEntry(index, *form);
                 return;
             }
             OpenedReport = NewEntryForm(index);
@@ -428,6 +455,8 @@ void TReportForm::ProgressCallback(int number, TComForm *sender) {
             buildUnshown_ = true;
             DropEarlierReport(building_);
         }
+        if (buildRunning_)
+            NoteBuildEnd(building_, buildShown_ && !buildStopAsked_);
         buildRunning_ = false;
         building_ = nullptr;
         UpdateActions();

@@ -128,6 +128,10 @@ public:
     // Asks the running build to stop; it ends after the row in progress.
     void StopRunningBuild();
 
+signals:
+    // A build, print or export ended and nothing else runs.
+    void Idle();
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -149,6 +153,9 @@ private:
     // Creates the entry's form, freeing an earlier one; none for a kind
     // without a report form.
     TComForm *NewEntryForm(int index);
+    // Choosing an entry again: its finished report, else its parameters.
+    void ReopenEntry(int index, TComForm &form);
+    void NoteBuildEnd(const TComForm *form, bool finished);
     void ShowOpeningError(const QString &message);
     void EndWaiting();
     // A build that ended without pages: the earlier report's pages go, and
@@ -188,6 +195,9 @@ private:
     int zoomTag_ = 2;
     int exportImage_ = 3;
     std::vector<QPointer<TComForm>> forms_; // by list entry
+    // By list entry: its form's last build was shown whole, neither stopped
+    // nor failed; any other form asks for its parameters when chosen again.
+    std::vector<bool> finished_;
     QPointer<TComForm> building_;             // sent progress 0 last
     bool buildRunning_ = false;               // between progress 0 and -1
     bool buildShown_ = false;                 // the running build's pages reached the preview

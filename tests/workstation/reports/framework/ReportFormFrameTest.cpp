@@ -1,6 +1,7 @@
 // A small report form on the frame through the real report window and
 // engine, over the fixture fleet's objects.
 
+#include "tests/support/Keyboard.h"
 #include "tests/workstation/reports/framework/ReportWindowFixture.h"
 
 #include "platform/report/ReportExportFilter.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +26,13 @@ namespace {
 class TTestParams : public QDialog {
 public:
     static inline bool Accept = true;
+    static inline int Shown = 0;
     static inline TDateTime ProposedFrom = 0, ProposedTo = 0;
     TDateTime From = 0, To = 0;
-    int exec() override { return Accept ? Accepted : Rejected; }
+    int exec() override {
+        ++Shown;
+        return Accept ? Accepted : Rejected;
+    }
     TDateTime GetTimeFrom() const { return From; }
     TDateTime GetTimeTo() const { return To; }
 };
@@ -143,8 +150,13 @@ protected:
         TFrameForm::Naming = TPreparedName::Given;
         TFrameForm::Progress = &progress;
         TTestParams::Accept = true;
-        MakeWindow({{QStringLiteral("Frame"), 0}});
-        window->Factory.Register(0, Creator<TFrameForm>());
+        TTestParams::Shown = 0;
+        MakeWindow({{QStringLiteral("Frame"), 0}, {QStringLiteral("Other"), 0}});
+        // The next form made gets the test's changes once.
+        window->Factory.Register(0, Creator<TFrameForm>([this](TFrameForm &form) {
+            if (nextMade)
+                std::exchange(nextMade, nullptr)(form);
+        }));
         ShowMenu(800, 600);
         for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(tree))
             ObjectTreeNodes::SetStateImage(*node, 2);
@@ -159,6 +171,34 @@ protected:
         ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
     }
     TFrameForm &Form() const { return *static_cast<TFrameForm *>(window->EntryForm(0)); }
+    void ShowWindow() {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QToolButton &ButtonOf(QAction *action) const {
+        for (QToolButton *button : window->findChildren<QToolButton *>())
+            if (button->defaultAction() == action)
+                return *button;
+        throw std::logic_error("no button");
+    }
+    // The dispatcher clicks the report's caption and then the entry in the
+    // menu it opens; the window opens the entry half a second later.
+    void ChooseWithTheMouse(int index) {
+        Keyboard::Click(*window->ReportEdit);
+        QMenu &choice = *window->ReportsPopupMenu;
+        ASSERT_EVENTUALLY(choice.isVisible());
+        Keyboard::Click(choice, *choice.actions()[index]);
+        ASSERT_EVENTUALLY(window->Timer1->isActive() || window->IsBusy() || window->EntryForm(index));
+        ASSERT_EVENTUALLY_WITHIN(!window->Timer1->isActive() && !window->IsBusy(), 20000);
+    }
+    // What an idle window shows: no status panel, the preview's own page count.
+    void ExpectIdleLook(const char *when) const {
+        EXPECT_FALSE(window->VPanel->isVisible()) << when << ": " << window->MsgLabel->text().toStdString();
+        const TReportPreview &preview = *window->frPreview1;
+        EXPECT_TRUE(window->PNumPanel->text().startsWith(QStringLiteral("%1/%2").arg(preview.Page()).arg(preview.PageCount())))
+            << when << ": " << window->PNumPanel->text().toStdString();
+    }
+    std::function<void(TFrameForm &)> nextMade;
     QStringList Printed() const {
         QStringList texts;
         for (const TPreparedPage &page : Form().Report.Prepared().Pages)
@@ -283,6 +323,65 @@ TEST_F(ReportFormFrame, AStopDuringTheSecondObjectEndsWithTheFirstObjectsRows) {
     const QStringList printed = Printed();
     EXPECT_TRUE(printed.contains(QStringLiteral("row of %1").arg(computed[0])));
     EXPECT_FALSE(printed.contains(QString::number(Id(2))));
+}
+
+// A report that did not end whole (stopped, its dialog cancelled, failed),
+// chosen again in the window's list after another one: its dialog comes
+// first, with the values the build then uses, and its build can be stopped.
+// No status panel stays over the report or its reason.
+TEST_F(ReportFormFrame, AReportThatDidNotEndWholeAsksAgainWhenChosenAndItsBuildCanBeStopped) {
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
+    QToolButton &stop = ButtonOf(window->ActionStopGen);
+    struct Case {
+        const char *firstEnd;
+        std::function<void(TFrameForm &)> first;
+    };
+    const Case cases[] = {
+        {"stopped", [&](TFrameForm &form) { form.OnObject = [&](quint64) { Keyboard::Click(stop); }; }},
+        {"cancelled", [](TFrameForm &) { TTestParams::Accept = false; }},
+        {"failed", [](TFrameForm &form) { form.Throw = true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.firstEnd);
+        nextMade = c.first;
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ExpectIdleLook("after the first end");
+        TTestParams::Accept = true;
+        ASSERT_NO_FATAL_FAILURE(ChooseWithTheMouse(1));
+        ASSERT_GT(window->frPreview1->PageCount(), 0);
+
+        TFrameForm &form = Form();
+        form.Throw = false;
+        QList<bool> stopEnabled;
+        form.OnObject = [&](quint64) {
+            stopEnabled << stop.isEnabled();
+            if (stopEnabled.size() == 1)
+                Keyboard::Click(stop);
+        };
+        TTestParams::Shown = 0;
+        ASSERT_NO_FATAL_FAILURE(ChooseWithTheMouse(0));
+        EXPECT_EQ(TTestParams::Shown, 1) << "the dialog comes before the build";
+        EXPECT_EQ(stopEnabled, QList<bool>{true}) << "the stop reached the build at its first object";
+        EXPECT_NEAR(form.PeriodStart, LocalToUTC(TTestParams::ProposedFrom), 1e-9);
+        ExpectIdleLook("after the build chosen again");
+        EXPECT_TRUE(window->PNumPanel->text().contains(QStringLiteral("stopped")));
+    }
+}
+
+// The earlier report's file goes when a build starts: a build cut off by a
+// kill leaves nothing that the next start would show as its report.
+TEST_F(ReportFormFrame, ABuildRemovesTheEarlierPreparedFileWhenItStarts) {
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(ChooseWithTheMouse(0));
+    TFrameForm &form = Form();
+    ASSERT_TRUE(QFile::exists(form.PreparedFile)) << "choosing the report again wrote its file";
+    QList<bool> fileDuringTheBuild;
+    form.OnObject = [&](quint64) { fileDuringTheBuild << QFile::exists(form.PreparedFile); };
+    Keyboard::Click(ButtonOf(window->ActionAdjustReport));
+    ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    ASSERT_FALSE(fileDuringTheBuild.isEmpty());
+    EXPECT_FALSE(fileDuringTheBuild.contains(true));
 }
 
 TEST_F(ReportFormFrame, TheFormsEndDeletesThePreparedReport) {

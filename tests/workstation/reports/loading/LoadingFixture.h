@@ -68,9 +68,14 @@ protected:
     }
     // The dialog, once it is shown, answered with the days and objects, the cache off.
     void AnswerDialog(const std::vector<int> &objects, TDateTime firstDay, TDateTime lastDay) {
-        QTimer::singleShot(0, [=] {
+        auto *watch = new QTimer(window.get());
+        watch->setInterval(10);
+        QObject::connect(watch, &QTimer::timeout, [=] {
             auto *dialog = qobject_cast<TWorkObjRepParams *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog)
+                return;
+            watch->stop();
+            watch->deleteLater();
             dialog->TimePageControl->setCurrentIndex(0);
             dialog->SetTimeFrom(firstDay);
             dialog->SetTimeTo(lastDay);
@@ -78,6 +83,7 @@ protected:
             MarkOnly(*dialog->ObjectsTree, objects);
             dialog->Button1->click();
         });
+        watch->start();
     }
     TLoadingForm &Form() const { return *qobject_cast<TLoadingForm *>(window->EntryForm(0)); }
 

@@ -271,8 +271,9 @@ TEST_F(LoadingReport, ABuildThatFailsAfterAGoodOneLeavesNoOldPageShown) {
 }
 
 // A good build, printed so that its prepared file is written, then a build
-// that fails: print, export and choosing the report again give no page of
-// the earlier report, and the page count stays with what the preview shows.
+// that fails: print, export and choosing the report again (which asks for the
+// parameters first) give no page of the earlier report, and the page count
+// stays with what the preview shows.
 TEST_F(LoadingReport, AFailedBuildLeavesNoEarlierReportToPrintExportOrShowAgain) {
     Open({TruckIndex, CarIndex});
     ASSERT_GT(window->frPreview1->PageCount(), 1);
@@ -293,11 +294,12 @@ TEST_F(LoadingReport, AFailedBuildLeavesNoEarlierReportToPrintExportOrShowAgain)
         << "the earlier report was exported";
     EXPECT_EQ(window->PNumPanel->text(), noPages);
 
+    AnswerDialog({TruckIndex, CarIndex}, Day() - 7, Day() - 1);
     window->ReportsPopupMenu->actions()[0]->trigger();
     ASSERT_EVENTUALLY_WITHIN(!window->Timer1->isActive() && !window->IsBusy(), 20000);
     EXPECT_EQ(window->frPreview1->PageCount(), 0) << "the earlier report was shown again";
     EXPECT_EQ(window->PNumPanel->text(), noPages);
-    EXPECT_TRUE(window->frPreview1->Text().startsWith(TReportForm::tr("Ошибка в отчете:")))
+    EXPECT_TRUE(window->frPreview1->Text().startsWith(TReportForm::tr("The report could not be built:")))
         << window->frPreview1->Text().toStdString();
 }
 

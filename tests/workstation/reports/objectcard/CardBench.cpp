@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -57,10 +59,13 @@ TCardBench::~TCardBench() { Window.reset(); }
 
 quint64 TCardBench::AcceptPickerWhenShown(quint64 choose, const std::function<void()> &open) {
     quint64 preselected = ~0ULL;
-    QTimer::singleShot(0, [&] {
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         auto *picker = qobject_cast<TObjectRepParams *>(QApplication::activeModalWidget());
         if (!picker)
             return;
+        watch.stop();
         preselected = picker->SelectedId();
         if (choose)
             for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(*picker->ObjectsTree))
@@ -68,8 +73,18 @@ quint64 TCardBench::AcceptPickerWhenShown(quint64 choose, const std::function<vo
                     picker->ObjectsTree->setCurrentItem(node);
         picker->Button1->click();
     });
+    watch.start();
     open();
     return preselected;
+}
+
+bool TCardBench::Choose(int index) {
+    bool opened = false;
+    AcceptPickerWhenShown(0, [&] {
+        Window->ReportsPopupMenu->actions()[index]->trigger();
+        opened = QTest::qWaitFor([&] { return !Window->Timer1->isActive() && !Window->IsBusy(); }, 5000);
+    });
+    return opened;
 }
 
 quint64 TCardBench::Open(int index, quint64 objectId, quint64 choose) {

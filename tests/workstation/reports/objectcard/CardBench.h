@@ -40,6 +40,10 @@ public:
     quint64 Open(int index, quint64 objectId, quint64 choose = 0);
     // Configure on the selected entry, accepting the picker the same way.
     quint64 Configure(quint64 choose = 0);
+    // Chooses entry `index` in the window's own list and waits for its
+    // opening, accepting the picker the same way when it shows; false when
+    // it had not opened in time.
+    bool Choose(int index);
     TObjReportForm *Card(int index) const;
     // The texts of the card's PDF, as pdftotext reads them.
     QString PdfText(int index);

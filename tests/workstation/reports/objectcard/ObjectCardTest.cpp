@@ -154,8 +154,7 @@ TEST(ObjectCard, AFrozenServersErrorReadsInTheProgramsLanguage) {
 
 // Chooses the window's entry as the dispatcher does and waits for its opening.
 void Choose(TCardBench &bench, int index) {
-    bench.Window->ReportsPopupMenu->actions()[index]->trigger();
-    ASSERT_EVENTUALLY_WITHIN(!bench.Window->Timer1->isActive() && !bench.Window->IsBusy(), 5000);
+    ASSERT_TRUE(bench.Choose(index));
 }
 
 TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm) {
@@ -185,8 +184,8 @@ TEST(ObjectCard, ThePreparedFileIsShownAgainRebuiltWhenMissingAndGoesWithTheForm
     EXPECT_FALSE(QFile::exists(file));
 }
 
-// A card built, then one that fails: choosing the card again shows none of
-// the earlier card.
+// A card built, then one that fails: choosing the card again (which asks
+// for the object first) shows none of the earlier card.
 TEST(ObjectCard, AFailedBuildLeavesNoEarlierCardToShowAgain) {
     TCardBench bench;
     bench.Open(3, TCardBench::Vehicle);

@@ -292,9 +292,9 @@ TEST_F(RunStaySheetExport, AStoppedReportSaysSoInThePreviewThePdfAndTheSpreadshe
     ASSERT_GT(at, 0) << columnA.join(u'|').toStdString();
     EXPECT_TRUE(columnA.mid(at + 1).join(QString()).isEmpty()) << "the note comes last";
 
-    // Not taken for the finished report: choosing the entry again builds it whole.
-    window->ActionOpen->trigger();
-    ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
+    // Not taken for the finished report: choosing the entry again asks for
+    // the parameters and builds it whole.
+    Accept({TruckIndex, CarIndex}, {}, [this] { window->ActionOpen->trigger(); });
     EXPECT_FALSE(TStoppedReport::IsMarked(Form().Report.Prepared()));
     EXPECT_EQ(PrintedOf(Form().Report, QStringLiteral("Memo31")).size(), 2) << "both objects";
     EXPECT_FALSE(window->PNumPanel->text().contains(QStringLiteral("stopped")));

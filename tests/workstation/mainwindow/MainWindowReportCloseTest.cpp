@@ -1,0 +1,140 @@
+// Closing the program while a report builds in the report window, which
+// lets the message loop run after every row and while it waits on the
+// server: the build is stopped, and the program then ends as after any close.
+
+#include "MainWindowLinkFixture.h"
+#include "platform/signals/QuitOnSignals.h"
+#include "platform/db/DbBackground.h"
+#include "tests/support/Eventually.h"
+#include "tests/workstation/reports/framework/RecordingReport.h"
+#include "workstation/reports/framework/ReportViewer.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+constexpr int LongReportRows = 100000;
+constexpr int LoadingEntry = 1; // of the built-in reports list
+
+class MainWindowReportClose : public MainWindowLink {
+protected:
+    // The report window's "Loading" entry as a long report of rows.
+    void MakeLongReport(TMainFrm &window, const std::function<void(int row)> &onRow) {
+        window.ShowReportWindow(-1);
+        window.ReportForm->Factory.Register(
+            LoadingEntry, ReportCreator::Trips([this, onRow](QWidget *owner, DbConnection *, TReportPreview *preview,
+                                                             const QString &file, TProgressEvent progress,
+                                                             TStatusCallback status, bool, QTreeWidget *, DbQuery *,
+                                                             DbTransaction *, TIMapShowForm *, const QString &,
+                                                             const TShiftMinutes &, const TShiftMinutes &, bool) {
+                auto *form = new TRecordingReport(owner, progress, preview, file, status, log);
+                form->Name = QStringLiteral("loading");
+                form->Rows = LongReportRows;
+                form->OnRow = onRow;
+                prepared = form;
+                return form;
+            }));
+    }
+
+    // Runs the program's event loop from the report's opening on; false when
+    // it had not ended within the bound, after which the build is stopped.
+    bool RunUntilTheEnd(TMainFrm &window) {
+        QTimer::singleShot(0, &window, [&window] { window.ShowReportWindow(LoadingEntry); });
+        bool late = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            late = true;
+            if (window.ReportForm)
+                window.ReportForm->StopRunningBuild();
+            QCoreApplication::exit(1);
+        });
+        watchdog.start(kWaitMs);
+        const int code = QApplication::exec();
+        return !late && code == 0;
+    }
+
+    bool PrintedTimes(const QString &text, int times) {
+        return QTest::qWaitFor(
+            [&] {
+                output += QString::fromUtf8(link.readAllStandardOutput());
+                return output.count(text) >= times;
+            },
+            kWaitMs);
+    }
+
+    QStringList log;
+    QPointer<TRecordingReport> prepared;
+};
+
+TEST_F(MainWindowReportClose, AProgramClosedDuringABuildStopsItAndEndsSavingItsState) {
+    const int port = StartLink("silent\n");
+    ASSERT_NE(port, 0) << output.toStdString();
+    TQuitOnSignals quitOnSignals;
+    const auto thaw = qScopeGuard([] { FirebirdSandbox::Instance().FreezeServer(false); });
+    struct Case {
+        const char *how;
+        std::function<void(TMainFrm &)> close;
+        int questions;
+        bool frozen; // the close comes while the row waits on the frozen server
+    };
+    const Case cases[] = {
+        {"the window's close, answered Yes", [](TMainFrm &window) { window.close(); }, 1, false},
+        {"SIGTERM", [](TMainFrm &) { ::raise(SIGTERM); }, 0, false},
+        {"the window's close, the server frozen", [](TMainFrm &window) { window.close(); }, 1, true},
+        {"SIGTERM, the server frozen", [](TMainFrm &) { ::raise(SIGTERM); }, 0, true},
+    };
+    int logins = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        auto window = Start({North});
+        ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+        window->FormCreate();
+        window->CloseOnSystemRequests(quitOnSignals);
+        quitOnSignals.Arm(); // the database client took the signals at its attachment
+        OpenLink(*window, port);
+        window->ShowAsLeft();
+        ASSERT_TRUE(PrintedTimes("login: ", ++logins)) << output.toStdString();
+        const QString states = window->ObjectStateFilePath();
+        QFile::remove(states);
+        {
+            TRegistry maps(HKEY_CURRENT_USER);
+            if (maps.OpenKey(OptionsBaseKey + "\\Maps", false))
+                maps.DeleteValue("Zoom");
+        }
+        messenger.answer = true;
+        messenger.questions.clear();
+        log.clear();
+        TMainFrm *const closing = window.get();
+        TScriptedDM *const module = dm;
+        MakeLongReport(*window, [&c, closing, module](int row) {
+            if (row != 5)
+                return;
+            QTimer::singleShot(0, closing, [&c, closing] { c.close(*closing); });
+            if (!c.frozen)
+                return;
+            module->SetBounds(3, 4);
+            FirebirdSandbox::Instance().FreezeServer(true);
+            module->GetOdometerCorrection(kVan, Now());
+        });
+
+        EXPECT_TRUE(RunUntilTheEnd(*window)) << "the program's loop did not end";
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(log.contains("loading StopGeneration")) << log.join('\n').toStdString();
+        ASSERT_TRUE(prepared);
+        EXPECT_LT(prepared->RowsPrepared(), LongReportRows);
+        window.reset();
+        EXPECT_TRUE(QFileInfo(states).size() > 0) << "the object states";
+        EXPECT_TRUE(UserValueExists("\\Maps", "Zoom")) << "the map's options";
+        EXPECT_TRUE(PrintedTimes("goodbye: ", logins)) << "the link's goodbye\n" << output.toStdString();
+        EXPECT_EQ(messenger.questions.size(), c.questions);
+        FirebirdSandbox::Instance().FreezeServer(false);
+        ASSERT_TRUE(DbBackground::WaitIdle(QDeadlineTimer(kWaitMs)));
+    }
+}
+
+} // namespace
