@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 TSummReportFrm::TSummReportFrm(QWidget *owner, DbConnection *database, TReportPreview *preview,
@@ -110,7 +111,9 @@ bool TSummReportFrm::ComputeObjectRow(quint64 objectId) {
     Variables.Sources.ObjectId = objectId;
     TObjectSummaryRequest request;
     request.From = PeriodStart;
-    request.To = PeriodEnd;
+    // A period that runs into today ends where the clock is: the part not yet
+    // run is no time parked, as in the summary by days.
+    request.To = std::clamp(NowUtc(), PeriodStart, PeriodEnd);
     request.ObjectId = objectId;
     return ComputeSummary(request);
 }

@@ -48,6 +48,8 @@ protected:
             form.DateDataset.OnNext = record(form.DateDataset.OnNext, false);
         }));
         window->Factory.Register(9, Creator<TSummReportFrm>([this](TSummReportFrm &form) {
+            if (clock)
+                form.NowUtc = clock;
             form.Walk.OnObject = [this, &form, compute = form.Walk.OnObject](quint64 objectId, int index) {
                 compute(objectId, index);
                 wholeDay = form.Values.ResultSet;
@@ -145,7 +147,7 @@ TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndIt
 
 // 5 March built at 16:50 has the hours it has run, built on a later day the
 // whole period, each split into moving, standing with the engine on and with it
-// off, their shares making a whole.
+// off, their shares making a whole; the fleet summary of that day agrees.
 TEST_F(SummByDayReport, ADaysTimesAddUpToTheTimeItHasRun) {
     ShowMenu(1100, 760);
     const struct {
@@ -165,6 +167,11 @@ TEST_F(SummByDayReport, ADaysTimesAddUpToTheTimeItHasRun) {
             EXPECT_NEAR(row.MOTORRUNTIME + row.MOTORONTIMESTAY + row.MOTOROFFTIMESTAY, c.length, OneSecond);
             EXPECT_NEAR(row.MOVETIME_PROC + row.ONTIME_PROC + row.OFFTIME_PROC, 100, 1e-6);
         }
+        TChoice fleet = Objects({TruckIndex});
+        fleet.entry = 1;
+        Open(fleet);
+        EXPECT_NEAR(wholeDay.MOTORRUNTIME + wholeDay.MOTORONTIMESTAY + wholeDay.MOTOROFFTIMESTAY, c.length, OneSecond);
+        EXPECT_NEAR(wholeDay.MOTOROFFTIMESTAY, Step(TruckIndex, 0)->row.MOTOROFFTIMESTAY, OneSecond);
     }
 }
 
