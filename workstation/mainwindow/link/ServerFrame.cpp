@@ -135,6 +135,15 @@ private:
         return found != nullptr ? std::size_t(static_cast<const std::uint8_t *>(found) - data_) : to;
     }
 
+    // Whether `found` holds for a "<" from `from` on before `to`.
+    template <class Found>
+    bool AnyStart(std::size_t from, std::size_t to, Found found) const {
+        for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to))
+            if (found(inner))
+                return true;
+        return false;
+    }
+
     // Where the starts of `span` bytes that end by `limit` stop.
     static std::size_t StartsFitting(std::size_t limit, std::size_t span) {
         return limit >= span ? limit - span + 1 : 0;
@@ -227,12 +236,8 @@ private:
     }
 
     bool HoldsWholeFrame(std::size_t at, std::size_t end) const {
-        const std::size_t to = StartsFitting(end - 2, kFrameOverhead);
-        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (WholeLayoutFrameAt(inner, end - 2))
-                return true;
-        }
-        return false;
+        return AnyStart(at + 1, StartsFitting(end - 2, kFrameOverhead),
+                        [&](std::size_t inner) { return WholeLayoutFrameAt(inner, end - 2); });
     }
 
     // A frame of any kind lies whole before `limit`.
@@ -253,24 +258,16 @@ private:
         const std::size_t end = EndOf(at);
         const std::size_t from = std::max(at + 1, StartsFitting(end - 2, kLongestFixedFrame));
         const std::size_t to = StartsFitting(end, offsetof(TServerFrame, ObjectId));
-        for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (KindAt(inner) != THeaderKind::Layout || Type(inner) == dtPositionExt3 ||
-                EndOf(inner) <= end - 2)
-                continue;
-            if (inner + kHeaderSize > end - 2 || WholeFrameEndsAt(at, inner))
-                return true;
-        }
-        return false;
+        return AnyStart(from, to, [&](std::size_t inner) {
+            return KindAt(inner) == THeaderKind::Layout && Type(inner) != dtPositionExt3 &&
+                   EndOf(inner) > end - 2 && (inner + kHeaderSize > end - 2 || WholeFrameEndsAt(at, inner));
+        });
     }
 
     // A whole frame after `at` ends at `end`.
     bool WholeFrameEndsAt(std::size_t at, std::size_t end) const {
-        const std::size_t to = StartsFitting(end, kFrameOverhead);
-        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (WholeFrameAt(inner, end) && EndOf(inner) == end)
-                return true;
-        }
-        return false;
+        return AnyStart(at + 1, StartsFitting(end, kFrameOverhead),
+                        [&](std::size_t inner) { return WholeFrameAt(inner, end) && EndOf(inner) == end; });
     }
 
     // Three frames back to back in the span, the first of a layout kind: the
@@ -278,18 +275,15 @@ private:
     // may well carry a frame or two.
     bool CarriesStream(std::size_t at) const {
         const std::size_t limit = std::min(EndOf(at), size_);
-        const std::size_t to = StartsFitting(limit, kFrameOverhead);
-        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
+        return AnyStart(at + 1, StartsFitting(limit, kFrameOverhead), [&](std::size_t inner) {
             if (!WholeLayoutFrameAt(inner, limit))
-                continue;
+                return false;
             const std::size_t second = EndOf(inner);
             if (!WholeFrameAt(second, limit))
-                continue;
+                return false;
             const std::size_t third = EndOf(second);
-            if (LayoutHeaderAt(third, limit) || WholeFrameAt(third, limit))
-                return true;
-        }
-        return false;
+            return LayoutHeaderAt(third, limit) || WholeFrameAt(third, limit);
+        });
     }
 
     const std::uint8_t *data_;

@@ -7,8 +7,9 @@
 // The events of the waybill template: the standard template's values over
 // the shared state, but for one object without group, with the trip's
 // destination as PLACE2; every object band shows, and the form's fixed texts
-// are printed in the program's language. The row views carry in their tags what their texts leave out: the hour
-// views the whole departure and arrival, the place views the places.
+// are printed in the program's language. The row views carry in their tags
+// what their texts leave out: the hour views the whole departure and
+// arrival, the place views the places.
 class TRunStayPutEvents {
     Q_DECLARE_TR_FUNCTIONS(TRunStayPutEvents)
 
