@@ -14,8 +14,9 @@ class TObjCardExportFilter;
 class TReportFactory;
 
 // The object card (report kind 5): one object's passport with its picture,
-// the vehicle data of every type but a man or an animal, and its drivers with their phones. The
-// dispatcher picks the object in TObjectRepParams; the card cannot be stopped.
+// the vehicle data of every type but a man or an animal, and its drivers
+// with their phones. The dispatcher picks the object in TObjectRepParams;
+// the card cannot be stopped.
 class TObjReportForm : public TComForm {
     Q_OBJECT
 
