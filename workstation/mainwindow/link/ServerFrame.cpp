@@ -74,7 +74,17 @@ private:
         const std::size_t end = EndOf(at);
         if (end > size_)
             return kWait;
-        return EndMarkerAt(end) && !StreamRunsThroughEnd(at) ? kFrame : SkipTo(at + 1);
+        if (!EndMarkerAt(end))
+            return SkipTo(at + 1);
+        switch (StreamRunsThroughEnd(at)) {
+        case TEvidence::None:
+            return kFrame;
+        case TEvidence::Pending:
+            return kWait;
+        case TEvidence::Found:
+            break;
+        }
+        return SkipTo(at + 1);
     }
 
     // A false start may agree by chance: the frames around it tell. A frame
@@ -249,19 +259,33 @@ private:
     }
 
     // A frame cut short is known in step by the stream running on through
-    // its end: a header whose frame that end would cut, where the end marker
-    // falls inside it or a whole frame in the payload ends. A lone header in
-    // a payload, cut by the end or not, is payload. Only kinds whose header
-    // gives their whole layout count: the third extended kind's item count
-    // may lie past the end. The frame at `at` lies whole.
-    bool StreamRunsThroughEnd(std::size_t at) const {
+    // its end: a header whose frame that end would cut, where a whole frame
+    // in the payload ends, or across the end marker unless the next frame's
+    // header starts at the end. Up to the end, a payload that ends in the
+    // first bytes of a header reads as a frame cut there: such a frame waits
+    // for the header after it. A lone header in a payload is payload. Only
+    // kinds whose header gives their whole layout count: the third extended
+    // kind's item count may lie past the end. The frame at `at` lies whole.
+    TEvidence StreamRunsThroughEnd(std::size_t at) const {
         const std::size_t end = EndOf(at);
         const std::size_t from = std::max(at + 1, StartsFitting(end - 2, kLongestFixedFrame));
         const std::size_t to = StartsFitting(end, offsetof(TServerFrame, ObjectId));
-        return AnyStart(from, to, [&](std::size_t inner) {
-            return KindAt(inner) == THeaderKind::Layout && Type(inner) != dtPositionExt3 &&
-                   EndOf(inner) > end - 2 && (inner + kHeaderSize > end - 2 || WholeFrameEndsAt(at, inner));
+        bool crossed = false;
+        const bool found = AnyStart(from, to, [&](std::size_t inner) {
+            if (KindAt(inner) != THeaderKind::Layout || Type(inner) == dtPositionExt3 || EndOf(inner) <= end - 2)
+                return false;
+            if (inner + kHeaderSize <= end - 2)
+                return WholeFrameEndsAt(at, inner);
+            crossed = true;
+            return false;
         });
+        if (found)
+            return TEvidence::Found;
+        if (!crossed)
+            return TEvidence::None;
+        if (end + kHeaderSize > size_)
+            return TEvidence::Pending;
+        return KindAt(end) == THeaderKind::None ? TEvidence::Found : TEvidence::None;
     }
 
     // A whole frame after `at` ends at `end`.

@@ -65,8 +65,10 @@ struct TScanResult {
 // starts the link) a frame is taken whole once its end marker is in place,
 // whatever its payload holds, and nothing inside it is taken. Only the
 // stream running on through its end tells a frame the server cut short: an
-// end marker inside a header of a layout kind, or a whole frame inside
-// followed at once by a header whose frame that end would cut. A kind the
+// end marker inside a header of a layout kind with no header of the next
+// frame after it (a frame ending so waits for the next header), or a whole
+// frame inside followed at once by a header whose frame that end would
+// cut. A kind the
 // link ignores, whose length nothing fixes, is no frame when three frames
 // lie back to back inside it, so a false header of one holds nothing back.
 //

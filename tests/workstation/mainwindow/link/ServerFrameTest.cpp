@@ -247,8 +247,10 @@ QByteArray TankBeforeSensor6(quint64 id, float level) {
 }
 
 // The last 14 payload bytes read as a keep-alive header.
-QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame) {
-    const qsizetype at = frame.size() - 2 - qsizetype(sizeof(TServerFrame));
+// `before` bytes ahead of the end marker: the whole header, or its first
+// bytes with the end marker and the next frame's bytes in its identifier.
+QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame, qsizetype before = qsizetype(sizeof(TServerFrame))) {
+    const qsizetype at = frame.size() - 2 - before;
     frame.replace(at, 6, QByteArray("<<\x06\x00\x00\x00", 6));
     return frame;
 }
@@ -339,6 +341,40 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
         }
         EXPECT_EQ(taken(stream, piece, prompt), sent);
         EXPECT_TRUE(prompt);
+    }
+}
+
+// Up to its end marker, a frame whose payload ends in the first bytes of a
+// header reads as a frame the server cut there: it is taken whole once the
+// next frame's header shows where the stream goes on, whatever the pieces.
+TEST(FrameScanner, AFrameEndingInTheStartOfAHeaderIsTakenWithTheNextHeader) {
+    using namespace lookalike;
+    const struct {
+        const char *name;
+        QByteArray frame;
+        std::uint64_t id;
+    } cases[] = {
+        {"an event ending in 6 bytes of a keep-alive header", KeepAliveHeaderAtTheEnd(Event(1, 1, 1, 1), 6), 1},
+        {"a position ending in 10 bytes of one", KeepAliveHeaderAtTheEnd(PositionExt(2, {}), 10), 2},
+        {"a position ending in 13 bytes of one", KeepAliveHeaderAtTheEnd(PositionExt2(3, {}), 13), 3},
+    };
+    for (const auto &c : cases) {
+        const QByteArray stream = c.frame + ConnAlive(9) + Event(10, 1, 1, 1);
+        for (const qsizetype piece : {stream.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            std::vector<std::uint64_t> ids;
+            QByteArray buffer;
+            bool inStep = true;
+            for (qsizetype fed = 0; fed < stream.size(); fed += piece) {
+                buffer += stream.mid(fed, piece);
+                const TScanResult scan = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep);
+                inStep = scan.InStep;
+                for (const TFrameRef &frame : scan.Frames)
+                    ids.push_back(frame.ObjectId);
+                buffer.remove(0, qsizetype(scan.Consumed));
+            }
+            EXPECT_EQ(ids, (std::vector<std::uint64_t>{c.id, 9, 10}));
+        }
     }
 }
 
