@@ -2,14 +2,19 @@
 
 #include "workstation/core/GeoDistance.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::optional<TTrackPosition> TFixLossBridge::Place(std::span<const TTrackPoint> track, std::size_t index,
                                                     const TTrackPosition &held, TDateTime heldTime) {
+    speed_ = 0;
     if (index >= track.size())
         return std::nullopt;
     if (index < lossBegin_ || index >= lossEnd_)
         BeginLoss(track, index, held, heldTime);
-    if (!bridged_)
+    if (!bridged_ || track[index].REG_TIME <= fromTime_)
         return std::nullopt;
+    speed_ = bridgeSpeed_;
     const double share = (track[index].REG_TIME - fromTime_) / (toTime_ - fromTime_);
     const auto between = [share](double a, double b) { return a + (b - a) * share; };
     return TTrackPosition{between(from_.Lon, to_.Lon), between(from_.Lat, to_.Lat),
@@ -21,6 +26,7 @@ std::optional<TTrackPosition> TFixLossBridge::PlaceAtStart(std::span<const TTrac
     if (!fixes_.Before) {
         FindLossEnd(track, index);
         bridged_ = false;
+        speed_ = 0;
         return std::nullopt;
     }
     const TTrackPoint &fix = *fixes_.Before;
@@ -33,6 +39,28 @@ void TFixLossBridge::FindLossEnd(std::span<const TTrackPoint> track, std::size_t
     lossEnd_ = index + 1;
     while (lossEnd_ < track.size() && !(track[lossEnd_].Flags & tpNavValid))
         ++lossEnd_;
+}
+
+double TFixLossBridge::SpeedAfter(std::span<const TTrackPoint> track, const TTrackPoint &fix) const {
+    if (lossEnd_ >= track.size())
+        return fix.O_VEL;
+    double sum = 0;
+    int count = 0;
+    for (std::size_t i = lossEnd_; i < track.size() && track[i].REG_TIME - fix.REG_TIME <= SpeedAfterSpan; ++i)
+        if (track[i].Flags & tpNavValid) {
+            sum += track[i].O_VEL;
+            ++count;
+        }
+    return sum / count;
+}
+
+TDateTime TFixLossBridge::NearestTime(std::span<const TTrackPoint> track, TDateTime heldTime,
+                                      TDateTime leave) const {
+    TDateTime nearest = heldTime;
+    for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
+        if (std::abs(track[i].REG_TIME - leave) < std::abs(nearest - leave))
+            nearest = track[i].REG_TIME;
+    return nearest;
 }
 
 void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t index,
@@ -48,11 +76,13 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (fix->O_X == 0 || !(took > 0))
         return;
     const double metres = GeoDistance(false, held.Lon, held.Lat, fix->O_X, fix->O_Y);
-    if (metres <= Reach || metres / (took * 24000.0) < DrivingSpeed)
+    const double speed = std::max(SpeedAfter(track, *fix), metres / (took * 24000.0));
+    if (metres <= Reach || speed < DrivingSpeed)
         return;
     bridged_ = true;
     from_ = held;
-    fromTime_ = heldTime;
+    fromTime_ = NearestTime(track, heldTime, fix->REG_TIME - metres / (speed * 24000.0));
+    bridgeSpeed_ = metres / ((fix->REG_TIME - fromTime_) * 24000.0);
     to_ = {fix->O_X, fix->O_Y, fix->O_H};
     toTime_ = fix->REG_TIME;
 }

@@ -18,21 +18,28 @@ struct TTrackPosition {
 // Where the points of a lost fix were. A tracker that loses its fix holds
 // its last position and knows no speed, and a vehicle that stands without a
 // fix for hours (a garage, an underground parking) gets it back only some
-// way into its next drive; so the points keep the held position unless the
-// vehicle must have driven through the loss: the first fix after it lies
-// out of Reach of the held position, and going there straight took at
-// least DrivingSpeed. A vehicle that stood for several minutes inside the
-// loss falls short of that, so its stop stays a stop, while a tunnel driven
-// through at road speed is bridged. Then each point takes the place between
-// the held position and that fix in proportion to its time, so that the way
-// driven and the time it took stay together in one movement instead of a
-// stop followed by a leap. A loss that runs over either end of the track is
-// measured from the fix before the track or to the fix after it, so that a
-// period cut inside a loss splits it as a longer period would.
+// way into its next drive; so the points keep the held position until the
+// latest time at which the vehicle, at the speed it drove right after the
+// loss, could have left to reach the first fix after it, and from then on
+// each point takes the place between the held position and that fix in
+// proportion to its time, so that the way driven and the time it took stay
+// together in one movement instead of a stop followed by a leap. The speed
+// after the loss is the mean of the speeds recorded by the fixes of its
+// first minute; where that is lower than the straight-line speed over the
+// loss (or none was recorded), the vehicle drove the whole loss at the
+// latter. A stop inside a loss thus stays a stop however fast the vehicle
+// drove off, a tunnel driven at a steady speed is bridged whole, and a
+// night in a garage starts its trip when the vehicle left. A fix within
+// Reach of the held position, or a movement slower than DrivingSpeed, tells
+// no drive: the loss keeps the held position. A loss that runs over either
+// end of the track is measured from the fix before the track or to the fix
+// after it, so that a period cut inside a loss splits it as a longer period
+// would.
 class TFixLossBridge {
 public:
     static constexpr double Reach = 100;       // metres
     static constexpr double DrivingSpeed = 10; // km/h
+    static constexpr TDateTime SpeedAfterSpan = 1.0 / 1440; // a minute
 
     explicit TFixLossBridge(TFixesAround fixes = {}) : fixes_(std::move(fixes)) {}
 
@@ -45,11 +52,20 @@ public:
     // the fix before the track. None when no fix is known before it: the
     // loss is held where the point is.
     std::optional<TTrackPosition> PlaceAtStart(std::span<const TTrackPoint> track, std::size_t index);
+    // The speed, km/h, at which the last point placed was moved; 0 when it
+    // kept the held position.
+    double Speed() const { return speed_; }
 
 private:
     void BeginLoss(std::span<const TTrackPoint> track, std::size_t index, const TTrackPosition &held,
                    TDateTime heldTime);
     void FindLossEnd(std::span<const TTrackPoint> track, std::size_t index);
+    // The speed recorded right after the loss, km/h: 0 when none was.
+    double SpeedAfter(std::span<const TTrackPoint> track, const TTrackPoint &fix) const;
+    // The time of the held point or of a point of the loss nearest the
+    // leave time: where the track knows the vehicle, the distances and
+    // speeds measured carry less than a step's error.
+    TDateTime NearestTime(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime leave) const;
 
     TFixesAround fixes_;
     // The loss in hand: points [lossBegin_, lossEnd_), lossEnd_ the first fix after it.
@@ -60,4 +76,6 @@ private:
     TTrackPosition to_;
     TDateTime fromTime_ = 0;
     TDateTime toTime_ = 0;
+    double bridgeSpeed_ = 0; // km/h from fromTime_ to toTime_
+    double speed_ = 0;
 };

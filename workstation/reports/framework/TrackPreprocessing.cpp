@@ -40,6 +40,7 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
     const bool recentFast = p.REG_TIME - lastFastTime_ < ShortStep;
     if (p.O_VEL > FastSpeed)
         lastFastTime_ = p.REG_TIME;
+    TPreparedPoint prepared;
     if (!(p.Flags & tpNavValid)) {
         if (previous_.Lon == 0) {
             if (const std::optional<TTrackPosition> placed = bridge_.PlaceAtStart(track, index))
@@ -47,8 +48,8 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
             previous_ = {p.O_X, p.O_Y, p.O_H};
         } else
             keepPosition(bridge_.Place(track, index, previous_, previousTime_).value_or(previous_));
+        prepared.LostFixSpeed = float(bridge_.Speed());
     }
-    TPreparedPoint prepared;
     prepared.PreviousTime = previousTime_;
     prepared.Smoothed = dt < ShortStep ? smoother_.Next(0.9f, p.O_VEL) + (recentFast ? 4.0f : 0.0f)
                                        : smoother_.Next(0.2f, p.O_VEL);

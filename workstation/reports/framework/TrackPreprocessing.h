@@ -17,6 +17,9 @@ struct TPreparedPoint {
     double Distance = 0;        // metres from the last kept position
     float Smoothed = 0;         // smoothed speed, km/h, with the burst bonus
     bool Moving = false;
+    // km/h at which a loss of fix that the vehicle drove through moved the
+    // point; 0 for a fix and a held point. A tracker records no speed there.
+    float LostFixSpeed = 0;
 };
 
 // How the motion test takes the first point of a period. The trips family

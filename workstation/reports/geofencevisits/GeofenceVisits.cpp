@@ -111,16 +111,20 @@ void TGeofenceVisits::Status(int code, const QString &text) const {
         Hooks.Status(code, text);
 }
 
-bool TGeofenceVisits::Load(quint64 objectId, const QString &startText, TTrackPointSet &points) {
+bool TGeofenceVisits::Load(quint64 objectId, const QString &startText, TTrackPointSet &points,
+                           TFixesAround *fixes) {
     const TSMovePoint &object = *ObjectOf(objectId);
     TReportHourTexts texts = THourStatusTexts::Trips;
     if (!startText.isEmpty())
         texts.Start = [startText](const QString &objectText) { return objectText + startText; };
     TReportHourLoader loader(*Source, texts, Hooks);
-    TReportHourResult hours = loader.Load({objectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder});
+    TReportHourResult hours =
+        loader.Load({objectId, object.MapText, PeriodStart, PeriodEnd, IgnoreCache, CacheFolder, fixes != nullptr});
     if (hours.Stopped)
         return false;
     points = std::move(hours.Points);
+    if (fixes)
+        *fixes = std::move(hours.Fixes);
     Status(scFinishing, tr("Display report..."));
     return true;
 }
@@ -143,9 +147,10 @@ void TGeofenceVisits::ComputeZoneVisits(quint64 objectId, std::size_t geofence) 
         return;
     TSuperCP &zone = Geofences[geofence];
     TTrackPointSet points;
-    if (!Load(objectId, QStringLiteral(", ") + tr("Geofence") + QLatin1Char(':') + zone.Name(), points))
+    TFixesAround fixes;
+    if (!Load(objectId, QStringLiteral(", ") + tr("Geofence") + QLatin1Char(':') + zone.Name(), points, &fixes))
         return;
-    AddZoneVisits(points, *object, zone);
+    AddZoneVisits(points, *object, zone, fixes);
 }
 
 TVisitRow TGeofenceVisits::RowOf(const TSuperCP &geofence) const {
@@ -315,10 +320,11 @@ void TGeofenceVisits::AddZoneRow(const TSuperCP &geofence, TDateTime entry, TDat
 // tested on the distance speed; a point's tpStanding flag tells the phase
 // after it. The run restarts at the entry, at a confirmed stop and at a
 // candidate start.
-void TGeofenceVisits::AddZoneVisits(TTrackPointSet &points, const TSMovePoint &object, TSuperCP &geofence) {
+void TGeofenceVisits::AddZoneVisits(TTrackPointSet &points, const TSMovePoint &object, TSuperCP &geofence,
+                                    const TFixesAround &fixes) {
     ClearUpperVectorState();
     ObjectTotals = {};
-    TPointPreprocessor preprocessor(object, UseHeight, true);
+    TPreparedTrack track(points, fixes, TPointPreprocessor(object, UseHeight, true));
     bool moving = false;
     TDateTime moveCandidate = 0;
     TDateTime stopCandidate = 0;
@@ -327,8 +333,9 @@ void TGeofenceVisits::AddZoneVisits(TTrackPointSet &points, const TSMovePoint &o
     TDateTime entry = 0;
     TDateTime visitMoving = 0;
     geofence.VisitCount = 0;
-    for (TTrackPoint &p : points) {
-        const TPreparedPoint step = preprocessor.Next(p);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TTrackPoint &p = points[i];
+        const TPreparedPoint step = track.Next(i);
         const TDateTime dt = p.REG_TIME - step.PreviousTime;
         if (!moving) {
             if (step.Moving) {

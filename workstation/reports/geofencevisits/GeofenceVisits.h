@@ -134,10 +134,14 @@ public:
 
     // The passes over loaded points (UTC, in time order).
     void AddVisits(const TTrackPointSet &points, const TSMovePoint &object);
-    void AddZoneVisits(TTrackPointSet &points, const TSMovePoint &object, TSuperCP &geofence);
+    // The by-object pass bridges a loss of fix that the vehicle drove
+    // through as every report that splits a track does.
+    void AddZoneVisits(TTrackPointSet &points, const TSMovePoint &object, TSuperCP &geofence,
+                       const TFixesAround &fixes = {});
 
 private:
-    bool Load(quint64 objectId, const QString &startText, TTrackPointSet &points);
+    // fixes: asks for the fixes around the points too.
+    bool Load(quint64 objectId, const QString &startText, TTrackPointSet &points, TFixesAround *fixes = nullptr);
     void Status(int code, const QString &text) const;
     // steps: the metres each point adds to the distance.
     void EachGeofencePass(const TTrackPointSet &points, const std::vector<double> &steps, TSuperCP &geofence);

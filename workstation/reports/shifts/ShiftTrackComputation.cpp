@@ -25,9 +25,11 @@ class TShiftMotion {
 public:
     TShiftMotion(float minRun, float minStay) : minRun_(minRun), minStay_(minStay) {}
 
-    void Next(const TTrackPoint &p, TDateTime elapsed, TDateTime previousTime, double distance) {
-        average_ = (p.O_VEL + average_) * 0.5f;
-        if (elapsed >= LongStep && p.O_VEL == 0)
+    // speed: the point's recorded speed, or where a loss of fix was bridged
+    // the speed the vehicle drove through it at.
+    void Next(const TTrackPoint &p, float speed, TDateTime elapsed, TDateTime previousTime, double distance) {
+        average_ = (speed + average_) * 0.5f;
+        if (elapsed >= LongStep && speed == 0)
             average_ = 0;
         if (!moving_)
             Standing(p, distance);
@@ -93,11 +95,11 @@ TShiftTrackValues ShiftWithoutTrack(TDateTime start, TDateTime end) {
 }
 
 TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &points, TDateTime start,
-                                    TDateTime end, bool useHeight) {
+                                    TDateTime end, bool useHeight, const TFixesAround &fixes) {
     if (points.size() < 2)
         return ShiftWithoutTrack(start, end);
     ClearUpperVectorState();
-    TPointPreprocessor preprocessor(object, useHeight);
+    TPreparedTrack track(points, fixes, TPointPreprocessor(object, useHeight));
     TAdaptiveSmoother levelSmoother;
     TFuelEventDetector detector(LevelSettings(object));
     TEngineTime engine(0.8f * float(object.Voltage), start, TEngineStepRule::EndingOn);
@@ -110,7 +112,7 @@ TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &p
     double drained = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         TTrackPoint &p = points[i];
-        const TPreparedPoint prepared = preprocessor.Next(p);
+        const TPreparedPoint prepared = track.Next(i);
         if (smoothLevel)
             p.FUEL = levelSmoother.Next(p.O_VEL, p.FUEL);
         // Until a valid fix has been seen a level change is not believed;
@@ -126,7 +128,7 @@ TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &p
                     filled += event->EndLevel - event->StartLevel;
             }
         }
-        motion.Next(p, p.REG_TIME - previousPointTime, previousPointTime, prepared.Distance);
+        motion.Next(p, std::max(p.O_VEL, prepared.LostFixSpeed), p.REG_TIME - previousPointTime, previousPointTime, prepared.Distance);
         engine.Step(p.REG_TIME, FuelSysPointVoltage(p, false));
         previousPointTime = p.REG_TIME;
         validFixSeen = validFixSeen || (p.Flags & tpNavValid);
@@ -149,8 +151,8 @@ std::optional<TShiftTrackValues> TShiftTrackLoader::LoadShiftTrack(const TSMoveP
     texts.From = request.Start;
     TReportHourLoader loader(source_, TObjectSummary::StatusTexts(texts), Hooks);
     TReportHourResult loaded = loader.Load(
-        {request.ObjectId, object->MapText, request.Start, request.End, request.NoCache, request.CacheRoot});
+        {request.ObjectId, object->MapText, request.Start, request.End, request.NoCache, request.CacheRoot, true});
     if (loaded.Stopped)
         return std::nullopt;
-    return ComputeShiftTrack(*object, loaded.Points, request.Start, request.End, request.UseHeight);
+    return ComputeShiftTrack(*object, loaded.Points, request.Start, request.End, request.UseHeight, loaded.Fixes);
 }

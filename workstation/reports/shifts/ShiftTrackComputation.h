@@ -30,13 +30,15 @@ std::pair<TDateTime, TDateTime> ShiftWindow(TDateTime from, TDateTime to);
 TShiftTrackValues ShiftWithoutTrack(TDateTime start, TDateTime end);
 
 // The registered values of a shift over its points in time order (changed
-// in place: power check, level smoothing, navigation hold): the engine-on
-// time by the supply voltage, a step counting when it ends with the engine on, mileage from the average-speed motion machine
-// (MIN_RUN and MIN_STAY strict), and the fuel used as the level's fall with
-// fills added back and drains taken off; level changes count only once a
-// valid fix has been seen.
+// in place: power check, level smoothing, navigation hold with a loss of fix
+// that the vehicle drove through bridged as every report that splits a track
+// bridges it, measured to the fixes around the points): the engine-on time
+// by the supply voltage, a step counting when it ends with the engine on,
+// mileage from the average-speed motion machine (MIN_RUN and MIN_STAY
+// strict), and the fuel used as the level's fall with fills added back and
+// drains taken off; level changes count only once a valid fix has been seen.
 TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &points, TDateTime start,
-                                    TDateTime end, bool useHeight);
+                                    TDateTime end, bool useHeight, const TFixesAround &fixes = {});
 
 // One shift as the report asks for it.
 struct TShiftTrackRequest {

@@ -251,7 +251,7 @@ TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) 
         const splitting::TFigures &reference = results["fleet summary"];
         for (const auto &[report, figures] : results) {
             SCOPED_TRACE(report);
-            EXPECT_NEAR(figures.RunKm, reference.RunKm, 1e-6) << "run";
+            EXPECT_NEAR(*figures.RunKm, *reference.RunKm, 1e-6) << "run";
             for (const Figure *figure : {&moving, &engine, &stayFuel, &moveFuel}) {
                 const std::optional<double> &value = figures.*figure->value;
                 if (!value || apart(*figure, report))

@@ -6,17 +6,24 @@
 // place and a drain's place where the vehicle stood and the morning trip
 // keeps its run, and so do stops of five minutes and more whose fix was
 // lost a minute before arriving, for an object that moves from 0.1 km/h
-// too; a tunnel stays in its trip. A period, a day or a month that begins
-// or ends inside a loss takes it as a longer period does.
+// too; a tunnel stays in its trip. A stop whose fix comes back well into
+// the next drive, driven off fast, stays a stop of its length; a tunnel
+// driven at any road speed stays in its trip. A period, a day, a shift or
+// a month that begins or ends inside a loss takes it as a longer period
+// does. The shift report and the geofence visits, with motion rules of
+// their own, keep their own figures the same way.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/framework/SyntheticTrack.h"
+#include "tests/workstation/reports/trips/OwnMotionReports.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,13 +49,17 @@ struct Loss {
 };
 
 struct Case {
-    const char *name;
-    TTrack (*track)();
+    std::string name;
+    std::function<TTrack()> track;
     std::vector<Loss> losses;
     bool lostStanding;           // the fix was lost where the vehicle stood
     bool drained = false;        // the night's drain lies in the period
     double from = Evening - 600; // the period's start, seconds
     double shift = 0;            // seconds by which the whole case moves
+    double to = 0;               // the period's end, seconds; 0: ten minutes after the track
+    // The vehicle drove through the loss at the speed it drove off at: the
+    // moving time stays within a step.
+    bool steady = false;
 };
 
 TTrack Garage(double night) {
@@ -120,6 +131,85 @@ const Case Cases[] = {
     {"a tunnel at midnight", ThroughATunnelAtMidnight, {{Midnight - 120, Midnight + 120}}, false},
 };
 
+// A stop of the given minutes at the given speed, arriving at Evening +
+// 1800, the fix lost a minute before arriving or on arrival and back 300 m
+// or 15 minutes into the next drive.
+constexpr double StopArrival = Evening + 1800;
+
+TTrack StopAt(double minutes, float kmh) {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1200, kmh).Stand(minutes * 60).Move(1800, kmh).Stand(600);
+    return track;
+}
+
+// The first point of a drive at kmh that lies at least metres from where it began.
+double SecondsToReach(double metres, float kmh) {
+    return (std::ceil(metres / (kmh / 3.6 * Step)) - 1) * Step;
+}
+
+// Half an hour's drive at kmh with a four-minute tunnel in its middle, or
+// across midnight.
+TTrack TunnelAt(float kmh, double start = Evening) {
+    TTrack track;
+    track.StartAt(start).Stand(600).Move(3600, kmh).Stand(600);
+    return track;
+}
+
+std::vector<Case> StopsDrivenOffFast() {
+    std::vector<Case> cases;
+    for (const double minutes : {5, 10, 20, 60})
+        for (const float kmh : {36.0f, 60.0f})
+            for (const bool onArrival : {false, true})
+                for (const bool farOn : {false, true}) {
+                    const double left = StopArrival + minutes * 60;
+                    const double back = left + (farOn ? 900 : SecondsToReach(300, kmh));
+                    cases.push_back({std::to_string(int(minutes)) + "-min stop at " + std::to_string(int(kmh)) +
+                                         " km/h, lost " + (onArrival ? "on arrival" : "a minute before arriving") +
+                                         ", back " + (farOn ? "15 min" : "300 m") + " into the next drive",
+                                     [=] { return StopAt(minutes, kmh); },
+                                     {{onArrival ? StopArrival : StopArrival - 60, back}},
+                                     onArrival});
+                    cases.back().steady = true;
+                }
+    // The fix after a period that ends, or begins, while the vehicle stands
+    // lies 10 km into the next drive.
+    const double left = StopArrival + 1200;
+    const Loss tenKm{StopArrival, left + SecondsToReach(10000, 60)};
+    Case ending{"a period ending at a stop, the fix 10 km on", [] { return StopAt(20, 60); }, {tenKm}, true};
+    ending.to = StopArrival + 600;
+    ending.steady = true;
+    Case beginning{"a period from a stop, the fix 10 km on", [] { return StopAt(20, 60); }, {tenKm}, true};
+    beginning.from = StopArrival + 600;
+    beginning.steady = true;
+    cases.push_back(ending);
+    cases.push_back(beginning);
+    for (const float kmh : {12.0f, 36.0f, 90.0f}) {
+        const std::string speed = " at " + std::to_string(int(kmh)) + " km/h";
+        const Loss tunnel{Evening + 2280, Evening + 2520};
+        const auto track = [=] { return TunnelAt(kmh); };
+        Case through{"a half-hour tunnel" + speed, track, {tunnel}, false};
+        Case from{"a period from inside a half-hour tunnel" + speed, track, {tunnel}, false};
+        from.from = Evening + 2400;
+        Case to{"a period ending inside a half-hour tunnel" + speed, track, {tunnel}, false};
+        to.to = Evening + 2400;
+        Case midnight{"a half-hour tunnel across midnight" + speed, [=] { return TunnelAt(kmh, Midnight - 2400); },
+                      {{Midnight - 120, Midnight + 120}}, false};
+        for (Case *c : {&through, &from, &to, &midnight}) {
+            c->steady = true;
+            cases.push_back(*c);
+        }
+    }
+    return cases;
+}
+
+// The cases above, then the stops and tunnels at several speeds.
+std::vector<Case> AllCases() {
+    std::vector<Case> cases(std::begin(Cases), std::end(Cases));
+    const std::vector<Case> more = StopsDrivenOffFast();
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
 // Each lost point holds the position of the last fix, as the tracker sends it.
 void LoseFixes(TTrack &track, const std::vector<Loss> &losses) {
     for (const Loss &loss : losses) {
@@ -171,7 +261,7 @@ protected:
     }
 
     static splitting::TPeriod PeriodOf(const Case &c, const TTrack &track) {
-        const TDateTime to = At(track.LastSecond() + c.shift + 600);
+        const TDateTime to = At((c.to ? c.to : track.LastSecond() + 600) + c.shift);
         return {At(c.from + c.shift), to, UTCToLocal(to) + 1};
     }
 
@@ -181,18 +271,22 @@ private:
 
 TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
     const TSMovePoint object = Vehicle();
-    for (const Case &c : Cases) {
+    std::vector<splitting::TReport> reports = splitting::Reports();
+    reports.insert(reports.end(), splitting::OwnMotionReports().begin(), splitting::OwnMotionReports().end());
+    for (const Case &c : AllCases()) {
         SCOPED_TRACE(c.name);
         const TTrack clean = Track(c, false);
         const TTrack spoiled = Track(c, true);
         const splitting::TPeriod period = PeriodOf(c, clean);
-        const double driven = DrivenWithoutFix(c);
-        for (const splitting::TReport &report : splitting::Reports()) {
+        const double driven = c.steady ? Step : DrivenWithoutFix(c);
+        for (const splitting::TReport &report : reports) {
             SCOPED_TRACE(report.Name);
             const splitting::TFigures expected = report.Compute(clean.Points, object, period);
             const splitting::TFigures got = report.Compute(spoiled.Points, object, period);
-            EXPECT_GT(expected.RunKm, 5);
-            EXPECT_NEAR(got.RunKm, expected.RunKm, 0.005);
+            if (expected.RunKm) {
+                EXPECT_GT(*expected.RunKm, 5);
+                EXPECT_NEAR(*got.RunKm, *expected.RunKm, 0.005);
+            }
             if (expected.MovingDays) {
                 const double moving = *expected.MovingDays * SecondsPerDay;
                 EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + Step);
@@ -207,7 +301,7 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
 // night's drain there.
 TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
     const TSMovePoint object = Vehicle();
-    for (const Case &c : Cases) {
+    for (const Case &c : AllCases()) {
         SCOPED_TRACE(c.name);
         const TTrack clean = Track(c, false);
         const TTrack spoiled = Track(c, true);

@@ -24,18 +24,18 @@
 namespace splitting {
 
 struct TFigures {
-    double RunKm = 0;
+    std::optional<double> RunKm;
     std::optional<double> MovingDays;
     std::optional<double> EngineDays;
     std::optional<double> StayFuel;
     std::optional<double> MoveFuel;
 
     TFigures &operator+=(const TFigures &part) {
-        RunKm += part.RunKm;
         const auto add = [](std::optional<double> &sum, const std::optional<double> &value) {
             if (value)
                 sum = sum.value_or(0) + *value;
         };
+        add(RunKm, part.RunKm);
         add(MovingDays, part.MovingDays);
         add(EngineDays, part.EngineDays);
         add(StayFuel, part.StayFuel);
@@ -100,10 +100,10 @@ inline TTripRows TripRows(const TTrackPointSet &track, const TSMovePoint &object
 }
 
 inline TFigures Trips(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
-    TFigures figures{0, 0.0, std::nullopt, 0.0, 0.0};
+    TFigures figures{0.0, 0.0, std::nullopt, 0.0, 0.0};
     for (const TTripRow &row : TripRows(track, object, period)) {
         if (row.PTYPE == ptTrip) {
-            figures.RunKm += row.RUN;
+            *figures.RunKm += row.RUN;
             *figures.MovingDays += row.ENDTIME - row.BEGINTIME;
             *figures.MoveFuel += row.SPFUEL_SENS;
         } else {
@@ -117,9 +117,9 @@ inline TFigures Loading(const TTrackPointSet &track, const TSMovePoint &object, 
     TLoaded loaded = Loaded(track, period.From, period.To);
     const TLoadingResult result =
         ComputeLoading(loaded.Points, &object, period.From, period.To, period.NowLocal, false, loaded.Fixes);
-    TFigures figures{0, result.TotalMoving, result.TotalMoving + result.TotalStayOn, std::nullopt, std::nullopt};
+    TFigures figures{0.0, result.TotalMoving, result.TotalMoving + result.TotalStayOn, std::nullopt, std::nullopt};
     for (const TLoadingDayRow &day : result.Days)
-        figures.RunKm += day.MOVER2;
+        *figures.RunKm += day.MOVER2;
     return figures;
 }
 
