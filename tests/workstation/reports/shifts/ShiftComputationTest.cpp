@@ -10,6 +10,9 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -341,6 +344,69 @@ TEST_F(ShiftLoading, AStopLeavesTheShiftUnanalysedAndAMissingObjectAsksNothing) 
     EXPECT_TRUE(source.Hours.empty());
     EXPECT_EQ(missing->Work, 0);
     EXPECT_NEAR(missing->Downtime, 3.0, 1e-9);
+}
+
+
+// The hours of a synthetic track, as the server gives them.
+class TTrackRows : public TReportHourSource {
+public:
+    explicit TTrackRows(const TTrackPointSet &points) : points_(points) {}
+    void BeginObject(quint64) override {}
+    void FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) override {
+        records.clear();
+        for (const TTrackPoint &p : points_) {
+            if (HourIndexOf(p.REG_TIME) != hourIndex)
+                continue;
+            TTrackCacheRec r{};
+            r.REG_TIME = p.REG_TIME;
+            r.O_X = p.O_X;
+            r.O_Y = p.O_Y;
+            r.O_VEL = p.O_VEL;
+            r.O_POW = p.O_POW;
+            r.O_FUEL1 = p.FUEL;
+            r.NavValid = p.Flags & tpNavValid;
+            records.push_back(r);
+        }
+    }
+    void EndObject() override {}
+
+private:
+    const TTrackPointSet &points_;
+};
+
+// A tunnel driven through as one shift hands over to the next: each shift
+// keeps the way it drove, whether the fix was there or not.
+TEST(ShiftLoadingAcrossALoss, EachShiftKeepsTheWayItDrove) {
+    const TDateTime edge = At(3 * 3600);
+    TTrack clean;
+    clean.StartAt(3 * 3600 - 1800).Stand(600).Move(2400, 60).Stand(600);
+    TTrack tunnel = clean;
+    for (TTrackPoint &p : tunnel.Points)
+        if (std::abs(p.REG_TIME - edge) < 2 * OneMinute) {
+            p.Flags = 0;
+            p.O_VEL = 0;
+            p.O_X = (&p - 1)->O_X;
+        }
+    const TSMovePoint object = Object();
+    const auto shift = [&](const TTrackPointSet &points, TDateTime from, TDateTime to) {
+        QTemporaryDir cache;
+        TTrackRows rows(points);
+        TShiftTrackLoader loader(rows);
+        loader.Hooks.NowUtc = [] { return EncodeDate(2024, 3, 10); };
+        loader.Hooks.Pump = [] {};
+        TShiftTrackRequest request;
+        request.ObjectId = 7;
+        request.Start = from;
+        request.End = to;
+        request.CacheRoot = cache.path();
+        request.NoCache = true;
+        return loader.LoadShiftTrack(&object, request)->Mileage;
+    };
+    for (const auto &[from, to] : {std::pair(At(0), edge), std::pair(edge, At(6 * 3600))}) {
+        const double expected = shift(clean.Points, from, to);
+        EXPECT_GT(expected, 5);
+        EXPECT_NEAR(shift(tunnel.Points, from, to), expected, 0.05);
+    }
 }
 
 } // namespace
