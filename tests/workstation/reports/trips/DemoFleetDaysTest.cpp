@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -266,6 +267,59 @@ TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) 
     EXPECT_GT(compared, 25 * 20);
     EXPECT_TRUE(fuelOptions.count(ooCheckVoltage) && fuelOptions.count(ooLevelSmoothing))
         << "both among the compared";
+}
+
+// A tracker that loses its fix as a vehicle arrives and gets it back ten
+// minutes into the next drive: the trips report still lists the parking
+// where the vehicle stood, between the same trips, ending no later than the
+// fix came back; a stop is not taken for a slow drive through the loss.
+TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
+    const TWorkloadPeriod period = Period();
+    const TDateTime from = period.DayFrom(period.DayCount - 3);
+    const TDateTime to = period.DayTo(period.DayCount - 3);
+    int planted = 0;
+    for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
+        const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
+        SCOPED_TRACE(fleetObject.Name.toStdString());
+        const TSMovePoint object = ObjectRecord(fleetObject);
+        const TTrackPointSet points = Points(i, from, to);
+        TTrackPointSet cleanPoints = points;
+        const TTripRows clean = BuildStandardRows(cleanPoints, &object, from, to, false).Rows;
+        const auto stop = std::find_if(clean.begin(), clean.end(), [&](const TTripRow &row) {
+            const std::size_t k = std::size_t(&row - clean.data());
+            return k > 0 && k + 1 < clean.size() && row.PTYPE == ptParking &&
+                   row.ENDTIME - row.BEGINTIME >= 15 * OneMinute &&
+                   clean[k + 1].ENDTIME - clean[k + 1].BEGINTIME >= 20 * OneMinute;
+        });
+        if (stop == clean.end())
+            continue;
+        TTrackPointSet spoiled = points;
+        const TTrackPoint *held = nullptr;
+        for (TTrackPoint &p : spoiled) {
+            if (p.REG_TIME < stop->BEGINTIME) {
+                if (p.Flags & tpNavValid)
+                    held = &p;
+                continue;
+            }
+            if (p.REG_TIME > stop->ENDTIME + 10 * OneMinute || !held)
+                break;
+            p.Flags &= quint16(~tpNavValid);
+            p.O_VEL = 0;
+            p.O_X = held->O_X;
+            p.O_Y = held->O_Y;
+        }
+        const TTripRows got = BuildStandardRows(spoiled, &object, from, to, false).Rows;
+        ++planted;
+        ASSERT_EQ(got.size(), clean.size());
+        const std::size_t k = std::size_t(stop - clean.begin());
+        EXPECT_EQ(got[k].PTYPE, ptParking);
+        EXPECT_NEAR((got[k].BEGINTIME - stop->BEGINTIME) / OneMinute, 0, 1);
+        // The way through the loss is taken straight, shorter than the roads.
+        EXPECT_GE(got[k].ENDTIME, stop->ENDTIME - OneMinute);
+        EXPECT_LE(got[k].ENDTIME, stop->ENDTIME + 10 * OneMinute);
+        EXPECT_GT(got[k + 1].RUN, 0.85 * clean[k + 1].RUN);
+    }
+    EXPECT_GT(planted, 10);
 }
 
 } // namespace
