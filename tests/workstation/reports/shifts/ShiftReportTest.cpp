@@ -230,6 +230,65 @@ TEST_F(ShiftReportOnAHandWorkedShift, PrintsTheFiguresWorkedOutByHand) {
     EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
 }
 
+// The truck's day in two shifts handed over at 08:11:50, as it drives from
+// the station at about 50 km/h; with `lost`, its tracker without a fix for
+// the minute around it, a tunnel across the edge.
+inline TDateTime HandOver() { return At(8, 11) + 50 * OneSecond; }
+
+QString HandOverDatabase(bool lost) {
+    const FleetObject &truck = FixtureTrack::Model().Catalogue().Objects[TruckIndex];
+    ObjectTrack track = FixtureTrack::Model().Track(TruckIndex);
+    const TrackRow *held = nullptr;
+    for (TrackRow &row : track.Rows) {
+        if (!lost || row.RegTime < HandOver() - 30 * OneSecond) {
+            held = &row;
+            continue;
+        }
+        if (row.RegTime >= HandOver() + 30 * OneSecond)
+            break;
+        row.Nav = 0;
+        row.Vel = 0;
+        row.X = held->X;
+        row.Y = held->Y;
+    }
+    return WriteStandinDatabase(FixtureTrack::Model().Catalogue(), [&](FleetWriter &writer) {
+        writer.WriteTrack(truck.Id, track.Rows);
+        writer.WriteShiftRows(truck, {{QStringLiteral("Orlov I. P."), 20, 2, 10, 1, At(6, 0), HandOver()},
+                                      {QStringLiteral("Belov S. K."), 20, 2, 10, 1, HandOver(), At(12, 0)}});
+    });
+}
+
+class ShiftReportAcrossALoss : public ShiftReport {
+protected:
+    void SetUp() override {}
+    // The mileages of the truck's two shifts printed over the database.
+    std::vector<double> Mileages(const QString &database) {
+        Make(database);
+        Open({TruckIndex});
+        std::vector<double> mileages;
+        for (const TRow &row : Rows())
+            mileages.push_back(Number(row, "ProbegMemo"));
+        EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
+        window.reset();
+        session.Disconnect();
+        tree.clear();
+        menu.clear();
+        return mileages;
+    }
+};
+
+// Each shift keeps the way the truck drove in it, the fix lost or not.
+TEST_F(ShiftReportAcrossALoss, EachShiftKeepsTheWayItDrove) {
+    const std::vector<double> clean = Mileages(HandOverDatabase(false));
+    const std::vector<double> lost = Mileages(HandOverDatabase(true));
+    ASSERT_EQ(clean.size(), 2u);
+    ASSERT_EQ(lost.size(), 2u);
+    for (std::size_t shift = 0; shift < 2; ++shift) {
+        EXPECT_GT(clean[shift], 1) << shift;
+        EXPECT_NEAR(lost[shift], clean[shift], 0.1) << shift;
+    }
+}
+
 TEST_F(ShiftReport, AStopEndsTheReportWithTheRowsBefore) {
     bool stopped = false;
     int hours = 0;
