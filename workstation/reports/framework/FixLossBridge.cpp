@@ -41,21 +41,12 @@ void TFixLossBridge::FindLossEnd(std::span<const TTrackPoint> track, std::size_t
         ++lossEnd_;
 }
 
-double TFixLossBridge::SpeedAfter(std::span<const TTrackPoint> track, const TTrackPoint &fix) const {
-    if (lossEnd_ >= track.size())
-        return fix.O_VEL;
-    double sum = 0;
-    int count = 0;
-    for (std::size_t i = lossEnd_; i < track.size() && track[i].REG_TIME - fix.REG_TIME <= SpeedAfterSpan; ++i)
-        if (track[i].Flags & tpNavValid) {
-            sum += track[i].O_VEL;
-            ++count;
-        }
-    return sum / count;
-}
-
 TDateTime TFixLossBridge::NearestTime(std::span<const TTrackPoint> track, TDateTime heldTime,
                                       TDateTime leave) const {
+    // A loss that runs at the track's first point may have been left before
+    // it, where the track knows no point: a longer period would know them.
+    if (lossBegin_ == 0 && !track.empty() && leave < track.front().REG_TIME)
+        return std::max(heldTime, leave);
     TDateTime nearest = heldTime;
     for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
         if (std::abs(track[i].REG_TIME - leave) < std::abs(nearest - leave))
@@ -76,7 +67,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (fix->O_X == 0 || !(took > 0))
         return;
     const double metres = GeoDistance(false, held.Lon, held.Lat, fix->O_X, fix->O_Y);
-    const double speed = std::max(SpeedAfter(track, *fix), metres / (took * 24000.0));
+    // The speed recorded by the first fix after the loss, as a period that
+    // ends inside the loss knows it too.
+    const double speed = std::max(double(fix->O_VEL), metres / (took * 24000.0));
     if (metres <= Reach || speed < DrivingSpeed)
         return;
     bridged_ = true;

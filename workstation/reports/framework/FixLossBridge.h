@@ -24,22 +24,21 @@ struct TTrackPosition {
 // each point takes the place between the held position and that fix in
 // proportion to its time, so that the way driven and the time it took stay
 // together in one movement instead of a stop followed by a leap. The speed
-// after the loss is the mean of the speeds recorded by the fixes of its
-// first minute; where that is lower than the straight-line speed over the
-// loss (or none was recorded), the vehicle drove the whole loss at the
-// latter. A stop inside a loss thus stays a stop however fast the vehicle
-// drove off, a tunnel driven at a steady speed is bridged whole, and a
-// night in a garage starts its trip when the vehicle left. A fix within
-// Reach of the held position, or a movement slower than DrivingSpeed, tells
-// no drive: the loss keeps the held position. A loss that runs over either
-// end of the track is measured from the fix before the track or to the fix
-// after it, so that a period cut inside a loss splits it as a longer period
-// would.
+// after the loss is the one recorded by the first fix after it; where that
+// is lower than the straight-line speed over the loss (or none was
+// recorded), the vehicle drove the whole loss at the latter. The leave time
+// is taken at the nearest point the track knows. A stop inside a loss thus
+// stays a stop however fast the vehicle drove off, a tunnel driven at a
+// steady speed is bridged whole, and a night in a garage starts its trip
+// when the vehicle left. A fix within Reach of the held position, or a
+// movement slower than DrivingSpeed, tells no drive: the loss keeps the held
+// position. A loss that runs over either end of the track is measured from
+// the fix before the track or to the fix after it, so that a period cut
+// inside a loss splits it as a longer period would.
 class TFixLossBridge {
 public:
     static constexpr double Reach = 100;       // metres
     static constexpr double DrivingSpeed = 10; // km/h
-    static constexpr TDateTime SpeedAfterSpan = 1.0 / 1440; // a minute
 
     explicit TFixLossBridge(TFixesAround fixes = {}) : fixes_(std::move(fixes)) {}
 
@@ -60,8 +59,6 @@ private:
     void BeginLoss(std::span<const TTrackPoint> track, std::size_t index, const TTrackPosition &held,
                    TDateTime heldTime);
     void FindLossEnd(std::span<const TTrackPoint> track, std::size_t index);
-    // The speed recorded right after the loss, km/h: 0 when none was.
-    double SpeedAfter(std::span<const TTrackPoint> track, const TTrackPoint &fix) const;
     // The time of the held point or of a point of the loss nearest the
     // leave time: where the track knows the vehicle, the distances and
     // speeds measured carry less than a step's error.

@@ -2,6 +2,7 @@
 // hand-made geofences, local time pinned three hours east of UTC.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
+#include "tests/workstation/reports/framework/SyntheticHours.h"
 #include "tests/workstation/reports/framework/SyntheticTrack.h"
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
 
@@ -86,32 +87,6 @@ struct TLine {
     }
     TLine &Jump(double x) { return Add(x, 36); }
     TDateTime TimeOf(std::size_t index) const { return Points[index].REG_TIME; }
-};
-
-// The hours of the track as the server would give them.
-class TLineSource : public TReportHourSource {
-public:
-    explicit TLineSource(const TTrackPointSet &points) : points_(points) {}
-    void BeginObject(quint64) override {}
-    void FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) override {
-        records.clear();
-        for (const TTrackPoint &p : points_) {
-            if (HourIndexOf(p.REG_TIME) != hourIndex)
-                continue;
-            TTrackCacheRec r{};
-            r.REG_TIME = p.REG_TIME;
-            r.O_X = p.O_X;
-            r.O_Y = p.O_Y;
-            r.O_VEL = p.O_VEL;
-            r.O_POW = p.O_POW;
-            r.NavValid = quint8(p.Flags & tpNavValid);
-            records.push_back(r);
-        }
-    }
-    void EndObject() override {}
-
-private:
-    const TTrackPointSet &points_;
 };
 
 class GeofenceVisitsTest : public ::testing::Test {
@@ -447,7 +422,7 @@ protected:
         loaded.Geofences = {TSuperCP(CircleAt("A", 1000, 200))};
     }
     TLine line;
-    TLineSource lineSource{line.Points};
+    synthetic::TTrackHours lineSource{line.Points};
     TGeofenceVisits loaded;
     QTemporaryDir cache;
     std::vector<std::pair<int, QString>> statuses;

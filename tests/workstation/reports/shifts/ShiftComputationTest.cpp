@@ -1,6 +1,7 @@
 // The shift report's plain parts: which waybill rows are printed, and what a
 // shift's track registered, on synthetic points and through the hour loop.
 
+#include "tests/workstation/reports/framework/SyntheticHours.h"
 #include "tests/workstation/reports/framework/SyntheticTrack.h"
 
 #include "workstation/core/HourCacheFile.h"
@@ -347,33 +348,6 @@ TEST_F(ShiftLoading, AStopLeavesTheShiftUnanalysedAndAMissingObjectAsksNothing) 
 }
 
 
-// The hours of a synthetic track, as the server gives them.
-class TTrackRows : public TReportHourSource {
-public:
-    explicit TTrackRows(const TTrackPointSet &points) : points_(points) {}
-    void BeginObject(quint64) override {}
-    void FetchHour(qint64 hourIndex, std::vector<TTrackCacheRec> &records) override {
-        records.clear();
-        for (const TTrackPoint &p : points_) {
-            if (HourIndexOf(p.REG_TIME) != hourIndex)
-                continue;
-            TTrackCacheRec r{};
-            r.REG_TIME = p.REG_TIME;
-            r.O_X = p.O_X;
-            r.O_Y = p.O_Y;
-            r.O_VEL = p.O_VEL;
-            r.O_POW = p.O_POW;
-            r.O_FUEL1 = p.FUEL;
-            r.NavValid = p.Flags & tpNavValid;
-            records.push_back(r);
-        }
-    }
-    void EndObject() override {}
-
-private:
-    const TTrackPointSet &points_;
-};
-
 // A tunnel driven through as one shift hands over to the next: each shift
 // keeps the way it drove, whether the fix was there or not.
 TEST(ShiftLoadingAcrossALoss, EachShiftKeepsTheWayItDrove) {
@@ -390,7 +364,7 @@ TEST(ShiftLoadingAcrossALoss, EachShiftKeepsTheWayItDrove) {
     const TSMovePoint object = Object();
     const auto shift = [&](const TTrackPointSet &points, TDateTime from, TDateTime to) {
         QTemporaryDir cache;
-        TTrackRows rows(points);
+        synthetic::TTrackHours rows(points);
         TShiftTrackLoader loader(rows);
         loader.Hooks.NowUtc = [] { return EncodeDate(2024, 3, 10); };
         loader.Hooks.Pump = [] {};

@@ -295,14 +295,17 @@ TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
             continue;
         TTrackPointSet spoiled = points;
         const TTrackPoint *held = nullptr;
+        TDateTime fixBack = to;
         for (TTrackPoint &p : spoiled) {
             if (p.REG_TIME < stop->BEGINTIME) {
                 if (p.Flags & tpNavValid)
                     held = &p;
                 continue;
             }
-            if (p.REG_TIME > stop->ENDTIME + 10 * OneMinute || !held)
+            if (p.REG_TIME > stop->ENDTIME + 10 * OneMinute || !held) {
+                fixBack = p.REG_TIME;
                 break;
+            }
             p.Flags &= quint16(~tpNavValid);
             p.O_VEL = 0;
             p.O_X = held->O_X;
@@ -316,7 +319,7 @@ TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
         EXPECT_NEAR((got[k].BEGINTIME - stop->BEGINTIME) / OneMinute, 0, 1);
         // The way through the loss is taken straight, shorter than the roads.
         EXPECT_GE(got[k].ENDTIME, stop->ENDTIME - OneMinute);
-        EXPECT_LE(got[k].ENDTIME, stop->ENDTIME + 10 * OneMinute);
+        EXPECT_LE(got[k].ENDTIME, fixBack);
         EXPECT_GT(got[k + 1].RUN, 0.85 * clean[k + 1].RUN);
     }
     EXPECT_GT(planted, 10);
