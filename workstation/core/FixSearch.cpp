@@ -24,7 +24,7 @@ std::optional<TTrackPoint> TFixSearch::LastFixBefore(TDateTime first) {
     std::optional<TTrackPoint> found;
     const qint64 nearHour = HourIndexOf(first);
     const qint64 farHour = nearHour - reachHours_;
-    Walk(nearHour, farHour, HourStartOf(farHour), first, [&](const TTrackPointSet &points) {
+    Walk(nearHour, farHour, farHour, HourStartOf(farHour), first, [&](const TTrackPointSet &points) {
         const auto fix = std::find_if(points.rbegin(), points.rend(),
                                       [&](const TTrackPoint &p) { return Fixed(p) && p.REG_TIME < first; });
         if (fix != points.rend())
@@ -37,10 +37,18 @@ std::optional<TTrackPoint> TFixSearch::LastFixBefore(TDateTime first) {
 TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last, int count) {
     TTrackPointSet found;
     const qint64 nearHour = HourIndexOf(last);
-    qint64 farHour = nearHour + reachHours_;
-    while (farHour > nearHour && HourStartOf(farHour) >= askBefore_)
-        --farHour;
-    Walk(nearHour, farHour, last, HourStartOf(farHour + 1), [&](const TTrackPointSet &points) {
+    const auto asked = [&](qint64 hour) {
+        while (hour > nearHour && HourStartOf(hour) >= askBefore_)
+            --hour;
+        return hour;
+    };
+    const qint64 farHour = asked(nearHour + reachHours_);
+    // A request, once one is needed, reaches as far past the period's end as
+    // the search past the last point: the next period of a report that
+    // loads them in turn then finds all its hours stored, however early the
+    // points of this one ended.
+    const qint64 askFar = asked(std::max(farHour, HourIndexOf(request_.To) + reachHours_));
+    Walk(nearHour, farHour, askFar, last, HourStartOf(farHour + 1), [&](const TTrackPointSet &points) {
         for (const TTrackPoint &p : points)
             if (Fixed(p) && p.REG_TIME > last && int(found.size()) < count)
                 found.push_back(p);
@@ -49,14 +57,14 @@ TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last, int count) {
     return found;
 }
 
-void TFixSearch::Walk(qint64 nearHour, qint64 farHour, TDateTime from, TDateTime to,
+void TFixSearch::Walk(qint64 nearHour, qint64 farHour, qint64 askFar, TDateTime from, TDateTime to,
                       const std::function<bool(const TTrackPointSet &)> &take) {
     const qint64 step = farHour < nearHour ? -1 : 1;
     bool asked = false;
     for (qint64 hour = nearHour;; hour += step) {
         std::optional<TTrackPointSet> points = HeldPoints(hour, from, to);
         if (!points && !asked && HourStartOf(hour) < askBefore_) {
-            Ask(hour, farHour);
+            Ask(hour, askFar);
             asked = true;
             points = HeldPoints(hour, from, to);
         }
