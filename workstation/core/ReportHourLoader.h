@@ -11,6 +11,7 @@
 #include <functional>
 
 class TPathPointsBuilder;
+class TServerHourRun;
 class TReportHourSource;
 
 // The two usual ways of reporting the hours: the trips reports announce the
@@ -41,6 +42,9 @@ struct TReportHourRequest {
     // Looks for the fixes around points that begin or end without one, for
     // the passes that split a track into stays and movements.
     bool FixesAround = false;
+    // How many of the first fixes after points that end without one are
+    // looked for (TReportHourResult::FixesAfter).
+    int FixesAfter = 1;
 };
 
 // Where the hour loop meets its caller: the clock, the status line, the
@@ -55,7 +59,10 @@ struct TReportHourHooks {
 struct TReportHourResult {
     TTrackPointSet Points; // in load order
     TFixesAround Fixes;    // none where the points begin or end with a fix
-    bool Stopped = false;  // the report was stopped: it computes nothing for the object
+    // The first fixes after points that end without one, in time order, as
+    // many as the request asks: Fixes.After is the first of them.
+    TTrackPointSet FixesAfter;
+    bool Stopped = false; // the report was stopped: it computes nothing for the object
 };
 
 // The hour loop of the reports: the hours from the one holding From to the
@@ -64,8 +71,9 @@ struct TReportHourResult {
 // stored. After each hour the message loop runs once and a raised stop ends
 // the loop. Errors of the source end the loop and are thrown on. Where the
 // request asks for them and the points begin or end without a fix, the
-// hours before or after the period are read the same way, up to
-// FixReachHours away, for the fix next to them.
+// fixes next to them are looked for up to FixReachHours away (TFixSearch):
+// from the hours the loop holds and the cache, and else in one request on
+// each side.
 class TReportHourLoader {
     Q_DECLARE_TR_FUNCTIONS(TReportHourLoader)
 
@@ -84,11 +92,11 @@ public:
 
 private:
     void Report(int code, const QString &text) const;
-    bool LoadHours(const TReportHourRequest &request, TPathPointsBuilder &builder, const QString &objectText);
-    TFixesAround FixesAround(const TReportHourRequest &request, const TTrackPointSet &points);
-    // The points of an hour next to the period, with their fixes: [from, to] of it.
-    TTrackPointSet HourNextToPeriod(const TReportHourRequest &request, qint64 hour, TDateTime from,
-                                    TDateTime to);
+    // run: where the hours asked from the server last are kept.
+    bool LoadHours(const TReportHourRequest &request, TPathPointsBuilder &builder, const QString &objectText,
+                   TServerHourRun &run);
+    void FindFixesAround(const TReportHourRequest &request, const TTrackPointSet &points,
+                         const TServerHourRun &run, TReportHourResult &result);
 
     TReportHourSource &source_;
     TReportHourTexts texts_;

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,22 @@ public:
     // Told now and then, while the rows of a long request arrive in time
     // order, the hour they have reached, so that progress shows meanwhile.
     std::function<void(qint64 hourIndex)> OnHourReached;
+
+    // A report begins. A report that ignores the cache still reads the hour
+    // files written since then, which its own requests wrote: a period next
+    // to one it loaded, or the search for the fixes around it, does not ask
+    // an hour twice.
+    void BeginReport();
+    // Whether the hour file may stand for its hour in a report that ignores
+    // the cache.
+    bool WrittenThisReport(const QString &hourFile) const;
+    // Whether the hour file may stand for its hour, told from the file's
+    // size and times alone (HourFileUsable when the cache is not ignored).
+    bool FileServes(const QString &hourFile, bool ignoreCache) const;
+
+private:
+    // The clock that stamps the files' times; none before the first report.
+    qint64 reportBeganNsecs_ = std::numeric_limits<qint64>::max();
 };
 
 // The program's source: the data module's track cursor and read transaction,

@@ -15,13 +15,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 // Writes the model's catalogue and every object's track into the database
-// at `path`, handing each object's index and track to `written`.
+// at `path`, handing each object's index and track to `written`; `spoil`,
+// when given, changes each row first.
 inline void WriteServedFleet(const FleetModel &model, const QString &path,
-                             const std::function<void(std::size_t, const ObjectTrack &)> &written) {
+                             const std::function<void(std::size_t, const ObjectTrack &)> &written,
+                             const std::function<void(TrackRow &)> &spoil = {}) {
     DbConnection writing;
     writing.SetDatabaseName(path);
     writing.SetAccount(ServiceSettings::Load().Workstation());
@@ -29,7 +32,9 @@ inline void WriteServedFleet(const FleetModel &model, const QString &path,
     FleetWriter writer(writing);
     writer.ReplaceCatalogue(model.Catalogue());
     for (std::size_t i = 0; i < model.Catalogue().Objects.size(); ++i) {
-        const ObjectTrack track = model.Track(i);
+        ObjectTrack track = model.Track(i);
+        if (spoil)
+            std::for_each(track.Rows.begin(), track.Rows.end(), spoil);
         writer.WriteTrack(model.Catalogue().Objects[i].Id, track.Rows);
         written(i, track);
     }

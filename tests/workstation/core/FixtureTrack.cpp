@@ -46,6 +46,21 @@ std::vector<TrackRow> TLostFixRows::Rows() {
     return rows;
 }
 
+std::vector<TrackRow> TDeadAntennaRows::Rows() {
+    std::vector<TrackRow> rows;
+    for (int day = 1; day <= 5; ++day)
+        for (int minute = 5; minute < 24 * 60; minute += 10) {
+            TrackRow row;
+            row.RegTime = EncodeDate(2024, 3, day) + EncodeTime(minute / 60, minute % 60, 0);
+            row.X = 37.6;
+            row.Y = 55.75;
+            row.Nav = 0;
+            row.Pow = 12.5f;
+            rows.push_back(row);
+        }
+    return rows;
+}
+
 QString TrackLostAt1159() {
     return QStringLiteral(
         "create exception TRACK_LOST 'track lost';\n"
@@ -108,6 +123,7 @@ QString WriteFixtureDatabase(const QString &amend) {
             }
             writer.WriteTrack(TMarkRows::Id, TMarkRows::Rows());
             writer.WriteTrack(TLostFixRows::Id, TLostFixRows::Rows());
+            writer.WriteTrack(TDeadAntennaRows::Id, TDeadAntennaRows::Rows());
         },
         amend);
 }
@@ -141,7 +157,8 @@ void FixtureTrack::Open(const QString &database) {
 
 FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime to, const Options &options) {
     Run run;
-    TDbReportHourSource source(*trackQuery, *read);
+    TDbReportHourSource ownSource(*trackQuery, *read);
+    TReportHourSource &source = options.source ? *options.source : ownSource;
     TReportHourHooks hooks;
     hooks.NowUtc = [&options] { return options.now; };
     hooks.Status = [this, &run](int code, const QString &text) {
@@ -155,7 +172,7 @@ FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime
     TReportHourLoader loader(source, options.texts, hooks);
     const int before = trackStatements;
     run.result = loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path(),
-                              options.fixesAround});
+                              options.fixesAround, options.fixesAfter});
     run.trackStatements = trackStatements - before;
     EXPECT_FALSE(read->Active()) << "committed after the object";
     return run;

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class TReportHourSource;
+
 // An object whose few rows sit at set times of 5 March 2024 (UTC).
 struct TMarkRows {
     static constexpr quint64 Id = 4242;
@@ -30,6 +32,13 @@ struct TMarkRows {
 // row n - 1.
 struct TLostFixRows {
     static constexpr quint64 Id = 4243;
+    static std::vector<TrackRow> Rows();
+};
+
+// An object whose receiver gives no fix from 1 to 5 March 2024 (UTC): a
+// row every ten minutes, from 00:05 to 23:55 of each day.
+struct TDeadAntennaRows {
+    static constexpr quint64 Id = 4244;
     static std::vector<TrackRow> Rows();
 };
 
@@ -68,9 +77,12 @@ protected:
     struct Options {
         bool ignoreCache = false;
         bool fixesAround = false;
+        int fixesAfter = 1;
         TDateTime now = EncodeDate(2024, 3, 6); // every hour of the fixture has ended
         TReportHourTexts texts = THourStatusTexts::Trips;
         int stopAtPump = -1; // the stop is raised by this pump, counted from 1
+        // The report's source, shared by its loads; else one for the load.
+        TReportHourSource *source = nullptr;
     };
     Run Load(quint64 objectId, TDateTime from, TDateTime to, const Options &options);
     Run Load(quint64 objectId, TDateTime from, TDateTime to) { return Load(objectId, from, to, Options{}); }

@@ -1,10 +1,11 @@
 #include "tests/workstation/core/FixtureTrack.h"
 
-#include "platform/db/DbError.h"
 #include "platform/datetime/DateTimeFormat.h"
+#include "platform/db/DbError.h"
 #include "platform/debuglog/DebugLog.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/HourCacheFile.h"
+#include "workstation/core/ReportHourSource.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -238,10 +239,11 @@ TEST_F(ReportHourLoaderTest, HourFilesWrittenWithoutSyncReadBackAndACutOneIsAske
 }
 
 // Asked for them, points that begin or end without a fix come with the fix
-// before or after them, looked for hour by hour up to a day away (and no
-// later than the hours a report asks), from the server and then from the
-// files alike, but for the hours too recent to store; points with fixes at
-// both ends, or a request that does not ask, need no other hour.
+// before or after them, looked for up to a day away (and no later than the
+// hours a report asks) in one request on each side, from the server and
+// then from the files alike, but for the hours too recent to store; points
+// with fixes at both ends, or a request that does not ask, need no other
+// hour.
 TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesAroundThem) {
     const auto day6 = [](int hour) { return EncodeDate(2024, 3, 6) + EncodeTime(hour, 0, 0); };
     const struct Case {
@@ -253,10 +255,10 @@ TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesArou
         int again;      // the hours too recent to store
     } cases[] = {
         {"fixes at both ends", At(7, 0), At(11, 59), true, std::nullopt, std::nullopt, 1, 0},
-        {"a period inside the loss", At(10, 0), At(10, 59), true, At(7, 50), At(11, 30), 1 + 3 + 1, 0},
+        {"a period inside the loss", At(10, 0), At(10, 59), true, At(7, 50), At(11, 30), 1 + 1 + 1, 0},
         {"the same, not asked", At(10, 0), At(10, 59), false, std::nullopt, std::nullopt, 1, 0},
-        {"a period ending inside it", At(7, 0), At(8, 30), true, std::nullopt, At(11, 30), 1 + 3, 0},
-        {"a fix more than a day before", day6(12), day6(13), true, std::nullopt, std::nullopt, 1 + 23 + 8, 2},
+        {"a period ending inside it", At(7, 0), At(8, 30), true, std::nullopt, At(11, 30), 1 + 1, 0},
+        {"a fix more than a day before", day6(12), day6(13), true, std::nullopt, std::nullopt, 1 + 1 + 1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,6 +284,72 @@ TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesArou
                 EXPECT_FLOAT_EQ(fixes.After->O_X, 37.606f);
             }
         }
+    }
+}
+
+// The search for the fixes around a period costs at most a request on each
+// side, however many periods a report loads one after another: the hours a
+// search asks are stored, so the days after find them in the cache, and a
+// report that ignores the cache reads the files it wrote itself; the hours
+// the loop has just asked are not asked again; a second report asks only
+// the hours that have not ended, or all again when it ignores the cache.
+// Here no fix is anywhere within reach, so every search goes the whole day
+// each way.
+TEST_F(ReportHourLoaderTest, TheSearchForFixesAroundAPeriodCostsARequestOnEachSideAtMost) {
+    const auto day = [](int d) { return EncodeDate(2024, 3, d); };
+    const TDateTime dayLength = EncodeTime(23, 59, 59, 999);
+    const struct Case {
+        const char *name;
+        std::vector<int> days; // loaded one after another, each a whole day
+        bool ignoreCache;
+        TDateTime now;
+        int statements; // the days' own, the search's before the first and after each
+        int again;
+    } cases[] = {
+        {"three days in turn", {2, 3, 4}, false, day(10), 1 + 1 + 3, 0},
+        {"a day without the cache", {3}, true, day(10), 1 + 1 + 1, 1 + 1 + 1},
+        {"three days in turn without the cache", {2, 3, 4}, true, day(10), 1 + 1 + 3, 1 + 1 + 3},
+        {"a day that runs into hours not yet run", {5}, false, day(5) + 10.5 * OneHour, 1 + 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(HourCacheFolder(cache.path(), TDeadAntennaRows::Id)).removeRecursively();
+        Options options;
+        options.fixesAround = true;
+        options.ignoreCache = c.ignoreCache;
+        options.now = c.now;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run ? "again" : "first");
+            TDbReportHourSource report(*trackQuery, *read);
+            report.BeginReport();
+            options.source = &report;
+            int statements = 0;
+            for (int d : c.days) {
+                const Run loaded = Load(TDeadAntennaRows::Id, day(d), day(d) + dayLength, options);
+                ASSERT_FALSE(loaded.result.Points.empty());
+                EXPECT_FALSE(loaded.result.Fixes.Before);
+                EXPECT_FALSE(loaded.result.Fixes.After);
+                statements += loaded.trackStatements;
+            }
+            EXPECT_EQ(statements, run ? c.again : c.statements);
+        }
+    }
+}
+
+// Asked for more than one, the first fixes after the points come in time
+// order, from the server and from the files alike.
+TEST_F(ReportHourLoaderTest, TheFirstFixesAfterThePointsComeAsManyAsAsked) {
+    Options options;
+    options.fixesAround = true;
+    options.fixesAfter = 2;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "from the files" : "from the server");
+        const Run loaded = Load(TLostFixRows::Id, At(7, 0), At(8, 30), options);
+        ASSERT_EQ(loaded.result.FixesAfter.size(), 2u);
+        EXPECT_NEAR(loaded.result.FixesAfter[0].REG_TIME, At(11, 30), OneSecond);
+        EXPECT_NEAR(loaded.result.FixesAfter[1].REG_TIME, At(11, 45), OneSecond);
+        ASSERT_TRUE(loaded.result.Fixes.After);
+        EXPECT_EQ(loaded.result.Fixes.After->REG_TIME, loaded.result.FixesAfter[0].REG_TIME);
     }
 }
 

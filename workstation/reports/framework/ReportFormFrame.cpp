@@ -98,6 +98,8 @@ void TReportFormFrame::ShowBuilt(TReportPreview *preview, const TProgressEvent &
 
 void TReportFormFrame::PrepareAndSave() {
     Walk.BeginBuild();
+    if (HourSource)
+        HourSource->BeginReport();
     TReportSequences::Prepare(Report, PreparedFile, [this] { return Walk.HoursStopped(); });
 }
 

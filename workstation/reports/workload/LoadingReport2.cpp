@@ -140,6 +140,7 @@ void TLoadingForm2::Build() {
     Workload->NowLocal = NowLocal;
     Events->BuiltAt = NowLocal();
     stopAfterRow_ = false;
+    HourSource->BeginReport();
     TReportSequences::Prepare(Report, TempFile, [this] { return stopAfterRow_; });
 }
 

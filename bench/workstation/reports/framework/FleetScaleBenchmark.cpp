@@ -107,12 +107,6 @@ qint64 FromServer(TServedFleet &fleet, const TFleetReport &report) {
     return report.rows(fleet, source);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Each iteration a pair: one query per object (A), then the report from
 // the server into an empty cache (B), which then stays for the cache runs.
 void FromTheServer(benchmark::State &state, const TFleetReport &report) {

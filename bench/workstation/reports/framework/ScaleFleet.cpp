@@ -11,18 +11,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-int ScaleSetting(const char *name, int fallback) {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
-double SecondsOf(const std::function<void()> &work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 namespace {
 
 FleetOptions ScaleOptions() {

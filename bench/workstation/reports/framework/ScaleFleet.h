@@ -6,6 +6,7 @@
 // reports' track query through the loopback server; and the user folder
 // whose hour cache (RoutesCash6) the reports fill and read.
 
+#include "bench/support/Measures.h"
 #include "bench/workstation/reports/ServedFleet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
@@ -21,17 +22,12 @@
 #include <QTemporaryDir>
 
 #include <array>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
-
-// A whole number from the environment, else the fallback.
-int ScaleSetting(const char *name, int fallback);
-
-double SecondsOf(const std::function<void()> &work);
 
 struct TServedFleet {
     FleetModel model;

@@ -1,0 +1,112 @@
+#include "workstation/core/FixSearch.h"
+
+#include "workstation/core/HourCacheFile.h"
+#include "workstation/core/ReportHourLoader.h"
+#include "workstation/core/ReportHourSource.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Fixed(const TTrackPoint &p) {
+    return (p.Flags & tpNavValid) != 0;
+}
+
+} // namespace
+
+TFixSearch::TFixSearch(TReportHourSource &source, const TReportHourRequest &request,
+                       const TServerHourRun &loaded, TDateTime nowUtc, int reachHours)
+    : source_(source), request_(request), loaded_(loaded),
+      folder_(HourCacheFolder(request.CacheRoot, request.ObjectId)), askBefore_(nowUtc + OneHour),
+      storeBefore_(nowUtc - OneHour), reachHours_(reachHours) {}
+
+std::optional<TTrackPoint> TFixSearch::LastFixBefore(TDateTime first) {
+    std::optional<TTrackPoint> found;
+    const qint64 nearHour = HourIndexOf(first);
+    const qint64 farHour = nearHour - reachHours_;
+    Walk(nearHour, farHour, farHour, HourStartOf(farHour), first, [&](const TTrackPointSet &points) {
+        const auto fix = std::find_if(points.rbegin(), points.rend(),
+                                      [&](const TTrackPoint &p) { return Fixed(p) && p.REG_TIME < first; });
+        if (fix != points.rend())
+            found = *fix;
+        return found.has_value();
+    });
+    return found;
+}
+
+TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last, int count) {
+    TTrackPointSet found;
+    const qint64 nearHour = HourIndexOf(last);
+    const auto asked = [&](qint64 hour) {
+        while (hour > nearHour && HourStartOf(hour) >= askBefore_)
+            --hour;
+        return hour;
+    };
+    const qint64 farHour = asked(nearHour + reachHours_);
+    // A request, once one is needed, reaches as far past the period's end as
+    // the search past the last point: the next period of a report that
+    // loads them in turn then finds all its hours stored, however early the
+    // points of this one ended.
+    const qint64 askFar = asked(std::max(farHour, HourIndexOf(request_.To) + reachHours_));
+    Walk(nearHour, farHour, askFar, last, HourStartOf(farHour + 1), [&](const TTrackPointSet &points) {
+        for (const TTrackPoint &p : points)
+            if (Fixed(p) && p.REG_TIME > last && int(found.size()) < count)
+                found.push_back(p);
+        return int(found.size()) >= count;
+    });
+    return found;
+}
+
+void TFixSearch::Walk(qint64 nearHour, qint64 farHour, qint64 askFar, TDateTime from, TDateTime to,
+                      const std::function<bool(const TTrackPointSet &)> &take) {
+    const qint64 step = farHour < nearHour ? -1 : 1;
+    bool asked = false;
+    for (qint64 hour = nearHour;; hour += step) {
+        std::optional<TTrackPointSet> points = HeldPoints(hour, from, to);
+        if (!points && !asked && HourStartOf(hour) < askBefore_) {
+            Ask(hour, askFar);
+            asked = true;
+            points = HeldPoints(hour, from, to);
+        }
+        if (points && take(*points))
+            return;
+        if (hour == farHour)
+            return;
+    }
+}
+
+std::optional<TTrackPointSet> TFixSearch::HeldPoints(qint64 hour, TDateTime from, TDateTime to) const {
+    TPathPointsBuilder builder(from, to, TTrackSlots{}, 1);
+    if (asked_.Holds(hour))
+        builder.AddHour(asked_.Rows(hour), hour);
+    else if (loaded_.Holds(hour))
+        builder.AddHour(loaded_.Rows(hour), hour);
+    else if ((request_.IgnoreCache && !source_.WrittenThisReport(HourPath(hour))) ||
+             !builder.ReadCachedHour(HourPath(hour), hour))
+        return std::nullopt;
+    return builder.TakePoints();
+}
+
+bool TFixSearch::Missing(qint64 hour) const {
+    return !loaded_.Holds(hour) && !source_.FileServes(HourPath(hour), request_.IgnoreCache);
+}
+
+void TFixSearch::Ask(qint64 nearHour, qint64 farHour) {
+    const qint64 step = farHour < nearHour ? -1 : 1;
+    qint64 farthest = farHour;
+    while (farthest != nearHour && !Missing(farthest))
+        farthest -= step;
+    const qint64 first = std::min(nearHour, farthest);
+    const qint64 last = std::max(nearHour, farthest);
+    std::vector<bool> store;
+    for (qint64 hour = first; hour <= last; ++hour)
+        store.push_back(HourStartOf(hour) < storeBefore_ && Missing(hour));
+    asked_.Fetch(source_, first, last);
+    for (qint64 hour = first; hour <= last; ++hour)
+        if (store[std::size_t(hour - first)])
+            StoreHourFile(HourPath(hour), asked_.Rows(hour));
+}
+
+QString TFixSearch::HourPath(qint64 hour) const {
+    return HourFilePath(folder_, hour);
+}
