@@ -102,7 +102,10 @@ void Claim(const QString &userFolder, const QString &databaseName) {
     const QString key = DatabaseKey(databaseName);
     if (MarkedKey(userFolder) == key || !SetAsideServerDataFolders(userFolder))
         return;
-    TAtomicFile marker(MarkerPath(userFolder));
+    // Not waiting for the disk: after the moves of a large cache that wait is
+    // the login's longest; a marker lost to a system crash only means
+    // claiming the folders once more.
+    TAtomicFile marker(MarkerPath(userFolder), TAtomicFile::SyncLater);
     if (!marker.Commit((key + u'\n').toUtf8()))
         DebugLog(QStringLiteral("The cache marker cannot be written: ") + marker.ErrorString());
 }
