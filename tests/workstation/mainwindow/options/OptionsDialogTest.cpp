@@ -47,6 +47,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return theme.SkinName() == options->SkinSelector->itemText(index); }));
     }
 
+    // The options as a next start reads them, telling of nothing.
+    TOptionValues NextStartValues() {
+        TRecordingMessenger later;
+        TOptionsModel next(TestDeployment(), ports, keyring, later);
+        next.ListComPorts();
+        next.LoadSettings();
+        EXPECT_TRUE(later.errors.isEmpty()) << later.errors.join('|').toStdString();
+        return next.Values();
+    }
+
     TThemeManager theme;
     std::unique_ptr<TOptions> options;
     TFakeOptionsHost host;
@@ -333,15 +343,11 @@ TEST_F(OptionsDialogTest, ACutStoreIsToldUsedUpToTheCutAndKeptUntilAnOptionChang
         QTest::mouseClick(options->OKButton, Qt::LeftButton);
     });
     EXPECT_EQ(BytesOf(store + ".damaged"), cut);
-    TRecordingMessenger later;
-    TOptionsModel next(TestDeployment(), ports, keyring, later);
-    next.ListComPorts();
-    next.LoadSettings();
-    EXPECT_TRUE(later.errors.isEmpty()) << later.errors.join('|').toStdString();
-    EXPECT_EQ(next.Values().LinkPort, "3090");
-    EXPECT_EQ(next.Values().IPGatePort, "8090");
-    EXPECT_EQ(next.Values().LimitCoeff, v.LimitCoeff);
-    EXPECT_EQ(next.Values().Skin, v.Skin);
+    const TOptionValues next = NextStartValues();
+    EXPECT_EQ(next.LinkPort, "3090");
+    EXPECT_EQ(next.IPGatePort, "8090");
+    EXPECT_EQ(next.LimitCoeff, v.LimitCoeff);
+    EXPECT_EQ(next.Skin, v.Skin);
     EXPECT_EQ(messenger.errors.size(), 1);
 }
 
@@ -416,12 +422,7 @@ TEST_F(OptionsDialogTest, AStoreThatCannotBeReadOrIsEmptyIsToldAndKeptUntilAnOpt
         } else {
             EXPECT_TRUE(QFileInfo(store + ".damaged/kept").isDir());
         }
-        TRecordingMessenger later;
-        TOptionsModel next(TestDeployment(), ports, keyring, later);
-        next.ListComPorts();
-        next.LoadSettings();
-        EXPECT_TRUE(later.errors.isEmpty()) << later.errors.join('|').toStdString();
-        EXPECT_EQ(next.Values().LinkPort, "3090");
+        EXPECT_EQ(NextStartValues().LinkPort, "3090");
     }
 }
 
