@@ -2,14 +2,19 @@
 
 #include <QString>
 
+#include <functional>
+
 // Deleting folders with everything in them, read-only entries included.
 // Symbolic links are removed as links: nothing outside the folder is touched.
-// Single failures are passed over; what could not go stays.
+// Single failures are passed over; what could not go stays. `stopped`, when
+// given, is asked before each entry: once it answers true the rest stays.
 namespace FolderTree {
 
+using TStopped = std::function<bool()>;
+
 // Removes everything inside the folder, keeping the folder.
-void RemoveContents(const QString &folder);
+void RemoveContents(const QString &folder, const TStopped &stopped = {});
 // Removes the folder with its contents; an empty path does nothing.
-void RemoveTree(const QString &folder);
+void RemoveTree(const QString &folder, const TStopped &stopped = {});
 
 } // namespace FolderTree

@@ -137,11 +137,21 @@ TTextIniFile::TTextIniFile(const QString &fileName, const QString &text) : TCust
 void TCustomIniFile::LoadDocument(bool parse) const {
     document_.Clear();
     damagedLine_ = 0;
+    unreadableReason_.clear();
     QFile file(fileName_);
     unreadable_ = file.exists() && !file.open(QIODevice::ReadOnly);
+    if (unreadable_)
+        unreadableReason_ = file.errorString();
     if (!parse || !file.isOpen())
         return;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // Opened, but the reading failed: as good as not opened.
+    if (file.error() != QFileDevice::NoError) {
+        unreadable_ = true;
+        unreadableReason_ = file.errorString();
+        return;
+    }
+    const QString text = QString::fromUtf8(bytes);
     damagedLine_ = damageCheck_ ? damageCheck_(text) : 0;
     document_ = IniDocument::FromText(damagedLine_ ? IniDocument::LinesBefore(text, damagedLine_) : text);
 }

@@ -47,6 +47,11 @@ public:
         Refresh();
         return unreadable_;
     }
+    // The system's reason why the file could not be read; empty when it could.
+    QString UnreadableReason() const {
+        Refresh();
+        return unreadableReason_;
+    }
     // The file's first damaged line; 0 when it is whole or has no damage check.
     qsizetype DamagedLine() const {
         Refresh();
@@ -97,6 +102,7 @@ protected:
     const TDamageCheck damageCheck_;
     mutable IniDocument document_;
     mutable bool unreadable_ = false;
+    mutable QString unreadableReason_;
     mutable qsizetype damagedLine_ = 0;
     TAtomicFile::TSync sync_ = TAtomicFile::Durable;
 };

@@ -11,6 +11,9 @@
 #include <QLockFile>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -115,10 +118,16 @@ bool TypedValue(const QString &raw) {
     return number || DecodeString(raw) || DecodeInteger(raw) || DecodeBinary(raw);
 }
 
+bool BlankStore(const QString &text) {
+    return QStringView(text).mid(text.startsWith(QChar(0xFEFF)) ? 1 : 0).trimmed().isEmpty();
+}
+
 // Every line the store's writer writes is blank, a "[key]" or "name=<typed
 // value>", and ends with a line break: any other line, or a last one
 // without its break, is where the file was cut or garbled.
 qsizetype StoreDamagedLine(const QString &text) {
+    if (BlankStore(text))
+        return 1;
     const qsizetype foreign = IniDocument::FirstForeignLine(text);
     const QStringView whole = text.startsWith(QChar(0xFEFF)) ? QStringView(text).mid(1) : QStringView(text);
     qsizetype number = 0;
@@ -175,22 +184,43 @@ TDamageCheck TRegistry::DamageCheck() const { return root_ == HKEY_CURRENT_USER 
 
 RegistryRoot TRegistry::ReadingRoot(const QString &key) {
     const TRegistry user(HKEY_CURRENT_USER);
-    return user.KeyExists(key) || user.DamagedLine() ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    return user.KeyExists(key) || user.Held() ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+bool TRegistry::EmptyStore() const {
+    if (DamagedLine() != 1)
+        return false;
+    QFile file(file_->FileName());
+    return file.open(QIODevice::ReadOnly) && BlankStore(QString::fromUtf8(file.readAll()));
 }
 
 void TRegistry::SetAsideDamaged() {
     Flush();
-    if (!DamagedLine())
+    if (!Held())
         return;
     Locked([&] {
         const QString fileName = file_->FileName();
+        if (!file_->UnreadableReason().isEmpty()) {
+            if (::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(DamagedCopy(root_)).constData()))
+                throw ERegistryException(QCoreApplication::translate("Registry", "Cannot write the settings store %1: %2")
+                                             .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+            return;
+        }
         const QByteArray bytes = ReadSettingsFileBytes(fileName);
         const QString text = QString::fromUtf8(bytes);
         const qsizetype line = StoreDamagedLine(text);
         if (!line)
             return;
         ReplaceSettingsFile(DamagedCopy(root_), bytes, TAtomicFile::Durable);
-        ReplaceSettingsFile(fileName, IniDocument::LinesBefore(text, line).toUtf8(), TAtomicFile::Durable);
+        const QString before = IniDocument::LinesBefore(text, line);
+        // Nothing came before the damage: no store at all, as on a first run.
+        if (BlankStore(before)) {
+            QFile store(fileName);
+            if (!store.remove())
+                throw ERegistryException(QCoreApplication::translate("Registry", "Cannot write the settings store %1: %2")
+                                             .arg(fileName, store.errorString()));
+        } else
+            ReplaceSettingsFile(fileName, before.toUtf8(), TAtomicFile::Durable);
     });
 }
 

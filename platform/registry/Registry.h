@@ -39,6 +39,7 @@ QString RegistryFile(RegistryRoot root);
 // no type, a last line without its line break, garbage) is damaged from that
 // line on: it reads as the lines before it and is never written over, every
 // change to it dropped as one that cannot be written, until SetAsideDamaged.
+// An empty store is damaged at its first line.
 // A file cut exactly at a line break cannot be told from a shorter store.
 // Reads of a missing value or of one with another type throw, except
 // ReadString, which gives "" for a missing value. Writes throw when no key is
@@ -60,11 +61,21 @@ public:
     // The number (from 1) of the user's store's first damaged line; 0 when
     // it is whole, and always for the machine's.
     qsizetype DamagedLine() const { return file_->DamagedLine(); }
+    // Why the store exists but cannot be read (a folder in its place, no
+    // permission), in the system's words; empty when it can. Such a store
+    // reads as empty and is never written over until SetAsideDamaged.
+    QString UnreadableReason() const { return file_->UnreadableReason(); }
+    // The user's store is there but holds nothing, not even a key: its
+    // writer never leaves it so, so it counts as damaged at its first line.
+    bool EmptyStore() const;
+    // Damaged or unreadable: held as it is until SetAsideDamaged.
+    bool Held() const { return DamagedLine() != 0 || !UnreadableReason().isEmpty(); }
     QString FileName() const { return file_->FileName(); }
     // The copy a damaged store is set aside as, beside it.
     static QString DamagedCopy(RegistryRoot root);
     // Copies a damaged store to DamagedCopy and puts what was read of it in
-    // its place, so that changes reach it again; nothing when it is whole.
+    // its place (none when nothing was), so that changes reach it again; an
+    // unreadable one is moved there as it is; nothing when it is whole.
     // Throws ERegistryException when either cannot be written.
     void SetAsideDamaged();
 

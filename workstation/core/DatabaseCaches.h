@@ -12,15 +12,23 @@ namespace DatabaseCaches {
 // <user folder>/CacheDatabase.txt, the marker.
 QString MarkerPath(const QString &userFolder);
 
+// <user folder>/DiscardedCaches: copies of another database's data set aside
+// for deletion; nothing reads them. A hour cache may hold hundreds of
+// thousands of files, so they are deleted in the background
+// (TCacheSweeper), and what a closed or killed run left, the next one.
+QString DiscardedPath(const QString &userFolder);
+
 // The database name as the marker holds it, so that the spellings of one
 // database agree: the host in lower case ("localhost" as 127.0.0.1), the
 // default port 3050 left out, the path cleaned ("//", "/./", "/../").
 QString DatabaseKey(const QString &databaseName);
 
 // Makes the copies those of `databaseName` before anything reads them: when
-// the marker is missing or names another database, the folders' contents
-// go, and then the marker names this database. A folder that could not be
-// emptied leaves the marker as it was, so the next start tries again.
+// the marker is missing or names another database, the folders are moved
+// aside whole (a rename, at once) and made again empty, and only then the
+// marker names this database, so a kill at any step leaves no copy under
+// the new name. A folder that can be neither moved nor emptied leaves the
+// marker as it was, so the next start tries again.
 void Claim(const QString &userFolder, const QString &databaseName);
 
 } // namespace DatabaseCaches

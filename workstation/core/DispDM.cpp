@@ -9,6 +9,7 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
+#include "workstation/core/CacheSweeper.h"
 #include "workstation/core/DatabaseCaches.h"
 #include "workstation/core/ExeVersion.h"
 #include "workstation/core/Messenger.h"
@@ -231,6 +232,12 @@ void TDM::Register() {
     // Before any cache is read: those of another database would pass the
     // change counters' test as this database's.
     DatabaseCaches::Claim(userFolder_, HesperBase->DatabaseName());
+    // What was set aside, now or by a run that ended before it was gone,
+    // goes in the background once the window's loop runs.
+    if (!cacheSweeper_) {
+        cacheSweeper_ = std::make_unique<TCacheSweeper>(userFolder_);
+        QTimer::singleShot(0, cacheSweeper_.get(), &TCacheSweeper::Start);
+    }
     Lists->CachePaths = TCachePaths::ForGroup(userFolder_, GroupId);
     Lists->GroupsFile = GroupsFilePath(userFolder_, DispatcherName);
     Lists->DispatcherName = DispatcherName;

@@ -21,6 +21,7 @@ class DbTransaction;
 class TMessenger;
 class TPasswordStore;
 class QTimer;
+class TCacheSweeper;
 
 // The data module: the workstation's one database session, used on the main
 // thread only. It reads the database name from the settings file, logs the
@@ -148,6 +149,7 @@ private:
     bool linkLost_ = false;
     bool reopening_ = false;
     QTimer *probeWatch_;
+    std::unique_ptr<TCacheSweeper> cacheSweeper_; // another database's caches going
 };
 
 // The one data module; null when there is none.

@@ -1,4 +1,5 @@
 #include "workstation/core/DatabaseCaches.h"
+#include "workstation/core/CacheSweeper.h"
 
 #include "ScriptedDM.h"
 #include "SessionFakes.h"
@@ -6,6 +7,7 @@
 #include "platform/db/DbConnection.h"
 #include "standin/generator/FixtureFleet.h"
 #include "standin/generator/FleetWriter.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/workstation/core/FixtureTrack.h"
@@ -13,7 +15,10 @@
 #include "workstation/core/ServerSql.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -212,6 +217,139 @@ TEST(DatabaseCaches, OneDatabaseHasOneKeyHoweverItIsSpelled) {
     for (const auto &c : cases)
         EXPECT_EQ(DatabaseCaches::DatabaseKey(c.a) == DatabaseCaches::DatabaseKey(c.b), c.same)
             << c.a.toStdString() << " / " << c.b.toStdString();
+}
+
+// The files under `folder`, as paths relative to it.
+QStringList FilesUnder(const QString &folder) {
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A hour cache and list copies of one database, each file holding its name.
+QStringList CacheOf(const char *database, int objects, int hours) {
+    QStringList files{QStringLiteral("Objects/1.tmp"), QStringLiteral("Sensors/1.tmp")};
+    for (int object = 0; object < objects; ++object)
+        for (int hour = 0; hour < hours; ++hour)
+            files << QStringLiteral("RoutesCash6/%1/%2_12_26_%3_%4")
+                         .arg(1001 + object)
+                         .arg(1 + hour / 24, 2, 10, QChar(u'0'))
+                         .arg(hour % 24, 2, 10, QChar(u'0'))
+                         .arg(QLatin1String(database));
+    return files;
+}
+
+void WriteFiles(const QString &root, const QStringList &files) {
+    for (const QString &file : files)
+        WriteFile(root + u'/' + file);
+}
+
+void WriteMarker(const QString &userFolder, const QString &database) {
+    QFile marker(DatabaseCaches::MarkerPath(userFolder));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write(DatabaseCaches::DatabaseKey(database).toUtf8() + '\n');
+}
+
+// The files of `folder` whose names end with the database's tag.
+QStringList FilesOf(const QString &folder, const char *database) {
+    return FilesUnder(folder).filter(QRegularExpression(QStringLiteral("(^|/)[^/]*_%1$").arg(database)));
+}
+
+const QString DatabaseA = "127.0.0.1:/srv/a.fdb";
+const QString DatabaseB = "127.0.0.1:/srv/b.fdb";
+
+TEST(DatabaseCaches, AnotherDatabasesCopiesAreSetAsideWholeAndGoInTheBackground) {
+    QTemporaryDir folder;
+    const QString user = folder.path();
+    const QStringList old = CacheOf("a", 40, 50);
+    WriteFiles(user, old);
+    WriteMarker(user, DatabaseA);
+
+    DatabaseCaches::Claim(user, DatabaseB);
+    // Nothing was deleted on the way: everything went aside at once.
+    const QString discarded = DatabaseCaches::DiscardedPath(user);
+    EXPECT_EQ(FilesUnder(discarded).size(), old.size());
+    EXPECT_EQ(FilesUnder(user).filter(QRegularExpression("^(RoutesCash6|Objects|Sensors)/")), QStringList());
+    for (const char *name : {"RoutesCash6", "Objects", "Sensors", "Commands"})
+        EXPECT_TRUE(QFileInfo(user + u'/' + QLatin1String(name)).isDir()) << name;
+
+    TCacheSweeper sweeper(user);
+    QSignalSpy ended(&sweeper, &QThread::finished);
+    sweeper.Start();
+    ASSERT_EVENTUALLY(ended.count() == 1);
+    EXPECT_FALSE(QFileInfo::exists(discarded));
+}
+
+// A run killed at each step of a claim of database B over A's copies, then
+// the next start, on B or on A again: nothing of the other database is ever
+// among the copies, and what was set aside goes.
+TEST(DatabaseCaches, ARunKilledAtAnyStepLeavesNoCopyOfTheOtherDatabaseAsOurs) {
+    const QStringList aFiles = CacheOf("a", 3, 5);
+    const QStringList bFiles = CacheOf("b", 2, 3);
+    const struct {
+        const char *name;
+        QString marked;           // the database the marker names at the kill
+        QStringList inPlace;      // files left in the user folder
+        QStringList setAside;     // files already moved aside
+        const char *missingFolder; // moved aside, not made again
+    } kills[] = {
+        {"before anything moved", DatabaseA, aFiles, {}, nullptr},
+        {"between two folders", DatabaseA, aFiles.filter("Objects/"), aFiles.filter(QRegularExpression("^(R|S)")),
+         nullptr},
+        {"before a folder was made again", DatabaseA, aFiles.filter("Objects/"),
+         aFiles.filter(QRegularExpression("^(R|S)")), "RoutesCash6"},
+        {"while the set-aside copies went", DatabaseB, bFiles, aFiles.mid(4), nullptr},
+    };
+    for (const auto &kill : kills) {
+        for (const QString &next : {DatabaseA, DatabaseB}) {
+            SCOPED_TRACE(std::string(kill.name) + ", next start on " + next.toStdString());
+            QTemporaryDir folder;
+            const QString user = folder.path();
+            WriteFiles(user, kill.inPlace);
+            WriteFiles(DatabaseCaches::DiscardedPath(user) + "/killed", kill.setAside);
+            for (const char *name : {"RoutesCash6", "Objects", "Sensors"})
+                if (!kill.missingFolder || qstrcmp(name, kill.missingFolder) != 0)
+                    ASSERT_TRUE(QDir(user).mkpath(QLatin1String(name)));
+            WriteMarker(user, kill.marked);
+
+            DatabaseCaches::Claim(user, next);
+            const bool same = next == kill.marked;
+            const char *other = next == DatabaseA ? "b" : "a";
+            EXPECT_EQ(FilesOf(user, other).filter(QRegularExpression("^(RoutesCash6|Objects|Sensors)/")),
+                      QStringList());
+            // The copies of the database the marker named stay while it is the one used.
+            EXPECT_EQ(FilesUnder(user).filter(QRegularExpression("^(RoutesCash6|Objects|Sensors)/")).size(),
+                      same ? kill.inPlace.size() : 0);
+            EXPECT_TRUE(QFileInfo(user + "/RoutesCash6").isDir() || (same && kill.missingFolder));
+            TCacheSweeper sweeper(user);
+            sweeper.Start();
+            ASSERT_EVENTUALLY(sweeper.isFinished() || !sweeper.isRunning());
+            EXPECT_FALSE(QFileInfo::exists(DatabaseCaches::DiscardedPath(user)));
+            QFile marker(DatabaseCaches::MarkerPath(user));
+            ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+            EXPECT_EQ(marker.readAll().trimmed(), DatabaseCaches::DatabaseKey(next).toUtf8());
+        }
+    }
+}
+
+TEST(DatabaseCaches, AStoppedSweepLeavesTheRestForTheNextStart) {
+    QTemporaryDir folder;
+    const QString user = folder.path();
+    WriteFiles(user, CacheOf("a", 20, 50));
+    WriteMarker(user, DatabaseA);
+    DatabaseCaches::Claim(user, DatabaseB);
+    {
+        TCacheSweeper sweeper(user);
+        sweeper.Start();
+    } // stopped at once, as by the close
+    EXPECT_EQ(FilesOf(user + "/RoutesCash6", "a"), QStringList());
+    TCacheSweeper next(user);
+    QSignalSpy ended(&next, &QThread::finished);
+    next.Start();
+    ASSERT_EVENTUALLY(ended.count() == 1);
+    EXPECT_FALSE(QFileInfo::exists(DatabaseCaches::DiscardedPath(user)));
 }
 
 } // namespace

@@ -187,7 +187,11 @@ TEST_F(MainWindowSession, ACutOptionsStoreIsNamedReadUpToTheCutAndKeptThroughThe
     QFile file(store);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QByteArray whole = file.readAll();
-    const QByteArray cut = whole.left(whole.size() * 55 / 100);
+    // Cut inside a line, whatever the length of the paths the store holds.
+    qsizetype at = whole.size() * 55 / 100;
+    while (whole[at - 1] == '\n')
+        --at;
+    const QByteArray cut = whole.left(at);
     ASSERT_NE(cut.back(), '\n');
     ASSERT_GT(cut.indexOf("LinkPort=int:2090\n"), 0);
     ASSERT_TRUE(file.resize(cut.size()));

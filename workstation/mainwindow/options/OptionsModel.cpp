@@ -91,7 +91,7 @@ void TOptionsModel::LoadSettings() {
     Reading reading;
     // A damaged store still holds the dispatcher's options before the damage:
     // they are read, and nothing is written back over the rest.
-    const bool damaged = reading.Registry.DamagedLine() != 0;
+    const bool damaged = reading.Registry.Held();
     if (damaged)
         TellDamage(reading.Registry);
     else if (!reading.Registry.KeyExists(OptionsInterfaceKey)) {
@@ -123,12 +123,26 @@ void TOptionsModel::TellDamage(const TRegistry &store) {
     if (damageTold_)
         return;
     damageTold_ = true;
-    messenger_.ShowError(QCoreApplication::translate("TOptions",
-                                                     "The options store %1 is damaged at line %2. The options "
-                                                     "before that line are used; the file is kept as it is until "
-                                                     "you change an option, and is then set aside as %3.")
-                             .arg(store.FileName(), QString::number(store.DamagedLine()),
-                                  TRegistry::DamagedCopy(store.RootKey())));
+    const QString reason = store.UnreadableReason();
+    const QString copy = TRegistry::DamagedCopy(store.RootKey());
+    if (!reason.isEmpty())
+        messenger_.ShowError(QCoreApplication::translate("TOptions",
+                                                         "The options store %1 cannot be read: %2. No stored "
+                                                         "option is used; the file is kept as it is until you "
+                                                         "change an option, and is then set aside as %3.")
+                                 .arg(store.FileName(), reason, copy));
+    else if (store.EmptyStore())
+        messenger_.ShowError(QCoreApplication::translate("TOptions",
+                                                         "The options store %1 is empty. No stored option is "
+                                                         "used; the file is kept as it is until you change an "
+                                                         "option, and is then set aside as %2.")
+                                 .arg(store.FileName(), copy));
+    else
+        messenger_.ShowError(QCoreApplication::translate("TOptions",
+                                                         "The options store %1 is damaged at line %2. The options "
+                                                         "before that line are used; the file is kept as it is until "
+                                                         "you change an option, and is then set aside as %3.")
+                                 .arg(store.FileName(), QString::number(store.DamagedLine()), copy));
 }
 
 void TOptionsModel::ReadUpdate(Reading &reading) {
@@ -284,7 +298,7 @@ void TOptionsModel::Apply() {
     TRegistry registry(HKEY_CURRENT_USER);
     // Held as it is until the dispatcher changes an option (ApplyFromDialog);
     // the keyring too, which would take the defaults read past the damage.
-    if (registry.DamagedLine())
+    if (registry.Held())
         return;
     TQuietWriter write(registry);
     const auto open = [&](const char *subkey) {

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +45,16 @@ protected:
         options->SkinSelector->setCurrentIndex(index);
         emit options->SkinSelector->activated(index);
         ASSERT_TRUE(QTest::qWaitFor([&] { return theme.SkinName() == options->SkinSelector->itemText(index); }));
+    }
+
+    // The options as a next start reads them, telling of nothing.
+    TOptionValues NextStartValues() {
+        TRecordingMessenger later;
+        TOptionsModel next(TestDeployment(), ports, keyring, later);
+        next.ListComPorts();
+        next.LoadSettings();
+        EXPECT_TRUE(later.errors.isEmpty()) << later.errors.join('|').toStdString();
+        return next.Values();
     }
 
     TThemeManager theme;
@@ -331,14 +343,87 @@ TEST_F(OptionsDialogTest, ACutStoreIsToldUsedUpToTheCutAndKeptUntilAnOptionChang
         QTest::mouseClick(options->OKButton, Qt::LeftButton);
     });
     EXPECT_EQ(BytesOf(store + ".damaged"), cut);
-    TRecordingMessenger later;
-    TOptionsModel next(TestDeployment(), ports, keyring, later);
-    next.ListComPorts();
-    next.LoadSettings();
-    EXPECT_TRUE(later.errors.isEmpty()) << later.errors.join('|').toStdString();
-    EXPECT_EQ(next.Values().LinkPort, "3090");
-    EXPECT_EQ(next.Values().IPGatePort, "8090");
-    EXPECT_EQ(next.Values().LimitCoeff, v.LimitCoeff);
-    EXPECT_EQ(next.Values().Skin, v.Skin);
+    const TOptionValues next = NextStartValues();
+    EXPECT_EQ(next.LinkPort, "3090");
+    EXPECT_EQ(next.IPGatePort, "8090");
+    EXPECT_EQ(next.LimitCoeff, v.LimitCoeff);
+    EXPECT_EQ(next.Skin, v.Skin);
     EXPECT_EQ(messenger.errors.size(), 1);
 }
+
+namespace {
+
+// The store a dispatcher cannot have lost without a word: the file is named
+// with the reason, nothing is written over it at the close (nor the default
+// link port tried), and the first changed option sets it aside and writes
+// the options whole.
+TEST_F(OptionsDialogTest, AStoreThatCannotBeReadOrIsEmptyIsToldAndKeptUntilAnOptionChanges) {
+    const QString store = RegistryFile(HKEY_CURRENT_USER);
+    const struct {
+        const char *name;
+        std::optional<QByteArray> bytes; // none: a folder in its place
+        QFileDevice::Permissions permissions;
+        const char *told;
+    } cases[] = {
+        {"a folder in its place", std::nullopt, {}, "cannot be read"},
+        {"no permission to read", QByteArray("[SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Link]\nLinkPort=int:2090\n"), {},
+         "cannot be read"},
+        {"empty", QByteArray(), QFile::ReadOwner | QFile::WriteOwner, "is empty"},
+        {"a byte-order mark alone", QByteArray("\xEF\xBB\xBF"), QFile::ReadOwner | QFile::WriteOwner, "is empty"},
+        {"blank lines", QByteArray("\n  \n\n"), QFile::ReadOwner | QFile::WriteOwner, "is empty"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(store);
+        QDir(store).removeRecursively();
+        QFile::remove(store + ".damaged");
+        QDir(store + ".damaged").removeRecursively();
+        if (c.bytes) {
+            ASSERT_NO_FATAL_FAILURE(PutBytes(store, *c.bytes));
+            ASSERT_TRUE(QFile::setPermissions(store, c.permissions));
+            QFile probe(store);
+            if (probe.open(QIODevice::ReadOnly) != bool(c.permissions & QFile::ReadOwner)) {
+                ASSERT_TRUE(geteuid() == 0) << "the store's permissions were not kept";
+                continue; // the superuser reads whatever the permissions say
+            }
+        } else {
+            ASSERT_TRUE(QDir().mkpath(store + "/kept"));
+        }
+
+        TRecordingMessenger told;
+        TOptionsModel start(TestDeployment(), ports, keyring, told);
+        start.ListComPorts();
+        start.LoadSettings();
+        ASSERT_EQ(told.errors.size(), 1);
+        EXPECT_TRUE(told.errors[0].contains(store + u' ' + QLatin1String(c.told))) << told.errors[0].toStdString();
+        EXPECT_TRUE(told.errors[0].contains(TRegistry::DamagedCopy(HKEY_CURRENT_USER)));
+        EXPECT_EQ(start.Values().LinkPort, "0");
+
+        // The close writes nothing over it.
+        start.Apply();
+        TInterfaceSettings layout;
+        layout.WinPanel = 333;
+        SaveInterfaceSettings(layout);
+        if (c.bytes) {
+            QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(BytesOf(store), *c.bytes);
+            ASSERT_TRUE(QFile::setPermissions(store, c.permissions));
+        } else {
+            EXPECT_TRUE(QFileInfo(store + "/kept").isDir());
+        }
+
+        // OK in the dialog with a new port.
+        const TOptionValues shown = start.Values();
+        start.Values().LinkPort = "3090";
+        start.ApplyFromDialog(shown);
+        if (c.bytes) {
+            QFile::setPermissions(store + ".damaged", QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(BytesOf(store + ".damaged"), *c.bytes);
+        } else {
+            EXPECT_TRUE(QFileInfo(store + ".damaged/kept").isDir());
+        }
+        EXPECT_EQ(NextStartValues().LinkPort, "3090");
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "MainWindowFixture.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/FirebirdSandbox.h"
+#include "workstation/core/DatabaseCaches.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTimer>
+
+namespace {
+
+// The real window on the stand-in database, whose user folder held another
+// database's hour cache, or what a run killed while it went left of it.
+class MainWindowDatabaseSwitch : public MainWindowTest {
+protected:
+    MainWindowDatabaseSwitch() : database(FirebirdSandbox::Instance().ThroughServer(
+                                     FirebirdSandbox::Instance().StandinDatabase())) {
+        WriteSettings(database);
+    }
+
+    // An hour cache of `objects` objects of a week each under `root`.
+    static int WriteHourCache(const QString &root, int objects) {
+        int files = 0;
+        for (int object = 0; object < objects; ++object) {
+            const QString folder = QStringLiteral("%1/%2").arg(root).arg(5001 + object);
+            EXPECT_TRUE(QDir().mkpath(folder));
+            for (int hour = 0; hour < 7 * 24; ++hour, ++files) {
+                QFile file(folder + QStringLiteral("/%1_12_26_%2").arg(1 + hour / 24, 2, 10, QChar(u'0'))
+                                        .arg(hour % 24, 2, 10, QChar(u'0')));
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(140, 'x'));
+            }
+        }
+        return files;
+    }
+
+    void WriteMarker(const QString &key) {
+        ASSERT_TRUE(QDir().mkpath(UserFolder()));
+        QFile marker(UserFolder() + "/CacheDatabase.txt");
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write(key.toUtf8() + '\n');
+    }
+
+    static int FilesUnder(const QString &folder) {
+        int files = 0;
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        return files;
+    }
+
+    QString Discarded() const { return UserFolder() + "/DiscardedCaches"; }
+
+    // Runs the loop until the set-aside copies are gone: they go only once
+    // it runs, and a timer ticks meanwhile, so the deletion never held it.
+    void ExpectTheSetAsideCopiesGoWhileTheWindowAnswers() {
+        ASSERT_TRUE(QFileInfo::exists(Discarded()));
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(0);
+        ASSERT_EVENTUALLY(!QFileInfo::exists(Discarded()));
+        EXPECT_GT(ticks, 0);
+    }
+
+    QString database;
+};
+
+TEST_F(MainWindowDatabaseSwitch, TheLoginAfterAChangeLeavesTheOldHourCacheToTheBackground) {
+    WriteMarker("127.0.0.1:/srv/another.fdb");
+    const int oldFiles = WriteHourCache(UserFolder() + "/RoutesCash6", 30);
+
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    // The login moved the old cache aside whole, and deleted nothing itself.
+    EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), 0);
+    EXPECT_EQ(FilesUnder(Discarded()), oldFiles);
+
+    ExpectTheSetAsideCopiesGoWhileTheWindowAnswers();
+    window->FormCreate();
+    EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
+    EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), 0);
+}
+
+TEST_F(MainWindowDatabaseSwitch, AStartAfterARunKilledWhileTheOldCacheWentFinishesIt) {
+    WriteMarker(DatabaseCaches::DatabaseKey(database));
+    const int ours = WriteHourCache(UserFolder() + "/RoutesCash6", 2);
+    WriteHourCache(Discarded() + "/k1ll3d/RoutesCash6", 10);
+
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    ExpectTheSetAsideCopiesGoWhileTheWindowAnswers();
+    window->FormCreate();
+    EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
+    EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), ours);
+}
+
+} // namespace
