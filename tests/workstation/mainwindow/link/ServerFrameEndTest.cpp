@@ -46,16 +46,6 @@ std::vector<std::uint64_t> Taken(const QByteArray &bytes, qsizetype piece, TStre
     return ids;
 }
 
-// The first `count` bytes of a header of `type` announcing `length`.
-QByteArray HeaderStart(quint16 type, quint16 length, int count) {
-    return Frame(type, 0x0807060504030201ull, QByteArray(length, '\0')).left(count);
-}
-
-// The frame with the last bytes of its payload replaced by `tail`.
-QByteArray EndingIn(QByteArray frame, const QByteArray &tail) {
-    return frame.replace(frame.size() - 2 - tail.size(), tail.size(), tail);
-}
-
 const std::vector<qsizetype> kPieces = {1, 2, 3, 7, 4000};
 
 // Up to its end marker, such a frame reads as one the server cut where a
@@ -113,7 +103,7 @@ TEST(FrameScanner, AValidFrameInStepEndingInTheFirstBytesOfAHeaderIsTakenAtOnce)
 // running on through its end; when the link ends before, or bytes that
 // cannot be that count follow, it is taken.
 TEST(FrameScanner, AFrameHeldAfterGarbageIsTakenWhenTheLinkEnds) {
-    const QByteArray itemsHeader = HeaderStart(7, 39, int(sizeof(TServerFrame)));
+    const QByteArray itemsHeader = HeaderStart(7, 39);
     const struct {
         const char *name;
         QByteArray frame;

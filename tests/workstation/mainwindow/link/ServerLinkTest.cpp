@@ -79,10 +79,7 @@ struct SocketRig : Rig {
 // extended kind: after garbage it waits for that header's item count, which
 // may never come.
 QByteArray HeldAfterGarbage(float x) {
-    QByteArray held = PositionExt(kCarA, At(-1, 30, true, x));
-    held.replace(held.size() - 2 - qsizetype(sizeof(TServerFrame)), qsizetype(sizeof(TServerFrame)),
-                 Frame(dtPositionExt3, 1, QByteArray(39, '\0')).left(qsizetype(sizeof(TServerFrame))));
-    return "xyz" + held;
+    return "xyz" + EndingIn(PositionExt(kCarA, At(-1, 30, true, x)), HeaderStart(dtPositionExt3, 39));
 }
 
 struct Case {
