@@ -1,7 +1,7 @@
 // Feeds the link's scanner and decoders what a socket might deliver, cut into
 // reads at places the input chooses, and checks that the reads give the
-// frames of the whole and never drop more than was held. The whole stream is
-// then applied to a small fixed list of live records, whose values must stay
+// frames of the whole and never drop more than was held, the link ending
+// after the last read. The whole stream is then applied to a small fixed list of live records, whose values must stay
 // finite and whose state must write to the object-state file.
 
 #include "platform/inifile/IniFile.h"
@@ -50,7 +50,8 @@ void Decode(const std::uint8_t *data, const TFrameRef &frame) {
     }
 }
 
-// The bytes of every frame, as a receive buffer fed in pieces yields them.
+// The bytes of every frame, as a receive buffer fed in pieces yields them
+// until the link ends.
 std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
                                 const std::vector<std::size_t> &reads) {
     std::vector<std::string> frames;
@@ -58,9 +59,9 @@ std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
     std::vector<std::uint8_t> buffer;
     std::size_t fed = 0;
     bool inStep = true;
-    const auto scan = [&] {
+    const auto scan = [&](TStreamEnd streamEnd) {
         std::vector<std::uint8_t> held(buffer);
-        const TScanResult result = ScanServerData(held.data(), held.size(), inStep);
+        const TScanResult result = ScanServerData(held.data(), held.size(), inStep, streamEnd);
         inStep = result.InStep;
         Require(result.Consumed <= held.size());
         for (const TFrameRef &frame : result.Frames) {
@@ -75,10 +76,11 @@ std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
         const std::size_t take = std::min(read, size - fed);
         buffer.insert(buffer.end(), stream + fed, stream + fed + take);
         fed += take;
-        scan();
+        scan(TStreamEnd::Open);
     }
     buffer.insert(buffer.end(), stream + fed, stream + size);
-    scan();
+    scan(TStreamEnd::Open);
+    scan(TStreamEnd::Closed);
     return frames;
 }
 
@@ -130,6 +132,8 @@ void ApplyToRecords(const std::uint8_t *stream, std::size_t size) {
     updates.ShowNotMovingState = true;
     QByteArray buffer(reinterpret_cast<const char *>(stream), qsizetype(size));
     updates.ParseServerData(buffer);
+    updates.EndStream(buffer);
+    Require(buffer.isEmpty());
     TMemIniFile state(QStringLiteral("/nonexistent/state.st"));
     for (const auto &[id, object] : objects) {
         Require(std::isfinite(object.X) && std::isfinite(object.Y) && std::isfinite(object.LastTime));

@@ -95,6 +95,7 @@ TLinkReadResult TLiveUpdates::ReadAvailable(QIODevice &device, QByteArray &buffe
         if (buffer.size() > kParseThreshold)
             Parse(buffer, result);
     }
+    EndIfAsked(buffer, result);
     return result;
 }
 
@@ -104,15 +105,36 @@ TLinkReadResult TLiveUpdates::ParseServerData(QByteArray &buffer) {
         return result;
     TBusyGuard guard(busy_);
     Parse(buffer, result);
+    EndIfAsked(buffer, result);
     return result;
 }
 
-void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result) {
+TLinkReadResult TLiveUpdates::EndStream(QByteArray &buffer) {
+    TLinkReadResult result;
+    endAsked_ = true;
+    if (busy_)
+        return result;
+    TBusyGuard guard(busy_);
+    EndIfAsked(buffer, result);
+    return result;
+}
+
+void TLiveUpdates::EndIfAsked(QByteArray &buffer, TLinkReadResult &result) {
+    if (!std::exchange(endAsked_, false))
+        return;
+    Parse(buffer, result, TStreamEnd::Closed);
+    faults_.Skipped(std::size_t(buffer.size()), 0, {});
+    faults_.RunEnded();
+    buffer.clear();
+    inStep_ = true;
+}
+
+void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result, TStreamEnd streamEnd) {
     now_ = clock_();
     const auto *data = reinterpret_cast<const std::uint8_t *>(buffer.constData());
     TScanResult scan;
     try {
-        scan = ScanServerData(data, std::size_t(buffer.size()), inStep_);
+        scan = ScanServerData(data, std::size_t(buffer.size()), inStep_, streamEnd);
     } catch (const std::exception &error) {
         // Bytes that cannot be scanned must not stall the link.
         DebugLog(

@@ -40,12 +40,18 @@ public:
     TLinkReadResult ParseServerData(QByteArray &buffer);
     // The buffer was emptied for a new connection, whose first byte starts a frame.
     void StartStream() { inStep_ = true; }
+    // The link closed or was reset: what the buffer holds is all there will
+    // be. A frame waiting for later bytes is applied when its end marker is
+    // in place, and the buffer is emptied. Called during a read or scan, it
+    // is done when that ends.
+    TLinkReadResult EndStream(QByteArray &buffer);
 
 private:
     void AppendTailPoint(TSMovePoint &object, double x, double y);
     void DropTailPoint(TSMovePoint &object);
     void SetIdleStateFlag(TSMovePoint &object, bool idle);
-    void Parse(QByteArray &buffer, TLinkReadResult &result);
+    void Parse(QByteArray &buffer, TLinkReadResult &result, TStreamEnd streamEnd = TStreamEnd::Open);
+    void EndIfAsked(QByteArray &buffer, TLinkReadResult &result);
     void ApplyFrame(const std::uint8_t *data, const TFrameRef &frame, TLinkReadResult &result);
     void ApplyPosition(quint64 id, const TPositionFrame &frame, TLinkReadResult &result);
     void ApplyEvent(quint64 id, const TEventFrame &frame);
@@ -69,6 +75,7 @@ private:
     TDateTime now_ = 0;
     TLinkFaultLog faults_;
     bool busy_ = false;
+    bool endAsked_ = false;
     // Whether the buffer's front follows a whole frame rather than garbage.
     bool inStep_ = true;
     bool refreshWanted_ = false;

@@ -12,8 +12,6 @@ constexpr std::uint8_t kStartMarker = '<';
 constexpr std::uint8_t kEndMarker = '>';
 constexpr std::size_t kHeaderSize = sizeof(TServerFrame);
 constexpr std::size_t kSensorItemCountEnd = kSensorItemCountOffset + 2;
-constexpr std::size_t kLongestFixedFrame =
-    std::max({kPositionPayload, kEventPayload, kPositionExtPayload, kPositionExt2Payload}) + kFrameOverhead;
 
 enum class THeaderKind {
     None,   // no frame: its length exceeds the largest or its kind's layout
@@ -39,7 +37,8 @@ constexpr TJudgement SkipTo(std::size_t next) {
 
 class TFrameScan {
 public:
-    TFrameScan(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    TFrameScan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd)
+        : data_(data), size_(size), ended_(streamEnd == TStreamEnd::Closed) {}
 
     std::size_t EndOf(std::size_t at) const { return at + Length(at) + kFrameOverhead; }
 
@@ -65,26 +64,16 @@ public:
 
 private:
     // The header the server sent: its frame is what its end marker says,
-    // whatever its payload holds, unless the stream runs on through that
-    // end. A kind whose length nothing fixes may announce far more than
-    // comes, and is known at once by the stream running on inside it.
+    // whatever its payload holds. A kind whose length nothing fixes may
+    // announce far more than comes, and is known at once by the stream
+    // running on inside it.
     TJudgement JudgeInStep(std::size_t at, THeaderKind kind) const {
         if (kind == THeaderKind::Free && CarriesStream(at))
             return SkipTo(at + 1);
         const std::size_t end = EndOf(at);
         if (end > size_)
             return kWait;
-        if (!EndMarkerAt(end))
-            return SkipTo(at + 1);
-        switch (StreamRunsThroughEnd(at)) {
-        case TEvidence::None:
-            return kFrame;
-        case TEvidence::Pending:
-            return kWait;
-        case TEvidence::Found:
-            break;
-        }
-        return SkipTo(at + 1);
+        return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
     }
 
     // A false start may agree by chance: the frames around it tell. A frame
@@ -98,13 +87,7 @@ private:
             return Refuse(at);
         if (end > size_ || crossed == TEvidence::Pending)
             return kWait;
-        if (!EndMarkerAt(end))
-            return SkipTo(at + 1);
-        if (!HoldsWholeFrame(at, end))
-            return kFrame;
-        if (size_ - end < kHeaderSize)
-            return kWait;
-        return KindAt(end) != THeaderKind::None ? kFrame : Refuse(at);
+        return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
     }
 
     // A refused span yields none of the frames inside it but one that is
@@ -114,28 +97,43 @@ private:
         const std::size_t end = EndOf(at);
         const std::size_t held = std::min(end, size_);
         for (std::size_t inner = NextStart(at + 1, held); inner < held; inner = NextStart(inner + 1, held)) {
-            if (inner + kHeaderSize > size_)
-                return kWait;
-            if (KindAt(inner) != THeaderKind::Layout)
-                continue;
-            if (Type(inner) == dtPositionExt3 && inner + kSensorItemCountEnd > size_)
-                return kWait;
-            const std::size_t next = EndOf(inner);
-            if (!ItemsAgree(inner, size_))
-                continue;
-            if (next > size_)
-                return kWait;
-            if (!EndMarkerAt(next))
-                continue;
-            if (next + kHeaderSize > size_)
-                return kWait;
-            if (KindAt(next) != THeaderKind::None)
+            switch (StreamGoesOnAfter(inner)) {
+            case TEvidence::Found:
                 return SkipTo(inner);
+            case TEvidence::Pending:
+                return kWait;
+            case TEvidence::None:
+                break;
+            }
         }
         if (end > size_)
             return kWait;
         return SkipTo(EndMarkerAt(end) ? end : at + 1);
     }
+
+    // A whole frame of a layout kind at `inner` is followed at once by a header.
+    TEvidence StreamGoesOnAfter(std::size_t inner) const {
+        if (inner + kHeaderSize > size_)
+            return NotYetCome();
+        if (KindAt(inner) != THeaderKind::Layout)
+            return TEvidence::None;
+        if (Type(inner) == dtPositionExt3 && inner + kSensorItemCountEnd > size_)
+            return NotYetCome();
+        if (!ItemsAgree(inner, size_))
+            return TEvidence::None;
+        const std::size_t next = EndOf(inner);
+        if (next > size_)
+            return NotYetCome();
+        if (!EndMarkerAt(next))
+            return TEvidence::None;
+        if (next + kHeaderSize > size_)
+            return NotYetCome();
+        return KindAt(next) != THeaderKind::None ? TEvidence::Found : TEvidence::None;
+    }
+
+    // Bytes that have not come decide: they are waited for, unless the link
+    // has ended and they never will.
+    TEvidence NotYetCome() const { return ended_ ? TEvidence::None : TEvidence::Pending; }
 
     // The first "<" from `from` on before `to`, else `to`.
     std::size_t NextStart(std::size_t from, std::size_t to) const {
@@ -238,16 +236,11 @@ private:
             if (Type(inner) != dtPositionExt3)
                 return TEvidence::Found;
             if (inner + kSensorItemCountEnd > size_)
-                evidence = TEvidence::Pending;
+                evidence = NotYetCome();
             else if (ItemsAgree(inner, size_))
                 return TEvidence::Found;
         }
         return evidence;
-    }
-
-    bool HoldsWholeFrame(std::size_t at, std::size_t end) const {
-        return AnyStart(at + 1, StartsFitting(end - 2, kFrameOverhead),
-                        [&](std::size_t inner) { return WholeLayoutFrameAt(inner, end - 2); });
     }
 
     // A frame of any kind lies whole before `limit`.
@@ -256,42 +249,6 @@ private:
             return false;
         const std::size_t end = EndOf(at);
         return end <= limit && EndMarkerAt(end);
-    }
-
-    // A frame cut short is known in step by the stream running on through
-    // its end: a header whose frame that end would cut, where a whole frame
-    // in the payload ends, or across the end marker unless the next frame's
-    // header starts at the end. Up to the end, a payload that ends in the
-    // first bytes of a header reads as a frame cut there: such a frame waits
-    // for the header after it. A lone header in a payload is payload. Only
-    // kinds whose header gives their whole layout count: the third extended
-    // kind's item count may lie past the end. The frame at `at` lies whole.
-    TEvidence StreamRunsThroughEnd(std::size_t at) const {
-        const std::size_t end = EndOf(at);
-        const std::size_t from = std::max(at + 1, StartsFitting(end - 2, kLongestFixedFrame));
-        const std::size_t to = StartsFitting(end, offsetof(TServerFrame, ObjectId));
-        bool crossed = false;
-        const bool found = AnyStart(from, to, [&](std::size_t inner) {
-            if (KindAt(inner) != THeaderKind::Layout || Type(inner) == dtPositionExt3 || EndOf(inner) <= end - 2)
-                return false;
-            if (inner + kHeaderSize <= end - 2)
-                return WholeFrameEndsAt(at, inner);
-            crossed = true;
-            return false;
-        });
-        if (found)
-            return TEvidence::Found;
-        if (!crossed)
-            return TEvidence::None;
-        if (end + kHeaderSize > size_)
-            return TEvidence::Pending;
-        return KindAt(end) == THeaderKind::None ? TEvidence::Found : TEvidence::None;
-    }
-
-    // A whole frame after `at` ends at `end`.
-    bool WholeFrameEndsAt(std::size_t at, std::size_t end) const {
-        return AnyStart(at + 1, StartsFitting(end, kFrameOverhead),
-                        [&](std::size_t inner) { return WholeFrameAt(inner, end) && EndOf(inner) == end; });
     }
 
     // Three frames back to back in the span, the first of a layout kind: the
@@ -312,16 +269,18 @@ private:
 
     const std::uint8_t *data_;
     std::size_t size_;
+    // No byte comes after these: the link closed or was reset.
+    bool ended_;
 };
 
 } // namespace
 
-TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep) {
+TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep, TStreamEnd streamEnd) {
     TScanResult result;
     result.InStep = inStep;
     if (size < kFrameOverhead)
         return result;
-    const TFrameScan scan(data, size);
+    const TFrameScan scan(data, size, streamEnd);
     std::size_t at = 0;
     bool waiting = false;
     while (at < size && !waiting) {

@@ -56,31 +56,33 @@ struct TScanResult {
     bool InStep = true;
 };
 
+// Whether more bytes may come after the scanned ones, or the link closed or
+// was reset after them.
+enum class TStreamEnd { Open, Closed };
+
 // Cuts the complete frames out of received bytes. A frame's ">>" sits where
 // its length says, and a kind with a layout (positions, events, the empty
 // keep-alive answer) has exactly its layout's length: any other header is
 // garbage, in step or not.
 //
 // In step with the stream (`inStep`: the data follows a whole frame or
-// starts the link) a frame is taken whole once its end marker is in place,
-// whatever its payload holds, and nothing inside it is taken. Only the
-// stream running on through its end tells a frame the server cut short: an
-// end marker inside a header of a layout kind with no header of the next
-// frame after it (a frame ending so waits for the next header), or a whole
-// frame inside followed at once by a header whose frame that end would
-// cut. A kind the
-// link ignores, whose length nothing fixes, is no frame when three frames
-// lie back to back inside it, so a false header of one holds nothing back.
+// starts the link) a frame is taken whole as soon as its end marker is in
+// place, whatever its payload holds and whatever follows, and nothing inside
+// it is taken. A kind the link ignores, whose length nothing fixes, is no
+// frame when three frames lie back to back inside it, so a false header of
+// one holds nothing back.
 //
-// After garbage only a layout kind starts a frame; no header of a layout
-// kind inside it may announce a frame that does not end inside its
-// payload, and one holding a whole frame is taken only when the next header
-// starts where it ends. A frame refused there yields none of the frames
-// inside it but one followed at once by another, where the stream goes on.
+// After garbage only a layout kind starts a frame, and no header of a layout
+// kind inside it may announce a frame that does not end inside its payload;
+// the third extended kind's item count, which may lie past the frame's end,
+// is waited for, until the link ends. A frame refused there yields none of
+// the frames inside it but one followed at once by another, where the
+// stream goes on.
 //
 // Every decision rests on the bytes of one frame's span, of the frames
 // starting inside it and of the header after them, and on the step it
 // starts in: a stream scanned in pieces, dropping what each scan consumed
 // and starting the next in the step the last one ended in, yields the
 // frames of the whole.
-TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true);
+TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
+                           TStreamEnd streamEnd = TStreamEnd::Open);

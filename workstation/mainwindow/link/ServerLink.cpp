@@ -72,15 +72,26 @@ void TServerLink::ClientSocket1Connect() {
     indicator_.show();
 }
 
-void TServerLink::ClientSocket1Read() {
-    const TLinkReadResult result = live_.ReadAvailable(*ClientSocket1, ReceiveBuffer);
-    if (result.LastReception)
-        lastReception_ = *result.LastReception;
-}
+void TServerLink::ClientSocket1Read() { Received(live_.ReadAvailable(*ClientSocket1, ReceiveBuffer)); }
 
-void TServerLink::ClientSocket1Disconnect() { indicator_.hide(); }
+void TServerLink::ClientSocket1Disconnect() {
+    EndStream();
+    indicator_.hide();
+}
 
 void TServerLink::ClientSocket1Error(QAbstractSocket::SocketError error) {
     DebugLog(QStringLiteral("ClientSocket1: error %1: %2").arg(int(error)).arg(ClientSocket1->errorString()));
+    EndStream();
     ClientSocket1->abort();
+}
+
+void TServerLink::EndStream() {
+    if (ClientSocket1->isReadable())
+        ClientSocket1Read();
+    Received(live_.EndStream(ReceiveBuffer));
+}
+
+void TServerLink::Received(const TLinkReadResult &result) {
+    if (result.LastReception)
+        lastReception_ = *result.LastReception;
 }

@@ -41,8 +41,9 @@ public:
     ~TServerLink() override;
 
     QTcpSocket *ClientSocket1;
-    // What arrived and is not yet applied; emptied at every connect, so a
-    // frame cut off by a lost connection cannot swallow the next one's bytes.
+    // What arrived and is not yet applied; emptied when a connection ends
+    // and at every connect, so a frame cut off by a lost connection cannot
+    // swallow the next one's bytes.
     QByteArray ReceiveBuffer;
 
     // The socket's port, set again from the options by the heartbeat and
@@ -65,6 +66,11 @@ public:
     void ClientSocket1Error(QAbstractSocket::SocketError error);
 
 private:
+    // The connection ended: what it brought is applied, a frame waiting for
+    // bytes that will not come included.
+    void EndStream();
+    void Received(const TLinkReadResult &result);
+
     TServerLinkHost host_;
     TLiveUpdates &live_;
     QWidget &indicator_;

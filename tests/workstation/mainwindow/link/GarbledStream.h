@@ -37,7 +37,9 @@ public:
     std::vector<Sent> Frames;
     std::vector<Burst> Bursts;
     // Whole frames a cut frame carried in the part it kept: they stand whole
-    // in the garbage, where a lone whole frame is taken.
+    // in the garbage, where a lone whole frame is taken. So does a damaged
+    // frame whose end, where its length puts it in the stream, is ">>": after
+    // a whole frame, it is a valid frame by every mark the link has.
     std::set<std::size_t> Loose;
     // The longest frame made, cut ones included.
     std::size_t Longest = 0;
@@ -54,6 +56,8 @@ public:
         AddFrame(HandledKind());
         while (Bytes.size() < qsizetype(Bursts.back().End + 3 * Longest))
             AddFrame(AnyKind());
+        for (const std::size_t at : damaged_)
+            MarkLoose(Bytes.mid(qsizetype(at), qsizetype(kMaxFramePayload + kFrameOverhead)), at, 0, 1);
     }
 
     static bool Handled(quint16 type) { return type != 2 && type != 5 && type <= 7; }
@@ -156,10 +160,11 @@ private:
             .append(reinterpret_cast<const char *>(&length), 2);
         return header + Noise(8);
     }
-    // Every whole frame that stands in a piece of garbage from `from` on is
-    // loose: the scan may take it as it stands.
-    void MarkLoose(const QByteArray &piece, std::size_t at, qsizetype from) {
-        for (qsizetype inner = from; inner + qsizetype(kFrameOverhead) <= piece.size(); ++inner) {
+    // Every whole frame that stands in a piece of garbage from `from` on
+    // (the first `starts` of them) is loose: the scan may take it as it stands.
+    void MarkLoose(const QByteArray &piece, std::size_t at, qsizetype from, qsizetype starts = -1) {
+        const qsizetype to = starts < 0 ? piece.size() : std::min(piece.size(), from + starts);
+        for (qsizetype inner = from; inner < to && inner + qsizetype(kFrameOverhead) <= piece.size(); ++inner) {
             quint16 length = 0;
             std::memcpy(&length, piece.constData() + inner + 4, sizeof length);
             const qsizetype end = inner + length + qsizetype(kFrameOverhead);
@@ -167,12 +172,13 @@ private:
                 Loose.insert(at + std::size_t(inner));
         }
     }
-    QByteArray DamagedFrame() {
+    QByteArray DamagedFrame(std::size_t at) {
+        damaged_.push_back(at);
         return MakeFrame(random_.bounded(4u) == 0 ? AnyKind() : HandledKind(), true);
     }
     // A frame cut short, its header kept.
     QByteArray Cut(std::size_t at) {
-        const QByteArray frame = DamagedFrame();
+        const QByteArray frame = DamagedFrame(at);
         const QByteArray kept = frame.left(Between(int(sizeof(TServerFrame)), int(frame.size()) - 1));
         MarkLoose(kept, at, 1);
         return kept;
@@ -180,7 +186,7 @@ private:
     // A frame whose bytes from anywhere after its first are noise, or have
     // noise pushed in among them, as a line that garbles a frame leaves it.
     QByteArray Garbled(std::size_t at) {
-        QByteArray frame = DamagedFrame();
+        QByteArray frame = DamagedFrame(at);
         const int from = Between(1, int(frame.size()) - 1);
         if (random_.bounded(2u) == 0) {
             frame.insert(from, Noise(Between(1, 64)));
@@ -216,4 +222,5 @@ private:
     }
 
     QRandomGenerator random_;
+    std::vector<std::size_t> damaged_; // where each damaged frame starts
 };

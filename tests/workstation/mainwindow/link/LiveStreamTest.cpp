@@ -323,3 +323,30 @@ TEST(LiveStream, ANewConnectionStartsInStep) {
 }
 
 } // namespace
+
+// After garbage, a position whose last bytes begin a header of the third
+// extended kind waits for that header's item count. The link ends while an
+// event before it is being applied (a handler that runs the event loop):
+// once that scan is done, the position is applied and the buffer emptied,
+// and the next connection starts in step.
+TEST(LiveStream, TheLinksEndDuringAScanIsDoneWhenTheScanEnds) {
+    Rig rig;
+    const QByteArray itemsHeader = HeaderStart(dtPositionExt3, 39);
+    QByteArray held = EndingIn(PositionExt(kCarA, At(-1, 30, true, 38)), itemsHeader);
+    rig.Receive("xyz" + held);
+    ASSERT_EQ(rig.ReceiveBuffer, held) << "held for the item count";
+    rig.Receive(QByteArray(20, '\x11') + Event(kCarA, kNowUtc, kLogOnly, 7));
+    EXPECT_EQ(rig.A().X, 38) << "bytes that cannot be the count let it go";
+
+    held = EndingIn(PositionExt(kCarA, At(0, 30, true, 39)), itemsHeader);
+    int ends = 0;
+    rig.Sink.OnEvent = [&] {
+        if (ends++ == 0)
+            rig.Live.EndStream(rig.ReceiveBuffer);
+    };
+    rig.Receive(Event(kCarA, kNowUtc, kLogOnly, 7) + "xyz" + held);
+    EXPECT_EQ(rig.A().X, 39);
+    EXPECT_TRUE(rig.ReceiveBuffer.isEmpty());
+    rig.Receive(PositionExt3(kCarA, At(1), {false, 1, 7, {{1002, 47.0f}, {1000, 12.5f}}}));
+    EXPECT_EQ(rig.A().Sensors[1002].Value, 47.0f) << "in step again";
+}

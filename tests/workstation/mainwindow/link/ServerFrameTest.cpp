@@ -136,9 +136,8 @@ struct IdsCase {
     std::vector<std::uint64_t> ids;
 };
 
-// A false start is told by the frames around it: by its kind's layout, by a
-// frame's header inside it that its end would cut, and after garbage by what
-// starts where it ends.
+// A false start is told by the frames around it: by its kind's layout, and
+// after garbage by a frame's header inside it that its end would cut.
 TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
     const QByteArray flush(kMaxFramePayload + kFrameOverhead, 'z');
     const auto unknownKind = [](quint16 length) {
@@ -164,7 +163,7 @@ TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
         {"a frame after garbage carrying a whole frame, with one after it",
          "xyz" + carrier + ConnAlive(9),
          {7, 9}},
-        {"the same with garbage after it", "xyz" + carrier + flush, {}},
+        {"the same with garbage after it", "xyz" + carrier + flush, {7}},
         {"the same in step", carrier + flush, {7}},
     };
     for (const auto &c : cases)

@@ -75,6 +75,13 @@ struct SocketRig : Rig {
     }
 };
 
+// Garbage, then a position whose last bytes begin a header of the third
+// extended kind: after garbage it waits for that header's item count, which
+// may never come.
+QByteArray HeldAfterGarbage(float x) {
+    return "xyz" + EndingIn(PositionExt(kCarA, At(-1, 30, true, x)), HeaderStart(dtPositionExt3, 39));
+}
+
 struct Case {
     const char *name;
     std::function<void(SocketRig &)> run;
@@ -175,6 +182,28 @@ const Case kCases[] = {
          EXPECT_EQ(rig.Objects[kMan].Sensors[2].Value, 2.5f);
          EXPECT_EQ(rig.A().Sensors[3].StatusText, QStringLiteral("Alarm state"));
          EXPECT_EQ(rig.Sink.Events.size(), 1u);
+         EXPECT_TRUE(rig.Link.ReceiveBuffer.isEmpty());
+     }},
+    {"a frame waiting for bytes that never come is applied when the server closes the link",
+     [](SocketRig &rig) {
+         LinkScript script;
+         script.Send(HeldAfterGarbage(42)).Close();
+         rig.Server.SetScript(script);
+         rig.Link.ConnectServerLink();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.A().X == 42 && !rig.Link.Active(); }, kWaitMs))
+             << rig.A().X;
+         EXPECT_TRUE(rig.Link.ReceiveBuffer.isEmpty());
+         EXPECT_EQ(rig.LastReceptionTime, rig.Clock);
+     }},
+    {"the same when the workstation drops the link",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.Connect());
+         const QByteArray bytes = HeldAfterGarbage(43);
+         rig.Server.Send(kGroup, bytes);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Link.ReceiveBuffer.size() == bytes.size() - 3; }, kWaitMs));
+         EXPECT_EQ(rig.A().X, 0) << "held for the item count";
+         rig.Link.Close();
+         EXPECT_EQ(rig.A().X, 43);
          EXPECT_TRUE(rig.Link.ReceiveBuffer.isEmpty());
      }},
     {"the indicator follows the connection and the goodbye leaves before the close",

@@ -129,4 +129,14 @@ inline QByteArray ConnAlive(quint64 id = 0) {
     return Frame(6, id, {});
 }
 
+// The first `count` bytes of a header of `type` announcing `length`.
+inline QByteArray HeaderStart(quint16 type, quint16 length, int count = 14) {
+    return Frame(type, 0x0807060504030201ull, QByteArray(length, '\0')).left(count);
+}
+
+// The frame with the last bytes of its payload replaced by `tail`.
+inline QByteArray EndingIn(QByteArray frame, const QByteArray &tail) {
+    return frame.replace(frame.size() - 2 - tail.size(), tail.size(), tail);
+}
+
 } // namespace TestFrames
