@@ -57,7 +57,16 @@ QThread *NetworkThreads::Take() {
     return thread;
 }
 
-void NetworkThreads::Give(QThread *thread) {
+void NetworkThreads::Give(QThread *thread, QObject *user) {
+    if (user) {
+        QMetaObject::invokeMethod(
+            user,
+            [user] {
+                delete user;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            },
+            Qt::BlockingQueuedConnection);
+    }
     {
         TIdleThreads &idle = Idle();
         QMutexLocker locker(&idle.Lock);

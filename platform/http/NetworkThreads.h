@@ -1,5 +1,6 @@
 #pragma once
 
+class QObject;
 class QThread;
 
 // Threads for objects that own a network manager. Qt's network manager ends
@@ -14,7 +15,10 @@ namespace NetworkThreads {
 
 // A running thread with nothing of another user on it.
 QThread *Take();
-// Gives back a thread that the user's objects have left.
-void Give(QThread *thread);
+// Gives back a thread, after deleting the user's object there with what its
+// destruction leaves for deferred deletion there (a network manager's
+// replies), so its connections close at once. Nothing else of the user's
+// may be left on it.
+void Give(QThread *thread, QObject *user = nullptr);
 
 } // namespace NetworkThreads

@@ -4,7 +4,6 @@
 #include "platform/http/HttpWorker.h"
 #include "platform/http/NetworkThreads.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 TSwinHttp::TSwinHttp(QObject *owner) : QObject(owner) {}
@@ -13,19 +12,9 @@ TSwinHttp::~TSwinHttp() {
     Reset();
     if (!m_worker)
         return;
-    // The worker, its network manager and their replies go on the worker's
-    // thread, with what their destruction leaves for deferred deletion
-    // there, so the client's connections close at once. The thread itself
-    // runs on for what Qt's HTTP thread may still leave to its loop.
-    THttpWorker *worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker,
-        [worker] {
-            delete worker;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        },
-        Qt::BlockingQueuedConnection);
-    NetworkThreads::Give(m_thread);
+    // The worker's thread runs on for what Qt's HTTP thread may still leave
+    // to its loop.
+    NetworkThreads::Give(m_thread, m_worker);
 }
 
 THttpWorker *TSwinHttp::Worker() {

@@ -4,7 +4,6 @@
 #include "platform/mapcontrol/MapView.h"
 #include "platform/mapcontrol/TileStage.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
 #include <condition_variable>
@@ -35,18 +34,7 @@ TMapTiles::TMapTiles()
     });
 }
 
-TMapTiles::~TMapTiles() {
-    TTileLoader *loader = m_loader;
-    // With its network manager's replies, so its connections close at once.
-    QMetaObject::invokeMethod(
-        loader,
-        [loader] {
-            delete loader;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        },
-        Qt::BlockingQueuedConnection);
-    NetworkThreads::Give(m_thread);
-}
+TMapTiles::~TMapTiles() { NetworkThreads::Give(m_thread, m_loader); }
 
 template <class Call> void TMapTiles::OnTileThread(Call call) {
     QMetaObject::invokeMethod(m_loader, std::move(call), Qt::QueuedConnection);
