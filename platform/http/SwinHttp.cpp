@@ -2,40 +2,26 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/http/HttpWorker.h"
+#include "platform/http/NetworkThreads.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
-TSwinHttp::TSwinHttp(QObject *owner) : QObject(owner) {
-    m_thread.setObjectName(QStringLiteral("SwinHttp"));
-}
+TSwinHttp::TSwinHttp(QObject *owner) : QObject(owner) {}
 
 TSwinHttp::~TSwinHttp() {
     Reset();
     if (!m_worker)
         return;
-    // The worker, its network manager and their replies go on the worker's
-    // thread while its loop still runs, with what their destruction leaves
-    // for deferred deletion there: after the loop only one round of deferred
-    // deletions is made and Qt's own HTTP objects would be left behind, their
-    // connections open.
-    THttpWorker *worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker,
-        [worker] {
-            delete worker;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        },
-        Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    // The worker's thread runs on for what Qt's HTTP thread may still leave
+    // to its loop.
+    NetworkThreads::Give(m_thread, m_worker);
 }
 
 THttpWorker *TSwinHttp::Worker() {
     if (!m_worker) {
+        m_thread = NetworkThreads::Take();
         m_worker = new THttpWorker;
-        m_worker->moveToThread(&m_thread);
-        m_thread.start();
+        m_worker->moveToThread(m_thread);
     }
     return m_worker;
 }

@@ -104,7 +104,7 @@ private:
     void Stop(const QList<TRunning> &requests);
     void Forget(const std::shared_ptr<THttpExchange> &exchange);
 
-    QThread m_thread;
+    QThread *m_thread = nullptr; // one of NetworkThreads while the worker is on it
     THttpWorker *m_worker = nullptr; // lives on m_thread
     mutable QMutex m_runningLock;
     QList<TRunning> m_running;

@@ -1,5 +1,6 @@
 #include "platform/mapcontrol/MapTiles.h"
 
+#include "platform/http/NetworkThreads.h"
 #include "platform/mapcontrol/MapView.h"
 #include "platform/mapcontrol/TileStage.h"
 
@@ -17,14 +18,14 @@ int CacheIndex(int type) { return type == TMapTiles::tctDiskCache ? 1 : 0; }
 
 } // namespace
 
-TMapTiles::TMapTiles() : m_loader(new TTileLoader(m_disk, m_limits)), m_stage(std::make_unique<TTileStage>(*this)) {
+TMapTiles::TMapTiles()
+    : m_thread(NetworkThreads::Take()), m_loader(new TTileLoader(m_disk, m_limits)),
+      m_stage(std::make_unique<TTileStage>(*this)) {
     m_memory.SetLimit(qint64(50 * MegaByte));
     m_disk.SetLimit(qint64(100 * MegaByte));
-    m_loader->moveToThread(&m_thread);
+    m_loader->moveToThread(m_thread);
     connect(m_loader, &TTileLoader::Arrived, this, &TMapTiles::TileArrived);
     connect(m_loader, &TTileLoader::Missed, this, &TMapTiles::TileMissed);
-    m_thread.setObjectName(QStringLiteral("map tiles"));
-    m_thread.start();
     m_redraw.setSingleShot(true);
     m_redraw.setInterval(RedrawPauseMs);
     connect(&m_redraw, &QTimer::timeout, this, [this] {
@@ -33,12 +34,7 @@ TMapTiles::TMapTiles() : m_loader(new TTileLoader(m_disk, m_limits)), m_stage(st
     });
 }
 
-TMapTiles::~TMapTiles() {
-    TTileLoader *loader = m_loader;
-    QMetaObject::invokeMethod(loader, [loader] { delete loader; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-}
+TMapTiles::~TMapTiles() { NetworkThreads::Give(m_thread, m_loader); }
 
 template <class Call> void TMapTiles::OnTileThread(Call call) {
     QMetaObject::invokeMethod(m_loader, std::move(call), Qt::QueuedConnection);

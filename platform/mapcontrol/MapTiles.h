@@ -103,7 +103,7 @@ private:
     std::atomic_int m_parallel{TTileFetchLimits().parallel}; // m_limits.parallel, for Prefetch's thread
     QNetworkProxy m_proxy{QNetworkProxy::NoProxy};
 
-    QThread m_thread;
+    QThread *m_thread; // one of NetworkThreads while the loader is on it
     TTileLoader *m_loader; // lives on m_thread
     std::unique_ptr<TTileStage> m_stage;
     QTimer m_redraw;

@@ -45,6 +45,6 @@ TEST(ChooserSignals, ATerminationRequestEndsTheChooserAfterAConnectionTest) {
         SCOPED_TRACE(signal);
         form.show();
         ASSERT_EQ(std::raise(signal), 0);
-        ASSERT_EVENTUALLY_WITHIN(!form.isVisible(), 5000);
+        ASSERT_EVENTUALLY(!form.isVisible());
     }
 }

@@ -364,7 +364,7 @@ TEST_F(MapFixture, InertiaStates) {
         // The release leaves the view where the drag put it; only then it may coast.
         ExpectSameBox(map.Extents(), Shifted(before, -100 * r, 0), 1e-6);
         EXPECT_EQ(map.IsCoasting(), state != TMapWinMap::asOff) << state;
-        ASSERT_EVENTUALLY_WITHIN(!map.IsCoasting(), 5000);
+        ASSERT_EVENTUALLY(!map.IsCoasting());
         if (state != TMapWinMap::asOff) {
             EXPECT_LT(map.Extents().xMin, before.xMin - 150 * r) << state; // coasted on, westwards
             EXPECT_NEAR(map.Extents().yMin, before.yMin, 1e-6);
@@ -396,7 +396,7 @@ TEST_F(MapFixture, AnimationStates) {
         // The view is the new one at once; only the picture glides.
         EXPECT_EQ(map.CurrentZoom(), level + 1);
         EXPECT_EQ(map.IsAnimating(), state == TMapWinMap::asOn) << state;
-        ASSERT_EVENTUALLY_WITHIN(!map.IsAnimating(), 5000);
+        ASSERT_EVENTUALLY(!map.IsAnimating());
     }
 }
 

@@ -94,8 +94,10 @@ TEST_F(RouteLoader, AnUnwritableCacheIsLoggedOncePerHour) {
     blocker.close();
 
     std::atomic<int> unwritten = -1;
+    // Read on the main thread, before the loader frees itself there: on its
+    // own thread, as it finishes, the main thread may be deleting it already.
     QPointer<TRouteLoader> loader = Start(1, {"7"}, {0, 0, 0}, [&](TRouteLoader &started) {
-        QObject::connect(&started, &QThread::finished, [&] { unwritten = started.UnwrittenHours(); });
+        QObject::connect(&started, &QThread::finished, &started, [&] { unwritten = started.UnwrittenHours(); });
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isNull(); }, ServerWaitMs));
     EXPECT_EQ(unwritten, end - first);

@@ -1,9 +1,12 @@
 #pragma once
 
-// The set-up every map window test shares: a temporary data home, the boxes
-// a window shows recorded, and windows whose tile cache lies in that home.
+// The set-up every map window test shares: a temporary data home and
+// registry, the boxes a window shows recorded, and windows whose tile cache
+// lies in that home. A window restores its view from the registry as it is
+// shown, so a view left in a real one would move the test's map.
 
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedRegistries.h"
 
 #include "platform/mapcontrol/MapWinMap.h"
 #include "workstation/core/Messenger.h"
@@ -46,5 +49,6 @@ protected:
     }
 
     TScopedDataHome dataHome;
+    TScopedRegistries registries;
     TRecordedBoxes boxes;
 };

@@ -310,7 +310,7 @@ TEST_F(MapTilePreloadTest, ClosingDuringAPreloadFromASilentServerEndsAtOnce) {
         else
             window->MapLoadProgress->close();
         EXPECT_LT(clock.elapsed(), 1000);
-        ASSERT_EVENTUALLY_WITHIN(thread.isNull(), 1000);
+        ASSERT_EVENTUALLY(thread.isNull());
     }
 }
 

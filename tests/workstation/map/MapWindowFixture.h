@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tests/support/ScopedRegistries.h"
 #include "tests/workstation/map/MapFixture.h"
 #include "platform/registry/Registry.h"
 
@@ -33,6 +32,4 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
-
-    TScopedRegistries registries;
 };

@@ -41,7 +41,7 @@ struct TExportBench {
     // Opens report 2 for object 7 and waits until it is shown.
     void OpenReport() {
         Bench.Window->OpenReport(2, 7);
-        ASSERT_EVENTUALLY_WITHIN(!Bench.Window->IsBusy(), 5000);
+        ASSERT_EVENTUALLY(!Bench.Window->IsBusy());
     }
     QStringList Exports() const { return Bench.Log.filter(QStringLiteral("Export")); }
 

@@ -41,7 +41,7 @@ QStringList ListTexts(const QListWidget &list) {
 // Chooses a report in the window's own selector and waits for its opening.
 void Choose(TReportForm &window, int index) {
     window.ReportsPopupMenu->actions()[index]->trigger();
-    ASSERT_EVENTUALLY_WITHIN(!window.Timer1->isActive() && !window.IsBusy(), 5000);
+    ASSERT_EVENTUALLY(!window.Timer1->isActive() && !window.IsBusy());
 }
 
 TEST(ReportWindow, ListsTheEntriesOfTheReportsMenuInItsOrder) {
@@ -71,7 +71,7 @@ TEST(ReportWindow, ChoosingWaitsThenOpensOnceAndChoosingAgainShowsThePreparedRep
     EXPECT_EQ(window.Timer1->interval(), 500);
     EXPECT_TRUE(bench.Log.isEmpty()) << "nothing opens before the timer";
     EXPECT_EQ(window.ReportEdit->text(), QStringLiteral("Events"));
-    ASSERT_EVENTUALLY_WITHIN(!window.Timer1->isActive() && !window.IsBusy(), 5000);
+    ASSERT_EVENTUALLY(!window.Timer1->isActive() && !window.IsBusy());
     EXPECT_EQ(bench.Log.filter(QStringLiteral("InitReport")), QStringList{"r2 InitReport 0 earliest 45000"})
         << "a report chosen in the window's own list keeps the dispatcher's earliest date";
     EXPECT_EQ(window.frPreview1->PageCount(), 1);

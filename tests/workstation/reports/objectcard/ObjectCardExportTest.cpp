@@ -38,7 +38,7 @@ protected:
         (Excel() ? bench.Window->ActionExport : bench.Window->ActionExportOOffice)->trigger();
         const QString file = bench.Folder.filePath(Excel() ? QStringLiteral("r0.xlsx") : QStringLiteral("r0.ods"));
         ASSERT_TRUE(QFile::exists(file));
-        ASSERT_EVENTUALLY_WITHIN(bench.Desktop.Opened().contains(file), 5000);
+        ASSERT_EVENTUALLY(bench.Desktop.Opened().contains(file));
         sheet = ReadSheetBack(file);
         QFile::remove(file);
     }
