@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportExpression.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -13,6 +14,18 @@ namespace {
 bool HasText(TReportView::TKind kind) {
     return kind == TReportView::TKind::Memo || kind == TReportView::TKind::Rectangle
         || kind == TReportView::TKind::RoundRectangle;
+}
+
+// A template's fixed lines print in the language the report is built in:
+// the built-in templates write theirs in Russian, as message ids, and a
+// line the catalogue does not know prints as it stands.
+QStringList TemplateLines(const QStringList &lines) {
+    QStringList translated;
+    translated.reserve(lines.size());
+    for (const QString &line : lines)
+        translated << (line.isEmpty() ? line
+                                      : QCoreApplication::translate("TReportTemplate", line.toUtf8().constData()));
+    return translated;
 }
 
 // The footer and the child bands chained to it, whose views print its aggregates.
@@ -281,7 +294,7 @@ QList<TReportView> TReportPreparer::FillViews(const TReportBand &band, double *h
         TReportView view = source;
         if (view.Kind == TReportView::TKind::Picture)
             LoadPicture(view);
-        QStringList memo = view.Memo;
+        QStringList memo = TemplateLines(view.Memo);
         if (report_.OnBeforePrint)
             report_.OnBeforePrint(memo, view);
         if (!view.Visible)
