@@ -18,14 +18,16 @@ bool HasText(TReportView::TKind kind) {
 
 // A template's fixed lines print in the language the report is built in:
 // the built-in templates write theirs in Russian, as message ids, and a
-// line the catalogue does not know prints as it stands.
-QStringList TemplateLines(const QStringList &lines) {
-    QStringList translated;
-    translated.reserve(lines.size());
-    for (const QString &line : lines)
-        translated << (line.isEmpty() ? line
-                                      : QCoreApplication::translate("TReportTemplate", line.toUtf8().constData()));
-    return translated;
+// line the catalogue does not know prints as it stands. Once a build, not
+// once a print: a month of a fleet prints hundreds of thousands of lines.
+TReportTemplate InTheBuildsLanguage(TReportTemplate tpl) {
+    for (TReportPage &page : tpl.Pages)
+        for (TReportBand &band : page.Bands)
+            for (TReportView &view : band.Views)
+                for (QString &line : view.Memo)
+                    if (!line.isEmpty())
+                        line = QCoreApplication::translate("TReportTemplate", line.toUtf8().constData());
+    return tpl;
 }
 
 // The footer and the child bands chained to it, whose views print its aggregates.
@@ -52,7 +54,7 @@ struct TRestore {
 } // namespace
 
 TReportPreparer::TReportPreparer(TReport &report, TReportTemplate tpl)
-    : report_(report), template_(std::move(tpl)) {}
+    : report_(report), template_(InTheBuildsLanguage(std::move(tpl))) {}
 
 TPreparedReport TReportPreparer::Run() {
     started_ = Now();
@@ -294,7 +296,7 @@ QList<TReportView> TReportPreparer::FillViews(const TReportBand &band, double *h
         TReportView view = source;
         if (view.Kind == TReportView::TKind::Picture)
             LoadPicture(view);
-        QStringList memo = TemplateLines(view.Memo);
+        QStringList memo = view.Memo;
         if (report_.OnBeforePrint)
             report_.OnBeforePrint(memo, view);
         if (!view.Visible)
