@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportExpression.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -13,6 +14,20 @@ namespace {
 bool HasText(TReportView::TKind kind) {
     return kind == TReportView::TKind::Memo || kind == TReportView::TKind::Rectangle
         || kind == TReportView::TKind::RoundRectangle;
+}
+
+// A template's fixed lines print in the language the report is built in:
+// the built-in templates write theirs in Russian, as message ids, and a
+// line the catalogue does not know prints as it stands. Once a build, not
+// once a print: a month of a fleet prints hundreds of thousands of lines.
+TReportTemplate InTheBuildsLanguage(TReportTemplate tpl) {
+    for (TReportPage &page : tpl.Pages)
+        for (TReportBand &band : page.Bands)
+            for (TReportView &view : band.Views)
+                for (QString &line : view.Memo)
+                    if (!line.isEmpty())
+                        line = QCoreApplication::translate("TReportTemplate", line.toUtf8().constData());
+    return tpl;
 }
 
 // The footer and the child bands chained to it, whose views print its aggregates.
@@ -39,7 +54,7 @@ struct TRestore {
 } // namespace
 
 TReportPreparer::TReportPreparer(TReport &report, TReportTemplate tpl)
-    : report_(report), template_(std::move(tpl)) {}
+    : report_(report), template_(InTheBuildsLanguage(std::move(tpl))) {}
 
 TPreparedReport TReportPreparer::Run() {
     started_ = Now();

@@ -21,12 +21,13 @@ QString ReadAll(const QString &path) { return QString::fromUtf8(FileText(path));
 
 QString Unescaped(QString text) { return text.replace("\\\"", "\"").replace("\\\\", "\\"); }
 
-// Every single-line message of the Russian catalogues.
-QMultiHash<QString, QString> Russian() {
+// Every single-line message of the catalogues of a language.
+QMultiHash<QString, QString> Catalogue(const QString &language) {
     QMultiHash<QString, QString> catalogue;
     static const QRegularExpression entry(R"re(msgid "((?:[^"\\]|\\.)+)"\nmsgstr "((?:[^"\\]|\\.)+)")re");
-    for (const QString &name : QDir(Sources + "/translations/ru").entryList({"*.po"})) {
-        const QString text = ReadAll(Sources + "/translations/ru/" + name);
+    const QString folder = Sources + "/translations/" + language + "/";
+    for (const QString &name : QDir(folder).entryList({"*.po"})) {
+        const QString text = ReadAll(folder + name);
         for (auto match = entry.globalMatch(text); match.hasNext();) {
             const auto found = match.next();
             catalogue.insert(Unescaped(found.captured(1)), Unescaped(found.captured(2)));
@@ -81,7 +82,8 @@ QStringList Tokens(const QString &text) {
 } // namespace
 
 TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
-    const QMultiHash<QString, QString> russian = Russian();
+    const QMultiHash<QString, QString> russian = Catalogue("ru");
+    const QMultiHash<QString, QString> english = Catalogue("en"); // of the ids written in Russian
     ASSERT_FALSE(russian.isEmpty());
     TMemoLayout layout;
     QStringList faults;
@@ -111,6 +113,9 @@ TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
                         QStringList russianLines = russian.values(line);
                         for (const QString &caption : captions.Labels.values(key))
                             russianLines << caption << russian.values(caption);
+                        // A line the template writes in Russian prints so, and in English.
+                        if (russianLines.isEmpty() && english.contains(line))
+                            russianLines << line << english.values(line);
                         variants << (russianLines.isEmpty() ? QStringList{line} : russianLines);
                         count = std::max(count, variants.last().size());
                     }

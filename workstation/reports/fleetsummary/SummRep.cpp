@@ -51,6 +51,11 @@ QString TSummReportFrm::TemplateFolder() const {
     return QFileInfo(ReportFileName).path() + QStringLiteral("/SummReportFrm");
 }
 
+QString TSummReportFrm::PreparedTemplateFolder() const {
+    MakeTemplateFolder(TemplateFolder(), ProgramFolder() + QStringLiteral("/templates/SummReportFrm"));
+    return TemplateFolder();
+}
+
 int TSummReportFrm::ExportLayoutForTemplate(const QString &name) {
     static const std::pair<const char *, int> markers[] = {
         {"Tavex", 1},     {"tavex", 1},     {"summarymho", 2},  {"summaryadd", 3},
@@ -76,8 +81,7 @@ void TSummReportFrm::EditParams() {
             const QTreeWidget noTree;
             PutPeriod(filled);
             filled.FillObjectsTree(ObjectTree ? *ObjectTree : noTree, MapObjects());
-            MakeTemplateFolder(TemplateFolder(), ProgramFolder() + QStringLiteral("/templates/SummReportFrm"));
-            filled.OpenDialog1.InitialDir = TemplateFolder();
+            filled.OpenDialog1.InitialDir = PreparedTemplateFolder();
             filled.LoadSettings(settings);
             filled.SetMinDate(std::floor(EarliestDate));
         },

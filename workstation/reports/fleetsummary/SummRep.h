@@ -44,6 +44,9 @@ public:
     // Where the dialog looks for the dispatcher's templates: beside the
     // prepared report, in "SummReportFrm".
     QString TemplateFolder() const;
+    // The templates folder, made with the example templates when it holds
+    // none, whichever summary's dialog opened it first.
+    QString PreparedTemplateFolder() const;
     // The spreadsheet layout a template's file name asks for, by the
     // markers it holds (case-sensitive, the first found wins); 0 without.
     static int ExportLayoutForTemplate(const QString &name);

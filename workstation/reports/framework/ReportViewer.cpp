@@ -1,6 +1,7 @@
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include "platform/datetime/FloatFormat.h"
+#include "platform/i18n/Translation.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "workstation/core/MessageBoxMessenger.h"
@@ -51,8 +52,11 @@ void DropEarlierReport(TComForm *form) {
 class TReportForm::TFormMessenger : public TMessenger {
 public:
     explicit TFormMessenger(TReportForm &window) : window_(window) {}
+    // The page panel counts what the preview shows while the box stands,
+    // not the pages the failed build had begun.
     void ShowError(const QString &text) override {
         LastError = text;
+        window_.ShowPageNumber();
         window_.Messenger->ShowError(text);
     }
     void ShowMessage(const QString &text) override { window_.Messenger->ShowMessage(text); }
@@ -148,7 +152,7 @@ void TReportForm::ShowCaption(int index, const QString &caption) {
 void TReportForm::AddReport(const QString &caption, int, int) {
     ReportList->addItem(caption);
     forms_.emplace_back();
-    finished_.push_back(false);
+    shownIn_.emplace_back();
 }
 
 QString TReportForm::GetTempFileName(int index) const {
@@ -207,15 +211,16 @@ TComForm *TReportForm::NewEntryForm(int index) {
         form->EarliestDate = EarliestDateValue;
     delete forms_[index];
     forms_[index] = form;
-    finished_[index] = false;
+    shownIn_[index].clear();
     return form;
 }
 
 // A stopped, failed or never built report would otherwise be built again
 // from values the dispatcher does not see, and that build could not be
-// stopped: the parameter dialog shows them first.
+// stopped: the parameter dialog shows them first. So does a report built in
+// another language, whose pages would read in that language.
 void TReportForm::ReopenEntry(int index, TComForm &form) {
-    if (finished_[index]) {
+    if (shownIn_[index] == Translation::Language()) {
         form.ShowCached(frPreview1);
         return;
     }
@@ -228,7 +233,7 @@ void TReportForm::NoteBuildEnd(const TComForm *form, bool finished) {
         return;
     for (std::size_t index = 0; index < forms_.size(); ++index)
         if (forms_[index] == form)
-            finished_[index] = finished;
+            shownIn_[index] = finished ? Translation::Language() : QString();
 }
 
 // The window may go while the operation lets the message loop run; then
@@ -245,6 +250,7 @@ void TReportForm::RunOperation(Operation &&operation, OnError &&onError) {
     } catch (const std::exception &error) {
         if (window) {
             failure = ExceptionText(error);
+            ShowPageNumber();
             onError(failure);
         }
     }

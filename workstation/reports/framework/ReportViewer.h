@@ -195,9 +195,11 @@ private:
     int zoomTag_ = 2;
     int exportImage_ = 3;
     std::vector<QPointer<TComForm>> forms_; // by list entry
-    // By list entry: its form's last build was shown whole, neither stopped
-    // nor failed; any other form asks for its parameters when chosen again.
-    std::vector<bool> finished_;
+    // By list entry: the language its form's last build was shown whole in,
+    // neither stopped nor failed; empty for any other. A form not shown
+    // whole in the program's language asks for its parameters when chosen
+    // again, and builds anew.
+    std::vector<QString> shownIn_;
     QPointer<TComForm> building_;             // sent progress 0 last
     bool buildRunning_ = false;               // between progress 0 and -1
     bool buildShown_ = false;                 // the running build's pages reached the preview

@@ -33,9 +33,10 @@ TTemplateCopy CopyTemplate(const QString &chosen, const QString &folder) {
 }
 
 void MakeTemplateFolder(const QString &folder, const QString &examples) {
-    if (QFileInfo::exists(folder) || !QDir().mkpath(folder))
+    const QStringList templates{QStringLiteral("*.xml")};
+    if (!QDir(folder).entryList(templates, QDir::Files).isEmpty() || !QDir().mkpath(folder))
         return;
     const QDir from(examples);
-    for (const QString &name : from.entryList({QStringLiteral("*.xml")}, QDir::Files))
+    for (const QString &name : from.entryList(templates, QDir::Files))
         QFile::copy(from.filePath(name), QDir(folder).filePath(name));
 }

@@ -12,8 +12,9 @@ struct TTemplateCopy {
 
 TTemplateCopy CopyTemplate(const QString &chosen, const QString &folder);
 
-// A templates folder made afresh gets copies of the example templates in
-// `examples`, so that its chooser offers them; a folder that exists is the
+// A templates folder that holds no template, made afresh or left empty by
+// an earlier version, gets copies of the example templates in `examples`,
+// so that its chooser offers them; a folder with a template in it is the
 // dispatcher's and stays as it is. An example that cannot be copied is
 // left out.
 void MakeTemplateFolder(const QString &folder, const QString &examples);

@@ -5,7 +5,6 @@
 #include "workstation/reports/periodsummaries/SummYearParamEdit.h"
 #include "workstation/reports/periodsummaries/YearlySummaryValues.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -42,8 +41,7 @@ void TSummYearReportFrm::EditParams() {
         [&](TSummYearRepPForm &filled) {
             const QTreeWidget noTree;
             filled.FillObjectTree(ObjectTree ? *ObjectTree : noTree, MapObjects());
-            QDir().mkpath(TemplateFolder());
-            filled.OpenDialog1.InitialDir = TemplateFolder();
+            filled.OpenDialog1.InitialDir = PreparedTemplateFolder();
             filled.LoadParams(settings);
             filled.FillYearList(EarliestDate);
         },

@@ -16,49 +16,36 @@
 
 namespace {
 
-// Movements confirmed by the motion rule, each one's levels smoothed once
-// more, afresh, as it closes when the object smooths its levels.
+// Movements confirmed by the motion rule. The levels are smoothed once over
+// the whole track, as the fleet summary, the trips and the fuel reports smooth
+// them, so that all give an object the same fuel used.
 class TVariantMotion {
 public:
-    TVariantMotion(const TSMovePoint &object, TTrackPointSet &points, TDateTime periodStart, bool resmooth)
-        : points_(points), resmooth_(resmooth), phases_(object, periodStart) {}
+    TVariantMotion(const TSMovePoint &object, TDateTime periodStart) : phases_(object, periodStart) {}
 
     void Next(const TTrackPoint &p, TDateTime previousTime, bool moving, double distance) {
         const std::optional<TClosedPhase> closed = phases_.Next(p.REG_TIME, previousTime, moving, distance);
         if (closed && closed->Movement)
-            AddMovement(closed->Start, closed->End, closed->Run, closed->End);
+            AddMovement(closed->Start, closed->End, closed->Run);
     }
 
     // The data have ended: a movement in progress counts when it covered
     // some distance.
     void Finish() {
-        if (phases_.Moving() && phases_.Run() > 0 && !points_.empty())
-            AddMovement(phases_.PhaseStart(), phases_.PhaseEnd(), phases_.Run(), points_.back().REG_TIME);
+        if (phases_.Moving() && phases_.Run() > 0)
+            AddMovement(phases_.PhaseStart(), phases_.PhaseEnd(), phases_.Run());
     }
 
     double Run() const { return run_; } // metres
     double MotorRun() const { return motorRun_; } // days
 
 private:
-    // smoothUntil: the last point whose level the movement smooths.
-    void AddMovement(TDateTime start, TDateTime end, double run, TDateTime smoothUntil) {
+    void AddMovement(TDateTime start, TDateTime end, double run) {
         run_ += run;
-        Resmooth(start, smoothUntil);
         if (end > start)
             motorRun_ += end - start;
     }
 
-    void Resmooth(TDateTime from, TDateTime until) {
-        if (!resmooth_)
-            return;
-        TAdaptiveSmoother smoother;
-        for (TTrackPoint &p : points_)
-            if (p.REG_TIME >= from && p.REG_TIME <= until)
-                p.FUEL = smoother.Next(p.O_VEL, p.FUEL);
-    }
-
-    TTrackPointSet &points_;
-    const bool resmooth_;
     TMotionPhases phases_;
     double run_ = 0;
     // Times add up in double, as in the other summaries: a year's steps
@@ -74,7 +61,7 @@ public:
           track_(points, fixes,
                  TPointPreprocessor(object, options.HeightOption, false, TFirstPointMotion::Standing)),
           detector_(LevelSettings(object)), engine_(0.8f * float(object.Voltage), options.From),
-          motion_(object, points, options.From, ObjectOptionBit9(object)) {}
+          motion_(object, options.From) {}
 
     TVariantRow Run() {
         for (std::size_t i = 0; i < points_.size(); ++i)

@@ -57,12 +57,11 @@ struct TVariantPassOptions {
 };
 
 // The variant summaries' pass over one object's points, in time order: the
-// points are prepared in place (power check, navigation hold, smoothed
-// levels), the counter and the level machine's fills and drains are added
-// up, movements are confirmed by the object's motion rule and least
-// durations, and each confirmed movement's levels are smoothed once more
-// afresh when the object smooths its levels. Gives the row without the
-// odometer fields. The fixes around the points are those the hour loader found.
+// points are prepared in place (power check, navigation hold, levels
+// smoothed once over the track), the counter and the level machine's fills
+// and drains are added up, and movements are confirmed by the object's
+// motion rule and least durations. Gives the row without the odometer
+// fields. The fixes around the points are those the hour loader found.
 TVariantRow RunVariantPass(const TSMovePoint &object, TTrackPointSet &points,
                            const TVariantPassOptions &options, const TFixesAround &fixes = {});
 

@@ -2,6 +2,8 @@
 
 #include "workstation/core/TimeConversion.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +34,7 @@ std::vector<TReportMonth> MonthsFrom(TDateTime periodStart) {
 QString MonthName(int index) {
     static const char *const names[12] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                                           "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
-    return index >= 0 && index < 12 ? QString::fromUtf8(names[index]) : QString();
+    return index >= 0 && index < 12 ? QCoreApplication::translate("YearPeriod", names[index]) : QString();
 }
 
 std::vector<int> Choices(TDateTime earliestDate, int currentYear) {

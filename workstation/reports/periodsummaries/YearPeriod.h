@@ -31,7 +31,8 @@ struct TReportMonth {
 // falls in begins with it.
 std::vector<TReportMonth> MonthsFrom(TDateTime periodStart);
 
-// The month's name as the report prints it, "январь" for 0 … "декабрь" for 11.
+// The month's name as the report prints it, "январь" for 0 … "декабрь" for 11
+// (Russian message ids: in the language the report is built in).
 QString MonthName(int index);
 
 // The years the dispatcher may choose, newest first: without an earliest

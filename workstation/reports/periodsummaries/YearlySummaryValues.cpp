@@ -2,11 +2,18 @@
 
 #include "workstation/core/TimeConversion.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
 
 using S = const TSummarySources &;
+
+// The title, a Russian message id, which the catalogue check's extractor
+// would garble, so it reaches the translation by name; it reads in the
+// language the report is built in.
+const char *const YearlyTitleId = "Годовой отчет по парку";
 
 TSummaryVariables::TAnswer AnswerOf(const TSummaryVariables::TVocabulary &fleet, const QString &name) {
     const auto found = std::find_if(fleet.begin(), fleet.end(),
@@ -43,7 +50,9 @@ TSummaryVariables::TVocabulary YearlySummaryVocabulary() {
     using V = TSummaryVariables;
     const V::TVocabulary fleet = V::FleetSummary();
     V::TVocabulary yearly =
-        V::Answering(fleet, QStringLiteral("REPORTNAME"), V::Constant(QStringLiteral("Годовой отчет по парку")));
+        V::Answering(fleet, QStringLiteral("REPORTNAME"), [](S) {
+            return TReportValue::Text(QCoreApplication::translate("TSummYearReportFrm", YearlyTitleId));
+        });
     for (const QString &name : {QStringLiteral("ODO_BEGIN"), QStringLiteral("ODO_END")})
         yearly = V::Answering(std::move(yearly), name, MonthOdometer(fleet, name));
     yearly = V::Answering(std::move(yearly), QStringLiteral("EXP_ON_MH"), MonthFuelPerEngineHour(fleet));

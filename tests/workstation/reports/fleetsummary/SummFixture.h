@@ -13,8 +13,10 @@
 #include "workstation/reports/framework/CommRepParamEdit.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -86,6 +88,35 @@ protected:
         });
         window->OpenReport(choice.entry, 0);
         ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 30000);
+    }
+    // The files the dialog's template chooser lists once it shows some (none
+    // when it shows none in time), the chooser closed again.
+    static QStringList ListedTemplates(TCommRepPForm &dialog) {
+        QStringList listed;
+        QTimer::singleShot(0, [&] {
+            QFileDialog *chooser = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (chooser = dialog.findChild<QFileDialog *>()) && chooser->isVisible(); }, EventuallyMs));
+            const auto shown = [&] {
+                listed.clear();
+                for (const char *name : {"listView", "treeView"}) {
+                    auto *view = chooser->findChild<QAbstractItemView *>(QLatin1String(name));
+                    if (!view || !view->isVisible())
+                        continue;
+                    const QAbstractItemModel &model = *view->model();
+                    for (int row = 0; row < model.rowCount(view->rootIndex()); ++row)
+                        if (const QModelIndex entry = model.index(row, 0, view->rootIndex());
+                            model.flags(entry) & Qt::ItemIsEnabled)
+                            listed << entry.data().toString();
+                }
+                return !listed.isEmpty();
+            };
+            if (!QTest::qWaitFor(shown, EventuallyMs))
+                listed.clear();
+            chooser->reject();
+        });
+        QTest::mouseClick(dialog.CustomButton, Qt::LeftButton);
+        return listed;
     }
     static QString Name(int index) { return FixtureTrack::Model().Catalogue().Objects[std::size_t(index)].Name; }
     TSummReportFrm &Form(int entry = 0) const { return *qobject_cast<TSummReportFrm *>(window->EntryForm(entry)); }

@@ -6,6 +6,7 @@
 #include "tests/support/Keyboard.h"
 
 #include "platform/folders/DataFolders.h"
+#include "platform/i18n/Translation.h"
 #include "platform/report/ReportPreview.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/core/ObjectTreeNodes.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QAbstractItemView>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,24 @@ TEST_F(SummReport, TheFixtureDayPrintsEachObjectsRow) {
 
     if (const QByteArray shot = qgetenv("KALVISTO_SCREENSHOT"); !shot.isEmpty())
         window->grab().save(QString::fromLocal8Bit(shot));
+}
+
+// Built after a switch to English, the page reads in English, every
+// column head among it, over the objects' rows.
+TEST_F(SummReport, BuiltAfterASwitchToEnglishThePageReadsInEnglish) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    ShowMenu(1100, 760);
+    Open(Objects({TruckIndex, CarIndex}));
+    const QString text = Printed(QStringLiteral("english.pdf"));
+    SCOPED_TRACE(text.toStdString());
+    QString fixedTexts = text; // the objects' names are the fleet's own
+    for (int index : {TruckIndex, CarIndex})
+        fixedTexts.remove(Name(index));
+    EXPECT_FALSE(fixedTexts.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("stays")));
+    EXPECT_EQ(Figures(text, TruckIndex).size(), 16) << RowOf(text, TruckIndex).toStdString();
 }
 
 TEST_F(SummReport, AnUncheckedGroupIsLeftOutWithItsCheckedObjects) {

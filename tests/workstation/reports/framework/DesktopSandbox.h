@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // XDG folders of the test's own: the system's MIME database and, when asked,
 // one application registered for the spreadsheet types given (both by
 // default) that only records the files it is asked to open.
@@ -23,10 +25,20 @@ private:
     QList<std::pair<QByteArray, QByteArray>> saved_;
 };
 
+// Records the boxes it is asked for; `WhileShown` looks at the program while
+// a box would stand open.
 class TRecordingMessenger : public TMessenger {
 public:
-    void ShowError(const QString &text) override { Errors << text; }
-    void ShowMessage(const QString &text) override { Errors << text; }
+    void ShowError(const QString &text) override { Show(text); }
+    void ShowMessage(const QString &text) override { Show(text); }
     bool Ask(const QString &) override { return false; }
     QStringList Errors;
+    std::function<void()> WhileShown;
+
+private:
+    void Show(const QString &text) {
+        Errors << text;
+        if (WhileShown)
+            WhileShown();
+    }
 };

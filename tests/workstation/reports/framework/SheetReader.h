@@ -58,6 +58,13 @@ public:
                 return row;
         return 0;
     }
+    // Every cell's text.
+    QStringList Texts() const {
+        QStringList texts;
+        for (const QJsonValue &cell : sheet_["cells"].toObject())
+            texts << cell.toObject()["value"].toVariant().toString();
+        return texts;
+    }
     QStringList ColumnA() const {
         QStringList texts;
         for (int row = 1; row < 400; ++row)

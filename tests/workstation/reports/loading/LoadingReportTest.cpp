@@ -270,6 +270,20 @@ TEST_F(LoadingReport, ABuildThatFailsAfterAGoodOneLeavesNoOldPageShown) {
     EXPECT_TRUE(window->ActionAdjustReport->isEnabled()) << "the report can be configured again";
 }
 
+// While the box of a build that failed before its first page was shown
+// stands open, the page panel counts no page over the empty preview.
+TEST_F(LoadingReport, AFailedBuildsBoxStandsOverNoPageCount) {
+    session.Disconnect(); // the server is gone
+    QStringList underTheBox;
+    messages.WhileShown = [&] {
+        underTheBox << window->PNumPanel->text() + u' ' + QString::number(window->frPreview1->PageCount());
+    };
+    Open({TruckIndex, CarIndex}, Day() - 7, Day() - 1);
+    ASSERT_EQ(messages.Errors.size(), 1);
+    EXPECT_EQ(underTheBox, QStringList(QStringLiteral("0/0 0")));
+    EXPECT_EQ(window->PNumPanel->text(), QStringLiteral("0/0"));
+}
+
 // A good build, printed so that its prepared file is written, then a build
 // that fails: print, export and choosing the report again (which asks for the
 // parameters first) give no page of the earlier report, and the page count

@@ -79,6 +79,16 @@ protected:
         window->OpenReport(0, 0);
         ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 60000);
     }
+    // Opens the yearly report and cancels its dialog.
+    void CancelYear() {
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<TSummYearRepPForm *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->reject();
+        });
+        window->OpenReport(0, 0);
+        ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 60000);
+    }
     TSummYearReportFrm &Year() const { return *qobject_cast<TSummYearReportFrm *>(window->EntryForm(0)); }
     QString PrintedYear(const QString &name) {
         return ToolOutput(QStringLiteral("pdftotext"),

@@ -5,7 +5,12 @@
 
 #include "tests/workstation/core/FixtureFigures.h"
 
+#include "platform/folders/DataFolders.h"
+#include "platform/i18n/Translation.h"
+
+#include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +117,42 @@ TEST_F(SummYearReport, AStopDuringAMonthKeepsThePagesBefore) {
     EXPECT_EQ(MonthRows(text, "декабрь"), 1) << "the car's year only";
     EXPECT_EQ(MonthRows(text, "февраль"), 2);
     EXPECT_EQ(MonthRows(text, "март"), 1) << "the truck's March has no row";
+}
+
+// Built after a switch to English, the yearly page reads in English: its
+// title, its heads and its months, over the object's rows.
+TEST_F(SummYearReport, BuiltAfterASwitchToEnglishThePageReadsInEnglish) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    ShowMenu(1100, 760);
+    OpenYear({TruckIndex});
+    const QString text = PrintedYear(QStringLiteral("english.pdf"));
+    SCOPED_TRACE(text.toStdString());
+    // The object's name is the fleet's own.
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    EXPECT_FALSE(QString(text).remove(Name(TruckIndex)).contains(cyrillic));
+    for (const char *expected : {"Yearly report on the fleet", "Mileage", "Total fuel used, l"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    for (const char *month : {"January", "March", "December"})
+        EXPECT_EQ(MonthRows(text, month), 1) << month;
+}
+
+// The yearly report's dialog, opened before any fleet summary, leaves the
+// templates folder it shares with the fleet summary the example templates,
+// and the fleet summary's chooser lists them.
+TEST_F(SummYearReport, TheFleetSummarysChooserListsTheExamplesAfterTheYearlyDialog) {
+    const QStringList examples = QDir(ProgramFolder() + QStringLiteral("/templates/SummReportFrm"))
+                                     .entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_TRUE(examples.contains(QStringLiteral("Tavex.xml"))) << examples.join(u' ').toStdString();
+    ShowMenu(1100, 760);
+    CancelYear();
+    TChoice summary = Cancel();
+    summary.entry = 1;
+    QStringList listed;
+    Open(summary, [&](TCommRepPForm &dialog) { listed = ListedTemplates(dialog); });
+    for (const QString &example : examples)
+        EXPECT_TRUE(listed.contains(example)) << example.toStdString() << " among " << listed.join(u' ').toStdString();
 }
 
 } // namespace

@@ -307,9 +307,9 @@ TEST_F(VariantObjectSummaryTest, AMovementAtTheEnd) {
 }
 
 // Without smoothing the levels stay raw. With it, the pass smooths them
-// once, and a confirmed stay smooths the movement's points from B to A once
-// more with a fresh smoother, leaving the others.
-TEST_F(VariantObjectSummaryTest, LevelsResmoothedFromBToA) {
+// once over the track, as the fleet summary does: a confirmed stay smooths
+// the movement's points no more.
+TEST_F(VariantObjectSummaryTest, LevelsSmoothedOnceOverTheTrack) {
     synthetic::TTrack track;
     track.Stand(10).Move(30).Stand(30); // points at 0 s, 10-30 s moving, 40-60 s
     const float raw[] = {100, 90, 80, 70, 70, 70, 70};
@@ -336,12 +336,8 @@ TEST_F(VariantObjectSummaryTest, LevelsResmoothedFromBToA) {
     const float s4 = 0.11f * s3 + 0.89f * 70;     // 72.1472
     const float s5 = 0.11f * s4 + 0.89f * 70;
     const float s6 = 0.11f * s5 + 0.89f * 70;
-    // The movement ran from 10 s (B) to 30 s (A), its stop confirmed at 50 s:
-    // the points at 10, 20 and 30 s afresh.
-    const float r1 = s1;
-    const float r2 = 0.8f * r1 + 0.2f * s2; // 97.28
-    const float r3 = 0.8f * r2 + 0.2f * s3; // 95.728
-    const float expected[] = {s0, r1, r2, r3, s4, s5, s6};
+    // The movement ran from 10 s (B) to 30 s (A), its stop confirmed at 50 s.
+    const float expected[] = {s0, s1, s2, s3, s4, s5, s6};
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_NEAR(points[i].FUEL, expected[i], 1e-3) << i;
     EXPECT_NEAR(row.FROMLEV, s0, 1e-3);

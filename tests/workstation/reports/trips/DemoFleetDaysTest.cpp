@@ -209,7 +209,8 @@ TEST_F(DemoFleetDays, NoTripAveragesFasterThanItsTopSpeed) {
 // Every report that splits a track into stays and movements reads the same
 // run, moving time, engine time and fuel of the stays and the movements of
 // each object over the two weeks, as far as it gives them and by the same
-// rule, objects that check the voltage or smooth their levels included:
+// rule, objects that check the voltage or smooth their levels included, and
+// the cargo and technology summaries use as much fuel as the fleet summary:
 // the trips report counts a trip still under way where the data end up to
 // the last point, not to the last moving one; the summaries by days and by
 // months balance a stay across midnight or a month's end in two parts.
@@ -226,7 +227,9 @@ TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) 
     const Figure engine{"engine time", &splitting::TFigures::EngineDays, Tolerance};
     const Figure stayFuel{"stay fuel", &splitting::TFigures::StayFuel, 0.01};
     const Figure moveFuel{"movement fuel", &splitting::TFigures::MoveFuel, 0.01};
+    const Figure usedFuel{"fuel used", &splitting::TFigures::UsedFuel, 0.01};
     int compared = 0;
+    int smoothedVariantFuel = 0; // objects that smooth their levels whose variant fuel was compared
     // the voltage check and level smoothing of the objects whose fuel was compared
     std::set<quint16> fuelOptions;
     for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
@@ -246,14 +249,14 @@ TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) 
         const std::set<std::string> byParts{"summary by days", "yearly summary"};
         const auto apart = [&](const Figure &figure, const std::string &report) {
             if (report != "trips")
-                return &figure == &stayFuel && byParts.count(report) != 0;
+                return (&figure == &stayFuel || &figure == &usedFuel) && byParts.count(report) != 0;
             return &figure == &moving && endsInATrip;
         };
         const splitting::TFigures &reference = results["fleet summary"];
         for (const auto &[report, figures] : results) {
             SCOPED_TRACE(report);
             EXPECT_NEAR(*figures.RunKm, *reference.RunKm, 1e-6) << "run";
-            for (const Figure *figure : {&moving, &engine, &stayFuel, &moveFuel}) {
+            for (const Figure *figure : {&moving, &engine, &stayFuel, &moveFuel, &usedFuel}) {
                 const std::optional<double> &value = figures.*figure->value;
                 if (!value || apart(*figure, report))
                     continue;
@@ -261,12 +264,16 @@ TEST_F(DemoFleetDays, EveryReportThatSplitsATrackGivesEachObjectTheSameFigures) 
                 ++compared;
                 if (report == "trips" && figure == &moveFuel && *value > 0)
                     fuelOptions.insert(object.Options & (ooCheckVoltage | ooLevelSmoothing));
+                if (report == "variant summary" && figure == &usedFuel && *value > 0 &&
+                    (object.Options & ooLevelSmoothing))
+                    ++smoothedVariantFuel;
             }
         }
     }
     EXPECT_GT(compared, 25 * 20);
     EXPECT_TRUE(fuelOptions.count(ooCheckVoltage) && fuelOptions.count(ooLevelSmoothing))
         << "both among the compared";
+    EXPECT_GT(smoothedVariantFuel, 0) << "the cargo and technology fuel of an object that smooths its levels";
 }
 
 // A tracker that loses its fix as a vehicle arrives and gets it back ten

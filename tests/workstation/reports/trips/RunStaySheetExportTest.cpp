@@ -7,11 +7,14 @@
 #include "tests/workstation/reports/trips/RunStayFixture.h"
 
 #include "platform/datetime/DateTimeScan.h"
+#include "platform/i18n/Translation.h"
 #include "workstation/reports/framework/StoppedReport.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,52 @@ TEST_F(RunStaySheetExport, TheDetailRowsAreTimesWithPlaceLinksAndDescriptions) {
         EXPECT_EQ(sheet.Text(At('A', sums)), QStringLiteral("Total parking time:"));
         EXPECT_EQ(sheet.Text(At('A', sums + 3)), QStringLiteral("Run, km:"));
         EXPECT_EQ(sheet.Type(At('C', sums + 3)), "number");
+    }
+}
+
+// The detail built in Russian and chosen again in the report window's list
+// after a switch to English is built again: its title, period lines, heads,
+// rows and totals read in English on the page and in both sheets.
+TEST_F(RunStaySheetExport, TheDetailChosenAgainAfterASwitchToEnglishReadsInEnglish) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    // The object's name is the fleet's own.
+    const QString name = FixtureTrack::Model().Catalogue().Objects[std::size_t(TruckIndex)].Name;
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    const auto page = [this](const QString &name) {
+        return ToolOutput(QStringLiteral("pdftotext"),
+                          {QStringLiteral("-layout"), PrintToPdf(Form().PrintDesk, name), QStringLiteral("-")});
+    };
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    Open({TruckIndex}, [](TRunStayRepPForm &dialog) { dialog.RepTypeComboBox->setCurrentIndex(1); });
+    ASSERT_TRUE(page(QStringLiteral("ru.pdf")).contains(QStringLiteral("Общее время движения:")));
+
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    // The dialog, should the report ask for it again, is taken as it stands.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (auto *dialog = qobject_cast<TRunStayRepPForm *>(QApplication::activeModalWidget())) {
+            answer.stop();
+            dialog->Button1->click();
+        }
+    });
+    answer.start();
+    window->ReportsPopupMenu->actions()[0]->trigger();
+    ASSERT_EVENTUALLY_WITHIN(!window->Timer1->isActive() && !window->IsBusy(), 20000);
+    const QString text = page(QStringLiteral("en.pdf"));
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_FALSE(QString(text).remove(name).contains(cyrillic));
+    for (const char *expected : {"(detailed)", "Address", "Movement", "Total moving time:", "Run, km:", "place "})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    EXPECT_TRUE(text.contains(FormatDateTime(QStringLiteral("dd.mm.yy"), UTCToLocal(Start()))));
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(Export(0, excel, json));
+        const QStringList cells = TSheet(json).Texts();
+        EXPECT_GT(cells.filter(QStringLiteral("Movement")).size(), 3) << cells.join(u'|').toStdString();
+        EXPECT_FALSE(json["title"].toString().contains(cyrillic)) << json["title"].toString().toStdString();
+        EXPECT_FALSE(cells.join(u'|').remove(name).contains(cyrillic)) << cells.join(u'|').toStdString();
     }
 }
 

@@ -3,8 +3,8 @@
 // Every report that splits a track into stays and movements, each through
 // its own computation over one object's points of a period, and the figures
 // of the object that several of them give: the run, the moving time, the
-// engine time and the fuel of the stays and of the movements. A report that
-// does not give a figure leaves it empty.
+// engine time, the fuel of the stays and of the movements and the fuel used
+// over the period. A report that does not give a figure leaves it empty.
 
 #include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
@@ -29,6 +29,7 @@ struct TFigures {
     std::optional<double> EngineDays;
     std::optional<double> StayFuel;
     std::optional<double> MoveFuel;
+    std::optional<double> UsedFuel;
 
     TFigures &operator+=(const TFigures &part) {
         const auto add = [](std::optional<double> &sum, const std::optional<double> &value) {
@@ -40,6 +41,7 @@ struct TFigures {
         add(EngineDays, part.EngineDays);
         add(StayFuel, part.StayFuel);
         add(MoveFuel, part.MoveFuel);
+        add(UsedFuel, part.UsedFuel);
         return *this;
     }
 };
@@ -86,7 +88,7 @@ inline TFigures Summary(const TTrackPointSet &track, const TSMovePoint &object, 
     const TSummaryValues values =
         RunSummaryPass(object, loaded.Points, {from, to, false, rules}, loaded.Fixes);
     return {values.ResultSet.RUN, values.ResultSet.MOTORRUNTIME, values.EngineOnTime, values.StayFuel,
-            values.MotionFuel};
+            values.MotionFuel, values.ResultSet.USED};
 }
 
 struct TReport {
@@ -100,7 +102,7 @@ inline TTripRows TripRows(const TTrackPointSet &track, const TSMovePoint &object
 }
 
 inline TFigures Trips(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
-    TFigures figures{0.0, 0.0, std::nullopt, 0.0, 0.0};
+    TFigures figures{0.0, 0.0, std::nullopt, 0.0, 0.0, std::nullopt};
     for (const TTripRow &row : TripRows(track, object, period)) {
         if (row.PTYPE == ptTrip) {
             *figures.RunKm += row.RUN;
@@ -117,7 +119,8 @@ inline TFigures Loading(const TTrackPointSet &track, const TSMovePoint &object, 
     TLoaded loaded = Loaded(track, period.From, period.To);
     const TLoadingResult result =
         ComputeLoading(loaded.Points, &object, period.From, period.To, period.NowLocal, false, loaded.Fixes);
-    TFigures figures{0.0, result.TotalMoving, result.TotalMoving + result.TotalStayOn, std::nullopt, std::nullopt};
+    TFigures figures{0.0, result.TotalMoving, result.TotalMoving + result.TotalStayOn, std::nullopt, std::nullopt,
+                     std::nullopt};
     for (const TLoadingDayRow &day : result.Days)
         *figures.RunKm += day.MOVER2;
     return figures;
@@ -130,7 +133,8 @@ inline TFigures Workload(const TTrackPointSet &points, const TSMovePoint &object
         TLoaded part = Loaded(points, days.DayFrom(day), days.DayTo(day));
         const TObjectDayRow row = ComputeObjectDay(part.Points, &object, days.DayFrom(day), days.DayTo(day),
                                                    period.NowLocal, false, part.Fixes);
-        figures += {row.RowRun * 0.001, row.RowMoving, row.RowMoving + row.RowStayOn, std::nullopt, std::nullopt};
+        figures += {row.RowRun * 0.001, row.RowMoving, row.RowMoving + row.RowStayOn, std::nullopt, std::nullopt,
+                    std::nullopt};
     }
     return figures;
 }
@@ -158,7 +162,7 @@ inline TFigures Variant(const TTrackPointSet &track, const TSMovePoint &object, 
     options.To = period.To;
     TLoaded loaded = Loaded(track, period.From, period.To);
     const TVariantRow row = RunVariantPass(object, loaded.Points, options, loaded.Fixes);
-    return {row.RUN, row.MOTORRUNTIME, row.ONTIME_PROC / 24.0, std::nullopt, std::nullopt};
+    return {row.RUN, row.MOTORRUNTIME, row.ONTIME_PROC / 24.0, std::nullopt, std::nullopt, row.USED};
 }
 
 inline TFuelEventsResult FuelEvents(const TTrackPointSet &track, const TSMovePoint &object,
@@ -172,7 +176,8 @@ inline TFuelEventsResult FuelEvents(const TTrackPointSet &track, const TSMovePoi
 
 inline TFigures Fuel(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
     const TFuelEventsResult result = FuelEvents(track, object, period);
-    return {result.Rows.back().Run, std::nullopt, result.MotorTime, result.StaySpent, result.MoveSpent};
+    return {result.Rows.back().Run, std::nullopt, result.MotorTime, result.StaySpent, result.MoveSpent,
+            std::nullopt};
 }
 
 inline const std::vector<TReport> &Reports() {
