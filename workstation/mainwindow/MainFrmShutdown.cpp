@@ -135,7 +135,11 @@ void TMainFrm::CloseOnSystemRequests(TQuitOnSignals &quitOnSignals) {
 
 void TMainFrm::FormDestroy() {
     ShutdownHost host(*this);
-    const QStringList errors = TShutdownSequence(host).Run();
+    QStringList errors = TShutdownSequence(host).Run();
+    // A box the close ended unread had something to say: the file keeps it.
+    if (modalCloser_)
+        for (const QString &text : modalCloser_->Unread())
+            errors << QStringLiteral("Message closed unread at the end: ") + text;
     TShutdownSequence::WriteErrorFile(UserFolder, Now(), errors);
 }
 

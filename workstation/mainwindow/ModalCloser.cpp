@@ -3,21 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
 
 bool IsModalWindow(const QWidget &widget) { return widget.isWindow() && widget.isModal(); }
-
-void CloseAsEscape(QWidget *window) {
-    if (!window || !window->isVisible())
-        return;
-    window->close();
-    // A dialog that refuses a close while busy is cancelled all the same.
-    if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
-        dialog->reject();
-}
 
 } // namespace
 
@@ -46,6 +38,19 @@ bool TModalCloser::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TModalCloser::CloseLater(QWidget *window) {
+    // Kept now: another close, the system's, may end the box first. A
+    // question ended as No asks nothing any more; a notice still tells.
+    if (auto *box = qobject_cast<QMessageBox *>(window); box && box->icon() != QMessageBox::Question)
+        unread_ << box->text();
     QMetaObject::invokeMethod(
-        this, [window = QPointer<QWidget>(window)] { CloseAsEscape(window); }, Qt::QueuedConnection);
+        this, [this, window = QPointer<QWidget>(window)] { CloseAsEscape(window); }, Qt::QueuedConnection);
+}
+
+void TModalCloser::CloseAsEscape(QWidget *window) {
+    if (!window || !window->isVisible())
+        return;
+    window->close();
+    // A dialog that refuses a close while busy is cancelled all the same.
+    if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+        dialog->reject();
 }

@@ -8,6 +8,7 @@
 #include "platform/db/DbBackground.h"
 #include "platform/db/DbConnection.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/FileText.h"
 #include "tests/workstation/reports/framework/RecordingReport.h"
 #include "workstation/reports/framework/ReportSequences.h"
 #include "workstation/reports/framework/ReportViewer.h"
@@ -124,6 +125,9 @@ protected:
         ASSERT_TRUE(PrintedTimes("login: ", ++logins)) << output.toStdString();
         const QString states = window->ObjectStateFilePath();
         QFile::remove(states);
+        QDir user(UserFolder());
+        for (const QString &name : user.entryList({"*_OutErrors.txt"}, QDir::Files))
+            user.remove(name);
         {
             TRegistry maps(HKEY_CURRENT_USER);
             if (maps.OpenKey(OptionsBaseKey + "\\Maps", false))
@@ -163,6 +167,10 @@ protected:
         EXPECT_TRUE(QFileInfo(states).size() > 0) << "the object states";
         EXPECT_TRUE(UserValueExists("\\Maps", "Zoom")) << "the map's options";
         EXPECT_TRUE(PrintedTimes("goodbye: ", logins)) << "the link's goodbye\n" << output.toStdString();
+        QString errorFile;
+        for (const QString &name : user.entryList({"*_OutErrors.txt"}, QDir::Files))
+            errorFile += QString::fromUtf8(FileText(user.filePath(name)));
+        EXPECT_EQ(errorFile.contains(frozen), c.box) << "the box's text kept at the end\n" << errorFile.toStdString();
         EXPECT_EQ(messenger.questions.size(), c.questions);
         FirebirdSandbox::Instance().FreezeServer(false);
         ASSERT_TRUE(DbBackground::WaitIdle(QDeadlineTimer(kWaitMs)));

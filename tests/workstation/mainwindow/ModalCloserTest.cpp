@@ -51,13 +51,14 @@ TEST(ModalCloser, EveryModalEndsAsItsEscapeWouldWhetherOpenAtTheStartOrLater) {
         TModal modal;
         int result;
         bool openBeforeTheStart;
+        QStringList unread; // kept for the error file
     };
     const Case cases[] = {
-        {"a question, open at the start", AskQuestion, QMessageBox::No, true},
-        {"a question, opened later", AskQuestion, QMessageBox::No, false},
-        {"a box with only OK, opened later", ShowNotice, QMessageBox::Ok, false},
-        {"a dialog, open at the start", RunDialog, QDialog::Rejected, true},
-        {"a dialog that refuses the close, opened later", RunRefusingDialog, QDialog::Rejected, false},
+        {"a question, open at the start", AskQuestion, QMessageBox::No, true, {}},
+        {"a question, opened later", AskQuestion, QMessageBox::No, false, {}},
+        {"a box with only OK, opened later", ShowNotice, QMessageBox::Ok, false, {"The server did not answer"}},
+        {"a dialog, open at the start", RunDialog, QDialog::Rejected, true, {}},
+        {"a dialog that refuses the close, opened later", RunRefusingDialog, QDialog::Rejected, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +76,7 @@ TEST(ModalCloser, EveryModalEndsAsItsEscapeWouldWhetherOpenAtTheStartOrLater) {
         else
             closer.Start();
         EXPECT_EQ(c.modal(), c.result);
+        EXPECT_EQ(closer.Unread(), c.unread);
         EXPECT_FALSE(late);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
