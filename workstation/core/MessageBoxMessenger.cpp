@@ -5,8 +5,14 @@
 
 namespace {
 
-QString Caption() {
-    return QApplication::applicationDisplayName();
+// Above every window of the program, those that stay on top included: a
+// box beneath the report window or a tool window would seem to be missing
+// while it holds the program.
+QMessageBox::StandardButton Show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                 QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return QMessageBox::StandardButton(box.exec());
 }
 
 } // namespace
@@ -16,14 +22,13 @@ QWidget *TMessageBoxMessenger::Parent() const {
 }
 
 void TMessageBoxMessenger::ShowError(const QString &text) {
-    QMessageBox::critical(Parent(), Caption(), text);
+    Show(Parent(), QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 void TMessageBoxMessenger::ShowMessage(const QString &text) {
-    QMessageBox::information(Parent(), Caption(), text);
+    Show(Parent(), QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 bool TMessageBoxMessenger::Ask(const QString &text) {
-    return QMessageBox::question(Parent(), Caption(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return Show(Parent(), QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 // The real boxes, over the given window, or without one (or once it has
-// gone) over the active window. A window that stays on top gives its own:
-// a box over another window would open behind it.
+// gone) over the active window; each stays on top, above the windows of the
+// program that stay on top too.
 class TMessageBoxMessenger : public TMessenger {
 public:
     explicit TMessageBoxMessenger(QWidget *over = nullptr) : over_(over) {}

@@ -48,6 +48,7 @@ class TMapShortcuts;
 class TWindowTitles;
 class TSrchForm;
 class TMessenger;
+class TModalCloser;
 class TNavigator;
 class TObjectCommands;
 class TObjectTree;
@@ -522,6 +523,8 @@ private:
 
     TMainFrmServices services_;
     TMessenger &messenger_;
+    // Made when a close is decided.
+    TModalCloser *modalCloser_ = nullptr;
     std::unique_ptr<TThemeManager> theme_;
     TTreeColumns *treeColumns_ = nullptr;
     std::unique_ptr<TOptionsModel> optionsModel_;

@@ -13,6 +13,7 @@
 #include "workstation/mainwindow/objecttree/ObjectTree.h"
 #include "workstation/mainwindow/options/OptionsFrm.h"
 #include "workstation/mainwindow/link/ServerLink.h"
+#include "workstation/mainwindow/ModalCloser.h"
 #include "workstation/mainwindow/ShutdownSequence.h"
 #include "workstation/paths/Simulator.h"
 #include "workstation/reports/framework/ReportViewer.h"
@@ -106,6 +107,11 @@ void TMainFrm::FormClose(QCloseEvent *event) {
         if (Tag == 0)
             SaveInterfaceSettings(PanelSettings());
     }
+    // From here on the close is decided: a box or dialog still open, or one
+    // that a report ending under this close opens, is left for nobody.
+    if (!modalCloser_)
+        modalCloser_ = new TModalCloser(this);
+    modalCloser_->Start();
     // A report's build, print or export runs below this close in the same
     // thread, and the program could not end under it: a build is stopped,
     // and the window stays until the report window is idle again.
@@ -129,7 +135,11 @@ void TMainFrm::CloseOnSystemRequests(TQuitOnSignals &quitOnSignals) {
 
 void TMainFrm::FormDestroy() {
     ShutdownHost host(*this);
-    const QStringList errors = TShutdownSequence(host).Run();
+    QStringList errors = TShutdownSequence(host).Run();
+    // A box the close ended unread had something to say: the file keeps it.
+    if (modalCloser_)
+        for (const QString &text : modalCloser_->Unread())
+            errors << QStringLiteral("Message closed unread at the end: ") + text;
     TShutdownSequence::WriteErrorFile(UserFolder, Now(), errors);
 }
 

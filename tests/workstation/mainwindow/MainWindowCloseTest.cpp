@@ -1,7 +1,13 @@
 #include "MainWindowFixture.h"
 #include "platform/i18n/Translation.h"
+#include "tests/support/Keyboard.h"
+#include "workstation/core/MessageBoxMessenger.h"
+#include "workstation/reports/framework/ReportViewer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -56,6 +62,44 @@ TEST_F(MainWindowClose, AsksUnlessTaggedAndKeepsTheLayoutOnlyOnYes) {
             << c.tag << c.answer;
         EXPECT_EQ(StoredHoldInView(), c.layoutWritten ? !before : before) << c.tag << c.answer;
     }
+}
+
+// Alt+F4 on the main window while the report window floats, staying on
+// top: the question opens above it, over the main window, and the answer
+// No leaves both open.
+TEST_F(MainWindowClose, TheQuestionOpensAboveTheFloatingReportWindow) {
+    TMessageBoxMessenger boxes;
+    windowMessenger = &boxes;
+    auto window = Shown();
+    window->ShowReportWindow(-1);
+    window->ReportForm->Float();
+    window->ReportForm->show();
+    ASSERT_TRUE(window->ReportForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    bool asked = false;
+    bool staysOnTop = false;
+    QWidget *over = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *question = qobject_cast<QMessageBox *>(modal);
+        if (!question) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        asked = true;
+        staysOnTop = question->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        over = question->parentWidget();
+        Keyboard::Click(*question->button(QMessageBox::No));
+    });
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(asked) << "no question";
+    EXPECT_TRUE(staysOnTop) << "the question opened beneath the report window";
+    EXPECT_EQ(over, window.get());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ReportForm->isVisible());
 }
 
 TEST_F(MainWindowClose, TheQuestionIsInRussian) {

@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<TMainFrm> Start(std::deque<TLogin> logins) {
         TMainFrmServices services;
         services.SettingsPath = folder.filePath("settings.ini");
-        services.Messenger = &messenger;
+        services.Messenger = windowMessenger;
         services.LoginPasswords = &loginKeyring;
         services.OptionsKeyring = &optionsKeyring;
         services.Ports = &ports;
@@ -59,6 +59,8 @@ protected:
     QTemporaryDir folder;
     QTemporaryDir dataHome;
     TRecordingMessenger messenger;
+    // The main window's boxes: recorded unless a test shows them.
+    TMessenger *windowMessenger = &messenger;
     TMemoryPasswordStore loginKeyring;
     TMemoryPasswordStore optionsKeyring;
     TFakePorts ports;
