@@ -63,8 +63,9 @@ QString MovedText(const QDateEdit &edit, QDate typed) {
 // value the field cannot hold is refused beside the field, which keeps its
 // value; a date outside the field's limits is moved onto the nearer one, and
 // the field says so. A key that ends an entry so is not passed on, and an
-// Enter that does not reach the field's window first runs its rules for a
-// field left, so a dialog's OK never goes on with a value not shown.
+// Enter first runs the owner's rules for a field left, so that a dialog's OK
+// never goes on with a value refused or moved unseen. A value set from
+// outside during an entry (a preset, a shift) ends it as it stands.
 
 template <class TEdit, class TTyping>
 class TTypedEdit : public TEdit {
@@ -84,6 +85,7 @@ protected:
         if (IsModifierKey(event->key()))
             return TEdit::keyPressEvent(event);
         refusal_.hide();
+        EndIfSetSince();
         if (event->matches(QKeySequence::Paste)) {
             Paste(QClipboard::Clipboard);
             return event->accept();
@@ -108,8 +110,6 @@ protected:
                 return event->accept();
             return TEdit::keyPressEvent(event);
         }
-        if (typing_.Active() && this->dateTime() != shown_)
-            typing_.End(); // the value was set since: the entry is over
         if (!typing_.Active())
             Begin(typing_);
         const bool refused = typing_.Refused();
@@ -214,8 +214,13 @@ private:
         SayDateMoved(&edit, typing.Date());
         return true;
     }
+    void EndIfSetSince() {
+        if (typing_.Active() && this->dateTime() != shown_)
+            typing_.End();
+    }
     // Ends the entry being typed; false when it ends refused or moved.
     bool Finish() {
+        EndIfSetSince();
         const bool open = typing_.Active();
         if (typing_.End())
             return !open || !SaidMoved(typing_, *this);
