@@ -1,5 +1,6 @@
 #include "workstation/core/PeriodEditors.h"
 
+#include "workstation/core/RefusalNote.h"
 #include "workstation/core/TimeTyping.h"
 
 #include <QClipboard>
@@ -7,12 +8,9 @@
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QToolTip>
 
 namespace {
 
@@ -37,51 +35,37 @@ bool IsModifierKey(int key) {
     }
 }
 
-// Why an entry was refused, below the field in the colours of a tool tip.
-// A tool tip vanishes at the first focus change or pointer crossing anywhere,
-// such as those that follow a refusal made as the field is left or as its
-// context menu closes; this one stays until the field is typed into or
-// clicked again, it is hidden, or the time to read it has passed.
-class TRefusalTip : public QLabel {
-public:
-    explicit TRefusalTip(QWidget *field) : QLabel(field, Qt::ToolTip), field_(field) {
-        setPalette(QToolTip::palette());
-        setFont(QToolTip::font());
-        setForegroundRole(QPalette::ToolTipText);
-        setBackgroundRole(QPalette::ToolTipBase);
-        setAutoFillBackground(true);
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        setMargin(2);
-        setWordWrap(true);
-        setMaximumWidth(400);
-        expiry_.setSingleShot(true);
-        connect(&expiry_, &QTimer::timeout, this, &QWidget::hide);
-    }
-
-    void Show(const QString &reason) {
-        setText(reason);
-        adjustSize();
-        move(field_->mapToGlobal(QPoint(0, field_->height())));
-        show();
-        expiry_.start(10000 + 40 * int(reason.size())); // as long as a tool tip of that length
-    }
-
-private:
-    QWidget *field_;
-    QTimer expiry_;
-};
-
-// Why a typed value is refused, and a pasted one; translated when shown.
+// Why a typed value is refused, a pasted one, and a key; translated when
+// shown.
 struct TRefusalTexts {
     const char *Typed;
     const char *Pasted;
+    const char *Key;
 };
 
+QString Translated(const char *text) { return QCoreApplication::translate("TTypedEdit", text); }
+
+// A date typed outside the field's limits, which the field has moved onto one.
+QString MovedText(const QDateEdit &edit, QDate typed) {
+    const QString limit = edit.date().toString(edit.displayFormat());
+    return (typed > edit.date() ? Translated(QT_TRANSLATE_NOOP("TTypedEdit", "No date after %1 is taken here: the "
+                                                                             "date typed was moved to it."))
+                                : Translated(QT_TRANSLATE_NOOP("TTypedEdit", "No date before %1 is taken here: the "
+                                                                             "date typed was moved to it.")))
+        .arg(limit);
+}
+
 // A value is typed or pasted as it reads (`TTimeTyping`, `TDateTyping`); a
-// modifier key pressed alone is no key of it. Every other key, a click in the
-// text or a step of the arrows ends the entry and is the field's own, once
-// the entry has ended on a value the field holds. A value the field cannot
-// hold is refused beside the field, which keeps its value.
+// modifier key pressed alone is no key of it, and another key that types a
+// character the field does not take is refused and changes nothing. Every
+// other key, a click in the text or a step of the arrows ends the entry and
+// is the field's own, once the entry has ended on a value the field holds. A
+// value the field cannot hold is refused beside the field, which keeps its
+// value; a date outside the field's limits is moved onto the nearer one, and
+// the field says so. A key that ends an entry so is not passed on, and an
+// Enter first runs the owner's rules for a field left, so that a dialog's OK
+// never goes on with a value refused or moved unseen. A value set from
+// outside during an entry (a preset, a shift) ends it as it stands.
 
 template <class TEdit, class TTyping>
 class TTypedEdit : public TEdit {
@@ -101,6 +85,7 @@ protected:
         if (IsModifierKey(event->key()))
             return TEdit::keyPressEvent(event);
         refusal_.hide();
+        EndIfSetSince();
         if (event->matches(QKeySequence::Paste)) {
             Paste(QClipboard::Clipboard);
             return event->accept();
@@ -109,7 +94,17 @@ protected:
         const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const QChar key = plain && typed.size() == 1 ? typed[0] : QChar();
         const bool digit = key >= u'0' && key <= u'9';
-        if ((!digit && key != typing_.SeparatorKey()) || this->isReadOnly()) {
+        const bool taken = digit || typing_.IsSeparator(key);
+        if (!this->isReadOnly() && !taken && key.isPrint()) {
+            // A character no value has: refused, with the entry it comes in.
+            if (typing_.Active() && !typing_.Refused()) {
+                typing_.Foreign();
+                Show(typing_);
+            }
+            Refuse(texts_.Key);
+            return event->accept();
+        }
+        if (this->isReadOnly() || !taken) {
             // The refusal shows first: the key is not taken.
             if (!Finish())
                 return event->accept();
@@ -117,13 +112,14 @@ protected:
         }
         if (!typing_.Active())
             Begin(typing_);
+        const bool refused = typing_.Refused();
         if (digit)
             typing_.Digit(key.digitValue());
         else
             typing_.Separator();
         Show(typing_);
-        if (typing_.Refused())
-            Refuse(texts_.Typed);
+        if (typing_.Refused()) // why, as first said
+            Refuse(refused ? reason_ : texts_.Typed);
         event->accept();
     }
     void showEvent(QShowEvent *event) override {
@@ -135,9 +131,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == this && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            // The refusal shows first: the Enter does not go on to the dialog.
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !Finish())
-                return true;
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // The field's rules for a field left run before the dialog
+                // sees the Enter; a note they show takes it.
+                const int shown = refusal_.Shown();
+                if (Finish())
+                    emit this->editingFinished();
+                if (refusal_.Shown() != shown) {
+                    refusal_.Answered();
+                    return true;
+                }
+            }
         }
         if (watched == this->lineEdit()) {
             switch (event->type()) {
@@ -192,6 +196,7 @@ private:
     }
     void Show(const TTyping &typing) {
         Show(typing, *this);
+        shown_ = this->dateTime();
         if (typing.Refused())
             this->lineEdit()->deselect();
         else
@@ -201,10 +206,24 @@ private:
     static void Show(const TDateTyping &typing, QDateEdit &edit) { edit.setDate(typing.Date()); }
     static QTime ValueOf(const QTimeEdit &edit) { return edit.time(); }
     static QDate ValueOf(const QDateEdit &edit) { return edit.date(); }
-    // Ends the entry being typed; false when it ends refused.
+    // A time field holds every time of day.
+    static bool SaidMoved(const TTimeTyping &, QTimeEdit &) { return false; }
+    static bool SaidMoved(const TDateTyping &typing, QDateEdit &edit) {
+        if (typing.Date() == edit.date())
+            return false;
+        SayDateMoved(&edit, typing.Date());
+        return true;
+    }
+    void EndIfSetSince() {
+        if (typing_.Active() && this->dateTime() != shown_)
+            typing_.End();
+    }
+    // Ends the entry being typed; false when it ends refused or moved.
     bool Finish() {
+        EndIfSetSince();
+        const bool open = typing_.Active();
         if (typing_.End())
-            return true;
+            return !open || !SaidMoved(typing_, *this);
         Show(typing_);
         Refuse(texts_.Typed);
         return false;
@@ -218,6 +237,7 @@ private:
         if (!pasted.Type(QGuiApplication::clipboard()->text(mode).trimmed()) || !pasted.End())
             return Refuse(texts_.Pasted);
         Show(pasted);
+        SaidMoved(pasted, *this);
     }
     // The line edit's context menu pastes through us, once it has closed;
     // the line edit connects its item by the slot's name.
@@ -230,31 +250,41 @@ private:
                         Qt::QueuedConnection);
     }
 
-    void Refuse(const char *text) { refusal_.Show(QCoreApplication::translate("TTypedEdit", text)); }
+    void Refuse(const char *reason) {
+        reason_ = reason;
+        refusal_.Show(Translated(reason));
+    }
 
     const TRefusalTexts &texts_;
+    const char *reason_ = nullptr; // of the last refusal
+    QDateTime shown_;               // by the entry
     TTyping typing_;
-    TRefusalTip refusal_;
+    TRefusalNote refusal_;
 };
 
 const TRefusalTexts TimeRefusals{
     QT_TRANSLATE_NOOP("TTypedEdit", "No clock shows this time: hours run from 00 to 23, minutes and seconds from "
                                     "00 to 59. The time is kept; select it to type it again."),
     QT_TRANSLATE_NOOP("TTypedEdit",
-                      "The pasted text is not a time of day such as 23:59:59, 7:05 or 235959; the time is kept.")};
+                      "The pasted text is not a time of day such as 23:59:59, 7:05 or 235959; the time is kept."),
+    QT_TRANSLATE_NOOP("TTypedEdit", "A time is typed with digits and colons, such as 23:59:59, 7:05 or 235959; "
+                                    "the key is not taken.")};
 
 const TRefusalTexts DateRefusals{
-    QT_TRANSLATE_NOOP("TTypedEdit", "No calendar has this date: days run from 01 to the last day of the month, "
-                                    "months from 01 to 12. The date is kept; select it to type it again."),
+    QT_TRANSLATE_NOOP("TTypedEdit", "No calendar has this date: a date is typed day first, days run from 01 to "
+                                    "the last day of the month, months from 01 to 12. The date is kept; select it "
+                                    "to type it again."),
     QT_TRANSLATE_NOOP("TTypedEdit",
-                      "The pasted text is not a date such as 31.12.26, 31.12.2026 or 311226; the date is kept.")};
+                      "The pasted text is not a date such as 31.12.26, 31.12.2026 or 311226; the date is kept."),
+    QT_TRANSLATE_NOOP("TTypedEdit", "A date is typed day first with digits and dots, slashes, dashes or commas, "
+                                    "such as 31.12.26, 31/12/2026 or 311226; the key is not taken.")};
 
 } // namespace
 
-QDateEdit *NewDateEdit(QWidget *parent, const char *name) {
+QDateEdit *NewDateEdit(QWidget *parent, const char *name, const QString &format) {
     auto *edit = new TTypedEdit<QDateEdit, TDateTyping>(DateRefusals, parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yy"));
+    edit->setDisplayFormat(format);
     edit->setCalendarPopup(true);
     return edit;
 }
@@ -265,4 +295,10 @@ QTimeEdit *NewTimeEdit(QWidget *parent, const char *name, QTime time) {
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit->setTime(time);
     return edit;
+}
+
+void SayDateMoved(QDateEdit *edit, QDate typed) {
+    for (QObject *child : edit->children())
+        if (auto *note = dynamic_cast<TRefusalNote *>(child))
+            return note->Show(MovedText(*edit, typed));
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QDate>
 #include <QTime>
 
 class QDateEdit;
 class QTimeEdit;
 class QWidget;
 
-// The date and time fields of the request dialogs: dates with two-digit years
-// and a calendar, times to the second.
-QDateEdit *NewDateEdit(QWidget *parent, const char *name);
+// The program's date and time fields, typed into by one rule: dates with
+// two-digit years (or, where the format says, four) and a calendar, times to
+// the second.
+QDateEdit *NewDateEdit(QWidget *parent, const char *name, const QString &format = QStringLiteral("dd.MM.yy"));
 QTimeEdit *NewTimeEdit(QWidget *parent, const char *name, QTime time);
+// Says beside one of those date fields that the date typed into it was moved
+// onto the date it now shows, the nearest it takes.
+void SayDateMoved(QDateEdit *edit, QDate typed);

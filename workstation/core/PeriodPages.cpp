@@ -247,15 +247,18 @@ void TPeriodPages::SetByDaysCaption() {
 }
 
 void TPeriodPages::LeaveDateFrom() {
-    if (const QDate latest = Latest(DateFrom1->date()); latest != DateFrom1->date()) {
+    if (const QDate typed = DateFrom1->date(), latest = Latest(typed); latest != typed) {
         DateFrom1->setDate(latest);
         DateFrom1d->setDate(latest);
+        SayDateMoved(DateFrom1, typed);
     }
 }
 
 void TPeriodPages::LeaveDateTo() {
-    if (!endMayPassToday_)
-        DateTo1->setDate(Latest(DateTo1->date()));
+    if (const QDate typed = DateTo1->date(); !endMayPassToday_ && Latest(typed) != typed) {
+        DateTo1->setDate(Latest(typed));
+        SayDateMoved(DateTo1, typed);
+    }
 }
 
 void TPeriodPages::ResetTimes() {
@@ -267,6 +270,10 @@ void TPeriodPages::ResetTimes() {
 
 void TPeriodPages::ApplyDays(const TPeriod &days) {
     DateFrom1->setDate(DateOf(days.From));
+    // The week's and the month's ends lie after today; the next show bounds
+    // the end by today again.
+    if (latestIsMaximum_ && DateTo1->maximumDate() < DateOf(days.To))
+        DateTo1->setMaximumDate(DateOf(days.To));
     DateTo1->setDate(DateOf(days.To));
     DateFrom1d->setDate(DateFrom1->date());
     ResetTimes();
@@ -298,7 +305,10 @@ void TPeriodPages::SecondSmenClick() { ApplyShift(1); }
 void TPeriodPages::ThirdSmenClick() { ApplyShift(2); }
 
 void TPeriodPages::LeaveDay() {
-    DateFrom1d->setDate(Latest(DateFrom1d->date()));
+    if (const QDate typed = DateFrom1d->date(); Latest(typed) != typed) {
+        DateFrom1d->setDate(Latest(typed));
+        SayDateMoved(DateFrom1d, typed);
+    }
     const QDate day = DateFrom1d->date();
     DateFrom1->setDate(day);
     DateTo1->setDate(day.addDays(ShiftEndDayOffset[2]));

@@ -53,8 +53,9 @@ public:
     void SetMinDate(TDateTime date);
     // Before each show: the shifts that exist, their day offsets, and today
     // as the latest date, which moves a later date back onto it. A date
-    // typed after it moves back when its field is left; the presets may end
-    // later (this week, this month, a shift past midnight).
+    // typed after it moves back when its field is left, and the field says
+    // so; the presets may end later (this week, this month, a shift past
+    // midnight).
     void PrepareShow();
     // Whole days only: the times take no part, so their fields are disabled
     // and the shifts hidden.
@@ -66,8 +67,9 @@ public:
     void SetByDaysCaption();
     // The shift last applied, 1 to 3; 0 before any.
     int ChosenShift() const { return chosenShift_; }
-    // The date fields take no date after the latest at all: the presets
-    // end there too, and the end date only a last shift past midnight later.
+    // The date fields take no date after the latest at all, a date typed
+    // after it moved onto it; the end date only a last shift past midnight
+    // or a preset (this week, this month) later, until the next show.
     void SetLatestAsMaximum() { latestIsMaximum_ = true; }
     // The end date may lie after today: kept on show and when its field is
     // left, so a period may end at the next midnight.

@@ -92,7 +92,7 @@ void TSectionTyping::Separator() {
 bool TSectionTyping::Type(QStringView text) {
     bool digits = false;
     for (const QChar key : text) {
-        if (key == rules_->Separator())
+        if (rules_->IsSeparator(key))
             Separator();
         else if (key < u'0' || key > u'9' || !Digit(key.digitValue()))
             return false;
@@ -112,7 +112,8 @@ void TSectionTyping::MoveOn() {
     }
 }
 
-bool TSectionTyping::Overrun() { return firstSection_ > 0 && Again(); }
+// "15.12.2026" typed where the year takes two digits is no date of the field.
+bool TSectionTyping::Overrun() { return firstSection_ > 0 ? Again() : Refuse(); }
 
 bool TSectionTyping::Again() {
     const QString keys = keys_;

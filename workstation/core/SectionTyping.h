@@ -16,8 +16,9 @@
 // a separator, digits that begin no value of the section or keys past the
 // last section show a whole value: then it is typed again from the first
 // section (shown by digits, it has to reach the last section). Digits that
-// begin no value, or a value no field holds (31.04), refuse the entry: the
-// value from before it stays, and what follows is not taken.
+// begin no value, a value no field holds (31.04), or keys past the last
+// section of a whole value refuse the entry: the value from before it stays,
+// and what follows is not taken.
 class TSectionTyping {
 public:
     static constexpr int SectionCount = 3;
@@ -27,7 +28,9 @@ public:
     class TRules {
     public:
         virtual ~TRules() = default;
+        // The separator shown; the field may take others as well.
         virtual QChar Separator() const = 0;
+        virtual bool IsSeparator(QChar key) const { return key == Separator(); }
         // The most digits a section takes that begins with `digits`.
         virtual int Width(int section, QStringView digits, const TValues &before) const = 0;
         // The value typed as `digits`, -1 when they are none of the section.
@@ -48,14 +51,16 @@ public:
     bool End();
     bool Active() const { return active_; }
 
-    // False when not taken: refused, or past the last section of a whole value.
+    // False when not taken: the entry is refused.
     bool Digit(int digit);
     void Separator();
+    // A key that is neither refuses the entry.
+    void Foreign() { Refuse(); }
     // Digits and separators as one entry; false when a character is not
     // taken or there is no digit.
     bool Type(QStringView text);
     bool Refused() const { return refused_; }
-    QChar SeparatorKey() const { return rules_->Separator(); }
+    bool IsSeparator(QChar key) const { return rules_->IsSeparator(key); }
 
     // The values from before the entry once it is refused.
     const TValues &Values() const { return refused_ ? before_ : values_; }

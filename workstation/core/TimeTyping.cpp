@@ -21,6 +21,10 @@ enum { Day, Month, Year };
 class TDateRules : public TSectionTyping::TRules {
 public:
     QChar Separator() const override { return u'.'; }
+    // The Russian keypad's decimal key sends a comma.
+    bool IsSeparator(QChar key) const override {
+        return key == u'.' || key == u'/' || key == u'-' || key == u',';
+    }
     int Width(int section, QStringView digits, const TSectionTyping::TValues &before) const override {
         if (section != Year || digits.size() < 2)
             return section == Year ? 4 : 2;

@@ -17,8 +17,9 @@ public:
     QTime Time() const;
 };
 
-// A date typed into a field shown as "dd.MM.yy" (`TSectionTyping`), with
-// dots or without: a year of two digits lies in the century of the date
+// A date typed into a field shown as "dd.MM.yy" or "dd.MM.yyyy"
+// (`TSectionTyping`), day first, with dots, slashes, dashes or commas between
+// the sections or without: a year of two digits lies in the century of the date
 // shown, one of four digits begins with that century or the one before; a
 // date given without its month or year keeps the ones shown. A date no
 // calendar has refuses the entry, once no year typed after it could make it

@@ -1,6 +1,7 @@
 #include "workstation/paths/TrackDlg.h"
 
 #include "workstation/core/PeriodEditors.h"
+#include "workstation/core/RefusalNote.h"
 #include "workstation/paths/PathColorBox.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ void TTrackParamsFrm::BuildControls() {
     BuildPeriodPages();
     Button1 = Named<QPushButton>(this, "Button1");
     Button1->setAutoDefault(false);
+    TRefusalNote::MarkOkButton(*Button1);
     Button2 = Named<QPushButton>(this, "Button2");
     Button2->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

@@ -123,6 +123,11 @@ TEST_F(TypedTimes, ATimeNoClockShowsIsRefusedInSight) {
         field.clearFocus();
         EXPECT_EQ(field.time(), ShownTime);
     }
-    // What follows the last section is not taken.
-    EXPECT_EQ(Type(*pages.TimeTo1, TEntry::WholeSelected, "23:59:59:59").time(), QTime(23, 59, 59));
+    // Keys past the last section are no time either: refused in sight.
+    QTimeEdit &field = *pages.TimeTo1;
+    Enter(field, TEntry::WholeSelected);
+    Play(field, "23:59:59:59");
+    EXPECT_FALSE(Refusal(field).isEmpty());
+    field.clearFocus();
+    EXPECT_EQ(field.time(), ShownTime);
 }

@@ -11,12 +11,8 @@ const QDate ShownDate(2026, 12, 16);
 
 // Keys one by one, as the field hands them on, and the end of the entry.
 void Play(TSectionTyping &typing, const char *keys) {
-    for (const char *key = keys; *key != 0; ++key) {
-        if (*key == typing.SeparatorKey())
-            typing.Separator();
-        else
-            typing.Digit(*key - '0');
-    }
+    for (const char *key = keys; *key != 0; ++key)
+        typing.Type(QString(QChar::fromLatin1(*key)));
     typing.End();
 }
 
@@ -54,7 +50,7 @@ TEST(TimeTypingTest, AnEntryBeginsAtTheSectionOfTheCaretOrTheSelection) {
         {8, 0, 8, "99", Shown},                    // no hour 99, nor 9 and 9 minutes
         {4, -1, 0, "60", Shown},
         {4, -1, 0, "99", Shown},
-        {8, 0, 8, "23:59:59:59", QTime(23, 59, 59)}, // what follows is not taken
+        {8, 0, 8, "23:59:59:59", Shown},           // keys past a whole time: refused
     };
     for (const auto &c : cases) {
         TTimeTyping typing;
@@ -111,6 +107,15 @@ TEST(DateTypingTest, EveryFormTypedIsTheDateTyped) {
         {7, -1, 0, "25", QDate(2025, 12, 16)},        // the year alone
         {7, -1, 0, "2025", QDate(2025, 12, 16)},
         {3, 3, 2, "02", QDate(2026, 2, 16)},          // over the month
+        // Slashes, dashes and the Russian keypad's commas separate as dots do.
+        {8, 0, 8, "15/12/26", QDate(2026, 12, 15)},
+        {8, 0, 8, "15-12-2026", QDate(2026, 12, 15)},
+        {8, 0, 8, "15,12,26", QDate(2026, 12, 15)},
+        {8, 0, 8, "1/3", QDate(2026, 3, 1)},
+        {4, -1, 0, "15/12/26", QDate(2026, 12, 15)},
+        {4, -1, 0, "1-3-25", QDate(2025, 3, 1)},
+        {7, -1, 0, "15,12,2026", QDate(2026, 12, 15)},
+        {7, -1, 0, "1/3/25", QDate(2025, 3, 1)},
         // No calendar has them: refused, the date kept.
         {8, 0, 8, "29.02.25", ShownDate},
         {8, 0, 8, "29.02.2025", ShownDate},
@@ -124,6 +129,13 @@ TEST(DateTypingTest, EveryFormTypedIsTheDateTyped) {
         {8, 0, 8, "15.12.202", ShownDate},            // three digits are no year
         {4, -1, 0, "13", ShownDate},                  // no month, and no whole date
         {4, -1, 0, "99", ShownDate},
+        // Year first, or keys past a whole date: refused, not taken in part.
+        {8, 0, 8, "2026-12-15", ShownDate},
+        {4, -1, 0, "2026-12-15", ShownDate},
+        {7, -1, 0, "2026-12-15", ShownDate},
+        {8, 0, 8, "15.12.2126", ShownDate},
+        {8, 0, 8, "15.12.26.1", ShownDate},
+        {8, 0, 8, "1512261", ShownDate},
     };
     for (const auto &c : cases) {
         TDateTyping typing;
@@ -158,8 +170,9 @@ TEST(DateTypingTest, APasteIsTakenWholeOrNotAtAll) {
         bool taken;
     } cases[] = {
         {"15.12.26", true}, {"151226", true},    {"31.12.2026", true}, {"1.3.25", true},
-        {"29.02.25", false}, {"2026-12-15", false}, {"15/12/26", false}, {"", false},
-        {".", false},        {"15.12.26.1", false},
+        {"29.02.25", false}, {"2026-12-15", false}, {"15/12/26", true},   {"", false},
+        {".", false},        {"15.12.26.1", false}, {"15-12-2026", true}, {"15,12,26", true},
+        {"15;12;26", false},
     };
     for (const auto &c : cases) {
         TDateTyping typing;

@@ -298,7 +298,7 @@ TEST_F(TrackDlgFixture, PeriodPagesPresetsAndShifts) {
 
     dialog.PerPopupMenu->actions().at(3)->trigger(); // "This month"
     EXPECT_EQ(dialog.DateFrom1->date(), QDate(2024, 3, 1));
-    EXPECT_EQ(dialog.DateTo1->date(), QDate(2024, 3, 6)) << "no later than today";
+    EXPECT_EQ(dialog.DateTo1->date(), QDate(2024, 3, 31)) << "the month's last day";
     dialog.PerPopupMenu->actions().at(5)->trigger(); // "Last 5 days"
     EXPECT_EQ(dialog.DateFrom1->date(), QDate(2024, 3, 2));
     EXPECT_EQ(dialog.DateFrom1d->date(), QDate(2024, 3, 2));

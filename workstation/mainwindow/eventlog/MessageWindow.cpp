@@ -1,6 +1,7 @@
 #include "workstation/mainwindow/eventlog/MessageWindow.h"
 
 #include "platform/debuglog/DebugLog.h"
+#include "workstation/core/PeriodEditors.h"
 #include "workstation/core/WorkstationErrors.h"
 
 #include <QAction>
@@ -56,10 +57,7 @@ void TMessageFrm::BuildLayout() {
     SpeedButton1 = new QToolButton(Panel2);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setArrowType(Qt::LeftArrow);
-    DateTimePicker1 = new QDateEdit(Panel2);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1 = NewDateEdit(Panel2, "DateTimePicker1", QStringLiteral("dd.MM.yyyy"));
     SpeedButton2 = new QToolButton(Panel2);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setArrowType(Qt::RightArrow);

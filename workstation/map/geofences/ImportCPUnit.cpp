@@ -2,6 +2,8 @@
 
 #include "workstation/core/ObjectTreeCopy.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/PeriodEditors.h"
+#include "workstation/core/RefusalNote.h"
 #include "workstation/map/overlay/MapPictures.h"
 
 #include <QApplication>
@@ -35,8 +37,9 @@ TDateTime TimeOfDay(TDateTime value) { return value - std::floor(value); }
 
 TImportCPForm::TImportCPForm(QWidget *owner)
     : QDialog(owner), ObjectsTree(new QTreeWidget(this)), ProgressBar(new QProgressBar(this)),
-      SearchEdit(new QLineEdit(this)), SearchButton(new QPushButton(this)), DateFrom(new QDateEdit(this)),
-      DateTo(new QDateEdit(this)), SkipRadUpDown(new QSpinBox(this)), RadiusUpDown(new QSpinBox(this)),
+      SearchEdit(new QLineEdit(this)), SearchButton(new QPushButton(this)),
+      DateFrom(NewDateEdit(this, "DateFrom", QStringLiteral("dd.MM.yyyy"))),
+      DateTo(NewDateEdit(this, "DateTo", QStringLiteral("dd.MM.yyyy"))), SkipRadUpDown(new QSpinBox(this)), RadiusUpDown(new QSpinBox(this)),
       PictComb(new QComboBox(this)), NameComboBox(new QComboBox(this)), ClearListChk(new QCheckBox(this)),
       DoAddrFind(new QCheckBox(this)), Button1(new QPushButton(this)), Button2(new QPushButton(this)),
       search_(std::make_unique<TObjectTreeSearch>(*ObjectsTree, *ProgressBar)), queryGroup_(new QGroupBox(this)),
@@ -58,10 +61,6 @@ TImportCPForm::TImportCPForm(QWidget *owner)
     });
     ProgressBar->setTextVisible(false);
     ProgressBar->setMaximumHeight(6);
-    for (QDateEdit *edit : {DateFrom, DateTo}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
     SkipRadUpDown->setRange(50, 1000);
     SkipRadUpDown->setValue(50);
     RadiusUpDown->setRange(30, 5000);
@@ -75,6 +74,7 @@ TImportCPForm::TImportCPForm(QWidget *owner)
     NameComboBox->addItems({QString(), QString()});
     NameComboBox->setCurrentIndex(0);
     Button1->setDefault(true);
+    TRefusalNote::MarkOkButton(*Button1);
 
     auto *search = new QHBoxLayout;
     search->addWidget(SearchEdit, 1);

@@ -2,6 +2,7 @@
 
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/RefusalNote.h"
 #include "workstation/reports/framework/TemplateCopy.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ TReportParamsDialog::TReportParamsDialog(QWidget *owner, TPeriodPresets::TClock 
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
+    TRefusalNote::MarkOkButton(*Button1);
     Button2 = new QPushButton(this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setAutoDefault(false);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+class QAbstractButton;
+
+// Why a typed value was refused or moved, below the field in the colours of
+// a tool tip. A tool tip vanishes at the first focus change or pointer
+// crossing anywhere, such as those that follow a refusal made as the field
+// is left or as its context menu closes; this note stays until the field is
+// typed into or clicked again, it is hidden, a modal window opens over it,
+// or the time to read it has passed.
+// Until it has been answered, the note takes the first Enter in the field's
+// window and the first press of that window's OK button for itself: they
+// only dismiss it, so what the dispatcher has not seen refused never goes on
+// with OK; the next Enter or press is OK's.
+class TRefusalNote : public QLabel {
+public:
+    explicit TRefusalNote(QWidget *field);
+
+    void Show(const QString &reason);
+    // The key that made the note show is its answer: the next goes on.
+    void Answered() { pending_ = false; }
+    // How many times the note has been shown.
+    int Shown() const { return shown_; }
+
+    // The button that closes the field's window with what was typed.
+    static void MarkOkButton(QAbstractButton &button);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    bool InFieldWindow(const QObject *watched) const;
+
+    QWidget *field_;
+    QTimer expiry_;
+    int shown_ = 0;
+    bool pending_ = false;
+    bool pressSince_ = false; // a press has begun since the note was shown
+};
