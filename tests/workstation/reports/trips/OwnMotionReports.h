@@ -15,7 +15,7 @@ namespace splitting {
 
 inline TFigures Shifts(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
     const TSummaryDays days(period.From, period.To);
-    TFigures figures{0.0, std::nullopt, 0.0, std::nullopt, std::nullopt};
+    TFigures figures{0.0, std::nullopt, 0.0, std::nullopt, std::nullopt, std::nullopt};
     for (int day = 0; day < days.Count(); ++day) {
         TLoaded shift = Loaded(track, days.DayFrom(day), days.DayTo(day));
         const TShiftTrackValues values =
@@ -37,7 +37,7 @@ inline TFigures GeofenceVisits(const TTrackPointSet &track, const TSMovePoint &o
     visits.PeriodEnd = period.To;
     TLoaded loaded = Loaded(track, period.From, period.To);
     visits.AddZoneVisits(loaded.Points, object, geofence, loaded.Fixes);
-    return {std::nullopt, visits.ObjectTotals.MoveTime, std::nullopt, std::nullopt, std::nullopt};
+    return {std::nullopt, visits.ObjectTotals.MoveTime, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
 }
 
 inline const std::vector<TReport> &OwnMotionReports() {
