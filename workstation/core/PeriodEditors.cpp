@@ -190,9 +190,12 @@ protected:
     }
 
 private:
+    // Where the caret and the selection lie in the text shown, which a
+    // Backspace or Delete may have left with fewer digits than the value's.
     void Begin(TTyping &typing) const {
         const QLineEdit &text = *this->lineEdit();
-        typing.Begin(ValueOf(*this), text.cursorPosition(), text.selectionStart(), int(text.selectedText().size()));
+        typing.Begin(ValueOf(*this), text.cursorPosition(), text.selectionStart(), int(text.selectedText().size()),
+                     text.text(), this->textFromDateTime(this->dateTime()));
     }
     void Show(const TTyping &typing) {
         Show(typing, *this);

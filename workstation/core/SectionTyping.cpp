@@ -6,27 +6,90 @@ namespace {
 
 constexpr int SectionWidth = 3; // two digits and a separator
 
+bool IsDigit(QChar key) { return key >= u'0' && key <= u'9'; }
+
+// The section a place in a field's text lies in, before the clamp to the
+// last: the separators before it; in the text of the values when `text` is
+// empty.
+int SectionAt(QStringView text, int position) {
+    if (text.isEmpty())
+        return position / SectionWidth;
+    return int(std::count_if(text.begin(), text.begin() + std::clamp(position, 0, int(text.size())),
+                             [](QChar key) { return !IsDigit(key); }));
+}
+
+// A field's text cut into its sections' digits; none when it has not three.
+struct TTextSections {
+    std::array<int, TSectionTyping::SectionCount> start{};
+    std::array<QStringView, TSectionTyping::SectionCount> digits{};
+    bool valid = false;
+};
+
+TTextSections Split(QStringView text) {
+    TTextSections sections;
+    int section = 0;
+    for (int at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && IsDigit(text[at]))
+            continue;
+        if (section >= TSectionTyping::SectionCount)
+            return {};
+        const int start = sections.start[size_t(section)];
+        sections.digits[size_t(section)] = text.mid(start, at - start);
+        if (++section < TSectionTyping::SectionCount)
+            sections.start[size_t(section)] = at + 1;
+    }
+    sections.valid = section == TSectionTyping::SectionCount;
+    return sections;
+}
+
 } // namespace
 
-void TSectionTyping::Begin(const TValues &values, int caret, int selectionStart, int selectionLength) {
+void TSectionTyping::Begin(const TValues &values, int caret, int selectionStart, int selectionLength,
+                           QStringView shown, QStringView drawn) {
     before_ = values;
     values_ = values;
-    int section = std::clamp(caret / SectionWidth, 0, SectionCount - 1);
-    if (selectionStart >= 0 && selectionLength > 0) {
-        // A selection beginning on a separator begins with the section after it.
-        const int first = (selectionStart + 1) / SectionWidth;
-        const int last = std::min((selectionStart + selectionLength - 1) / SectionWidth, SectionCount - 1);
-        if (first <= last) {
-            section = first;
-            for (int covered = first; covered <= last; ++covered)
-                values_[size_t(covered)] = rules_->Blank(covered, before_);
-        }
-    }
-    Start(section);
     whole_ = false;
     wholeToTheEnd_ = false;
+    correcting_ = false;
     active_ = true;
     refused_ = false;
+    const TTextSections sections = Split(shown);
+    const TTextSections full = Split(drawn);
+    const QStringView text = sections.valid && full.valid ? shown : QStringView();
+    int section = std::min(SectionAt(text, caret), SectionCount - 1);
+    QString kept = text.isEmpty() ? QString() : sections.digits[size_t(section)].toString();
+    int at = caret - sections.start[size_t(section)];
+    if (selectionStart >= 0 && selectionLength > 0) {
+        // A selection beginning on a separator begins with the section after it.
+        const int first = SectionAt(text, selectionStart + 1);
+        const int last = std::min(SectionAt(text, selectionStart + selectionLength - 1), SectionCount - 1);
+        if (first <= last) {
+            section = first;
+            at = selectionStart - sections.start[size_t(section)];
+            kept = text.isEmpty() || first < last || at < 0 ? QString() : sections.digits[size_t(section)].toString();
+            kept.remove(at, selectionLength);
+            if (kept.isEmpty()) {
+                for (int covered = first; covered <= last; ++covered)
+                    values_[size_t(covered)] = rules_->Blank(covered, before_);
+            }
+        }
+    }
+    // A text whose every digit has gone is typed afresh.
+    const bool digitsLeft = std::any_of(shown.begin(), shown.end(), IsDigit);
+    const int width = text.isEmpty() ? 0 : int(full.digits[size_t(section)].size());
+    if (digitsLeft && kept.size() < width && (selectionLength == 0 || !kept.isEmpty()))
+        return Correct(section, kept, at, width);
+    Start(section);
+}
+
+// The digits a section still shows are kept, and so are the other sections.
+void TSectionTyping::Correct(int section, const QString &kept, int at, int width) {
+    Start(section);
+    whole_ = true;
+    correcting_ = true;
+    digits_ = kept;
+    insertAt_ = at;
+    fullWidth_ = width;
 }
 
 void TSectionTyping::Start(int section) {
@@ -34,6 +97,7 @@ void TSectionTyping::Start(int section) {
     firstSection_ = section;
     keys_.clear();
     digits_.clear();
+    insertAt_ = -1;
     filledByDigits_ = false;
 }
 
@@ -54,6 +118,10 @@ bool TSectionTyping::Digit(int digit) {
     keys_ += key;
     if (section_ >= SectionCount)
         return Overrun();
+    if (insertAt_ >= 0) {
+        digits_.insert(insertAt_++, key);
+        return Corrected();
+    }
     if (!Begins(digits_ + key)) {
         if (firstSection_ == 0)
             return Refuse();
@@ -102,9 +170,26 @@ bool TSectionTyping::Type(QStringView text) {
     return digits && !refused_;
 }
 
+// A corrected section is typed once it shows its digits again.
+bool TSectionTyping::Corrected() {
+    const int value = rules_->Value(section_, digits_, before_);
+    if (digits_.size() < fullWidth_) {
+        if (value >= 0)
+            values_[size_t(section_)] = value;
+        return true;
+    }
+    if (value < 0 || digits_.size() > rules_->Width(section_, digits_, before_))
+        return Refuse();
+    values_[size_t(section_)] = value;
+    filledByDigits_ = true;
+    MoveOn();
+    return Settle();
+}
+
 void TSectionTyping::MoveOn() {
     ++section_;
     digits_.clear();
+    insertAt_ = -1;
     if (firstSection_ == 0 && !whole_) {
         whole_ = true;
         for (int left = section_; left < SectionCount; ++left)
@@ -129,7 +214,10 @@ bool TSectionTyping::Refuse() {
     return false;
 }
 
-bool TSectionTyping::Settle() { return rules_->Possible(values_, section_) || Refuse(); }
+// A correction leaves every section shown: the value is whole.
+bool TSectionTyping::Settle() {
+    return rules_->Possible(values_, correcting_ ? SectionCount : section_) || Refuse();
+}
 
 bool TSectionTyping::Begins(const QString &digits) const {
     if (rules_->Value(section_, digits, before_) >= 0)

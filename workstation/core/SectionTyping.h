@@ -10,7 +10,11 @@
 // digits (a year two or four), or fewer ended by a separator, and a separator
 // after a section that its digits filled does not skip the next.
 // An entry begins at the caret's section, or at the first section a
-// selection covers, the covered sections blank. Begun at the first section
+// selection covers, the covered sections blank. In a section that shows
+// fewer digits than it holds (a Backspace or Delete took some, or a
+// selection inside it stands for them), a digit goes in among those left,
+// as in any text: the section is typed once it shows its digits again, and
+// the entry goes on from there as a whole value does. Begun at the first section
 // and gone past it, the entry is a whole value: the sections it does not
 // reach are blank. Begun at a later section, it is that section's value until
 // a separator, digits that begin no value of the section or keys past the
@@ -44,8 +48,12 @@ public:
 
     explicit TSectionTyping(const TRules &rules) : rules_(&rules) {}
 
-    // Starts an entry; `selectionStart` is -1 without a selection.
-    void Begin(const TValues &values, int caret, int selectionStart, int selectionLength);
+    // Starts an entry; `selectionStart` is -1 without a selection. The caret
+    // and the selection lie in `shown`, the field's text, when it is given
+    // with `drawn`, the text of `values`; else in the text of `values`,
+    // each section two digits wide.
+    void Begin(const TValues &values, int caret, int selectionStart, int selectionLength, QStringView shown = {},
+               QStringView drawn = {});
     // Ends the entry; false when it ends on no value of the field (a date no
     // calendar has), which refuses it.
     bool End();
@@ -69,6 +77,8 @@ public:
 
 private:
     void Start(int section);
+    void Correct(int section, const QString &kept, int at, int width);
+    bool Corrected();
     void MoveOn();
     bool Overrun();
     bool Again();
@@ -83,6 +93,9 @@ private:
     int firstSection_ = 0;
     QString keys_;   // of this entry
     QString digits_; // of the section being typed
+    int insertAt_ = -1;  // in digits_ while a section is corrected
+    int fullWidth_ = 0;  // of the section corrected, in digits
+    bool correcting_ = false; // the entry began as a correction
     bool filledByDigits_ = false;
     bool whole_ = false;
     bool wholeToTheEnd_ = false; // taken only when it reaches the last section

@@ -61,8 +61,10 @@ const TDateRules DateRules;
 
 TTimeTyping::TTimeTyping() : TSectionTyping(TimeRules) {}
 
-void TTimeTyping::Begin(QTime time, int caret, int selectionStart, int selectionLength) {
-    TSectionTyping::Begin({time.hour(), time.minute(), time.second()}, caret, selectionStart, selectionLength);
+void TTimeTyping::Begin(QTime time, int caret, int selectionStart, int selectionLength, QStringView shown,
+                        QStringView drawn) {
+    TSectionTyping::Begin({time.hour(), time.minute(), time.second()}, caret, selectionStart, selectionLength, shown,
+                          drawn);
 }
 
 QTime TTimeTyping::Time() const {
@@ -72,8 +74,10 @@ QTime TTimeTyping::Time() const {
 
 TDateTyping::TDateTyping() : TSectionTyping(DateRules) {}
 
-void TDateTyping::Begin(QDate date, int caret, int selectionStart, int selectionLength) {
-    TSectionTyping::Begin({date.day(), date.month(), date.year()}, caret, selectionStart, selectionLength);
+void TDateTyping::Begin(QDate date, int caret, int selectionStart, int selectionLength, QStringView shown,
+                        QStringView drawn) {
+    TSectionTyping::Begin({date.day(), date.month(), date.year()}, caret, selectionStart, selectionLength, shown,
+                          drawn);
 }
 
 QDate TDateTyping::Date() const {

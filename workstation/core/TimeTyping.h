@@ -12,7 +12,8 @@ class TTimeTyping : public TSectionTyping {
 public:
     TTimeTyping();
 
-    void Begin(QTime time, int caret, int selectionStart, int selectionLength);
+    void Begin(QTime time, int caret, int selectionStart, int selectionLength, QStringView shown = {},
+               QStringView drawn = {});
     // Whole seconds: the field holds no milliseconds once typed into.
     QTime Time() const;
 };
@@ -28,7 +29,8 @@ class TDateTyping : public TSectionTyping {
 public:
     TDateTyping();
 
-    void Begin(QDate date, int caret, int selectionStart, int selectionLength);
+    void Begin(QDate date, int caret, int selectionStart, int selectionLength, QStringView shown = {},
+               QStringView drawn = {});
     // While the year of a 29th of February is still being typed, the last
     // day of the month.
     QDate Date() const;

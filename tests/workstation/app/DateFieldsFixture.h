@@ -30,6 +30,16 @@ protected:
     void ShowWarning(const QString &text) override { Warnings << text; }
 };
 
+// The parking import with its refusals recorded instead of shown.
+class TRecordedImport : public TImportCPForm {
+public:
+    using TImportCPForm::TImportCPForm;
+    QStringList Warnings;
+
+protected:
+    void ShowWarning(const QString &text) override { Warnings << text; }
+};
+
 class DateFieldsFixture : public ::testing::Test {
 protected:
     static inline const QDate Today{2026, 12, 16};
@@ -90,7 +100,7 @@ protected:
     TTested<TCommRepPForm> summary;
     TTested<TSmenRepPForm> shifts;
     TMessageFrm log;
-    TImportCPForm import;
+    TRecordedImport import;
 
 private:
     static TMessageSources LogSources() {
