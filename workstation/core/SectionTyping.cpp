@@ -64,6 +64,7 @@ void TSectionTyping::Begin(const TValues &values, int caret, int selectionStart,
         const int first = SectionAt(text, selectionStart + 1);
         const int last = std::min(SectionAt(text, selectionStart + selectionLength - 1), SectionCount - 1);
         if (first <= last) {
+            // Inside one section, the digits beside the selection stay.
             section = first;
             at = selectionStart - sections.start[size_t(section)];
             kept = text.isEmpty() || first < last || at < 0 ? QString() : sections.digits[size_t(section)].toString();
@@ -74,10 +75,12 @@ void TSectionTyping::Begin(const TValues &values, int caret, int selectionStart,
             }
         }
     }
-    // A text whose every digit has gone is typed afresh.
+    // A text whose every digit has gone, or sections a selection covers, are
+    // typed afresh.
     const bool digitsLeft = std::any_of(shown.begin(), shown.end(), IsDigit);
+    const bool covered = selectionLength > 0 && kept.isEmpty();
     const int width = text.isEmpty() ? 0 : int(full.digits[size_t(section)].size());
-    if (digitsLeft && kept.size() < width && (selectionLength == 0 || !kept.isEmpty()))
+    if (digitsLeft && !covered && kept.size() < width)
         return Correct(section, kept, at, width);
     Start(section);
 }
@@ -143,7 +146,8 @@ void TSectionTyping::Separator() {
     if (refused_)
         return;
     keys_ += rules_->Separator();
-    if (firstSection_ > 0) {
+    // A correction is no whole value typed from a later section.
+    if (firstSection_ > 0 && !(correcting_ && filledByDigits_)) {
         Again();
     } else if (filledByDigits_) {
         filledByDigits_ = false;

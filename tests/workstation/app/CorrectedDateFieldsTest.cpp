@@ -15,7 +15,8 @@
 namespace {
 
 // Keys from a click at the start of the field: "H" Home, "E" End, "r" and
-// "l" the arrows right and left, "<" Backspace, ">" Delete, then digits.
+// "l" the arrows right and left, "L" Shift+Left (a digit selected), "<"
+// Backspace, ">" Delete, then digits.
 // Each case leaves the field reading what it gives, or refused (no value).
 struct TDateCorrection {
     const char *keys;
@@ -37,6 +38,8 @@ const TDateCorrection DaysAndMonths[] = {
     {"Hr<>12", QDate(2026, 11, 12)},   {"Hrrrr<0", QDate(2026, 1, 10)},  {"Hrrrrr<2", QDate(2026, 12, 10)},
     {"Hrrr>0", QDate(2026, 1, 10)},    {"Hrrrr>0", QDate(2026, 10, 10)}, {"Hrrrrr<<09", QDate(2026, 9, 10)},
     {"Hrrr>>03", QDate(2026, 3, 10)},  {"Hrrrr<>07", QDate(2026, 7, 10)},
+    // Over a digit selected, the digit typed takes its place.
+    {"HrL3", QDate(2026, 11, 30)},     {"HrrrrrL2", QDate(2026, 12, 10)},
     // Digits that make no day or month with those left, or no date: refused.
     {"H>4", {}},                       {"Hrrrrr<3", {}},                  {"Hrrr>2", {}},
     {"H>>31", {}},                     {"Hrrr>>13", {}},
@@ -45,14 +48,14 @@ const TDateCorrection DaysAndMonths[] = {
 const TDateCorrection TwoDigitYears[] = {
     {"E<5", QDate(2025, 11, 10)},   {"El<1", QDate(2016, 11, 10)},   {"Hrrrrrr>1", QDate(2016, 11, 10)},
     {"El>4", QDate(2024, 11, 10)},  {"E<<19", QDate(2019, 11, 10)},  {"Hrrrrrr>>23", QDate(2023, 11, 10)},
-    {"El<>21", QDate(2021, 11, 10)}, {"E<57", {}}, // a key past the last section
+    {"El<>21", QDate(2021, 11, 10)}, {"EL5", QDate(2025, 11, 10)}, {"E<57", {}}, // a key past the last section
 };
 
 const TDateCorrection FourDigitYears[] = {
     {"E<5", QDate(2025, 11, 10)},      {"El<1", QDate(2016, 11, 10)},     {"Ell<0", QDate(2026, 11, 10)},
     {"Elll<2", QDate(2026, 11, 10)},   {"Hrrrrrr>2", QDate(2026, 11, 10)}, {"El>4", QDate(2024, 11, 10)},
     {"E<<25", QDate(2025, 11, 10)},    {"Hrrrrrr>>20", QDate(2026, 11, 10)}, {"Ell<<20", QDate(2026, 11, 10)},
-    {"Elll<1", {}}, // 1026: no year of the field
+    {"EL5", QDate(2025, 11, 10)},      {"Elll<1", {}}, // 1026: no year of the field
 };
 
 const TTimeCorrection Times[] = {
@@ -63,6 +66,7 @@ const TTimeCorrection Times[] = {
     {"Hrrr>>05", QTime(12, 5, 56)},  {"Hrrrr<>50", QTime(12, 50, 56)},  {"E<0", QTime(12, 34, 50)},
     {"El<1", QTime(12, 34, 16)},     {"Hrrrrrr>4", QTime(12, 34, 46)},  {"El>2", QTime(12, 34, 52)},
     {"E<<07", QTime(12, 34, 7)},     {"Hrrrrrr>>30", QTime(12, 34, 30)}, {"El<>59", QTime(12, 34, 59)},
+    {"HrL0", QTime(2, 34, 56)},      {"EL0", QTime(12, 34, 50)},
     // Digits that make no hour, minute or second with those left: refused.
     {"H>4", {}},                     {"Hrrr>7", {}},                    {"El<7", {}},
     {"Hrr<<24", {}},
@@ -132,6 +136,9 @@ protected:
                 break;
             case 'l':
                 Keyboard::Press(Qt::Key_Left);
+                break;
+            case 'L':
+                Keyboard::Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Left);
                 break;
             case '<':
                 Keyboard::Press(Qt::Key_Backspace);

@@ -180,3 +180,74 @@ TEST(DateTypingTest, APasteIsTakenWholeOrNotAtAll) {
         EXPECT_EQ(typing.Type(QString::fromLatin1(c.text)) && typing.End(), c.taken) << c.text;
     }
 }
+
+// A digit typed into a section that shows fewer digits than it holds (a
+// Backspace or Delete took some, or a selection inside it stands for them)
+// goes in among those left, and the entry goes on from there.
+TEST(DateTypingTest, ADigitGoesInAmongTheDigitsASectionStillShows) {
+    const QDate november(2026, 11, 30);
+    const struct {
+        QDate date;
+        const char *drawn, *shown;
+        int caret, selectionStart, selectionLength;
+        const char *typed;
+        QDate expected; // none: refused
+    } cases[] = {
+        {ShownDate, "16.12.26", "16.12.2", 7, -1, 0, "5", QDate(2025, 12, 16)},
+        {ShownDate, "16.12.26", "1.12.26", 1, -1, 0, "4", QDate(2026, 12, 14)},
+        {ShownDate, "16.12.26", "16.1.26", 4, -1, 0, "1", QDate(2026, 11, 16)},
+        {ShownDate, "16.12.26", "6.12.26", 0, -1, 0, "2", QDate(2026, 12, 26)},
+        {ShownDate, "16.12.26", ".12.26", 0, -1, 0, "25", QDate(2026, 12, 25)},
+        {ShownDate, "16.12.26", "16.12.", 6, -1, 0, "25", QDate(2025, 12, 16)},
+        {ShownDate, "16.12.26", "16.12.", 6, -1, 0, "20", QDate(2020, 12, 16)}, // a year of the century
+        {ShownDate, "16.12.26", "16.12.26", 8, 7, 1, "5", QDate(2025, 12, 16)},  // a digit selected
+        {ShownDate, "16.12.26", "16.12.2", 7, -1, 0, "5.", QDate(2025, 12, 16)},
+        {ShownDate, "16.12.26", "1.12.26", 1, -1, 0, "41", QDate(2026, 1, 14)}, // on into the month
+        {ShownDate, "16.12.26", "1.12.26", 1, -1, 0, "4.1.25", QDate(2025, 1, 14)},
+        {ShownDate, "16.12.2026", "16.12.026", 6, -1, 0, "2", QDate(2026, 12, 16)},
+        {ShownDate, "16.12.2026", "16.12.26", 6, -1, 0, "20", QDate(2026, 12, 16)},
+        {ShownDate, "16.12.2026", "16.12.20", 8, -1, 0, "25", QDate(2025, 12, 16)},
+        {ShownDate, "16.12.26", "", 0, -1, 0, "1.3", QDate(2026, 3, 1)}, // every digit gone: typed afresh
+        {ShownDate, "16.12.26", "..", 0, -1, 0, "151225", QDate(2025, 12, 15)},
+        // No value with the digits left, or a key past the last section.
+        {ShownDate, "16.12.26", "6.12.26", 0, -1, 0, "4", {}},
+        {ShownDate, "16.12.26", "16.1.26", 4, -1, 0, "3", {}},
+        {ShownDate, "16.12.26", ".12.26", 0, -1, 0, "32", {}},
+        {november, "30.11.26", "3.11.26", 1, -1, 0, "1", {}},
+        {ShownDate, "16.12.26", "16.12.2", 7, -1, 0, "57", {}},
+        {ShownDate, "16.12.2026", "16.12.026", 6, -1, 0, "1", {}},
+        {ShownDate, "16.12.2026", "16.12.20", 8, -1, 0, "2", {}}, // three digits are no year
+    };
+    for (const auto &c : cases) {
+        TDateTyping typing;
+        typing.Begin(c.date, c.caret, c.selectionStart, c.selectionLength, QString::fromLatin1(c.shown),
+                     QString::fromLatin1(c.drawn));
+        Play(typing, c.typed);
+        EXPECT_EQ(typing.Date(), c.expected.isValid() ? c.expected : c.date) << c.shown << " " << c.typed;
+        EXPECT_EQ(typing.Refused(), !c.expected.isValid()) << c.shown << " " << c.typed;
+    }
+}
+
+TEST(TimeTypingTest, ADigitGoesInAmongTheDigitsASectionStillShows) {
+    const struct {
+        const char *shown;
+        int caret;
+        const char *typed;
+        QTime expected; // none: refused
+    } cases[] = {
+        {"1:34:56", 1, "3", QTime(13, 34, 56)},  {":34:56", 0, "7", QTime(7, 34, 56)},
+        {":34:56", 0, "07", QTime(7, 34, 56)},   {"12:4:56", 3, "1", QTime(12, 14, 56)},
+        {"12:34:5", 7, "9", QTime(12, 34, 59)},  {"12:34:", 6, "07", QTime(12, 34, 7)},
+        {"::", 0, "18:30", QTime(18, 30, 0)},    // every digit gone: a whole time typed afresh
+        {"12:4:56", 3, "23:59:59", QTime(23, 59, 59)}, // a whole time from a later section
+        {"2:34:56", 0, "5", {}},                 {"12:4:56", 3, "7", {}},
+        {"12:34:6", 6, "6", {}},
+    };
+    for (const auto &c : cases) {
+        TTimeTyping typing;
+        typing.Begin(Shown, c.caret, -1, 0, QString::fromLatin1(c.shown), u"12:34:56");
+        Play(typing, c.typed);
+        EXPECT_EQ(typing.Time(), c.expected.isValid() ? c.expected : Shown) << c.shown << " " << c.typed;
+        EXPECT_EQ(typing.Refused(), !c.expected.isValid()) << c.shown << " " << c.typed;
+    }
+}
