@@ -40,6 +40,10 @@ const TDateCorrection DaysAndMonths[] = {
     {"Hrrr>>03", QDate(2026, 3, 10)},  {"Hrrrr<>07", QDate(2026, 7, 10)},
     // Over a digit selected, the digit typed takes its place.
     {"HrL3", QDate(2026, 11, 30)},     {"HrrrrrL2", QDate(2026, 12, 10)},
+    // A section shortened and left by the caret (End, a click, a Tab) reads
+    // as it shows, or as before when it shows no value.
+    {"Hrrrr<E25", QDate(2025, 1, 10)}, {"Hrr<E<5", QDate(2025, 11, 1)},  {"Hrrrr<T25", QDate(2025, 1, 10)},
+    {"Hr<Y25", QDate(2025, 11, 10)},
     // Digits that make no day or month with those left, or no date: refused.
     {"H>4", {}},                       {"Hrrrrr<3", {}},                  {"Hrrr>2", {}},
     {"H>>31", {}},                     {"Hrrr>>13", {}},
@@ -70,6 +74,8 @@ const TTimeCorrection Times[] = {
     // Digits that make no hour, minute or second with those left: refused.
     {"H>4", {}},                     {"Hrrr>7", {}},                    {"El<7", {}},
     {"Hrr<<24", {}},
+    // Hours shortened and left by the caret read as they show.
+    {"Hr<E30", QTime(2, 34, 30)},    {"H>>E30", QTime(0, 34, 30)},
 };
 
 class CorrectedFields : public DateFieldsFixture {
@@ -136,6 +142,12 @@ protected:
                 break;
             case 'l':
                 Keyboard::Press(Qt::Key_Left);
+                break;
+            case 'T':
+                Keyboard::Press(Qt::Key_Tab);
+                break;
+            case 'Y':
+                Keyboard::Click(Line(*use.field), int(Line(*use.field).text().size()));
                 break;
             case 'L':
                 Keyboard::Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Left);
