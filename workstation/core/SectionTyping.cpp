@@ -67,7 +67,8 @@ void TSectionTyping::Begin(const TValues &values, int caret, int selectionStart,
             // Inside one section, the digits beside the selection stay.
             section = first;
             at = selectionStart - sections.start[size_t(section)];
-            kept = text.isEmpty() || first < last || at < 0 ? QString() : sections.digits[size_t(section)].toString();
+            kept = text.isEmpty() || first < last || at < 0 ? QString()
+                                                            : sections.digits[size_t(section)].toString();
             kept.remove(at, selectionLength);
             if (kept.isEmpty()) {
                 for (int covered = first; covered <= last; ++covered)

@@ -52,8 +52,8 @@ public:
     // and the selection lie in `shown`, the field's text, when it is given
     // with `drawn`, the text of `values`; else in the text of `values`,
     // each section two digits wide.
-    void Begin(const TValues &values, int caret, int selectionStart, int selectionLength, QStringView shown = {},
-               QStringView drawn = {});
+    void Begin(const TValues &values, int caret, int selectionStart, int selectionLength,
+               QStringView shown = {}, QStringView drawn = {});
     // Ends the entry; false when it ends on no value of the field (a date no
     // calendar has), which refuses it.
     bool End();
@@ -91,10 +91,10 @@ private:
     TValues values_{};
     int section_ = 0;
     int firstSection_ = 0;
-    QString keys_;   // of this entry
-    QString digits_; // of the section being typed
-    int insertAt_ = -1;  // in digits_ while a section is corrected
-    int fullWidth_ = 0;  // of the section corrected, in digits
+    QString keys_;            // of this entry
+    QString digits_;          // of the section being typed
+    int insertAt_ = -1;       // in digits_ while a section is corrected
+    int fullWidth_ = 0;       // of the section corrected, in digits
     bool correcting_ = false; // the entry began as a correction
     bool filledByDigits_ = false;
     bool whole_ = false;
