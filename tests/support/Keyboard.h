@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <utility>
+
 namespace Keyboard {
 
 inline QWidget *Focused() { return QApplication::focusWidget(); }
@@ -34,6 +36,26 @@ inline void Type(const QString &text) {
 }
 
 inline void Press(Qt::Key key) { QTest::keyClick(Focused(), key); }
+
+// Presses the editing key a letter of a test's script names: "<" Backspace,
+// ">" Delete, "H" Home, "E" End, "l" and "r" the arrows left and right, "L"
+// Shift+Left, "T" Tab; false for any other letter.
+inline bool PressNamed(char name) {
+    if (name == 'L') {
+        Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Left);
+        return true;
+    }
+    static const std::pair<char, Qt::Key> named[] = {{'<', Qt::Key_Backspace}, {'>', Qt::Key_Delete},
+                                                     {'H', Qt::Key_Home},      {'E', Qt::Key_End},
+                                                     {'l', Qt::Key_Left},      {'r', Qt::Key_Right},
+                                                     {'T', Qt::Key_Tab}};
+    for (const auto &[letter, key] : named)
+        if (letter == name) {
+            Press(key);
+            return true;
+        }
+    return false;
+}
 
 inline void Paste() { Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_V); }
 

@@ -14,9 +14,9 @@
 
 namespace {
 
-// Keys from a click at the start of the field: "H" Home, "E" End, "r" and
-// "l" the arrows right and left, "L" Shift+Left (a digit selected), "<"
-// Backspace, ">" Delete, then digits.
+// Keys from a click at the start of the field, named as `Keyboard::PressNamed`
+// names them ("H" Home, "E" End, "l" and "r" the arrows, "L" Shift+Left, "<"
+// Backspace, ">" Delete, "T" Tab), "Y" a click at the end, then digits.
 // Each case leaves the field reading what it gives, or refused (no value).
 struct TDateCorrection {
     const char *keys;
@@ -130,37 +130,10 @@ protected:
         Keyboard::Click(Line(*use.field), 0);
         EXPECT_TRUE(use.field->hasFocus());
         for (const char *key = keys; *key != 0; ++key) {
-            switch (*key) {
-            case 'H':
-                Keyboard::Press(Qt::Key_Home);
-                break;
-            case 'E':
-                Keyboard::Press(Qt::Key_End);
-                break;
-            case 'r':
-                Keyboard::Press(Qt::Key_Right);
-                break;
-            case 'l':
-                Keyboard::Press(Qt::Key_Left);
-                break;
-            case 'T':
-                Keyboard::Press(Qt::Key_Tab);
-                break;
-            case 'Y':
+            if (*key == 'Y')
                 Keyboard::Click(Line(*use.field), int(Line(*use.field).text().size()));
-                break;
-            case 'L':
-                Keyboard::Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Left);
-                break;
-            case '<':
-                Keyboard::Press(Qt::Key_Backspace);
-                break;
-            case '>':
-                Keyboard::Press(Qt::Key_Delete);
-                break;
-            default:
+            else if (!Keyboard::PressNamed(*key))
                 Keyboard::Type(QString(QChar::fromLatin1(*key)));
-            }
         }
         TPlayed played{usedBefore, Note(*use.field), 0};
         std::unique_ptr<QSignalSpy> pressed(use.ok ? new QSignalSpy(use.ok, &QPushButton::clicked) : nullptr);

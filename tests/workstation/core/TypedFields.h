@@ -155,14 +155,9 @@ protected:
             case '*':
                 Keyboard::Drag(line, 0, int(line.text().size()));
                 break;
-            case '<':
-                Keyboard::Press(Qt::Key_Backspace);
-                break;
-            case '>':
-                Keyboard::Press(Qt::Key_Delete);
-                break;
             default:
-                Keyboard::Type(QString(QChar::fromLatin1(*key)));
+                if (!Keyboard::PressNamed(*key))
+                    Keyboard::Type(QString(QChar::fromLatin1(*key)));
             }
         }
     }
