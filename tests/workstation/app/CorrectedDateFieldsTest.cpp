@@ -59,7 +59,8 @@ const TDateCorrection FourDigitYears[] = {
     {"E<5", QDate(2025, 11, 10)},      {"El<1", QDate(2016, 11, 10)},     {"Ell<0", QDate(2026, 11, 10)},
     {"Elll<2", QDate(2026, 11, 10)},   {"Hrrrrrr>2", QDate(2026, 11, 10)}, {"El>4", QDate(2024, 11, 10)},
     {"E<<25", QDate(2025, 11, 10)},    {"Hrrrrrr>>20", QDate(2026, 11, 10)}, {"Ell<<20", QDate(2026, 11, 10)},
-    {"EL5", QDate(2025, 11, 10)},      {"Elll<1", {}}, // 1026: no year of the field
+    {"Elll>0", QDate(2026, 11, 10)},   {"Ell>1", QDate(2016, 11, 10)},    {"EL5", QDate(2025, 11, 10)},
+    {"Elll<1", {}}, // 1026: no year of the field
 };
 
 const TTimeCorrection Times[] = {
