@@ -26,8 +26,8 @@ public:
     TFixSearch(TReportHourSource &source, const TReportHourRequest &request, const TServerHourRun &loaded,
                TDateTime nowUtc, int reachHours);
 
-    // The last fix before `first`.
-    std::optional<TTrackPoint> LastFixBefore(TDateTime first);
+    // The last fixes before `first`, at most `count` of them, latest first.
+    TTrackPointSet LastFixesBefore(TDateTime first, int count);
     // The first fixes after `last`, at most `count` of them, in time order.
     TTrackPointSet FirstFixesAfter(TDateTime last, int count);
 

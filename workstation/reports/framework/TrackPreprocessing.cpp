@@ -69,7 +69,7 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
 TPreparedTrack::TPreparedTrack(TTrackPointSet &points, const TFixesAround &fixes,
                                const TPointPreprocessor &preprocessor, TGapFilling gaps)
     : points_(points), preprocessor_(preprocessor) {
-    preprocessor_.bridge_ = TFixLossBridge(fixes);
+    preprocessor_.bridge_ = TFixLossBridge(fixes, preprocessor.Rule());
     if (gaps == TGapFilling::Copies)
         InterpolateTrackGaps(points_);
 }
