@@ -164,19 +164,10 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // A lone fix off the place that the next one contradicts.
     if (after.size() > 1 && Metres(held, *after[1]) <= Reach && Stands(*after[1]))
         return;
-    // A vehicle that stands at the first fix had arrived by the last point
-    // before it; where the voltage tells the engine's state, it drove only
-    // while the engine ran: it had arrived when the engine stopped before
-    // the first fix, and left no earlier than the engine started.
-    TDateTime arrival = fix.REG_TIME;
-    std::size_t last = std::min(lossEnd_, track.size());
-    if (Stands(fix) || !Powered(fix)) {
-        while (last > lossBegin_ && !Powered(track[last - 1]))
-            --last;
-        if (last > lossBegin_)
-            arrival = track[--last].REG_TIME;
-    }
-    std::size_t first = last;
+    const bool arrives = Stands(fix) || !Powered(fix);
+    const std::size_t last = ArrivalIndex(track, arrives);
+    const TDateTime arrival = last < std::min(lossEnd_, track.size()) ? track[last].REG_TIME : fix.REG_TIME;
+    std::size_t first = std::min(last, track.size());
     while (first > lossBegin_ && Powered(track[first - 1]))
         --first;
     const TDateTime started = first > lossBegin_ ? track[first - 1].REG_TIME : heldTime;
@@ -186,9 +177,38 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     bridged_ = true;
     from_ = held;
     fromTime_ = std::max(started, NearestTime(track, heldTime, arrival - driving));
+    if (arrives)
+        fromTime_ = LastedAsAMovement(track, started, arrival);
     bridgeSpeed_ = metres / ((arrival - fromTime_) * KmhDay);
     to_ = {fix.O_X, fix.O_Y, fix.O_H};
     toTime_ = arrival;
+}
+
+// A vehicle that stands at the first fix had arrived by the last point
+// before it; where the voltage tells the engine's state, it drove only
+// while the engine ran: it had arrived when the engine stopped before the
+// first fix.
+std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const {
+    const std::size_t end = std::min(lossEnd_, track.size());
+    if (!arrives)
+        return end;
+    std::size_t last = end;
+    while (last > lossBegin_ && !Powered(track[last - 1]))
+        --last;
+    return last > lossBegin_ ? last - 1 : end;
+}
+
+// A drive that ends standing is all the movement there is: it lasts longer
+// than the object's least movement, or the split would take it for a stand.
+TDateTime TFixLossBridge::LastedAsAMovement(std::span<const TTrackPoint> track, TDateTime started,
+                                            TDateTime arrival) const {
+    std::size_t moved = lossBegin_; // the first point placed on the way
+    while (moved < track.size() && track[moved].REG_TIME <= fromTime_)
+        ++moved;
+    while (moved > lossBegin_ && moved < track.size() && arrival - track[moved].REG_TIME <= minRun_ &&
+           track[moved - 1].REG_TIME > started)
+        --moved;
+    return moved > lossBegin_ ? std::max(started, std::min(fromTime_, track[moved - 1].REG_TIME)) : started;
 }
 
 bool TFixLossBridge::Powered(const TTrackPoint &p) const {

@@ -28,11 +28,13 @@ struct TTrackPosition {
 // then on each takes the place between the held position and that fix in
 // proportion to its time; where the voltage tells the engine's state, the
 // drive lies where the engine ran, ending where it stopped before a first
-// fix that stands. A first fix that stands ends the drive: it was
-// driven at the speed before the loss (else the speed of the first moving
-// fixes after it). A first fix that moves was reached by a drive half of
-// whose way went at the speed before the loss and half at the speed after
-// it, as the stop may have been anywhere on the way. Where neither side
+// fix that stands. A first fix that stands ends the drive at the last
+// point before it: it was driven at the speed before the loss (else the
+// speed of the first moving fixes after it), and for longer than the
+// object's least movement, or a split would take it for a stand. A first
+// fix that moves was reached by a drive half of whose way went at the speed
+// before the loss and half at the speed after it, as the stop may have been
+// anywhere on the way. Where neither side
 // knows a speed, the straight-line speed over the loss is taken, at least
 // DrivingSpeed; and no drive starts before the loss did. A fix within Reach
 // of the held position tells no drive, nor does a lone first fix whose next
@@ -46,9 +48,10 @@ public:
     static constexpr double DrivingSpeed = 10; // km/h: the least speed a drive is placed at
     static constexpr float MovingReading = 3;  // km/h: a fix reading less stands
 
-    // rule: where it checks the voltage, a point without it stands.
-    explicit TFixLossBridge(TFixesAround fixes = {}, const TMotionRule &rule = {})
-        : fixes_(std::move(fixes)), rule_(rule) {}
+    // rule: where it checks the voltage, a point without it stands; minRun:
+    // days a movement lasts at least, as the object's MinRun.
+    explicit TFixLossBridge(TFixesAround fixes = {}, const TMotionRule &rule = {}, TDateTime minRun = 0)
+        : fixes_(std::move(fixes)), rule_(rule), minRun_(minRun) {}
 
     // The place of track[index], a point without a fix of the track the
     // caller walks in order, given the held position and the time of the
@@ -74,6 +77,12 @@ private:
     TFixes FixesBefore(std::span<const TTrackPoint> track) const;
     TFixes FixesAfter(std::span<const TTrackPoint> track) const;
     bool Powered(const TTrackPoint &p) const;
+    // The index of the point where the drive ends, the first fix's (or the
+    // points' end) where the vehicle still moves there.
+    std::size_t ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const;
+    // The leave time, moved earlier where the drive would not last as a
+    // movement, but never before the vehicle could have started.
+    TDateTime LastedAsAMovement(std::span<const TTrackPoint> track, TDateTime started, TDateTime arrival) const;
     // Days the drive over the given metres took, within `took`.
     static TDateTime DrivingTime(double metres, TDateTime took, const TFixes &before, const TFixes &after);
     // The time of the held point or of a point of the loss nearest the
@@ -83,6 +92,7 @@ private:
 
     TFixesAround fixes_;
     TMotionRule rule_;
+    TDateTime minRun_;
     // The loss in hand: points [lossBegin_, lossEnd_), lossEnd_ the first fix after it.
     std::size_t lossBegin_ = 0;
     std::size_t lossEnd_ = 0;

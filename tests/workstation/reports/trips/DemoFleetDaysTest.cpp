@@ -354,8 +354,8 @@ TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
 // kilometre from where it was lost (a drive that ends near where it began
 // cannot be told from a stand). The trip runs at least the straight line
 // from where the report held the vehicle to where the fix came back, and
-// ends no later than the fix came back; the first parking begins when it
-// did, the second no earlier than it did.
+// ends within the object's least stay after the fix came back; the first
+// parking begins when it did, the second no earlier than it did.
 TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAndTheTrip) {
     const TWorkloadPeriod period = Period();
     int planted = 0;
@@ -387,20 +387,25 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                 SCOPED_TRACE(ToQDateTime(UTCToLocal(a.BEGINTIME)).toString(Qt::ISODate).toStdString());
                 const TTripRows got = BuildStandardRows(loss.Points, &object, from, to, false).Rows;
                 ++planted;
-                EXPECT_EQ(got.size(), clean.size());
-                if (got.size() != clean.size())
-                    continue;
-                EXPECT_EQ(got[k].PTYPE, ptParking);
-                EXPECT_EQ(got[k + 1].PTYPE, ptTrip);
-                EXPECT_EQ(got[k + 2].PTYPE, ptParking);
+                // From the parking on: a hop into it that lasted about the least movement may go
+                // with the loss, which took the point that ended it.
+                const auto holding = std::find_if(got.begin(), got.end(), [&](const TTripRow &row) {
+                    return row.BEGINTIME <= a.BEGINTIME + OneMinute && a.BEGINTIME + OneMinute < row.ENDTIME;
+                });
+                ASSERT_NE(holding, got.end());
+                const std::size_t g = std::size_t(holding - got.begin());
+                ASSERT_EQ(got.size() - g, clean.size() - k);
+                EXPECT_EQ(got[g].PTYPE, ptParking);
+                EXPECT_EQ(got[g + 1].PTYPE, ptTrip);
+                EXPECT_EQ(got[g + 2].PTYPE, ptParking);
                 // From the position the report held, which a power loss may have kept from before.
                 const TTrackPoint &held = loss.Points[std::size_t(loss.Held - points.data())];
                 const double straightKm =
                     GeoDistance(false, held.O_X, held.O_Y, fix.O_X, fix.O_Y) * object.OdoCoeff / 1000;
-                EXPECT_GE(got[k + 1].RUN, 0.999 * straightKm);
-                EXPECT_LE(got[k + 1].ENDTIME, loss.FixBack);
-                EXPECT_LE(got[k].BEGINTIME, a.BEGINTIME + OneMinute);
-                EXPECT_GE(got[k + 2].BEGINTIME, b.BEGINTIME);
+                EXPECT_GE(got[g + 1].RUN, 0.999 * straightKm);
+                EXPECT_LE(got[g + 1].ENDTIME, loss.FixBack + object.MinStay);
+                EXPECT_LE(got[g].BEGINTIME, a.BEGINTIME + OneMinute);
+                EXPECT_GE(got[g + 2].BEGINTIME, b.BEGINTIME);
             }
         }
     }
