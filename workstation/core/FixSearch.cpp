@@ -35,7 +35,7 @@ TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first, int count) {
                 found.push_back(*p);
         }
         return false;
-    });
+    }, [&] { return !found.empty(); });
     return found;
 }
 
@@ -64,16 +64,19 @@ TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last, int count) {
                 found.push_back(p);
         }
         return int(found.size()) >= count;
-    });
+    }, [&] { return !found.empty(); });
     return found;
 }
 
 void TFixSearch::Walk(qint64 nearHour, qint64 farHour, qint64 askFar, TDateTime from, TDateTime to,
-                      const std::function<bool(const TTrackPointSet &)> &take) {
+                      const std::function<bool(const TTrackPointSet &)> &take, const std::function<bool()> &found) {
     const qint64 step = farHour < nearHour ? -1 : 1;
     bool asked = false;
     for (qint64 hour = nearHour;; hour += step) {
         std::optional<TTrackPointSet> points = HeldPoints(hour, from, to);
+        // Past the first fix found, more are read only where they are at hand.
+        if (!points && found())
+            return;
         if (!points && !asked && HourStartOf(hour) < askBefore_) {
             Ask(hour, askFar);
             asked = true;

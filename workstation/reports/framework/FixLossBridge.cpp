@@ -137,13 +137,12 @@ TFixLossBridge::TFixes TFixLossBridge::FixesAfter(std::span<const TTrackPoint> t
 TDateTime TFixLossBridge::DrivingTime(double metres, TDateTime took, const TFixes &before, const TFixes &after) {
     const double speedBefore = DrivenSpeed(before, before.size());
     const double speedAfter = DrivenSpeed(after, FirstMovingAfter);
-    const double straight = std::max(metres / (took * KmhDay), DrivingSpeed);
-    TDateTime time = metres / (straight * KmhDay);
-    if (Stands(*after.front()) && (speedBefore || speedAfter))
-        time = metres / ((speedBefore ? speedBefore : speedAfter) * KmhDay);
-    else if (!Stands(*after.front()))
-        time = speedBefore ? metres / 2 / (speedBefore * KmhDay) + metres / 2 / (speedAfter * KmhDay)
-                           : metres / (speedAfter * KmhDay);
+    const auto at = [metres](double kmh) { return metres / (kmh * KmhDay); };
+    TDateTime time = at(std::max(metres / (took * KmhDay), DrivingSpeed)); // nothing read
+    if (!Stands(*after.front()))
+        time = speedBefore ? at(speedBefore) / 2 + at(speedAfter) / 2 : at(speedAfter);
+    else if (speedBefore || speedAfter)
+        time = at(speedBefore ? speedBefore : speedAfter);
     return std::min(time, took);
 }
 
@@ -195,6 +194,9 @@ std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, boo
     std::size_t last = end;
     while (last > lossBegin_ && !Powered(track[last - 1]))
         --last;
+    // Past the points nothing tells when the vehicle arrived: by the fix.
+    if (last == end && lossEnd_ >= track.size())
+        return end;
     return last > lossBegin_ ? last - 1 : end;
 }
 

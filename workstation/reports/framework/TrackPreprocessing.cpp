@@ -12,12 +12,13 @@ constexpr float FastSpeed = 2.0f;       // km/h
 
 TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed,
                                        TFirstPointMotion first)
-    : rule_(TMotionRule::ForObject(object)), minRun_(object.MinRun), odoCoeff_(object.OdoCoeff), useHeight_(useHeight),
-      distanceSpeed_(distanceSpeed), first_(first) {}
+    : rule_(TMotionRule::ForObject(object)), minRun_(object.MinRun), odoCoeff_(object.OdoCoeff),
+      useHeight_(useHeight), distanceSpeed_(distanceSpeed), first_(first) {}
 
 TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight,
                                        TFirstPointMotion first)
-    : rule_(rule), minRun_(object.MinRun), odoCoeff_(object.OdoCoeff), useHeight_(useHeight), distanceSpeed_(false), first_(first) {}
+    : rule_(rule), minRun_(object.MinRun), odoCoeff_(object.OdoCoeff), useHeight_(useHeight),
+      distanceSpeed_(false), first_(first) {}
 
 float TPointPreprocessor::DistanceSpeed(TDateTime elapsed, double distance) {
     if (elapsed > 0)

@@ -242,7 +242,8 @@ TTrack Changed(TTrack track, double second, const std::function<void(TTrackPoint
 }
 
 // A stop whose fix is lost on arrival and comes back while the vehicle
-// stands again 10 km on, or at a red light 5 km on; a stop through a yard
+// stands again 10 km on (also in a period that ends or begins during the
+// stop), or at a red light 5 km on; a stop through a yard
 // whose fix is lost a minute before arriving and comes back 300 m, 2 km or
 // 15 minutes after leaving; a night whose first fix in the morning lies
 // off the spot, moving, the next ones back on it, standing (a receiver's
@@ -261,6 +262,16 @@ std::vector<Case> FixesBackAnywhere() {
                          [=] { return Changed(StopAt(minutes, 60), fiveKm, [](TTrackPoint &p) { p.O_VEL = 0; }); },
                          {{StopArrival, fiveKm}}, true});
     }
+    // A period that ends, or begins, while the vehicle stands at A.
+    const Loss toB{StopArrival, StopArrival + 1200 + 660};
+    Case ending{"a period ending at a stop, the fix back a minute after arriving 10 km on",
+                [] { return ToB(20, false); }, {toB}, true};
+    ending.to = StopArrival + 600;
+    Case beginning{"a period from a stop, the fix back a minute after arriving 10 km on",
+                   [] { return ToB(20, false); }, {toB}, true};
+    beginning.from = StopArrival + 600;
+    cases.push_back(ending);
+    cases.push_back(beginning);
     // Past the yard the fixes read 60 km/h however slowly it was driven.
     const double unseen = YardSeconds - YardSeconds * YardKmh / 60;
     for (const double minutes : {5, 10, 20, 60})
