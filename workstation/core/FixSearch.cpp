@@ -20,17 +20,22 @@ TFixSearch::TFixSearch(TReportHourSource &source, const TReportHourRequest &requ
       folder_(HourCacheFolder(request.CacheRoot, request.ObjectId)), askBefore_(nowUtc + OneHour),
       storeBefore_(nowUtc - OneHour), reachHours_(reachHours) {}
 
-std::optional<TTrackPoint> TFixSearch::LastFixBefore(TDateTime first) {
-    std::optional<TTrackPoint> found;
+TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first, int count) {
+    TTrackPointSet found;
     const qint64 nearHour = HourIndexOf(first);
     const qint64 farHour = nearHour - reachHours_;
+    const auto beyond = [&](const TTrackPoint &p) {
+        return !found.empty() && p.REG_TIME < found.front().REG_TIME - TFixesAround::WindowSpan;
+    };
     Walk(nearHour, farHour, farHour, HourStartOf(farHour), first, [&](const TTrackPointSet &points) {
-        const auto fix = std::find_if(points.rbegin(), points.rend(),
-                                      [&](const TTrackPoint &p) { return Fixed(p) && p.REG_TIME < first; });
-        if (fix != points.rend())
-            found = *fix;
-        return found.has_value();
-    });
+        for (auto p = points.rbegin(); p != points.rend(); ++p) {
+            if (int(found.size()) >= count || beyond(*p))
+                return true;
+            if (Fixed(*p) && p->REG_TIME < first)
+                found.push_back(*p);
+        }
+        return false;
+    }, [&] { return !found.empty(); });
     return found;
 }
 
@@ -48,21 +53,30 @@ TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last, int count) {
     // loads them in turn then finds all its hours stored, however early the
     // points of this one ended.
     const qint64 askFar = asked(std::max(farHour, HourIndexOf(request_.To) + reachHours_));
+    const auto beyond = [&](const TTrackPoint &p) {
+        return !found.empty() && p.REG_TIME > found.front().REG_TIME + TFixesAround::WindowSpan;
+    };
     Walk(nearHour, farHour, askFar, last, HourStartOf(farHour + 1), [&](const TTrackPointSet &points) {
-        for (const TTrackPoint &p : points)
-            if (Fixed(p) && p.REG_TIME > last && int(found.size()) < count)
+        for (const TTrackPoint &p : points) {
+            if (int(found.size()) >= count || beyond(p))
+                return true;
+            if (Fixed(p) && p.REG_TIME > last)
                 found.push_back(p);
+        }
         return int(found.size()) >= count;
-    });
+    }, [&] { return !found.empty(); });
     return found;
 }
 
 void TFixSearch::Walk(qint64 nearHour, qint64 farHour, qint64 askFar, TDateTime from, TDateTime to,
-                      const std::function<bool(const TTrackPointSet &)> &take) {
+                      const std::function<bool(const TTrackPointSet &)> &take, const std::function<bool()> &found) {
     const qint64 step = farHour < nearHour ? -1 : 1;
     bool asked = false;
     for (qint64 hour = nearHour;; hour += step) {
         std::optional<TTrackPointSet> points = HeldPoints(hour, from, to);
+        // Past the first fix found, more are read only where they are at hand.
+        if (!points && found())
+            return;
         if (!points && !asked && HourStartOf(hour) < askBefore_) {
             Ask(hour, askFar);
             asked = true;

@@ -26,17 +26,18 @@ public:
     TFixSearch(TReportHourSource &source, const TReportHourRequest &request, const TServerHourRun &loaded,
                TDateTime nowUtc, int reachHours);
 
-    // The last fix before `first`.
-    std::optional<TTrackPoint> LastFixBefore(TDateTime first);
+    // The last fixes before `first`, at most `count` of them, latest first.
+    TTrackPointSet LastFixesBefore(TDateTime first, int count);
     // The first fixes after `last`, at most `count` of them, in time order.
     TTrackPointSet FirstFixesAfter(TDateTime last, int count);
 
 private:
     // Visits the points of the hours from nearHour towards farHour, each
-    // clipped to [from, to], until `take` has had enough; a request for the
+    // clipped to [from, to], until `take` has had enough, or until an hour
+    // not at hand once `found` tells a fix was found; a request for the
     // hours at hand neither in the loop nor in the cache reaches to askFar.
     void Walk(qint64 nearHour, qint64 farHour, qint64 askFar, TDateTime from, TDateTime to,
-              const std::function<bool(const TTrackPointSet &)> &take);
+              const std::function<bool(const TTrackPointSet &)> &take, const std::function<bool()> &found);
     // The hour's points when they are at hand without a request.
     std::optional<TTrackPointSet> HeldPoints(qint64 hour, TDateTime from, TDateTime to) const;
     // Whether the hour must come from the server.

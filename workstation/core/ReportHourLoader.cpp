@@ -127,12 +127,21 @@ void TReportHourLoader::FindFixesAround(const TReportHourRequest &request, const
     if (points.empty())
         return;
     TFixSearch search(source_, request, run, hooks_.NowUtc(), FixReachHours);
-    if (!fixed(points.front()))
-        result.Fixes.Before = search.LastFixBefore(points.front().REG_TIME);
+    const int count = std::max(request.FixesEachSide, 1);
+    TFixesAround &fixes = result.Fixes;
+    if (!fixed(points.front())) {
+        fixes.Earlier = search.LastFixesBefore(points.front().REG_TIME, count);
+        if (!fixes.Earlier.empty()) {
+            fixes.Before = fixes.Earlier.front();
+            fixes.Earlier.erase(fixes.Earlier.begin());
+        }
+    }
     if (!fixed(points.back())) {
-        result.FixesAfter = search.FirstFixesAfter(points.back().REG_TIME, std::max(request.FixesAfter, 1));
-        if (!result.FixesAfter.empty())
-            result.Fixes.After = result.FixesAfter.front();
+        fixes.Later = search.FirstFixesAfter(points.back().REG_TIME, count);
+        if (!fixes.Later.empty()) {
+            fixes.After = fixes.Later.front();
+            fixes.Later.erase(fixes.Later.begin());
+        }
     }
 }
 

@@ -42,9 +42,8 @@ struct TReportHourRequest {
     // Looks for the fixes around points that begin or end without one, for
     // the passes that split a track into stays and movements.
     bool FixesAround = false;
-    // How many of the first fixes after points that end without one are
-    // looked for (TReportHourResult::FixesAfter).
-    int FixesAfter = 1;
+    // How many of the fixes on each side are looked for (TFixesAround).
+    int FixesEachSide = TFixesAround::Window;
 };
 
 // Where the hour loop meets its caller: the clock, the status line, the
@@ -59,9 +58,6 @@ struct TReportHourHooks {
 struct TReportHourResult {
     TTrackPointSet Points; // in load order
     TFixesAround Fixes;    // none where the points begin or end with a fix
-    // The first fixes after points that end without one, in time order, as
-    // many as the request asks: Fixes.After is the first of them.
-    TTrackPointSet FixesAfter;
     bool Stopped = false; // the report was stopped: it computes nothing for the object
 };
 

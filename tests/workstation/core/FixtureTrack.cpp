@@ -172,7 +172,7 @@ FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime
     TReportHourLoader loader(source, options.texts, hooks);
     const int before = trackStatements;
     run.result = loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path(),
-                              options.fixesAround, options.fixesAfter});
+                              options.fixesAround, options.fixesEachSide});
     run.trackStatements = trackStatements - before;
     EXPECT_FALSE(read->Active()) << "committed after the object";
     return run;

@@ -77,7 +77,7 @@ protected:
     struct Options {
         bool ignoreCache = false;
         bool fixesAround = false;
-        int fixesAfter = 1;
+        int fixesEachSide = TFixesAround::Window;
         TDateTime now = EncodeDate(2024, 3, 6); // every hour of the fixture has ended
         TReportHourTexts texts = THourStatusTexts::Trips;
         int stopAtPump = -1; // the stop is raised by this pump, counted from 1

@@ -336,20 +336,22 @@ TEST_F(ReportHourLoaderTest, TheSearchForFixesAroundAPeriodCostsARequestOnEachSi
     }
 }
 
-// Asked for more than one, the first fixes after the points come in time
-// order, from the server and from the files alike.
-TEST_F(ReportHourLoaderTest, TheFirstFixesAfterThePointsComeAsManyAsAsked) {
+// Asked for more than one, the fixes on each side come as many as asked
+// within a quarter of an hour of the one next to the points, nearest
+// first, from the server and from the files alike.
+TEST_F(ReportHourLoaderTest, TheFixesOnEachSideComeAsManyAsAskedWithinAQuarterOfAnHour) {
     Options options;
     options.fixesAround = true;
-    options.fixesAfter = 2;
+    options.fixesEachSide = 2;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run ? "from the files" : "from the server");
-        const Run loaded = Load(TLostFixRows::Id, At(7, 0), At(8, 30), options);
-        ASSERT_EQ(loaded.result.FixesAfter.size(), 2u);
-        EXPECT_NEAR(loaded.result.FixesAfter[0].REG_TIME, At(11, 30), OneSecond);
-        EXPECT_NEAR(loaded.result.FixesAfter[1].REG_TIME, At(11, 45), OneSecond);
-        ASSERT_TRUE(loaded.result.Fixes.After);
-        EXPECT_EQ(loaded.result.Fixes.After->REG_TIME, loaded.result.FixesAfter[0].REG_TIME);
+        const TFixesAround fixes = Load(TLostFixRows::Id, At(10, 0), At(10, 59), options).result.Fixes;
+        ASSERT_TRUE(fixes.Before && fixes.After);
+        EXPECT_NEAR(fixes.Before->REG_TIME, At(7, 50), OneSecond);
+        EXPECT_TRUE(fixes.Earlier.empty()) << "07:30 lies twenty minutes before";
+        EXPECT_NEAR(fixes.After->REG_TIME, At(11, 30), OneSecond);
+        ASSERT_EQ(fixes.Later.size(), 1u);
+        EXPECT_NEAR(fixes.Later[0].REG_TIME, At(11, 45), OneSecond);
     }
 }
 

@@ -12,12 +12,13 @@ constexpr float FastSpeed = 2.0f;       // km/h
 
 TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed,
                                        TFirstPointMotion first)
-    : rule_(TMotionRule::ForObject(object)), odoCoeff_(object.OdoCoeff), useHeight_(useHeight),
-      distanceSpeed_(distanceSpeed), first_(first) {}
+    : rule_(TMotionRule::ForObject(object)), minRun_(object.MinRun), odoCoeff_(object.OdoCoeff),
+      useHeight_(useHeight), distanceSpeed_(distanceSpeed), first_(first) {}
 
 TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight,
                                        TFirstPointMotion first)
-    : rule_(rule), odoCoeff_(object.OdoCoeff), useHeight_(useHeight), distanceSpeed_(false), first_(first) {}
+    : rule_(rule), minRun_(object.MinRun), odoCoeff_(object.OdoCoeff), useHeight_(useHeight),
+      distanceSpeed_(false), first_(first) {}
 
 float TPointPreprocessor::DistanceSpeed(TDateTime elapsed, double distance) {
     if (elapsed > 0)
@@ -69,7 +70,7 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
 TPreparedTrack::TPreparedTrack(TTrackPointSet &points, const TFixesAround &fixes,
                                const TPointPreprocessor &preprocessor, TGapFilling gaps)
     : points_(points), preprocessor_(preprocessor) {
-    preprocessor_.bridge_ = TFixLossBridge(fixes);
+    preprocessor_.bridge_ = TFixLossBridge(fixes, preprocessor.rule_, preprocessor.minRun_);
     if (gaps == TGapFilling::Copies)
         InterpolateTrackGaps(points_);
 }

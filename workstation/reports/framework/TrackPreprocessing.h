@@ -58,6 +58,7 @@ private:
     float DistanceSpeed(TDateTime elapsed, double distance);
 
     const TMotionRule rule_;
+    const TDateTime minRun_;
     const float odoCoeff_;
     const bool useHeight_;
     const bool distanceSpeed_;

@@ -9,6 +9,7 @@
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
+#include "workstation/core/GeoDistance.h"
 #include "workstation/core/TimeConversion.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,35 @@ protected:
             builder.AddHour(records, hour);
         }
         return builder.TakePoints();
+    }
+
+    // The object's points with a loss of fix planted from `from` to the
+    // first point after `until`, each lost point holding the last fix
+    // before the loss, as the tracker sends it.
+    struct TPlanted {
+        TTrackPointSet Points;
+        const TTrackPoint *Held = nullptr; // in the points the loss was planted into
+        TDateTime FixBack = 0;             // the first point after the loss
+    };
+    static TPlanted PlantLoss(const TTrackPointSet &points, TDateTime from, TDateTime until) {
+        TPlanted planted{points, nullptr, until};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            TTrackPoint &p = planted.Points[i];
+            if (p.REG_TIME < from) {
+                if (p.Flags & tpNavValid)
+                    planted.Held = &points[i];
+                continue;
+            }
+            if (p.REG_TIME > until || !planted.Held) {
+                planted.FixBack = p.REG_TIME;
+                break;
+            }
+            p.Flags &= quint16(~tpNavValid);
+            p.O_VEL = 0;
+            p.O_X = planted.Held->O_X;
+            p.O_Y = planted.Held->O_Y;
+        }
+        return planted;
     }
 
     // The part of a local day that has passed at the fleet's end.
@@ -300,24 +330,9 @@ TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
         });
         if (stop == clean.end())
             continue;
-        TTrackPointSet spoiled = points;
-        const TTrackPoint *held = nullptr;
-        TDateTime fixBack = to;
-        for (TTrackPoint &p : spoiled) {
-            if (p.REG_TIME < stop->BEGINTIME) {
-                if (p.Flags & tpNavValid)
-                    held = &p;
-                continue;
-            }
-            if (p.REG_TIME > stop->ENDTIME + 10 * OneMinute || !held) {
-                fixBack = p.REG_TIME;
-                break;
-            }
-            p.Flags &= quint16(~tpNavValid);
-            p.O_VEL = 0;
-            p.O_X = held->O_X;
-            p.O_Y = held->O_Y;
-        }
+        TPlanted loss = PlantLoss(points, stop->BEGINTIME, stop->ENDTIME + 10 * OneMinute);
+        const TDateTime fixBack = loss.FixBack;
+        TTrackPointSet &spoiled = loss.Points;
         const TTripRows got = BuildStandardRows(spoiled, &object, from, to, false).Rows;
         ++planted;
         ASSERT_EQ(got.size(), clean.size());
@@ -330,6 +345,71 @@ TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
         EXPECT_GT(got[k + 1].RUN, 0.85 * clean[k + 1].RUN);
     }
     EXPECT_GT(planted, 10);
+}
+
+// A tracker that loses its fix as a vehicle arrives and gets it back a
+// minute after the vehicle arrives at its next stop, standing: the trips
+// report still lists both parkings and the trip between them, every time
+// it happens over the two weeks where the fix comes back at least a
+// kilometre from where it was lost (a drive that ends near where it began
+// cannot be told from a stand). The trip runs at least the straight line
+// from where the report held the vehicle to where the fix came back, and
+// ends within the object's least stay after the fix came back; the first
+// parking begins when it did, the second no earlier than it did.
+TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAndTheTrip) {
+    const TWorkloadPeriod period = Period();
+    int planted = 0;
+    for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
+        const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
+        SCOPED_TRACE(fleetObject.Name.toStdString());
+        const TSMovePoint object = ObjectRecord(fleetObject);
+        for (int day = 0; day < period.DayCount; ++day) {
+            const TDateTime from = period.DayFrom(day);
+            const TDateTime to = period.DayTo(day);
+            const TTrackPointSet points = Points(i, from, to);
+            TTrackPointSet cleanPoints = points;
+            const TTripRows clean = BuildStandardRows(cleanPoints, &object, from, to, false).Rows;
+            for (std::size_t k = 1; k + 2 < clean.size(); ++k) { // a parking after an arrival
+                const TTripRow &a = clean[k];
+                const TTripRow &b = clean[k + 2];
+                if (a.PTYPE != ptParking || a.ENDTIME - a.BEGINTIME < 15 * OneMinute || clean[k + 1].RUN < 3 ||
+                    b.ENDTIME - b.BEGINTIME < 5 * OneMinute)
+                    continue;
+                TPlanted loss = PlantLoss(points, a.BEGINTIME, b.BEGINTIME + OneMinute);
+                const auto back = std::find_if(points.begin(), points.end(), [&](const TTrackPoint &p) {
+                    return p.REG_TIME == loss.FixBack;
+                });
+                if (back == points.end()) // the day ended before the fix came back
+                    continue;
+                const TTrackPoint &fix = *back;
+                if (GeoDistance(false, loss.Held->O_X, loss.Held->O_Y, fix.O_X, fix.O_Y) < 1000)
+                    continue;
+                SCOPED_TRACE(ToQDateTime(UTCToLocal(a.BEGINTIME)).toString(Qt::ISODate).toStdString());
+                const TTripRows got = BuildStandardRows(loss.Points, &object, from, to, false).Rows;
+                ++planted;
+                // From the parking on: a hop into it that lasted about the least movement may go
+                // with the loss, which took the point that ended it.
+                const auto holding = std::find_if(got.begin(), got.end(), [&](const TTripRow &row) {
+                    return row.BEGINTIME <= a.BEGINTIME + OneMinute && a.BEGINTIME + OneMinute < row.ENDTIME;
+                });
+                ASSERT_NE(holding, got.end());
+                const std::size_t g = std::size_t(holding - got.begin());
+                ASSERT_EQ(got.size() - g, clean.size() - k);
+                EXPECT_EQ(got[g].PTYPE, ptParking);
+                EXPECT_EQ(got[g + 1].PTYPE, ptTrip);
+                EXPECT_EQ(got[g + 2].PTYPE, ptParking);
+                // From the position the report held, which a power loss may have kept from before.
+                const TTrackPoint &held = loss.Points[std::size_t(loss.Held - points.data())];
+                const double straightKm =
+                    GeoDistance(false, held.O_X, held.O_Y, fix.O_X, fix.O_Y) * object.OdoCoeff / 1000;
+                EXPECT_GE(got[g + 1].RUN, 0.999 * straightKm);
+                EXPECT_LE(got[g + 1].ENDTIME, loss.FixBack + object.MinStay);
+                EXPECT_LE(got[g].BEGINTIME, a.BEGINTIME + OneMinute);
+                EXPECT_GE(got[g + 2].BEGINTIME, b.BEGINTIME);
+            }
+        }
+    }
+    EXPECT_GT(planted, 500);
 }
 
 } // namespace

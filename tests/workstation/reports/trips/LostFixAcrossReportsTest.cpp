@@ -60,6 +60,9 @@ struct Case {
     // The vehicle drove through the loss at the speed it drove off at: the
     // moving time stays within a step.
     bool steady = false;
+    // Seconds by which each parking's length and the moving time may
+    // differ; 0: the moving time as above, the lengths not measured.
+    double slack = 0;
 };
 
 TTrack Garage(double night) {
@@ -202,11 +205,113 @@ std::vector<Case> StopsDrivenOffFast() {
     return cases;
 }
 
-// The cases above, then the stops and tunnels at several speeds.
+// What the fixes around a loss cannot tell is allowed for beside the two
+// minutes a parking may differ by.
+constexpr double Slack = 120;
+
+// A stop at A, then 10 km at 60 km/h to B, where the vehicle stands again;
+// or a red light of a minute halfway.
+TTrack ToB(double minutes, bool redLight) {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1200, 60).Stand(minutes * 60);
+    if (redLight)
+        track.Move(300, 60).Stand(60).Move(300, 60);
+    else
+        track.Move(600, 60);
+    track.Stand(1200);
+    return track;
+}
+
+// A stop left through a yard: 3 minutes at 10 km/h, then 60 km/h.
+constexpr double YardSeconds = 180;
+constexpr float YardKmh = 10;
+
+TTrack ThroughAYard(double minutes, float kmh) {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1200, kmh).Stand(minutes * 60);
+    track.Move(YardSeconds, YardKmh).Move(1800, 60).Stand(600);
+    return track;
+}
+
+// The point at `second` changed, in the track with the fix too.
+TTrack Changed(TTrack track, double second, const std::function<void(TTrackPoint &)> &change) {
+    for (TTrackPoint &p : track.Points)
+        if (std::abs(Seconds(p.REG_TIME) - second) < 1)
+            change(p);
+    return track;
+}
+
+// A stop whose fix is lost on arrival and comes back while the vehicle
+// stands again 10 km on (also in a period that ends or begins during the
+// stop), or at a red light 5 km on; a stop through a yard
+// whose fix is lost a minute before arriving and comes back 300 m, 2 km or
+// 15 minutes after leaving; a night whose first fix in the morning lies
+// off the spot, moving, the next ones back on it, standing (a receiver's
+// cold start); a stop whose first fix back 5 km on reads no speed.
+std::vector<Case> FixesBackAnywhere() {
+    std::vector<Case> cases;
+    for (const double minutes : {20, 60}) {
+        const double left = StopArrival + minutes * 60;
+        const std::string stop = std::to_string(int(minutes)) + "-min stop";
+        cases.push_back({stop + ", the fix back a minute after arriving 10 km on",
+                         [=] { return ToB(minutes, false); }, {{StopArrival, left + 660}}, true});
+        cases.push_back({stop + ", the fix back at a red light 5 km on", [=] { return ToB(minutes, true); },
+                         {{StopArrival, left + 330}}, true});
+        const double fiveKm = left + SecondsToReach(5000, 60);
+        cases.push_back({stop + ", the first fix back 5 km on reading no speed",
+                         [=] { return Changed(StopAt(minutes, 60), fiveKm, [](TTrackPoint &p) { p.O_VEL = 0; }); },
+                         {{StopArrival, fiveKm}}, true});
+    }
+    // A period that ends, or begins, while the vehicle stands at A.
+    const Loss toB{StopArrival, StopArrival + 1200 + 660};
+    Case ending{"a period ending at a stop, the fix back a minute after arriving 10 km on",
+                [] { return ToB(20, false); }, {toB}, true};
+    ending.to = StopArrival + 600;
+    Case beginning{"a period from a stop, the fix back a minute after arriving 10 km on",
+                   [] { return ToB(20, false); }, {toB}, true};
+    beginning.from = StopArrival + 600;
+    cases.push_back(ending);
+    cases.push_back(beginning);
+    // Past the yard the fixes read 60 km/h however slowly it was driven.
+    const double unseen = YardSeconds - YardSeconds * YardKmh / 60;
+    for (const double minutes : {5, 10, 20, 60})
+        for (const float kmh : {36.0f, 60.0f}) {
+            const double left = StopArrival + minutes * 60;
+            const std::string stop = std::to_string(int(minutes)) + "-min stop at " + std::to_string(int(kmh)) +
+                                     " km/h through a yard, back ";
+            const auto track = [=] { return ThroughAYard(minutes, kmh); };
+            const double yardEnd = left + YardSeconds;
+            cases.push_back({stop + "300 m on", track, {{StopArrival - 60, left + SecondsToReach(300, YardKmh)}},
+                             false});
+            cases.push_back({stop + "2 km on", track, {{StopArrival - 60, yardEnd + SecondsToReach(1500, 60)}},
+                             false});
+            cases.push_back({stop + "15 min on", track, {{StopArrival - 60, left + 900}}, false});
+            for (std::size_t i = cases.size() - 3; i < cases.size(); ++i)
+                cases[i].slack = Slack + (i + 3 == cases.size() ? 0 : unseen);
+        }
+    const double firstFix = DroveOff - 600;
+    for (const double off : {150, 400})
+        for (const float kmh : {10.0f, 20.0f}) {
+            const auto offTheSpot = [=](TTrackPoint &p) {
+                p.O_X += float(off * MetreLon);
+                p.O_VEL = kmh;
+            };
+            cases.push_back({"a cold start " + std::to_string(int(off)) + " m off at " + std::to_string(int(kmh)) +
+                                 " km/h",
+                             [=] { return Changed(NightInAGarage(), firstFix, offTheSpot); },
+                             {{Arrived + 60, firstFix}}, true});
+        }
+    for (Case &c : cases)
+        c.slack = std::max(c.slack, Slack);
+    return cases;
+}
+
+// The cases above, then the stops and tunnels at several speeds, then the
+// fixes that come back anywhere.
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
-    const std::vector<Case> more = StopsDrivenOffFast();
-    cases.insert(cases.end(), more.begin(), more.end());
+    for (const std::vector<Case> &more : {StopsDrivenOffFast(), FixesBackAnywhere()})
+        cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
 
@@ -289,8 +394,8 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
             }
             if (expected.MovingDays) {
                 const double moving = *expected.MovingDays * SecondsPerDay;
-                EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + Step);
-                EXPECT_GE(*got.MovingDays * SecondsPerDay, moving - driven - Step);
+                EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + std::max(c.slack, Step));
+                EXPECT_GE(*got.MovingDays * SecondsPerDay, moving - std::max(c.slack, driven + Step));
             }
         }
     }
@@ -314,6 +419,10 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
             EXPECT_EQ(got[i].PTYPE, expected[i].PTYPE);
             if (got[i].PTYPE == ptParking && c.lostStanding)
                 EXPECT_NEAR((got[i].OX - expected[i].OX) / MetreLon, 0, 5);
+            if (got[i].PTYPE == ptParking && c.slack)
+                EXPECT_NEAR((got[i].ENDTIME - got[i].BEGINTIME - (expected[i].ENDTIME - expected[i].BEGINTIME)) *
+                                SecondsPerDay,
+                            0, c.slack);
         }
         if (!c.drained)
             continue;

@@ -17,6 +17,7 @@
 #include "workstation/reports/periodsummaries/YearPeriod.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -56,7 +57,8 @@ struct TPeriod {
 };
 
 // The track's points within [from, to], both ends kept, and the fixes next
-// to them within the hour loop's reach, as the hour loop loads a period.
+// to them within the hour loop's reach, as many as it looks for on each
+// side within their span, as the hour loop loads a period.
 struct TLoaded {
     TTrackPointSet Points;
     TFixesAround Fixes;
@@ -72,13 +74,32 @@ inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to)
         return loaded;
     const TTrackPoint &first = loaded.Points.front();
     const TTrackPoint &last = loaded.Points.back();
-    for (const TTrackPoint &p : track) {
-        if (!fixed(first) && fixed(p) && p.REG_TIME < first.REG_TIME && first.REG_TIME - p.REG_TIME <= reach)
-            loaded.Fixes.Before = p;
-        if (!fixed(last) && fixed(p) && p.REG_TIME > last.REG_TIME && p.REG_TIME - last.REG_TIME <= reach &&
-            !loaded.Fixes.After)
-            loaded.Fixes.After = p;
-    }
+    // Nearest first, as many as looked for, within the span of the nearest.
+    const auto gather = [&](auto begin, auto end, auto near) {
+        TTrackPointSet found;
+        for (auto p = begin; p != end && int(found.size()) < TFixesAround::Window; ++p) {
+            if (!near(*p))
+                continue;
+            if (!found.empty() && std::abs(p->REG_TIME - found.front().REG_TIME) > TFixesAround::WindowSpan)
+                break;
+            if (fixed(*p))
+                found.push_back(*p);
+        }
+        return found;
+    };
+    if (!fixed(first))
+        loaded.Fixes.Earlier = gather(track.rbegin(), track.rend(), [&](const TTrackPoint &p) {
+            return p.REG_TIME < first.REG_TIME && first.REG_TIME - p.REG_TIME <= reach;
+        });
+    if (!fixed(last))
+        loaded.Fixes.Later = gather(track.begin(), track.end(), [&](const TTrackPoint &p) {
+            return p.REG_TIME > last.REG_TIME && p.REG_TIME - last.REG_TIME <= reach;
+        });
+    for (TTrackPointSet *side : {&loaded.Fixes.Earlier, &loaded.Fixes.Later})
+        if (!side->empty()) {
+            (side == &loaded.Fixes.Earlier ? loaded.Fixes.Before : loaded.Fixes.After) = side->front();
+            side->erase(side->begin());
+        }
     return loaded;
 }
 
