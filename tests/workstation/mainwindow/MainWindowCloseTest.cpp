@@ -150,7 +150,7 @@ TEST_F(MainWindowClose, ItsDialogsOpenAboveTheFloatingReportWindow) {
             }
         });
         (window.get()->*c.action)->trigger();
-        EXPECT_EQ(seen, (QStringList{"on top", "on top in the window system"}));
+        EXPECT_EQ(seen.join(" | ").toStdString(), "on top | on top in the window system");
         EXPECT_TRUE(window->ReportForm->isVisible());
     }
 }
