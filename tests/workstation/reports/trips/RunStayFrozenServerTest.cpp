@@ -1,7 +1,6 @@
 // The trips and parking report through the report window when the database
 // server stops answering during a build (the private server frozen).
 
-#include "tests/support/FirebirdSandbox.h"
 #include "tests/workstation/reports/trips/RunStayFixture.h"
 
 #include <QScopeGuard>
@@ -21,11 +20,7 @@ class RunStayFrozenServer : public TRunStayFixture {};
 // the failure (export, print) names the server's silence, on the link the
 // bound cut and once the link has been let go as the data module does.
 TEST_F(RunStayFrozenServer, AFailedBuildShowsNoEarlierPageAndItsRefusalsNameTheSilence) {
-    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
-    session.Disconnect();
-    session.SetDatabaseName(sandbox.ThroughServer(WriteFixtureDatabase()));
-    session.SetStatementTimeout(1000);
-    session.Connect();
+    FirebirdSandbox &sandbox = ThroughTheServer(1000);
     const auto noCache = [](TRunStayRepPForm &dialog) { dialog.UseCach->setChecked(false); };
     Open({TruckIndex}, noCache);
     ASSERT_GT(window->frPreview1->PageCount(), 0);
