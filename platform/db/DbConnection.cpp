@@ -17,6 +17,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 using namespace Firebird;
 
@@ -135,6 +136,8 @@ QByteArray DbConnection::ParameterBlock() const {
 
 void DbConnection::TakeOver(IAttachment *attachment) {
     attachment_ = attachment;
+    timedOut_ = false;
+    silentAfterMs_ = 0;
     turn_ = std::make_shared<DbTurn>();
     backgroundReleases_ = {};
     if (OnAfterConnect)
@@ -231,7 +234,10 @@ void DbConnection::FinishPing(const Waiter *waiter, const std::optional<DbError>
     emit PingFinished(!failure);
 }
 
-void DbConnection::Disconnect() { LetGoOfAttachment(ReleaseWaitMs); }
+void DbConnection::Disconnect() {
+    LetGoOfAttachment(ReleaseWaitMs);
+    silentAfterMs_ = 0;
+}
 
 void DbConnection::Abandon() { LetGoOfAttachment(0); }
 
@@ -387,18 +393,30 @@ void DbConnection::RunBounded(FbClient::Status &status, const std::function<void
     }
     --boundedCalls_;
     attachment->release();
-    if (timedOut)
+    if (timedOut) {
         timedOut_ = true;
+        silentAfterMs_ = statementTimeoutMs_;
+    }
 }
 
+DbError DbConnection::NotConnected(const DbConnection *connection, const QString &sql) {
+    if (connection && connection->silentAfterMs_ > 0)
+        return FbClient::LayerError(connection->SilenceText(false), sql);
+    return FbClient::LayerError(tr("The database is not connected"), sql);
+}
+
+QString DbConnection::SilenceText(bool justNow) const {
+    const QString silence = tr("The database server did not answer within %1 s").arg(silentAfterMs_ / 1000.0);
+    return justNow ? silence : tr("%1, and the connection has not been restored since").arg(silence);
+}
+
+// The client's lines only echo the request the bound cut short, in the
+// client's language; a call given up before its turn names no host. A later
+// call fails on the link the bound cut, for the same reason.
 DbError DbConnection::Explained(DbError error) {
-    if (!timedOut_)
+    if (silentAfterMs_ == 0)
         return error;
-    timedOut_ = false;
-    // The client's lines only echo the request the bound cut short, in the
-    // client's language; a call given up before its turn names no host.
-    error.ErrorMessage =
-        QStringList{tr("The database server did not answer within %1 s").arg(statementTimeoutMs_ / 1000.0)};
+    error.ErrorMessage = QStringList{SilenceText(std::exchange(timedOut_, false))};
     if (!error.HasCode(DbErrorCodes::NetworkError))
         error.ErrorCodes.append(DbErrorCodes::NetworkError);
     return error;

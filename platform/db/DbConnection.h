@@ -88,15 +88,21 @@ public:
     // A bounded call is under way: the connection is not to be let go or
     // re-opened until it has returned.
     bool InBoundedCall() const { return boundedCalls_ > 0; }
-    // A failure of a call that the bound ended, told as such (once).
+    // A failure of a call that the bound ended, told as such; a later
+    // failure on the link the bound cut tells that silence too, until a new
+    // attachment is made.
     DbError Explained(DbError error);
+    // The refusal of a statement or transaction that finds no attachment:
+    // the silence that cut the link, while that is why there is none.
+    static DbError NotConnected(const DbConnection *connection, const QString &sql = QString());
 
     // Throws EDbError when the login is cancelled or the attach fails.
     void Connect();
-    // Rolls back what is still active and detaches; a lost link does not
-    // stop it, and a ping a frozen server keeps holds it up only a moment
-    // (ReleaseWaitMs): then the ping is aborted and the handles are released
-    // after it on a thread of their own, as Abandon() releases them.
+    // Rolls back what is still active and detaches, on purpose: a refusal
+    // then names no silence. A lost link does not stop it, and a ping a
+    // frozen server keeps holds it up only a moment (ReleaseWaitMs): then the
+    // ping is aborted and the handles are released after it on a thread of
+    // their own, as Abandon() releases them.
     void Disconnect();
     bool Connected() const { return attachment_ != nullptr; }
 
@@ -122,7 +128,7 @@ public:
     // transactions, cursors and statements end here at once and their
     // handles are released on a thread of their own, after a ping under way,
     // which is aborted. For a link that may be dead or hung, where
-    // Disconnect() could wait for minutes.
+    // Disconnect() could wait for minutes; a silence that cut it stays named.
     void Abandon();
 
     // The transactions of this connection, in the order they were created.
@@ -146,6 +152,9 @@ private:
     void FinishConnect(const Waiter *waiter, Firebird::IAttachment *attachment, const DbError &error);
     void FinishPing(const Waiter *waiter, const std::optional<DbError> &failure);
     void CloseCursorsOf(const DbTransaction *transaction);
+    // The server's silence that cut the link: as it happened, or as the
+    // reason the link is still gone.
+    QString SilenceText(bool justNow) const;
     // Runs a release of a client handle once no other thread is inside the
     // client on the attachment, or, while the attachment is being let go,
     // keeps it to run with the others.
@@ -169,6 +178,8 @@ private:
     int statementTimeoutMs_ = 0;
     bool runEventsWhileWaiting_ = true;
     bool timedOut_ = false;
+    // The bound after which the server's silence cut the link; 0 while none did.
+    int silentAfterMs_ = 0;
     int boundedCalls_ = 0;
     std::unique_ptr<DbCallThread> callThread_;
     // Taken by every thread that enters the client on the attachment; a new

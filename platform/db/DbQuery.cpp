@@ -92,7 +92,7 @@ bool DbQuery::Prepare() {
     if (Prepared())
         return true;
     if (!connection_ || !connection_->Connected())
-        return Fail(FbClient::LayerError(tr("The database is not connected"), sql_));
+        return Fail(DbConnection::NotConnected(connection_, sql_));
 
     FbClient::Status status;
     // Preparing needs a transaction; a short read-only one serves while ours

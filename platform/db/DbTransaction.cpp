@@ -21,7 +21,7 @@ bool DbTransaction::Start() {
     if (Active())
         return true;
     if (!connection_ || !connection_->Connected())
-        return Fail(FbClient::LayerError(tr("The database is not connected")));
+        return Fail(DbConnection::NotConnected(connection_));
 
     FbClient::Status status;
     IXpbBuilder *tpb = FbClient::Util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);

@@ -32,6 +32,7 @@
 #include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/StartFolders.h"
 #include "workstation/mainwindow/TrackProgress.h"
+#include "workstation/mainwindow/ModalWindowsOnTop.h"
 #include "workstation/mainwindow/WindowTitles.h"
 #include "workstation/mainwindow/WorkstationId.h"
 #include "workstation/paths/PathsList.h"
@@ -112,6 +113,7 @@ TMainFrm::~TMainFrm() {
 void TMainFrm::StartSession() {
     setWindowTitle(tr("Manager workstation"));
     Titles = new TWindowTitles([] { return tr("Manager workstation"); }, this);
+    new TModalWindowsOnTop(this);
     WorkstationValue = WorkstationId();
     const DataFolders folders = FindDataFolders();
     UserFolder = folders.user;

@@ -2,11 +2,16 @@
 #include "platform/i18n/Translation.h"
 #include "tests/support/Keyboard.h"
 #include "workstation/core/MessageBoxMessenger.h"
+#include "workstation/mainwindow/AboutBox.h"
+#include "workstation/mainwindow/LegendForm.h"
+#include "workstation/mainwindow/options/OptionsFrm.h"
+#include "workstation/mainwindow/update/UpdateForm.h"
 #include "workstation/reports/framework/ReportViewer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QCloseEvent>
 #include <QDir>
@@ -14,6 +19,7 @@
 #include <QWidget>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -26,6 +32,15 @@ protected:
         window->FormCreate();
         window->show();
         return window;
+    }
+    // The report window floating above the main window, which is active.
+    static void FloatTheReportWindow(TMainFrm &window) {
+        window.ShowReportWindow(-1);
+        window.ReportForm->Float();
+        window.ReportForm->show();
+        ASSERT_TRUE(window.ReportForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     static bool StoredHoldInView() {
         TInterfaceSettings stored;
@@ -71,12 +86,7 @@ TEST_F(MainWindowClose, TheQuestionOpensAboveTheFloatingReportWindow) {
     TMessageBoxMessenger boxes;
     windowMessenger = &boxes;
     auto window = Shown();
-    window->ShowReportWindow(-1);
-    window->ReportForm->Float();
-    window->ReportForm->show();
-    ASSERT_TRUE(window->ReportForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    FloatTheReportWindow(*window);
 
     bool asked = false;
     bool staysOnTop = false;
@@ -100,6 +110,49 @@ TEST_F(MainWindowClose, TheQuestionOpensAboveTheFloatingReportWindow) {
     EXPECT_EQ(over, window.get());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->ReportForm->isVisible());
+}
+
+// The main window's dialogs open above the report window floating on top
+// (the window system takes their stay-on-top flag before they show), and a
+// click on the button that ends each lands on it.
+TEST_F(MainWindowClose, ItsDialogsOpenAboveTheFloatingReportWindow) {
+    auto window = Shown();
+    FloatTheReportWindow(*window);
+    struct Case {
+        const char *dialog;
+        QAction *TMainFrm::*action;
+        std::function<QPushButton *(QWidget &)> endButton;
+    };
+    const Case cases[] = {
+        {"About", &TMainFrm::ActionShowAbout, [](QWidget &d) { return static_cast<TAboutBox &>(d).OKButton; }},
+        {"Options", &TMainFrm::ActionShowOptions, [](QWidget &d) { return static_cast<TOptions &>(d).CancelButton; }},
+        {"update", &TMainFrm::UpdateItem, [](QWidget &d) { return static_cast<TUpdateForm &>(d).Button3; }},
+        {"chart legend", &TMainFrm::ActionShowChartLegend,
+         [](QWidget &d) { return static_cast<TLegendForm &>(d).sButton1; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog) {
+                seen << "no dialog";
+                return;
+            }
+            if (dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                seen << "on top";
+            if (dialog->windowHandle() && dialog->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+                seen << "on top in the window system";
+            Keyboard::Click(*c.endButton(*dialog));
+            if (dialog->isVisible()) {
+                seen << "the click missed";
+                dialog->close();
+            }
+        });
+        (window.get()->*c.action)->trigger();
+        EXPECT_EQ(seen.join(" | ").toStdString(), "on top | on top in the window system");
+        EXPECT_TRUE(window->ReportForm->isVisible());
+    }
 }
 
 TEST_F(MainWindowClose, TheQuestionIsInRussian) {

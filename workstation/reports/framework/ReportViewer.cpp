@@ -369,7 +369,8 @@ void TReportForm::UpdateActions() {
     ActionExportOOffice->setEnabled(idle);
     ActionClose->setEnabled(!IsBusy());
     ActionOpenClose->setEnabled(!IsBusy());
-    ActionExit->setEnabled(!IsBusy() && !dockHost_);
+    // While busy too: its close says why the window stays.
+    ActionExit->setEnabled(!dockHost_);
     ReportButton->setEnabled(!IsBusy());
     ActionStopGen->setEnabled(buildRunning_);
 }
@@ -452,6 +453,11 @@ void TReportForm::ProgressCallback(int number, TComForm *sender) {
         buildShown_ = false;
         buildStopAsked_ = false;
         formMessenger_->LastError.clear();
+        // The earlier report is not the one asked for: while this build runs,
+        // and under the box of its failure, neither its pages nor its count show.
+        frPreview1->Clear();
+        frPreview1->SetText(tr("Wait a minute..."));
+        ShowPageNumber();
         UpdateActions();
         repaint();
         return;
@@ -529,9 +535,16 @@ bool TReportForm::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The window cannot go under a running operation; a close that did nothing
+// without a word (Alt+F4, the title bar's button) would look like a hang.
 void TReportForm::closeEvent(QCloseEvent *event) {
     if (IsBusy()) {
         event->ignore();
+        Messenger->ShowMessage(buildRunning_ ? tr("The report is still being built, so the window stays open. Press "
+                                                  "\"%1\" to end the build, then close the window.")
+                                                   .arg(ActionStopGen->text())
+                                             : tr("The report window is still busy with the report; it can be "
+                                                  "closed once that has ended."));
         return;
     }
     QWidget::closeEvent(event);

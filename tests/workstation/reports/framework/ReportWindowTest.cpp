@@ -1,4 +1,5 @@
 #include "tests/support/Eventually.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/WidgetFit.h"
 #include "DesktopSandbox.h"
 #include "ReportBench.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -424,6 +426,8 @@ TEST(ReportWindow, StopEndsAUserDatasetReportAfterTheCurrentRowWhicheverWayItWas
 TEST(ReportWindow, NothingElseStartsWhileABuildRuns) {
     TReportBench bench;
     TReportForm &window = *bench.Window;
+    TRecordingMessenger messenger; // the refused close says why
+    window.Messenger = &messenger;
     window.OpenReport(2, 1); // an entry with a prepared report
     window.OpenReport(3, 1);
     QStringList during;
@@ -447,6 +451,7 @@ TEST(ReportWindow, NothingElseStartsWhileABuildRuns) {
     bench.Log.clear();
     window.OpenReport(4, 1);
     EXPECT_EQ(during, (QStringList{"busy", "no export", "open", "no timer"}));
+    EXPECT_EQ(messenger.Errors.size(), 1);
     EXPECT_EQ(bench.Log.filter(QRegularExpression("^r[23] ")), QStringList{}) << bench.Log.join('\n').toStdString();
     EXPECT_EQ(window.ReportList->currentRow(), 4);
 
@@ -460,6 +465,57 @@ TEST(ReportWindow, NothingElseStartsWhileABuildRuns) {
     window.OpenReport(2, 5);
     EXPECT_TRUE(bench.Log.contains("r2 InitReport 5 earliest 0"));
     EXPECT_TRUE(window.close());
+}
+
+// The floating window closed during a build, as the window manager's close
+// (Alt+F4, the title bar's button), Alt+F4 where no window manager takes it,
+// and the exit button do: the window says why it stays, the build goes on,
+// and once it has ended a close closes the window.
+TEST(ReportWindow, AClosedDuringABuildSaysWhyItStaysOpen) {
+    struct Case {
+        const char *how;
+        std::function<void(TReportForm &)> close;
+    };
+    const Case cases[] = {
+        {"the window manager's close", [](TReportForm &window) { window.windowHandle()->close(); }},
+        {"Alt+F4 without a window manager",
+         [](TReportForm &) { Keyboard::Chord(Qt::Key_Alt, Qt::AltModifier, Qt::Key_F4); }},
+        {"the exit button", [](TReportForm &window) { Keyboard::Click(*window.ToolButton1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        TReportBench bench;
+        TReportForm &window = *bench.Window;
+        TRecordingMessenger messenger;
+        window.Messenger = &messenger;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.ReportEdit->setFocus();
+        bool visibleAfterTheClose = false;
+        bench.Prepare = [&](TRecordingReport &form) {
+            form.Rows = 30;
+            form.OnRow = [&](int row) {
+                if (row != 10)
+                    return;
+                c.close(window);
+                visibleAfterTheClose = window.isVisible();
+            };
+        };
+        window.OpenReport(2, 1);
+        EXPECT_TRUE(visibleAfterTheClose);
+        ASSERT_EQ(messenger.Errors.size(), 1);
+        EXPECT_EQ(messenger.Errors[0],
+                  TReportForm::tr("The report is still being built, so the window stays open. Press \"%1\" to end "
+                                  "the build, then close the window.")
+                      .arg(window.ActionStopGen->text()));
+        EXPECT_EQ(bench.Form(2)->RowsPrepared(), 30) << "the build went on";
+        EXPECT_FALSE(bench.Log.contains("r2 StopGeneration"));
+
+        window.windowHandle()->close();
+        EXPECT_FALSE(window.isVisible()) << "closed once idle";
+        EXPECT_EQ(messenger.Errors.size(), 1);
+    }
 }
 
 TEST(ReportWindow, AFailedPrintIsReportedAndTheWindowStaysUsable) {

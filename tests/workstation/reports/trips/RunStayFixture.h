@@ -4,6 +4,7 @@
 // with the trips and waybill forms registered.
 
 #include "tests/standin/FleetTestSupport.h"
+#include "tests/support/FirebirdSandbox.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/workstation/core/FixtureTrack.h"
@@ -88,6 +89,16 @@ protected:
         ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 20000);
     }
     TRunStayReportFrm &Form() const { return *qobject_cast<TRunStayReportFrm *>(window->EntryForm(0)); }
+    // The session through the private server, each statement bounded, so
+    // that the server can be frozen under a build.
+    FirebirdSandbox &ThroughTheServer(int statementTimeoutMs) {
+        FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
+        session.Disconnect();
+        session.SetDatabaseName(sandbox.ThroughServer(WriteFixtureDatabase()));
+        session.SetStatementTimeout(statementTimeoutMs);
+        session.Connect();
+        return sandbox;
+    }
 };
 
 // Opens the waybill for the fixture's day and the given object with the given least stay.

@@ -227,11 +227,7 @@ TEST_F(RunStayReport, ABadTemplateIsNamedAndADatabaseErrorEndsTheBuildWithItsMes
 // A build against a database server that stops answering ends with the
 // statement bound's error while the window's timers keep time.
 TEST_F(RunStayReport, AFrozenServerEndsTheBuildWithinTheStatementBound) {
-    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
-    session.Disconnect();
-    session.SetDatabaseName(sandbox.ThroughServer(WriteFixtureDatabase()));
-    session.SetStatementTimeout(2000);
-    session.Connect();
+    FirebirdSandbox &sandbox = ThroughTheServer(2000);
     sandbox.FreezeServer(true);
     const auto thaw = qScopeGuard([&sandbox] { sandbox.FreezeServer(false); });
     TTimerGapWatch gaps;
@@ -252,11 +248,7 @@ TEST_F(RunStayReport, AFrozenServerEndsTheBuildWithinTheStatementBound) {
 // once it is closed the window no longer says "wait" but that the report
 // could not be built.
 TEST_F(RunStayReport, AFrozenServersErrorOpensAboveTheReportWindowWhichStopsWaiting) {
-    FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
-    session.Disconnect();
-    session.SetDatabaseName(sandbox.ThroughServer(WriteFixtureDatabase()));
-    session.SetStatementTimeout(1000);
-    session.Connect();
+    FirebirdSandbox &sandbox = ThroughTheServer(1000);
     window->Messenger = windowBoxes;
     window->show();
     QWidget mainWindow; // active, as the main window is while a report builds
