@@ -87,15 +87,6 @@ protected:
         return !late && code == 0;
     }
 
-    bool PrintedTimes(const QString &text, int times) {
-        return QTest::qWaitFor(
-            [&] {
-                output += QString::fromUtf8(link.readAllStandardOutput());
-                return output.count(text) >= times;
-            },
-            kWaitMs);
-    }
-
     // When the close comes, and whether the row then shows the server's
     // failure in a box over the report window, as a report does with a
     // failed load.
