@@ -532,6 +532,8 @@ private:
     TMessenger &messenger_;
     // Made when a close is decided.
     TModalCloser *modalCloser_ = nullptr;
+    // The shutdown sequence runs once, whichever end starts it.
+    bool shutdownBegun_ = false;
     std::unique_ptr<TThemeManager> theme_;
     TTreeColumns *treeColumns_ = nullptr;
     std::unique_ptr<TOptionsModel> optionsModel_;

@@ -157,6 +157,8 @@ void TMainFrm::EndOnDisplayLoss(TEndOnDisplayLoss &displayLoss) {
 // No event loop may run any more: the workers stop here, as the program's
 // own end stops them, and no box opens.
 void TMainFrm::EndWithoutDisplay() {
+    if (shutdownBegun_)
+        return;
     TWorkerThread::Shutdown(QDeadlineTimer(WorkerStopMs));
     RunShutdown(false);
 }
@@ -164,6 +166,7 @@ void TMainFrm::EndWithoutDisplay() {
 void TMainFrm::FormDestroy() { RunShutdown(true); }
 
 void TMainFrm::RunShutdown(bool freeWindows) {
+    shutdownBegun_ = true;
     ShutdownHost host(*this, freeWindows);
     QStringList errors = TShutdownSequence(host).Run();
     // A box the close ended unread had something to say: the file keeps it.

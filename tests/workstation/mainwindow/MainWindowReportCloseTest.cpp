@@ -188,6 +188,10 @@ TEST_F(MainWindowReportClose, AProgramClosedDuringABuildStopsItAndEndsSavingItsS
     CloseDuringBuilds({
         {"the window's close, answered Yes", [](TMainFrm &window) { window.close(); }, 1, CloseAt::Row, false},
         {"SIGTERM", [](TMainFrm &) { ::raise(SIGTERM); }, 0, CloseAt::Row, false},
+        {"the program update's close", [](TMainFrm &window) {
+             window.Tag = 1;
+             window.close();
+         }, 0, CloseAt::Row, false},
         {"the window's close, the server frozen", [](TMainFrm &window) { window.close(); }, 1, CloseAt::WaitOnServer,
          false},
         {"SIGTERM, the server frozen", [](TMainFrm &) { ::raise(SIGTERM); }, 0, CloseAt::WaitOnServer, false},
