@@ -1,7 +1,7 @@
 // The display going away under the program (the X server ends, or the
-// connection to it breaks), idle or while a report builds: the program ends
-// as after a close, as far as it can without a display. The program runs in
-// a process of its own on an X server of the test's own.
+// connection to it breaks), idle or while a report builds or exports: the
+// program ends as after a close, as far as it can without a display. The
+// program runs in a process of its own on an X server of the test's own.
 
 #include "MainWindowLinkFixture.h"
 #include "platform/signals/EndOnDisplayLoss.h"
@@ -33,22 +33,37 @@ QString Setting(const char *name) { return qEnvironmentVariable(name); }
 // the test's folders, stores, database and link.
 class MainWindowOnADisplay : public MainWindowTest {
 protected:
-    void StartBuildingForever(TMainFrm &window) {
+    // A report that builds, or exports once built, until the program ends,
+    // letting the message loop run as reports do.
+    void StartReportForever(TMainFrm &window, bool exporting) {
         window.ShowReportWindow(-1);
         window.ReportForm->Factory.Register(
             EndlessReportEntry,
-            ReportCreator::Trips([this](QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
-                                        TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *, DbQuery *,
-                                        DbTransaction *, TIMapShowForm *, const QString &, const TShiftMinutes &,
-                                        const TShiftMinutes &, bool) {
+            ReportCreator::Trips([this, exporting](QWidget *owner, DbConnection *, TReportPreview *preview,
+                                                   const QString &file, TProgressEvent progress,
+                                                   TStatusCallback status, bool, QTreeWidget *, DbQuery *,
+                                                   DbTransaction *, TIMapShowForm *, const QString &,
+                                                   const TShiftMinutes &, const TShiftMinutes &, bool) {
                 auto *form = new TRecordingReport(owner, progress, preview, file, status, log);
-                form->Rows = INT_MAX;
+                form->Rows = exporting ? 3 : INT_MAX;
                 form->OnRow = [](int row) {
                     if (row == 5)
                         Tell("building");
                 };
+                form->OnExport = [] {
+                    Tell("exporting");
+                    for (;;)
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                };
                 return form;
             }));
+        if (exporting)
+            QObject::connect(
+                window.ReportForm, &TReportForm::Idle, &window,
+                [&window] {
+                    QTimer::singleShot(0, window.ReportForm, [&window] { window.ReportForm->ActionExport->trigger(); });
+                },
+                Qt::SingleShotConnection);
         QTimer::singleShot(0, &window, [&window] { window.ShowReportWindow(EndlessReportEntry); });
     }
 
@@ -78,8 +93,8 @@ TEST_F(MainWindowOnADisplay, RunsUntilItEnds) {
     window->ConnectServerLink();
     ASSERT_EVENTUALLY(window->LinkConnected());
     Tell("states: " + window->ObjectStateFilePath());
-    if (state == "building")
-        StartBuildingForever(*window);
+    if (state != "idle")
+        StartReportForever(*window, state == "exporting");
     else
         QTimer::singleShot(0, window.get(), [] { Tell("idle"); });
     QApplication::exec();
@@ -139,10 +154,11 @@ protected:
 
 TEST_F(MainWindowDisplayLoss, TheProgramEndsAsAfterACloseWithoutCrashing) {
     struct Case {
-        const char *state; // "idle" or "building"
+        const char *state; // "idle", "building" or "exporting"
         int serverEnd;     // how the X server goes
     };
-    const Case cases[] = {{"idle", SIGTERM}, {"idle", SIGKILL}, {"building", SIGTERM}, {"building", SIGKILL}};
+    const Case cases[] = {{"idle", SIGTERM}, {"idle", SIGKILL}, {"building", SIGTERM}, {"building", SIGKILL},
+                          {"exporting", SIGKILL}};
     const int port = StartLink("silent\n");
     ASSERT_NE(port, 0) << output.toStdString();
     int logins = 0;
