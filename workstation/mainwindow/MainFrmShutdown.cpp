@@ -26,9 +26,10 @@
 
 class TMainFrm::ShutdownHost : public TShutdownHost {
 public:
-    // Without a display the windows stay as they are: freeing one might
-    // still wait on the display, and the build a report window runs stands
-    // below that end, never to go on.
+    // Without a display the windows, and the HTTP client that serves them,
+    // stay as they are (their saves still run): freeing a window might wait
+    // on the display, and a report window's build stands below that end,
+    // never to go on.
     ShutdownHost(TMainFrm &frm, bool freeWindows) : f(frm), freeWindows_(freeWindows) {}
 
     void UnloadNavigator() override { f.UnloadNavigator(); }
