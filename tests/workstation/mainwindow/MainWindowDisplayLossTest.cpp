@@ -104,11 +104,8 @@ TEST_F(MainWindowOnADisplay, RunsUntilItEnds) {
 // The test's side.
 class MainWindowDisplayLoss : public MainWindowLink {
 protected:
-    // An X server on a display number of its own, or none.
-    bool StartDisplay(QProcess &server) {
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        if (xvfb.isEmpty())
-            return false;
+    // An X server on a display number of its own.
+    bool StartDisplay(QProcess &server, const QString &xvfb) {
         server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
         if (!QTest::qWaitFor([&] { return server.canReadLine(); }, kWaitMs))
             return false;
@@ -159,14 +156,16 @@ TEST_F(MainWindowDisplayLoss, TheProgramEndsAsAfterACloseWithoutCrashing) {
     };
     const Case cases[] = {{"idle", SIGTERM}, {"idle", SIGKILL}, {"building", SIGTERM}, {"building", SIGKILL},
                           {"exporting", SIGKILL}};
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no X server to run the program on (Xvfb)";
     const int port = StartLink("silent\n");
     ASSERT_NE(port, 0) << output.toStdString();
     int logins = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("%1, the X server ended by signal %2").arg(c.state).arg(c.serverEnd).toStdString());
         QProcess server;
-        if (!StartDisplay(server))
-            GTEST_SKIP() << "no X server to run the program on (Xvfb)";
+        ASSERT_TRUE(StartDisplay(server, xvfb)) << server.readAllStandardError().toStdString();
         {
             TRegistry maps(HKEY_CURRENT_USER);
             if (maps.OpenKey(OptionsBaseKey + "\\Maps", false))
