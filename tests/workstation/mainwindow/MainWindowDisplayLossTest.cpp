@@ -92,6 +92,10 @@ TEST_F(MainWindowOnADisplay, RunsUntilItEnds) {
     window->ShowAsLeft();
     window->ConnectServerLink();
     ASSERT_EVENTUALLY(window->LinkConnected());
+    dm->HesperBase->OnStatement = [](const QString &sql) {
+        if (sql.contains("UNREGISTER_DISP"))
+            Tell("unregistered");
+    };
     Tell("states: " + window->ObjectStateFilePath());
     if (state != "idle")
         StartReportForever(*window, state == "exporting");
@@ -189,6 +193,7 @@ TEST_F(MainWindowDisplayLoss, TheProgramEndsAsAfterACloseWithoutCrashing) {
         EXPECT_TRUE(QFileInfo(states).size() > 0) << "the object states";
         EXPECT_TRUE(UserValueExists("\\Maps", "Zoom")) << "the map's options";
         EXPECT_TRUE(PrintedTimes("goodbye: ", logins)) << "the link's goodbye\n" << output.toStdString();
+        EXPECT_TRUE(told.contains("unregistered")) << "the dispatcher's unregistration\n" << told.toStdString();
         EXPECT_EQ(ErrorFilesText(), QString()) << "every step of the end succeeded";
         server.waitForFinished(kWaitMs);
     }
