@@ -13,7 +13,7 @@ PACKAGES=(
     qt6-httpserver-dev qt6-websockets-dev unrtf
     libqcustomplot-dev qt6-svg-dev librsvg2-bin
     libgeographiclib-dev
-    xvfb xauth imagemagick poppler-utils qpdf fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+    libxcb1-dev xvfb xauth imagemagick poppler-utils qpdf fonts-dejavu-core fonts-dejavu-extra fonts-liberation
     clang-14 libclang-rt-14-dev
 )
 

@@ -1,6 +1,7 @@
 #include "platform/db/DbBackground.h"
 #include "platform/i18n/Translation.h"
 #include "platform/settingsfile/SettingsFile.h"
+#include "platform/signals/EndOnDisplayLoss.h"
 #include "platform/signals/QuitOnSignals.h"
 #include "platform/threads/WorkerThread.h"
 #include "workstation/app/ReportKinds.h"
@@ -25,11 +26,10 @@
 
 namespace {
 
-// How long the end of the program waits for the loader threads, and for
-// database calls still under way in the background (a ping or a release
-// ends as soon as its connection has gone; an attach to a server that
-// took the connection but does not answer stays until it does).
-constexpr int WorkerStopMs = 10000;
+// How long the end of the program waits for database calls still under
+// way in the background (a ping or a release ends as soon as its
+// connection has gone; an attach to a server that took the connection but
+// does not answer stays until it does).
 constexpr int BackgroundCallsMs = 3000;
 
 } // namespace
@@ -41,6 +41,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(GetExeVersion());
     Translation::SetLanguage(QStringLiteral("ru"));
     TQuitOnSignals quitOnSignals;
+    TEndOnDisplayLoss displayLoss;
     RegisterReportKinds();
 
     TMessageBoxMessenger messenger;
@@ -63,12 +64,13 @@ int main(int argc, char *argv[]) {
         TMainFrm window(services);
         // Runs before the window goes: no loader works on while the
         // dispatcher is unregistered.
-        const auto stopWorkers = qScopeGuard([] { TWorkerThread::Shutdown(QDeadlineTimer(WorkerStopMs)); });
+        const auto stopWorkers = qScopeGuard([] { TWorkerThread::Shutdown(QDeadlineTimer(TMainFrm::WorkerStopMs)); });
         if (window.Started()) {
             // Made once and reused by every path request.
             TTrackParamsFrm trackParamsFrm(window.MapWindow->Objects, &window);
             // Ended from outside, the window closes without asking.
             window.CloseOnSystemRequests(quitOnSignals);
+            window.EndOnDisplayLoss(displayLoss);
             window.FormCreate();
             quitOnSignals.Arm();
             window.ShowAsLeft();

@@ -60,6 +60,7 @@ class TPathsList;
 class TPathCharts;
 class TChart;
 class TTrackParamsFrm;
+class TEndOnDisplayLoss;
 class TQuitOnSignals;
 class TReportForm;
 class TRouteLoader;
@@ -402,6 +403,10 @@ public:
     void FormDestroy();
     // Closes with SystemCloseTag on a quit signal or the desktop logging out.
     void CloseOnSystemRequests(TQuitOnSignals &quitOnSignals);
+    // Ends as far as a close can without a display once the display has gone.
+    void EndOnDisplayLoss(TEndOnDisplayLoss &displayLoss);
+    // How long the program's end waits for the loader threads.
+    static constexpr int WorkerStopMs = 10000;
     static void RemoveFolderTree(const QString &folder);
     TOptionsModel &OptionsModel() { return *optionsModel_; }
     TThemeManager &Theme() { return *theme_; }
@@ -469,6 +474,8 @@ private:
     const QTreeWidgetItem *KmlNode() const;
     class HeartbeatHost;
     class ShutdownHost;
+    void EndWithoutDisplay();
+    void RunShutdown(bool freeWindows);
     // The periodic and the final saves; a failure throws. In MainFrmShutdown.cpp.
     bool GroupsNeedSaving() const;
     void SaveGroupsFile();
@@ -525,6 +532,8 @@ private:
     TMessenger &messenger_;
     // Made when a close is decided.
     TModalCloser *modalCloser_ = nullptr;
+    // The shutdown sequence runs once, whichever end starts it.
+    bool shutdownBegun_ = false;
     std::unique_ptr<TThemeManager> theme_;
     TTreeColumns *treeColumns_ = nullptr;
     std::unique_ptr<TOptionsModel> optionsModel_;

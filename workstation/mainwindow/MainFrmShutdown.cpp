@@ -3,7 +3,9 @@
 
 #include "platform/folders/FolderTree.h"
 #include "platform/http/SwinHttp.h"
+#include "platform/signals/EndOnDisplayLoss.h"
 #include "platform/signals/QuitOnSignals.h"
+#include "platform/threads/WorkerThread.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/RouteLoader.h"
@@ -24,7 +26,11 @@
 
 class TMainFrm::ShutdownHost : public TShutdownHost {
 public:
-    explicit ShutdownHost(TMainFrm &frm) : f(frm) {}
+    // Without a display the windows, and the HTTP client that serves them,
+    // stay as they are (their saves still run): freeing a window might wait
+    // on the display, and a report window's build stands below that end,
+    // never to go on.
+    ShutdownHost(TMainFrm &frm, bool freeWindows) : f(frm), freeWindows_(freeWindows) {}
 
     void UnloadNavigator() override { f.UnloadNavigator(); }
     bool LinkConnected() const override { return f.LinkConnected(); }
@@ -32,12 +38,21 @@ public:
     void FreeServerLink() override { Free(f.ServerLink); }
     bool GroupsChanged() const override { return f.GroupsNeedSaving(); }
     void SaveGroups() override { f.SaveGroupsFile(); }
-    void FreeHttpClient() override { Free(f.HttpClient); }
-    void FreeReportForm() override { Free(f.ReportForm); }
+    void FreeHttpClient() override {
+        if (freeWindows_)
+            Free(f.HttpClient);
+    }
+    void FreeReportForm() override {
+        if (freeWindows_)
+            Free(f.ReportForm);
+    }
     void ForgetKmlNode() override {}
     void SaveObjectStateFile() override { f.SaveObjectStateFile(); }
     void RemoveCoordFolder() override { RemoveFolderTree(f.UserFolder + QStringLiteral("/Coord")); }
-    void FreeSimForm() override { Free(SimForm); }
+    void FreeSimForm() override {
+        if (freeWindows_)
+            Free(SimForm);
+    }
     void StopTimers() override {
         for (QTimer *timer : {f.Timer2, f.Timer3}) {
             timer->stop();
@@ -62,13 +77,15 @@ public:
         if (!f.MapWindow)
             return;
         f.MapWindow->SaveViewOptions();
-        Free(f.MapWindow);
+        if (freeWindows_)
+            Free(f.MapWindow);
     }
     void FreeOptions() override {
         if (!f.Options)
             return;
         f.Options->Apply();
-        Free(f.Options);
+        if (freeWindows_)
+            Free(f.Options);
     }
 
 private:
@@ -79,6 +96,7 @@ private:
     }
 
     TMainFrm &f;
+    const bool freeWindows_;
 };
 
 bool TMainFrm::GroupsNeedSaving() const { return ObjectTreeOps && ObjectTreeOps->GroupsChanged; }
@@ -133,8 +151,24 @@ void TMainFrm::CloseOnSystemRequests(TQuitOnSignals &quitOnSignals) {
     connect(qApp, &QGuiApplication::commitDataRequest, this, closeBySystem);
 }
 
-void TMainFrm::FormDestroy() {
-    ShutdownHost host(*this);
+void TMainFrm::EndOnDisplayLoss(TEndOnDisplayLoss &displayLoss) {
+    connect(&displayLoss, &TEndOnDisplayLoss::Lost, this, &TMainFrm::EndWithoutDisplay, Qt::DirectConnection);
+}
+
+// No event loop may run any more: the workers stop here, as the program's
+// own end stops them, and no box opens.
+void TMainFrm::EndWithoutDisplay() {
+    if (shutdownBegun_)
+        return;
+    TWorkerThread::Shutdown(QDeadlineTimer(WorkerStopMs));
+    RunShutdown(false);
+}
+
+void TMainFrm::FormDestroy() { RunShutdown(true); }
+
+void TMainFrm::RunShutdown(bool freeWindows) {
+    shutdownBegun_ = true;
+    ShutdownHost host(*this, freeWindows);
     QStringList errors = TShutdownSequence(host).Run();
     // A box the close ended unread had something to say: the file keeps it.
     if (modalCloser_)

@@ -28,10 +28,17 @@ class TMemoryPasswordStore : public TPasswordStore {
 public:
     bool Available() override { return available; }
     QString Read(const QString &user) override { return available ? entries.value(user) : QString(); }
-    void Write(const QString &user, const QString &password) override { entries[user] = password; }
-    void Remove(const QString &user) override { entries.remove(user); }
+    void Write(const QString &user, const QString &password) override {
+        entries[user] = password;
+        ++changes;
+    }
+    void Remove(const QString &user) override {
+        entries.remove(user);
+        ++changes;
+    }
 
     QMap<QString, QString> entries;
+    int changes = 0; // writes and removals
     bool available = true;
 };
 

@@ -81,6 +81,15 @@ protected:
             kWaitMs);
     }
 
+    bool PrintedTimes(const QString &text, int times) {
+        return QTest::qWaitFor(
+            [&] {
+                output += QString::fromUtf8(link.readAllStandardOutput());
+                return output.count(text) >= times;
+            },
+            kWaitMs);
+    }
+
     QString database;
     QProcess link;
     QString output;

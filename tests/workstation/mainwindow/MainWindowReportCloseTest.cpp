@@ -1,7 +1,8 @@
-// Closing the program while a report builds in the report window, which
-// lets the message loop run after every row and while it waits on the
-// server: the build is stopped, a box it shows meanwhile ends as its OK
-// would, and the program then ends as after any close.
+// Closing the program while a report builds or exports in the report
+// window, which lets the message loop run after every row and while it
+// waits on the server: the build is stopped (an export ends first), a box
+// it shows meanwhile ends as its OK would, and the program then ends as
+// after any close.
 
 #include "MainWindowLinkFixture.h"
 #include "platform/signals/QuitOnSignals.h"
@@ -49,21 +50,30 @@ private:
     std::function<void()> onShown_;
 };
 
+// The program update closes the window as it starts the installer.
+void UpdateClose(TMainFrm &window) {
+    window.Tag = 1;
+    window.close();
+}
+
 class MainWindowReportClose : public MainWindowLink {
 protected:
-    // The report window's "Loading" entry as a long report of rows.
-    void MakeLongReport(TMainFrm &window, const std::function<void(int row)> &onRow) {
+    // The report window's "Loading" entry as a report of rows.
+    void MakeReport(TMainFrm &window, int rows, const std::function<void(int row)> &onRow,
+                    const std::function<void()> &onExport) {
         window.ShowReportWindow(-1);
         window.ReportForm->Factory.Register(
-            LoadingEntry, ReportCreator::Trips([this, onRow](QWidget *owner, DbConnection *, TReportPreview *preview,
-                                                             const QString &file, TProgressEvent progress,
-                                                             TStatusCallback status, bool, QTreeWidget *, DbQuery *,
-                                                             DbTransaction *, TIMapShowForm *, const QString &,
-                                                             const TShiftMinutes &, const TShiftMinutes &, bool) {
+            LoadingEntry,
+            ReportCreator::Trips([this, rows, onRow, onExport](
+                                     QWidget *owner, DbConnection *, TReportPreview *preview, const QString &file,
+                                     TProgressEvent progress, TStatusCallback status, bool, QTreeWidget *, DbQuery *,
+                                     DbTransaction *, TIMapShowForm *, const QString &, const TShiftMinutes &,
+                                     const TShiftMinutes &, bool) {
                 auto *form = new TRecordingReport(owner, progress, preview, file, status, log);
                 form->Name = QStringLiteral("loading");
-                form->Rows = LongReportRows;
+                form->Rows = rows;
                 form->OnRow = onRow;
+                form->OnExport = onExport;
                 prepared = form;
                 return form;
             }));
@@ -87,15 +97,6 @@ protected:
         return !late && code == 0;
     }
 
-    bool PrintedTimes(const QString &text, int times) {
-        return QTest::qWaitFor(
-            [&] {
-                output += QString::fromUtf8(link.readAllStandardOutput());
-                return output.count(text) >= times;
-            },
-            kWaitMs);
-    }
-
     // When the close comes, and whether the row then shows the server's
     // failure in a box over the report window, as a report does with a
     // failed load.
@@ -103,6 +104,7 @@ protected:
         Row,          // on the row, the server up
         WaitOnServer, // while the row waits on the frozen server
         ServerBox,    // while the box about the frozen server is up
+        Export,       // while the report built exports
     };
     struct Case {
         const char *how;
@@ -142,8 +144,15 @@ protected:
             if (c.at == CloseAt::ServerBox)
                 QTimer::singleShot(0, closing, [&c, closing] { c.close(*closing); });
         });
-        MakeLongReport(*window, [&c, closing, module, this](int row) {
-            if (row != 5)
+        const bool exporting = c.at == CloseAt::Export;
+        // The export waits until the close has been decided under it.
+        const auto closeDuringTheExport = [&c, closing] {
+            c.close(*closing);
+            EXPECT_TRUE(QTest::qWaitFor([closing] { return closing->CloseWhenReportsIdle; }, kWaitMs))
+                << "the close was decided during the export";
+        };
+        MakeReport(*window, exporting ? 3 : LongReportRows, [&c, closing, module, this](int row) {
+            if (row != 5 || c.at == CloseAt::Export)
                 return;
             if (c.at != CloseAt::ServerBox)
                 QTimer::singleShot(0, closing, [&c, closing] { c.close(*closing); });
@@ -154,11 +163,19 @@ protected:
             module->GetOdometerCorrection(kVan, Now());
             if (c.box && prepared)
                 MessengerOf(*prepared).ShowError(module->FirstErrorText);
-        });
+        }, closeDuringTheExport);
+        if (exporting)
+            QObject::connect(
+                window->ReportForm, &TReportForm::Idle, closing,
+                [closing] {
+                    QTimer::singleShot(0, closing->ReportForm, [closing] { closing->ReportForm->ActionExport->trigger(); });
+                },
+                Qt::SingleShotConnection);
 
         EXPECT_TRUE(RunUntilTheEnd(*window)) << "the program's loop did not end";
         EXPECT_FALSE(window->isVisible());
-        EXPECT_TRUE(log.contains("loading StopGeneration")) << log.join('\n').toStdString();
+        EXPECT_TRUE(log.contains(exporting ? "loading Export Excel" : "loading StopGeneration"))
+            << log.join('\n').toStdString();
         ASSERT_TRUE(prepared);
         EXPECT_LT(prepared->RowsPrepared(), LongReportRows);
         const QString frozen = DbConnection::tr("The database server did not answer within %1 s").arg(4);
@@ -193,10 +210,13 @@ protected:
     QPointer<TRecordingReport> prepared;
 };
 
-TEST_F(MainWindowReportClose, AProgramClosedDuringABuildStopsItAndEndsSavingItsState) {
+TEST_F(MainWindowReportClose, AProgramClosedDuringABuildOrAnExportEndsSavingItsState) {
     CloseDuringBuilds({
         {"the window's close, answered Yes", [](TMainFrm &window) { window.close(); }, 1, CloseAt::Row, false},
         {"SIGTERM", [](TMainFrm &) { ::raise(SIGTERM); }, 0, CloseAt::Row, false},
+        {"the program update's close", UpdateClose, 0, CloseAt::Row, false},
+        {"SIGTERM during an export", [](TMainFrm &) { ::raise(SIGTERM); }, 0, CloseAt::Export, false},
+        {"the program update's close during an export", UpdateClose, 0, CloseAt::Export, false},
         {"the window's close, the server frozen", [](TMainFrm &window) { window.close(); }, 1, CloseAt::WaitOnServer,
          false},
         {"SIGTERM, the server frozen", [](TMainFrm &) { ::raise(SIGTERM); }, 0, CloseAt::WaitOnServer, false},

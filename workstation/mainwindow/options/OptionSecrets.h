@@ -24,4 +24,9 @@ public:
 private:
     TPasswordStore &keyring_;
     QHash<QString, QString> runOnly_;
+    // What the keyring holds as far as this run knows (read or written). A
+    // value it holds already is not written again: each write waits for the
+    // keyring in an event loop, and the program's end without a display may
+    // run none.
+    QHash<QString, QString> known_;
 };

@@ -295,6 +295,25 @@ TEST_F(OptionsModelTest, SecretsGoToTheKeyringAndNeverToTheStore) {
     EXPECT_FALSE(keyring.entries.contains("HTTPPass"));
 }
 
+// Each keyring write waits for the keyring; the end of the program writes
+// every option back, and its secrets have rarely changed.
+TEST_F(OptionsModelTest, OnlySecretsTheKeyringDoesNotHoldYetAreWritten) {
+    keyring.entries["HTTPPass"] = "proxy-secret";
+    model.LoadSettings();
+    keyring.changes = 0;
+    model.Apply();
+    EXPECT_EQ(keyring.changes, 0) << "every secret as read";
+
+    model.Values().HTTPPass = "proxy-secret-2";
+    model.Values().BingMapsAPIkey = "bing-key";
+    model.Apply();
+    EXPECT_EQ(keyring.changes, 2);
+    EXPECT_EQ(keyring.entries.value("HTTPPass"), "proxy-secret-2");
+    EXPECT_EQ(keyring.entries.value("BingMapsAPIkey"), "bing-key");
+    model.Apply();
+    EXPECT_EQ(keyring.changes, 2) << "every secret as written";
+}
+
 TEST_F(OptionsModelTest, WithoutAKeyringSecretsLastForTheRunOnly) {
     keyring.available = false;
     model.LoadSettings();

@@ -93,6 +93,8 @@ void TRecordingReport::Print() {
 }
 void TRecordingReport::Export() {
     Record(ExportToExcel ? QStringLiteral("Export Excel") : QStringLiteral("Export Calc"));
+    if (OnExport)
+        OnExport();
     if (ThrowOnExport)
         throw EReportError(QStringLiteral("the disk is full"));
 }

@@ -18,6 +18,8 @@ public:
     int Rows = 3;
     // After each row, with its number.
     std::function<void(int row)> OnRow;
+    // Inside the export, as a long export lets the message loop run.
+    std::function<void()> OnExport;
     bool ThrowOnInit = false;
     bool ThrowOnPrint = false;
     bool ThrowOnExport = false;
