@@ -75,7 +75,8 @@ QString NewAsideFolder(const QString &userFolder) {
 
 // Drops the folders made for setting copies aside when nothing went there.
 void DropEmptyAside(const QString &userFolder, const QString &aside) {
-    QDir().rmdir(aside);
+    if (!aside.isEmpty())
+        QDir().rmdir(aside);
     QDir().rmdir(DiscardedPath(userFolder));
 }
 
