@@ -131,14 +131,20 @@ protected:
 
 TEST_F(DatabaseSwitchTest, TheCopiesOfServerDataServeOnlyTheDatabaseTheyCameFrom) {
     const QString fixture = WriteFixtureDatabase();
+    const QString other = OtherDatabase();
+    enum class TAside { Possible, HourCacheALink, NoRoom };
     const struct {
         const char *name;
         QString second;
         QString truckName;
         bool sameDatabase;
+        TAside aside;
     } cases[] = {
-        {"the same database again", SpelledOtherwise(fixture), FixtureTrack::Truck().Name, true},
-        {"another database", OtherDatabase(), "Генератор", false},
+        {"the same database again", SpelledOtherwise(fixture), FixtureTrack::Truck().Name, true, TAside::Possible},
+        {"another database", other, "Генератор", false, TAside::Possible},
+        // The old copies then stay where they lie until the sweeper has them.
+        {"another database, the hour cache a link", other, "Генератор", false, TAside::HourCacheALink},
+        {"another database, no room to set copies aside", other, "Генератор", false, TAside::NoRoom},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +152,9 @@ TEST_F(DatabaseSwitchTest, TheCopiesOfServerDataServeOnlyTheDatabaseTheyCameFrom
         const QDir user(userFolder->path());
         for (const char *folder : {"Objects", "Sensors", "Commands", "Reactions", "Drivers", "Messages"})
             ASSERT_TRUE(user.mkpath(folder)); // made by the main window at its start
+        QTemporaryDir elsewhere;
+        if (c.aside == TAside::HourCacheALink)
+            ASSERT_TRUE(QFile::link(elsewhere.path(), user.filePath("RoutesCash6")));
         counters = {0, 0};
 
         const TStart first = Start(fixture);
@@ -154,13 +163,19 @@ TEST_F(DatabaseSwitchTest, TheCopiesOfServerDataServeOnlyTheDatabaseTheyCameFrom
         for (const QString &file : ServerDataFiles + UserFiles)
             WriteFile(user.filePath(file));
 
+        std::optional<TReadOnlyFolder> readOnly;
+        if (c.aside == TAside::NoRoom) {
+            readOnly.emplace(DatabaseCaches::DiscardedPath(user.path()));
+            ASSERT_TRUE(readOnly->Mounted());
+        }
         const TStart second = Start(c.second);
         ExpectSamePoints(second.truckPoints, second.serverPoints);
         EXPECT_EQ(second.listsAsked, !c.sameDatabase);
         EXPECT_EQ(second.trackStatements == 0, c.sameDatabase);
         EXPECT_EQ(second.truckName, c.truckName);
         for (const QString &file : ServerDataFiles)
-            EXPECT_EQ(QFile::exists(user.filePath(file)), c.sameDatabase) << file.toStdString();
+            if (c.aside == TAside::Possible)
+                EXPECT_EQ(QFile::exists(user.filePath(file)), c.sameDatabase) << file.toStdString();
         for (const QString &file : UserFiles)
             EXPECT_TRUE(QFile::exists(user.filePath(file))) << file.toStdString();
     }
