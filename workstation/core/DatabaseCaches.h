@@ -15,9 +15,10 @@ namespace DatabaseCaches {
 QString MarkerPath(const QString &userFolder);
 
 // <user folder>/DiscardedCaches: old copies set aside for deletion (another
-// database's, or the hour cache the dispatcher emptied); nothing reads them. An hour cache may hold hundreds of
-// thousands of files, so they are deleted in the background
-// (TCacheSweeper), and what a closed or killed run left, the next one.
+// database's, or the hour cache the dispatcher emptied); nothing reads them.
+// An hour cache may hold hundreds of thousands of files, so they are deleted
+// in the background (TCacheSweeper), and what a closed or killed run left,
+// the next one.
 QString DiscardedPath(const QString &userFolder);
 
 // The database name as the marker holds it, so that the spellings of one
