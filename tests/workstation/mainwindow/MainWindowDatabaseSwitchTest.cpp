@@ -73,18 +73,19 @@ protected:
     // nothing of the old cache is left.
     void ExpectTheOldCacheGoesWhereItLiesWhileTheWindowAnswers(const QString &cache, int oldFiles) {
         EXPECT_EQ(FilesUnder(cache), oldFiles) << "the login deleted them itself";
-        int ticks = 0;
+        int ticksBeforeTheMarker = 0;
         int leftWhenMarked = -1;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            ++ticks;
-            if (leftWhenMarked < 0 && MarkedKey() == DatabaseCaches::DatabaseKey(database))
+            if (MarkedKey() != DatabaseCaches::DatabaseKey(database))
+                ++ticksBeforeTheMarker;
+            else if (leftWhenMarked < 0)
                 leftWhenMarked = FilesUnder(cache);
         });
         tick.start(0);
         ASSERT_EVENTUALLY(leftWhenMarked >= 0);
         EXPECT_EQ(leftWhenMarked, 0);
-        EXPECT_GT(ticks, 1);
+        EXPECT_GT(ticksBeforeTheMarker, 0);
     }
 
     QString database;
