@@ -1,8 +1,12 @@
 #include "platform/folders/FolderTree.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +42,25 @@ void RemoveTree(const QString &folder, const TStopped &stopped) {
     }
     RemoveContents(folder, stopped);
     QDir().rmdir(folder);
+}
+
+bool RemoveChangedBefore(const QString &folder, qint64 nsecs, const TStopped &stopped) {
+    bool left = false;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        if (stopped && stopped())
+            return false;
+        const QByteArray path = QFile::encodeName(entries.next());
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0)
+            continue;
+        if (!S_ISDIR(info.st_mode) &&
+            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec < nsecs &&
+            ::unlink(path.constData()) != 0)
+            left = true;
+    }
+    return !left;
 }
 
 } // namespace FolderTree

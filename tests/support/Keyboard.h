@@ -24,6 +24,18 @@ inline void Chord(Qt::Key modifierKey, Qt::KeyboardModifier modifier, Qt::Key ke
     QTest::keyRelease(Focused(), modifierKey);
 }
 
+// A key held with two modifiers (Ctrl+Shift+F), the modifiers' own keys
+// pressed first, one after the other, and let go in turn.
+inline void Chord(Qt::Key firstKey, Qt::KeyboardModifier first, Qt::Key secondKey, Qt::KeyboardModifier second,
+                  Qt::Key key) {
+    QTest::keyPress(Focused(), firstKey);
+    QTest::keyPress(Focused(), secondKey, first);
+    QTest::simulateEvent(Focused(), true, key, first | second, {}, false);
+    QTest::simulateEvent(Focused(), false, key, first | second, {}, false);
+    QTest::keyRelease(Focused(), secondKey, first | second);
+    QTest::keyRelease(Focused(), firstKey, first);
+}
+
 // Digits, dots and colons: a colon is shifted on the Russian and the US
 // layout alike, a dot on neither.
 inline void Type(const QString &text) {

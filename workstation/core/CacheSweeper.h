@@ -1,14 +1,20 @@
 #pragma once
 
 #include "platform/threads/WorkerThread.h"
+#include "workstation/core/InPlaceSweep.h"
 
+#include <QMutex>
 #include <QString>
 
-// Deletes the caches of another database that the claim set aside
-// (DatabaseCaches::DiscardedPath), on a thread of its own: an hour cache of
+#include <vector>
+
+// Deletes old copies on a thread of its own, those set aside
+// (DatabaseCaches::DiscardedPath) and those left in place: an hour cache of
 // a gigabyte and more takes minutes to delete, and the window answers
-// meanwhile. Stopping it costs at most one file's deletion; what is left
-// stays set aside, where nothing reads it, until a next start deletes it.
+// meanwhile. Stopping it costs at most one file's deletion. What was set
+// aside stays where nothing reads it until a next start deletes it; another
+// database's copies left in place keep the marker from naming this one, so
+// the next start claims them again.
 class TCacheSweeper : public TWorkerThread {
     Q_OBJECT
 
@@ -16,12 +22,21 @@ public:
     explicit TCacheSweeper(QString userFolder, QObject *parent = nullptr);
     ~TCacheSweeper() override;
 
-    // Starts the deletion when anything is set aside.
+    // Starts the deletion when anything is set aside or left in place.
     void Start();
+    // Adds copies left in place; they go once started.
+    void Add(TInPlaceSweep sweep);
 
 protected:
     void Execute() override;
 
 private:
+    void Wake();
+
     const QString discarded_;
+    QMutex lock_;
+    // Guarded by lock_.
+    std::vector<TInPlaceSweep> inPlace_;
+    bool again_ = false;
+    bool idle_ = true;
 };

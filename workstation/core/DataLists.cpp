@@ -6,6 +6,7 @@
 #include "workstation/core/ListRows.h"
 #include "workstation/core/RowsByObject.h"
 #include "workstation/core/ServerSql.h"
+#include "workstation/core/StaleCopies.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -195,7 +196,7 @@ void TDataLists::SetMaintenance(TSMovePoint &object, quint64 id, const TObjectRo
 }
 
 bool TDataLists::ReadCache(TLocalTable &table, const QString &fileName) {
-    if (!CachesInUse() || !QFile::exists(fileName))
+    if (!CachesInUse() || !QFile::exists(fileName) || !TStaleCopies::ServerCopies().Current(fileName))
         return false;
     try {
         table.LoadFromFile(fileName);

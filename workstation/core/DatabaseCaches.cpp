@@ -2,8 +2,9 @@
 
 #include "platform/debuglog/DebugLog.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/folders/FolderTree.h"
 #include "platform/settingsfile/ConnectionText.h"
+#include "workstation/core/HourFolder.h"
+#include "workstation/core/StaleCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,30 +35,31 @@ QString MarkedKey(const QString &userFolder) {
     return QString::fromUtf8(marker.readAll()).trimmed();
 }
 
-// Empties the folder where it is: for one that is a link to elsewhere or
-// cannot be renamed; this takes as long as the files are many.
-bool EmptyInPlace(const QString &folder) {
-    FolderTree::RemoveContents(folder);
-    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        return true;
-    DebugLog(QStringLiteral("The cache folder of another database cannot be emptied: ") + folder);
-    return false;
-}
+enum class TSetAside { Done, LeftInPlace, Lost };
 
-// Moves the folder into `aside` and makes it again, empty.
-bool SetAside(const QString &folder, const QString &aside) {
+// Moves the folder into `aside` and makes it again, empty. A link, or a
+// folder that cannot be moved there, stays where it is.
+TSetAside SetAside(const QString &folder, const QString &aside) {
     const QFileInfo info(folder);
     if (!info.exists())
-        return QDir().mkpath(folder);
-    if (info.isSymLink() || QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                 QDir::System))
-        return EmptyInPlace(folder);
-    if (aside.isEmpty() || !QDir().rename(folder, aside + u'/' + info.fileName()))
-        return EmptyInPlace(folder);
+        return QDir().mkpath(folder) ? TSetAside::Done : TSetAside::Lost;
+    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return TSetAside::Done;
+    if (info.isSymLink() || aside.isEmpty() || !QDir().rename(folder, aside + u'/' + info.fileName()))
+        return TSetAside::LeftInPlace;
     if (QDir().mkpath(folder))
-        return true;
+        return TSetAside::Done;
     DebugLog(QStringLiteral("The cache folder cannot be made again: ") + folder);
-    return false;
+    return TSetAside::Lost;
+}
+
+void WriteMarker(const QString &userFolder, const QString &key) {
+    // Not waiting for the disk: after the moves of a large cache that wait is
+    // the login's longest; a marker lost to a system crash only means
+    // claiming the folders once more.
+    TAtomicFile marker(MarkerPath(userFolder), TAtomicFile::SyncLater);
+    if (!marker.Commit((key + u'\n').toUtf8()))
+        DebugLog(QStringLiteral("The cache marker cannot be written: ") + marker.ErrorString());
 }
 
 // A new folder of its own inside the discarded ones, empty when none can be made.
@@ -67,19 +69,15 @@ QString NewAsideFolder(const QString &userFolder) {
     QTemporaryDir aside(discarded + QStringLiteral("/XXXXXX"));
     aside.setAutoRemove(false);
     if (!aside.isValid())
-        DebugLog(QStringLiteral("No folder for the caches of another database: ") + aside.errorString());
+        DebugLog(QStringLiteral("No folder to set caches aside in: ") + aside.errorString());
     return aside.isValid() ? aside.path() : QString();
 }
 
-bool SetAsideServerDataFolders(const QString &userFolder) {
-    const QString aside = NewAsideFolder(userFolder);
-    bool cleared = true;
-    for (const char *name : ServerDataFolders)
-        cleared = SetAside(userFolder + u'/' + QLatin1String(name), aside) && cleared;
-    // When nothing had to go.
-    QDir().rmdir(aside);
+// Drops the folders made for setting copies aside when nothing went there.
+void DropEmptyAside(const QString &userFolder, const QString &aside) {
+    if (!aside.isEmpty())
+        QDir().rmdir(aside);
     QDir().rmdir(DiscardedPath(userFolder));
-    return cleared;
 }
 
 } // namespace
@@ -98,16 +96,45 @@ QString DatabaseKey(const QString &databaseName) {
     return name.Server.isEmpty() ? path : NormalisedServer(name.Server) + u':' + path;
 }
 
-void Claim(const QString &userFolder, const QString &databaseName) {
+TInPlaceSweep Claim(const QString &userFolder, const QString &databaseName) {
     const QString key = DatabaseKey(databaseName);
-    if (MarkedKey(userFolder) == key || !SetAsideServerDataFolders(userFolder))
-        return;
-    // Not waiting for the disk: after the moves of a large cache that wait is
-    // the login's longest; a marker lost to a system crash only means
-    // claiming the folders once more.
-    TAtomicFile marker(MarkerPath(userFolder), TAtomicFile::SyncLater);
-    if (!marker.Commit((key + u'\n').toUtf8()))
-        DebugLog(QStringLiteral("The cache marker cannot be written: ") + marker.ErrorString());
+    if (MarkedKey(userFolder) == key)
+        return {};
+    const QString aside = NewAsideFolder(userFolder);
+    TInPlaceSweep left;
+    bool lost = false;
+    for (const char *name : ServerDataFolders) {
+        const QString folder = userFolder + u'/' + QLatin1String(name);
+        const TSetAside result = SetAside(folder, aside);
+        lost = lost || result == TSetAside::Lost;
+        if (result == TSetAside::LeftInPlace)
+            left.Folders << folder;
+    }
+    DropEmptyAside(userFolder, aside);
+    if (!left.IsEmpty()) {
+        left.StaleBeforeNsecs = TStaleCopies::ServerCopies().Mark();
+        TStaleCopies::HourCache().Raise(left.StaleBeforeNsecs);
+    }
+    if (lost)
+        return left;
+    if (left.IsEmpty())
+        WriteMarker(userFolder, key);
+    else
+        left.WhenEmpty = [userFolder, key] { WriteMarker(userFolder, key); };
+    return left;
+}
+
+TInPlaceSweep EmptyHourCache(const QString &userFolder) {
+    const QString folder = userFolder + QStringLiteral("/RoutesCash6");
+    TInPlaceSweep left;
+    THourFolder::MoveCache([&] {
+        const qint64 stale = TStaleCopies::HourCache().Mark();
+        const QString aside = NewAsideFolder(userFolder);
+        if (SetAside(folder, aside) == TSetAside::LeftInPlace)
+            left = {{folder}, stale, {}};
+        DropEmptyAside(userFolder, aside);
+    });
+    return left;
 }
 
 } // namespace DatabaseCaches

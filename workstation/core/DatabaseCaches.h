@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workstation/core/InPlaceSweep.h"
+
 #include <QString>
 
 // The user folder's copies of server data: the object, sensor, command,
@@ -12,10 +14,11 @@ namespace DatabaseCaches {
 // <user folder>/CacheDatabase.txt, the marker.
 QString MarkerPath(const QString &userFolder);
 
-// <user folder>/DiscardedCaches: copies of another database's data set aside
-// for deletion; nothing reads them. A hour cache may hold hundreds of
-// thousands of files, so they are deleted in the background
-// (TCacheSweeper), and what a closed or killed run left, the next one.
+// <user folder>/DiscardedCaches: old copies set aside for deletion (another
+// database's, or the hour cache the dispatcher emptied); nothing reads them.
+// An hour cache may hold hundreds of thousands of files, so they are deleted
+// in the background (TCacheSweeper), and what a closed or killed run left,
+// the next one.
 QString DiscardedPath(const QString &userFolder);
 
 // The database name as the marker holds it, so that the spellings of one
@@ -27,8 +30,17 @@ QString DatabaseKey(const QString &databaseName);
 // the marker is missing or names another database, the folders are moved
 // aside whole (a rename, at once) and made again empty, and only then the
 // marker names this database, so a kill at any step leaves no copy under
-// the new name. A folder that can be neither moved nor emptied leaves the
-// marker as it was, so the next start tries again.
-void Claim(const QString &userFolder, const QString &databaseName);
+// the new name. A folder that cannot be moved aside (a link, or no room to
+// set it aside in) stays where it is, its files stale from now on
+// (TStaleCopies), and is returned: the sweeper empties it and only then
+// writes the marker. A folder that can be neither moved nor made again
+// leaves the marker as it was, so the next start tries again.
+TInPlaceSweep Claim(const QString &userFolder, const QString &databaseName);
+
+// The dispatcher empties the hour cache: it is moved aside whole while no
+// hour is written, and what it held is stale from now on. Returned when it
+// cannot be moved: the sweeper then empties it where it is, keeping the
+// hours written since.
+TInPlaceSweep EmptyHourCache(const QString &userFolder);
 
 } // namespace DatabaseCaches

@@ -202,6 +202,12 @@ void TDM::HesperBase4LoginFailure(DbConnection &connection) {
         throw EWorkstationError(message);
 }
 
+TCacheSweeper &TDM::CacheSweeper() {
+    if (!cacheSweeper_)
+        cacheSweeper_ = std::make_unique<TCacheSweeper>(userFolder_);
+    return *cacheSweeper_;
+}
+
 void TDM::Disconnect() {
     HesperBase->Disconnect();
 }
@@ -231,13 +237,10 @@ void TDM::Register() {
     MapCachePath = userFolder_ + QStringLiteral("/QuvMap.tmp");
     // Before any cache is read: those of another database would pass the
     // change counters' test as this database's.
-    DatabaseCaches::Claim(userFolder_, HesperBase->DatabaseName());
-    // What was set aside, now or by a run that ended before it was gone,
-    // goes in the background once the window's loop runs.
-    if (!cacheSweeper_) {
-        cacheSweeper_ = std::make_unique<TCacheSweeper>(userFolder_);
-        QTimer::singleShot(0, cacheSweeper_.get(), &TCacheSweeper::Start);
-    }
+    // What was set aside or left in place, now or by a run that ended before
+    // it was gone, goes in the background once the window's loop runs.
+    CacheSweeper().Add(DatabaseCaches::Claim(userFolder_, HesperBase->DatabaseName()));
+    QTimer::singleShot(0, cacheSweeper_.get(), &TCacheSweeper::Start);
     Lists->CachePaths = TCachePaths::ForGroup(userFolder_, GroupId);
     Lists->GroupsFile = GroupsFilePath(userFolder_, DispatcherName);
     Lists->DispatcherName = DispatcherName;

@@ -105,6 +105,9 @@ public:
     std::optional<qint64> GetOdometerCorrection(quint64 objectId, TDateTime date);
     // Stores one problem report; false when it could not be stored.
     bool SendProblemReport(int category, const QString &description, int importance, quint64 objectId);
+    // Deletes old copies of the user folder in the background; it stops
+    // when the module goes.
+    TCacheSweeper &CacheSweeper();
 
     // The message of the first database error since it was last emptied, for
     // the window's boxes (an action empties it before it starts).

@@ -3,6 +3,7 @@
 #include "platform/debuglog/DebugLog.h"
 #include "workstation/core/HourFileWriter.h"
 #include "workstation/core/PlaceRange.h"
+#include "workstation/core/StaleCopies.h"
 #include "workstation/core/ThreadScratch.h"
 #include "workstation/core/VectorState.h"
 
@@ -143,7 +144,8 @@ bool TrustedEmpty(const struct stat &info) {
 bool ReadRecords(const TFileDescriptor &file, std::vector<TTrackCacheRec> &records, bool &whole) {
     whole = true;
     struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !TStaleCopies::HourCache().Current(info)) {
         records.clear();
         return false;
     }
@@ -171,7 +173,7 @@ bool ReadRecords(const TFileDescriptor &file, std::vector<TTrackCacheRec> &recor
 namespace {
 
 bool Usable(const struct stat &info) {
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || !TStaleCopies::HourCache().Current(info))
         return false;
     if (info.st_size == 0)
         return TrustedEmpty(info);

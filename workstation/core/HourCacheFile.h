@@ -41,8 +41,8 @@ constexpr int EmptyHourTrustDays = 6;
 bool EmptyHourFileTrusted(qint64 ageMsecs);
 
 // Reads a whole hour file in one call. False when it is missing or
-// unreadable, or is empty and no longer trusted: the hour must then come from
-// the server. A trailing part of a record is not taken.
+// unreadable, is stale (TStaleCopies::HourCache), or is empty and no longer
+// trusted: the hour must then come from the server. A trailing part of a record is not taken.
 bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records);
 // Whether ReadHourFile would take the file and it holds whole records only,
 // told from the file's size and age alone.

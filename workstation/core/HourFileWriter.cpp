@@ -20,6 +20,7 @@ THourFileWriter::THourFileWriter(const QString &objectFolder)
 }
 
 bool THourFileWriter::Write(const QString &fileName, std::span<const TTrackCacheRec> records) {
+    const THourFolder::TWriting writing;
     if (folder_.Fd() < 0)
         return false;
     switch (WriteNew(QFile::encodeName(fileName), records)) {

@@ -3,15 +3,13 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
 #include "workstation/core/HourCacheFile.h"
+#include "workstation/core/StaleCopies.h"
 #include "workstation/core/TrackRow.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
 
-#include <chrono>
 #include <limits>
-#include <thread>
-#include <time.h>
 
 void TReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records) {
     records.clear();
@@ -22,29 +20,10 @@ void TReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vecto
     }
 }
 
-namespace {
-
-// The clock the kernel stamps files with.
-qint64 FileClockNsecs() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-} // namespace
-
 // The files' clock moves in ticks of a few milliseconds: the report begins
 // with its next tick, so a file written before bears an earlier time and
 // one written after never does.
-void TReportHourSource::BeginReport() {
-    const qint64 called = FileClockNsecs();
-    qint64 now = called;
-    while (now == called) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        now = FileClockNsecs();
-    }
-    reportBeganNsecs_ = now;
-}
+void TReportHourSource::BeginReport() { reportBeganNsecs_ = NextFileClockTick(); }
 
 bool TReportHourSource::WrittenThisReport(const QString &hourFile) const {
     return HourFileWrittenSince(hourFile, reportBeganNsecs_);

@@ -5,7 +5,9 @@
 #include "workstation/mainwindow/DispMainForm.h"
 
 #include "platform/folders/FolderTree.h"
+#include "workstation/core/CacheSweeper.h"
 #include "workstation/core/DataLists.h"
+#include "workstation/core/DatabaseCaches.h"
 #include "workstation/core/DispDM.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
@@ -171,8 +173,13 @@ void TMainFrm::ActionClearTempObjExecute() { ClearFolderContents(UserFolder + QS
 void TMainFrm::ActionClearRoutesExecute() {
     if (messenger_.Ask(tr("Удалить кэш истории перемещений? С диска будут удалены ранее загруженные данные\n"
                           "(их всегда можно загрузить с сервера, если они понадобятся). Операция удаления может\n"
-                          "занять длительное время. Продолжить?")))
-        ClearFolderContents(UserFolder + QStringLiteral("/RoutesCash6"));
+                          "занять длительное время. Продолжить?")) &&
+        dm_) {
+        // Set aside at once; its files go in the background.
+        TCacheSweeper &sweeper = dm_->CacheSweeper();
+        sweeper.Add(DatabaseCaches::EmptyHourCache(UserFolder));
+        sweeper.Start();
+    }
 }
 
 void TMainFrm::ClearFolderContents(const QString &folder) {

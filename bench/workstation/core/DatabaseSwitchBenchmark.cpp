@@ -1,13 +1,17 @@
 // The login of the real data module over the stand-in database with a user
 // folder holding an hour cache of 222,600 files (a fleet of 100 objects, 93
 // days each): with the cache this database's, and after a change of
-// database, when the login claims the folder for the new one. Then the
+// database, when the login claims the folder for the new one, also with the
+// cache a link to a folder elsewhere and with DiscardedCaches on a read-only
+// disk, where the old copies stay in place for the sweeper. Then the
+// dispatcher's emptying of the hour cache in the same three ways, and the
 // deletion that the old login did itself, now on the sweeper's thread.
 // BENCH_HOUR_FILE_BYTES sets each file's size (140, one record, by default;
 // about 7,000 makes the 1.5 GB of a real cache).
 
 #include "bench/support/RatioReporter.h"
 #include "tests/support/FirebirdSandbox.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/workstation/core/ScriptedDM.h"
 #include "tests/workstation/core/SessionFakes.h"
 #include "workstation/core/CacheSweeper.h"
@@ -23,6 +27,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -104,6 +109,37 @@ struct TUserFolder {
     }
 };
 
+// Where the hour cache cannot be set aside while it lives.
+class TNoSetAside {
+public:
+    enum TWay { CacheALink, ReadOnlyDiscarded };
+
+    TNoSetAside(const TUserFolder &folder, TWay way) : routes_(folder.User() + "/RoutesCash6") {
+        if (way == CacheALink) {
+            elsewhere_ = folder.folder.filePath("elsewhere");
+            if (!QDir().rename(routes_, elsewhere_) || !QFile::link(elsewhere_, routes_))
+                throw std::runtime_error("cannot link the hour cache");
+        } else {
+            readOnly_.emplace(DatabaseCaches::DiscardedPath(folder.User()));
+            if (!readOnly_->Mounted())
+                throw std::runtime_error("cannot mount a read-only folder");
+        }
+    }
+    ~TNoSetAside() {
+        if (!elsewhere_.isEmpty()) {
+            QFile::remove(routes_);
+            QDir().rename(elsewhere_, routes_);
+        }
+    }
+    TNoSetAside(const TNoSetAside &) = delete;
+    TNoSetAside &operator=(const TNoSetAside &) = delete;
+
+private:
+    QString routes_;
+    QString elsewhere_;
+    std::optional<TReadOnlyFolder> readOnly_;
+};
+
 std::unique_ptr<TUserFolder> theFolder;
 
 TUserFolder &Folder() {
@@ -146,6 +182,40 @@ void LoginAfterChange(benchmark::State &state) {
     });
 }
 
+// The login after a change where the hour cache stays in place: it deletes
+// nothing itself.
+void LoginAfterChangeWithoutSetAside(benchmark::State &state, TNoSetAside::TWay way) {
+    AfterChange(state, [&state, way](TUserFolder &folder) {
+        {
+            const TNoSetAside noSetAside(folder, way);
+            folder.Login(&state);
+        }
+        state.ResumeTiming();
+    });
+}
+
+// "Empty the hour cache" on the main thread; the sweeper it starts is
+// stopped outside the timing.
+void EmptyHourCache(benchmark::State &state, std::optional<TNoSetAside::TWay> way) {
+    TUserFolder &folder = Folder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.TakeBackSetAside();
+        std::optional<TNoSetAside> noSetAside;
+        if (way)
+            noSetAside.emplace(folder, *way);
+        TCacheSweeper sweeper(folder.User());
+        state.ResumeTiming();
+        sweeper.Add(DatabaseCaches::EmptyHourCache(folder.User()));
+        sweeper.Start();
+        state.PauseTiming();
+        sweeper.Terminate();
+        sweeper.WaitFor();
+        state.ResumeTiming();
+    }
+    folder.TakeBackSetAside();
+}
+
 // The claim alone: the part of the login that a change of database adds.
 void ClaimAfterChange(benchmark::State &state) {
     AfterChange(state, [&state](TUserFolder &folder) {
@@ -172,6 +242,17 @@ void DeletionInTheBackground(benchmark::State &state) {
 BENCHMARK(LoginWithWarmCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoginAfterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ClaimAfterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(LoginAfterChangeWithoutSetAside, CacheALink, TNoSetAside::CacheALink)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(LoginAfterChangeWithoutSetAside, ReadOnlyDiscarded, TNoSetAside::ReadOnlyDiscarded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(EmptyHourCache, SetAside, std::nullopt)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(EmptyHourCache, CacheALink, TNoSetAside::CacheALink)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(EmptyHourCache, ReadOnlyDiscarded, TNoSetAside::ReadOnlyDiscarded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(DeletionInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

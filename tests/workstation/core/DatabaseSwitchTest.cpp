@@ -10,9 +10,12 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/workstation/core/FixtureTrack.h"
+#include "workstation/core/HourCacheFile.h"
 #include "workstation/core/ReportHourSource.h"
 #include "workstation/core/ServerSql.h"
+#include "workstation/core/StaleCopies.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -128,14 +131,20 @@ protected:
 
 TEST_F(DatabaseSwitchTest, TheCopiesOfServerDataServeOnlyTheDatabaseTheyCameFrom) {
     const QString fixture = WriteFixtureDatabase();
+    const QString other = OtherDatabase();
+    enum class TAside { Possible, HourCacheALink, NoRoom };
     const struct {
         const char *name;
         QString second;
         QString truckName;
         bool sameDatabase;
+        TAside aside;
     } cases[] = {
-        {"the same database again", SpelledOtherwise(fixture), FixtureTrack::Truck().Name, true},
-        {"another database", OtherDatabase(), "Генератор", false},
+        {"the same database again", SpelledOtherwise(fixture), FixtureTrack::Truck().Name, true, TAside::Possible},
+        {"another database", other, "Генератор", false, TAside::Possible},
+        // The old copies then stay where they lie until the sweeper has them.
+        {"another database, the hour cache a link", other, "Генератор", false, TAside::HourCacheALink},
+        {"another database, no room to set copies aside", other, "Генератор", false, TAside::NoRoom},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +152,9 @@ TEST_F(DatabaseSwitchTest, TheCopiesOfServerDataServeOnlyTheDatabaseTheyCameFrom
         const QDir user(userFolder->path());
         for (const char *folder : {"Objects", "Sensors", "Commands", "Reactions", "Drivers", "Messages"})
             ASSERT_TRUE(user.mkpath(folder)); // made by the main window at its start
+        QTemporaryDir elsewhere;
+        if (c.aside == TAside::HourCacheALink)
+            ASSERT_TRUE(QFile::link(elsewhere.path(), user.filePath("RoutesCash6")));
         counters = {0, 0};
 
         const TStart first = Start(fixture);
@@ -151,13 +163,19 @@ TEST_F(DatabaseSwitchTest, TheCopiesOfServerDataServeOnlyTheDatabaseTheyCameFrom
         for (const QString &file : ServerDataFiles + UserFiles)
             WriteFile(user.filePath(file));
 
+        std::optional<TReadOnlyFolder> readOnly;
+        if (c.aside == TAside::NoRoom) {
+            readOnly.emplace(DatabaseCaches::DiscardedPath(user.path()));
+            ASSERT_TRUE(readOnly->Mounted());
+        }
         const TStart second = Start(c.second);
         ExpectSamePoints(second.truckPoints, second.serverPoints);
         EXPECT_EQ(second.listsAsked, !c.sameDatabase);
         EXPECT_EQ(second.trackStatements == 0, c.sameDatabase);
         EXPECT_EQ(second.truckName, c.truckName);
         for (const QString &file : ServerDataFiles)
-            EXPECT_EQ(QFile::exists(user.filePath(file)), c.sameDatabase) << file.toStdString();
+            if (c.aside == TAside::Possible)
+                EXPECT_EQ(QFile::exists(user.filePath(file)), c.sameDatabase) << file.toStdString();
         for (const QString &file : UserFiles)
             EXPECT_TRUE(QFile::exists(user.filePath(file))) << file.toStdString();
     }
@@ -350,6 +368,94 @@ TEST(DatabaseCaches, AStoppedSweepLeavesTheRestForTheNextStart) {
     next.Start();
     ASSERT_EVENTUALLY(ended.count() == 1);
     EXPECT_FALSE(QFileInfo::exists(DatabaseCaches::DiscardedPath(user)));
+}
+
+QString MarkedKey(const QString &userFolder) {
+    QFile marker(DatabaseCaches::MarkerPath(userFolder));
+    return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
+}
+
+// The hour cache a link to a folder elsewhere, or DiscardedCaches on a disk
+// that takes no write: the claim deletes nothing itself, and what it leaves
+// in place is not read while the sweeper empties it there; only then does
+// the marker name the new database. A sweep stopped by a close leaves the
+// marker as it was, so the next start goes on with it.
+TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceBeforeTheMarkerNamesTheNewDatabase) {
+    const struct {
+        const char *name;
+        bool linkedHourCache;
+        QStringList leftInPlace;
+    } cases[] = {
+        {"the hour cache a link", true, {"RoutesCash6"}},
+        {"DiscardedCaches on a read-only disk", false, {"Objects", "Sensors", "RoutesCash6"}},
+    };
+    const QStringList old = CacheOf("a", 10, 24);
+    const QStringList oldHours = old.filter(QRegularExpression("^RoutesCash6/"));
+    const QString newHour = "RoutesCash6/1001/31_12_26_23";
+    for (const auto &c : cases) {
+        for (const bool closedWhileItWent : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (closedWhileItWent ? ", closed while it went" : ""));
+            QTemporaryDir folder;
+            QTemporaryDir elsewhere;
+            const QString user = folder.path();
+            const QString routes = user + "/RoutesCash6";
+            WriteFiles(user, QStringList(old).filter(QRegularExpression("^(Objects|Sensors)/")));
+            if (c.linkedHourCache) {
+                WriteFiles(elsewhere.path(), oldHours);
+                ASSERT_TRUE(QFile::link(elsewhere.path() + "/RoutesCash6", routes));
+            } else {
+                WriteFiles(user, oldHours);
+            }
+            // A link inside the cache that leads out of it: only the link goes.
+            WriteFile(elsewhere.path() + "/outside/keep");
+            ASSERT_TRUE(QFile::link(elsewhere.path() + "/outside", routes + "/1001/out"));
+            std::optional<TReadOnlyFolder> readOnly;
+            if (!c.linkedHourCache) {
+                readOnly.emplace(DatabaseCaches::DiscardedPath(user));
+                ASSERT_TRUE(readOnly->Mounted());
+            }
+            WriteMarker(user, DatabaseA);
+
+            TInPlaceSweep left = DatabaseCaches::Claim(user, DatabaseB);
+            QStringList expectedLeft;
+            for (const QString &name : c.leftInPlace)
+                expectedLeft << user + u'/' + name;
+            EXPECT_EQ(left.Folders, expectedLeft);
+            EXPECT_EQ(FilesOf(routes, "a").size(), oldHours.size()) << "deleted on the calling thread";
+            EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(DatabaseA));
+            std::vector<TTrackCacheRec> records;
+            EXPECT_FALSE(ReadHourFile(user + u'/' + oldHours.front(), records));
+            EXPECT_EQ(QFile::exists(user + "/Objects/1.tmp"), !c.linkedHourCache);
+            EXPECT_FALSE(TStaleCopies::ServerCopies().Current(user + "/Objects/1.tmp") &&
+                         QFile::exists(user + "/Objects/1.tmp"));
+            // This database's hour, written while the old ones go.
+            ASSERT_TRUE(WriteHourFile(user + u'/' + newHour, std::vector<TTrackCacheRec>(1)));
+            EXPECT_TRUE(ReadHourFile(user + u'/' + newHour, records));
+
+            if (closedWhileItWent) {
+                {
+                    TCacheSweeper sweeper(user);
+                    sweeper.Add(std::move(left));
+                    sweeper.Start();
+                } // stopped at once
+                EXPECT_TRUE(MarkedKey(user) != DatabaseCaches::DatabaseKey(DatabaseB) ||
+                            FilesOf(routes, "a").isEmpty());
+                left = DatabaseCaches::Claim(user, DatabaseB); // the next start
+            }
+            TCacheSweeper sweeper(user);
+            QSignalSpy ended(&sweeper, &QThread::finished);
+            sweeper.Add(std::move(left));
+            sweeper.Start();
+            ASSERT_EVENTUALLY(ended.count() == 1 || (closedWhileItWent && !sweeper.isRunning()));
+            EXPECT_EQ(FilesOf(routes, "a"), QStringList());
+            EXPECT_FALSE(QFile::exists(user + "/Objects/1.tmp"));
+            EXPECT_FALSE(QFileInfo(routes + "/1001/out").isSymLink());
+            EXPECT_TRUE(QFile::exists(elsewhere.path() + "/outside/keep"));
+            EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(DatabaseB));
+            if (!closedWhileItWent)
+                EXPECT_TRUE(ReadHourFile(user + u'/' + newHour, records)) << "an hour written since went too";
+        }
+    }
 }
 
 } // namespace

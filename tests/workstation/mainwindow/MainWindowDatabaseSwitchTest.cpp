@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "workstation/core/DatabaseCaches.h"
 
 #include <QDir>
@@ -62,6 +63,31 @@ protected:
         EXPECT_GT(ticks, 0);
     }
 
+    QString MarkedKey() const {
+        QFile marker(UserFolder() + "/CacheDatabase.txt");
+        return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
+    }
+
+    // Runs the loop until the old hour cache, left where it lies, is gone: a
+    // timer ticks meanwhile, and the marker names this database only once
+    // nothing of the old cache is left.
+    void ExpectTheOldCacheGoesWhereItLiesWhileTheWindowAnswers(const QString &cache, int oldFiles) {
+        EXPECT_EQ(FilesUnder(cache), oldFiles) << "the login deleted them itself";
+        int ticksBeforeTheMarker = 0;
+        int leftWhenMarked = -1;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (MarkedKey() != DatabaseCaches::DatabaseKey(database))
+                ++ticksBeforeTheMarker;
+            else if (leftWhenMarked < 0)
+                leftWhenMarked = FilesUnder(cache);
+        });
+        tick.start(0);
+        ASSERT_EVENTUALLY(leftWhenMarked >= 0);
+        EXPECT_EQ(leftWhenMarked, 0);
+        EXPECT_GT(ticksBeforeTheMarker, 0);
+    }
+
     QString database;
 };
 
@@ -92,6 +118,33 @@ TEST_F(MainWindowDatabaseSwitch, AStartAfterARunKilledWhileTheOldCacheWentFinish
     window->FormCreate();
     EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
     EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), ours);
+}
+
+TEST_F(MainWindowDatabaseSwitch, AnOldHourCacheThatIsALinkGoesWhereItLiesWhileTheWindowAnswers) {
+    WriteMarker("127.0.0.1:/srv/another.fdb");
+    const QString elsewhere = folder.filePath("elsewhere/RoutesCash6");
+    const int oldFiles = WriteHourCache(elsewhere, 30);
+    ASSERT_TRUE(QFile::link(elsewhere, UserFolder() + "/RoutesCash6"));
+
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    ExpectTheOldCacheGoesWhereItLiesWhileTheWindowAnswers(UserFolder() + "/RoutesCash6", oldFiles);
+    EXPECT_TRUE(QFileInfo(UserFolder() + "/RoutesCash6").isSymLink());
+    window->FormCreate();
+    EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
+}
+
+TEST_F(MainWindowDatabaseSwitch, WithNoRoomToSetItAsideTheOldHourCacheGoesWhereItLiesWhileTheWindowAnswers) {
+    WriteMarker("127.0.0.1:/srv/another.fdb");
+    const int oldFiles = WriteHourCache(UserFolder() + "/RoutesCash6", 30);
+    const TReadOnlyFolder readOnly(Discarded());
+    ASSERT_TRUE(readOnly.Mounted());
+
+    auto window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    ExpectTheOldCacheGoesWhereItLiesWhileTheWindowAnswers(UserFolder() + "/RoutesCash6", oldFiles);
+    window->FormCreate();
+    EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
 }
 
 } // namespace

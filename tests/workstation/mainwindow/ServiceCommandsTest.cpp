@@ -3,6 +3,11 @@
 
 #include "MainWindowFixture.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/Keyboard.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "workstation/core/DatabaseCaches.h"
+#include "workstation/core/HourCacheFile.h"
+#include "workstation/core/HourFileWriter.h"
 #include "workstation/core/DataLists.h"
 #include "workstation/mainwindow/objecttree/ObjectTree.h"
 #include "workstation/mainwindow/ShellOpener.h"
@@ -11,12 +16,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -42,6 +52,51 @@ void FillCache(const QString &folder, const QString &outside) {
 
 QStringList Entries(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+int FilesUnder(const QString &folder) {
+    int files = 0;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++files;
+    return files;
+}
+
+// The hours of a week the hour cache holds for each object, as the server
+// gives them.
+constexpr qint64 FirstHour = 46000 * 24;
+constexpr int CachedHours = 7 * 24;
+
+std::vector<TTrackCacheRec> RowsOf(qint64 hour) {
+    std::vector<TTrackCacheRec> rows(10);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].REG_TIME = HourStartOf(hour) + double(i) / 1440;
+        rows[i].O_X = 37.5f;
+        rows[i].O_Y = 55.75f;
+        rows[i].NavValid = 1;
+    }
+    return rows;
+}
+
+int WriteHourCache(const QString &root, int objects) {
+    for (int object = 0; object < objects; ++object) {
+        const QString folder = HourCacheFolder(root, 5001 + object);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        THourFileWriter writer(folder);
+        for (qint64 hour = FirstHour; hour < FirstHour + CachedHours; ++hour)
+            EXPECT_TRUE(writer.Write(HourFileName(hour), RowsOf(hour)));
+    }
+    return objects * CachedHours;
+}
+
+// Whether a path or report load would take the hour from the cache.
+bool Served(const QString &objectFolder, qint64 hour) {
+    TPathPointsBuilder builder(HourStartOf(hour), HourStartOf(hour + 1), TTrackSlots{}, 1);
+    return builder.ReadCachedHour(HourFilePath(objectFolder, hour), hour);
+}
+
+bool ServedThrough(const THourFolder &folder, qint64 hour) {
+    TPathPointsBuilder builder(HourStartOf(hour), HourStartOf(hour + 1), TTrackSlots{}, 1);
+    return builder.ReadCachedHour(folder, hour);
 }
 
 class ServiceCommands : public MainWindowTest {
@@ -99,6 +154,67 @@ TEST_F(ServiceCommands, TheServiceShortcutsClearTheCachesAndShowTheUserFolder) {
     QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
     ShellOpener() = nullptr;
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(UserFolder())});
+}
+
+// "Empty the hour cache" over a large cache in a folder of its own, in a link
+// to a folder elsewhere, and with no room to set it aside: the window answers
+// while the old hours go; from the command on none is served, not even to a
+// run that holds its folder open, and the hour that run writes next stays.
+TEST_F(ServiceCommands, EmptyingALargeHourCacheLeavesTheWindowAnsweringAndServesNoOldHour) {
+    auto window = Shown();
+    messenger.answer = true;
+    const QString routes = UserFolder() + "/RoutesCash6";
+    const QString discarded = DatabaseCaches::DiscardedPath(UserFolder());
+    const QString elsewhere = folder.filePath("elsewhere/RoutesCash6");
+    std::optional<TReadOnlyFolder> readOnly;
+    const struct {
+        const char *name;
+        std::function<void()> place;
+    } cases[] = {
+        {"a folder of its own", [&] { WriteHourCache(routes, 60); }},
+        {"a link to a folder elsewhere",
+         [&] {
+             QDir(routes).removeRecursively();
+             WriteHourCache(elsewhere, 60);
+             EXPECT_TRUE(QFile::link(elsewhere, routes));
+         }},
+        {"no room to set it aside",
+         [&] {
+             QFile::remove(routes);
+             WriteHourCache(routes, 60);
+             readOnly.emplace(discarded);
+             EXPECT_TRUE(readOnly->Mounted());
+         }},
+    };
+    int asked = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.place();
+        const QString first = HourCacheFolder(routes, 5001);
+        const bool linked = QFileInfo(routes).isSymLink();
+        THourFileWriter running(first); // a report's run, its object's folder open
+        ASSERT_TRUE(Served(first, FirstHour));
+        ASSERT_TRUE(ServedThrough(running.Folder(), FirstHour));
+
+        ASSERT_NE(Keyboard::Focused(), nullptr);
+        Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_F);
+        ASSERT_EQ(messenger.questions.size(), ++asked);
+        EXPECT_GT(FilesUnder(routes) + FilesUnder(discarded), 1) << "deleted by the command itself";
+        EXPECT_FALSE(Served(first, FirstHour));
+        EXPECT_FALSE(ServedThrough(running.Folder(), FirstHour + 1));
+        const qint64 next = FirstHour + CachedHours;
+        ASSERT_TRUE(running.Write(HourFileName(next), RowsOf(next)));
+
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(0);
+        ASSERT_EVENTUALLY(FilesUnder(routes) + FilesUnder(discarded) == 1);
+        EXPECT_GT(ticks, 0);
+        EXPECT_TRUE(Served(first, next)) << "the hour written since went too";
+        EXPECT_FALSE(Served(first, FirstHour + 2));
+        EXPECT_EQ(QFileInfo(routes).isSymLink(), linked);
+    }
 }
 
 TEST_F(ServiceCommands, ReloadingTheSettingsIsDisabledWhileTheObjectsLoadAndAsksFirst) {

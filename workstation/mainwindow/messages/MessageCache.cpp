@@ -1,6 +1,7 @@
 #include "MessageCache.h"
 
 #include "platform/debuglog/DebugLog.h"
+#include "workstation/core/StaleCopies.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ void TMessageCache::CreateStructure()
 
 void TMessageCache::Load()
 {
-    if (!QFileInfo::exists(m_fileName))
+    if (!QFileInfo::exists(m_fileName) || !TStaleCopies::ServerCopies().Current(m_fileName))
         return;
     try {
         m_table.LoadFromFile(m_fileName);

@@ -5,6 +5,7 @@
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/Messenger.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/StaleCopies.h"
 #include "workstation/map/MapWindow2.h"
 #include "workstation/mainwindow/objecttree/NodeStateImage.h"
 #include "workstation/mainwindow/objecttree/ObjectStateFile.h"
@@ -171,7 +172,9 @@ void TObjectTree::RebuildObjectTree(const QString &stateFile, bool navigatorBoun
         entry.second.TreeNode = nullptr;
     for (int i = 0; i < tree_.topLevelItemCount(); ++i)
         qDeleteAll(tree_.topLevelItem(i)->takeChildren());
-    const TMemIniFile states(stateFile);
+    // Another database's states, not yet deleted, are no states of these objects.
+    const TMemIniFile states(stateFile, TStaleCopies::ServerCopies().Current(stateFile) ? TMemIniFile::ReadFile
+                                                                                      : TMemIniFile::Empty);
     if (navigatorBound)
         map->Objects[0].Name = tr("*Navigator");
     const TDateTime now = parts_.Clock();
