@@ -109,7 +109,7 @@ TSummaryVariables::TAnswer TSummaryVariables::Constant(const QString &text) {
 }
 
 QString TSummaryVariables::Number(const TSummarySources &sources, const char *pattern, double value) {
-    return FormatFloat(QString::fromLatin1(pattern), value, sources.DecimalSeparator);
+    return FormatFloat(QString::fromLatin1(pattern), value, TextDecimalSeparator(sources.DecimalSeparator));
 }
 
 QString TSummaryVariables::LocalTime(TDateTime utc) {

@@ -40,7 +40,7 @@ TFuelRowsDataset::TFuelRowsDataset(const TFuelReportState &state)
                            [](const TFuelEventRow &r) { return TReportValue::Float(r.OValue); }}}) {}
 
 TFuelReportEvents::TFuelReportEvents(TReport &, const TFuelReportState &state, const TFuelRowsDataset &rows)
-    : DecimalSeparator(SystemDecimalSeparator()), state_(state), rows_(rows) {}
+    : state_(state), rows_(rows) {}
 
 QString TFuelReportEvents::TemplateFile() {
     InitFuelReportResources();
@@ -58,7 +58,7 @@ void TFuelReportEvents::BeginDoc(const TZonesList *zones) {
 QString TFuelReportEvents::Local(TDateTime utc) const { return FormatDateTime(dateTimeFormat_, UTCToLocal(utc)); }
 
 QString TFuelReportEvents::OneDecimal(double value) const {
-    return FormatFloat(QStringLiteral("0.0"), value, DecimalSeparator);
+    return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator(DecimalSeparator));
 }
 
 void TFuelReportEvents::BeginBand(TReport &report, TReportBand &band, bool &visible) {
@@ -137,7 +137,7 @@ void TFuelReportEvents::GetValue(const QString &name, TReportValue &value) {
         value = Text(tr("Пропущено: ") + QString::number(object->Result.SkippedEvents));
         return;
     }
-    if (const std::optional<QString> total = object->Totals.Text(name, DecimalSeparator)) {
+    if (const std::optional<QString> total = object->Totals.Text(name, TextDecimalSeparator(DecimalSeparator))) {
         value = Text(*total);
         return;
     }

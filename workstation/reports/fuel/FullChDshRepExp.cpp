@@ -70,7 +70,7 @@ void TChDschFReportExp::AddMeterRows(const QString &tag) {
     if (!ok || !Values.Objects || index >= Values.Objects->size())
         return;
     const TFuelTotals &totals = (*Values.Objects)[index].Totals;
-    const QChar separator = SystemDecimalSeparator();
+    const QChar separator = TextDecimalSeparator();
     const auto one = [separator](double value) { return FormatFloat(QStringLiteral("0.0"), value, separator); };
     AddRow(MeterRow, {{tr("All spent fuel consumption, litres:")}, {one(totals.RASHOD)}});
     AddRow(MeterRow, {{tr("Fuel consumption per 100 km, l:")},

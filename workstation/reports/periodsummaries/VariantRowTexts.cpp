@@ -19,7 +19,7 @@ QString LocalTime(TDateTime utc) { return FormatDateTime(QStringLiteral("dd.mm.y
 } // namespace
 
 QString TVariantRowTexts::Number(const char *pattern, double value) const {
-    return FormatFloat(QString::fromLatin1(pattern), value, DecimalSeparator);
+    return FormatFloat(QString::fromLatin1(pattern), value, TextDecimalSeparator(DecimalSeparator));
 }
 
 QString TVariantRowTexts::Title() const {

@@ -45,7 +45,7 @@ TAccelRowsDataset::TAccelRowsDataset(const TAccelState &state)
     : TReportRowsDataset(QStringLiteral("ResultSet"), state.Rows, AccelColumns()) {}
 
 TAccelEvents::TAccelEvents(const TAccelState &state, const TAccelRowsDataset &rows)
-    : DecimalSeparator(SystemDecimalSeparator()), state_(state), rows_(rows) {}
+    : state_(state), rows_(rows) {}
 
 QString TAccelEvents::TemplateFile() {
     InitAccelReportResources();
@@ -53,7 +53,7 @@ QString TAccelEvents::TemplateFile() {
 }
 
 QString TAccelEvents::OneDecimal(double value) const {
-    return FormatFloat(QStringLiteral("0.0"), value, DecimalSeparator);
+    return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator(DecimalSeparator));
 }
 
 void TAccelEvents::GetValue(const QString &name, TReportValue &value) const {

@@ -56,7 +56,7 @@ TOverVelRowsDataset::TOverVelRowsDataset(const TOverVelState &state)
     : TReportRowsDataset(QStringLiteral("DetailDataSet"), state.Rows, OverSpeedColumns()) {}
 
 TOverVelEvents::TOverVelEvents(const TOverVelState &state, const TOverVelRowsDataset &rows)
-    : DecimalSeparator(SystemDecimalSeparator()), state_(state), rows_(rows) {}
+    : state_(state), rows_(rows) {}
 
 QString TOverVelEvents::TemplateFile() {
     InitOverVelReportResources();
@@ -64,7 +64,7 @@ QString TOverVelEvents::TemplateFile() {
 }
 
 QString TOverVelEvents::OneDecimal(double value) const {
-    return FormatFloat(QStringLiteral("0.0"), value, DecimalSeparator);
+    return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator(DecimalSeparator));
 }
 
 void TOverVelEvents::BeginDoc() {
@@ -150,10 +150,13 @@ void TOverVelEvents::BeforePrint(QStringList &memo, TReportView &view) {
     } else if (name == QLatin1String("RoundRect1")) {
         memo = QStringList{tr("Object:") + QStringLiteral(" [ObjectsSet.\"NAME\"]")};
     } else if (name == QLatin1String("Memo14")) {
-        if (const TOverSpeedRow *row = rows_.Current())
-            view.Tag = FormatFloat(QStringLiteral("0.0000000000"), row->X, DecimalSeparator) + u';' +
-                       FormatFloat(QStringLiteral("0.0000000000"), row->Y, DecimalSeparator) + u';' +
-                       OneDecimal(row->MAX_VEL);
+        // The tag is read back with the desktop's separator, whatever the page's language.
+        if (const TOverSpeedRow *row = rows_.Current()) {
+            const QChar separator = DecimalSeparator.isNull() ? SystemDecimalSeparator() : DecimalSeparator;
+            view.Tag = FormatFloat(QStringLiteral("0.0000000000"), row->X, separator) + u';' +
+                       FormatFloat(QStringLiteral("0.0000000000"), row->Y, separator) + u';' +
+                       FormatFloat(QStringLiteral("0.0"), row->MAX_VEL, separator);
+        }
     } else if (name == QLatin1String("Memo26")) {
         view.Visible = !state_.ZoneNames.isEmpty();
         memo = QStringList{Reference(ZoneNames)};

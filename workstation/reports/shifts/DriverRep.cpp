@@ -172,7 +172,7 @@ void TDriverReportFrm::DriverAt(int index) {
 
 void TDriverReportFrm::Report8GetValue(const QString &name, TReportValue &value) {
     const auto text = [&value](const QString &t) { value = TReportValue::Text(t); };
-    const QChar separator = SystemDecimalSeparator();
+    const QChar separator = TextDecimalSeparator();
     const TAssignment *row = DetailDataSet.Current();
     const int driver = DriversDataset.RecNo() - 1;
     if (name == QLatin1String("REPORTNAME"))

@@ -32,7 +32,7 @@ TReportRowsDataset<TShiftRow>::TColumns ShiftColumns() {
     };
 }
 
-QString Figure(double value) { return FormatFloat(QStringLiteral("0.0"), value, SystemDecimalSeparator()); }
+QString Figure(double value) { return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator()); }
 
 } // namespace
 

@@ -44,7 +44,7 @@ TReportSheetExporter::TViewMap TFuelReport2FrmExp::ChooseViews() {
 // the drained volume only with one.
 void TFuelReport2FrmExp::AddTotals() {
     const TTankerResult &result = state_.Result;
-    const auto whole = [](double litres) { return FormatFloat(QStringLiteral("0"), litres, SystemDecimalSeparator()); };
+    const auto whole = [](double litres) { return FormatFloat(QStringLiteral("0"), litres, TextDecimalSeparator()); };
     const QString drained = result.HasLevelSensor ? whole(result.LOSSTOTAL) : QStringLiteral("-");
     AddBlankRow();
     AddRow(TotalRow, {{tr("Total:")}});

@@ -12,7 +12,7 @@ namespace {
 TReportValue Text(const QString &text) { return TReportValue::Text(text); }
 
 QString Number(const char *pattern, double value) {
-    return FormatFloat(QString::fromLatin1(pattern), value, SystemDecimalSeparator());
+    return FormatFloat(QString::fromLatin1(pattern), value, TextDecimalSeparator());
 }
 
 } // namespace

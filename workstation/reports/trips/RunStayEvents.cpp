@@ -15,7 +15,7 @@ const char *const TimeFormat = "dd.mm.yy hh:nn:ss";
 constexpr double PageBreakLine = 900;
 
 QString Number(const char *pattern, double value) {
-    return FormatFloat(QLatin1String(pattern), value, SystemDecimalSeparator());
+    return FormatFloat(QLatin1String(pattern), value, TextDecimalSeparator());
 }
 
 TReportValue NumberText(const char *pattern, double value) { return TReportValue::Text(Number(pattern, value)); }

@@ -68,7 +68,7 @@ void TWorkloadEvents::GetValue(const QString &name, TReportValue &value) const {
         value = TReportValue::DateTime(workload_.RecordDate(Record()));
     else if (name == QLatin1String("NAME"))
         text(workload_.RecordName(Record()));
-    else if (const auto row = WorkloadValueText(name, workload_.Row(), workload_.Totals(), SystemDecimalSeparator()))
+    else if (const auto row = WorkloadValueText(name, workload_.Row(), workload_.Totals(), TextDecimalSeparator()))
         text(*row);
 }
 

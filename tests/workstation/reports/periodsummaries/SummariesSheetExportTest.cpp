@@ -8,6 +8,7 @@
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/periodsummaries/SummYearFixture.h"
 
+#include "platform/i18n/Translation.h"
 #include "platform/report/ReportExportFilter.h"
 #include "workstation/reports/periodsummaries/SummRepDorv.h"
 #include "workstation/reports/periodsummaries/SummRepDorvExp.h"
@@ -15,6 +16,8 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -192,7 +195,7 @@ TEST_F(RecordedSheets, YearlyTwoGroupsInBothPrograms) {
         for (const auto &[group, object] : {std::pair{5, 7}, {22, 24}}) {
             EXPECT_EQ(sheet.Text(At('A', group)), QStringLiteral("Division:"));
             EXPECT_TRUE(sheet.Merged(QStringLiteral("B%1:E%1").arg(group)));
-            EXPECT_EQ(sheet.Text(At('A', object)), QStringLiteral("Объект:"));
+            EXPECT_EQ(sheet.Text(At('A', object)), QStringLiteral("Object:"));
             EXPECT_FALSE(sheet.Merged(QStringLiteral("B%1:E%1").arg(object)));
             const int upper = object + 1;
             EXPECT_NEAR(Millimetres(excel, sheet, upper), 15, 0.4);
@@ -200,7 +203,7 @@ TEST_F(RecordedSheets, YearlyTwoGroupsInBothPrograms) {
             for (const char column : {'A', 'B', 'C', 'D', 'E'})
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("%1%2:%1%3").arg(QChar::fromLatin1(column)).arg(upper).arg(upper + 1)))
                     << column;
-            EXPECT_EQ(sheet.Text(At('D', upper)), QStringLiteral("Расход на моточас"));
+            EXPECT_EQ(sheet.Text(At('D', upper)), QStringLiteral("Расход на м\\ч")) << "the page's own head";
         }
         EXPECT_EQ(sheet.Text("B5"), "North");
         EXPECT_EQ(sheet.Text("B24"), "Car");
@@ -331,6 +334,41 @@ TEST_F(YearlySheetExport, TheTrucksYearInBothPrograms) {
             EXPECT_EQ(sheet.Number(At('B', other)), 0) << other;
             EXPECT_EQ(sheet.Text(At('E', other)), "-") << other;
         }
+    }
+}
+
+// Built after a switch to English, both sheets read as the page: the object's
+// label, the page's heads and the months, all in English.
+TEST_F(YearlySheetExport, BuiltAfterASwitchToEnglishTheSheetsReadAsThePage) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    ShowMenu(1100, 760);
+    OpenYear({TruckIndex});
+    const QString page = PrintedYear(QStringLiteral("english.pdf")).simplified();
+    const QStringList heads = {QStringLiteral("Period"), QStringLiteral("Mileage"),
+                               QStringLiteral("Consumption per 100 km"), QStringLiteral("Consumption per engine hour"),
+                               QStringLiteral("Total fuel used, l")};
+    // A head may wrap on the page: its words are there.
+    for (const QString &head : heads)
+        for (const QString &word : head.split(u' '))
+            EXPECT_TRUE(page.contains(word)) << word.toStdString();
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        const qsizetype before = desktop.Opened().size();
+        (excel ? window->ActionExport : window->ActionExportOOffice)->trigger();
+        ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > before, 20000);
+        const QString file = desktop.Opened().value(before);
+        TConvertedAtEnd::Keep(file);
+        const TSheet sheet(ReadSheetBack(file));
+        EXPECT_EQ(sheet.Text("A7"), QStringLiteral("Object:"));
+        EXPECT_EQ(sheet.Text("B7"), Name(TruckIndex));
+        for (int c = 0; c < heads.size(); ++c)
+            EXPECT_EQ(sheet.Text(At(char('A' + c), 8)), heads[c]);
+        EXPECT_EQ(sheet.Text("A12"), QStringLiteral("March"));
+        EXPECT_FALSE(sheet.Texts().join(u'|').remove(Name(TruckIndex)).contains(cyrillic))
+            << sheet.Texts().join(u'|').toStdString();
     }
 }
 
