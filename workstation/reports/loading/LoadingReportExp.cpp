@@ -92,8 +92,8 @@ TReportSheetExporter::TViewMap TLoadingFormExp::ChooseViews() {
          [this](const TReportView &) {
              AddRow(HeaderRow, {{tr("Date")},
                                 {tr("Moving time")},
-                                {tr("Parking (the engine is got)")},
-                                {tr("Parking (idling)")},
+                                {tr("Parking (engine on)")},
+                                {tr("Parking (engine off)")},
                                 {tr("Run, km")},
                                 {tr("Loading")}});
          }},

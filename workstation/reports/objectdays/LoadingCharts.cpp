@@ -82,8 +82,8 @@ QImage LoadingPieImage(double moving, double stayOn, double stayOff, QSize size,
     const double total = std::max(0.0, moving) + std::max(0.0, stayOn) + std::max(0.0, stayOff);
     const std::vector<TPieSlice> slices{
         {LoadingPieLabel(tr("Moving time"), moving, total), moving, Green},
-        {LoadingPieLabel(tr("Parking (the engine is got)"), stayOn, total), stayOn, QColor(0, 0, 255)},
-        {LoadingPieLabel(tr("Parking (idling)"), stayOff, total), stayOff, QColor(255, 0, 0)},
+        {LoadingPieLabel(tr("Parking (engine on)"), stayOn, total), stayOn, QColor(0, 0, 255)},
+        {LoadingPieLabel(tr("Parking (engine off)"), stayOff, total), stayOff, QColor(255, 0, 0)},
     };
     return ChartPie::Image(slices, size, scale);
 }

@@ -58,10 +58,10 @@ TReportSheetExporter::TViewMap TCommReportExpDorv::ChooseViews() {
                            {tr("Drivers name")},
                            {tr("Odometer")},
                            {tr("Remaining fuel at the exit, litres")},
-                           {tr("Fueled, litres")},
+                           {tr("Fuel filled, l")},
                            {tr("Fuel consumption, litres")},
                            {tr("Remaining fuel at the entry, litres")},
-                           {technology ? tr("Fuel cons. per mh") : tr("Fuel cons. per 100 km")},
+                           {technology ? tr("Fuel used per engine hour") : tr("Fuel cons. per 100 km")},
                            {tr("Economy, litres")},
                            {technology ? tr("Machine hours") : tr("Mileage, km")},
                            {tr("Remark")}});

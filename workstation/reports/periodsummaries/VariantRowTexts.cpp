@@ -27,7 +27,7 @@ QString TVariantRowTexts::Title() const {
 }
 
 QString TVariantRowTexts::RateHeading() const {
-    return Mode == TVariantMode::Technology ? tr("Fuel cons. per mh") : tr("Fuel cons. per 100 km");
+    return Mode == TVariantMode::Technology ? tr("Fuel used per engine hour") : tr("Fuel cons. per 100 km");
 }
 
 QString TVariantRowTexts::LastHeading() const {
@@ -127,7 +127,7 @@ std::optional<QString> TVariantRowTexts::Text(const QString &view, const TVarian
         {"Memo36", QT_TR_NOOP("at exit")},
         {"Memo35", QT_TR_NOOP("at entry")},
         {"Memo11", QT_TR_NOOP("Remaining fuel at the exit, litres")},
-        {"Memo8", QT_TR_NOOP("Fueled, litres")},
+        {"Memo8", QT_TR_NOOP("Fuel filled, l")},
         {"Memo9", QT_TR_NOOP("Fuel consumpt., litres")},
         {"Memo18", QT_TR_NOOP("Remaining fuel at the entry, litres")},
         {"Memo3", QT_TR_NOOP("by norms")},

@@ -43,7 +43,7 @@ const TDetailRow *TRunStayDetailEvents::CurrentRow() const {
 void TRunStayDetailEvents::GetValue(const QString &name, TReportValue &value) {
     const TDetailRow *row = CurrentRow();
     if (name == QLatin1String("REPORTNAME"))
-        value = TReportValue::Text(tr("The summary report on park of cars"));
+        value = TReportValue::Text(tr("Fleet summary report"));
     else if (name == QLatin1String("MAXVEL"))
         value = TReportValue::Text(
             FormatFloat(QStringLiteral("0.0"), standard_.State.Values.MaxSpeed, TextDecimalSeparator()));

@@ -129,8 +129,8 @@ TReportSheetExporter::TViewMap TLoadingFormExp2::ChooseViews() {
                                 {tr("Name")},
                                 {tr("Time")},
                                 {tr("Moving time")},
-                                {tr("Parking (the engine is got)")},
-                                {tr("Parking (idling)")},
+                                {tr("Parking (engine on)")},
+                                {tr("Parking (engine off)")},
                                 {tr("Run, km")}});
          }},
         {QStringLiteral("Memo19"), CellAction(S0)},

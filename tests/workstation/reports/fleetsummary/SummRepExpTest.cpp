@@ -134,17 +134,17 @@ TEST_F(SummRepExpTest, HeaderTextsOfTheLayouts) {
         return Collect(layout, {Memo(QString::fromLatin1(layout >= 5 ? "Memo11" : "Memo14"))}).value(2);
     };
     EXPECT_EQ(header(0).Fields.size(), 13);
-    EXPECT_EQ(header(0).Text(13), QStringLiteral("Prim"));
+    EXPECT_EQ(header(0).Text(13), QStringLiteral("Remarks"));
     EXPECT_EQ(header(1).Fields.size(), 15);
     EXPECT_EQ(header(1).Text(10), QStringLiteral("Parking "));
     EXPECT_EQ(header(5).Fields.size(), 8);
-    EXPECT_EQ(header(6).Text(2), QStringLiteral("indications of the odometer, departure"));
+    EXPECT_EQ(header(6).Text(2), QStringLiteral("Odometer at departure"));
     const struct {
         int layout;
         const char *sixth, *seventh;
-    } wide[] = {{2, "Engine operating time, mh", "Fuel cons. per mh"},
-                {3, "The expense of fuel on 100 km", "Расход, включая стоянки, л./100 км"},
-                {4, "The expense of fuel on 100 km", "Fuel cons. per mh"}};
+    } wide[] = {{2, "Engine hours", "Fuel used per engine hour"},
+                {3, "Fuel used per 100 km", "Расход, включая стоянки, л./100 км"},
+                {4, "Fuel used per 100 km", "Fuel used per engine hour"}};
     for (const auto &w : wide) {
         const TSheetRow row = header(w.layout);
         EXPECT_EQ(row.Kind, QStringLiteral("&"));

@@ -106,7 +106,7 @@ TEST_F(SummSheetRecorded, OneGroupOfTwoObjectsInTheStandardLayout) {
         EXPECT_TRUE(sheet.Merged("A11:A12"));
         for (const char *heading : {"E11:F11", "J11:K11", "L11:M11", "N11:O11"})
             EXPECT_TRUE(sheet.Merged(heading)) << heading;
-        EXPECT_EQ(sheet.Text("E12"), QStringLiteral("in park."));
+        EXPECT_EQ(sheet.Text("E12"), QStringLiteral("while parked"));
         EXPECT_EQ(sheet.Text("K12"), QStringLiteral("%"));
         EXPECT_NEAR(Width(json, 'A'), ExpectedWidth(excel, 35), 0.2);
         EXPECT_NEAR(Width(json, 'P'), ExpectedWidth(excel, 20), 0.2);
@@ -207,9 +207,9 @@ TEST_F(SummSheetExport, TheSevenLayoutsInBothPrograms) {
         {"SummarySMPL.xml", 6, false, 80, "G2:H2", 0, 0, 'H'},
     };
     const QString wideHeadings[3][2] = {
-        {QStringLiteral("Engine operating time, mh"), QStringLiteral("Fuel cons. per mh")},
-        {QStringLiteral("The expense of fuel on 100 km"), QStringLiteral("Расход, включая стоянки, л./100 км")},
-        {QStringLiteral("The expense of fuel on 100 km"), QStringLiteral("Fuel cons. per mh")}};
+        {QStringLiteral("Engine hours"), QStringLiteral("Fuel used per engine hour")},
+        {QStringLiteral("Fuel used per 100 km"), QStringLiteral("Расход, включая стоянки, л./100 км")},
+        {QStringLiteral("Fuel used per 100 km"), QStringLiteral("Fuel used per engine hour")}};
     QStringList files;
     for (const TLayoutCase &c : cases) {
         SCOPED_TRACE(c.layout);

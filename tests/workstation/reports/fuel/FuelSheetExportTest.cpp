@@ -50,7 +50,7 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
         const QJsonObject json = ReadSheetBack(files.last());
         const TSheet sheet(json);
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), "Report on fuel, the first fuel system");
+        EXPECT_EQ(sheet.Text("A2"), "Fuel report, main fuel system");
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("H2"), "date");
         EXPECT_EQ(sheet.Text("A3"), "Time of the beginning of the control period:");
@@ -92,12 +92,12 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
         EXPECT_EQ(sheet.Text(At('H', fills[0])), "АЗС Северная");
 
         // The totals: labels over A:C, values over D:H, "-" kept as text.
-        const int per100 = sheet.RowOf("Fuel consumption per 100 km, l:");
+        const int per100 = sheet.RowOf("Fuel used per 100 km, l:");
         ASSERT_GT(per100, 0);
         EXPECT_TRUE(sheet.Merged(At('A', per100) + ":" + At('C', per100)));
         EXPECT_TRUE(sheet.Merged(At('D', per100) + ":" + At('H', per100)));
         bool dash = false;
-        for (int row = per100; row > 0; row = sheet.RowOf("Fuel consumption per 100 km, l:", row + 1))
+        for (int row = per100; row > 0; row = sheet.RowOf("Fuel used per 100 km, l:", row + 1))
             dash |= sheet.Text(At('D', row)) == "-" && sheet.Type(At('D', row)) == "text";
         EXPECT_TRUE(dash) << "the stationary object ran no 5 km";
         EXPECT_GT(sheet.RowOf("There are no fuel sensors"), 0);

@@ -116,7 +116,7 @@ TEST_F(LoadingSheetExport, EachObjectIsItsTableOfDaysWithTotalsAndItsTwoCharts) 
             EXPECT_EQ(sheet.Text(At('A', r + 2)), QStringLiteral("The table of loading on days"));
             EXPECT_TRUE(sheet.Merged(At('A', r + 2) + u':' + At('F', r + 2)));
             const int header = r + 3;
-            const QStringList captions{"Date", "Moving time", "Parking (the engine is got)", "Parking (idling)",
+            const QStringList captions{"Date", "Moving time", "Parking (engine on)", "Parking (engine off)",
                                        "Run, km", "Loading"};
             for (int c = 0; c < 6; ++c) {
                 const char column = char('A' + c);

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 // width the legend gets.
 TEST(LoadingPie, TheShareKeepsItsPercentSignOnItsLine) {
     const std::vector<TPieSlice> slices{
-        {LoadingPieLabel(QStringLiteral("Parking (the engine is got)"), 0.3, 1.4), 1, Qt::blue},
+        {LoadingPieLabel(QStringLiteral("Parking (engine on)"), 0.3, 1.4), 1, Qt::blue},
         {LoadingPieLabel(QStringLiteral("Moving time"), 0.2, 1.4), 1, Qt::green}};
     for (int width = 120; width <= 420; width += 4)
         for (const QStringList &lines : ChartPie::LegendLines(QSizeF(width, 140), slices))

@@ -95,7 +95,7 @@ TEST_F(SummRepDorvReport, TheFixtureDayInBothModes) {
     const QString technology = PrintedEntry(1, QStringLiteral("technology.pdf"));
     SCOPED_TRACE(technology.toStdString());
     EXPECT_TRUE(technology.contains(QStringLiteral("Report on technology")));
-    EXPECT_TRUE(technology.contains(QStringLiteral("Fuel cons. per mh")));
+    EXPECT_TRUE(technology.contains(QStringLiteral("Fuel used per engine hour")));
     EXPECT_TRUE(technology.contains(QRegularExpression(QStringLiteral("Machine\\s[^\\n]*\\n[^\\n]*hours"))));
     const QStringList hours = Figures(technology, TruckIndex);
     ASSERT_EQ(hours.size(), 8);

@@ -37,7 +37,7 @@ TReportView Memo(const QString &name, const QString &text = QString()) {
 
 const auto *const convertAll = ::testing::AddGlobalTestEnvironment(
     new TConvertedAtEnd([](const QString &copy, const QString &csv) {
-        EXPECT_TRUE(csv.contains(QStringLiteral("Report on")) ||
+        EXPECT_TRUE(csv.contains(QStringLiteral("Report on")) || csv.contains(QStringLiteral("Yearly report")) ||
                     csv.contains(QStringLiteral("Годовой отчет по парку")))
             << copy.toStdString() << "\n" << csv.toStdString();
     }));
@@ -267,7 +267,7 @@ TEST_F(RecordedSheets, VariantHeadersAndVehicleRows) {
                 EXPECT_EQ(sheet.Text(At('C', upper + 1)), QStringLiteral("at exit"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("I%1:J%1").arg(upper)));
                 EXPECT_EQ(sheet.Text(At('I', upper)),
-                          technology ? QStringLiteral("Fuel cons. per mh") : QStringLiteral("Fuel cons. per 100 km"));
+                          technology ? QStringLiteral("Fuel used per engine hour") : QStringLiteral("Fuel cons. per 100 km"));
                 EXPECT_EQ(sheet.Text(At('J', upper + 1)), QStringLiteral("in fact"));
                 EXPECT_EQ(sheet.Text(At('L', upper)),
                           technology ? QStringLiteral("Machine hours") : QStringLiteral("Mileage, km"));

@@ -120,7 +120,7 @@ TEST(VariantRowTextsTest, HeadingsAndPeriod) {
     EXPECT_EQ(text("Memo19"), " Group:");
     texts.Mode = Technology;
     EXPECT_EQ(text("Memo2"), "Report on technology");
-    EXPECT_EQ(text("RashHeadMemo"), "Fuel cons. per mh");
+    EXPECT_EQ(text("RashHeadMemo"), "Fuel used per engine hour");
     EXPECT_EQ(text("TotalMemo"), "Machine hours");
     EXPECT_FALSE(text("Memo7").has_value());
     EXPECT_FALSE(text("LastElem").has_value());
