@@ -8,12 +8,15 @@
 #include "tests/workstation/reports/framework/SheetReader.h"
 
 #include "platform/folders/DataFolders.h"
+#include "platform/i18n/Translation.h"
 #include "platform/report/ReportExportFilter.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/reports/framework/ReportStatusPanel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,34 @@ TEST_F(SummSheetExport, TheSevenLayoutsInBothPrograms) {
     const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 14);
     EXPECT_TRUE(csv[0].contains(Name(TruckIndex)));
+}
+
+// Built after a switch to English, the built-in template's page and both
+// sheets read in English under the same title, the objects' names aside.
+TEST_F(SummSheetExport, BuiltAfterASwitchToEnglishThePageAndBothSheetsReadInEnglish) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    Open(QString());
+    const auto fixed = [](QString text) {
+        for (int index : {TruckIndex, StationaryIndex, SilentIndex})
+            text.remove(Name(index));
+        return text;
+    };
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    const QString page = Printed(QStringLiteral("english.pdf"));
+    EXPECT_FALSE(fixed(page).contains(cyrillic)) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Fleet summary report"))) << page.toStdString();
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QString file;
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(Export(excel, json, file));
+        const TSheet sheet(json);
+        EXPECT_TRUE(sheet.Text("A2").startsWith(QStringLiteral("Fleet summary report"))) << sheet.Text("A2").toStdString();
+        const QString cells = sheet.Texts().join(u'|');
+        EXPECT_FALSE(fixed(cells).contains(cyrillic)) << cells.toStdString();
+    }
 }
 
 TEST_F(SummSheetExport, AWriteFailureIsShownAndHidesThePanel) {

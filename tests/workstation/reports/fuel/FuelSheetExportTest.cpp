@@ -5,7 +5,11 @@
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/fuel/FuelReportFixture.h"
 
+#include "platform/i18n/Translation.h"
 #include "workstation/reports/framework/ReportSheetExporter.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,40 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
     const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 2);
     EXPECT_TRUE(csv[0].contains(renamed)) << csv[0].toStdString();
+}
+
+// Built after a switch to English on this desktop with a decimal comma: the
+// page and both sheets read in English with the same labels and heads, and
+// the page's figures carry a decimal point.
+TEST_F(FuelSheetExport, BuiltAfterASwitchToEnglishThePageAndBothSheetsReadAlike) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    Open({TruckIndex}, false);
+    const QString page =
+        ToolOutput(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), PrintToPdf(Built().PrintDesk, QStringLiteral("english.pdf")),
+                    QStringLiteral("-")})
+            .simplified();
+    SCOPED_TRACE(page.toStdString());
+    const QString name = FixtureTrack::Model().Catalogue().Objects[std::size_t(TruckIndex)].Name;
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    EXPECT_FALSE(QString(page).remove(name).contains(cyrillic));
+    const QStringList labels = {"Fuel report, main fuel system", "Volume, l", "Fuel filled, l:", "Fuel drained, l:",
+                                "Fuel used, l:", "Fuel used while parked, l:", "Engine hours:",
+                                "Fuel used per 100 km, l:"};
+    for (const QString &label : labels)
+        EXPECT_TRUE(page.contains(label)) << label.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("Fuel filled, l: \\d+\\.\\d"))));
+    EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("\\d,\\d")))) << "no decimal comma";
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        const TSheet sheet(ReadSheetBack(ExportThroughWindow(excel)));
+        const QStringList cells = sheet.Texts();
+        EXPECT_FALSE(cells.join(u'|').remove(name).contains(cyrillic)) << cells.join(u'|').toStdString();
+        for (const QString &label : labels)
+            EXPECT_TRUE(cells.contains(label)) << label.toStdString();
+    }
 }
 
 TEST_F(FuelSheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {
