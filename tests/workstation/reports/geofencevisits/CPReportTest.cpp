@@ -3,6 +3,11 @@
 
 #include "tests/workstation/reports/geofencevisits/CPReportFixture.h"
 
+#include "platform/i18n/Translation.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 namespace {
 
 using namespace FixtureFleet;
@@ -74,6 +79,25 @@ TEST_F(CPReport, ByObjectTotalsAreTheSumsOfTheRows) {
     const QString text = Pdf("visits5.pdf");
     EXPECT_TRUE(text.contains("Посещений: 2")) << text.toStdString();
     EXPECT_TRUE(text.contains(shown)) << "the preview's total in the PDF printed afterwards";
+}
+
+// Built in English, the layout by object prints its mileages with a decimal
+// point, as every English page does, though its template fixes a comma.
+TEST_F(CPReport, ByObjectInEnglishPrintsADecimalPoint) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    marked = {TruckIndex, CarIndex};
+    Open(vrByObject);
+    const QRegularExpression point(QStringLiteral("^\\d+\\.\\d$"));
+    for (const char *view : {"VisitRun", "ObjectRun", "TotalMileage"}) {
+        const QStringList printed = Printed(view);
+        ASSERT_FALSE(printed.isEmpty()) << view;
+        for (const QString &figure : printed)
+            EXPECT_TRUE(point.match(figure).hasMatch()) << view << ": " << figure.toStdString();
+    }
+    const QString text = Pdf("visits5-en.pdf");
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d,\\d")))) << text.toStdString();
 }
 
 TEST_F(CPReport, CancelKeepsTheReportAndAGeofenceGoneIsSkipped) {
