@@ -83,8 +83,8 @@ void TChDschFReportExp::AddHeading(const TReportView &title, const QList<TSheetR
     AddRow(TitleRow, {{MemoText(title)}});
     for (const TSheetRow &row : afterTitle)
         AddRow(row.Kind, row.Fields);
-    AddRow(PeriodRow, {{tr("Time of the beginning of the control period:")}, {QStringLiteral("0")}});
-    AddRow(PeriodRow, {{tr("Time of the end of the control period:")}, {QStringLiteral("1")}});
+    AddRow(PeriodRow, {{tr("Period start:")}, {QStringLiteral("0")}});
+    AddRow(PeriodRow, {{tr("Period end:")}, {QStringLiteral("1")}});
     AddBlankRow();
     Title = FrViewMemoText(title.Memo);
     AddBlankRow();

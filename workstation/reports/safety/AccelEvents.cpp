@@ -87,7 +87,7 @@ void TAccelEvents::GetValue(const QString &name, TReportValue &value) const {
 
 void TAccelEvents::BeforePrint(QStringList &memo, TReportView &view) const {
     static const QHash<QString, const char *> captions = {
-        {QStringLiteral("Memo22"), QT_TR_NOOP("Safety driving report")},
+        {QStringLiteral("Memo22"), QT_TR_NOOP("Driving safety report")},
         {QStringLiteral("Memo24"), QT_TR_NOOP("Accounting period:")},
         {QStringLiteral("Memo25"), QT_TR_NOOP("from [FROMDATE] to [TODATE]")},
         {QStringLiteral("Memo28"), QT_TR_NOOP("Maximum allowable acceleration, g:")},
@@ -101,8 +101,8 @@ void TAccelEvents::BeforePrint(QStringList &memo, TReportView &view) const {
         {QStringLiteral("Memo14"), QT_TR_NOOP("Maximum values")},
         {QStringLiteral("Memo12"), QT_TR_NOOP("Acceleration")},
         {QStringLiteral("Memo13"), QT_TR_NOOP("Deceleration")},
-        {QStringLiteral("Memo4"), QT_TR_NOOP("Excess of speed")},
-        {QStringLiteral("Memo6"), QT_TR_NOOP("Max. excess, km/h")},
+        {QStringLiteral("Memo4"), QT_TR_NOOP("Speeding")},
+        {QStringLiteral("Memo6"), QT_TR_NOOP("Max. over the limit, km/h")},
         {QStringLiteral("Memo7"), QT_TR_NOOP("Duration")},
         {QStringLiteral("Memo5"), QT_TR_NOOP("Scores")}};
     if (const auto caption = captions.constFind(view.Name); caption != captions.constEnd())

@@ -44,11 +44,11 @@ TReportSheetExporter::TViewAction TRunStayReportExp::TitleAction() {
         const auto bound = [&format](TDateTime utc) { return TSheetField{FormatDateTime(format, UTCToLocal(utc)), format}; };
         AddBlankRow();
         AddRow(TitleRow, {{MemoLines(view)}});
-        AddRow(PeriodRow, {{tr("Time of the beginning of the control period:")}, bound(PeriodStart)});
-        AddRow(PeriodRow, {{tr("Time of the end of the control period:")}, bound(PeriodEnd)});
+        AddRow(PeriodRow, {{tr("Period start:")}, bound(PeriodStart)});
+        AddRow(PeriodRow, {{tr("Period end:")}, bound(PeriodEnd)});
         for (int i = 0; i < 3; ++i)
             AddBlankRow();
-        Title = tr("The report on trips and parking");
+        Title = tr("Trips and parking report");
     };
 }
 
@@ -138,8 +138,8 @@ TReportSheetExporter::TViewMap TRunStayReportExp::StandardViews() {
         {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Max. velocity, km/h"), QStringLiteral(":"))},
         {QStringLiteral("Memo34"), SumAction(NumberSumRow, QT_TR_NOOP("Run, km:"))},
         {QStringLiteral("Memo45"),
-         SumAction(NumberSumRow, QT_TR_NOOP("Settlement fuel consumption (by norms), l.:"))},
-        {QStringLiteral("Memo25"), SumAction(TextSumRow, QT_TR_NOOP("The actual fuel consumption (sensors), l.:"))},
+         SumAction(NumberSumRow, QT_TR_NOOP("Fuel used by the norm, l:"))},
+        {QStringLiteral("Memo25"), SumAction(TextSumRow, QT_TR_NOOP("Fuel used by the sensors, l:"))},
     };
     if (Options.VolumeRows) {
         views.insert(QStringLiteral("Memo29"), SumAction(TextSumRow, QT_TR_NOOP("Init. volume")));

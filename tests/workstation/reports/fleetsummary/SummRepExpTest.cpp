@@ -105,9 +105,9 @@ TEST_F(SummRepExpTest, EachLayoutCollectsTheTitleGroupHeaderAndObjectRows) {
         EXPECT_EQ(rows[1].Text(1), QStringLiteral("Summary"));
         EXPECT_TRUE(rows[1].Text(3).contains(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$"))))
             << "the export time";
-        EXPECT_EQ(rows[2], Row(QStringLiteral("4"), {QStringLiteral("Time of the beginning of the control period:"),
+        EXPECT_EQ(rows[2], Row(QStringLiteral("4"), {QStringLiteral("Period start:"),
                                                       QStringLiteral("05.03.24 00:00:00"), {}, {}}));
-        EXPECT_EQ(rows[3], Row(QStringLiteral("8"), {QStringLiteral("Time of the end of the control period:"),
+        EXPECT_EQ(rows[3], Row(QStringLiteral("8"), {QStringLiteral("Period end:"),
                                                       QStringLiteral("05.03.24 23:59:00"), {}, {}}));
         EXPECT_EQ(rows[4], TSheetRow{});
         EXPECT_EQ(rows[5], (TSheetRow{QString(), Empty(5)}));

@@ -93,7 +93,7 @@ TEST_F(SummSheetRecorded, OneGroupOfTwoObjectsInTheStandardLayout) {
         EXPECT_EQ(sheet.Type("O2"), "date");
         EXPECT_TRUE(sheet.Merged("O2:P2"));
         EXPECT_NEAR(Millimetres(excel, sheet, 2), 10, 0.4);
-        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period:"));
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Period start:"));
         for (const char *period : {"D3", "D4"}) {
             EXPECT_EQ(sheet.Type(period), "date") << period;
             EXPECT_EQ(sheet.Cell(period)["format"].toString(), QStringLiteral("dd.mm.yyyy hh:mm:ss")) << period;

@@ -57,12 +57,12 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
         EXPECT_EQ(sheet.Text("A2"), "Fuel report, main fuel system");
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("H2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), "Time of the beginning of the control period:");
+        EXPECT_EQ(sheet.Text("A3"), "Period start:");
         EXPECT_TRUE(sheet.Merged("A3:C3"));
         EXPECT_TRUE(sheet.Merged("D3:H3"));
         EXPECT_EQ(sheet.Type("D3"), "date");
         EXPECT_EQ(sheet.Text("D3").left(16), "2024-03-05T09:00") << "the period start in local time";
-        EXPECT_EQ(sheet.Text("A4"), "Time of the end of the control period:");
+        EXPECT_EQ(sheet.Text("A4"), "Period end:");
         EXPECT_EQ(sheet.Text("D4").left(16), "2024-03-05T15:00");
         EXPECT_EQ(sheet.Text("A5"), QString());
         EXPECT_EQ(sheet.Text("A6"), QString());

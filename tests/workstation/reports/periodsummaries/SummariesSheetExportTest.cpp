@@ -37,7 +37,7 @@ TReportView Memo(const QString &name, const QString &text = QString()) {
 
 const auto *const convertAll = ::testing::AddGlobalTestEnvironment(
     new TConvertedAtEnd([](const QString &copy, const QString &csv) {
-        EXPECT_TRUE(csv.contains(QStringLiteral("Report on")) || csv.contains(QStringLiteral("Yearly report")) ||
+        EXPECT_TRUE(csv.contains(QStringLiteral("report"), Qt::CaseInsensitive) ||
                     csv.contains(QStringLiteral("Годовой отчет по парку")))
             << copy.toStdString() << "\n" << csv.toStdString();
     }));
@@ -189,7 +189,7 @@ TEST_F(RecordedSheets, YearlyTwoGroupsInBothPrograms) {
         EXPECT_EQ(sheet.Text("A2"), QStringLiteral("Годовой отчет по парку"));
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("E2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period:"));
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Period start:"));
         EXPECT_EQ(sheet.Type("D3"), "date");
         EXPECT_TRUE(sheet.Text("D4").startsWith("2025-01-01")) << sheet.Text("D4").toStdString();
         for (const auto &[group, object] : {std::pair{5, 7}, {22, 24}}) {
@@ -241,7 +241,7 @@ TEST_F(RecordedSheets, VariantHeadersAndVehicleRows) {
         views << Memo("LastElem");
         return views;
     };
-    QList<TReportView> views{Memo("Memo2", "Report on cargo haulings"), Memo("Memo19", " Group:"),
+    QList<TReportView> views{Memo("Memo2", "Cargo haulage report"), Memo("Memo19", " Group:"),
                              Memo("Memo52", "North"), Memo("Memo43", "Remark")};
     views << vehicle("Truck", "12340", "12.5\\10.0") << vehicle("Car", "", "6.2") << Memo("Memo52", "South")
           << Memo("Memo43", "Remark") << vehicle("Bus", "", "-");
@@ -264,7 +264,7 @@ TEST_F(RecordedSheets, VariantHeadersAndVehicleRows) {
             for (const int upper : {8, 13}) {
                 EXPECT_EQ(sheet.Text(At('A', upper)), QStringLiteral("The name of vehicle")) << upper;
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("C%1:D%1").arg(upper)));
-                EXPECT_EQ(sheet.Text(At('C', upper + 1)), QStringLiteral("at exit"));
+                EXPECT_EQ(sheet.Text(At('C', upper + 1)), QStringLiteral("at departure"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("I%1:J%1").arg(upper)));
                 EXPECT_EQ(sheet.Text(At('I', upper)),
                           technology ? QStringLiteral("Fuel used per engine hour") : QStringLiteral("Fuel cons. per 100 km"));

@@ -76,12 +76,12 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
         ASSERT_NO_FATAL_FAILURE(Export(0, excel, json, &file));
         files << file;
         const TSheet sheet(json);
-        EXPECT_EQ(json["title"].toString(), QStringLiteral("The report on trips and parking"));
+        EXPECT_EQ(json["title"].toString(), QStringLiteral("Trips and parking report"));
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("The report on trips and parking"));
+        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("Trips and parking report"));
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("F2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period:"));
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Period start:"));
         EXPECT_EQ(sheet.Type("C3"), "date");
         EXPECT_TRUE(sheet.Text("C3").startsWith(Iso(Local(Start())))) << sheet.Text("C3").toStdString();
         EXPECT_TRUE(sheet.Text("C4").startsWith(Iso(Local(End())))) << sheet.Text("C4").toStdString();
@@ -132,8 +132,8 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
             {"Total moving time:", nullptr},
             {"Max. velocity, km/h:", "number"},
             {"Run, km:", "number"},
-            {"Settlement fuel consumption (by norms), l.:", "number"},
-            {"The actual fuel consumption (sensors), l.:", nullptr},
+            {"Fuel used by the norm, l:", "number"},
+            {"Fuel used by the sensors, l:", nullptr},
             {"Init. volume", nullptr},
             {"Final volume", nullptr},
         };
@@ -261,7 +261,7 @@ TEST_F(RunStaySheetExport, TheWaybillIsATripPerRowWithItsPlaceOfDepartureAndNoTo
             EXPECT_TRUE(sheet.Text(At('E', r)).startsWith(QStringLiteral("place ")));
         }
         const QStringList columnA = sheet.ColumnA();
-        for (const char *absent : {"The actual fuel consumption (sensors), l.:", "Init. volume", "Final volume"})
+        for (const char *absent : {"Fuel used by the sensors, l:", "Init. volume", "Final volume"})
             EXPECT_FALSE(columnA.contains(QLatin1String(absent))) << absent;
         EXPECT_EQ(sheet.Text(At('A', first + 3)), QString()) << "nothing after the trips";
     }
