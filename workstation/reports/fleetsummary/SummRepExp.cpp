@@ -20,7 +20,8 @@ const char *const OverspendId = "Перерасход топлива, л.";
 
 const char *const Name = QT_TRANSLATE_NOOP("TCommReportExp", "Name");
 const char *const Volume = QT_TRANSLATE_NOOP("TCommReportExp", "Tank volume, l");
-const char *const InitialVolume = QT_TRANSLATE_NOOP("TCommReportExp", "Initial volume");
+// The page's own head.
+const char *const InitialVolume = QT_TRANSLATE_NOOP("TCommReportExp", "Init. volume");
 const char *const Fueled = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel filled, l");
 const char *const SpentFuel = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used, l");
 const char *const ExpenseOn100 = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used per 100 km");

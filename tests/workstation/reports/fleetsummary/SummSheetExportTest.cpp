@@ -306,6 +306,12 @@ TEST_F(SummSheetExport, BuiltAfterASwitchToEnglishThePageAndBothSheetsReadInEngl
         EXPECT_TRUE(sheet.Text("A2").startsWith(QStringLiteral("Fleet summary report"))) << sheet.Text("A2").toStdString();
         const QString cells = sheet.Texts().join(u'|');
         EXPECT_FALSE(fixed(cells).contains(cyrillic)) << cells.toStdString();
+        // The heads are the page's: every word of each, as the page may wrap it.
+        const QStringList words = page.simplified().split(u' ');
+        for (const char column : QByteArrayLiteral("ABCDEFGHIJKLMNOPQ"))
+            for (const int r : {11, 12})
+                for (const QString &word : sheet.Text(At(column, r)).split(u' ', Qt::SkipEmptyParts))
+                    EXPECT_TRUE(words.contains(word)) << At(column, r).toStdString() << ": " << word.toStdString();
     }
 }
 
