@@ -245,7 +245,7 @@ void TCPEvents::Captions(int layout, QStringList &memo, TReportView &view) const
     else if (name == QLatin1String("Memo6"))
         caption(passages ? tr("Time on the way") : tr("Time in the geofence"));
     else if (name == QLatin1String("Memo8"))
-        caption(tr("Run, km"));
+        caption(tr("Distance, km"));
     else if (name == QLatin1String("Memo19"))
         caption(tr("Vehicle:"));
     else if (name == QLatin1String("Memo15"))

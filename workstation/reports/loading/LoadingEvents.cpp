@@ -89,7 +89,7 @@ void TLoadingEvents::BeforePrint(QStringList &memo, TReportView &view) const {
         {QStringLiteral("Memo12"), QT_TR_NOOP("Moving time")},
         {QStringLiteral("Memo14"), QT_TR_NOOP("Parking (engine on)")},
         {QStringLiteral("Memo20"), QT_TR_NOOP("Parking (engine off)")},
-        {QStringLiteral("Memo3"), QT_TR_NOOP("Run, km")},
+        {QStringLiteral("Memo3"), QT_TR_NOOP("Distance, km")},
         {QStringLiteral("Memo13"), QT_TR_NOOP("Loading")},
         {QStringLiteral("Memo21"), QT_TR_NOOP("Total:")},
     };

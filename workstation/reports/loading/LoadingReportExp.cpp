@@ -94,7 +94,7 @@ TReportSheetExporter::TViewMap TLoadingFormExp::ChooseViews() {
                                 {tr("Moving time")},
                                 {tr("Parking (engine on)")},
                                 {tr("Parking (engine off)")},
-                                {tr("Run, km")},
+                                {tr("Distance, km")},
                                 {tr("Loading")}});
          }},
         {QStringLiteral("Memo19"), CellAction(S0)},

@@ -94,7 +94,7 @@ void TAccelEvents::BeforePrint(QStringList &memo, TReportView &view) const {
         {QStringLiteral("Memo29"), QT_TR_NOOP("Maximum allowable speed, km/h:")},
         {QStringLiteral("Memo32"), QT_TR_NOOP("Maximum allowable deceleration, g:")},
         {QStringLiteral("Memo2"), QT_TR_NOOP("Name")},
-        {QStringLiteral("Memo8"), QT_TR_NOOP("Run, km")},
+        {QStringLiteral("Memo8"), QT_TR_NOOP("Distance, km")},
         {QStringLiteral("Memo3"), QT_TR_NOOP("Critical acceleration")},
         {QStringLiteral("Memo9"), QT_TR_NOOP("Accelerations")},
         {QStringLiteral("Memo10"), QT_TR_NOOP("Decelerations")},

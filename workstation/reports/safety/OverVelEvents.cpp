@@ -113,7 +113,7 @@ void TOverVelEvents::BeforePrint(QStringList &memo, TReportView &view) {
     static const QHash<QString, const char *> captions = {
         {QStringLiteral("Memo2"), QT_TR_NOOP("Speeding")},
         {QStringLiteral("Memo9"), QT_TR_NOOP("Over the limit, km/h")},
-        {QStringLiteral("Memo13"), QT_TR_NOOP("Maximal speed, km/h")},
+        {QStringLiteral("Memo13"), QT_TR_NOOP("Maximum speed, km/h")},
         {QStringLiteral("Memo6"), QT_TR_NOOP("End of a segment")},
         {QStringLiteral("Memo4"), QT_TR_NOOP("Start of the segment")},
         {QStringLiteral("Memo144"), QT_TR_NOOP("#")},

@@ -131,7 +131,7 @@ TReportSheetExporter::TViewMap TLoadingFormExp2::ChooseViews() {
                                 {tr("Moving time")},
                                 {tr("Parking (engine on)")},
                                 {tr("Parking (engine off)")},
-                                {tr("Run, km")}});
+                                {tr("Distance, km")}});
          }},
         {QStringLiteral("Memo19"), CellAction(S0)},
         {QStringLiteral("Memo53"), CellAction(S1)},

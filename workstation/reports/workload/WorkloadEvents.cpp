@@ -82,7 +82,7 @@ void TWorkloadEvents::BeforePrint(QStringList &memo, TReportView &view) const {
         {QStringLiteral("Memo12"), QT_TR_NOOP("Moving time")},
         {QStringLiteral("Memo14"), QT_TR_NOOP("Parking (engine on)")},
         {QStringLiteral("Memo20"), QT_TR_NOOP("Parking (engine off)")},
-        {QStringLiteral("Memo3"), QT_TR_NOOP("Run, km")},
+        {QStringLiteral("Memo3"), QT_TR_NOOP("Distance, km")},
         {QStringLiteral("Memo21"), QT_TR_NOOP("Total:")},
     };
     const QString &name = view.Name;

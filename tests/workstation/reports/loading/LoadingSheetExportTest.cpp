@@ -117,7 +117,7 @@ TEST_F(LoadingSheetExport, EachObjectIsItsTableOfDaysWithTotalsAndItsTwoCharts) 
             EXPECT_TRUE(sheet.Merged(At('A', r + 2) + u':' + At('F', r + 2)));
             const int header = r + 3;
             const QStringList captions{"Date", "Moving time", "Parking (engine on)", "Parking (engine off)",
-                                       "Run, km", "Loading"};
+                                       "Distance, km", "Loading"};
             for (int c = 0; c < 6; ++c) {
                 const char column = char('A' + c);
                 EXPECT_EQ(sheet.Text(At(column, header)), captions[c]);

@@ -93,7 +93,7 @@ TEST_F(AccelSheetExport, TheFleetDayInBothProgramsUnderTheRoadSafetyBlock) {
 
         EXPECT_EQ(MergesIn(json, 9, 10), (QStringList{"A9:B10", "C9:C10", "D9:E9", "F9:G9", "H9:I9", "J9:J10"}));
         const std::pair<const char *, const char *> header[] = {
-            {"A9", "Name"},          {"C9", "Run, km"},       {"D9", "Critical acceleration"},
+            {"A9", "Name"},          {"C9", "Distance, km"},       {"D9", "Critical acceleration"},
             {"D10", "Accelerations"}, {"E10", "Decelerations"}, {"F9", "Maximum values"},
             {"F10", "Acceleration"}, {"G10", "Deceleration"},  {"H9", "Speeding"},
             {"H10", "Max. over the limit, km/h"}, {"I10", "Duration"}, {"J9", "Scores"}};
@@ -263,7 +263,7 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
         EXPECT_EQ(sheet.Text("A6"), QString());
         EXPECT_EQ(sheet.Text("A7"), "Object: " + renamed);
         EXPECT_TRUE(sheet.Merged("A7:F7"));
-        const char *captions[] = {"#", "Start of the segment", "End of a segment", "Maximal speed, km/h",
+        const char *captions[] = {"#", "Start of the segment", "End of a segment", "Maximum speed, km/h",
                                   "Over the limit, km/h", "Place"};
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(sheet.Text(At(char('A' + c), 8)), captions[c]);

@@ -93,7 +93,7 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
         EXPECT_TRUE(sheet.Text(At('A', object)).endsWith(name)) << sheet.Text(At('A', object)).toStdString();
         EXPECT_TRUE(sheet.Merged(QStringLiteral("A11:D11")));
         EXPECT_EQ(sheet.Text(At('A', header - 1)), QStringLiteral("Type"));
-        EXPECT_EQ(sheet.Text(At('E', header - 1)), QStringLiteral("Maximal speed, km/h"));
+        EXPECT_EQ(sheet.Text(At('E', header - 1)), QStringLiteral("Maximum speed, km/h"));
         for (const char column : {'A', 'B', 'C', 'D', 'E', 'F'})
             EXPECT_TRUE(sheet.Merged(At(column, header - 1) + u':' + At(column, header))) << column;
 
@@ -131,7 +131,7 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
             {"Total parking time:", "text"},
             {"Total moving time:", nullptr},
             {"Max. velocity, km/h:", "number"},
-            {"Run, km:", "number"},
+            {"Distance, km:", "number"},
             {"Fuel used by the norm, l:", "number"},
             {"Fuel used by the sensors, l:", nullptr},
             {"Init. volume", nullptr},
@@ -181,7 +181,7 @@ TEST_F(RunStaySheetExport, TheDetailRowsAreTimesWithPlaceLinksAndDescriptions) {
         }
         const int sums = header + 1 + int(times.size());
         EXPECT_EQ(sheet.Text(At('A', sums)), QStringLiteral("Total parking time:"));
-        EXPECT_EQ(sheet.Text(At('A', sums + 3)), QStringLiteral("Run, km:"));
+        EXPECT_EQ(sheet.Text(At('A', sums + 3)), QStringLiteral("Distance, km:"));
         EXPECT_EQ(sheet.Type(At('C', sums + 3)), "number");
     }
 }
@@ -218,7 +218,7 @@ TEST_F(RunStaySheetExport, TheDetailChosenAgainAfterASwitchToEnglishReadsInEngli
     const QString text = page(QStringLiteral("en.pdf"));
     SCOPED_TRACE(text.toStdString());
     EXPECT_FALSE(QString(text).remove(name).contains(cyrillic));
-    for (const char *expected : {"(detailed)", "Address", "Movement", "Total moving time:", "Run, km:", "place "})
+    for (const char *expected : {"(detailed)", "Address", "Movement", "Total moving time:", "Distance, km:", "place "})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
     EXPECT_TRUE(text.contains(FormatDateTime(QStringLiteral("dd.mm.yy"), UTCToLocal(Start()))));
     for (const bool excel : {true, false}) {
