@@ -77,6 +77,16 @@ QChar SystemDecimalSeparator() {
     return point.isEmpty() ? QChar(u'.') : point[0];
 }
 
+namespace {
+QChar languageSeparator;
+}
+
+QChar TextDecimalSeparator() { return languageSeparator.isNull() ? SystemDecimalSeparator() : languageSeparator; }
+
+void SetLanguageDecimalSeparator(QChar separator) { languageSeparator = separator; }
+
+QChar LanguageDecimalSeparator() { return languageSeparator; }
+
 bool TryStrToFloat(const QString &text, QChar decimalSeparator, double *value) {
     QString normal = text.trimmed();
     if (decimalSeparator != u'.') {

@@ -15,6 +15,17 @@ QString FormatFloat(const QString &pattern, double value, QChar decimalSeparator
 // dispatcher; files and requests use '.'.
 QChar SystemDecimalSeparator();
 
+// The separator of the numbers in texts written in the program's language
+// (report pages and sheets): the one the language sets, else the desktop's.
+// English sets a point, so an English page reads "818.7" on any desktop.
+QChar TextDecimalSeparator();
+// A separator fixed by its user, else the one above.
+inline QChar TextDecimalSeparator(QChar fixed) { return fixed.isNull() ? TextDecimalSeparator() : fixed; }
+// Set by a switch of language; none leaves it to the desktop.
+void SetLanguageDecimalSeparator(QChar separator);
+// The language's own separator, none when the language leaves it to the desktop.
+QChar LanguageDecimalSeparator();
+
 // Reads a finite number written with the given separator (surrounding blanks
 // allowed, an exponent too, no digit grouping). False, leaving *value alone,
 // for anything else.

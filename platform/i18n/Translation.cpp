@@ -1,5 +1,6 @@
 #include "platform/i18n/Translation.h"
 
+#include "platform/datetime/FloatFormat.h"
 #include "platform/debuglog/DebugLog.h"
 #include "platform/i18n/GettextCatalog.h"
 
@@ -68,6 +69,8 @@ bool SetLanguage(const QString &code) {
     if (installed)
         QCoreApplication::installTranslator(installed.get());
     currentLanguage = code;
+    // Russian pages keep the desktop's separator, as they always had.
+    SetLanguageDecimalSeparator(english ? QChar(u'.') : QChar());
     return true;
 }
 

@@ -26,7 +26,7 @@ struct TReportView {
     bool WordWrap = true;
     bool Stretch = false;    // grows downwards to hold its text
     QString DisplayFormat;   // "0.0", "dd.mm.yy hh:nn:ss"
-    QChar DecimalSeparator;  // of the numbers it prints; none: the desktop's
+    QChar DecimalSeparator;  // of the numbers it prints in Russian; none: the desktop's
     // A picture's source: an image in the template, else a file, else a
     // BLOB field of a dataset.
     QImage Picture;

@@ -6,7 +6,10 @@
 #include <cstdlib>
 
 QString TReportValue::Format(const QString &displayFormat, QChar decimalSeparator) const {
-    const QChar separator = decimalSeparator.isNull() ? SystemDecimalSeparator() : decimalSeparator;
+    // A template's own separator yields to the one the page's language sets.
+    const QChar separator = !LanguageDecimalSeparator().isNull() ? LanguageDecimalSeparator()
+                            : decimalSeparator.isNull()          ? SystemDecimalSeparator()
+                                                                 : decimalSeparator;
     switch (kind_) {
     case Kind::Unset:
         return {};

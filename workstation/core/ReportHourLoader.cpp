@@ -15,7 +15,7 @@
 TReportHourTexts::TReportHourTexts(THourStatusTexts preset) {
     if (preset == THourStatusTexts::Trips) {
         Start = [](const QString &objectText) { return objectText; };
-        Hour = [](TDateTime, const QString &) { return TReportHourLoader::tr("Preparation of the report..."); };
+        Hour = [](TDateTime, const QString &) { return TReportHourLoader::tr("Preparing the report..."); };
     } else {
         Hour = [](TDateTime, const QString &objectText) { return objectText; };
     }

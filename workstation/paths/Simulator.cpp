@@ -164,7 +164,7 @@ QWidget *TSimForm::BuildControls() {
 
 void TSimForm::Retranslate() {
     setWindowTitle(tr("Simulation for ") + title_);
-    const QString captions[] = {tr("Time"), tr("Speed, km/h"), tr("Run, km"), tr("Direction"), tr("-  Velocity  +")};
+    const QString captions[] = {tr("Time"), tr("Speed, km/h"), tr("Distance, km"), tr("Direction"), tr("-  Velocity  +")};
     for (int i = 0; i < captions_.size(); ++i)
         captions_[i]->setText(captions[i]);
     SimChart->yAxis->setLabel(tr("Velocity, km/h"));

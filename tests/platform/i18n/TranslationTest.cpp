@@ -1,4 +1,5 @@
 #include "platform/i18n/GettextCatalog.h"
+#include "platform/datetime/FloatFormat.h"
 #include "platform/i18n/Translation.h"
 
 #include <QCoreApplication>
@@ -93,4 +94,15 @@ TEST_F(TranslationTest, QtsOwnTextsFollowTheProgramsLanguage) {
     ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
     for (const TCase &c : cases)
         EXPECT_EQ(QCoreApplication::translate(c.Context, c.Text), QString::fromUtf8(c.Text)) << c.Text;
+}
+
+// English numbers carry a point whatever the desktop writes; Russian ones
+// keep the desktop's separator.
+TEST_F(TranslationTest, TheLanguageSetsTheSeparatorOfNumbersInTexts) {
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    EXPECT_EQ(TextDecimalSeparator(), u'.');
+    EXPECT_EQ(TextDecimalSeparator(u','), u',') << "a separator fixed by its user stands";
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    EXPECT_EQ(TextDecimalSeparator(), SystemDecimalSeparator());
+    EXPECT_TRUE(LanguageDecimalSeparator().isNull());
 }

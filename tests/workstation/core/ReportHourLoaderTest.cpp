@@ -160,7 +160,7 @@ TEST_F(ReportHourLoaderTest, AnEmptyHourFileIsTrustedForFiveWholeDays) {
 
 TEST_F(ReportHourLoaderTest, StatusTextsOfBothKinds) {
     const QString object = QStringLiteral("Loading of data of object: 'Label'");
-    const QString preparing = QStringLiteral("Preparation of the report...");
+    const QString preparing = QStringLiteral("Preparing the report...");
     Options options;
     const Run trips = Load(TMarkRows::Id, At(10, 15), At(12, 0), options);
     EXPECT_EQ(trips.statuses, (std::vector<std::pair<int, QString>>{
@@ -189,7 +189,7 @@ TEST_F(ReportHourLoaderTest, TheBarFollowsTheRowsWhileTheyArrive) {
     const QString object = QStringLiteral("Loading of data of object: 'Label'");
     for (std::size_t i = 2; i < 2 + run.fetchingCodes.size(); ++i)
         EXPECT_EQ(run.statuses.at(i).second, object);
-    EXPECT_EQ(run.statuses.back(), std::make_pair(hours - 1, QStringLiteral("Preparation of the report...")));
+    EXPECT_EQ(run.statuses.back(), std::make_pair(hours - 1, QStringLiteral("Preparing the report...")));
 }
 
 // A caller's own texts: its -1 text, and an hour text that follows the hour.

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 // The captions of every built-in template, and those its report puts into
-// its views before print, laid out in Russian and English at the program's
-// fonts, as the preparation lays them out: a word is never broken inside,
+// its views before print, and its period lines with their widest dates, laid
+// out in Russian and English at the program's fonts, as the preparation lays them out: a word is never broken inside,
 // and a memo that does not grow holds all its lines, descents included.
 namespace {
 
@@ -50,7 +50,10 @@ TFamilyCaptions CaptionsOf(const QString &templateFile) {
     TFamilyCaptions captions;
     static const QRegularExpression pair(
         R"re(QStringLiteral\("([A-Za-z][A-Za-z0-9_%]*)"\)\s*,\s*(?:Label\()?QT_TR_NOOP\("((?:[^"\\]|\\.)+)"\))re");
-    const QDir folder = QFileInfo(templateFile).dir();
+    QDir folder = QFileInfo(templateFile).dir();
+    // The example templates take their report's labels.
+    if (folder.dirName() == QLatin1String("templates"))
+        folder.cdUp();
     const QStringList templates = folder.entryList({"*.xml"});
     const QString own = QFileInfo(templateFile).completeBaseName();
     for (const QString &name : folder.entryList({"*.cpp"})) {
@@ -77,6 +80,33 @@ QStringList Tokens(const QString &text) {
     for (const QString &word : text.split(' ', Qt::SkipEmptyParts))
         tokens << word.split(afterHyphen);
     return tokens;
+}
+
+// A period line, "[L_PERIOD_BEGIN] [PERIOD_BEGIN]": its labels in English
+// and Russian, its period variables at their widest value. Empty for a line
+// with any other variable.
+QStringList PeriodLines(const QString &line, const TFamilyCaptions &captions,
+                        const QMultiHash<QString, QString> &russian) {
+    static const QRegularExpression variable(QStringLiteral(R"(\[([A-Za-z_]+)\])"));
+    static const QStringList periods = {"PERIOD_BEGIN", "PERIOD_END", "FROMDATE", "TODATE"};
+    const QString widest = QStringLiteral("28.08.28 00:00:00");
+    QStringList lines{line, line};
+    bool period = false;
+    for (auto match = variable.globalMatch(line); match.hasNext();) {
+        const auto found = match.next();
+        const QString name = found.captured(1);
+        if (periods.contains(name)) {
+            period = true;
+            for (QString &text : lines)
+                text.replace(found.captured(0), widest);
+        } else if (const QString label = captions.Labels.value(name); !label.isEmpty()) {
+            lines[0].replace(found.captured(0), label);
+            lines[1].replace(found.captured(0), russian.value(label, label));
+        } else {
+            return {};
+        }
+    }
+    return period ? lines : QStringList();
 }
 
 } // namespace
@@ -120,7 +150,11 @@ TEST(TemplateCaptionsTest, NoCaptionIsBrokenInsideAWordOrCutByItsFrame) {
                         count = std::max(count, variants.last().size());
                     }
                     QList<QStringList> texts;
-                    for (qsizetype k = 0; k < count; ++k) {
+                    // A period line is laid out with its labels and its widest date.
+                    if (view.Memo.size() == 1)
+                        for (const QString &line : PeriodLines(view.Memo[0], captions, russian))
+                            texts << QStringList{line};
+                    for (qsizetype k = 0; texts.isEmpty() && k < count; ++k) {
                         QStringList text;
                         for (const QStringList &lines : variants)
                             text << lines[std::min(k, lines.size() - 1)];

@@ -84,7 +84,7 @@ void TImgListRForm::Retranslate() {
     OkButton->setText(tr("OK"));
     CancelButton->setText(tr("Cancel"));
     AddButton->setText(tr("Add"));
-    StandartButton->setText(tr("Standart"));
+    StandartButton->setText(tr("Standard"));
 }
 
 void TImgListRForm::changeEvent(QEvent *event) {

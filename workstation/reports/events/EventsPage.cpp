@@ -39,15 +39,15 @@ void TEventsPage::GetValue(const QString &name, TReportValue &value) {
     const auto text = [&value](const QString &t) { value = TReportValue::Text(t); };
     const auto local = [](TDateTime utc) { return FormatDateTime(TimeFormat, UTCToLocal(utc)); };
     if (name == QLatin1String("REPORTNAME"))
-        text(tr("The report on events of object"));
+        text(tr("Events report"));
     else if (name == QLatin1String("REPTIME"))
         text(FormatDateTime(TimeFormat, Now()));
     else if (name == QLatin1String("L_PERIOD_BEGIN"))
-        text(tr("Time of the beginning of the control period:"));
+        text(tr("Period start:"));
     else if (name == QLatin1String("PERIOD_BEGIN") || name == QLatin1String("FROMDATE"))
         text(local(state_.PeriodFrom));
     else if (name == QLatin1String("L_PERIOD_END"))
-        text(tr("Time of the end of the control period:"));
+        text(tr("Period end:"));
     else if (name == QLatin1String("PERIOD_END") || name == QLatin1String("TODATE"))
         text(local(state_.PeriodTo));
     else if (name == QLatin1String("L_GROUPNAME"))
@@ -73,10 +73,10 @@ void TEventsPage::BeforePrint(QStringList &memo, TReportView &view) const {
         {QStringLiteral("Memo26"), QT_TR_NOOP("Event")},
         {QStringLiteral("Memo28"), QT_TR_NOOP("Place")},
         {QStringLiteral("Memo4"), QT_TR_NOOP("Monitored events:")},
-        {QStringLiteral("Memo8"), QT_TR_NOOP("Time of the beginning of the control period:")},
-        {QStringLiteral("Memo141"), QT_TR_NOOP("Time of the end of the control period:")},
-        {QStringLiteral("Memo5"), QT_TR_NOOP("The report on events of object")},
-        {QStringLiteral("Memo6"), QT_TR_NOOP("The filter on geozones is used:")},
+        {QStringLiteral("Memo8"), QT_TR_NOOP("Period start:")},
+        {QStringLiteral("Memo141"), QT_TR_NOOP("Period end:")},
+        {QStringLiteral("Memo5"), QT_TR_NOOP("Events report")},
+        {QStringLiteral("Memo6"), QT_TR_NOOP("Geofence filter:")},
     };
     const QString &name = view.Name;
     if (const auto caption = captions.constFind(name); caption != captions.constEnd()) {

@@ -98,7 +98,7 @@ void TEventsForm::OpenObjectEvents(quint64 objectId) {
 }
 
 void TEventsForm::EventsQueryCallback() {
-    Status(1, tr("Preparation of the report..."));
+    Status(1, tr("Preparing the report..."));
     QCoreApplication::processEvents();
 }
 

@@ -24,12 +24,12 @@ TReportSheetExporter::TViewMap TEventsExp::ChooseViews() {
         {QStringLiteral("Memo5"),
          [this](const TReportView &view) {
              AddTitle(view, tr("Events"),
-                      {{tr("Time of the beginning of the control period:"), PeriodText(state_.PeriodFrom)},
-                       {tr("Time of the end of the control period:"), PeriodText(state_.PeriodTo)}});
+                      {{tr("Period start:"), PeriodText(state_.PeriodFrom)},
+                       {tr("Period end:"), PeriodText(state_.PeriodTo)}});
          }},
         {QStringLiteral("Memo9"), [this](const TReportView &view) { AddSources(view, tr("Monitored events:")); }},
         {QStringLiteral("Memo3"),
-         [this](const TReportView &view) { AddSources(view, tr("The filter on geozones is used:")); }},
+         [this](const TReportView &view) { AddSources(view, tr("Geofence filter:")); }},
         {QStringLiteral("Memo38"), band(GroupRow, 0)},
         {QStringLiteral("Memo34"), band(ObjectRow, 2)},
         {QStringLiteral("Memo24"), CellAction(0, FirstLine)},

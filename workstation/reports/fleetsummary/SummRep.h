@@ -8,7 +8,7 @@
 
 #include <memory>
 
-// "The summary report on park of cars" (report kind 9): for every chosen
+// "Fleet summary report" (report kind 9): for every chosen
 // object of every chosen group one row over the period (fuel levels, fills
 // and drains, fuel spent, mileage, moving and standing times), computed as
 // the template reaches the object and printed through the summary's

@@ -19,25 +19,26 @@ const char *const ActualConsumptionId = "Расход по факту";
 const char *const OverspendId = "Перерасход топлива, л.";
 
 const char *const Name = QT_TRANSLATE_NOOP("TCommReportExp", "Name");
-const char *const Volume = QT_TRANSLATE_NOOP("TCommReportExp", "Volume,l");
-const char *const InitialVolume = QT_TRANSLATE_NOOP("TCommReportExp", "Initial volume");
-const char *const Fueled = QT_TRANSLATE_NOOP("TCommReportExp", "Fueled, litres");
-const char *const SpentFuel = QT_TRANSLATE_NOOP("TCommReportExp", "Spent fuel, litres");
-const char *const ExpenseOn100 = QT_TRANSLATE_NOOP("TCommReportExp", "The expense of fuel on 100 km");
-const char *const ExpOn100 = QT_TRANSLATE_NOOP("TCommReportExp", "Exp. of fuel on 100 km");
-const char *const Wasted = QT_TRANSLATE_NOOP("TCommReportExp", "Wasted fuel, litres");
+const char *const Volume = QT_TRANSLATE_NOOP("TCommReportExp", "Tank volume, l");
+// The page's own head.
+const char *const InitialVolume = QT_TRANSLATE_NOOP("TCommReportExp", "Init. volume");
+const char *const Fueled = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel filled, l");
+const char *const SpentFuel = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used, l");
+const char *const ExpenseOn100 = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used per 100 km");
+const char *const ExpOn100 = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used per 100 km");
+const char *const Wasted = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel drained, l");
 const char *const FinalVolume = QT_TRANSLATE_NOOP("TCommReportExp", "Final volume");
 const char *const MovingTime = QT_TRANSLATE_NOOP("TCommReportExp", "Moving time");
-const char *const ParkingEngineOn = QT_TRANSLATE_NOOP("TCommReportExp", "Parking (the engine is got)");
-const char *const ParkingIdling = QT_TRANSLATE_NOOP("TCommReportExp", "Parking (idling)");
+const char *const ParkingEngineOn = QT_TRANSLATE_NOOP("TCommReportExp", "Parking (engine on)");
+const char *const ParkingIdling = QT_TRANSLATE_NOOP("TCommReportExp", "Parking (engine off)");
 const char *const Mileage = QT_TRANSLATE_NOOP("TCommReportExp", "Mileage, km");
-const char *const Prim = QT_TRANSLATE_NOOP("TCommReportExp", "Prim");
+const char *const Prim = QT_TRANSLATE_NOOP("TCommReportExp", "Remarks");
 const char *const Parking = QT_TRANSLATE_NOOP("TCommReportExp", "Parking ");
-const char *const EngineHours = QT_TRANSLATE_NOOP("TCommReportExp", "Engine operating time, mh");
-const char *const PerEngineHour = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel cons. per mh");
-const char *const OdometerDeparture = QT_TRANSLATE_NOOP("TCommReportExp", "indications of the odometer, departure");
-const char *const OdometerEntrance = QT_TRANSLATE_NOOP("TCommReportExp", "indications of the odometer, entrance");
-const char *const SpentByNorm = QT_TRANSLATE_NOOP("TCommReportExp", "Spent by norme");
+const char *const EngineHours = QT_TRANSLATE_NOOP("TCommReportExp", "Engine hours");
+const char *const PerEngineHour = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used per engine hour");
+const char *const OdometerDeparture = QT_TRANSLATE_NOOP("TCommReportExp", "Odometer at departure");
+const char *const OdometerEntrance = QT_TRANSLATE_NOOP("TCommReportExp", "Odometer at return");
+const char *const SpentByNorm = QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used by the norm");
 const char *const HoursMinutes = TSummarySheetExporter::HoursMinutes;
 const char *const Percent = TSummarySheetExporter::Percent;
 
@@ -95,7 +96,7 @@ const TCommReportExp::TSheetLayout &TCommReportExp::SheetLayout(int layout) {
         {'Q', 17, W::Number},  {'R', 18, W::Text}};
     static const std::vector<THeading> wideHeadings = {
         {'A', 'A', Name},   {'B', 'B', Volume}, {'C', 'C', InitialVolume}, {'D', 'D', Fueled},
-        {'E', 'F', SpentFuel, QT_TRANSLATE_NOOP("TCommReportExp", "in park."),
+        {'E', 'F', SpentFuel, QT_TRANSLATE_NOOP("TCommReportExp", "while parked"),
          QT_TRANSLATE_NOOP("TCommReportExp", "in motion")},
         {'K', 'L', MovingTime, HoursMinutes, Percent},  {'M', 'N', ParkingEngineOn, HoursMinutes, Percent},
         {'O', 'P', ParkingIdling, HoursMinutes, Percent}, {'Q', 'Q', Mileage}};
@@ -112,7 +113,7 @@ const TCommReportExp::TSheetLayout &TCommReportExp::SheetLayout(int layout) {
          {3500, 1200, 1900, 1700, 1500, 1600, 1500, 1700, 1400, 1200, 1400, 1200, 1400, 1400, 1000, 2000},
          2, QStringLiteral("O2:P2"), 'P',
          {{'A', 'A', Name}, {'B', 'B', Volume}, {'C', 'C', InitialVolume}, {'D', 'D', Fueled},
-          {'E', 'F', SpentFuel, QT_TRANSLATE_NOOP("TCommReportExp", "in park."),
+          {'E', 'F', SpentFuel, QT_TRANSLATE_NOOP("TCommReportExp", "while parked"),
            QT_TRANSLATE_NOOP("TCommReportExp", "in motion")},
           {'G', 'G', ExpOn100}, {'H', 'H', Wasted}, {'I', 'I', FinalVolume},
           {'J', 'K', MovingTime, HoursMinutes, Percent}, {'L', 'M', ParkingEngineOn, HoursMinutes, Percent},

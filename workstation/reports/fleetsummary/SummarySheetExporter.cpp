@@ -16,8 +16,8 @@ TReportSheetExporter::TViewAction TSummarySheetExporter::TitleAction(bool closin
         AddSpacer(QString(), 3);
         AddRow(TitleRow, {{MemoLines(view).replace(u'\n', QStringLiteral("\r\n"))}, {}, {FormatDateTime(format, Now())}});
         AddRow(PeriodStartRow,
-               {{tr("Time of the beginning of the control period:")}, {local(PeriodStart)}, {}, {}});
-        AddRow(PeriodEndRow, {{tr("Time of the end of the control period:")}, {local(PeriodEnd)}, {}, {}});
+               {{tr("Period start:")}, {local(PeriodStart)}, {}, {}});
+        AddRow(PeriodEndRow, {{tr("Period end:")}, {local(PeriodEnd)}, {}, {}});
         if (closingRows) {
             AddRow(QString());
             AddSpacer(QString(), 5);

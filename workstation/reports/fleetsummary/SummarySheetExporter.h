@@ -35,8 +35,9 @@ public:
         const char *LeftText = nullptr;
         const char *RightText = nullptr;
     };
-    // The sub-headings under a duration: its clock time and its share.
-    static constexpr const char *HoursMinutes = QT_TRANSLATE_NOOP("TCommReportExp", "h./m.");
+    // The sub-headings under a duration: its clock time and its share, as
+    // the page heads them.
+    static constexpr const char *HoursMinutes = QT_TRANSLATE_NOOP("TCommReportExp", "h.\\m.");
     static constexpr const char *Percent = "%";
 
     TSummarySheetExporter(TComForm *form, const QString &baseName, int cellCount);

@@ -35,7 +35,7 @@ struct TSummarySources {
     // The yearly summary: the month in print (UTC start) and its name.
     TDateTime MonthStart = 0;
     QString MonthName;
-    QChar DecimalSeparator = SystemDecimalSeparator();
+    QChar DecimalSeparator; // none: the page language's, at print
 
     const TSummaryRow &Row() const;
 };

@@ -19,7 +19,7 @@ TAccelSheetHeading::TAccelSheetHeading(TComForm *form, const QString &baseName, 
 }
 
 QString TAccelSheetHeading::GText(float g) const {
-    return FormatFloat(QStringLiteral("0.0"), g, SystemDecimalSeparator());
+    return FormatFloat(QStringLiteral("0.0"), g, TextDecimalSeparator());
 }
 
 void TAccelSheetHeading::AddHeading(const QString &title, const TAccelSheetLimits &limits) {

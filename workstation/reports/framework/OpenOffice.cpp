@@ -17,7 +17,7 @@ constexpr float ExcelPointsPerCm = float(0.39370078740157477 * 72);
 } // namespace
 
 TOpenOffice::TOpenOffice(TMessenger *messenger)
-    : DecimalSeparator(SystemDecimalSeparator()),
+    : DecimalSeparator(TextDecimalSeparator()),
       ownMessenger_(messenger ? nullptr : std::make_unique<TMessageBoxMessenger>()),
       messenger_(messenger ? messenger : ownMessenger_.get()) {}
 

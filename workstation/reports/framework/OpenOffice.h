@@ -38,7 +38,7 @@ public:
     TOpenOffice &operator=(const TOpenOffice &) = delete;
 
     bool IsExcel = false; // set before the first Connect or NewDocument
-    QChar DecimalSeparator; // the workstation's, taken at construction
+    QChar DecimalSeparator; // of the page's texts: the page language's, taken at construction
 
     // Always true: the file is written by the program; App is the desktop's
     // application for the type, empty when it has none.

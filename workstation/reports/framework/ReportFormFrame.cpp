@@ -78,7 +78,7 @@ std::pair<TDateTime, TDateTime> TReportFormFrame::TodayInUTC() {
 void TReportFormFrame::StartBuild(TDateTime fromLocal, TDateTime toLocal) {
     if (progress_)
         progress_(pcBuildStarted);
-    Status(scStart, tr("Preparation of the report..."));
+    Status(scStart, tr("Preparing the report..."));
     PeriodStart = LocalToUTC(fromLocal);
     PeriodEnd = LocalToUTC(toLocal);
     BuildAndShow(preview_);

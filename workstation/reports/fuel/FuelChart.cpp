@@ -63,11 +63,11 @@ TFuelChart::TFuelChart() {
 TFuelChart::~TFuelChart() { Chart2.OnGetAxisLabel = nullptr; }
 
 void TFuelChart::SetCaptions() {
-    Chart2.yAxis->setLabel(tr("Level of fuel, litres"));
-    Chart2.xAxis->setLabel(EngineTimeAxis || AlwaysEngineLabels ? tr("Operating time of the engine") : tr("Time"));
+    Chart2.yAxis->setLabel(tr("Fuel level, l"));
+    Chart2.xAxis->setLabel(EngineTimeAxis || AlwaysEngineLabels ? tr("Engine running time") : tr("Time"));
     MH_Series->Title = tr("Fuel level (sensor)");
     MH_Series->setName(MH_Series->Title);
-    FuelSeries->Title = tr("Expected level of fuel");
+    FuelSeries->Title = tr("Expected fuel level");
     FuelSeries->setName(FuelSeries->Title);
     ValSeries->setName(tr("Refuelling and losses"));
 }

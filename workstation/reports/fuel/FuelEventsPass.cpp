@@ -317,7 +317,7 @@ TFuelEventsResult TFuelEventsPass::Run(const TSMovePoint &object, TTrackPointSet
 }
 
 QString TFuelEventsPass::ChartLabel(TDateTime startUtc, float change) {
-    return FormatFloat(QStringLiteral("0.0"), change, SystemDecimalSeparator()) + tr(" l. ") +
+    return FormatFloat(QStringLiteral("0.0"), change, TextDecimalSeparator()) + tr(" l. ") +
            FormatDateTime(QStringLiteral("d mmm hh:nn"), UTCToLocal(startUtc));
 }
 

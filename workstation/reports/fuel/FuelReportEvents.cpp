@@ -40,7 +40,7 @@ TFuelRowsDataset::TFuelRowsDataset(const TFuelReportState &state)
                            [](const TFuelEventRow &r) { return TReportValue::Float(r.OValue); }}}) {}
 
 TFuelReportEvents::TFuelReportEvents(TReport &, const TFuelReportState &state, const TFuelRowsDataset &rows)
-    : DecimalSeparator(SystemDecimalSeparator()), state_(state), rows_(rows) {}
+    : state_(state), rows_(rows) {}
 
 QString TFuelReportEvents::TemplateFile() {
     InitFuelReportResources();
@@ -58,7 +58,7 @@ void TFuelReportEvents::BeginDoc(const TZonesList *zones) {
 QString TFuelReportEvents::Local(TDateTime utc) const { return FormatDateTime(dateTimeFormat_, UTCToLocal(utc)); }
 
 QString TFuelReportEvents::OneDecimal(double value) const {
-    return FormatFloat(QStringLiteral("0.0"), value, DecimalSeparator);
+    return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator(DecimalSeparator));
 }
 
 void TFuelReportEvents::BeginBand(TReport &report, TReportBand &band, bool &visible) {
@@ -109,10 +109,10 @@ void TFuelReportEvents::GetValue(const QString &name, TReportValue &value) {
     static const QHash<QString, const char *> labels{
         {QStringLiteral("L_GROUPNAME"), QT_TR_NOOP("Division:")},
         {QStringLiteral("L_NAME"), QT_TR_NOOP("Object")},
-        {QStringLiteral("L_RASHOD"), QT_TR_NOOP("All spent fuel consumption, litres:")},
+        {QStringLiteral("L_RASHOD"), QT_TR_NOOP("Fuel used, l:")},
         {QStringLiteral("L_SPENTON100RASH"), QT_TR_NOOP("Расход на 100 км")},
-        {QStringLiteral("L_SPENTONHOURRASH"), QT_TR_NOOP("Fuel consumption for motorhour, litres:")},
-        {QStringLiteral("L_RUNONLITRERASH"), QT_TR_NOOP("Run on litre, kms:")},
+        {QStringLiteral("L_SPENTONHOURRASH"), QT_TR_NOOP("Fuel used per engine hour, l:")},
+        {QStringLiteral("L_RUNONLITRERASH"), QT_TR_NOOP("Distance per litre, km:")},
         {QStringLiteral("L_MILEAGE"), QT_TR_NOOP("Mileage, km")},
     };
     if (const auto label = labels.constFind(name); label != labels.constEnd()) {
@@ -137,7 +137,7 @@ void TFuelReportEvents::GetValue(const QString &name, TReportValue &value) {
         value = Text(tr("Пропущено: ") + QString::number(object->Result.SkippedEvents));
         return;
     }
-    if (const std::optional<QString> total = object->Totals.Text(name, DecimalSeparator)) {
+    if (const std::optional<QString> total = object->Totals.Text(name, TextDecimalSeparator(DecimalSeparator))) {
         value = Text(*total);
         return;
     }
@@ -171,24 +171,24 @@ void TFuelReportEvents::BeforePrint(QStringList &memo, TReportView &view) const 
         {QStringLiteral("Memo24"), QT_TR_NOOP("End time")},
         {QStringLiteral("Memo1"), QT_TR_NOOP("Initial volume")},
         {QStringLiteral("Memo5"), QT_TR_NOOP("Final volume")},
-        {QStringLiteral("Memo9"), QT_TR_NOOP("Volume, litres")},
+        {QStringLiteral("Memo9"), QT_TR_NOOP("Volume, l")},
         {QStringLiteral("Memo3"), QT_TR_NOOP("Place")},
-        {QStringLiteral("Memo15"), QT_TR_NOOP("Time of the beginning of the control period:")},
-        {QStringLiteral("Memo17"), QT_TR_NOOP("Time of the end of the control period:")},
-        {QStringLiteral("Memo21"), QT_TR_NOOP("The volume of fuel at the beginning of the period, litres:")},
-        {QStringLiteral("Memo22"), QT_TR_NOOP("The volume of fuel at the end of the period, litres:")},
-        {QStringLiteral("Memo26"), QT_TR_NOOP("All tucked fuel consumption, litres:")},
-        {QStringLiteral("Memo27"), QT_TR_NOOP("Just drained of fuel, l:")},
-        {QStringLiteral("Memo28"), QT_TR_NOOP("All spent fuel consumption, litres:")},
-        {QStringLiteral("Memo62"), QT_TR_NOOP("Spent in motion, litres:")},
-        {QStringLiteral("Memo63"), QT_TR_NOOP("Spent in the Parking lot, litres:")},
+        {QStringLiteral("Memo15"), QT_TR_NOOP("Period start:")},
+        {QStringLiteral("Memo17"), QT_TR_NOOP("Period end:")},
+        {QStringLiteral("Memo21"), QT_TR_NOOP("Fuel at the start of the period, l:")},
+        {QStringLiteral("Memo22"), QT_TR_NOOP("Fuel at the end of the period, l:")},
+        {QStringLiteral("Memo26"), QT_TR_NOOP("Fuel filled, l:")},
+        {QStringLiteral("Memo27"), QT_TR_NOOP("Fuel drained, l:")},
+        {QStringLiteral("Memo28"), QT_TR_NOOP("Fuel used, l:")},
+        {QStringLiteral("Memo62"), QT_TR_NOOP("Fuel used while moving, l:")},
+        {QStringLiteral("Memo63"), QT_TR_NOOP("Fuel used while parked, l:")},
         {QStringLiteral("Memo39"), QT_TR_NOOP("Mileage, km:")},
-        {QStringLiteral("Memo10"), QT_TR_NOOP("When the engine is running, motorhour:")},
-        {QStringLiteral("Memo29"), QT_TR_NOOP("Fuel consumption per 100 km, l:")},
-        {QStringLiteral("Memo32"), QT_TR_NOOP("Fuel consumption per 100 km (including Parking lot), litres:")},
+        {QStringLiteral("Memo10"), QT_TR_NOOP("Engine hours:")},
+        {QStringLiteral("Memo29"), QT_TR_NOOP("Fuel used per 100 km, l:")},
+        {QStringLiteral("Memo32"), QT_TR_NOOP("Fuel used per 100 km, parking included, l:")},
         {QStringLiteral("Memo35"), QT_TR_NOOP("Total:")},
         {QStringLiteral("Memo61"), QT_TR_NOOP("Total:")},
-        {QStringLiteral("Memo33"), QT_TR_NOOP("Fuel consumption for motorhour, litres:")},
+        {QStringLiteral("Memo33"), QT_TR_NOOP("Fuel used per engine hour, l:")},
     };
     const QString &name = view.Name;
     if (const auto caption = captions.constFind(name); caption != captions.constEnd()) {
@@ -202,8 +202,8 @@ void TFuelReportEvents::BeforePrint(QStringList &memo, TReportView &view) const 
             memo = QStringList{first ? tr("Отчет по потерям топлива, основная топл. система")
                                      : tr("Отчет по потерям топлива, дополнительная топл. система")};
         else
-            memo = QStringList{first ? tr("Report on fuel, the first fuel system")
-                                     : tr("Report on fuel, the second fuel system")};
+            memo = QStringList{first ? tr("Fuel report, main fuel system")
+                                     : tr("Fuel report, additional fuel system")};
     } else if (name == QLatin1String("Memo56") || name == QLatin1String("Memo57")) {
         view.Visible = object && object->Result.SkippedEvents != 0;
     } else if (name == QLatin1String("NoFuelLabel")) {

@@ -68,7 +68,7 @@ public:
     // The template kept with the program.
     static QString TemplateFile();
 
-    QChar DecimalSeparator; // the dispatcher's, taken at construction
+    QChar DecimalSeparator; // none: the page language's, at print
     TPlaceCache Places;
     // The object's chart at the view's size; none leaves the view empty.
     std::function<QImage(const TFuelObjectResult &object, QSize size)> DrawChart;

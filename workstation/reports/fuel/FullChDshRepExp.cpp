@@ -10,19 +10,19 @@ namespace {
 // The summary views with their labels, in no particular order.
 const QList<std::pair<const char *, const char *>> &SummaryViews() {
     static const QList<std::pair<const char *, const char *>> views{
-        {"Memo42", QT_TRANSLATE_NOOP("TChDschFReportExp", "The volume of fuel at the beginning of the period, litres:")},
-        {"Memo31", QT_TRANSLATE_NOOP("TChDschFReportExp", "The volume of fuel at the end of the period, litres:")},
-        {"Memo36", QT_TRANSLATE_NOOP("TChDschFReportExp", "All tucked fuel consumption, litres:")},
-        {"Memo41", QT_TRANSLATE_NOOP("TChDschFReportExp", "Just drained of fuel, l:")},
-        {"Memo34", QT_TRANSLATE_NOOP("TChDschFReportExp", "All spent fuel consumption, litres:")},
-        {"Memo45", QT_TRANSLATE_NOOP("TChDschFReportExp", "Spent in motion, litres:")},
-        {"Memo23", QT_TRANSLATE_NOOP("TChDschFReportExp", "Spent in the Parking lot, litres:")},
+        {"Memo42", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel at the start of the period, l:")},
+        {"Memo31", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel at the end of the period, l:")},
+        {"Memo36", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel filled, l:")},
+        {"Memo41", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel drained, l:")},
+        {"Memo34", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel used, l:")},
+        {"Memo45", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel used while moving, l:")},
+        {"Memo23", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel used while parked, l:")},
         {"Memo25", QT_TRANSLATE_NOOP("TChDschFReportExp", "Mileage, km:")},
-        {"Memo53", QT_TRANSLATE_NOOP("TChDschFReportExp", "When the engine is running, motorhour:")},
-        {"Memo54", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel consumption per 100 km, l:")},
+        {"Memo53", QT_TRANSLATE_NOOP("TChDschFReportExp", "Engine hours:")},
+        {"Memo54", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel used per 100 km, l:")},
         {"Memo55",
-         QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel consumption per 100 km (including Parking lot), litres:")},
-        {"Memo30", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel consumption for motorhour, litres:")},
+         QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel used per 100 km, parking included, l:")},
+        {"Memo30", QT_TRANSLATE_NOOP("TChDschFReportExp", "Fuel used per engine hour, l:")},
     };
     return views;
 }
@@ -70,12 +70,12 @@ void TChDschFReportExp::AddMeterRows(const QString &tag) {
     if (!ok || !Values.Objects || index >= Values.Objects->size())
         return;
     const TFuelTotals &totals = (*Values.Objects)[index].Totals;
-    const QChar separator = SystemDecimalSeparator();
+    const QChar separator = TextDecimalSeparator();
     const auto one = [separator](double value) { return FormatFloat(QStringLiteral("0.0"), value, separator); };
-    AddRow(MeterRow, {{tr("All spent fuel consumption, litres:")}, {one(totals.RASHOD)}});
-    AddRow(MeterRow, {{tr("Fuel consumption per 100 km, l:")},
+    AddRow(MeterRow, {{tr("Fuel used, l:")}, {one(totals.RASHOD)}});
+    AddRow(MeterRow, {{tr("Fuel used per 100 km, l:")},
                       {totals.Run > 5 ? one(totals.SPENTON100RASH) : QStringLiteral("-")}});
-    AddRow(MeterRow, {{tr("Cost for motor-hour, litres:")}, {one(totals.SPENTONHOURRASH)}});
+    AddRow(MeterRow, {{tr("Fuel used per engine hour, l:")}, {one(totals.SPENTONHOURRASH)}});
 }
 
 void TChDschFReportExp::AddHeading(const TReportView &title, const QList<TSheetRow> &afterTitle) {
@@ -83,8 +83,8 @@ void TChDschFReportExp::AddHeading(const TReportView &title, const QList<TSheetR
     AddRow(TitleRow, {{MemoText(title)}});
     for (const TSheetRow &row : afterTitle)
         AddRow(row.Kind, row.Fields);
-    AddRow(PeriodRow, {{tr("Time of the beginning of the control period:")}, {QStringLiteral("0")}});
-    AddRow(PeriodRow, {{tr("Time of the end of the control period:")}, {QStringLiteral("1")}});
+    AddRow(PeriodRow, {{tr("Period start:")}, {QStringLiteral("0")}});
+    AddRow(PeriodRow, {{tr("Period end:")}, {QStringLiteral("1")}});
     AddBlankRow();
     Title = FrViewMemoText(title.Memo);
     AddBlankRow();
@@ -101,7 +101,7 @@ TReportSheetExporter::TViewMap TChDschFReportExp::ChooseViews() {
         {QStringLiteral("Memo1_4"),
          [this](const TReportView &) {
              AddRow(HeaderRow, {{tr("#")}, {tr("Type")}, {tr("Begin time")}, {tr("End time")}, {tr("Initial volume")},
-                                {tr("Final volume")}, {tr("Value")}, {tr("Place")}});
+                                {tr("Final volume")}, {tr("Volume, l")}, {tr("Place")}});
          }},
         {QStringLiteral("Memo37"), [this](const TReportView &view) { AddRow(NoSensorsRow, {{MemoLine(view, 0)}}); }},
         {QStringLiteral("Memo65"),

@@ -78,11 +78,11 @@ bool TCPEvents::PeriodValue(const QString &name, TReportValue &value) const {
     if (name == QLatin1String("REPTIME"))
         value = TReportValue::Text(FormatDateTime(ShortTime, Now()));
     else if (name == QLatin1String("L_PERIOD_BEGIN"))
-        value = TReportValue::Text(tr("Time of the beginning of the control period:"));
+        value = TReportValue::Text(tr("Period start:"));
     else if (name == QLatin1String("PERIOD_BEGIN"))
         value = TReportValue::Text(FormatDateTime(ShortTime, UTCToLocal(visits.PeriodStart)));
     else if (name == QLatin1String("L_PERIOD_END"))
-        value = TReportValue::Text(tr("Time of the end of the control period:"));
+        value = TReportValue::Text(tr("Period end:"));
     else if (name == QLatin1String("PERIOD_END"))
         value = TReportValue::Text(FormatDateTime(ShortTime, UTCToLocal(visits.PeriodEnd)));
     else if (name == QLatin1String("L_GROUPNAME"))
@@ -146,8 +146,8 @@ void TCPEvents::Report5GetValue(const QString &name, TReportValue &value) const 
         {QStringLiteral("ZONE_ARRIVAL"), QT_TR_NOOP("Arrival")},
         {QStringLiteral("L_ZONE_DEPARTURE"), QT_TR_NOOP("Departure")},
         {QStringLiteral("ZONE_DEPARTURE"), QT_TR_NOOP("Departure")},
-        {QStringLiteral("L_ZONE_VISIT_TIME"), QT_TR_NOOP("Time of visitings")},
-        {QStringLiteral("L_TOTAL_VISIT_TIME"), QT_TR_NOOP("Time of visitings")},
+        {QStringLiteral("L_ZONE_VISIT_TIME"), QT_TR_NOOP("Time in the geofence")},
+        {QStringLiteral("L_TOTAL_VISIT_TIME"), QT_TR_NOOP("Time in the geofence")},
         {QStringLiteral("L_MILEAGE"), QT_TR_NOOP("Mileage, km")},
         {QStringLiteral("L_ZONENAME"), QT_TR_NOOP("Geofence")},
         {QStringLiteral("L_NAME"), QT_TR_NOOP("Name")},
@@ -157,9 +157,9 @@ void TCPEvents::Report5GetValue(const QString &name, TReportValue &value) const 
         {QStringLiteral("L_FIRMNAME"), QT_TR_NOOP("Firm Name")},
     };
     static const char *const names[] = {
-        QT_TR_NOOP("The report 'Visiting of all geofence'"), QT_TR_NOOP("The report 'Visiting of each geofence'"),
-        QT_TR_NOOP("The report 'Number of visitings of geofence'"),
-        QT_TR_NOOP("The report 'Passage of points and pieces'"), QT_TR_NOOP("The report 'Visiting of each geofence'")};
+        QT_TR_NOOP("Report: visits to all geofences"), QT_TR_NOOP("Report: visits to each geofence"),
+        QT_TR_NOOP("Report: number of visits to each geofence"),
+        QT_TR_NOOP("Report: passages between geofences"), QT_TR_NOOP("Report: visits to each geofence")};
     const TGeofenceVisits &visits = state_.Visits;
     const TObjectVisitTotals &object = visits.ObjectTotals;
     const TReportVisitTotals &report = visits.ReportTotals;
@@ -226,9 +226,9 @@ void TCPEvents::BeforePrint(QStringList &memo, TReportView &view) const {
 
 void TCPEvents::Captions(int layout, QStringList &memo, TReportView &view) const {
     static const char *const titles[] = {
-        QT_TR_NOOP("The report 'Visiting of all geofences'"), QT_TR_NOOP("The report 'Visiting of each geofence'"),
-        QT_TR_NOOP("The report 'Number of visitings of geofences'"),
-        QT_TR_NOOP("The report 'Visit of geofences and segments'")};
+        QT_TR_NOOP("Report: visits to all geofences"), QT_TR_NOOP("Report: visits to each geofence"),
+        QT_TR_NOOP("Report: number of visits to geofences"),
+        QT_TR_NOOP("Report: visits to geofences and segments")};
     const bool passages = layout == 4;
     const QString &name = view.Name;
     const auto caption = [&memo](const QString &text) { memo = QStringList{text}; };
@@ -239,21 +239,21 @@ void TCPEvents::Captions(int layout, QStringList &memo, TReportView &view) const
     else if (name == QLatin1String("Memo3"))
         caption(passages ? tr("Name of geofence 'B'") : tr("Address"));
     else if (name == QLatin1String("Memo4"))
-        caption(passages ? tr("Departure from 'A'") : layout == 3 ? tr("Number of visitings") : tr("Arrival"));
+        caption(passages ? tr("Departure from 'A'") : layout == 3 ? tr("Number of visits") : tr("Arrival"));
     else if (name == QLatin1String("Memo5"))
         caption(passages ? tr("Arrival in 'B'") : tr("Departure"));
     else if (name == QLatin1String("Memo6"))
-        caption(passages ? tr("Time in a way") : tr("Time of visitings"));
+        caption(passages ? tr("Time on the way") : tr("Time in the geofence"));
     else if (name == QLatin1String("Memo8"))
-        caption(tr("Run, km"));
+        caption(tr("Distance, km"));
     else if (name == QLatin1String("Memo19"))
-        caption(tr("The means of transport:"));
+        caption(tr("Vehicle:"));
     else if (name == QLatin1String("Memo15"))
-        caption(tr("Time of the beginning of the control period:"));
+        caption(tr("Period start:"));
     else if (name == QLatin1String("Memo17"))
-        caption(tr("Time of the end of the control period:"));
+        caption(tr("Period end:"));
     else if (passages && name == QLatin1String("Memo23"))
-        caption(tr("Time of parking in 'A'"));
+        caption(tr("Parked in 'A'"));
     else if (const TVisitRow *row = rows_.Current()) {
         if (name == QLatin1String("Memo14"))
             view.Tag = PlaceTag(row->X, row->Y);

@@ -93,8 +93,8 @@ void TCPointsExportFilter::AddPeriodViews(TViewMap &views) {
         const TSheetField from = Cells[AddressCell];
         AddBlankRow();
         AddRow(HeadRow, {{Title}});
-        AddRow(PeriodRow, {{tr("Time of the beginning of the control period:")}, from});
-        AddRow(PeriodRow, {{tr("Time of the end of the control period:")}, {MemoText(view)}});
+        AddRow(PeriodRow, {{tr("Period start:")}, from});
+        AddRow(PeriodRow, {{tr("Period end:")}, {MemoText(view)}});
         AddBlankRow();
     });
     views.insert(QStringLiteral("Memo65"), [this](const TReportView &view) {

@@ -81,15 +81,15 @@ void TLoadingEvents::GetValue(const QString &name, TReportValue &value) const {
 
 void TLoadingEvents::BeforePrint(QStringList &memo, TReportView &view) const {
     static const QHash<QString, const char *> captions = {
-        {QStringLiteral("Memo16"), QT_TR_NOOP("The report on loading a vehicle")},
-        {QStringLiteral("Memo22"), QT_TR_NOOP("The table of loading on days")},
-        {QStringLiteral("Memo24"), QT_TR_NOOP("Distribution of loading on day")},
-        {QStringLiteral("Memo28"), QT_TR_NOOP("Loading for the period,%")},
+        {QStringLiteral("Memo16"), QT_TR_NOOP("Vehicle loading report")},
+        {QStringLiteral("Memo22"), QT_TR_NOOP("Loading by day")},
+        {QStringLiteral("Memo24"), QT_TR_NOOP("Loading over the day")},
+        {QStringLiteral("Memo28"), QT_TR_NOOP("Loading for the period, %")},
         {QStringLiteral("Memo10"), QT_TR_NOOP("Date")},
         {QStringLiteral("Memo12"), QT_TR_NOOP("Moving time")},
-        {QStringLiteral("Memo14"), QT_TR_NOOP("Parking (the engine is got)")},
-        {QStringLiteral("Memo20"), QT_TR_NOOP("Parking (idling)")},
-        {QStringLiteral("Memo3"), QT_TR_NOOP("Run, km")},
+        {QStringLiteral("Memo14"), QT_TR_NOOP("Parking (engine on)")},
+        {QStringLiteral("Memo20"), QT_TR_NOOP("Parking (engine off)")},
+        {QStringLiteral("Memo3"), QT_TR_NOOP("Distance, km")},
         {QStringLiteral("Memo13"), QT_TR_NOOP("Loading")},
         {QStringLiteral("Memo21"), QT_TR_NOOP("Total:")},
     };
@@ -97,9 +97,9 @@ void TLoadingEvents::BeforePrint(QStringList &memo, TReportView &view) const {
     if (const auto caption = captions.constFind(name); caption != captions.constEnd())
         memo = QStringList{tr(*caption)};
     else if (name == QLatin1String("Memo15"))
-        memo = QStringList{tr("Time of the beginning of the control period:") + QStringLiteral(" [FROMDATE]")};
+        memo = QStringList{tr("Period start:") + QStringLiteral(" [FROMDATE]")};
     else if (name == QLatin1String("Memo17"))
-        memo = QStringList{tr("Time of the end of the control period:") + QStringLiteral(" [TODATE]")};
+        memo = QStringList{tr("Period end:") + QStringLiteral(" [TODATE]")};
     else if (name == QLatin1String("Memo34"))
         view.Tag = QString::number(state_.ObjectId);
     else if (name == QLatin1String("Picture1"))

@@ -86,15 +86,15 @@ TReportSheetExporter::TViewMap TLoadingFormExp::ChooseViews() {
              AddBlankRow();
              AddBlankRow();
              ObjectKey = view.Tag;
-             AddRow(CaptionRow, {{tr("The table of loading on days")}});
+             AddRow(CaptionRow, {{tr("Loading by day")}});
          }},
         {QStringLiteral("Memo22"),
          [this](const TReportView &) {
              AddRow(HeaderRow, {{tr("Date")},
                                 {tr("Moving time")},
-                                {tr("Parking (the engine is got)")},
-                                {tr("Parking (idling)")},
-                                {tr("Run, km")},
+                                {tr("Parking (engine on)")},
+                                {tr("Parking (engine off)")},
+                                {tr("Distance, km")},
                                 {tr("Loading")}});
          }},
         {QStringLiteral("Memo19"), CellAction(S0)},
@@ -115,7 +115,7 @@ TReportSheetExporter::TViewMap TLoadingFormExp::ChooseViews() {
              AddSlotsRow(TotalRow);
              AddBlankRow();
              AddBlankRow();
-             AddRow(CaptionRow, {{tr("Distribution of loading on day")}});
+             AddRow(CaptionRow, {{tr("Loading over the day")}});
              AddRow(DayChartRow, {{ObjectKey}});
              AddRow(PeriodChartRow, {{ObjectKey}});
          }},
@@ -187,5 +187,5 @@ void TLoadingFormExp::WritePeriodChart(const TSheetRow &row, int r) {
     FormatBlock(Range('A', 'F', r - 1), Fonts.TitleLabel, Left, true, false);
     Office->SetRowHeight(r, PictureRowHeight);
     Pictures.Insert(*Office, Cell('A', r), PictureFile(row.Text(1), 2));
-    WriteText(Cell('A', r - 1), tr("Loading for the period,%"));
+    WriteText(Cell('A', r - 1), tr("Loading for the period, %"));
 }

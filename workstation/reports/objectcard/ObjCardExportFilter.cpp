@@ -74,7 +74,7 @@ void TObjCardExportFilter::OnData(double, double, const TReportView &view) {
     using TKind = TCardSheetRow::TKind;
     if (name == QLatin1String("Memo2")) {
         Rows << TCardSheetRow{} << TCardSheetRow{TKind::Title, text, {}} << TCardSheetRow{};
-        DocTitle = text; // the title already begins with "Card of object:"
+        DocTitle = text; // the title already begins with "Object card:"
     } else if (name == QLatin1String("VisMemo")) {
         Rows << TCardSheetRow{TKind::Description, {}, text};
     } else if (name == QLatin1String("Memo14")) {

@@ -15,7 +15,7 @@ std::optional<QString> TObjectCardTexts::Caption(const QString &viewName, int ob
         {QStringLiteral("Memo10"), tr("Model:")},
         {QStringLiteral("Memo4"), tr("Registration number:")},
         {QStringLiteral("Memo24"), tr("VIN:")},
-        {QStringLiteral("Memo16"), tr("Number of the engine:")},
+        {QStringLiteral("Memo16"), tr("Engine number:")},
         {QStringLiteral("Memo15"), tr("SIM card number:")},
         {QStringLiteral("Memo6"), tr("Fuel cons. (winter), l/100 km:")},
         {QStringLiteral("Memo12"), tr("Drivers:")},
@@ -31,7 +31,7 @@ std::optional<QString> TObjectCardTexts::Caption(const QString &viewName, int ob
 }
 
 QString TObjectCardTexts::YearLabel(int objectType) {
-    return objectType == ObjectTypes::Animal ? tr("Year of birth:") : tr("Year of manufacturing:");
+    return objectType == ObjectTypes::Animal ? tr("Year of birth:") : tr("Year of manufacture:");
 }
 
 QString TObjectCardTexts::LabelViewOf(const QString &valueView) {
@@ -45,6 +45,6 @@ QString TObjectCardTexts::LabelViewOf(const QString &valueView) {
     return labels.value(valueView);
 }
 
-QString TObjectCardTexts::CardOf() { return tr("Card of object:"); }
-QString TObjectCardTexts::Preparing() { return tr("Preparation of the report..."); }
+QString TObjectCardTexts::CardOf() { return tr("Object card:"); }
+QString TObjectCardTexts::Preparing() { return tr("Preparing the report..."); }
 QString TObjectCardTexts::Displaying() { return tr("Display report..."); }

@@ -17,7 +17,7 @@ public:
     // The label view printed beside a value view; empty for other views.
     static QString LabelViewOf(const QString &valueView);
 
-    static QString CardOf();      // "Card of object:"
+    static QString CardOf();      // "Object card:"
     static QString Preparing();   // a build's steps
     static QString Displaying();  // its last step
 };

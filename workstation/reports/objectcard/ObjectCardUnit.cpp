@@ -196,7 +196,7 @@ void TObjReportForm::ReportBeforePrint(QStringList &memo, TReportView &view) {
         const double norm = ObjectDS->FieldValue(name == QLatin1String("TypeMemo") ? QStringLiteral("RASH")
                                                                                    : QStringLiteral("RASH2"))
                                 .AsFloat();
-        memo = QStringList{FormatFloat(QStringLiteral("0.0"), norm, SystemDecimalSeparator())};
+        memo = QStringList{FormatFloat(QStringLiteral("0.0"), norm, TextDecimalSeparator())};
     }
 }
 

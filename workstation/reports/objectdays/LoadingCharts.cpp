@@ -3,9 +3,9 @@
 #include "platform/chart/ChartImages.h"
 #include "platform/chart/ChartPie.h"
 #include "platform/datetime/DateTime.h"
+#include "platform/datetime/FloatFormat.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <qcustomplot.h>
 
@@ -75,15 +75,15 @@ QString LoadingPieLabel(const QString &name, double value, double total) {
     const qint64 minutes = msecs / 60000;
     const double share = total > 0 && value > 0 ? value * 100 / total : 0;
     return name + u' ' + QString::number(minutes / 60) + tr(" h. ") + QString::number(minutes % 60) + tr(" min. ") +
-           QLocale().toString(share, 'f', 1) + QStringLiteral("\u00a0%"); // the number keeps its unit on its line
+           FormatFloat(QStringLiteral("0.0"), share, TextDecimalSeparator()) + QStringLiteral("\u00a0%"); // the number keeps its unit on its line
 }
 
 QImage LoadingPieImage(double moving, double stayOn, double stayOff, QSize size, qreal scale) {
     const double total = std::max(0.0, moving) + std::max(0.0, stayOn) + std::max(0.0, stayOff);
     const std::vector<TPieSlice> slices{
         {LoadingPieLabel(tr("Moving time"), moving, total), moving, Green},
-        {LoadingPieLabel(tr("Parking (the engine is got)"), stayOn, total), stayOn, QColor(0, 0, 255)},
-        {LoadingPieLabel(tr("Parking (idling)"), stayOff, total), stayOff, QColor(255, 0, 0)},
+        {LoadingPieLabel(tr("Parking (engine on)"), stayOn, total), stayOn, QColor(0, 0, 255)},
+        {LoadingPieLabel(tr("Parking (engine off)"), stayOff, total), stayOff, QColor(255, 0, 0)},
     };
     return ChartPie::Image(slices, size, scale);
 }

@@ -8,7 +8,7 @@
 #include "workstation/reports/periodsummaries/VariantObjectSummary.h"
 #include "workstation/reports/periodsummaries/VariantRowTexts.h"
 
-// "Report on cargo haulings" (report kind 12, mode 0) and "Report on
+// "Cargo haulage report" (report kind 12, mode 0) and "Report on
 // technology" (kind 13, mode 1): a waybill-style row per chosen object of
 // each chosen group over the period: odometer, fuel at exit and entry,
 // fueled and consumed, the norm against the rate per 100 km (mode 0) or

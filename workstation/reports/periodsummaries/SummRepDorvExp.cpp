@@ -57,12 +57,12 @@ TReportSheetExporter::TViewMap TCommReportExpDorv::ChooseViews() {
         AddRow(HeaderRow, {{tr("The name of vehicle")},
                            {tr("Drivers name")},
                            {tr("Odometer")},
-                           {tr("Remaining fuel at the exit, litres")},
-                           {tr("Fueled, litres")},
+                           {tr("Fuel at departure, l")},
+                           {tr("Fuel filled, l")},
                            {tr("Fuel consumption, litres")},
-                           {tr("Remaining fuel at the entry, litres")},
-                           {technology ? tr("Fuel cons. per mh") : tr("Fuel cons. per 100 km")},
-                           {tr("Economy, litres")},
+                           {tr("Fuel at return, l")},
+                           {technology ? tr("Fuel used per engine hour") : tr("Fuel cons. per 100 km")},
+                           {tr("Fuel saved, l")},
                            {technology ? tr("Machine hours") : tr("Mileage, km")},
                            {tr("Remark")}});
     });
@@ -83,7 +83,7 @@ void TCommReportExpDorv::WriteHeader(const TSheetRow &row, int r) {
     SetRowHeight(r, 1000);
     for (const auto &[column, field] : SingleHeadings)
         WriteSingleHeading(column, t, r, row.Text(field));
-    WriteTwoLevelHeader('C', 'D', t, r, row.Text(3), tr("at exit"), tr("at entry"));
+    WriteTwoLevelHeader('C', 'D', t, r, row.Text(3), tr("at departure"), tr("at return"));
     WriteTwoLevelHeader('I', 'J', t, r, row.Text(8), tr("by norms"), tr("in fact"));
 }
 

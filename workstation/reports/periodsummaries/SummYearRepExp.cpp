@@ -10,12 +10,14 @@ using TWriter = TSummarySheetExporter::TWriter;
 
 const std::vector<int> YearColumnWidths = {3370, 5400, 3000, 3000, 3000};
 
+// The page's own heads: the built-in template's lines, which print in the
+// build's language.
 const std::vector<TSummarySheetExporter::THeading> Headings = {
-    {'A', 'A', QT_TRANSLATE_NOOP("TCommYearReportExp", "Name")},
-    {'B', 'B', QT_TRANSLATE_NOOP("TCommYearReportExp", "Mileage, km")},
-    {'C', 'C', QT_TRANSLATE_NOOP("TCommYearReportExp", "Exp. of fuel on 100 km")},
-    {'D', 'D', QT_TRANSLATE_NOOP("TCommYearReportExp", "Расход на моточас")},
-    {'E', 'E', QT_TRANSLATE_NOOP("TCommYearReportExp", "Spent fuel, litres")},
+    {'A', 'A', QT_TRANSLATE_NOOP("TReportTemplate", "Период")},
+    {'B', 'B', QT_TRANSLATE_NOOP("TReportTemplate", "Пробег")},
+    {'C', 'C', QT_TRANSLATE_NOOP("TReportTemplate", "Расход на 100 км")},
+    {'D', 'D', QT_TRANSLATE_NOOP("TReportTemplate", "Расход на м\\ч")},
+    {'E', 'E', QT_TRANSLATE_NOOP("TReportTemplate", "Общий расход топлива, л")},
 };
 
 // The month row's fields: 1 per engine hour, 2 month, 3 mileage, 4 per 100 km, 5 spent.
@@ -84,7 +86,7 @@ void TCommYearReportExp::WriteObject(const TSheetRow &row, int r) {
     const int i = r - 1;
     Format(Cell('A', i), Silver, Fonts.ReportTitleLabel, Left, false);
     Format(Cell('B', i), Silver, Fonts.ReportTitleLabel, Left, false);
-    Office->SetCellString(Cell('A', i), QStringLiteral("Объект:"));
+    Office->SetCellString(Cell('A', i), tr("Object:"));
     Office->SetCellString(Cell('B', i), row.Text(1));
 }
 

@@ -19,15 +19,15 @@ QString LocalTime(TDateTime utc) { return FormatDateTime(QStringLiteral("dd.mm.y
 } // namespace
 
 QString TVariantRowTexts::Number(const char *pattern, double value) const {
-    return FormatFloat(QString::fromLatin1(pattern), value, DecimalSeparator);
+    return FormatFloat(QString::fromLatin1(pattern), value, TextDecimalSeparator(DecimalSeparator));
 }
 
 QString TVariantRowTexts::Title() const {
-    return Mode == TVariantMode::Technology ? tr("Report on technology") : tr("Report on cargo haulings");
+    return Mode == TVariantMode::Technology ? tr("Machinery report") : tr("Cargo haulage report");
 }
 
 QString TVariantRowTexts::RateHeading() const {
-    return Mode == TVariantMode::Technology ? tr("Fuel cons. per mh") : tr("Fuel cons. per 100 km");
+    return Mode == TVariantMode::Technology ? tr("Fuel used per engine hour") : tr("Fuel cons. per 100 km");
 }
 
 QString TVariantRowTexts::LastHeading() const {
@@ -105,13 +105,13 @@ std::optional<QString> TVariantRowTexts::Text(const QString &view, const TVarian
     if (is("Memo16"))
         return LocalTime(PeriodStart);
     if (is("Memo13"))
-        return tr("Economy, litres");
+        return tr("Fuel saved, l");
     if (is("Memo12"))
         return LocalTime(PeriodEnd);
     if (is("Memo15"))
-        return tr("Time of the beginning of the control period:");
+        return tr("Period start:");
     if (is("Memo17"))
-        return tr("Time of the end of the control period:");
+        return tr("Period end:");
     if (is("Memo19"))
         return tr(" Group:");
     if (is("Memo2"))
@@ -124,12 +124,12 @@ std::optional<QString> TVariantRowTexts::Text(const QString &view, const TVarian
         {"Memo4", QT_TR_NOOP("The name of vehicle")},
         {"Memo5", QT_TR_NOOP("Drivers name")},
         {"Memo6", QT_TR_NOOP("Odometer")},
-        {"Memo36", QT_TR_NOOP("at exit")},
-        {"Memo35", QT_TR_NOOP("at entry")},
-        {"Memo11", QT_TR_NOOP("Remaining fuel at the exit, litres")},
-        {"Memo8", QT_TR_NOOP("Fueled, litres")},
+        {"Memo36", QT_TR_NOOP("at departure")},
+        {"Memo35", QT_TR_NOOP("at return")},
+        {"Memo11", QT_TR_NOOP("Fuel at departure, l")},
+        {"Memo8", QT_TR_NOOP("Fuel filled, l")},
         {"Memo9", QT_TR_NOOP("Fuel consumpt., litres")},
-        {"Memo18", QT_TR_NOOP("Remaining fuel at the entry, litres")},
+        {"Memo18", QT_TR_NOOP("Fuel at return, l")},
         {"Memo3", QT_TR_NOOP("by norms")},
         {"Memo1", QT_TR_NOOP("in fact")},
         {"Memo43", QT_TR_NOOP("Remark")},

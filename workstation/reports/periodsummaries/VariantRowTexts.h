@@ -19,7 +19,7 @@ public:
     TVariantMode Mode = TVariantMode::Haulage;
     TDateTime PeriodStart = 0; // UTC
     TDateTime PeriodEnd = 0;
-    QChar DecimalSeparator = SystemDecimalSeparator();
+    QChar DecimalSeparator; // none: the page language's, at print
 
     // The view's text over the object's row; none for a view that keeps its own.
     std::optional<QString> Text(const QString &view, const TVariantRow &row, const QString &objectName) const;

@@ -45,7 +45,7 @@ TAccelRowsDataset::TAccelRowsDataset(const TAccelState &state)
     : TReportRowsDataset(QStringLiteral("ResultSet"), state.Rows, AccelColumns()) {}
 
 TAccelEvents::TAccelEvents(const TAccelState &state, const TAccelRowsDataset &rows)
-    : DecimalSeparator(SystemDecimalSeparator()), state_(state), rows_(rows) {}
+    : state_(state), rows_(rows) {}
 
 QString TAccelEvents::TemplateFile() {
     InitAccelReportResources();
@@ -53,7 +53,7 @@ QString TAccelEvents::TemplateFile() {
 }
 
 QString TAccelEvents::OneDecimal(double value) const {
-    return FormatFloat(QStringLiteral("0.0"), value, DecimalSeparator);
+    return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator(DecimalSeparator));
 }
 
 void TAccelEvents::GetValue(const QString &name, TReportValue &value) const {
@@ -87,22 +87,22 @@ void TAccelEvents::GetValue(const QString &name, TReportValue &value) const {
 
 void TAccelEvents::BeforePrint(QStringList &memo, TReportView &view) const {
     static const QHash<QString, const char *> captions = {
-        {QStringLiteral("Memo22"), QT_TR_NOOP("Safety driving report")},
+        {QStringLiteral("Memo22"), QT_TR_NOOP("Driving safety report")},
         {QStringLiteral("Memo24"), QT_TR_NOOP("Accounting period:")},
         {QStringLiteral("Memo25"), QT_TR_NOOP("from [FROMDATE] to [TODATE]")},
         {QStringLiteral("Memo28"), QT_TR_NOOP("Maximum allowable acceleration, g:")},
         {QStringLiteral("Memo29"), QT_TR_NOOP("Maximum allowable speed, km/h:")},
         {QStringLiteral("Memo32"), QT_TR_NOOP("Maximum allowable deceleration, g:")},
         {QStringLiteral("Memo2"), QT_TR_NOOP("Name")},
-        {QStringLiteral("Memo8"), QT_TR_NOOP("Run, km")},
+        {QStringLiteral("Memo8"), QT_TR_NOOP("Distance, km")},
         {QStringLiteral("Memo3"), QT_TR_NOOP("Critical acceleration")},
         {QStringLiteral("Memo9"), QT_TR_NOOP("Accelerations")},
         {QStringLiteral("Memo10"), QT_TR_NOOP("Decelerations")},
         {QStringLiteral("Memo14"), QT_TR_NOOP("Maximum values")},
         {QStringLiteral("Memo12"), QT_TR_NOOP("Acceleration")},
         {QStringLiteral("Memo13"), QT_TR_NOOP("Deceleration")},
-        {QStringLiteral("Memo4"), QT_TR_NOOP("Excess of speed")},
-        {QStringLiteral("Memo6"), QT_TR_NOOP("Max. excess, km/h")},
+        {QStringLiteral("Memo4"), QT_TR_NOOP("Speeding")},
+        {QStringLiteral("Memo6"), QT_TR_NOOP("Max. over the limit, km/h")},
         {QStringLiteral("Memo7"), QT_TR_NOOP("Duration")},
         {QStringLiteral("Memo5"), QT_TR_NOOP("Scores")}};
     if (const auto caption = captions.constFind(view.Name); caption != captions.constEnd())

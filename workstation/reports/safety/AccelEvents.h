@@ -38,7 +38,7 @@ public:
     // The template kept with the program.
     static QString TemplateFile();
 
-    QChar DecimalSeparator; // the dispatcher's, taken at construction
+    QChar DecimalSeparator; // none: the page language's, at print
 
     void GetValue(const QString &name, TReportValue &value) const;
     void BeforePrint(QStringList &memo, TReportView &view) const;

@@ -56,7 +56,7 @@ TOverVelRowsDataset::TOverVelRowsDataset(const TOverVelState &state)
     : TReportRowsDataset(QStringLiteral("DetailDataSet"), state.Rows, OverSpeedColumns()) {}
 
 TOverVelEvents::TOverVelEvents(const TOverVelState &state, const TOverVelRowsDataset &rows)
-    : DecimalSeparator(SystemDecimalSeparator()), state_(state), rows_(rows) {}
+    : state_(state), rows_(rows) {}
 
 QString TOverVelEvents::TemplateFile() {
     InitOverVelReportResources();
@@ -64,7 +64,7 @@ QString TOverVelEvents::TemplateFile() {
 }
 
 QString TOverVelEvents::OneDecimal(double value) const {
-    return FormatFloat(QStringLiteral("0.0"), value, DecimalSeparator);
+    return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator(DecimalSeparator));
 }
 
 void TOverVelEvents::BeginDoc() {
@@ -111,14 +111,14 @@ void TOverVelEvents::GetValue(const QString &name, TReportValue &value) {
 
 void TOverVelEvents::BeforePrint(QStringList &memo, TReportView &view) {
     static const QHash<QString, const char *> captions = {
-        {QStringLiteral("Memo2"), QT_TR_NOOP("Excess of speed")},
-        {QStringLiteral("Memo9"), QT_TR_NOOP("Excess of speed, km/h")},
-        {QStringLiteral("Memo13"), QT_TR_NOOP("Maximal speed, km/h")},
+        {QStringLiteral("Memo2"), QT_TR_NOOP("Speeding")},
+        {QStringLiteral("Memo9"), QT_TR_NOOP("Over the limit, km/h")},
+        {QStringLiteral("Memo13"), QT_TR_NOOP("Maximum speed, km/h")},
         {QStringLiteral("Memo6"), QT_TR_NOOP("End of a segment")},
         {QStringLiteral("Memo4"), QT_TR_NOOP("Start of the segment")},
         {QStringLiteral("Memo144"), QT_TR_NOOP("#")},
-        {QStringLiteral("Memo15"), QT_TR_NOOP("Time of the beginning of the control period:")},
-        {QStringLiteral("Memo17"), QT_TR_NOOP("Time of the end of the control period:")},
+        {QStringLiteral("Memo15"), QT_TR_NOOP("Period start:")},
+        {QStringLiteral("Memo17"), QT_TR_NOOP("Period end:")},
         {QStringLiteral("Memo11"), QT_TR_NOOP("Maximum allowable speed, km/h:")},
         {QStringLiteral("Memo24"), QT_TR_NOOP("Place")}};
     const QString &name = view.Name;
@@ -132,28 +132,31 @@ void TOverVelEvents::BeforePrint(QStringList &memo, TReportView &view) {
             topCount_ = objectCount_;
             topCountObject_ = state_.ObjectName;
         }
-        memo = QStringList{tr("Total infringements: ") + QString::number(objectCount_)};
+        memo = QStringList{tr("Total violations: ") + QString::number(objectCount_)};
         objectCount_ = 0;
     } else if (name == QLatin1String("Memo8")) {
-        memo = QStringList{tr("Maximum excess of speed, km/h:") + QStringLiteral(" ") + OneDecimal(objectTopExcess_)};
+        memo = QStringList{tr("Highest speed over the limit, km/h:") + QStringLiteral(" ") + OneDecimal(objectTopExcess_)};
         if (topExcess_ < objectTopExcess_) {
             topExcess_ = objectTopExcess_;
             topExcessObject_ = state_.ObjectName;
         }
         objectTopExcess_ = 0;
     } else if (name == QLatin1String("Memo5")) {
-        memo = QStringList{tr("Maximum of infringements (") + QString::number(topCount_) + tr(") at ") +
+        memo = QStringList{tr("Most violations (") + QString::number(topCount_) + tr(") at ") +
                            Reference(TopCountObject)};
     } else if (name == QLatin1String("Memo22")) {
-        memo = QStringList{tr("Maximum excess of speed (") + OneDecimal(topExcess_) + tr(" km/h) at ") +
+        memo = QStringList{tr("Highest speed over the limit (") + OneDecimal(topExcess_) + tr(" km/h) at ") +
                            Reference(TopExcessObject)};
     } else if (name == QLatin1String("RoundRect1")) {
         memo = QStringList{tr("Object:") + QStringLiteral(" [ObjectsSet.\"NAME\"]")};
     } else if (name == QLatin1String("Memo14")) {
-        if (const TOverSpeedRow *row = rows_.Current())
-            view.Tag = FormatFloat(QStringLiteral("0.0000000000"), row->X, DecimalSeparator) + u';' +
-                       FormatFloat(QStringLiteral("0.0000000000"), row->Y, DecimalSeparator) + u';' +
-                       OneDecimal(row->MAX_VEL);
+        // The tag is read back with the desktop's separator, whatever the page's language.
+        if (const TOverSpeedRow *row = rows_.Current()) {
+            const QChar separator = DecimalSeparator.isNull() ? SystemDecimalSeparator() : DecimalSeparator;
+            view.Tag = FormatFloat(QStringLiteral("0.0000000000"), row->X, separator) + u';' +
+                       FormatFloat(QStringLiteral("0.0000000000"), row->Y, separator) + u';' +
+                       FormatFloat(QStringLiteral("0.0"), row->MAX_VEL, separator);
+        }
     } else if (name == QLatin1String("Memo26")) {
         view.Visible = !state_.ZoneNames.isEmpty();
         memo = QStringList{Reference(ZoneNames)};

@@ -56,7 +56,7 @@ public:
     // The template kept with the program.
     static QString TemplateFile();
 
-    QChar DecimalSeparator; // the dispatcher's, taken at construction
+    QChar DecimalSeparator; // none: the page language's, at print
     TPlaceCache Places;
 
     // A new document: the counters start over, the date-time format is the

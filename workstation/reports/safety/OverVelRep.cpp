@@ -39,7 +39,7 @@ TOverVelReportFrm::TOverVelReportFrm(QWidget *owner, DbConnection *database, TRe
         double speed = 0;
         if (!TryStrToFloat(place.More.value(0), SystemDecimalSeparator(), &speed))
             return std::nullopt;
-        return tr("Превышение скорости на: ") + FormatFloat(QStringLiteral("0.0"), speed, SystemDecimalSeparator());
+        return tr("Превышение скорости на: ") + FormatFloat(QStringLiteral("0.0"), speed, TextDecimalSeparator());
     };
     SheetExport = std::make_unique<TOverVelReportExp>(this, SheetBaseName());
     SheetExport->OnStatus = status;

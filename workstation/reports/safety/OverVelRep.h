@@ -8,7 +8,7 @@
 
 #include <memory>
 
-// "Excess of speed" (report kind 6): for every chosen object the episodes
+// "Speeding" (report kind 6): for every chosen object the episodes
 // in which it drove faster than the limit, optionally only those whose top
 // lies inside or outside chosen geofences, with their counts and top
 // excess per object and over all of them. Each object is computed as the

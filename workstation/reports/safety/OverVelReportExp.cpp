@@ -72,8 +72,8 @@ TReportSheetExporter::TViewMap TOverVelReportExp::ChooseViews() {
          [this](const TReportView &view) {
              AddBlankRow();
              AddRow(TitleRow, {{MemoText(view)}, {}, {DateTimeToStr(Now())}});
-             AddRow(StartRow, {{tr("Time of the beginning of the control period:")}, {QStringLiteral("-")}});
-             AddRow(EndRow, {{tr("Time of the end of the control period:")}, {QStringLiteral("-")}});
+             AddRow(StartRow, {{tr("Period start:")}, {QStringLiteral("-")}});
+             AddRow(EndRow, {{tr("Period end:")}, {QStringLiteral("-")}});
              AddRow(LimitRow, {{tr("Maximum allowable speed, km/h:")}, {QString::number(Values.MaxVel)}});
              if (!Values.Filtered)
                  AddBlankRow();
@@ -82,7 +82,7 @@ TReportSheetExporter::TViewMap TOverVelReportExp::ChooseViews() {
         // The geofence names as printed, their lines joined by blanks.
         {QStringLiteral("Memo26"),
          [this](const TReportView &view) {
-             AddRow(FilterRow, {{tr("The filter on geozones is used:")}, {QStringLiteral(" ") + MemoText(view)}});
+             AddRow(FilterRow, {{tr("Geofence filter:")}, {QStringLiteral(" ") + MemoText(view)}});
              AddBlankRow();
          }},
         {QStringLiteral("RoundRect1"), [this](const TReportView &view) { AddRow(ObjectRow, {{MemoLine(view, 0)}}); }},

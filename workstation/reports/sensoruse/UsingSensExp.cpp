@@ -25,13 +25,13 @@ TReportSheetExporter::TViewMap TUsingSensFormExp::ChooseViews() {
     return {
         {QStringLiteral("Memo5"),
          [this](const TReportView &view) {
-             AddTitle(view, tr("Report on the use of mechanisms and aggregates"),
-                      {{tr("The means of transport:"), state_.ObjectDescr},
-                       {tr("Time of the beginning of the control period:"), PeriodText(state_.PeriodFrom)},
-                       {tr("Time of the end of the control period:"), PeriodText(state_.PeriodTo)}});
+             AddTitle(view, tr("Equipment use report"),
+                      {{tr("Vehicle:"), state_.ObjectDescr},
+                       {tr("Period start:"), PeriodText(state_.PeriodFrom)},
+                       {tr("Period end:"), PeriodText(state_.PeriodTo)}});
          }},
         {QStringLiteral("Memo9"), list(tr("Monitored Sensor") + u':', state_.ZoneFilter.empty() ? 1 : 0)},
-        {QStringLiteral("Memo3"), list(tr("The filter on geozones is used:"), 2)},
+        {QStringLiteral("Memo3"), list(tr("Geofence filter:"), 2)},
         {QStringLiteral("Memo24"), CellAction(0, FirstLine)},
         {QStringLiteral("Memo26"), CellAction(1, FirstLine)},
         {QStringLiteral("Memo25"), CellAction(2, FirstLine)},

@@ -103,11 +103,11 @@ void TUsingSensPage::GetValue(const QString &name, TReportValue &value) {
 
 void TUsingSensPage::BeforePrint(QStringList &memo, TReportView &view) const {
     static const QHash<QString, const char *> captions = {
-        {QStringLiteral("Memo5"), QT_TR_NOOP("Report on the use of mechanisms and aggregates")},
-        {QStringLiteral("Memo27"), QT_TR_NOOP("The means of transport:")},
-        {QStringLiteral("Memo8"), QT_TR_NOOP("Time of the beginning of the control period:")},
-        {QStringLiteral("Memo1_4"), QT_TR_NOOP("Time of the end of the control period:")},
-        {QStringLiteral("Memo6"), QT_TR_NOOP("The filter on geozones is used:")},
+        {QStringLiteral("Memo5"), QT_TR_NOOP("Equipment use report")},
+        {QStringLiteral("Memo27"), QT_TR_NOOP("Vehicle:")},
+        {QStringLiteral("Memo8"), QT_TR_NOOP("Period start:")},
+        {QStringLiteral("Memo1_4"), QT_TR_NOOP("Period end:")},
+        {QStringLiteral("Memo6"), QT_TR_NOOP("Geofence filter:")},
         {QStringLiteral("Memo24"), QT_TR_NOOP("Time")},
         {QStringLiteral("Memo26"), QT_TR_NOOP("Event")},
         {QStringLiteral("Memo25"), QT_TR_NOOP("Duration of event")},

@@ -126,7 +126,7 @@ void TUsingSensForm::ReadStateNames() {
 }
 
 void TUsingSensForm::EventsQueryCallback() {
-    Status(1, tr("Preparation of the report..."));
+    Status(1, tr("Preparing the report..."));
     QCoreApplication::processEvents();
 }
 

@@ -172,7 +172,7 @@ void TDriverReportFrm::DriverAt(int index) {
 
 void TDriverReportFrm::Report8GetValue(const QString &name, TReportValue &value) {
     const auto text = [&value](const QString &t) { value = TReportValue::Text(t); };
-    const QChar separator = SystemDecimalSeparator();
+    const QChar separator = TextDecimalSeparator();
     const TAssignment *row = DetailDataSet.Current();
     const int driver = DriversDataset.RecNo() - 1;
     if (name == QLatin1String("REPORTNAME"))
@@ -180,11 +180,11 @@ void TDriverReportFrm::Report8GetValue(const QString &name, TReportValue &value)
     else if (name == QLatin1String("REPTIME"))
         text(FormatDateTime(TimeText, Now()));
     else if (name == QLatin1String("L_PERIOD_BEGIN"))
-        text(tr("Time of the beginning of the control period:"));
+        text(tr("Period start:"));
     else if (name == QLatin1String("PERIOD_BEGIN") || name == QLatin1String("FROMDATE"))
         text(FormatDateTime(TimeText, UTCToLocal(PeriodStart)));
     else if (name == QLatin1String("L_PERIOD_END"))
-        text(tr("Time of the end of the control period:"));
+        text(tr("Period end:"));
     else if (name == QLatin1String("PERIOD_END") || name == QLatin1String("TODATE"))
         text(FormatDateTime(TimeText, UTCToLocal(PeriodEnd)));
     else if (name == QLatin1String("L_DRIVERNAME"))

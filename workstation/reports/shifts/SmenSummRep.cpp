@@ -32,7 +32,7 @@ TReportRowsDataset<TShiftRow>::TColumns ShiftColumns() {
     };
 }
 
-QString Figure(double value) { return FormatFloat(QStringLiteral("0.0"), value, SystemDecimalSeparator()); }
+QString Figure(double value) { return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator()); }
 
 } // namespace
 
@@ -156,7 +156,7 @@ void TSmensReportFrm::SmensDataSetSNext(int row) {
 
 void TSmensReportFrm::Report8BeforePrint(QStringList &memo, TReportView &view) {
     static const QHash<QString, const char *> captions = {
-        {QStringLiteral("Memo2"), QT_TR_NOOP("Report on shift")},
+        {QStringLiteral("Memo2"), QT_TR_NOOP("Shift report")},
         {QStringLiteral("Memo19"), QT_TR_NOOP(" Group:")},
         {QStringLiteral("Memo3"), QT_TR_NOOP("Driver")},
         {QStringLiteral("Memo37"), QT_TR_NOOP("The name of vehicle")},

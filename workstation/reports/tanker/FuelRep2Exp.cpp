@@ -18,14 +18,14 @@ TReportSheetExporter::TViewMap TFuelReport2FrmExp::ChooseViews() {
     return {
         {QStringLiteral("Memo2"),
          [this](const TReportView &view) {
-             AddHeading(view, {{TransportRow, {{tr("The means of transport:")}, {state_.ObjectLabel}}}});
+             AddHeading(view, {{TransportRow, {{tr("Vehicle:")}, {state_.ObjectLabel}}}});
          }},
         {QStringLiteral("Memo1_4"),
          [this](const TReportView &) {
              AddBlankRow();
              AddBlankRow();
              AddRow(HeaderRow, {{tr("#")}, {tr("Type")}, {tr("Begin time")}, {tr("End time")},
-                                {tr("Initial volume, l.")}, {tr("Final volume, l.")}, {tr("Value")}, {tr("Place")}});
+                                {tr("Initial volume, l")}, {tr("Final volume, l")}, {tr("Value")}, {tr("Place")}});
          }},
         {QStringLiteral("Memo37"), [this](const TReportView &view) { AddRow(NoSensorsRow, {{MemoLine(view, 0)}}); }},
         {QStringLiteral("Memo51"), text(Type)},
@@ -44,17 +44,17 @@ TReportSheetExporter::TViewMap TFuelReport2FrmExp::ChooseViews() {
 // the drained volume only with one.
 void TFuelReport2FrmExp::AddTotals() {
     const TTankerResult &result = state_.Result;
-    const auto whole = [](double litres) { return FormatFloat(QStringLiteral("0"), litres, SystemDecimalSeparator()); };
+    const auto whole = [](double litres) { return FormatFloat(QStringLiteral("0"), litres, TextDecimalSeparator()); };
     const QString drained = result.HasLevelSensor ? whole(result.LOSSTOTAL) : QStringLiteral("-");
     AddBlankRow();
     AddRow(TotalRow, {{tr("Total:")}});
-    AddRow(MeterRow, {{tr("Initial volume, l.") + u':'},
+    AddRow(MeterRow, {{tr("Initial volume, l") + u':'},
                       {whole(result.INITVOL)},
-                      {tr("Drained from the tank, liters") + u':'},
+                      {tr("Drained from the tank, l") + u':'},
                       {drained}});
-    AddRow(MeterRow, {{tr("Final volume, l.") + u':'},
+    AddRow(MeterRow, {{tr("Final volume, l") + u':'},
                       {whole(result.FINALVOL)},
-                      {tr("Issued fuel, liters") + u':'},
+                      {tr("Fuel issued, l") + u':'},
                       {whole(result.OUTVOL)}});
 }
 

@@ -270,7 +270,7 @@ TTankerResult TTankerComputation::ComputeObject(const TTankerRequest &request) {
         return {};
     const TSMovePoint &object = found->second;
     TReportHourTexts texts;
-    texts.Hour = [](TDateTime, const QString &) { return TTankerPass::tr("Preparation of the report..."); };
+    texts.Hour = [](TDateTime, const QString &) { return TTankerPass::tr("Preparing the report..."); };
     TReportHourLoader loader(source_, texts, Hooks);
     TReportHourResult loaded = loader.Load(
         {request.ObjectId, object.MapText, request.From, request.To, request.IgnoreCache, request.CacheRoot});

@@ -86,7 +86,7 @@ struct TTankerRequest : TTankerOptions {
 };
 
 // The tanker report's computation: the object's hours through the reports'
-// hour loop (the hour count, then "Preparation of the report..." per hour),
+// hour loop (the hour count, then "Preparing the report..." per hour),
 // then the pass. An object the map does not know, or a stop while the hours
 // load, gives an empty result.
 class TTankerComputation {

@@ -12,7 +12,7 @@ namespace {
 TReportValue Text(const QString &text) { return TReportValue::Text(text); }
 
 QString Number(const char *pattern, double value) {
-    return FormatFloat(QString::fromLatin1(pattern), value, SystemDecimalSeparator());
+    return FormatFloat(QString::fromLatin1(pattern), value, TextDecimalSeparator());
 }
 
 } // namespace
@@ -111,29 +111,29 @@ void TTankerPage::GetValue(const QString &name, TReportValue &value) {
 
 void TTankerPage::BeforePrint(QStringList &memo, TReportView &view) {
     static const QHash<QString, const char *> captions = {
-        {QStringLiteral("Memo2"), QT_TR_NOOP("Report on fuel tanker")},
-        {QStringLiteral("Memo19"), QT_TR_NOOP("The means of transport:")},
-        {QStringLiteral("Memo15"), QT_TR_NOOP("Time of the beginning of the control period:")},
-        {QStringLiteral("Memo17"), QT_TR_NOOP("Time of the end of the control period:")},
+        {QStringLiteral("Memo2"), QT_TR_NOOP("Fuel tanker report")},
+        {QStringLiteral("Memo19"), QT_TR_NOOP("Vehicle:")},
+        {QStringLiteral("Memo15"), QT_TR_NOOP("Period start:")},
+        {QStringLiteral("Memo17"), QT_TR_NOOP("Period end:")},
         {QStringLiteral("Memo71"), QT_TR_NOOP("Refuelling and losses")},
         {QStringLiteral("Memo1_4"), QT_TR_NOOP("#")},
         {QStringLiteral("Memo4"), QT_TR_NOOP("Type")},
         {QStringLiteral("Memo6"), QT_TR_NOOP("Begin time")},
         {QStringLiteral("Memo24"), QT_TR_NOOP("End time")},
-        {QStringLiteral("Memo1"), QT_TR_NOOP("Initial volume, l.")},
-        {QStringLiteral("Memo5"), QT_TR_NOOP("Final volume, l.")},
+        {QStringLiteral("Memo1"), QT_TR_NOOP("Initial volume, l")},
+        {QStringLiteral("Memo5"), QT_TR_NOOP("Final volume, l")},
         {QStringLiteral("Memo9"), QT_TR_NOOP("Value")},
         {QStringLiteral("Memo3"), QT_TR_NOOP("Place")},
         {QStringLiteral("Memo35"), QT_TR_NOOP("Total:")},
-        {QStringLiteral("Memo21"), QT_TR_NOOP("Initial volume, l.")},
-        {QStringLiteral("Memo22"), QT_TR_NOOP("Final volume, l.")},
-        {QStringLiteral("Memo28"), QT_TR_NOOP("Issued fuel, liters")},
+        {QStringLiteral("Memo21"), QT_TR_NOOP("Initial volume, l")},
+        {QStringLiteral("Memo22"), QT_TR_NOOP("Final volume, l")},
+        {QStringLiteral("Memo28"), QT_TR_NOOP("Fuel issued, l")},
         {QStringLiteral("Memo37"), QT_TR_NOOP("There are no fuel sensors")},
     };
     static const QStringList coloured = {QStringLiteral("Memo52"), QStringLiteral("Memo11"), QStringLiteral("Memo13"),
                                          QStringLiteral("Memo47"), QStringLiteral("Memo8"), QStringLiteral("Memo18")};
     static const char *const kinds[] = {QT_TR_NOOP("Fuel discharge"), QT_TR_NOOP("Refuelling of fuel"),
-                                        QT_TR_NOOP("Issue of fuel")};
+                                        QT_TR_NOOP("Fuel issued")};
     const QString &name = view.Name;
     const TRezRow *row = rows_.Current();
     if (const auto caption = captions.constFind(name); caption != captions.constEnd()) {

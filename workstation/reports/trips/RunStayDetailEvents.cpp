@@ -43,10 +43,10 @@ const TDetailRow *TRunStayDetailEvents::CurrentRow() const {
 void TRunStayDetailEvents::GetValue(const QString &name, TReportValue &value) {
     const TDetailRow *row = CurrentRow();
     if (name == QLatin1String("REPORTNAME"))
-        value = TReportValue::Text(tr("The summary report on park of cars"));
+        value = TReportValue::Text(tr("Fleet summary report"));
     else if (name == QLatin1String("MAXVEL"))
         value = TReportValue::Text(
-            FormatFloat(QStringLiteral("0.0"), standard_.State.Values.MaxSpeed, SystemDecimalSeparator()));
+            FormatFloat(QStringLiteral("0.0"), standard_.State.Values.MaxSpeed, TextDecimalSeparator()));
     else if (name == QLatin1String("PLACE2") || name == QLatin1String("PLACE22")) {
         if (row)
             value = standard_.Places.At(row->Y, row->X);

@@ -15,7 +15,7 @@ const char *const TimeFormat = "dd.mm.yy hh:nn:ss";
 constexpr double PageBreakLine = 900;
 
 QString Number(const char *pattern, double value) {
-    return FormatFloat(QLatin1String(pattern), value, SystemDecimalSeparator());
+    return FormatFloat(QLatin1String(pattern), value, TextDecimalSeparator());
 }
 
 TReportValue NumberText(const char *pattern, double value) { return TReportValue::Text(Number(pattern, value)); }
@@ -60,9 +60,9 @@ QString TRunStayEvents::PlaceTag(double lon, double lat) {
 
 std::optional<TReportValue> TRunStayEvents::Label(const QString &name) const {
     static const QHash<QString, const char *> labels = {
-        {QStringLiteral("REPORTNAME"), QT_TR_NOOP("The report on trips and parking")},
-        {QStringLiteral("L_PERIOD_BEGIN"), QT_TR_NOOP("Time of the beginning of the control period:")},
-        {QStringLiteral("L_PERIOD_END"), QT_TR_NOOP("Time of the end of the control period:")},
+        {QStringLiteral("REPORTNAME"), QT_TR_NOOP("Trips and parking report")},
+        {QStringLiteral("L_PERIOD_BEGIN"), QT_TR_NOOP("Period start:")},
+        {QStringLiteral("L_PERIOD_END"), QT_TR_NOOP("Period end:")},
         {QStringLiteral("L_GROUPNAME"), QT_TR_NOOP("Division:")},
         {QStringLiteral("L_NAME"), QT_TR_NOOP("Object")},
         {QStringLiteral("L_MILEAGE"), QT_TR_NOOP("Mileage, km")},
@@ -70,8 +70,8 @@ std::optional<TReportValue> TRunStayEvents::Label(const QString &name) const {
         {QStringLiteral("L_TOTAL"), QT_TR_NOOP("Total:")},
         {QStringLiteral("L_TOTAL_PARKING_TIME"), QT_TR_NOOP("Total parking time:")},
         {QStringLiteral("L_TOTAL_MOVE_TIME"), QT_TR_NOOP("Total moving time:")},
-        {QStringLiteral("L_FUEL_CONS_RUN"), QT_TR_NOOP("Settlement fuel consumption (by norms), l.:")},
-        {QStringLiteral("L_FUEL_CONS_SENS"), QT_TR_NOOP("The actual fuel consumption (sensors), l.:")},
+        {QStringLiteral("L_FUEL_CONS_RUN"), QT_TR_NOOP("Fuel used by the norm, l:")},
+        {QStringLiteral("L_FUEL_CONS_SENS"), QT_TR_NOOP("Fuel used by the sensors, l:")},
         {QStringLiteral("L_APPR_FUEL_CONS"), QT_TR_NOOP("~Fuel consumpt., l.")},
         {QStringLiteral("L_INITVOLUME"), QT_TR_NOOP("Init. volume")},
         {QStringLiteral("L_FINALVOLUME"), QT_TR_NOOP("Final volume")},

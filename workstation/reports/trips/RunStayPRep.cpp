@@ -63,7 +63,7 @@ QLayout *TRunStayRepPForm::BuildOptions() {
 
 void TRunStayRepPForm::Retranslate() {
     repTypeLabel_->setText(tr("Report type: "));
-    RepTypeComboBox->setItemText(Standart, tr("Standart"));
+    RepTypeComboBox->setItemText(Standart, tr("Standard"));
     RepTypeComboBox->setItemText(Detail, tr("Detail"));
     ShowStayRashod->setText(tr("Show consumption in the Parking lot"));
     ShowStayOnTime->setText(tr("Show the time of staying with the engine on"));

@@ -70,7 +70,7 @@ const QHash<QString, const char *> &WaybillTexts() {
         {QStringLiteral("Memo4"), QT_TR_NOOP("Place of destination")},
         {QStringLiteral("Memo5"), QT_TR_NOOP("Out, h min")},
         {QStringLiteral("Memo6"), QT_TR_NOOP("Back, h min")},
-        {QStringLiteral("Memo7"), QT_TR_NOOP("Run, km")},
+        {QStringLiteral("Memo7"), QT_TR_NOOP("Dist., km")},
         {QStringLiteral("Memo9"), QT_TR_NOOP("Sign")},
         {QStringLiteral("Memo30"), QT_TR_NOOP("Results of the work of the vehicle and the driver")},
         {QStringLiteral("Memo32"), QT_TR_NOOP("Time on duty, h min")},

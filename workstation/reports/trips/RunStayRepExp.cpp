@@ -44,11 +44,11 @@ TReportSheetExporter::TViewAction TRunStayReportExp::TitleAction() {
         const auto bound = [&format](TDateTime utc) { return TSheetField{FormatDateTime(format, UTCToLocal(utc)), format}; };
         AddBlankRow();
         AddRow(TitleRow, {{MemoLines(view)}});
-        AddRow(PeriodRow, {{tr("Time of the beginning of the control period:")}, bound(PeriodStart)});
-        AddRow(PeriodRow, {{tr("Time of the end of the control period:")}, bound(PeriodEnd)});
+        AddRow(PeriodRow, {{tr("Period start:")}, bound(PeriodStart)});
+        AddRow(PeriodRow, {{tr("Period end:")}, bound(PeriodEnd)});
         for (int i = 0; i < 3; ++i)
             AddBlankRow();
-        Title = tr("The report on trips and parking");
+        Title = tr("Trips and parking report");
     };
 }
 
@@ -123,7 +123,7 @@ TReportSheetExporter::TViewMap TRunStayReportExp::StandardViews() {
         {QStringLiteral("Memo2"), TitleAction()},
         {QStringLiteral("Memo4"),
          HeaderAction(HeaderRow, {tr("Type"), tr("Begin time"), tr("End time"), tr("Distance, km"),
-                                  tr("Maximal speed, km/h"), tr("~Fuel consumpt., l."), tr("~Fuel consumpt., l.")})},
+                                  tr("Maximum speed, km/h"), tr("~Fuel consumpt., l."), tr("~Fuel consumpt., l.")})},
         {QStringLiteral("Memo51"), CellAction(TypeCell, MemoText)},
         {QStringLiteral("Memo11"), RowEndAction(DataRow, BeginCell, MemoText)},
         {QStringLiteral("Memo13"), CellAction(EndCell, MemoText)},
@@ -136,10 +136,10 @@ TReportSheetExporter::TViewMap TRunStayReportExp::StandardViews() {
         {QStringLiteral("Memo27"), SumAction(ParkingSumRow, QT_TR_NOOP("Total parking time:"))},
         {QStringLiteral("Memo43"), SumAction(TextSumRow, QT_TR_NOOP("Total moving time:"))},
         {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Max. velocity, km/h"), QStringLiteral(":"))},
-        {QStringLiteral("Memo34"), SumAction(NumberSumRow, QT_TR_NOOP("Run, km:"))},
+        {QStringLiteral("Memo34"), SumAction(NumberSumRow, QT_TR_NOOP("Distance, km:"))},
         {QStringLiteral("Memo45"),
-         SumAction(NumberSumRow, QT_TR_NOOP("Settlement fuel consumption (by norms), l.:"))},
-        {QStringLiteral("Memo25"), SumAction(TextSumRow, QT_TR_NOOP("The actual fuel consumption (sensors), l.:"))},
+         SumAction(NumberSumRow, QT_TR_NOOP("Fuel used by the norm, l:"))},
+        {QStringLiteral("Memo25"), SumAction(TextSumRow, QT_TR_NOOP("Fuel used by the sensors, l:"))},
     };
     if (Options.VolumeRows) {
         views.insert(QStringLiteral("Memo29"), SumAction(TextSumRow, QT_TR_NOOP("Init. volume")));
@@ -167,7 +167,7 @@ TReportSheetExporter::TViewMap TRunStayReportExp::DetailViews() {
         {QStringLiteral("Memo34"), SumAction(ParkingSumRow, QT_TR_NOOP("Total parking time:"))},
         {QStringLiteral("Memo43"), SumAction(TextSumRow, QT_TR_NOOP("Total moving time:"))},
         {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Max. velocity, km/h"), QStringLiteral(":"))},
-        {QStringLiteral("Memo37"), SumAction(NumberSumRow, QT_TR_NOOP("Run, km:"))},
+        {QStringLiteral("Memo37"), SumAction(NumberSumRow, QT_TR_NOOP("Distance, km:"))},
     };
     AddBandViews(views, [this](const QString &kind, const QString &text) {
         AddBlankRow();

@@ -115,7 +115,7 @@ void TLoadingForm2::EditParams() {
     dialog.SaveSettings(settings);
     if (progress_)
         progress_(pcBuildStarted);
-    Status(scStart, tr("Preparation of the report..."));
+    Status(scStart, tr("Preparing the report..."));
     const TWorkloadPeriod period = TWorkloadPeriod::FromDates(dialog.GetTimeFrom(), dialog.GetTimeTo());
     DayCount = period.DayCount;
     PeriodFrom = period.PeriodFrom();

@@ -12,7 +12,7 @@
 
 class TReportHourSource;
 
-// "Workload of park of car" (report kind 10): for every chosen group, one
+// "Fleet workload report" (report kind 10): for every chosen group, one
 // row per day and chosen object of how the day was spent moving, parked
 // with the engine on and with it off, the run and the hours with motion;
 // each group closes with its totals, a chart of the share of its

@@ -93,7 +93,7 @@ TReportSheetExporter::TViewAction TLoadingFormExp2::PictureAction(int picture) {
             return;
         for (int k = 0; k < 4; ++k)
             AddBlankRow();
-        AddRow(CaptionRow, {{tr("Distribution of loading on day")}});
+        AddRow(CaptionRow, {{tr("Loading over the day")}});
         AddRow(DayChartRow, {{GroupKey}});
         AddRow(PeriodChartRow, {{GroupKey}});
     };
@@ -121,7 +121,7 @@ TReportSheetExporter::TViewMap TLoadingFormExp2::ChooseViews() {
              AddRow(GroupRow, {{MemoLine(view, 0)}});
              AddBlankRow();
              AddBlankRow();
-             AddRow(CaptionRow, {{tr("The table of loading on days")}});
+             AddRow(CaptionRow, {{tr("Loading by day")}});
          }},
         {QStringLiteral("Memo22"),
          [this](const TReportView &) {
@@ -129,9 +129,9 @@ TReportSheetExporter::TViewMap TLoadingFormExp2::ChooseViews() {
                                 {tr("Name")},
                                 {tr("Time")},
                                 {tr("Moving time")},
-                                {tr("Parking (the engine is got)")},
-                                {tr("Parking (idling)")},
-                                {tr("Run, km")}});
+                                {tr("Parking (engine on)")},
+                                {tr("Parking (engine off)")},
+                                {tr("Distance, km")}});
          }},
         {QStringLiteral("Memo19"), CellAction(S0)},
         {QStringLiteral("Memo53"), CellAction(S1)},
@@ -231,5 +231,5 @@ void TLoadingFormExp2::WritePeriodChart(const TSheetRow &row, int r) {
     FormatBlock(Span(A, AF, r - 1), Fonts.TitleLabel, Left, true, false);
     Office->SetRowHeight(r, PeriodChartRowHeight);
     Pictures.Insert(*Office, At(A, r), PictureFile(row.Text(1), 2));
-    WriteText(At(A, r - 1), tr("Loading for the period,%"));
+    WriteText(At(A, r - 1), tr("Loading for the period, %"));
 }

@@ -29,18 +29,18 @@ int TWorkloadEvents::Record() const { return days_.RecNo() - 1; }
 
 void TWorkloadEvents::GetValue(const QString &name, TReportValue &value) const {
     static const QHash<QString, const char *> labels = {
-        {QStringLiteral("REPORTNAME"), QT_TR_NOOP("Workload of park of car")},
-        {QStringLiteral("L_PERIOD_BEGIN"), QT_TR_NOOP("Time of the beginning of the control period:")},
-        {QStringLiteral("L_PERIOD_END"), QT_TR_NOOP("Time of the end of the control period:")},
+        {QStringLiteral("REPORTNAME"), QT_TR_NOOP("Fleet workload report")},
+        {QStringLiteral("L_PERIOD_BEGIN"), QT_TR_NOOP("Period start:")},
+        {QStringLiteral("L_PERIOD_END"), QT_TR_NOOP("Period end:")},
         {QStringLiteral("L_GROUPNAME"), QT_TR_NOOP("Division:")},
         {QStringLiteral("L_DATE"), QT_TR_NOOP("Date")},
         {QStringLiteral("L_NAME"), QT_TR_NOOP("Name")},
         {QStringLiteral("L_MOVETIME"), QT_TR_NOOP("Moving time")},
         {QStringLiteral("L_MOV_TIME"), QT_TR_NOOP("Moving time")},
-        {QStringLiteral("L_CSTAYONTIME"), QT_TR_NOOP("Parking (the engine is got)")},
-        {QStringLiteral("L_PARK_ON_TIME"), QT_TR_NOOP("Parking (the engine is got)")},
-        {QStringLiteral("L_CSTAYOFFTIME"), QT_TR_NOOP("Parking (idling)")},
-        {QStringLiteral("L_PARK_TIME"), QT_TR_NOOP("Parking (idling)")},
+        {QStringLiteral("L_CSTAYONTIME"), QT_TR_NOOP("Parking (engine on)")},
+        {QStringLiteral("L_PARK_ON_TIME"), QT_TR_NOOP("Parking (engine on)")},
+        {QStringLiteral("L_CSTAYOFFTIME"), QT_TR_NOOP("Parking (engine off)")},
+        {QStringLiteral("L_PARK_TIME"), QT_TR_NOOP("Parking (engine off)")},
         {QStringLiteral("L_MOV_TIME_H"), QT_TR_NOOP("hh:mm:ss")},
         {QStringLiteral("L_PARK_ON_TIME_H"), QT_TR_NOOP("hh:mm:ss")},
         {QStringLiteral("L_PARK_TIME_H"), QT_TR_NOOP("hh:mm:ss")},
@@ -68,21 +68,21 @@ void TWorkloadEvents::GetValue(const QString &name, TReportValue &value) const {
         value = TReportValue::DateTime(workload_.RecordDate(Record()));
     else if (name == QLatin1String("NAME"))
         text(workload_.RecordName(Record()));
-    else if (const auto row = WorkloadValueText(name, workload_.Row(), workload_.Totals(), SystemDecimalSeparator()))
+    else if (const auto row = WorkloadValueText(name, workload_.Row(), workload_.Totals(), TextDecimalSeparator()))
         text(*row);
 }
 
 void TWorkloadEvents::BeforePrint(QStringList &memo, TReportView &view) const {
     static const QHash<QString, const char *> captions = {
-        {QStringLiteral("Memo22"), QT_TR_NOOP("The table of loading on days")},
-        {QStringLiteral("Memo24"), QT_TR_NOOP("Distribution of loading on day")},
+        {QStringLiteral("Memo22"), QT_TR_NOOP("Loading by day")},
+        {QStringLiteral("Memo24"), QT_TR_NOOP("Loading over the day")},
         {QStringLiteral("Memo5"), QT_TR_NOOP("Time, hours")},
-        {QStringLiteral("Memo28"), QT_TR_NOOP("Loading for the period,%")},
+        {QStringLiteral("Memo28"), QT_TR_NOOP("Loading for the period, %")},
         {QStringLiteral("Memo10"), QT_TR_NOOP("Date")},
         {QStringLiteral("Memo12"), QT_TR_NOOP("Moving time")},
-        {QStringLiteral("Memo14"), QT_TR_NOOP("Parking (the engine is got)")},
-        {QStringLiteral("Memo20"), QT_TR_NOOP("Parking (idling)")},
-        {QStringLiteral("Memo3"), QT_TR_NOOP("Run, km")},
+        {QStringLiteral("Memo14"), QT_TR_NOOP("Parking (engine on)")},
+        {QStringLiteral("Memo20"), QT_TR_NOOP("Parking (engine off)")},
+        {QStringLiteral("Memo3"), QT_TR_NOOP("Distance, km")},
         {QStringLiteral("Memo21"), QT_TR_NOOP("Total:")},
     };
     const QString &name = view.Name;

@@ -39,14 +39,14 @@ TEST_F(EventsOutput, ThePrintedReportShowsThePeriodSourcesGroupObjectsAndTheTruc
     const QString text = ToolOutput("pdftotext", {"-layout", PrintToPdf(Form().PrintDesk, "events.pdf"), "-"});
     const std::string shown = text.toStdString();
     for (const char *expected :
-         {"The report on events of object", "Time of the beginning of the control period:", "05.03.24 09:00:00",
-          "Time of the end of the control period:", "05.03.24 15:00:00", "Monitored events:", "Engine; Time loss",
+         {"Events report", "Period start:", "05.03.24 09:00:00",
+          "Period end:", "05.03.24 15:00:00", "Monitored events:", "Engine; Time loss",
           "Division: Fixture", "Time", "Source", "Event", "Place", "05.03.2024 10:00:00", "Sensor: 'Двигатель основной", // wraps in its column
           "Двигатель включен", "05.03.2024 14:00:00", "Device", "near "})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << shown;
     EXPECT_TRUE(text.contains(Name(TruckIndex))) << shown;
     EXPECT_TRUE(text.contains(Name(SilentIndex))) << shown;
-    EXPECT_FALSE(text.contains(QStringLiteral("The filter on geozones is used:"))) << "no filter, no band C";
+    EXPECT_FALSE(text.contains(QStringLiteral("Geofence filter:"))) << "no filter, no band C";
 
     const auto printed = Printed();
     EXPECT_TRUE(printed.at(Name(SilentIndex)).empty());
@@ -103,11 +103,11 @@ TEST_F(EventsOutput, TheSheetInBothPrograms) {
         const TSheet sheet(json);
         EXPECT_EQ(json["title"].toString(), QStringLiteral("Events"));
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("The report on events of object"));
+        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("Events report"));
         EXPECT_TRUE(sheet.Merged("A2:B2"));
         EXPECT_EQ(sheet.Type("D2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period: 05.03.24 09:00:00"));
-        EXPECT_EQ(sheet.Text("A4"), QStringLiteral("Time of the end of the control period: 05.03.24 15:00:00"));
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Period start: 05.03.24 09:00:00"));
+        EXPECT_EQ(sheet.Text("A4"), QStringLiteral("Period end: 05.03.24 15:00:00"));
         EXPECT_TRUE(sheet.Merged("A4:D4"));
         EXPECT_EQ(sheet.Text("A5"), QStringLiteral("Monitored events:"));
         EXPECT_EQ(sheet.Text("C5").trimmed(), QStringLiteral("Engine; Time loss"));
@@ -160,12 +160,12 @@ TEST_F(EventsOutput, TheFilterRowFollowsTheSourcesAndAnEmptyListKeepsOneLine) {
         dialog.ZonesCheckListBox->item(0)->setCheckState(Qt::Checked);
     });
     const QString text = ToolOutput("pdftotext", {"-layout", PrintToPdf(Form().PrintDesk, "zones.pdf"), "-"});
-    EXPECT_TRUE(text.contains(QStringLiteral("The filter on geozones is used:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Geofence filter:"))) << text.toStdString();
     const TSheet sheet(Export(false));
     EXPECT_EQ(sheet.Text("A5"), QStringLiteral("Monitored events:"));
     EXPECT_EQ(sheet.Text("C5").trimmed(), QString());
     EXPECT_NEAR(sheet.Height(5), 4, 0.6) << "no source checked: still one line";
-    EXPECT_EQ(sheet.Text("A6"), QStringLiteral("The filter on geozones is used:"));
+    EXPECT_EQ(sheet.Text("A6"), QStringLiteral("Geofence filter:"));
     EXPECT_EQ(sheet.Text("C6").trimmed(), QStringLiteral("Depot"));
     EXPECT_EQ(sheet.Text("A7") + sheet.Text("A8"), QString());
     EXPECT_TRUE(sheet.Text("A10").endsWith(QStringLiteral("Fixture"))) << sheet.ColumnA().join('|').toStdString();

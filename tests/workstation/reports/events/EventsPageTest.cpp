@@ -126,7 +126,7 @@ TEST_F(EventsPageTest, TheValuesOfTheTemplate) {
     };
     EXPECT_EQ(value("OBJECTDESCR"), QStringLiteral("<7> Truck"));
     EXPECT_EQ(value("FROMDATE"), value("PERIOD_BEGIN"));
-    EXPECT_EQ(value("REPORTNAME"), QStringLiteral("The report on events of object"));
+    EXPECT_EQ(value("REPORTNAME"), QStringLiteral("Events report"));
     TReportValue unknown;
     page.GetValue(QStringLiteral("NOT_OURS"), unknown);
     EXPECT_TRUE(unknown.IsUnset());

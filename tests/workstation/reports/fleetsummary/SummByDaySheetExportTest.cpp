@@ -95,7 +95,7 @@ TEST_F(SummByDaySheetExport, TheBuiltInAndDay2LayoutsInBothPrograms) {
             files << file;
             const TSheet sheet(json);
             EXPECT_TRUE(json["page"].toObject()["landscape"].toBool());
-            EXPECT_EQ(sheet.Text("A2"), QStringLiteral("The summary report on park of cars"));
+            EXPECT_EQ(sheet.Text("A2"), QStringLiteral("Fleet summary report"));
             EXPECT_EQ(sheet.Type(day2 ? "J2" : "O2"), "date");
             EXPECT_EQ(sheet.Type("D3"), "date");
             EXPECT_EQ(sheet.Text("A8"), QStringLiteral("Division:"));

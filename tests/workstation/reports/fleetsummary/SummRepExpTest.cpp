@@ -105,9 +105,9 @@ TEST_F(SummRepExpTest, EachLayoutCollectsTheTitleGroupHeaderAndObjectRows) {
         EXPECT_EQ(rows[1].Text(1), QStringLiteral("Summary"));
         EXPECT_TRUE(rows[1].Text(3).contains(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$"))))
             << "the export time";
-        EXPECT_EQ(rows[2], Row(QStringLiteral("4"), {QStringLiteral("Time of the beginning of the control period:"),
+        EXPECT_EQ(rows[2], Row(QStringLiteral("4"), {QStringLiteral("Period start:"),
                                                       QStringLiteral("05.03.24 00:00:00"), {}, {}}));
-        EXPECT_EQ(rows[3], Row(QStringLiteral("8"), {QStringLiteral("Time of the end of the control period:"),
+        EXPECT_EQ(rows[3], Row(QStringLiteral("8"), {QStringLiteral("Period end:"),
                                                       QStringLiteral("05.03.24 23:59:00"), {}, {}}));
         EXPECT_EQ(rows[4], TSheetRow{});
         EXPECT_EQ(rows[5], (TSheetRow{QString(), Empty(5)}));
@@ -134,17 +134,17 @@ TEST_F(SummRepExpTest, HeaderTextsOfTheLayouts) {
         return Collect(layout, {Memo(QString::fromLatin1(layout >= 5 ? "Memo11" : "Memo14"))}).value(2);
     };
     EXPECT_EQ(header(0).Fields.size(), 13);
-    EXPECT_EQ(header(0).Text(13), QStringLiteral("Prim"));
+    EXPECT_EQ(header(0).Text(13), QStringLiteral("Remarks"));
     EXPECT_EQ(header(1).Fields.size(), 15);
     EXPECT_EQ(header(1).Text(10), QStringLiteral("Parking "));
     EXPECT_EQ(header(5).Fields.size(), 8);
-    EXPECT_EQ(header(6).Text(2), QStringLiteral("indications of the odometer, departure"));
+    EXPECT_EQ(header(6).Text(2), QStringLiteral("Odometer at departure"));
     const struct {
         int layout;
         const char *sixth, *seventh;
-    } wide[] = {{2, "Engine operating time, mh", "Fuel cons. per mh"},
-                {3, "The expense of fuel on 100 km", "Расход, включая стоянки, л./100 км"},
-                {4, "The expense of fuel on 100 km", "Fuel cons. per mh"}};
+    } wide[] = {{2, "Engine hours", "Fuel used per engine hour"},
+                {3, "Fuel used per 100 km", "Расход, включая стоянки, л./100 км"},
+                {4, "Fuel used per 100 km", "Fuel used per engine hour"}};
     for (const auto &w : wide) {
         const TSheetRow row = header(w.layout);
         EXPECT_EQ(row.Kind, QStringLiteral("&"));

@@ -48,7 +48,7 @@ TEST_F(SummReport, TheFixtureDayPrintsEachObjectsRow) {
     Open(Objects({TruckIndex, CarIndex, StationaryIndex, SilentIndex}));
     const QString text = Printed(QStringLiteral("summary.pdf"));
     SCOPED_TRACE(text.toStdString());
-    EXPECT_TRUE(text.contains(QStringLiteral("The summary report on park of cars")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Fleet summary report")));
     EXPECT_TRUE(text.contains(QStringLiteral("05.03.24 00:00:00")));
     EXPECT_TRUE(text.contains(QStringLiteral("05.03.24 23:59:59")));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Division:\\s+Fixture"))));

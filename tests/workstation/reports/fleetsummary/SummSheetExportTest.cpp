@@ -8,12 +8,15 @@
 #include "tests/workstation/reports/framework/SheetReader.h"
 
 #include "platform/folders/DataFolders.h"
+#include "platform/i18n/Translation.h"
 #include "platform/report/ReportExportFilter.h"
 #include "standin/generator/FixtureFleet.h"
 #include "workstation/reports/framework/ReportStatusPanel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +93,7 @@ TEST_F(SummSheetRecorded, OneGroupOfTwoObjectsInTheStandardLayout) {
         EXPECT_EQ(sheet.Type("O2"), "date");
         EXPECT_TRUE(sheet.Merged("O2:P2"));
         EXPECT_NEAR(Millimetres(excel, sheet, 2), 10, 0.4);
-        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period:"));
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Period start:"));
         for (const char *period : {"D3", "D4"}) {
             EXPECT_EQ(sheet.Type(period), "date") << period;
             EXPECT_EQ(sheet.Cell(period)["format"].toString(), QStringLiteral("dd.mm.yyyy hh:mm:ss")) << period;
@@ -106,7 +109,7 @@ TEST_F(SummSheetRecorded, OneGroupOfTwoObjectsInTheStandardLayout) {
         EXPECT_TRUE(sheet.Merged("A11:A12"));
         for (const char *heading : {"E11:F11", "J11:K11", "L11:M11", "N11:O11"})
             EXPECT_TRUE(sheet.Merged(heading)) << heading;
-        EXPECT_EQ(sheet.Text("E12"), QStringLiteral("in park."));
+        EXPECT_EQ(sheet.Text("E12"), QStringLiteral("while parked"));
         EXPECT_EQ(sheet.Text("K12"), QStringLiteral("%"));
         EXPECT_NEAR(Width(json, 'A'), ExpectedWidth(excel, 35), 0.2);
         EXPECT_NEAR(Width(json, 'P'), ExpectedWidth(excel, 20), 0.2);
@@ -207,9 +210,9 @@ TEST_F(SummSheetExport, TheSevenLayoutsInBothPrograms) {
         {"SummarySMPL.xml", 6, false, 80, "G2:H2", 0, 0, 'H'},
     };
     const QString wideHeadings[3][2] = {
-        {QStringLiteral("Engine operating time, mh"), QStringLiteral("Fuel cons. per mh")},
-        {QStringLiteral("The expense of fuel on 100 km"), QStringLiteral("Расход, включая стоянки, л./100 км")},
-        {QStringLiteral("The expense of fuel on 100 km"), QStringLiteral("Fuel cons. per mh")}};
+        {QStringLiteral("Engine hours"), QStringLiteral("Fuel used per engine hour")},
+        {QStringLiteral("Fuel used per 100 km"), QStringLiteral("Расход, включая стоянки, л./100 км")},
+        {QStringLiteral("Fuel used per 100 km"), QStringLiteral("Fuel used per engine hour")}};
     QStringList files;
     for (const TLayoutCase &c : cases) {
         SCOPED_TRACE(c.layout);
@@ -276,6 +279,40 @@ TEST_F(SummSheetExport, TheSevenLayoutsInBothPrograms) {
     const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 14);
     EXPECT_TRUE(csv[0].contains(Name(TruckIndex)));
+}
+
+// Built after a switch to English, the built-in template's page and both
+// sheets read in English under the same title, the objects' names aside.
+TEST_F(SummSheetExport, BuiltAfterASwitchToEnglishThePageAndBothSheetsReadInEnglish) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    Open(QString());
+    const auto fixed = [](QString text) {
+        for (int index : {TruckIndex, StationaryIndex, SilentIndex})
+            text.remove(Name(index));
+        return text;
+    };
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    const QString page = Printed(QStringLiteral("english.pdf"));
+    EXPECT_FALSE(fixed(page).contains(cyrillic)) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Fleet summary report"))) << page.toStdString();
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        QString file;
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(Export(excel, json, file));
+        const TSheet sheet(json);
+        EXPECT_TRUE(sheet.Text("A2").startsWith(QStringLiteral("Fleet summary report"))) << sheet.Text("A2").toStdString();
+        const QString cells = sheet.Texts().join(u'|');
+        EXPECT_FALSE(fixed(cells).contains(cyrillic)) << cells.toStdString();
+        // The heads are the page's: every word of each, as the page may wrap it.
+        const QStringList words = page.simplified().split(u' ');
+        for (const char column : QByteArrayLiteral("ABCDEFGHIJKLMNOPQ"))
+            for (const int r : {11, 12})
+                for (const QString &word : sheet.Text(At(column, r)).split(u' ', Qt::SkipEmptyParts))
+                    EXPECT_TRUE(words.contains(word)) << At(column, r).toStdString() << ": " << word.toStdString();
+    }
 }
 
 TEST_F(SummSheetExport, AWriteFailureIsShownAndHidesThePanel) {

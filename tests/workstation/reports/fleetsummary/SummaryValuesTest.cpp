@@ -62,7 +62,7 @@ TEST_F(SummaryValuesTest, AnswersTheSeventyEightNamesExactlyAndNothingElse) {
 }
 
 TEST_F(SummaryValuesTest, LabelsTextsAndPeriod) {
-    EXPECT_EQ(Text("REPORTNAME"), QStringLiteral("The summary report on park of cars"));
+    EXPECT_EQ(Text("REPORTNAME"), QStringLiteral("Fleet summary report"));
     EXPECT_EQ(Text("L_MOV_TIME_H"), QStringLiteral("h.\\m."));
     for (const char *percent : {"L_MOV_TIME_%", "L_PARK_TIME_%", "L_PARK_ON_TIME_%"})
         EXPECT_EQ(Text(percent), QStringLiteral("%"));

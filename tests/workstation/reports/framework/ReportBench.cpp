@@ -12,8 +12,8 @@ namespace {
 
 const char *const BuiltInCaptions[] = {
     "Trips and parking", "Loading", "Events", "Use of aggregates", "Report on Fuel", "Card of object",
-    "Exceedings of speed", "Safety driving", "Geofences", "Report on car park", "Workload of park of car",
-    "Shifts", "Report on cargo haulings", "Report on technology", "Bowser", "По дням",
+    "Exceedings of speed", "Safety driving", "Geofences", "Report on car park", "Fleet workload report",
+    "Shifts", "Cargo haulage report", "Machinery report", "Bowser", "По дням",
 };
 
 QString Describe(DbConnection *) { return QStringLiteral("database"); }

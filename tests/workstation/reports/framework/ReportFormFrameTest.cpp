@@ -242,7 +242,7 @@ TEST_F(ReportFormFrame, OkReportsTheBuildAndCancelKeepsThePreparedReport) {
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(progress, QList<int>({0, -1}));
     ASSERT_GE(statuses.size(), 2);
-    EXPECT_EQ(statuses[0], qMakePair(-1, QStringLiteral("Preparation of the report...")));
+    EXPECT_EQ(statuses[0], qMakePair(-1, QStringLiteral("Preparing the report...")));
     EXPECT_EQ(statuses[1], qMakePair(-2, QStringLiteral("Display report...")));
     EXPECT_EQ(statuses.last().first, -3);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

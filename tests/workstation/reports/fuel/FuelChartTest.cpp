@@ -90,10 +90,10 @@ TEST(FuelChartTest, CaptionsFollowTheTimeAxis) {
     EXPECT_EQ(chart.Chart2.xAxis->label(), "Time");
     chart.EngineTimeAxis = true;
     chart.SetCaptions();
-    EXPECT_EQ(chart.Chart2.xAxis->label(), "Operating time of the engine");
-    EXPECT_EQ(chart.Chart2.yAxis->label(), "Level of fuel, litres");
+    EXPECT_EQ(chart.Chart2.xAxis->label(), "Engine running time");
+    EXPECT_EQ(chart.Chart2.yAxis->label(), "Fuel level, l");
     EXPECT_EQ(chart.MH_Series->name(), "Fuel level (sensor)");
-    EXPECT_EQ(chart.FuelSeries->name(), "Expected level of fuel");
+    EXPECT_EQ(chart.FuelSeries->name(), "Expected fuel level");
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(FuelReportEvents, EveryEventPrintsNumberedAndTheSummaryRowNever) {
     EXPECT_EQ(printed[0].Types, (QStringList{"Refuelling", "Loss", "Refuelling", "Loss", "Refuelling"}));
     EXPECT_EQ(printed[0].Headers, 1);
     EXPECT_EQ(printed[0].Blocks, QStringList{"LevChild"});
-    EXPECT_EQ(Printed("Memo2"), "Report on fuel, the first fuel system");
+    EXPECT_EQ(Printed("Memo2"), "Fuel report, main fuel system");
     EXPECT_EQ(Printed("Memo65"), "Division: Trucks");
     EXPECT_EQ(Printed("Memo16"), "05.03.2024 06:00:00") << "the period in local time";
     EXPECT_EQ(Printed("Memo11").section(u'|', 0, 0), "05.03.2024 09:00:00");
@@ -191,7 +191,7 @@ TEST_F(FuelReportEvents, TheTotalsBlockFollowsTheObjectsSensors) {
     EXPECT_EQ(printed[1].Blocks, QStringList{"RashChild"});
     EXPECT_EQ(printed[2].Blocks, QStringList{"ChildNoReport"});
     EXPECT_EQ(printed[1].Headers, 0) << "no level sensor, no events: no column headers";
-    EXPECT_EQ(Printed("Memo43"), "All spent fuel consumption, litres: 33.0");
+    EXPECT_EQ(Printed("Memo43"), "Fuel used, l: 33.0");
     EXPECT_EQ(Printed("Memo57"), "Пропущено: 2");
     EXPECT_EQ(Printed("Memo37"), "There are no fuel sensors");
     EXPECT_EQ(Printed("Memo50").section(u' ', -1), "0.0");

@@ -76,7 +76,7 @@ TEST_F(FuelReport, TheTrucksFillAndDrainPrintWithTheirPlacesAndTotalsAndCharts) 
     // Printed: the rows, the station's name and the charts on their pages.
     const QString pdf = PrintToPdf(Built().PrintDesk, QStringLiteral("fuel.pdf"));
     const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains("Report on fuel, the first fuel system")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Fuel report, main fuel system")) << text.toStdString();
     EXPECT_TRUE(text.contains("АЗС Северная"));
     EXPECT_TRUE(text.contains(fill.Begin));
     EXPECT_TRUE(text.contains("There are no fuel sensors"));

@@ -5,7 +5,11 @@
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/fuel/FuelReportFixture.h"
 
+#include "platform/i18n/Translation.h"
 #include "workstation/reports/framework/ReportSheetExporter.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -50,15 +54,15 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
         const QJsonObject json = ReadSheetBack(files.last());
         const TSheet sheet(json);
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), "Report on fuel, the first fuel system");
+        EXPECT_EQ(sheet.Text("A2"), "Fuel report, main fuel system");
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("H2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), "Time of the beginning of the control period:");
+        EXPECT_EQ(sheet.Text("A3"), "Period start:");
         EXPECT_TRUE(sheet.Merged("A3:C3"));
         EXPECT_TRUE(sheet.Merged("D3:H3"));
         EXPECT_EQ(sheet.Type("D3"), "date");
         EXPECT_EQ(sheet.Text("D3").left(16), "2024-03-05T09:00") << "the period start in local time";
-        EXPECT_EQ(sheet.Text("A4"), "Time of the end of the control period:");
+        EXPECT_EQ(sheet.Text("A4"), "Period end:");
         EXPECT_EQ(sheet.Text("D4").left(16), "2024-03-05T15:00");
         EXPECT_EQ(sheet.Text("A5"), QString());
         EXPECT_EQ(sheet.Text("A6"), QString());
@@ -92,12 +96,12 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
         EXPECT_EQ(sheet.Text(At('H', fills[0])), "АЗС Северная");
 
         // The totals: labels over A:C, values over D:H, "-" kept as text.
-        const int per100 = sheet.RowOf("Fuel consumption per 100 km, l:");
+        const int per100 = sheet.RowOf("Fuel used per 100 km, l:");
         ASSERT_GT(per100, 0);
         EXPECT_TRUE(sheet.Merged(At('A', per100) + ":" + At('C', per100)));
         EXPECT_TRUE(sheet.Merged(At('D', per100) + ":" + At('H', per100)));
         bool dash = false;
-        for (int row = per100; row > 0; row = sheet.RowOf("Fuel consumption per 100 km, l:", row + 1))
+        for (int row = per100; row > 0; row = sheet.RowOf("Fuel used per 100 km, l:", row + 1))
             dash |= sheet.Text(At('D', row)) == "-" && sheet.Type(At('D', row)) == "text";
         EXPECT_TRUE(dash) << "the stationary object ran no 5 km";
         EXPECT_GT(sheet.RowOf("There are no fuel sensors"), 0);
@@ -108,6 +112,40 @@ TEST_F(FuelSheetExport, TheFixtureDayInBothProgramsWithItsEventsAndTotals) {
     const QStringList csv = ExpectPairsReadAlike(files, folder.path());
     ASSERT_EQ(csv.size(), 2);
     EXPECT_TRUE(csv[0].contains(renamed)) << csv[0].toStdString();
+}
+
+// Built after a switch to English on this desktop with a decimal comma: the
+// page and both sheets read in English with the same labels and heads, and
+// the page's figures carry a decimal point.
+TEST_F(FuelSheetExport, BuiltAfterASwitchToEnglishThePageAndBothSheetsReadAlike) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    Open({TruckIndex}, false);
+    const QString page =
+        ToolOutput(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), PrintToPdf(Built().PrintDesk, QStringLiteral("english.pdf")),
+                    QStringLiteral("-")})
+            .simplified();
+    SCOPED_TRACE(page.toStdString());
+    const QString name = FixtureTrack::Model().Catalogue().Objects[std::size_t(TruckIndex)].Name;
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    EXPECT_FALSE(QString(page).remove(name).contains(cyrillic));
+    const QStringList labels = {"Fuel report, main fuel system", "Volume, l", "Fuel filled, l:", "Fuel drained, l:",
+                                "Fuel used, l:", "Fuel used while parked, l:", "Engine hours:",
+                                "Fuel used per 100 km, l:"};
+    for (const QString &label : labels)
+        EXPECT_TRUE(page.contains(label)) << label.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("Fuel filled, l: \\d+\\.\\d"))));
+    EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("\\d,\\d")))) << "no decimal comma";
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        const TSheet sheet(ReadSheetBack(ExportThroughWindow(excel)));
+        const QStringList cells = sheet.Texts();
+        EXPECT_FALSE(cells.join(u'|').remove(name).contains(cyrillic)) << cells.join(u'|').toStdString();
+        for (const QString &label : labels)
+            EXPECT_TRUE(cells.contains(label)) << label.toStdString();
+    }
 }
 
 TEST_F(FuelSheetExport, AFolderThatTakesNoFileGivesTheMessageAndHidesThePanel) {

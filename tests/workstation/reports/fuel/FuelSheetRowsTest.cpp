@@ -60,12 +60,12 @@ TEST(FuelSheetRows, EachFlowMeterBlockShowsItsOwnObjectsTotals) {
         const char *label;
         const char *value; // as read back; "-" stays text
     } lines[] = {
-        {first + 1, "All spent fuel consumption, litres:", "48"},
-        {first + 2, "Fuel consumption per 100 km, l:", "40"},
-        {first + 3, "Cost for motor-hour, litres:", "8"},
-        {second + 1, "All spent fuel consumption, litres:", "7.5"},
-        {second + 2, "Fuel consumption per 100 km, l:", "-"},
-        {second + 3, "Cost for motor-hour, litres:", "2.5"},
+        {first + 1, "Fuel used, l:", "48"},
+        {first + 2, "Fuel used per 100 km, l:", "40"},
+        {first + 3, "Fuel used per engine hour, l:", "8"},
+        {second + 1, "Fuel used, l:", "7.5"},
+        {second + 2, "Fuel used per 100 km, l:", "-"},
+        {second + 3, "Fuel used per engine hour, l:", "2.5"},
     };
     for (const auto &line : lines) {
         SCOPED_TRACE(line.row);
@@ -73,11 +73,11 @@ TEST(FuelSheetRows, EachFlowMeterBlockShowsItsOwnObjectsTotals) {
         EXPECT_EQ(sheet.Text(At('D', line.row)), line.value);
         EXPECT_EQ(sheet.Type(At('D', line.row)), QString(line.value) == "-" ? "text" : "number");
     }
-    const int spent = sheet.RowOf("All spent fuel consumption, litres:");
+    const int spent = sheet.RowOf("Fuel used, l:");
     ASSERT_LT(spent, first);
     EXPECT_EQ(sheet.Text(At('D', spent)), "12,3\\45,6");
     EXPECT_EQ(sheet.Type(At('D', spent)), "text");
-    const int dash = sheet.RowOf("Fuel consumption per 100 km, l:", first + 3);
+    const int dash = sheet.RowOf("Fuel used per 100 km, l:", first + 3);
     ASSERT_LT(dash, second) << "the second object's printed summary line";
     EXPECT_EQ(sheet.Text(At('D', dash)), "-");
     EXPECT_EQ(sheet.Type(At('D', dash)), "text");

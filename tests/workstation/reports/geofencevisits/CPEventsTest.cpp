@@ -99,7 +99,7 @@ TEST_F(CPEventsTest, TheValuesOfEachLayout) {
         {vrAllVisits, "PERIOD_BEGIN", "05.03.24 06:00:00"},
         {vrAllVisits, "FROMDATE", "05.03.2024 06:00:00"},
         {vrByObject, "TODATE", "05.03.2024 12:00:00"},
-        {vrByObject, "REPORTNAME", "The report 'Visiting of each geofence'"},
+        {vrByObject, "REPORTNAME", "Report: visits to each geofence"},
         {vrByObject, "ZONENAME", "Gate"},
         {vrByObject, "ZONEADDRESS", "Main road 1"},
         {vrByObject, "NAME", "Truck"},
@@ -177,8 +177,8 @@ TEST_F(CPTemplateTest, EachGeofencesNameAndAddressPrintOnItsFirstVisitOnly) {
     EXPECT_EQ(TextsOf(printed, "Memo1_4"),
               (QStringList{"05.03.2024 08:00:00", "05.03.2024 09:30:00", "05.03.2024 11:00:00", "-"}));
     EXPECT_EQ(TextsOf(printed, "Memo21"), (QStringList{"1,25", "1,25", "1,25", "1,25"}));
-    EXPECT_EQ(TextsOf(printed, "Memo2"), (QStringList{"The report 'Visiting of each geofence'"}));
-    EXPECT_EQ(TextsOf(printed, "Memo15"), (QStringList{"Time of the beginning of the control period:"}));
+    EXPECT_EQ(TextsOf(printed, "Memo2"), (QStringList{"Report: visits to each geofence"}));
+    EXPECT_EQ(TextsOf(printed, "Memo15"), (QStringList{"Period start:"}));
     EXPECT_EQ(TextsOf(printed, "Memo16"), (QStringList{"05.03.2024 06:00:00"}));
     EXPECT_EQ(tags["Memo14"].value(0), QString("37.5000000000;55.7500000000").replace(u'.', SystemDecimalSeparator()));
 }
@@ -191,7 +191,7 @@ TEST_F(CPTemplateTest, TheOpenVisitsEndPrintsInTheFirstLayout) {
 TEST_F(CPTemplateTest, PassagesTagBothPlacesAndCaptionTheStayInA) {
     Prepare(vrPassages, {Visit("A", 0, 7, 8)});
     const auto printed = Printed(report);
-    EXPECT_EQ(TextsOf(printed, "Memo23"), (QStringList{"Time of parking in 'A'"}));
+    EXPECT_EQ(TextsOf(printed, "Memo23"), (QStringList{"Parked in 'A'"}));
     EXPECT_EQ(TextsOf(printed, "Memo24"), (QStringList{"01:00:00"}));
     EXPECT_EQ(TextsOf(printed, "Memo1"), (QStringList{"Name of geofence 'A'"}));
     const QChar dot = SystemDecimalSeparator();
@@ -206,7 +206,7 @@ TEST_F(CPTemplateTest, CountsPrintTheCountAndTheTimeInside) {
     const auto printed = Printed(report);
     EXPECT_EQ(TextsOf(printed, "Memo13"), (QStringList{"3"}));
     EXPECT_EQ(TextsOf(printed, "Memo18"), (QStringList{"1 d. 02:03:04"}));
-    EXPECT_EQ(TextsOf(printed, "Memo4"), (QStringList{"Number of visitings"}));
+    EXPECT_EQ(TextsOf(printed, "Memo4"), (QStringList{"Number of visits"}));
 }
 
 TEST_F(CPTemplateTest, TheByObjectLayoutCountsEachObjectsVisits) {

@@ -49,8 +49,8 @@ protected:
         EXPECT_TRUE(TryStrToDateTimeAs(QStringLiteral("yyyy-mm-dd\"T\"hh:nn:ss"), sheet.Text("E2").left(19), &written))
             << sheet.Text("E2").toStdString();
         EXPECT_NEAR(written, Now(), 2 * OneMinute);
-        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period:"));
-        EXPECT_EQ(sheet.Text("A4"), QStringLiteral("Time of the end of the control period:"));
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Period start:"));
+        EXPECT_EQ(sheet.Text("A4"), QStringLiteral("Period end:"));
         for (const char *cell : {"C3", "C4"}) {
             EXPECT_TRUE(sheet.Text(cell).startsWith(u' ')) << cell << " keeps its blank";
             EXPECT_EQ(sheet.Cell(cell)["format"].toString(), "dd.mm.yyyy hh:mm:ss") << cell;
@@ -93,7 +93,7 @@ TEST_F(CPExport, EveryLayoutInBothPrograms) {
     const QStringList departures = Printed("Memo1_4");
     ASSERT_EQ(departures.size(), 4) << departures.join('|').toStdString();
     InBothPrograms([&](const TSheet &sheet, const QJsonObject &json, bool excel) {
-        ExpectHead(sheet, json, excel, QStringLiteral("The report 'Visiting of each geofence'"));
+        ExpectHead(sheet, json, excel, QStringLiteral("Report: visits to each geofence"));
         EXPECT_EQ(sheet.Text("A11"), QStringLiteral("Name of geofence"));
         EXPECT_EQ(sheet.Text("D11"), QStringLiteral("Departure"));
         EXPECT_EQ(sheet.Text(At('A', FirstResult)), zoneName);
@@ -115,7 +115,7 @@ TEST_F(CPExport, EveryLayoutInBothPrograms) {
     // Every visit: plain names, dated departures.
     Configure(vrAllVisits);
     InBothPrograms([&](const TSheet &sheet, const QJsonObject &json, bool excel) {
-        ExpectHead(sheet, json, excel, QStringLiteral("The report 'Visiting of all geofences'"));
+        ExpectHead(sheet, json, excel, QStringLiteral("Report: visits to all geofences"));
         EXPECT_EQ(sheet.Link(At('A', FirstResult)), QString());
         EXPECT_EQ(sheet.Type(At('D', FirstResult + 3)), "date") << "the open visit's clipped end";
     });
@@ -123,7 +123,7 @@ TEST_F(CPExport, EveryLayoutInBothPrograms) {
     // The counts: no departure column, the count in C, E wider.
     Configure(vrVisitCounts);
     InBothPrograms([&](const TSheet &sheet, const QJsonObject &json, bool excel) {
-        ExpectHead(sheet, json, excel, QStringLiteral("The report 'Number of visitings of geofences'"));
+        ExpectHead(sheet, json, excel, QStringLiteral("Report: number of visits to geofences"));
         EXPECT_EQ(sheet.Text("D11"), QString());
         EXPECT_EQ(sheet.Text(At('C', FirstResult)), QStringLiteral("2"));
         EXPECT_EQ(sheet.Type(At('C', FirstResult)), "text");
@@ -138,7 +138,7 @@ TEST_F(CPExport, EveryLayoutInBothPrograms) {
     // The passages: A links to the first place (longitude first), B to the second.
     Configure(vrPassages);
     InBothPrograms([&](const TSheet &sheet, const QJsonObject &json, bool excel) {
-        ExpectHead(sheet, json, excel, QStringLiteral("The report 'Visit of geofences and segments'"));
+        ExpectHead(sheet, json, excel, QStringLiteral("Report: visits to geofences and segments"));
         EXPECT_EQ(sheet.Text(At('A', FirstResult)), zoneName);
         EXPECT_EQ(sheet.Text(At('B', FirstResult)), QStringLiteral("Station"));
         const QString a = sheet.Link(At('A', FirstResult)), b = sheet.Link(At('B', FirstResult));
@@ -151,7 +151,7 @@ TEST_F(CPExport, EveryLayoutInBothPrograms) {
     const QStringList moving = Printed("ObjectMoving"), visits = Printed("ObjectVisitTime"), runs = Printed("ObjectRun");
     ASSERT_EQ(visits.size(), 3);
     InBothPrograms([&](const TSheet &sheet, const QJsonObject &, bool) {
-        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("The report 'Visiting of each geofence'"));
+        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("Report: visits to each geofence"));
         int r = 6;
         for (int g = 0; g < 3; ++g) {
             SCOPED_TRACE(g);

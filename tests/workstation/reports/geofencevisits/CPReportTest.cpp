@@ -3,6 +3,11 @@
 
 #include "tests/workstation/reports/geofencevisits/CPReportFixture.h"
 
+#include "platform/i18n/Translation.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 namespace {
 
 using namespace FixtureFleet;
@@ -18,7 +23,7 @@ TEST_F(CPReport, AllVisitsPrintTheTrucksDay) {
     const QStringList day{"Depot", "Station", "Customer", "Depot"};
     EXPECT_TRUE(names.mid(0, 4) == day || names.mid(names.size() - 4) == day) << names.join(", ").toStdString();
     const QString text = Pdf("visits1.pdf");
-    for (const QString &part : {QStringLiteral("The report 'Visiting of all geofences'"), QStringLiteral("Fixture"),
+    for (const QString &part : {QStringLiteral("Report: visits to all geofences"), QStringLiteral("Fixture"),
                                 truck, car, QStringLiteral("Depot road"), Local(Start(), "dd.mm.yyyy hh:nn:ss"),
                                 Local(End(), "dd.mm.yyyy hh:nn:ss"), Local(DepotDeparture() + OneMinute)})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
@@ -32,18 +37,18 @@ TEST_F(CPReport, EachGeofenceCountsAndPassages) {
     EXPECT_EQ(Printed("Memo9").mid(0, 3), (QStringList{"Depot", "Station", "Customer"}));
     EXPECT_EQ(Printed("Memo14").mid(0, 3), (QStringList{"Depot road", "Station road", "Customer road"}));
     EXPECT_TRUE(Printed("Memo1_4").contains("-")) << "the depot's last visit is open";
-    EXPECT_TRUE(Pdf("visits2.pdf").contains("The report 'Visiting of each geofence'"));
+    EXPECT_TRUE(Pdf("visits2.pdf").contains("Report: visits to each geofence"));
 
     Configure(vrVisitCounts);
     EXPECT_EQ(Form().CurrentLayout(), 3);
     EXPECT_EQ(Printed("Memo13").mid(0, 3), (QStringList{"2", "1", "1"}));
-    EXPECT_TRUE(Pdf("visits3.pdf").contains("Number of visitings"));
+    EXPECT_TRUE(Pdf("visits3.pdf").contains("Number of visits"));
 
     Configure(vrPassages);
     EXPECT_EQ(Form().CurrentLayout(), 4);
     EXPECT_EQ(Printed("Memo14_1").mid(0, 3), (QStringList{"Depot", "Station", "Customer"}));
     EXPECT_EQ(Printed("Memo14").mid(0, 3), (QStringList{"Station", "Customer", "Depot"}));
-    EXPECT_TRUE(Pdf("visits4.pdf").contains("Time of parking in 'A'"));
+    EXPECT_TRUE(Pdf("visits4.pdf").contains("Parked in 'A'"));
 
     // A click on A and on B marks each geofence's place.
     const TReportView *a = FirstView("Memo14_1");
@@ -74,6 +79,25 @@ TEST_F(CPReport, ByObjectTotalsAreTheSumsOfTheRows) {
     const QString text = Pdf("visits5.pdf");
     EXPECT_TRUE(text.contains("Посещений: 2")) << text.toStdString();
     EXPECT_TRUE(text.contains(shown)) << "the preview's total in the PDF printed afterwards";
+}
+
+// Built in English, the layout by object prints its mileages with a decimal
+// point, as every English page does, though its template fixes a comma.
+TEST_F(CPReport, ByObjectInEnglishPrintsADecimalPoint) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    marked = {TruckIndex, CarIndex};
+    Open(vrByObject);
+    const QRegularExpression point(QStringLiteral("^\\d+\\.\\d$"));
+    for (const char *view : {"VisitRun", "ObjectRun", "TotalMileage"}) {
+        const QStringList printed = Printed(view);
+        ASSERT_FALSE(printed.isEmpty()) << view;
+        for (const QString &figure : printed)
+            EXPECT_TRUE(point.match(figure).hasMatch()) << view << ": " << figure.toStdString();
+    }
+    const QString text = Pdf("visits5-en.pdf");
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d,\\d")))) << text.toStdString();
 }
 
 TEST_F(CPReport, CancelKeepsTheReportAndAGeofenceGoneIsSkipped) {

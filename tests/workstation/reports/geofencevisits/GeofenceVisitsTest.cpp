@@ -437,7 +437,7 @@ TEST_F(VisitLoadingTest, TheHoursAreAnnouncedThenTheReportIsShown) {
     ASSERT_EQ(statuses.size(), std::size_t(hours + 3));
     EXPECT_EQ(statuses[0], std::make_pair(int(scStart), QStringLiteral("Loading of data of object: 'Truck'")));
     EXPECT_EQ(statuses[1], std::make_pair(int(scMaximum), QString::number(hours)));
-    EXPECT_EQ(statuses[2], std::make_pair(0, QStringLiteral("Preparation of the report...")));
+    EXPECT_EQ(statuses[2], std::make_pair(0, QStringLiteral("Preparing the report...")));
     EXPECT_EQ(statuses.back(), std::make_pair(int(scFinishing), QStringLiteral("Display report...")));
 
     statuses.clear();

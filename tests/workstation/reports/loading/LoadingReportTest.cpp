@@ -209,7 +209,7 @@ TEST_F(LoadingReport, PrintsTheDaysAndTotalsAndShowsTheKeptReportWrittenAgainWhe
     ASSERT_EQ(printed.size(), 2u);
     const QString pdf = PrintToPdf(form.PrintDesk, QStringLiteral("printed.pdf"));
     const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QStringLiteral("The report on loading a vehicle"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Vehicle loading report"))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("05.03.2024")), 2) << text.toStdString();
     for (const QString &total : printed[0].Totals)
         EXPECT_TRUE(text.contains(total)) << total.toStdString();

@@ -92,7 +92,7 @@ TEST_F(LoadingSheetExport, EachObjectIsItsTableOfDaysWithTotalsAndItsTwoCharts) 
         const TSheet sheet(json);
         EXPECT_EQ(json["title"].toString(), QStringLiteral("Loading"));
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("The report on loading a vehicle"));
+        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("Vehicle loading report"));
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("E2"), "date");
         EXPECT_TRUE(sheet.Merged("E2:F2"));
@@ -113,11 +113,11 @@ TEST_F(LoadingSheetExport, EachObjectIsItsTableOfDaysWithTotalsAndItsTwoCharts) 
             ASSERT_GT(r, 2) << sheet.ColumnA().join(u'|').toStdString();
             EXPECT_EQ(sheet.Text(At('A', r - 1)), QString());
             EXPECT_TRUE(sheet.Merged(At('A', r) + u':' + At('D', r)));
-            EXPECT_EQ(sheet.Text(At('A', r + 2)), QStringLiteral("The table of loading on days"));
+            EXPECT_EQ(sheet.Text(At('A', r + 2)), QStringLiteral("Loading by day"));
             EXPECT_TRUE(sheet.Merged(At('A', r + 2) + u':' + At('F', r + 2)));
             const int header = r + 3;
-            const QStringList captions{"Date", "Moving time", "Parking (the engine is got)", "Parking (idling)",
-                                       "Run, km", "Loading"};
+            const QStringList captions{"Date", "Moving time", "Parking (engine on)", "Parking (engine off)",
+                                       "Distance, km", "Loading"};
             for (int c = 0; c < 6; ++c) {
                 const char column = char('A' + c);
                 EXPECT_EQ(sheet.Text(At(column, header)), captions[c]);
@@ -145,8 +145,8 @@ TEST_F(LoadingSheetExport, EachObjectIsItsTableOfDaysWithTotalsAndItsTwoCharts) 
             EXPECT_DOUBLE_EQ(sheet.Number(At('E', row)), QString(object.Totals.value(3)).replace(u',', u'.').toDouble());
 
             const int title = row + 2, dayChart = row + 3, caption = row + 4, periodChart = row + 5;
-            EXPECT_EQ(sheet.Text(At('A', title)), QStringLiteral("Distribution of loading on day"));
-            EXPECT_EQ(sheet.Text(At('A', caption)), QStringLiteral("Loading for the period,%"));
+            EXPECT_EQ(sheet.Text(At('A', title)), QStringLiteral("Loading over the day"));
+            EXPECT_EQ(sheet.Text(At('A', caption)), QStringLiteral("Loading for the period, %"));
             EXPECT_TRUE(sheet.Merged(At('A', caption) + u':' + At('F', caption)));
             EXPECT_TRUE(sheet.Merged(At('A', periodChart) + u':' + At('D', periodChart)));
             for (const int chart : {dayChart, periodChart}) {

@@ -49,7 +49,7 @@ protected:
 TEST_P(ObjectCardExport, AVehicleFillsFourteenRowsWithTheCardsLayout) {
     QJsonObject sheet;
     ASSERT_NO_FATAL_FAILURE(Export(TCardBench::Vehicle, sheet));
-    EXPECT_EQ(sheet["title"].toString(), QStringLiteral("Card of object: УАЗ О777ОО"));
+    EXPECT_EQ(sheet["title"].toString(), QStringLiteral("Object card: УАЗ О777ОО"));
     QStringList merges{"A2:D2", "A3:C3", "D3:F3"};
     for (int row = 5; row <= 14; ++row)
         merges << QStringLiteral("A%1:B%1").arg(row) << QStringLiteral("C%1:F%1").arg(row);
@@ -61,7 +61,7 @@ TEST_P(ObjectCardExport, AVehicleFillsFourteenRowsWithTheCardsLayout) {
     EXPECT_EQ(read, merges);
 
     const QJsonObject title = Cell(sheet, "A2");
-    EXPECT_EQ(title["value"].toString(), QStringLiteral("Card of object: УАЗ О777ОО"));
+    EXPECT_EQ(title["value"].toString(), QStringLiteral("Object card: УАЗ О777ОО"));
     EXPECT_EQ(title["background"].toString(), "C0C0C0");
     EXPECT_EQ(title["font"]["name"].toString(), "Times New Roman");
     EXPECT_EQ(title["font"]["size"].toDouble(), 12);
@@ -80,11 +80,11 @@ TEST_P(ObjectCardExport, AVehicleFillsFourteenRowsWithTheCardsLayout) {
     const std::pair<const char *, const char *> rows[] = {
         {"Identifier:", "3001"},
         {"Type of object:", "Cargo car"},
-        {"Year of manufacturing:", "2015"},
+        {"Year of manufacture:", "2015"},
         {"SIM card number:", "79005550101"},
         {"Model:", "УАЗ  Патриот"},
         {"Registration number:", "О777ОО 77"},
-        {"Number of the engine:", "ЗМЗ-409"},
+        {"Engine number:", "ЗМЗ-409"},
         {"VIN:", "XTT~3163^0012"},
         {"Fuel cons. (summer), l/100 km:", "11.5"},
         {"Fuel cons. (winter), l/100 km:", "12.3"},

@@ -58,19 +58,19 @@ TEST(ObjectCard, PrintsThePassportByTypeWithItsDriversThroughTheReportWindow) {
     TCardBench bench;
     const TCardCase cases[] = {
         {TCardBench::Vehicle,
-         {"Card of object: УАЗ О777ОО", "Служебный", "Identifier: 3001", "Year of manufacturing: 2015",
+         {"Object card: УАЗ О777ОО", "Служебный", "Identifier: 3001", "Year of manufacture: 2015",
           "SIM card number: 79005550101", "Model: УАЗ Патриот", "Registration number: О777ОО 77",
-          "Number of the engine: ЗМЗ-409", "VIN: XTT~3163^0012", "Fuel cons. (summer), l/100 km: 11.5",
+          "Engine number: ЗМЗ-409", "VIN: XTT~3163^0012", "Fuel cons. (summer), l/100 km: 11.5",
           "Fuel cons. (winter), l/100 km: 12.3", "Drivers:", "# Name Phone 1 Phone 2",
           "1 Иванов Пётр Ильич 79001112233", "2 Сидоров Иван Сергеевич 79004445566 79007778899"},
          {}},
         {TCardBench::Van,
-         {"Card of object: Фургон Х018", "Type of object: Van", "Year of manufacturing: 2020", "Model: ГАЗ 3302",
-          "Registration number: Х018РУ 50", "Number of the engine: 4216-018", "VIN: X96330200K0001818",
+         {"Object card: Фургон Х018", "Type of object: Van", "Year of manufacture: 2020", "Model: ГАЗ 3302",
+          "Registration number: Х018РУ 50", "Engine number: 4216-018", "VIN: X96330200K0001818",
           "Fuel cons. (summer), l/100 km: 13.0", "Fuel cons. (winter), l/100 km: 14.5"},
          {"Year of birth:"}},
-        {TCardBench::Trailer, {"Card of object: Прицеп 8", "Year of manufacturing: 2012"}, {"Model:", "VIN:", "1 "}},
-        {TCardBench::Person, {"Card of object: Охранник", "Year of birth: 1980"}, {"Model:", "Fuel cons."}},
+        {TCardBench::Trailer, {"Object card: Прицеп 8", "Year of manufacture: 2012"}, {"Model:", "VIN:", "1 "}},
+        {TCardBench::Person, {"Object card: Охранник", "Year of birth: 1980"}, {"Model:", "Fuel cons."}},
         {TCardBench::Tractor,
          {"Identifier: 9007199254740993", "Model: МТЗ 82", "Fuel cons. (winter), l/100 km: 0.0",
           "Fuel cons. (summer), l/100 km: 0.0"},
@@ -99,7 +99,7 @@ TEST(ObjectCard, AnUndecodablePictureLeavesTheCardWithoutIt) {
     EXPECT_TRUE(PreparedHasView(*bench.Card(0), QStringLiteral("Picture1")));
     bench.Open(0, TCardBench::BadPicture);
     EXPECT_FALSE(PreparedHasView(*bench.Card(0), QStringLiteral("Picture1")));
-    EXPECT_TRUE(HasLine(Lines(bench.PdfText(0)), QStringLiteral("Card of object: Газель А123ВС")));
+    EXPECT_TRUE(HasLine(Lines(bench.PdfText(0)), QStringLiteral("Object card: Газель А123ВС")));
 }
 
 // The card against a database server that stops answering ends with the

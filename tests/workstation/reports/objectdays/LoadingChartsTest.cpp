@@ -1,8 +1,8 @@
 #include "workstation/reports/objectdays/LoadingCharts.h"
 
 #include "platform/chart/ChartPie.h"
+#include "platform/datetime/FloatFormat.h"
 
-#include <QLocale>
 #include <QPoint>
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(LoadingMinuteChart, AMinuteStandsAtItsHourOfTheDayAsHighAsItsPercent) {
 }
 
 struct LabelCase {
-    const char *locale;
+    char16_t separator; // the page language's
     double value;
     double total;
     const char *expected;
@@ -97,32 +97,32 @@ struct LabelCase {
 
 class PieLabels : public testing::TestWithParam<LabelCase> {
 protected:
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void TearDown() override { SetLanguageDecimalSeparator(QChar()); }
 };
 
 TEST_P(PieLabels, NameWholeHoursMinutesAndShare) {
     const LabelCase c = GetParam();
-    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    SetLanguageDecimalSeparator(QChar(c.separator));
     EXPECT_EQ(LoadingPieLabel(QStringLiteral("Moving time"), c.value, c.total), QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PieLabels,
-    testing::Values(LabelCase{"C", 0.25, 1, "Moving time 6 h. 0 min. 25.0\u00a0%"},
-                    LabelCase{"C", 1 + 2 / 24.0 + 5 / 1440.0, 2 + 4 / 24.0 + 10 / 1440.0,
+    testing::Values(LabelCase{u'.', 0.25, 1, "Moving time 6 h. 0 min. 25.0\u00a0%"},
+                    LabelCase{u'.', 1 + 2 / 24.0 + 5 / 1440.0, 2 + 4 / 24.0 + 10 / 1440.0,
                               "Moving time 26 h. 5 min. 50.0\u00a0%"},
-                    LabelCase{"C", 1 / 1440.0, 3 / 1440.0, "Moving time 0 h. 1 min. 33.3\u00a0%"},
-                    LabelCase{"C", 59.6 / 86400, 100, "Moving time 0 h. 0 min. 0.0\u00a0%"},
-                    LabelCase{"C", 0, 0, "Moving time 0 h. 0 min. 0.0\u00a0%"}, // nothing to divide by
-                    LabelCase{"C", 0.5, 0.5, "Moving time 12 h. 0 min. 100.0\u00a0%"},
-                    LabelCase{"C", 1 + 6 / 24.0 + 20 / 1440.0, 2.5, "Moving time 30 h. 20 min. 50.6\u00a0%"},
-                    LabelCase{"ru_RU", 0.125, 1, "Moving time 3 h. 0 min. 12,5\u00a0%"}));
+                    LabelCase{u'.', 1 / 1440.0, 3 / 1440.0, "Moving time 0 h. 1 min. 33.3\u00a0%"},
+                    LabelCase{u'.', 59.6 / 86400, 100, "Moving time 0 h. 0 min. 0.0\u00a0%"},
+                    LabelCase{u'.', 0, 0, "Moving time 0 h. 0 min. 0.0\u00a0%"}, // nothing to divide by
+                    LabelCase{u'.', 0.5, 0.5, "Moving time 12 h. 0 min. 100.0\u00a0%"},
+                    LabelCase{u'.', 1 + 6 / 24.0 + 20 / 1440.0, 2.5, "Moving time 30 h. 20 min. 50.6\u00a0%"},
+                    LabelCase{u',', 0.125, 1, "Moving time 3 h. 0 min. 12,5\u00a0%"}));
 
 // The share and its per cent sign stay on one line of the legend, whatever
 // width the legend gets.
 TEST(LoadingPie, TheShareKeepsItsPercentSignOnItsLine) {
     const std::vector<TPieSlice> slices{
-        {LoadingPieLabel(QStringLiteral("Parking (the engine is got)"), 0.3, 1.4), 1, Qt::blue},
+        {LoadingPieLabel(QStringLiteral("Parking (engine on)"), 0.3, 1.4), 1, Qt::blue},
         {LoadingPieLabel(QStringLiteral("Moving time"), 0.2, 1.4), 1, Qt::green}};
     for (int width = 120; width <= 420; width += 4)
         for (const QStringList &lines : ChartPie::LegendLines(QSizeF(width, 140), slices))

@@ -74,7 +74,7 @@ TEST_F(SummRepDorvReport, TheFixtureDayInBothModes) {
 
     const QString haulage = PrintedEntry(0, QStringLiteral("haulage.pdf"));
     SCOPED_TRACE(haulage.toStdString());
-    EXPECT_TRUE(haulage.contains(QStringLiteral("Report on cargo haulings")));
+    EXPECT_TRUE(haulage.contains(QStringLiteral("Cargo haulage report")));
     EXPECT_TRUE(haulage.contains(QStringLiteral("Fuel cons. per 100 km")));
     EXPECT_TRUE(haulage.contains(QStringLiteral("05.03.24 00:00:00")));
     EXPECT_TRUE(haulage.contains(QRegularExpression(QStringLiteral("Group:\\s+Fixture"))));
@@ -94,8 +94,8 @@ TEST_F(SummRepDorvReport, TheFixtureDayInBothModes) {
     EXPECT_GT(engine.ONTIME_PROC, 1) << "engine hours";
     const QString technology = PrintedEntry(1, QStringLiteral("technology.pdf"));
     SCOPED_TRACE(technology.toStdString());
-    EXPECT_TRUE(technology.contains(QStringLiteral("Report on technology")));
-    EXPECT_TRUE(technology.contains(QStringLiteral("Fuel cons. per mh")));
+    EXPECT_TRUE(technology.contains(QStringLiteral("Machinery report")));
+    EXPECT_TRUE(technology.contains(QStringLiteral("Fuel used per engine hour")));
     EXPECT_TRUE(technology.contains(QRegularExpression(QStringLiteral("Machine\\s[^\\n]*\\n[^\\n]*hours"))));
     const QStringList hours = Figures(technology, TruckIndex);
     ASSERT_EQ(hours.size(), 8);

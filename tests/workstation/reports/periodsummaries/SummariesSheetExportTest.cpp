@@ -8,6 +8,7 @@
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/periodsummaries/SummYearFixture.h"
 
+#include "platform/i18n/Translation.h"
 #include "platform/report/ReportExportFilter.h"
 #include "workstation/reports/periodsummaries/SummRepDorv.h"
 #include "workstation/reports/periodsummaries/SummRepDorvExp.h"
@@ -15,6 +16,8 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -34,7 +37,7 @@ TReportView Memo(const QString &name, const QString &text = QString()) {
 
 const auto *const convertAll = ::testing::AddGlobalTestEnvironment(
     new TConvertedAtEnd([](const QString &copy, const QString &csv) {
-        EXPECT_TRUE(csv.contains(QStringLiteral("Report on")) ||
+        EXPECT_TRUE(csv.contains(QStringLiteral("report"), Qt::CaseInsensitive) ||
                     csv.contains(QStringLiteral("Годовой отчет по парку")))
             << copy.toStdString() << "\n" << csv.toStdString();
     }));
@@ -186,13 +189,13 @@ TEST_F(RecordedSheets, YearlyTwoGroupsInBothPrograms) {
         EXPECT_EQ(sheet.Text("A2"), QStringLiteral("Годовой отчет по парку"));
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("E2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period:"));
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Period start:"));
         EXPECT_EQ(sheet.Type("D3"), "date");
         EXPECT_TRUE(sheet.Text("D4").startsWith("2025-01-01")) << sheet.Text("D4").toStdString();
         for (const auto &[group, object] : {std::pair{5, 7}, {22, 24}}) {
             EXPECT_EQ(sheet.Text(At('A', group)), QStringLiteral("Division:"));
             EXPECT_TRUE(sheet.Merged(QStringLiteral("B%1:E%1").arg(group)));
-            EXPECT_EQ(sheet.Text(At('A', object)), QStringLiteral("Объект:"));
+            EXPECT_EQ(sheet.Text(At('A', object)), QStringLiteral("Object:"));
             EXPECT_FALSE(sheet.Merged(QStringLiteral("B%1:E%1").arg(object)));
             const int upper = object + 1;
             EXPECT_NEAR(Millimetres(excel, sheet, upper), 15, 0.4);
@@ -200,7 +203,7 @@ TEST_F(RecordedSheets, YearlyTwoGroupsInBothPrograms) {
             for (const char column : {'A', 'B', 'C', 'D', 'E'})
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("%1%2:%1%3").arg(QChar::fromLatin1(column)).arg(upper).arg(upper + 1)))
                     << column;
-            EXPECT_EQ(sheet.Text(At('D', upper)), QStringLiteral("Расход на моточас"));
+            EXPECT_EQ(sheet.Text(At('D', upper)), QStringLiteral("Расход на м\\ч")) << "the page's own head";
         }
         EXPECT_EQ(sheet.Text("B5"), "North");
         EXPECT_EQ(sheet.Text("B24"), "Car");
@@ -238,7 +241,7 @@ TEST_F(RecordedSheets, VariantHeadersAndVehicleRows) {
         views << Memo("LastElem");
         return views;
     };
-    QList<TReportView> views{Memo("Memo2", "Report on cargo haulings"), Memo("Memo19", " Group:"),
+    QList<TReportView> views{Memo("Memo2", "Cargo haulage report"), Memo("Memo19", " Group:"),
                              Memo("Memo52", "North"), Memo("Memo43", "Remark")};
     views << vehicle("Truck", "12340", "12.5\\10.0") << vehicle("Car", "", "6.2") << Memo("Memo52", "South")
           << Memo("Memo43", "Remark") << vehicle("Bus", "", "-");
@@ -261,10 +264,10 @@ TEST_F(RecordedSheets, VariantHeadersAndVehicleRows) {
             for (const int upper : {8, 13}) {
                 EXPECT_EQ(sheet.Text(At('A', upper)), QStringLiteral("The name of vehicle")) << upper;
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("C%1:D%1").arg(upper)));
-                EXPECT_EQ(sheet.Text(At('C', upper + 1)), QStringLiteral("at exit"));
+                EXPECT_EQ(sheet.Text(At('C', upper + 1)), QStringLiteral("at departure"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("I%1:J%1").arg(upper)));
                 EXPECT_EQ(sheet.Text(At('I', upper)),
-                          technology ? QStringLiteral("Fuel cons. per mh") : QStringLiteral("Fuel cons. per 100 km"));
+                          technology ? QStringLiteral("Fuel used per engine hour") : QStringLiteral("Fuel cons. per 100 km"));
                 EXPECT_EQ(sheet.Text(At('J', upper + 1)), QStringLiteral("in fact"));
                 EXPECT_EQ(sheet.Text(At('L', upper)),
                           technology ? QStringLiteral("Machine hours") : QStringLiteral("Mileage, km"));
@@ -331,6 +334,41 @@ TEST_F(YearlySheetExport, TheTrucksYearInBothPrograms) {
             EXPECT_EQ(sheet.Number(At('B', other)), 0) << other;
             EXPECT_EQ(sheet.Text(At('E', other)), "-") << other;
         }
+    }
+}
+
+// Built after a switch to English, both sheets read as the page: the object's
+// label, the page's heads and the months, all in English.
+TEST_F(YearlySheetExport, BuiltAfterASwitchToEnglishTheSheetsReadAsThePage) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    ShowMenu(1100, 760);
+    OpenYear({TruckIndex});
+    const QString page = PrintedYear(QStringLiteral("english.pdf")).simplified();
+    const QStringList heads = {QStringLiteral("Period"), QStringLiteral("Mileage"),
+                               QStringLiteral("Consumption per 100 km"), QStringLiteral("Consumption per engine hour"),
+                               QStringLiteral("Total fuel used, l")};
+    // A head may wrap on the page: its words are there.
+    for (const QString &head : heads)
+        for (const QString &word : head.split(u' '))
+            EXPECT_TRUE(page.contains(word)) << word.toStdString();
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Calc");
+        const qsizetype before = desktop.Opened().size();
+        (excel ? window->ActionExport : window->ActionExportOOffice)->trigger();
+        ASSERT_EVENTUALLY_WITHIN(desktop.Opened().size() > before, 20000);
+        const QString file = desktop.Opened().value(before);
+        TConvertedAtEnd::Keep(file);
+        const TSheet sheet(ReadSheetBack(file));
+        EXPECT_EQ(sheet.Text("A7"), QStringLiteral("Object:"));
+        EXPECT_EQ(sheet.Text("B7"), Name(TruckIndex));
+        for (int c = 0; c < heads.size(); ++c)
+            EXPECT_EQ(sheet.Text(At(char('A' + c), 8)), heads[c]);
+        EXPECT_EQ(sheet.Text("A12"), QStringLiteral("March"));
+        EXPECT_FALSE(sheet.Texts().join(u'|').remove(Name(TruckIndex)).contains(cyrillic))
+            << sheet.Texts().join(u'|').toStdString();
     }
 }
 

@@ -111,7 +111,7 @@ TEST(VariantRowTextsTest, HeadingsAndPeriod) {
     texts.PeriodEnd = LocalToUTC(EncodeDate(2024, 3, 5) + EncodeTime(23, 59, 59, 0));
     const TVariantRow row;
     const auto text = [&](const char *view) { return texts.Text(QString::fromLatin1(view), row, QString()); };
-    EXPECT_EQ(text("Memo2"), "Report on cargo haulings");
+    EXPECT_EQ(text("Memo2"), "Cargo haulage report");
     EXPECT_EQ(text("RashHeadMemo"), "Fuel cons. per 100 km");
     EXPECT_EQ(text("TotalMemo"), "Mileage, km");
     EXPECT_EQ(text("Memo16"), "05.03.24 00:00:00");
@@ -119,8 +119,8 @@ TEST(VariantRowTextsTest, HeadingsAndPeriod) {
     EXPECT_EQ(text("Memo43"), "Remark");
     EXPECT_EQ(text("Memo19"), " Group:");
     texts.Mode = Technology;
-    EXPECT_EQ(text("Memo2"), "Report on technology");
-    EXPECT_EQ(text("RashHeadMemo"), "Fuel cons. per mh");
+    EXPECT_EQ(text("Memo2"), "Machinery report");
+    EXPECT_EQ(text("RashHeadMemo"), "Fuel used per engine hour");
     EXPECT_EQ(text("TotalMemo"), "Machine hours");
     EXPECT_FALSE(text("Memo7").has_value());
     EXPECT_FALSE(text("LastElem").has_value());

@@ -106,7 +106,7 @@ TEST_F(AccelEvents, TheTemplatePrintsTheTitleTheLimitsAndOneLinePerRow) {
     const auto pages = Prepare();
     ASSERT_EQ(pages.size(), 1);
     const QMap<QString, QString> &page = pages[0];
-    EXPECT_EQ(page.value("Memo22"), "Safety driving report");
+    EXPECT_EQ(page.value("Memo22"), "Driving safety report");
     EXPECT_EQ(page.value("Memo25"), "from 05.03.24 09:00:00 to 05.03.24 23:59:59");
     EXPECT_EQ(page.value("Memo26"), "60");
     EXPECT_EQ(page.value("Memo27"), "0.1");

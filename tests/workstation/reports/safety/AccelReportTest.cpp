@@ -81,7 +81,7 @@ protected:
         return top;
     }
     QString OneDecimal(double value) const {
-        return FormatFloat(QStringLiteral("0.0"), value, Form().Events.DecimalSeparator);
+        return FormatFloat(QStringLiteral("0.0"), value, TextDecimalSeparator(Form().Events.DecimalSeparator));
     }
     TAccelReportFrm &Form() const { return *qobject_cast<TAccelReportFrm *>(window->EntryForm(0)); }
     const TAccelRow *RowOf(int index) const {

@@ -84,7 +84,7 @@ protected:
 TEST_F(OverVelEvents, TheTitleThePeriodInLocalTimeAndTheEpisodes) {
     const QString format = ShortDateFormat() + u' ' + LongTimeFormat();
     const QMap<QString, QString> page = Prepare({{"Truck", {Episode(10, 87.5, 27.5), Episode(20, 80, 20)}}});
-    EXPECT_EQ(page.value("Memo2"), "Excess of speed");
+    EXPECT_EQ(page.value("Memo2"), "Speeding");
     EXPECT_EQ(page.value("Memo16"), FormatDateTime(format, Day + EncodeTime(9, 0, 0)));
     EXPECT_EQ(page.value("Memo12"), FormatDateTime(format, Day + EncodeTime(23, 59, 59)));
     EXPECT_EQ(page.value("Memo18"), "60");
@@ -97,10 +97,10 @@ TEST_F(OverVelEvents, TheTitleThePeriodInLocalTimeAndTheEpisodes) {
     EXPECT_EQ(page.value("Memo20"), "27.5|20");
     EXPECT_EQ(page.value("Memo14"), "near 55.75 37.5|near 55.75 37.5");
     EXPECT_EQ(tags, (QStringList{"37,5000000000;55,7500000000;87,5", "37,5000000000;55,7500000000;80,0"}));
-    EXPECT_EQ(page.value("Memo3"), "Total infringements: 2");
-    EXPECT_EQ(page.value("Memo8"), "Maximum excess of speed, km/h: 27,5");
-    EXPECT_EQ(page.value("Memo5"), "Maximum of infringements (2) at Truck");
-    EXPECT_EQ(page.value("Memo22"), "Maximum excess of speed (27,5 km/h) at Truck");
+    EXPECT_EQ(page.value("Memo3"), "Total violations: 2");
+    EXPECT_EQ(page.value("Memo8"), "Highest speed over the limit, km/h: 27,5");
+    EXPECT_EQ(page.value("Memo5"), "Most violations (2) at Truck");
+    EXPECT_EQ(page.value("Memo22"), "Highest speed over the limit (27,5 km/h) at Truck");
     EXPECT_EQ(page.value("Memo23"), "1");
     EXPECT_FALSE(page.contains("Memo26")) << "no filter";
     EXPECT_FALSE(page.contains("Memo27")) << "no filter";
@@ -116,11 +116,11 @@ TEST_F(OverVelEvents, TheOverallTopsKeepTheFirstObject) {
     } cases[] = {
         {"equal counts and excess",
          {{"A", {Episode(1, 70, 10), Episode(3, 65, 5)}}, {"B", {Episode(5, 65, 5), Episode(7, 70, 10)}}},
-         "Maximum of infringements (2) at A", "Maximum excess of speed (10,0 km/h) at A"},
+         "Most violations (2) at A", "Highest speed over the limit (10,0 km/h) at A"},
         {"a later object above", {{"A", {Episode(1, 70, 10)}}, {"B", {Episode(5, 65, 5), Episode(7, 71, 11)}}},
-         "Maximum of infringements (2) at B", "Maximum excess of speed (11,0 km/h) at B"},
-        {"no episodes first", {{"Idle", {}}, {"Parked", {}}}, "Maximum of infringements (0) at Idle",
-         "Maximum excess of speed (0,0 km/h) at"},
+         "Most violations (2) at B", "Highest speed over the limit (11,0 km/h) at B"},
+        {"no episodes first", {{"Idle", {}}, {"Parked", {}}}, "Most violations (0) at Idle",
+         "Highest speed over the limit (0,0 km/h) at"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,8 +130,8 @@ TEST_F(OverVelEvents, TheOverallTopsKeepTheFirstObject) {
     }
     const QMap<QString, QString> idle = Prepare({{"Idle", {}}});
     EXPECT_EQ(idle.value("RoundRect1"), "Object: Idle");
-    EXPECT_EQ(idle.value("Memo3"), "Total infringements: 0") << "the footer of an object without episodes";
-    EXPECT_EQ(idle.value("Memo8"), "Maximum excess of speed, km/h: 0,0");
+    EXPECT_EQ(idle.value("Memo3"), "Total violations: 0") << "the footer of an object without episodes";
+    EXPECT_EQ(idle.value("Memo8"), "Highest speed over the limit, km/h: 0,0");
 }
 
 TEST_F(OverVelEvents, TheGeofenceLineOnlyWithAFilter) {

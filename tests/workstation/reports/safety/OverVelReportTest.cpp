@@ -98,13 +98,13 @@ TEST_F(OverVelReport, TheTrucksEpisodesAreItsFastestStretchesInsideItsTrips) {
         for (int quiet : {StationaryIndex, SilentIndex})
             if (object.Caption == "Object: " + objects[std::size_t(quiet)].Name) {
                 EXPECT_TRUE(object.Episodes.empty()) << quiet;
-                EXPECT_EQ(object.Count, "Total infringements: 0");
-                EXPECT_EQ(object.Excess, "Maximum excess of speed, km/h: " + FormatFloat("0.0", 0, SystemDecimalSeparator()));
+                EXPECT_EQ(object.Count, "Total violations: 0");
+                EXPECT_EQ(object.Excess, "Highest speed over the limit, km/h: " + FormatFloat("0.0", 0, SystemDecimalSeparator()));
             }
     }
     ASSERT_NE(truck, nullptr);
     ASSERT_FALSE(truck->Episodes.empty());
-    EXPECT_EQ(truck->Count, "Total infringements: " + QString::number(truck->Episodes.size()));
+    EXPECT_EQ(truck->Count, "Total violations: " + QString::number(truck->Episodes.size()));
 
     TTrackPointSet tripPoints = points;
     const TSMovePoint &record = map.Objects.at(Id(TruckIndex));
@@ -141,10 +141,10 @@ TEST_F(OverVelReport, TheTrucksEpisodesAreItsFastestStretchesInsideItsTrips) {
     for (const TPrintedObject &object : printed)
         if (object.Episodes.size() > most->Episodes.size())
             most = &object;
-    EXPECT_TRUE(text.contains("Maximum of infringements (" + QString::number(most->Episodes.size()) + ") at " +
+    EXPECT_TRUE(text.contains("Most violations (" + QString::number(most->Episodes.size()) + ") at " +
                               most->Caption.mid(QStringLiteral("Object: ").size())))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("Maximum excess of speed (")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Highest speed over the limit (")) << text.toStdString();
 
     // A click on a place marks it on the map with the episode's top speed.
     const TPrintedEpisode &first = truck->Episodes.front();
@@ -207,7 +207,7 @@ TEST_F(OverVelReport, ALimitAboveEverySpeedLeavesNoEpisode) {
     ASSERT_EQ(printed.size(), 2u);
     for (const TPrintedObject &object : printed) {
         EXPECT_TRUE(object.Episodes.empty()) << object.Caption.toStdString();
-        EXPECT_EQ(object.Count, "Total infringements: 0");
+        EXPECT_EQ(object.Count, "Total violations: 0");
     }
 }
 

@@ -75,7 +75,7 @@ TEST_F(AccelSheetExport, TheFleetDayInBothProgramsUnderTheRoadSafetyBlock) {
         ASSERT_NO_FATAL_FAILURE(ExportSheet(*this, excel, json));
         const TSheet sheet(json);
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), "Safety driving report");
+        EXPECT_EQ(sheet.Text("A2"), "Driving safety report");
         EXPECT_TRUE(sheet.Merged("A2:C2"));
         EXPECT_EQ(sheet.Cell("A2")["background"].toString().toUpper(), "C0C0C0");
         EXPECT_TRUE(sheet.Merged("I2:J2"));
@@ -93,10 +93,10 @@ TEST_F(AccelSheetExport, TheFleetDayInBothProgramsUnderTheRoadSafetyBlock) {
 
         EXPECT_EQ(MergesIn(json, 9, 10), (QStringList{"A9:B10", "C9:C10", "D9:E9", "F9:G9", "H9:I9", "J9:J10"}));
         const std::pair<const char *, const char *> header[] = {
-            {"A9", "Name"},          {"C9", "Run, km"},       {"D9", "Critical acceleration"},
+            {"A9", "Name"},          {"C9", "Distance, km"},       {"D9", "Critical acceleration"},
             {"D10", "Accelerations"}, {"E10", "Decelerations"}, {"F9", "Maximum values"},
-            {"F10", "Acceleration"}, {"G10", "Deceleration"},  {"H9", "Excess of speed"},
-            {"H10", "Max. excess, km/h"}, {"I10", "Duration"}, {"J9", "Scores"}};
+            {"F10", "Acceleration"}, {"G10", "Deceleration"},  {"H9", "Speeding"},
+            {"H10", "Max. over the limit, km/h"}, {"I10", "Duration"}, {"J9", "Scores"}};
         for (const auto &[cell, text] : header)
             EXPECT_EQ(sheet.Text(cell), text) << cell;
 
@@ -249,10 +249,10 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
         files << file;
         const TSheet sheet(json);
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), "Excess of speed");
+        EXPECT_EQ(sheet.Text("A2"), "Speeding");
         EXPECT_TRUE(sheet.Merged("A2:C2"));
         EXPECT_EQ(sheet.Type("F2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), "Time of the beginning of the control period:");
+        EXPECT_EQ(sheet.Text("A3"), "Period start:");
         EXPECT_EQ(sheet.Type("D3"), "date");
         EXPECT_TRUE(sheet.Text("D3").startsWith(Iso(UTCToLocal(From())))) << sheet.Text("D3").toStdString();
         EXPECT_TRUE(sheet.Text("D4").startsWith(Iso(UTCToLocal(To())))) << sheet.Text("D4").toStdString();
@@ -263,8 +263,8 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
         EXPECT_EQ(sheet.Text("A6"), QString());
         EXPECT_EQ(sheet.Text("A7"), "Object: " + renamed);
         EXPECT_TRUE(sheet.Merged("A7:F7"));
-        const char *captions[] = {"#", "Start of the segment", "End of a segment", "Maximal speed, km/h",
-                                  "Excess of speed, km/h", "Place"};
+        const char *captions[] = {"#", "Start of the segment", "End of a segment", "Maximum speed, km/h",
+                                  "Over the limit, km/h", "Place"};
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(sheet.Text(At(char('A' + c), 8)), captions[c]);
         EXPECT_FALSE(sheet.Merged("D8:F8")) << "each caption formatted alone";
@@ -282,12 +282,12 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
             EXPECT_EQ(sheet.Text(At('F', r)), places[e]);
             EXPECT_TRUE(sheet.Link(At('F', r)).contains("&q=N")) << sheet.Link(At('F', r)).toStdString();
         }
-        EXPECT_EQ(sheet.Text("A11"), "Total infringements: 2");
+        EXPECT_EQ(sheet.Text("A11"), "Total violations: 2");
         EXPECT_TRUE(sheet.Merged("A11:B11") && sheet.Merged("C11:F11"));
-        EXPECT_TRUE(sheet.Text("C11").startsWith(" Maximum excess of speed, km/h: ")) << sheet.Text("C11").toStdString();
+        EXPECT_TRUE(sheet.Text("C11").startsWith(" Highest speed over the limit, km/h: ")) << sheet.Text("C11").toStdString();
         EXPECT_EQ(sheet.Text("A12"), QString());
-        EXPECT_EQ(sheet.Text("A13"), "Maximum of infringements (2) at " + renamed);
-        EXPECT_TRUE(sheet.Text("A14").startsWith("Maximum excess of speed (")) << sheet.Text("A14").toStdString();
+        EXPECT_EQ(sheet.Text("A13"), "Most violations (2) at " + renamed);
+        EXPECT_TRUE(sheet.Text("A14").startsWith("Highest speed over the limit (")) << sheet.Text("A14").toStdString();
         EXPECT_TRUE(sheet.Text("A14").endsWith(") at " + renamed));
         EXPECT_EQ(sheet.Text("A15"), QString());
         const QJsonObject page = json["page"].toObject();
@@ -311,7 +311,7 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
     QJsonObject json;
     ASSERT_NO_FATAL_FAILURE(ExportSheet(*this, true, json));
     const TSheet sheet(json);
-    EXPECT_EQ(sheet.Text("A6"), "The filter on geozones is used:");
+    EXPECT_EQ(sheet.Text("A6"), "Geofence filter:");
     EXPECT_EQ(sheet.Text("D6"), " Whole day");
     EXPECT_EQ(sheet.Text("A7"), QString());
     EXPECT_EQ(sheet.Text("A8"), "Object: " + renamed);

@@ -49,7 +49,7 @@ TEST_F(UsingSensReport, TheEngineListsTheRecordedIgnitionChangesWithTheirTotals)
     EXPECT_FALSE(Form().Transaction.Active()) << "committed once the rows are read";
 
     const QString text = ToolOutput("pdftotext", {"-layout", PrintToPdf(Form().PrintDesk, "use.pdf"), "-"});
-    for (const QString &expected : {QStringLiteral("Report on the use of mechanisms and aggregates"),
+    for (const QString &expected : {QStringLiteral("Equipment use report"),
                                     QStringLiteral("05.03.24 09:00:00"), QStringLiteral("Monitored Sensor:"),
                                     rows.front().Time, QStringLiteral("Двигатель выключен"), rows.front().Duration,
                                     QStringLiteral("Total:"), StateDurationText(float(onTime))})

@@ -110,14 +110,14 @@ protected:
 // RabotaMemo closes a row of all fourteen slots in slot order, whatever
 // order the views came in; the next shift's empty number stays empty.
 TEST_F(RecordedShiftSheets, TheLastValueViewClosesARowOfEveryValue) {
-    QList<TReportView> views{Memo("Memo2", "Report on shift"), Memo("Memo7", "05.03.24")};
+    QList<TReportView> views{Memo("Memo2", "Shift report"), Memo("Memo7", "05.03.24")};
     views << Group("North", {FirstShift, SecondShift});
     const QList<TSheetRow> rows = Collect(views);
     QStringList kinds;
     for (const TSheetRow &row : rows)
         kinds << row.Kind;
     EXPECT_EQ(kinds, (QStringList{"", "1", "4", "", "", "9", "9", "9", "", "", "3", "2", "2"}));
-    EXPECT_EQ(exporter.Title, "Report on shift");
+    EXPECT_EQ(exporter.Title, "Shift report");
     EXPECT_EQ(rows[7].Text(1), "North");
     ASSERT_EQ(rows[11].Fields.size(), TSmensReportExp::SlotCount);
     for (int k = 0; k < TSmensReportExp::SlotCount; ++k)
@@ -129,7 +129,7 @@ TEST_F(RecordedShiftSheets, TheLastValueViewClosesARowOfEveryValue) {
 // One group in both programs: the title block, the division a row above its
 // entry, the two-row header and the shifts with their numbers.
 TEST_F(RecordedShiftSheets, OneGroupInBothPrograms) {
-    QList<TReportView> views{Memo("Memo2", "Report on shift")};
+    QList<TReportView> views{Memo("Memo2", "Shift report")};
     views << Group("North", {FirstShift, SecondShift});
     for (const bool excel : {true, false}) {
         SCOPED_TRACE(excel ? "Excel" : "Calc");
@@ -137,7 +137,7 @@ TEST_F(RecordedShiftSheets, OneGroupInBothPrograms) {
         const QJsonObject json = ReadSheetBack(Write(views));
         const TSheet sheet(json);
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), "Report on shift");
+        EXPECT_EQ(sheet.Text("A2"), "Shift report");
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_TRUE(sheet.Merged("M2:N2"));
         EXPECT_EQ(sheet.Type("M2"), "date");
@@ -200,7 +200,7 @@ TEST_F(RecordedShiftSheets, OneGroupInBothPrograms) {
 // A second group gives an empty row, its division, two empty rows and its
 // full header below the first group's shifts.
 TEST_F(RecordedShiftSheets, TwoGroupsGiveTwoDivisionsAndTwoHeaders) {
-    QList<TReportView> views{Memo("Memo2", "Report on shift")};
+    QList<TReportView> views{Memo("Memo2", "Shift report")};
     views << Group("North", {FirstShift, SecondShift}) << Group("South", {SecondShift});
     for (const bool excel : {true, false}) {
         SCOPED_TRACE(excel ? "Excel" : "Calc");

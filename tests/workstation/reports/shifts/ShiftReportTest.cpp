@@ -97,7 +97,7 @@ TEST_F(ShiftReport, EachShiftPrintsItsWaybillBesideTheTrack) {
                                     {QStringLiteral("-layout"), PrintToPdf(Form().PrintDesk, QStringLiteral("shifts.pdf")),
                                      QStringLiteral("-")});
     SCOPED_TRACE(text.toStdString());
-    EXPECT_TRUE(text.contains(QStringLiteral("Report on shift")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Shift report")));
     EXPECT_TRUE(text.contains(QStringLiteral("05.03.24")));
     EXPECT_EQ(text.count(QStringLiteral("Orlov I. P.")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("Zaitsev D. V.")));

@@ -133,7 +133,7 @@ TEST_F(TankerDemoReport, EachDispensingIsALightCyanIssueRowAndTheChartPageFollow
     ASSERT_EQ(types.size(), result.Rows.size());
     int cyan = 0;
     for (const TReportView *type : types)
-        if (FrViewMemoText(type->Memo).trimmed() == "Issue of fuel") {
+        if (FrViewMemoText(type->Memo).trimmed() == "Fuel issued") {
             EXPECT_EQ(type->FillColor, TColor(0xEAEACC)) << "light cyan";
             ++cyan;
         }

@@ -69,13 +69,13 @@ TEST_F(TankerPageTest, IssueRowsAreTypedAndColouredLightCyan) {
     state.Result.Rows = {Row(TRezRow::Issue, 1200), Row(TRezRow::Issue, 900.5f)};
     state.Result.OUTVOL = 2100.5f;
     report.PrepareReport();
-    EXPECT_EQ(Texts("Memo51"), (QStringList{"Issue of fuel", "Issue of fuel"}));
+    EXPECT_EQ(Texts("Memo51"), (QStringList{"Fuel issued", "Fuel issued"}));
     EXPECT_EQ(Texts("Memo18"), (QStringList{"1200.0", "900.5"}));
     EXPECT_EQ(Texts("Memo52"), (QStringList{"1", "2"}));
     for (const TReportView *view : Views("Memo11"))
         EXPECT_EQ(view->FillColor, TColor(0xEAEACC));
     EXPECT_EQ(Texts("Memo53"), QStringList{"2101"});
-    EXPECT_EQ(Texts("Memo28"), QStringList{"Issued fuel, liters"});
+    EXPECT_EQ(Texts("Memo28"), QStringList{"Fuel issued, l"});
     EXPECT_TRUE(Texts("Memo37").isEmpty());
     EXPECT_EQ(report.PreparedPageCount(), 1) << "no chart page unless chosen";
 }

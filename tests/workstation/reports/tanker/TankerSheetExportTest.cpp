@@ -41,25 +41,25 @@ TEST_F(TankerSheetExport, TheTrucksDayInBothProgramsWithItsFillAndTotals) {
         files << ExportThroughWindow(excel);
         const QJsonObject json = ReadSheetBack(files.last());
         const TSheet sheet(json);
-        EXPECT_EQ(json["title"].toString(), "Report on fuel tanker");
+        EXPECT_EQ(json["title"].toString(), "Fuel tanker report");
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), "Report on fuel tanker");
+        EXPECT_EQ(sheet.Text("A2"), "Fuel tanker report");
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("H2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), "The means of transport:");
+        EXPECT_EQ(sheet.Text("A3"), "Vehicle:");
         EXPECT_TRUE(sheet.Merged("A3:C3") && sheet.Merged("D3:H3"));
         EXPECT_EQ(sheet.Text("D3"), QStringLiteral("<%1> %2").arg(Id(TruckIndex)).arg(renamed));
-        EXPECT_EQ(sheet.Text("A4"), "Time of the beginning of the control period:");
+        EXPECT_EQ(sheet.Text("A4"), "Period start:");
         EXPECT_EQ(sheet.Type("D4"), "date");
         EXPECT_EQ(sheet.Text("D4").left(16), "2024-03-05T09:00") << "the period start in local time";
-        EXPECT_EQ(sheet.Text("A5"), "Time of the end of the control period:");
+        EXPECT_EQ(sheet.Text("A5"), "Period end:");
         EXPECT_EQ(sheet.Text("D5").left(16), "2024-03-05T15:00");
         EXPECT_EQ(sheet.Text("A6") + sheet.Text("A7") + sheet.Text("A8"), QString());
         for (const char column : {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'})
             EXPECT_TRUE(sheet.Merged(At(column, 9) + u':' + At(column, 10))) << column;
         EXPECT_EQ(sheet.Text("A9"), "#");
-        EXPECT_EQ(sheet.Text("E9"), "Initial volume, l.");
-        EXPECT_EQ(sheet.Text("F9"), "Final volume, l.");
+        EXPECT_EQ(sheet.Text("E9"), "Initial volume, l");
+        EXPECT_EQ(sheet.Text("F9"), "Final volume, l");
         EXPECT_EQ(sheet.Text("H9"), "Place");
 
         EXPECT_EQ(Number(sheet.Text("A11")), 1);
@@ -75,14 +75,14 @@ TEST_F(TankerSheetExport, TheTrucksDayInBothProgramsWithItsFillAndTotals) {
 
         EXPECT_EQ(sheet.Text("A12"), QString());
         EXPECT_EQ(sheet.Text("A13"), "Total:");
-        EXPECT_EQ(sheet.Text("A14"), "Initial volume, l.:");
+        EXPECT_EQ(sheet.Text("A14"), "Initial volume, l:");
         EXPECT_EQ(sheet.Type("C14"), "number");
         EXPECT_NEAR(sheet.Number("C14"), std::round(result.INITVOL), 1e-9);
-        EXPECT_EQ(sheet.Text("E14"), "Drained from the tank, liters:");
+        EXPECT_EQ(sheet.Text("E14"), "Drained from the tank, l:");
         EXPECT_NEAR(Number(sheet.Text("G14")), std::round(result.LOSSTOTAL), 1e-9);
-        EXPECT_EQ(sheet.Text("A15"), "Final volume, l.:");
+        EXPECT_EQ(sheet.Text("A15"), "Final volume, l:");
         EXPECT_NEAR(sheet.Number("C15"), std::round(result.FINALVOL), 1e-9);
-        EXPECT_EQ(sheet.Text("E15"), "Issued fuel, liters:");
+        EXPECT_EQ(sheet.Text("E15"), "Fuel issued, l:");
         EXPECT_EQ(Number(sheet.Text("G15")), 0);
         for (const char first : {'A', 'C', 'E', 'G'})
             EXPECT_TRUE(sheet.Merged(At(first, 15) + u':' + At(char(first + 1), 15))) << first;
@@ -134,7 +134,7 @@ TEST(TankerSheetRows, WithoutALevelSensorTheDashesStayText) {
         return views;
     };
     TPreparedReport report;
-    report.Pages.append(TPreparedPage{.Views = QList<TReportView>{Memo("Memo2", {"Report on fuel tanker"}), Memo("Memo1_4", {"#"})} +
+    report.Pages.append(TPreparedPage{.Views = QList<TReportView>{Memo("Memo2", {"Fuel tanker report"}), Memo("Memo1_4", {"#"})} +
                             row("1", QStringLiteral("Moscow, Tverskaya, 1")) + row("2", QString()) +
                             QList<TReportView>{Memo("Memo35", {"Total:"})}});
     ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r14.exp")), {});

@@ -298,7 +298,7 @@ TEST_F(RunStayReport, PrintsAPageRangeToAFileAndWithoutAPrinterOnlyTheMessage) {
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     reader.waitForFinished(-1);
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QStringLiteral("The report on trips and parking"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Trips and parking report"))) << text.toStdString();
     EXPECT_TRUE(text.contains(Local(Start()))) << "times in local time";
     EXPECT_TRUE(text.contains(FixtureTrack::Truck().Name));
     EXPECT_EQ(text.count(u'\f'), 1) << "one page of " << form.Report.PreparedPageCount();

@@ -76,12 +76,12 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
         ASSERT_NO_FATAL_FAILURE(Export(0, excel, json, &file));
         files << file;
         const TSheet sheet(json);
-        EXPECT_EQ(json["title"].toString(), QStringLiteral("The report on trips and parking"));
+        EXPECT_EQ(json["title"].toString(), QStringLiteral("Trips and parking report"));
         EXPECT_EQ(sheet.Text("A1"), QString());
-        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("The report on trips and parking"));
+        EXPECT_EQ(sheet.Text("A2"), QStringLiteral("Trips and parking report"));
         EXPECT_TRUE(sheet.Merged("A2:D2"));
         EXPECT_EQ(sheet.Type("F2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Time of the beginning of the control period:"));
+        EXPECT_EQ(sheet.Text("A3"), QStringLiteral("Period start:"));
         EXPECT_EQ(sheet.Type("C3"), "date");
         EXPECT_TRUE(sheet.Text("C3").startsWith(Iso(Local(Start())))) << sheet.Text("C3").toStdString();
         EXPECT_TRUE(sheet.Text("C4").startsWith(Iso(Local(End())))) << sheet.Text("C4").toStdString();
@@ -93,7 +93,7 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
         EXPECT_TRUE(sheet.Text(At('A', object)).endsWith(name)) << sheet.Text(At('A', object)).toStdString();
         EXPECT_TRUE(sheet.Merged(QStringLiteral("A11:D11")));
         EXPECT_EQ(sheet.Text(At('A', header - 1)), QStringLiteral("Type"));
-        EXPECT_EQ(sheet.Text(At('E', header - 1)), QStringLiteral("Maximal speed, km/h"));
+        EXPECT_EQ(sheet.Text(At('E', header - 1)), QStringLiteral("Maximum speed, km/h"));
         for (const char column : {'A', 'B', 'C', 'D', 'E', 'F'})
             EXPECT_TRUE(sheet.Merged(At(column, header - 1) + u':' + At(column, header))) << column;
 
@@ -131,9 +131,9 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
             {"Total parking time:", "text"},
             {"Total moving time:", nullptr},
             {"Max. velocity, km/h:", "number"},
-            {"Run, km:", "number"},
-            {"Settlement fuel consumption (by norms), l.:", "number"},
-            {"The actual fuel consumption (sensors), l.:", nullptr},
+            {"Distance, km:", "number"},
+            {"Fuel used by the norm, l:", "number"},
+            {"Fuel used by the sensors, l:", nullptr},
             {"Init. volume", nullptr},
             {"Final volume", nullptr},
         };
@@ -181,7 +181,7 @@ TEST_F(RunStaySheetExport, TheDetailRowsAreTimesWithPlaceLinksAndDescriptions) {
         }
         const int sums = header + 1 + int(times.size());
         EXPECT_EQ(sheet.Text(At('A', sums)), QStringLiteral("Total parking time:"));
-        EXPECT_EQ(sheet.Text(At('A', sums + 3)), QStringLiteral("Run, km:"));
+        EXPECT_EQ(sheet.Text(At('A', sums + 3)), QStringLiteral("Distance, km:"));
         EXPECT_EQ(sheet.Type(At('C', sums + 3)), "number");
     }
 }
@@ -218,7 +218,7 @@ TEST_F(RunStaySheetExport, TheDetailChosenAgainAfterASwitchToEnglishReadsInEngli
     const QString text = page(QStringLiteral("en.pdf"));
     SCOPED_TRACE(text.toStdString());
     EXPECT_FALSE(QString(text).remove(name).contains(cyrillic));
-    for (const char *expected : {"(detailed)", "Address", "Movement", "Total moving time:", "Run, km:", "place "})
+    for (const char *expected : {"(detailed)", "Address", "Movement", "Total moving time:", "Distance, km:", "place "})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
     EXPECT_TRUE(text.contains(FormatDateTime(QStringLiteral("dd.mm.yy"), UTCToLocal(Start()))));
     for (const bool excel : {true, false}) {
@@ -261,7 +261,7 @@ TEST_F(RunStaySheetExport, TheWaybillIsATripPerRowWithItsPlaceOfDepartureAndNoTo
             EXPECT_TRUE(sheet.Text(At('E', r)).startsWith(QStringLiteral("place ")));
         }
         const QStringList columnA = sheet.ColumnA();
-        for (const char *absent : {"The actual fuel consumption (sensors), l.:", "Init. volume", "Final volume"})
+        for (const char *absent : {"Fuel used by the sensors, l:", "Init. volume", "Final volume"})
             EXPECT_FALSE(columnA.contains(QLatin1String(absent))) << absent;
         EXPECT_EQ(sheet.Text(At('A', first + 3)), QString()) << "nothing after the trips";
     }

@@ -96,7 +96,7 @@ TEST_F(WorkloadReport, PrintsTheRowsTheFooterAndTheTwoPicturesOnLandscapePages) 
     ASSERT_EQ(printed.size(), 1u);
     const QString pdf = PrintToPdf(form.PrintDesk, QStringLiteral("printed.pdf"));
     const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QStringLiteral("Workload of park of car"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fleet workload report"))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("05.03.2024")), 2) << text.toStdString();
     for (const QString &total : printed[0].Footer)
         EXPECT_TRUE(text.contains(total)) << total.toStdString();

@@ -98,7 +98,7 @@ TEST_F(WorkloadSheetExport, EachGroupIsItsTableOfObjectDaysWithTheHoursOfWorkInG
         const int r = RowOf(sheet, group.Name);
         ASSERT_GT(r, 4) << sheet.ColumnA().join(u'|').toStdString();
         EXPECT_TRUE(sheet.Merged(QStringLiteral("A%1:AG%1").arg(r)));
-        EXPECT_EQ(sheet.Text(Cell(1, r + 2)), QStringLiteral("The table of loading on days"));
+        EXPECT_EQ(sheet.Text(Cell(1, r + 2)), QStringLiteral("Loading by day"));
         const int header = r + 3;
         EXPECT_EQ(sheet.Text(Cell(1, header)), QStringLiteral("Date"));
         EXPECT_EQ(sheet.Text(Cell(2, header)), QStringLiteral("Name"));
@@ -136,9 +136,9 @@ TEST_F(WorkloadSheetExport, EachGroupIsItsTableOfObjectDaysWithTheHoursOfWorkInG
         }
         EXPECT_GT(greenCells, 0) << "the truck's hours of work";
 
-        const int title = RowOf(sheet, QStringLiteral("Distribution of loading on day"));
+        const int title = RowOf(sheet, QStringLiteral("Loading over the day"));
         EXPECT_EQ(title, row + 3);
-        EXPECT_EQ(sheet.Text(Cell(1, title + 2)), QStringLiteral("Loading for the period,%"));
+        EXPECT_EQ(sheet.Text(Cell(1, title + 2)), QStringLiteral("Loading for the period, %"));
         const QJsonArray pictures = json["pictures"].toArray();
         ASSERT_EQ(pictures.size(), 2);
         const std::pair<int, double> charts[] = {{title + 1, 50}, {title + 3, 40}};
