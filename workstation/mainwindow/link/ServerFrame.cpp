@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -24,6 +25,7 @@ enum class TVerdict { Wait, Frame, Skip };
 struct TJudgement {
     TVerdict Verdict = TVerdict::Wait;
     std::size_t Next = 0; // where the scan goes on after a skip
+    bool InStepAfter = false; // the skip lands on a frame of the stream
 };
 
 enum class TEvidence { None, Found, Pending };
@@ -32,7 +34,11 @@ constexpr TJudgement kWait{TVerdict::Wait, 0};
 constexpr TJudgement kFrame{TVerdict::Frame, 0};
 
 constexpr TJudgement SkipTo(std::size_t next) {
-    return {TVerdict::Skip, next};
+    return {TVerdict::Skip, next, false};
+}
+
+constexpr TJudgement SkipInStepTo(std::size_t next) {
+    return {TVerdict::Skip, next, true};
 }
 
 class TFrameScan {
@@ -59,22 +65,31 @@ public:
         const THeaderKind kind = KindAt(at);
         if (kind == THeaderKind::None || !ItemsAgree(at, std::min(EndOf(at), size_)))
             return SkipTo(at + 1);
-        return inStep ? JudgeInStep(at, kind) : JudgeAfterGarbage(at, kind);
+        return inStep ? JudgeInStep(at) : JudgeAfterGarbage(at, kind);
     }
 
 private:
     // The header the server sent: its frame is what its end marker says,
-    // whatever its payload holds. A kind whose length nothing fixes may
-    // announce far more than comes, and is known at once by the stream
-    // running on inside it.
-    TJudgement JudgeInStep(std::size_t at, THeaderKind kind) const {
-        if (kind == THeaderKind::Free && CarriesStream(at))
-            return SkipTo(at + 1);
+    // whatever its payload holds and whatever its kind. A whole frame that
+    // starts inside the header itself is the stream after a stray byte. A
+    // frame of the stream across the end marker's place, or two back to back
+    // before that place has come, tell a header the server never sent: the
+    // scan goes on in step with them.
+    TJudgement JudgeInStep(std::size_t at) const {
+        if (const std::optional<std::size_t> inner = FrameInHeader(at))
+            return SkipInStepTo(*inner);
         const std::size_t end = EndOf(at);
-        if (end > size_)
-            return kWait;
-        return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
+        const bool came = end <= size_;
+        if (came && EndMarkerAt(end) && !FrameAcrossEnd(at))
+            return kFrame;
+        if (const std::optional<std::size_t> stream = StreamInside(at))
+            return SkipInStepTo(*stream);
+        return came ? SkipTo(at + 1) : Unfinished(at);
     }
+
+    // A header whose end has not come is waited for, unless the link has
+    // ended and it never will be a frame.
+    TJudgement Unfinished(std::size_t at) const { return NeverAFrame(at) ? SkipTo(at + 1) : kWait; }
 
     // A false start may agree by chance: the frames around it tell. A frame
     // cut short is known by the next frame's header inside it.
@@ -85,7 +100,9 @@ private:
         const TEvidence crossed = Crossed(at, end);
         if (crossed == TEvidence::Found)
             return Refuse(at);
-        if (end > size_ || crossed == TEvidence::Pending)
+        if (end > size_)
+            return Unfinished(at);
+        if (crossed == TEvidence::Pending)
             return kWait;
         return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
     }
@@ -107,7 +124,7 @@ private:
             }
         }
         if (end > size_)
-            return kWait;
+            return Unfinished(at);
         return SkipTo(EndMarkerAt(end) ? end : at + 1);
     }
 
@@ -131,6 +148,9 @@ private:
         return KindAt(next) != THeaderKind::None ? TEvidence::Found : TEvidence::None;
     }
 
+    // The link has ended before the end of the header at `at` came.
+    bool NeverAFrame(std::size_t at) const { return ended_ && EndOf(at) > size_; }
+
     // Bytes that have not come decide: they are waited for, unless the link
     // has ended and they never will.
     TEvidence NotYetCome() const { return ended_ ? TEvidence::None : TEvidence::Pending; }
@@ -143,13 +163,13 @@ private:
         return found != nullptr ? std::size_t(static_cast<const std::uint8_t *>(found) - data_) : to;
     }
 
-    // Whether `found` holds for a "<" from `from` on before `to`.
+    // The first "<" from `from` on before `to` for which `found` holds.
     template <class Found>
-    bool AnyStart(std::size_t from, std::size_t to, Found found) const {
+    std::optional<std::size_t> FirstStart(std::size_t from, std::size_t to, Found found) const {
         for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to))
             if (found(inner))
-                return true;
-        return false;
+                return inner;
+        return std::nullopt;
     }
 
     // Where the starts of `span` bytes that end by `limit` stop.
@@ -215,6 +235,14 @@ private:
         return kPositionExt3Payload + std::size_t(kSensorItemSize) * items == Length(at);
     }
 
+    // A frame of any kind lies whole before `limit`.
+    bool WholeFrameAt(std::size_t at, std::size_t limit) const {
+        if (at + kFrameOverhead > limit || KindAt(at) == THeaderKind::None || !ItemsAgree(at, limit))
+            return false;
+        const std::size_t end = EndOf(at);
+        return end <= limit && EndMarkerAt(end);
+    }
+
     // A frame of a layout kind lies whole before `limit`.
     bool WholeLayoutFrameAt(std::size_t at, std::size_t limit) const {
         if (!LayoutHeaderAt(at, limit))
@@ -231,7 +259,7 @@ private:
         TEvidence evidence = TEvidence::None;
         const std::size_t to = StartsFitting(held, kHeaderSize);
         for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (KindAt(inner) != THeaderKind::Layout || EndOf(inner) <= end - 2)
+            if (KindAt(inner) != THeaderKind::Layout || EndOf(inner) <= end - 2 || NeverAFrame(inner))
                 continue;
             if (Type(inner) != dtPositionExt3)
                 return TEvidence::Found;
@@ -243,28 +271,33 @@ private:
         return evidence;
     }
 
-    // A frame of any kind lies whole before `limit`.
-    bool WholeFrameAt(std::size_t at, std::size_t limit) const {
-        if (at + kFrameOverhead > limit || KindAt(at) == THeaderKind::None || !ItemsAgree(at, limit))
-            return false;
-        const std::size_t end = EndOf(at);
-        return end <= limit && EndMarkerAt(end);
+    // The first whole frame of a layout kind that starts inside the header
+    // at `at`: no frame the server sends holds one there.
+    std::optional<std::size_t> FrameInHeader(std::size_t at) const {
+        return FirstStart(at + 1, std::min(at + kHeaderSize, size_),
+                          [&](std::size_t inner) { return WholeLayoutFrameAt(inner, size_); });
     }
 
-    // Three frames back to back in the span, the first of a layout kind: the
-    // stream itself run on past a header the server never sent. A payload
-    // may well carry a frame or two.
-    bool CarriesStream(std::size_t at) const {
-        const std::size_t limit = std::min(EndOf(at), size_);
-        return AnyStart(at + 1, StartsFitting(limit, kFrameOverhead), [&](std::size_t inner) {
-            if (!WholeLayoutFrameAt(inner, limit))
-                return false;
-            const std::size_t second = EndOf(inner);
-            if (!WholeFrameAt(second, limit))
-                return false;
-            const std::size_t third = EndOf(second);
-            return LayoutHeaderAt(third, limit) || WholeFrameAt(third, limit);
-        });
+    // A whole frame of a layout kind from inside the span across the place
+    // of its end marker: the stream going on through a header the server
+    // never sent, whatever bytes lie there.
+    bool FrameAcrossEnd(std::size_t at) const {
+        const std::size_t end = EndOf(at);
+        return FirstStart(at + 1, end, [&](std::size_t inner) {
+                   return EndOf(inner) > end && WholeLayoutFrameAt(inner, size_);
+               }).has_value();
+    }
+
+    // Where the stream goes on inside the span, once a whole frame of a
+    // layout kind there is followed at once by another whole frame: at the
+    // first whole frame of a layout kind.
+    std::optional<std::size_t> StreamInside(std::size_t at) const {
+        const std::size_t to = std::min(EndOf(at), size_);
+        const auto whole = [&](std::size_t inner) { return WholeLayoutFrameAt(inner, size_); };
+        const bool goesOn = FirstStart(at + 1, to, [&](std::size_t inner) {
+                                return whole(inner) && WholeFrameAt(EndOf(inner), size_);
+                            }).has_value();
+        return goesOn ? FirstStart(at + 1, to, whole) : std::nullopt;
     }
 
     const std::uint8_t *data_;
@@ -298,7 +331,7 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
             if (scan.Oversized(at))
                 result.OversizedHeaders.push_back(at);
             at = judgement.Next;
-            inStep = false;
+            inStep = judgement.InStepAfter;
             break;
         }
     }
