@@ -73,8 +73,9 @@ private:
     // whatever its payload holds and whatever its kind. A whole frame that
     // starts inside the header itself is the stream after a stray byte. A
     // frame of the stream across the end marker's place, or two back to back
-    // before that place has come, tell a header the server never sent: the
-    // scan goes on in step with them.
+    // before that place has come, tell a header the server never sent, as
+    // the link's end does for one whose end has not come: the scan goes on
+    // in step at the first whole frame inside it.
     TJudgement JudgeInStep(std::size_t at) const {
         if (const std::optional<std::size_t> inner = FrameInHeader(at))
             return SkipInStepTo(*inner);
@@ -82,21 +83,26 @@ private:
         const bool came = end <= size_;
         if (came && EndMarkerAt(end) && !FrameAcrossEnd(at))
             return kFrame;
-        if (const std::optional<std::size_t> stream = StreamInside(at))
-            return SkipInStepTo(*stream);
-        return came ? SkipTo(at + 1) : Unfinished(at);
+        if (!came && !ended_ && !StreamRunsOnInside(at))
+            return kWait;
+        const std::optional<std::size_t> first =
+            FirstStart(at + 1, std::min(end, size_), [&](std::size_t inner) { return WholeLayoutFrameAt(inner, size_); });
+        return first ? SkipInStepTo(*first) : SkipTo(at + 1);
     }
 
     // A header whose end has not come is waited for, unless the link has
     // ended and it never will be a frame.
-    TJudgement Unfinished(std::size_t at) const { return NeverAFrame(at) ? SkipTo(at + 1) : kWait; }
+    TJudgement Unfinished(std::size_t at) const { return ended_ ? SkipTo(at + 1) : kWait; }
 
-    // A false start may agree by chance: the frames around it tell. A frame
-    // cut short is known by the next frame's header inside it.
+    // A false start may agree by chance: the frames around it tell. One
+    // followed at once by a whole frame is the stream; a frame cut short is
+    // known by the next frame inside it.
     TJudgement JudgeAfterGarbage(std::size_t at, THeaderKind kind) const {
         if (kind == THeaderKind::Free)
             return SkipTo(at + 1);
         const std::size_t end = EndOf(at);
+        if (end <= size_ && EndMarkerAt(end) && WholeLayoutFrameAt(end, size_))
+            return kFrame;
         const TEvidence crossed = Crossed(at, end);
         if (crossed == TEvidence::Found)
             return Refuse(at);
@@ -134,22 +140,13 @@ private:
             return NotYetCome();
         if (KindAt(inner) != THeaderKind::Layout)
             return TEvidence::None;
-        if (Type(inner) == dtPositionExt3 && inner + kSensorItemCountEnd > size_)
-            return NotYetCome();
-        if (!ItemsAgree(inner, size_))
-            return TEvidence::None;
+        if (const TEvidence whole = FrameEvidence(inner); whole != TEvidence::Found)
+            return whole;
         const std::size_t next = EndOf(inner);
-        if (next > size_)
-            return NotYetCome();
-        if (!EndMarkerAt(next))
-            return TEvidence::None;
         if (next + kHeaderSize > size_)
             return NotYetCome();
         return KindAt(next) != THeaderKind::None ? TEvidence::Found : TEvidence::None;
     }
-
-    // The link has ended before the end of the header at `at` came.
-    bool NeverAFrame(std::size_t at) const { return ended_ && EndOf(at) > size_; }
 
     // Bytes that have not come decide: they are waited for, unless the link
     // has ended and they never will.
@@ -251,24 +248,40 @@ private:
         return end <= limit && EndMarkerAt(end);
     }
 
-    // A header of a layout kind inside the span announces a frame that does
-    // not end inside the payload: the span is not one frame. The item count
-    // of the third extended kind may lie past the span, and is waited for.
+    // A frame of a layout kind starting inside the span and ending past its
+    // payload: the span is not one frame. A header whose frame has not come
+    // whole yet is waited for (its item count, for the third extended kind,
+    // too), unless the link has ended; one whose end came without its end
+    // marker tells nothing.
     TEvidence Crossed(std::size_t at, std::size_t end) const {
         const std::size_t held = std::min(end, size_);
         TEvidence evidence = TEvidence::None;
         const std::size_t to = StartsFitting(held, kHeaderSize);
         for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (KindAt(inner) != THeaderKind::Layout || EndOf(inner) <= end - 2 || NeverAFrame(inner))
+            if (KindAt(inner) != THeaderKind::Layout || EndOf(inner) <= end - 2)
                 continue;
-            if (Type(inner) != dtPositionExt3)
+            switch (FrameEvidence(inner)) {
+            case TEvidence::Found:
                 return TEvidence::Found;
-            if (inner + kSensorItemCountEnd > size_)
-                evidence = NotYetCome();
-            else if (ItemsAgree(inner, size_))
-                return TEvidence::Found;
+            case TEvidence::Pending:
+                evidence = TEvidence::Pending;
+                break;
+            case TEvidence::None:
+                break;
+            }
         }
         return evidence;
+    }
+
+    // Whether the header of a layout kind at `at` starts a whole frame.
+    TEvidence FrameEvidence(std::size_t at) const {
+        if (Type(at) == dtPositionExt3 && at + kSensorItemCountEnd > size_)
+            return NotYetCome();
+        if (!ItemsAgree(at, size_))
+            return TEvidence::None;
+        if (EndOf(at) > size_)
+            return NotYetCome();
+        return EndMarkerAt(EndOf(at)) ? TEvidence::Found : TEvidence::None;
     }
 
     // The first whole frame of a layout kind that starts inside the header
@@ -288,16 +301,14 @@ private:
                }).has_value();
     }
 
-    // Where the stream goes on inside the span, once a whole frame of a
-    // layout kind there is followed at once by another whole frame: at the
-    // first whole frame of a layout kind.
-    std::optional<std::size_t> StreamInside(std::size_t at) const {
-        const std::size_t to = std::min(EndOf(at), size_);
-        const auto whole = [&](std::size_t inner) { return WholeLayoutFrameAt(inner, size_); };
-        const bool goesOn = FirstStart(at + 1, to, [&](std::size_t inner) {
-                                return whole(inner) && WholeFrameAt(EndOf(inner), size_);
-                            }).has_value();
-        return goesOn ? FirstStart(at + 1, to, whole) : std::nullopt;
+    // A whole frame of a layout kind in the part of the span that has come,
+    // followed at once by another whole frame: the stream run on past a
+    // header the server never sent, whose frames wait for no more than the
+    // next one.
+    bool StreamRunsOnInside(std::size_t at) const {
+        return FirstStart(at + 1, size_, [&](std::size_t inner) {
+                   return WholeLayoutFrameAt(inner, size_) && WholeFrameAt(EndOf(inner), size_);
+               }).has_value();
     }
 
     const std::uint8_t *data_;

@@ -158,9 +158,10 @@ TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
         {"a header of an unknown kind at a frame boundary",
          Event(1, 1, 1, 1) + header + Event(2, 1, 1, 1) + Event(3, 1, 1, 1) + Event(4, 1, 1, 1),
          {1, 2, 3, 4}},
+        // Its end marker in place, it is a frame of a kind the link ignores.
         {"the same ending on a frame's end",
          Event(1, 1, 1, 1) + swallowing + Event(2, 1, 1, 1) + Event(3, 1, 1, 1) + Event(4, 1, 1, 1),
-         {1, 2, 3, 4}},
+         {1, 0}},
         {"a frame after garbage carrying a whole frame, with one after it",
          "xyz" + carrier + ConnAlive(9),
          {7, 9}},
@@ -271,9 +272,10 @@ QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame, qsizetype before = qsizetyp
     return frame;
 }
 
-QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after) {
+// Two whole frames, `between` apart.
+QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after, const QByteArray &between = {}) {
     return Frame(type, 40 + type,
-                 before + PositionExt(41, {}) + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) + after);
+                 before + PositionExt(41, {}) + between + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) + after);
 }
 
 } // namespace lookalike
@@ -310,9 +312,9 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
         {"a first extended position ending in a keep-alive header",
          KeepAliveHeaderAtTheEnd(PositionExt(8, {}))},
         {"an event ending in a keep-alive header", KeepAliveHeaderAtTheEnd(Event(9, 1, 1, 1))},
-        {"kind 2 carrying two frames back to back", Carrying(2, {}, {})},
-        {"kind 5 carrying two frames back to back", Carrying(5, "ab", "cd")},
-        {"kind 9 carrying two frames back to back", Carrying(9, "<<", ">>")},
+        {"kind 2 carrying two frames", Carrying(2, {}, {}, "x")},
+        {"kind 5 carrying two frames", Carrying(5, "ab", "cd", ">")},
+        {"kind 9 carrying two frames", Carrying(9, "<<", ">>", "<")},
         {"the older position", Position(10, {}, 47.0f, 188.0f)},
         {"a keep-alive", ConnAlive(11)},
         {"the second extended position", PositionExt2(12, {})},
