@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -25,7 +24,6 @@ enum class TVerdict { Wait, Frame, Skip };
 struct TJudgement {
     TVerdict Verdict = TVerdict::Wait;
     std::size_t Next = 0; // where the scan goes on after a skip
-    bool InStepAfter = false; // the skip lands on a frame of the stream
 };
 
 enum class TEvidence { None, Found, Pending };
@@ -34,11 +32,7 @@ constexpr TJudgement kWait{TVerdict::Wait, 0};
 constexpr TJudgement kFrame{TVerdict::Frame, 0};
 
 constexpr TJudgement SkipTo(std::size_t next) {
-    return {TVerdict::Skip, next, false};
-}
-
-constexpr TJudgement SkipInStepTo(std::size_t next) {
-    return {TVerdict::Skip, next, true};
+    return {TVerdict::Skip, next};
 }
 
 class TFrameScan {
@@ -70,42 +64,40 @@ public:
 
 private:
     // The header the server sent: its frame is what its end marker says,
-    // whatever its payload holds and whatever its kind. A whole frame that
-    // starts inside the header itself is the stream after a stray byte. A
-    // frame of the stream across the end marker's place, or two back to back
-    // before that place has come, tell a header the server never sent, as
-    // the link's end does for one whose end has not come: the scan goes on
-    // in step at the first whole frame inside it.
+    // whatever its payload holds and whatever its kind. Before that marker's
+    // place has come, the stream running on inside the frame tells a header
+    // the server never sent.
     TJudgement JudgeInStep(std::size_t at) const {
-        if (const std::optional<std::size_t> inner = FrameInHeader(at))
-            return SkipInStepTo(*inner);
         const std::size_t end = EndOf(at);
-        const bool came = end <= size_;
-        if (came && EndMarkerAt(end) && !FrameAcrossEnd(at))
-            return kFrame;
-        if (!came && !ended_ && !StreamRunsOnInside(at))
-            return kWait;
-        const std::optional<std::size_t> first =
-            FirstStart(at + 1, std::min(end, size_), [&](std::size_t inner) { return WholeLayoutFrameAt(inner, size_); });
-        return first ? SkipInStepTo(*first) : SkipTo(at + 1);
+        if (end <= size_)
+            return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
+        return StreamRunsOnInside(at) ? SkipTo(at + 1) : Unfinished(at);
     }
 
     // A header whose end has not come is waited for, unless the link has
     // ended and it never will be a frame.
     TJudgement Unfinished(std::size_t at) const { return ended_ ? SkipTo(at + 1) : kWait; }
 
-    // A false start may agree by chance: the frames around it tell. One
-    // followed at once by a whole frame is the stream; a frame cut short is
-    // known by the next frame inside it.
+    // A false start may agree by chance: the frames around it tell. A frame
+    // cut short is known by the next frame inside it, unless a whole frame
+    // follows it at once: then it is the stream.
     TJudgement JudgeAfterGarbage(std::size_t at, THeaderKind kind) const {
         if (kind == THeaderKind::Free)
             return SkipTo(at + 1);
         const std::size_t end = EndOf(at);
-        if (end <= size_ && EndMarkerAt(end) && WholeLayoutFrameAt(end, size_))
-            return kFrame;
         const TEvidence crossed = Crossed(at, end);
-        if (crossed == TEvidence::Found)
-            return Refuse(at);
+        if (crossed != TEvidence::None) {
+            switch (end <= size_ && EndMarkerAt(end) ? FrameEvidenceAt(end) : TEvidence::None) {
+            case TEvidence::Found:
+                return kFrame;
+            case TEvidence::Pending:
+                return kWait;
+            case TEvidence::None:
+                break;
+            }
+            if (crossed == TEvidence::Found)
+                return Refuse(at);
+        }
         if (end > size_)
             return Unfinished(at);
         if (crossed == TEvidence::Pending)
@@ -136,11 +128,7 @@ private:
 
     // A whole frame of a layout kind at `inner` is followed at once by a header.
     TEvidence StreamGoesOnAfter(std::size_t inner) const {
-        if (inner + kHeaderSize > size_)
-            return NotYetCome();
-        if (KindAt(inner) != THeaderKind::Layout)
-            return TEvidence::None;
-        if (const TEvidence whole = FrameEvidence(inner); whole != TEvidence::Found)
+        if (const TEvidence whole = FrameEvidenceAt(inner); whole != TEvidence::Found)
             return whole;
         const std::size_t next = EndOf(inner);
         if (next + kHeaderSize > size_)
@@ -160,13 +148,12 @@ private:
         return found != nullptr ? std::size_t(static_cast<const std::uint8_t *>(found) - data_) : to;
     }
 
-    // The first "<" from `from` on before `to` for which `found` holds.
-    template <class Found>
-    std::optional<std::size_t> FirstStart(std::size_t from, std::size_t to, Found found) const {
+    // Whether `found` holds for a "<" from `from` on before `to`.
+    template <class Found> bool AnyStart(std::size_t from, std::size_t to, Found found) const {
         for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to))
             if (found(inner))
-                return inner;
-        return std::nullopt;
+                return true;
+        return false;
     }
 
     // Where the starts of `span` bytes that end by `limit` stop.
@@ -273,6 +260,13 @@ private:
         return evidence;
     }
 
+    // Whether a whole frame of a layout kind starts at `at`.
+    TEvidence FrameEvidenceAt(std::size_t at) const {
+        if (at + kHeaderSize > size_)
+            return NotYetCome();
+        return KindAt(at) == THeaderKind::Layout ? FrameEvidence(at) : TEvidence::None;
+    }
+
     // Whether the header of a layout kind at `at` starts a whole frame.
     TEvidence FrameEvidence(std::size_t at) const {
         if (Type(at) == dtPositionExt3 && at + kSensorItemCountEnd > size_)
@@ -284,31 +278,14 @@ private:
         return EndMarkerAt(EndOf(at)) ? TEvidence::Found : TEvidence::None;
     }
 
-    // The first whole frame of a layout kind that starts inside the header
-    // at `at`: no frame the server sends holds one there.
-    std::optional<std::size_t> FrameInHeader(std::size_t at) const {
-        return FirstStart(at + 1, std::min(at + kHeaderSize, size_),
-                          [&](std::size_t inner) { return WholeLayoutFrameAt(inner, size_); });
-    }
-
-    // A whole frame of a layout kind from inside the span across the place
-    // of its end marker: the stream going on through a header the server
-    // never sent, whatever bytes lie there.
-    bool FrameAcrossEnd(std::size_t at) const {
-        const std::size_t end = EndOf(at);
-        return FirstStart(at + 1, end, [&](std::size_t inner) {
-                   return EndOf(inner) > end && WholeLayoutFrameAt(inner, size_);
-               }).has_value();
-    }
-
     // A whole frame of a layout kind in the part of the span that has come,
     // followed at once by another whole frame: the stream run on past a
     // header the server never sent, whose frames wait for no more than the
     // next one.
     bool StreamRunsOnInside(std::size_t at) const {
-        return FirstStart(at + 1, size_, [&](std::size_t inner) {
-                   return WholeLayoutFrameAt(inner, size_) && WholeFrameAt(EndOf(inner), size_);
-               }).has_value();
+        return AnyStart(at + 1, size_, [&](std::size_t inner) {
+            return WholeLayoutFrameAt(inner, size_) && WholeFrameAt(EndOf(inner), size_);
+        });
     }
 
     const std::uint8_t *data_;
@@ -342,7 +319,7 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
             if (scan.Oversized(at))
                 result.OversizedHeaders.push_back(at);
             at = judgement.Next;
-            inStep = judgement.InStepAfter;
+            inStep = false;
             break;
         }
     }

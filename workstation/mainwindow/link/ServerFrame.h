@@ -68,17 +68,17 @@ enum class TStreamEnd { Open, Closed };
 // In step with the stream (`inStep`: the data follows a whole frame or
 // starts the link) a frame of any kind is taken whole as soon as its end
 // marker is in place, whatever its payload holds and whatever follows, and
-// nothing inside it is taken. A whole frame of a layout kind that starts
-// inside a header is the stream after stray bytes, and is read in step.
-// Until a header's end has come, a whole frame of a layout kind inside it
-// followed at once by the next tells a header the server never sent: the
-// frames behind one wait for no more than the next frame.
+// nothing inside it is taken. Until a header's end has come, a whole frame
+// of a layout kind inside it followed at once by another whole frame tells
+// a header the server never sent: the frames behind one wait for no more
+// than the next frame.
 //
-// After garbage only a layout kind starts a frame, and no header of a layout
-// kind inside it may announce a frame that does not end inside its payload;
-// the third extended kind's item count, which may lie past the frame's end,
-// is waited for. A frame refused there yields none of the frames inside it
-// but one followed at once by another, where the stream goes on.
+// After garbage only a layout kind starts a frame. One followed at once by
+// a whole frame is the stream; otherwise no frame of a layout kind starting
+// inside it may end past its payload (one whose end has not come, or the
+// third extended kind's item count, is waited for). A frame refused there
+// yields none of the frames inside it but one followed at once by another,
+// where the stream goes on.
 //
 // Once the link has ended, a header whose end has not come never will be a
 // frame: the scan goes past it as past garbage, and it tells nothing of the
