@@ -191,7 +191,10 @@ TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanTheNextFrame
                 EXPECT_EQ(Feed(bytes, piece, TStreamEnd::Closed).Ids, all) << "the link's end";
                 const Fed open = Feed(bytes, piece, TStreamEnd::Open);
                 for (std::size_t frame = 0; frame + 1 < b.frames.size(); ++frame) {
-                    ASSERT_GT(open.Ids.size(), frame + 1);
+                    if (open.Ids.size() <= frame + 1) {
+                        ADD_FAILURE() << b.ids[frame] << " held";
+                        break;
+                    }
                     EXPECT_EQ(open.Ids[frame + 1], b.ids[frame]);
                     EXPECT_LT(open.FedAt[frame + 1], ends[frame + 1] + piece) << b.ids[frame] << " held";
                 }
@@ -241,8 +244,8 @@ TEST(FrameScanner, AnIgnoredKindWithItsEndMarkerInPlaceIsSkippedWhole) {
                 }
                 std::vector<std::uint64_t> yielded{1};
                 yielded.insert(yielded.end(), p.backToBack.begin(), p.backToBack.end());
-                ASSERT_GE(ids.size(), yielded.size());
-                EXPECT_EQ(std::vector<std::uint64_t>(ids.begin(), ids.begin() + qsizetype(yielded.size())), yielded);
+                EXPECT_EQ(std::vector<std::uint64_t>(ids.begin(), ids.begin() + qsizetype(std::min(ids.size(), yielded.size()))),
+                          yielded);
                 EXPECT_EQ(ids.back(), 4u);
             }
         }
