@@ -149,7 +149,8 @@ private:
     }
 
     // Whether `found` holds for a "<" from `from` on before `to`.
-    template <class Found> bool AnyStart(std::size_t from, std::size_t to, Found found) const {
+    template <class Found>
+    bool AnyStart(std::size_t from, std::size_t to, Found found) const {
         for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to))
             if (found(inner))
                 return true;
