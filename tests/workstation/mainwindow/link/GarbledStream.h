@@ -264,7 +264,8 @@ private:
         const qsizetype limit = qsizetype(frame.Offset + frame.Size);
         for (qsizetype inner = qsizetype(frame.Offset) + 1; inner < limit; ++inner) {
             const qsizetype end = WholeAt(inner, limit, true);
-            if (end != 0 && (inner < qsizetype(frame.Offset + sizeof(TServerFrame)) || WholeAt(end, limit, false)))
+            if (end != 0 &&
+                (inner < qsizetype(frame.Offset + sizeof(TServerFrame)) || WholeAt(end, limit, false)))
                 return true;
         }
         return false;

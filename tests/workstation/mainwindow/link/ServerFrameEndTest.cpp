@@ -1,7 +1,8 @@
 // What the scanner does with a frame at the end of what has come: a valid
 // frame in step is taken with its last byte, whatever its payload ends in and
-// whatever follows; one that waits for later bytes is taken when the link
-// ends, if its end marker is in place.
+// whatever follows, a kind the link ignores too; one that waits for later
+// bytes is taken when the link ends, if its end marker is in place; frames
+// behind a header that never ends wait for no more than the next frame.
 
 #include "workstation/mainwindow/link/ServerFrame.h"
 
@@ -158,7 +159,8 @@ TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanTheNextFrame
         const char *name;
         QByteArray bytes;
     } headers[] = {
-        {"a third extended position the server cut short", PositionExt3(9, {}, {false, 0, 0, items}).left(60)},
+        {"a third extended position the server cut short",
+         PositionExt3(9, {}, {false, 0, 0, items}).left(60)},
         {"a first extended position the server cut short", PositionExt(9, {}).left(40)},
         {"garbage read as a header", HeaderStart(0x1234, 3000) + "noise"},
         {"a stray \"<\"", "<"},
@@ -187,7 +189,8 @@ TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanTheNextFrame
             std::vector<std::uint64_t> all{1};
             all.insert(all.end(), b.ids.begin(), b.ids.end());
             for (const qsizetype piece : kPieces) {
-                SCOPED_TRACE(std::string(h.name) + ", then " + b.name + ", in pieces of " + std::to_string(piece));
+                SCOPED_TRACE(std::string(h.name) + ", then " + b.name + ", in pieces of " +
+                             std::to_string(piece));
                 EXPECT_EQ(Feed(bytes, piece, TStreamEnd::Closed).Ids, all) << "the link's end";
                 const Fed open = Feed(bytes, piece, TStreamEnd::Open);
                 for (std::size_t frame = 0; frame + 1 < b.frames.size(); ++frame) {
@@ -206,7 +209,8 @@ TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanTheNextFrame
 // A kind the link ignores, in step, its end marker where its length puts
 // it, is skipped whole whatever it carries, and the frame after it is read
 // in step. Frames back to back inside it, seen before its end, read as the
-// stream run on past a false header: cut there, it yields them.
+// stream run on past a false header: cut there, it yields them, and the
+// frames after it are still taken.
 TEST(FrameScanner, AnIgnoredKindWithItsEndMarkerInPlaceIsSkippedWhole) {
     const QByteArray event = Event(21, 1, 1, 1), alive = ConnAlive(22);
     const QByteArray ext3 = PositionExt3(23, {}, {false, 0, 0, {{1, 2}}});
@@ -219,7 +223,10 @@ TEST(FrameScanner, AnIgnoredKindWithItsEndMarkerInPlaceIsSkippedWhole) {
         qsizetype seen;                        // where the first two of them have come
     } payloads[] = {
         {"three whole frames back to back", "ab" + event + alive + ext3 + "cd", {21, 22, 23}, 60},
-        {"three whole frames back to back among markers", "<<" + event + alive + ext3 + ">>", {21, 22, 23}, 60},
+        {"three whole frames back to back among markers",
+         "<<" + event + alive + ext3 + ">>",
+         {21, 22, 23},
+         60},
         {"three whole frames filling it", event + alive + ext3, {21, 22, 23}, 58},
         {"two frames back to back", position + ext3, {24, 23}, 121},
         {"three whole frames apart", event + "x<" + alive + "y>" + ext3, {}, 0},
@@ -230,23 +237,23 @@ TEST(FrameScanner, AnIgnoredKindWithItsEndMarkerInPlaceIsSkippedWhole) {
         for (const auto &p : payloads) {
             const QByteArray carrier = Frame(kind, 7, p.payload);
             const QByteArray bytes = first + carrier + Parked(3) + Event(4, 1, 1, 1);
-            for (const qsizetype piece : {bytes.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7),
-                                          qsizetype(4000)}) {
+            for (const qsizetype piece :
+                 {bytes.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(4000)}) {
                 SCOPED_TRACE("kind " + std::to_string(kind) + " carrying " + p.name + ", in pieces of " +
                              std::to_string(piece));
                 const std::vector<std::uint64_t> ids = Feed(bytes, piece, TStreamEnd::Closed).Ids;
                 // A piece ends after the frames back to back inside it and before its end.
                 const qsizetype seen = first.size() + qsizetype(sizeof(TServerFrame)) + p.seen;
-                const bool cut = !p.backToBack.empty() && (seen + piece - 1) / piece * piece < first.size() + carrier.size();
+                const bool cut = !p.backToBack.empty() &&
+                                 (seen + piece - 1) / piece * piece < first.size() + carrier.size();
                 if (!cut) {
                     EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 7, 3, 4}));
                     continue;
                 }
                 std::vector<std::uint64_t> yielded{1};
                 yielded.insert(yielded.end(), p.backToBack.begin(), p.backToBack.end());
-                EXPECT_EQ(std::vector<std::uint64_t>(ids.begin(), ids.begin() + qsizetype(std::min(ids.size(), yielded.size()))),
-                          yielded);
-                EXPECT_EQ(ids.back(), 4u);
+                yielded.insert(yielded.end(), {3, 4});
+                EXPECT_EQ(ids, yielded) << "the frames after it, after garbage";
             }
         }
     }

@@ -185,7 +185,8 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
     std::map<std::size_t, std::size_t> sent; // offset, size
     for (const GarbledStream::Sent &frame : stream.Frames)
         sent[frame.Offset] = frame.Size;
-    const auto within = [](const std::vector<GarbledStream::Burst> &spans, std::size_t offset, std::size_t reach) {
+    const auto within = [](const std::vector<GarbledStream::Burst> &spans, std::size_t offset,
+                           std::size_t reach) {
         return std::any_of(spans.begin(), spans.end(), [&](const GarbledStream::Burst &span) {
             return span.Begin <= offset && offset < span.End + reach;
         });
@@ -193,7 +194,8 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
     const auto inReach = [&](std::size_t offset) { return within(stream.Bursts, offset, stream.Longest); };
     // Where the pieces decide what a frame is: cut ways may differ there.
     const auto costly = [&](std::size_t offset) {
-        return within(stream.Carriers, offset, stream.Longest) || within(stream.Swallowing, offset, stream.Longest);
+        return within(stream.Carriers, offset, stream.Longest) ||
+               within(stream.Swallowing, offset, stream.Longest);
     };
     std::vector<std::size_t> wholeTaken;
     for (const std::size_t piece : {size, std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5),
@@ -273,9 +275,11 @@ QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame, qsizetype before = qsizetyp
 }
 
 // Two whole frames, `between` apart.
-QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after, const QByteArray &between = {}) {
+QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after,
+                    const QByteArray &between = {}) {
     return Frame(type, 40 + type,
-                 before + PositionExt(41, {}) + between + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) + after);
+                 before + PositionExt(41, {}) + between + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) +
+                     after);
 }
 
 } // namespace lookalike

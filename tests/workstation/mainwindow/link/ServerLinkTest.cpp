@@ -231,7 +231,8 @@ const Case kCases[] = {
     {"the workstation's own close right after the server's last bytes applies them",
      [](SocketRig &rig) {
          ASSERT_TRUE(rig.Connect());
-         const QByteArray bytes = PositionExt(kCarA, At(-1, 30, true, 44)) + Event(kCarA, kNowUtc, kLogOnly, 7);
+         const QByteArray bytes =
+             PositionExt(kCarA, At(-1, 30, true, 44)) + Event(kCarA, kNowUtc, kLogOnly, 7);
          rig.Server.Send(kGroup, bytes);
          ASSERT_TRUE(HeldUnread(*rig.Link.ClientSocket1, int(bytes.size())));
          rig.Link.Close();
@@ -245,7 +246,8 @@ const Case kCases[] = {
          auto link = std::make_unique<TServerLink>(rig.Host(), rig.Live, rig.Shape1, rig.LastReceptionTime);
          const int before = rig.Logins();
          link->ConnectServerLink();
-         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Logins() > before && rig.Shape1.isVisible(); }, kWaitMs));
+         ASSERT_TRUE(
+             QTest::qWaitFor([&] { return rig.Logins() > before && rig.Shape1.isVisible(); }, kWaitMs));
          const QByteArray bytes = ConnAlive(kSentinel) + HeldAfterGarbage(45);
          rig.Server.Send(kGroup, bytes);
          ASSERT_TRUE(HeldUnread(*link->ClientSocket1, int(bytes.size())));
