@@ -1,7 +1,9 @@
 // Feeds the link's scanner and decoders what a socket might deliver, cut into
 // reads at places the input chooses, and checks that the reads give the
 // frames of the whole and never drop more than was held, the link ending
-// after the last read. The whole stream is then applied to a small fixed list of live records, whose values must stay
+// after the last read; unless a frame of the whole, seen before its end as
+// a read that ends inside it shows it, reads as the stream run on past a
+// header the server never sent. The whole stream is then applied to a small fixed list of live records, whose values must stay
 // finite and whose state must write to the object-state file.
 
 #include "platform/inifile/IniFile.h"
@@ -12,6 +14,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -82,6 +85,13 @@ std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
     scan(TStreamEnd::Open);
     scan(TStreamEnd::Closed);
     return frames;
+}
+
+// Whether the bytes of a frame the whole stream yields, all but its last,
+// scanned in step, give up its header: cut there, it is not a frame.
+bool DecidedBeforeItsEnd(const std::string &frame) {
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(frame.data());
+    return ScanServerData(bytes, frame.size() - 1).Consumed != 0;
 }
 
 // A main window that shows nothing: the records are what is checked.
@@ -158,7 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         reads.push_back(data[1 + 2 * cut] | std::size_t(data[2 + 2 * cut]) << 8);
     const std::uint8_t *stream = data + 1 + 2 * cuts;
     const std::size_t streamSize = size - 1 - 2 * cuts;
-    Require(Frames(stream, streamSize, reads) == Frames(stream, streamSize, {}));
+    const std::vector<std::string> whole = Frames(stream, streamSize, {});
+    const std::vector<std::string> cut = Frames(stream, streamSize, reads);
+    Require(cut == whole || std::any_of(whole.begin(), whole.end(), DecidedBeforeItsEnd));
     ApplyToRecords(stream, streamSize);
     return 0;
 }

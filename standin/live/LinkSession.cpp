@@ -33,6 +33,7 @@ void LinkSession::Send(const QByteArray &bytes) {
         return;
     }
     socket_->write(bytes);
+    socket_->flush(); // on the wire at once, as a server's own write
 }
 
 void LinkSession::Close() {

@@ -59,33 +59,48 @@ public:
         const THeaderKind kind = KindAt(at);
         if (kind == THeaderKind::None || !ItemsAgree(at, std::min(EndOf(at), size_)))
             return SkipTo(at + 1);
-        return inStep ? JudgeInStep(at, kind) : JudgeAfterGarbage(at, kind);
+        return inStep ? JudgeInStep(at) : JudgeAfterGarbage(at, kind);
     }
 
 private:
     // The header the server sent: its frame is what its end marker says,
-    // whatever its payload holds. A kind whose length nothing fixes may
-    // announce far more than comes, and is known at once by the stream
-    // running on inside it.
-    TJudgement JudgeInStep(std::size_t at, THeaderKind kind) const {
-        if (kind == THeaderKind::Free && CarriesStream(at))
-            return SkipTo(at + 1);
+    // whatever its payload holds and whatever its kind. Before that marker's
+    // place has come, the stream running on inside the frame tells a header
+    // the server never sent.
+    TJudgement JudgeInStep(std::size_t at) const {
         const std::size_t end = EndOf(at);
-        if (end > size_)
-            return kWait;
-        return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
+        if (end <= size_)
+            return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
+        return StreamRunsOnInside(at) ? SkipTo(at + 1) : Unfinished(at);
     }
 
+    // A header whose end has not come is waited for, unless the link has
+    // ended and it never will be a frame.
+    TJudgement Unfinished(std::size_t at) const { return ended_ ? SkipTo(at + 1) : kWait; }
+
     // A false start may agree by chance: the frames around it tell. A frame
-    // cut short is known by the next frame's header inside it.
+    // cut short is known by the next frame inside it, unless a whole frame
+    // follows it at once: then it is the stream.
     TJudgement JudgeAfterGarbage(std::size_t at, THeaderKind kind) const {
         if (kind == THeaderKind::Free)
             return SkipTo(at + 1);
         const std::size_t end = EndOf(at);
         const TEvidence crossed = Crossed(at, end);
-        if (crossed == TEvidence::Found)
-            return Refuse(at);
-        if (end > size_ || crossed == TEvidence::Pending)
+        if (crossed != TEvidence::None) {
+            switch (end <= size_ && EndMarkerAt(end) ? FrameEvidenceAt(end) : TEvidence::None) {
+            case TEvidence::Found:
+                return kFrame;
+            case TEvidence::Pending:
+                return kWait;
+            case TEvidence::None:
+                break;
+            }
+            if (crossed == TEvidence::Found)
+                return Refuse(at);
+        }
+        if (end > size_)
+            return Unfinished(at);
+        if (crossed == TEvidence::Pending)
             return kWait;
         return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
     }
@@ -107,25 +122,15 @@ private:
             }
         }
         if (end > size_)
-            return kWait;
+            return Unfinished(at);
         return SkipTo(EndMarkerAt(end) ? end : at + 1);
     }
 
     // A whole frame of a layout kind at `inner` is followed at once by a header.
     TEvidence StreamGoesOnAfter(std::size_t inner) const {
-        if (inner + kHeaderSize > size_)
-            return NotYetCome();
-        if (KindAt(inner) != THeaderKind::Layout)
-            return TEvidence::None;
-        if (Type(inner) == dtPositionExt3 && inner + kSensorItemCountEnd > size_)
-            return NotYetCome();
-        if (!ItemsAgree(inner, size_))
-            return TEvidence::None;
+        if (const TEvidence whole = FrameEvidenceAt(inner); whole != TEvidence::Found)
+            return whole;
         const std::size_t next = EndOf(inner);
-        if (next > size_)
-            return NotYetCome();
-        if (!EndMarkerAt(next))
-            return TEvidence::None;
         if (next + kHeaderSize > size_)
             return NotYetCome();
         return KindAt(next) != THeaderKind::None ? TEvidence::Found : TEvidence::None;
@@ -215,34 +220,6 @@ private:
         return kPositionExt3Payload + std::size_t(kSensorItemSize) * items == Length(at);
     }
 
-    // A frame of a layout kind lies whole before `limit`.
-    bool WholeLayoutFrameAt(std::size_t at, std::size_t limit) const {
-        if (!LayoutHeaderAt(at, limit))
-            return false;
-        const std::size_t end = EndOf(at);
-        return end <= limit && EndMarkerAt(end);
-    }
-
-    // A header of a layout kind inside the span announces a frame that does
-    // not end inside the payload: the span is not one frame. The item count
-    // of the third extended kind may lie past the span, and is waited for.
-    TEvidence Crossed(std::size_t at, std::size_t end) const {
-        const std::size_t held = std::min(end, size_);
-        TEvidence evidence = TEvidence::None;
-        const std::size_t to = StartsFitting(held, kHeaderSize);
-        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (KindAt(inner) != THeaderKind::Layout || EndOf(inner) <= end - 2)
-                continue;
-            if (Type(inner) != dtPositionExt3)
-                return TEvidence::Found;
-            if (inner + kSensorItemCountEnd > size_)
-                evidence = NotYetCome();
-            else if (ItemsAgree(inner, size_))
-                return TEvidence::Found;
-        }
-        return evidence;
-    }
-
     // A frame of any kind lies whole before `limit`.
     bool WholeFrameAt(std::size_t at, std::size_t limit) const {
         if (at + kFrameOverhead > limit || KindAt(at) == THeaderKind::None || !ItemsAgree(at, limit))
@@ -251,19 +228,64 @@ private:
         return end <= limit && EndMarkerAt(end);
     }
 
-    // Three frames back to back in the span, the first of a layout kind: the
-    // stream itself run on past a header the server never sent. A payload
-    // may well carry a frame or two.
-    bool CarriesStream(std::size_t at) const {
-        const std::size_t limit = std::min(EndOf(at), size_);
-        return AnyStart(at + 1, StartsFitting(limit, kFrameOverhead), [&](std::size_t inner) {
-            if (!WholeLayoutFrameAt(inner, limit))
-                return false;
-            const std::size_t second = EndOf(inner);
-            if (!WholeFrameAt(second, limit))
-                return false;
-            const std::size_t third = EndOf(second);
-            return LayoutHeaderAt(third, limit) || WholeFrameAt(third, limit);
+    // A frame of a layout kind lies whole before `limit`.
+    bool WholeLayoutFrameAt(std::size_t at, std::size_t limit) const {
+        if (!LayoutHeaderAt(at, limit))
+            return false;
+        const std::size_t end = EndOf(at);
+        return end <= limit && EndMarkerAt(end);
+    }
+
+    // A frame of a layout kind starting inside the span and ending past its
+    // payload: the span is not one frame. A header whose frame has not come
+    // whole yet is waited for (its item count, for the third extended kind,
+    // too), unless the link has ended; one whose end came without its end
+    // marker tells nothing.
+    TEvidence Crossed(std::size_t at, std::size_t end) const {
+        const std::size_t held = std::min(end, size_);
+        TEvidence evidence = TEvidence::None;
+        const std::size_t to = StartsFitting(held, kHeaderSize);
+        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
+            if (KindAt(inner) != THeaderKind::Layout || EndOf(inner) <= end - 2)
+                continue;
+            switch (FrameEvidence(inner)) {
+            case TEvidence::Found:
+                return TEvidence::Found;
+            case TEvidence::Pending:
+                evidence = TEvidence::Pending;
+                break;
+            case TEvidence::None:
+                break;
+            }
+        }
+        return evidence;
+    }
+
+    // Whether a whole frame of a layout kind starts at `at`.
+    TEvidence FrameEvidenceAt(std::size_t at) const {
+        if (at + kHeaderSize > size_)
+            return NotYetCome();
+        return KindAt(at) == THeaderKind::Layout ? FrameEvidence(at) : TEvidence::None;
+    }
+
+    // Whether the header of a layout kind at `at` starts a whole frame.
+    TEvidence FrameEvidence(std::size_t at) const {
+        if (Type(at) == dtPositionExt3 && at + kSensorItemCountEnd > size_)
+            return NotYetCome();
+        if (!ItemsAgree(at, size_))
+            return TEvidence::None;
+        if (EndOf(at) > size_)
+            return NotYetCome();
+        return EndMarkerAt(EndOf(at)) ? TEvidence::Found : TEvidence::None;
+    }
+
+    // A whole frame of a layout kind in the part of the span that has come,
+    // followed at once by another whole frame: the stream run on past a
+    // header the server never sent, whose frames wait for no more than the
+    // next one.
+    bool StreamRunsOnInside(std::size_t at) const {
+        return AnyStart(at + 1, size_, [&](std::size_t inner) {
+            return WholeLayoutFrameAt(inner, size_) && WholeFrameAt(EndOf(inner), size_);
         });
     }
 

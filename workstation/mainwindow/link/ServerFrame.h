@@ -66,23 +66,30 @@ enum class TStreamEnd { Open, Closed };
 // garbage, in step or not.
 //
 // In step with the stream (`inStep`: the data follows a whole frame or
-// starts the link) a frame is taken whole as soon as its end marker is in
-// place, whatever its payload holds and whatever follows, and nothing inside
-// it is taken. A kind the link ignores, whose length nothing fixes, is no
-// frame when three frames lie back to back inside it, so a false header of
-// one holds nothing back.
+// starts the link) a frame of any kind is taken whole as soon as its end
+// marker is in place, whatever its payload holds and whatever follows, and
+// nothing inside it is taken. Until a header's end has come, a whole frame
+// of a layout kind inside it followed at once by another whole frame tells
+// a header the server never sent: the frames behind one wait for no more
+// than the next frame.
 //
-// After garbage only a layout kind starts a frame, and no header of a layout
-// kind inside it may announce a frame that does not end inside its payload;
-// the third extended kind's item count, which may lie past the frame's end,
-// is waited for, until the link ends. A frame refused there yields none of
-// the frames inside it but one followed at once by another, where the
-// stream goes on.
+// After garbage only a layout kind starts a frame. One followed at once by
+// a whole frame is the stream; otherwise no frame of a layout kind starting
+// inside it may end past its payload (one whose end has not come, or the
+// third extended kind's item count, is waited for). A frame refused there
+// yields none of the frames inside it but one followed at once by another,
+// where the stream goes on.
+//
+// Once the link has ended, a header whose end has not come never will be a
+// frame: the scan goes past it as past garbage, and it tells nothing of the
+// frames around it.
 //
 // Every decision rests on the bytes of one frame's span, of the frames
 // starting inside it and of the header after them, and on the step it
 // starts in: a stream scanned in pieces, dropping what each scan consumed
 // and starting the next in the step the last one ended in, yields the
-// frames of the whole.
+// frames of the whole, but for a frame holding two whole frames back to
+// back that a piece ends inside of: seen before its end, it reads as a
+// header the server never sent.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
                            TStreamEnd streamEnd = TStreamEnd::Open);

@@ -29,8 +29,12 @@ TServerLink::TServerLink(TServerLinkHost host, TLiveUpdates &live, QWidget &indi
     connect(ClientSocket1, &QTcpSocket::errorOccurred, this, &TServerLink::ClientSocket1Error);
 }
 
-// The socket's last events must not reach a link half taken apart.
-TServerLink::~TServerLink() { ClientSocket1->disconnect(this); }
+// What the connection brought is applied before the link goes; the socket's
+// last events must not reach a link half taken apart.
+TServerLink::~TServerLink() {
+    Close();
+    ClientSocket1->disconnect(this);
+}
 
 bool TServerLink::Active() const { return ClientSocket1->state() != QAbstractSocket::UnconnectedState; }
 
@@ -61,7 +65,15 @@ void TServerLink::SendLinkByte(bool goodbye) {
     }
 }
 
-void TServerLink::Close() { ClientSocket1->abort(); }
+// The abort drops what the socket holds unread: the bytes the server sent
+// before are read first, so the connection's last scan applies them.
+void TServerLink::Close() {
+    if (Connected())
+        ClientSocket1->waitForReadyRead(0);
+    if (ClientSocket1->bytesAvailable() > 0)
+        ClientSocket1Read();
+    ClientSocket1->abort();
+}
 
 void TServerLink::ClientSocket1Connect() {
     ReceiveBuffer.clear();
@@ -80,6 +92,9 @@ void TServerLink::ClientSocket1Disconnect() {
 }
 
 void TServerLink::ClientSocket1Error(QAbstractSocket::SocketError error) {
+    // A wait of the link's own ran out; the connection is as it was.
+    if (error == QAbstractSocket::SocketTimeoutError)
+        return;
     DebugLog(QStringLiteral("ClientSocket1: error %1: %2").arg(int(error)).arg(ClientSocket1->errorString()));
     EndStream();
     ClientSocket1->abort();

@@ -57,7 +57,7 @@ public:
     // False: the keep-alive "1"; true: the goodbye byte 255, waited for a
     // moment so that it leaves before the socket is closed.
     void SendLinkByte(bool goodbye);
-    // Drops the connection at once.
+    // Drops the connection at once, once what the socket holds is read.
     void Close();
 
     void ClientSocket1Connect();

@@ -1,7 +1,8 @@
 // What the scanner does with a frame at the end of what has come: a valid
 // frame in step is taken with its last byte, whatever its payload ends in and
-// whatever follows; one that waits for later bytes is taken when the link
-// ends, if its end marker is in place.
+// whatever follows, a kind the link ignores too; one that waits for later
+// bytes is taken when the link ends, if its end marker is in place; frames
+// behind a header that never ends wait for no more than the next frame.
 
 #include "workstation/mainwindow/link/ServerFrame.h"
 
@@ -16,22 +17,35 @@ namespace {
 
 using namespace TestFrames;
 
-// The identifiers of the frames taken from `bytes` fed in pieces, the link
-// ending after them when `streamEnd` says so; `prompt` tells whether each
-// frame came in the scan that fed its last byte.
-std::vector<std::uint64_t> Taken(const QByteArray &bytes, qsizetype piece, TStreamEnd streamEnd, bool inStep,
-                                 bool &prompt) {
-    std::vector<std::uint64_t> ids;
+// The frames taken from bytes fed in pieces: each one's identifier, the
+// bytes fed when it was taken and where it ends.
+struct Fed {
+    std::vector<std::uint64_t> Ids;
+    std::vector<qsizetype> FedAt;
+    std::vector<qsizetype> Ends;
+
+    // Whether each frame came in the scan that fed its last byte.
+    bool Prompt(qsizetype piece) const {
+        for (std::size_t frame = 0; frame < Ids.size(); ++frame)
+            if (FedAt[frame] >= Ends[frame] + piece)
+                return false;
+        return true;
+    }
+};
+
+// `bytes` fed in pieces, the link ending after them when `streamEnd` says so.
+Fed Feed(const QByteArray &bytes, qsizetype piece, TStreamEnd streamEnd, bool inStep = true) {
+    Fed taken;
     QByteArray buffer;
     qsizetype base = 0;
-    prompt = true;
     const auto scan = [&](qsizetype fed, TStreamEnd end) {
         const TScanResult result = ScanServerData(reinterpret_cast<const std::uint8_t *>(buffer.constData()),
                                                   std::size_t(buffer.size()), inStep, end);
         inStep = result.InStep;
         for (const TFrameRef &frame : result.Frames) {
-            ids.push_back(frame.ObjectId);
-            prompt = prompt && fed < base + qsizetype(frame.Offset + frame.Length + kFrameOverhead) + piece;
+            taken.Ids.push_back(frame.ObjectId);
+            taken.FedAt.push_back(fed);
+            taken.Ends.push_back(base + qsizetype(frame.Offset + frame.Length + kFrameOverhead));
         }
         buffer.remove(0, qsizetype(result.Consumed));
         base += qsizetype(result.Consumed);
@@ -43,10 +57,17 @@ std::vector<std::uint64_t> Taken(const QByteArray &bytes, qsizetype piece, TStre
     }
     if (streamEnd == TStreamEnd::Closed)
         scan(bytes.size(), TStreamEnd::Closed);
-    return ids;
+    return taken;
 }
 
 const std::vector<qsizetype> kPieces = {1, 2, 3, 7, 4000};
+
+// A parked van's report: from its byte 57 on, the payload reads as the
+// header of an older position. After garbage such a frame is held or lost;
+// in step it is taken at once.
+QByteArray Parked(quint64 id) {
+    return EndingIn(PositionExt(id, {}), HeaderStart(dtPosition, 41) + QByteArray(5, '\0'));
+}
 
 // Up to its end marker, such a frame reads as one the server cut where a
 // header starts; it is the server's frame all the same.
@@ -87,10 +108,9 @@ TEST(FrameScanner, AValidFrameInStepEndingInTheFirstBytesOfAHeaderIsTakenAtOnce)
                         SCOPED_TRACE(std::string(f.name) + " ending in " + std::to_string(count) +
                                      " bytes of a header of kind " + std::to_string(h.type) + ", then " +
                                      after.name + ", in pieces of " + std::to_string(piece));
-                        bool prompt = false;
-                        EXPECT_EQ(Taken(frame + after.bytes, piece, after.end, true, prompt),
-                                  std::vector<std::uint64_t>{f.id});
-                        EXPECT_TRUE(prompt);
+                        const Fed fed = Feed(frame + after.bytes, piece, after.end);
+                        EXPECT_EQ(fed.Ids, std::vector<std::uint64_t>{f.id});
+                        EXPECT_TRUE(fed.Prompt(piece));
                     }
                 }
             }
@@ -116,18 +136,125 @@ TEST(FrameScanner, AFrameHeldAfterGarbageIsTakenWhenTheLinkEnds) {
     for (const auto &c : frames) {
         for (const qsizetype piece : kPieces) {
             SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
-            bool prompt = false;
-            EXPECT_EQ(Taken(garbage + c.frame, piece, TStreamEnd::Open, true, prompt),
-                      std::vector<std::uint64_t>{})
+            EXPECT_EQ(Feed(garbage + c.frame, piece, TStreamEnd::Open).Ids, std::vector<std::uint64_t>{})
                 << "held for the item count";
-            EXPECT_EQ(Taken(garbage + c.frame, piece, TStreamEnd::Closed, true, prompt),
-                      std::vector<std::uint64_t>{3})
+            EXPECT_EQ(Feed(garbage + c.frame, piece, TStreamEnd::Closed).Ids, std::vector<std::uint64_t>{3})
                 << "a close";
-            EXPECT_EQ(Taken(c.frame, piece, TStreamEnd::Closed, false, prompt), std::vector<std::uint64_t>{3})
+            EXPECT_EQ(Feed(c.frame, piece, TStreamEnd::Closed, false).Ids, std::vector<std::uint64_t>{3})
                 << "a close, the scan out of step";
-            EXPECT_EQ(Taken(garbage + c.frame + QByteArray(30, '\x11'), piece, TStreamEnd::Open, true, prompt),
+            EXPECT_EQ(Feed(garbage + c.frame + QByteArray(30, '\x11'), piece, TStreamEnd::Open).Ids,
                       std::vector<std::uint64_t>{3})
                 << "bytes that cannot be the item count";
+        }
+    }
+}
+
+// Headers whose announced end lies past what came: a frame the server cut
+// short, garbage read as a header, a stray "<", a false header of a kind the
+// link ignores. Each frame behind one is taken once the frame after it has
+// come, and every one when the link ends.
+TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanTheNextFrame) {
+    const std::vector<std::pair<qint32, float>> items(20, {1, 1.0f});
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } headers[] = {
+        {"a third extended position the server cut short",
+         PositionExt3(9, {}, {false, 0, 0, items}).left(60)},
+        {"a first extended position the server cut short", PositionExt(9, {}).left(40)},
+        {"garbage read as a header", HeaderStart(0x1234, 3000) + "noise"},
+        {"a stray \"<\"", "<"},
+        {"a false header of an ignored kind", HeaderStart(2, 5000)},
+    };
+    const QByteArray parked = Parked(2);
+    const QByteArray ext3 = PositionExt3(5, {}, {false, 0, 0, {{1, 2}}});
+    const struct {
+        const char *name;
+        std::vector<QByteArray> frames;
+        std::vector<std::uint64_t> ids;
+    } behind[] = {
+        {"a parked position", {parked}, {2}},
+        {"a parked position and a keep-alive", {parked, ConnAlive(3)}, {2, 3}},
+        {"an event, a keep-alive, a parked position and a third extended position",
+         {Event(4, 1, 1, 1), ConnAlive(3), parked, ext3},
+         {4, 3, 2, 5}},
+    };
+    const QByteArray first = PositionExt(1, {});
+    for (const auto &h : headers) {
+        for (const auto &b : behind) {
+            QByteArray bytes = first + h.bytes;
+            std::vector<qsizetype> ends;
+            for (const QByteArray &frame : b.frames)
+                ends.push_back((bytes += frame).size());
+            std::vector<std::uint64_t> all{1};
+            all.insert(all.end(), b.ids.begin(), b.ids.end());
+            for (const qsizetype piece : kPieces) {
+                SCOPED_TRACE(std::string(h.name) + ", then " + b.name + ", in pieces of " +
+                             std::to_string(piece));
+                EXPECT_EQ(Feed(bytes, piece, TStreamEnd::Closed).Ids, all) << "the link's end";
+                const Fed open = Feed(bytes, piece, TStreamEnd::Open);
+                for (std::size_t frame = 0; frame + 1 < b.frames.size(); ++frame) {
+                    if (open.Ids.size() <= frame + 1) {
+                        ADD_FAILURE() << b.ids[frame] << " held";
+                        break;
+                    }
+                    EXPECT_EQ(open.Ids[frame + 1], b.ids[frame]);
+                    EXPECT_LT(open.FedAt[frame + 1], ends[frame + 1] + piece) << b.ids[frame] << " held";
+                }
+            }
+        }
+    }
+}
+
+// A kind the link ignores, in step, its end marker where its length puts
+// it, is skipped whole whatever it carries, and the frame after it is read
+// in step. Frames back to back inside it, seen before its end, read as the
+// stream run on past a false header: cut there, it yields them, and the
+// frames after it are still taken.
+TEST(FrameScanner, AnIgnoredKindWithItsEndMarkerInPlaceIsSkippedWhole) {
+    const QByteArray event = Event(21, 1, 1, 1), alive = ConnAlive(22);
+    const QByteArray ext3 = PositionExt3(23, {}, {false, 0, 0, {{1, 2}}});
+    const QByteArray position = PositionExt(24, {});
+    const QByteArray first = PositionExt(1, {});
+    const struct {
+        const char *name;
+        QByteArray payload;
+        std::vector<std::uint64_t> backToBack; // the frames it yields when cut
+        qsizetype seen;                        // where the first two of them have come
+    } payloads[] = {
+        {"three whole frames back to back", "ab" + event + alive + ext3 + "cd", {21, 22, 23}, 60},
+        {"three whole frames back to back among markers",
+         "<<" + event + alive + ext3 + ">>",
+         {21, 22, 23},
+         60},
+        {"three whole frames filling it", event + alive + ext3, {21, 22, 23}, 58},
+        {"two frames back to back", position + ext3, {24, 23}, 121},
+        {"three whole frames apart", event + "x<" + alive + "y>" + ext3, {}, 0},
+        {"a whole frame", "<<" + position + ">", {}, 0},
+    };
+    // An ignored kind whose first bytes read as a start marker and a kind.
+    for (const quint16 kind : {quint16(2), quint16(5), quint16(9), quint16(0x3C3C)}) {
+        for (const auto &p : payloads) {
+            const QByteArray carrier = Frame(kind, 7, p.payload);
+            const QByteArray bytes = first + carrier + Parked(3) + Event(4, 1, 1, 1);
+            for (const qsizetype piece :
+                 {bytes.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(4000)}) {
+                SCOPED_TRACE("kind " + std::to_string(kind) + " carrying " + p.name + ", in pieces of " +
+                             std::to_string(piece));
+                const std::vector<std::uint64_t> ids = Feed(bytes, piece, TStreamEnd::Closed).Ids;
+                // A piece ends after the frames back to back inside it and before its end.
+                const qsizetype seen = first.size() + qsizetype(sizeof(TServerFrame)) + p.seen;
+                const bool cut = !p.backToBack.empty() &&
+                                 (seen + piece - 1) / piece * piece < first.size() + carrier.size();
+                if (!cut) {
+                    EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 7, 3, 4}));
+                    continue;
+                }
+                std::vector<std::uint64_t> yielded{1};
+                yielded.insert(yielded.end(), p.backToBack.begin(), p.backToBack.end());
+                yielded.insert(yielded.end(), {3, 4});
+                EXPECT_EQ(ids, yielded) << "the frames after it, after garbage";
+            }
         }
     }
 }

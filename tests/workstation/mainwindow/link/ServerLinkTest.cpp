@@ -1,6 +1,7 @@
 // The main window's socket link against the stand-in's link server on
 // loopback: the login, what arrives cut and burst by the real socket, a
-// reconnect in the middle of a frame and a read started from inside a scan.
+// reconnect in the middle of a frame, a read started from inside a scan and
+// what the socket holds when the workstation closes it.
 
 #include "tests/workstation/mainwindow/link/LiveRig.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
@@ -10,10 +11,17 @@
 #include "workstation/mainwindow/link/ServerLink.h"
 #include "workstation/mainwindow/link/LinkLogin.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -80,6 +88,20 @@ struct SocketRig : Rig {
 // may never come.
 QByteArray HeldAfterGarbage(float x) {
     return "xyz" + EndingIn(PositionExt(kCarA, At(-1, 30, true, x)), HeaderStart(dtPositionExt3, 39));
+}
+
+// Waits, without the event loop that would read them, until the socket's
+// own buffer in the system holds `count` bytes.
+bool HeldUnread(QTcpSocket &socket, int count) {
+    const qintptr fd = socket.socketDescriptor();
+    QDeadlineTimer deadline(kWaitMs);
+    for (int held = 0; !deadline.hasExpired();) {
+        if (::ioctl(int(fd), FIONREAD, &held) == 0 && held >= count)
+            return true;
+        pollfd readable{int(fd), POLLIN, 0};
+        ::poll(&readable, 1, int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return false;
 }
 
 struct Case {
@@ -205,6 +227,33 @@ const Case kCases[] = {
          rig.Link.Close();
          EXPECT_EQ(rig.A().X, 43);
          EXPECT_TRUE(rig.Link.ReceiveBuffer.isEmpty());
+     }},
+    {"the workstation's own close right after the server's last bytes applies them",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.Connect());
+         const QByteArray bytes =
+             PositionExt(kCarA, At(-1, 30, true, 44)) + Event(kCarA, kNowUtc, kLogOnly, 7);
+         rig.Server.Send(kGroup, bytes);
+         ASSERT_TRUE(HeldUnread(*rig.Link.ClientSocket1, int(bytes.size())));
+         rig.Link.Close();
+         EXPECT_EQ(rig.A().X, 44);
+         EXPECT_EQ(rig.Sink.Events.size(), 1u);
+         EXPECT_EQ(rig.LastReceptionTime, rig.Clock);
+         EXPECT_FALSE(rig.Shape1.isVisible());
+     }},
+    {"the same when the link is freed, as the program's end frees it",
+     [](SocketRig &rig) {
+         auto link = std::make_unique<TServerLink>(rig.Host(), rig.Live, rig.Shape1, rig.LastReceptionTime);
+         const int before = rig.Logins();
+         link->ConnectServerLink();
+         ASSERT_TRUE(
+             QTest::qWaitFor([&] { return rig.Logins() > before && rig.Shape1.isVisible(); }, kWaitMs));
+         const QByteArray bytes = ConnAlive(kSentinel) + HeldAfterGarbage(45);
+         rig.Server.Send(kGroup, bytes);
+         ASSERT_TRUE(HeldUnread(*link->ClientSocket1, int(bytes.size())));
+         link.reset();
+         EXPECT_EQ(rig.Log.filter("dtConnAlive: OBJ=777000777").size(), 1);
+         EXPECT_EQ(rig.A().X, 45) << "held for its item count until the end";
      }},
     {"the indicator follows the connection and the goodbye leaves before the close",
      [](SocketRig &rig) {
