@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of fuzz/ with libFuzzer, AddressSanitizer and UBSan
 # for SECONDS each (default 600), or for RUNS inputs each when FUZZ_RUNS is
-# set; further arguments name the targets to run (default: all). Builds the
-# tree with clang-14, instrumented for libFuzzer, into $FUZZ_BUILD_DIR
-# (build-fuzz). Each corpus grows in build-fuzz/corpus/<seeds>/ from the seeds
-# in fuzz/seeds/<seeds>/; a crash, leak or slow unit leaves its input in
-# build-fuzz/crashes/ and fails the script. $JOBS targets run at once. The
-# figures of each run (executions, coverage) are in build-fuzz/logs/<target>.log.
+# set; further arguments name the targets to run (default: all). Builds them
+# in the sanitized tree the sanitized tests share ($SANITIZE_BUILD_DIR,
+# build-sanitize; scripts/sanitized-tree.sh). Each corpus grows in
+# <tree>/corpus/<seeds>/ from the seeds in fuzz/seeds/<seeds>/; a crash, leak
+# or slow unit leaves its input in <tree>/crashes/ and fails the script. $JOBS
+# targets run at once. The figures of each run (executions, coverage) are in
+# <tree>/logs/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,14 +16,12 @@ shift || true
 scripts/install-deps.sh
 . scripts/ccache-env.sh
 
-BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+. scripts/stage-times.sh
+. scripts/sanitized-tree.sh
+BUILD_DIR=$SANITIZED_TREE
 JOBS=${JOBS:-$(nproc)}
-FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_FUZZ=ON -DKALVISTO_BENCHMARKS=OFF \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzzers
+configure_sanitized_tree
+stage "fuzz build" cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzzers
 
 # target, seeds folder, longest input: the live link up to a frame of 16 KiB
 # with its header and the cut table; the files a little larger.
@@ -55,17 +54,20 @@ fuzz() {
     echo "$status" >"$BUILD_DIR/logs/$target.status"
 }
 RAN=()
-for entry in "${TARGETS[@]}"; do
-    read -r target seeds maxlen <<<"$entry"
-    if [ ${#WANTED[@]} -gt 0 ] && ! printf '%s\n' "${WANTED[@]}" | grep -qx "$target"; then
-        continue
-    fi
-    while [ "$(jobs -pr | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
-    rm -f "$BUILD_DIR/logs/$target.status"
-    fuzz "$target" "$seeds" "$maxlen" &
-    RAN+=("$target")
-done
-wait
+fuzz_all() {
+    for entry in "${TARGETS[@]}"; do
+        read -r target seeds maxlen <<<"$entry"
+        if [ ${#WANTED[@]} -gt 0 ] && ! printf '%s\n' "${WANTED[@]}" | grep -qx "$target"; then
+            continue
+        fi
+        while [ "$(jobs -pr | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+        rm -f "$BUILD_DIR/logs/$target.status"
+        fuzz "$target" "$seeds" "$maxlen" &
+        RAN+=("$target")
+    done
+    wait
+}
+stage "fuzz targets" fuzz_all
 
 FAILED=0
 for target in "${RAN[@]}"; do

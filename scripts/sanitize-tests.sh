@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test programs with AddressSanitizer, UndefinedBehaviorSanitizer
-# and leak detection in a build folder of their own ($SANITIZE_BUILD_DIR,
-# build-sanitize) and runs them with leak detection on. Without arguments:
+# and leak detection in the sanitized tree that the fuzz targets share
+# ($SANITIZE_BUILD_DIR, build-sanitize; scripts/sanitized-tree.sh) and runs
+# them with leak detection on. Without arguments:
 # the share CI runs, the programs of threads, of the main window and of the
 # readers; with --all: every test program. Further arguments go to ctest.
 # Leaks inside third-party libraries are suppressed in
@@ -20,19 +21,11 @@ fi
 scripts/install-deps.sh
 . scripts/ccache-env.sh
 
-BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
+. scripts/stage-times.sh
+. scripts/sanitized-tree.sh
+BUILD_DIR=$SANITIZED_TREE
 JOBS=${JOBS:-$(nproc)}
-FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-
-# -O1 -g1 (line tables only) is enough for the sanitizers' reports with file
-# and line, and compiles and links faster in less space than -O2 -g. Clang
-# instruments at about twice the speed of GCC and loads precompiled headers
-# lazily.
-OPT="-O1 -g1 -DNDEBUG"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVISTO_BENCHMARKS=OFF \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$OPT" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$OPT"
+configure_sanitized_tree
 
 # The share CI runs: the programs of threads (the report hour loader's among
 # them), of the main window and of the readers of outside files, the map's
@@ -52,7 +45,7 @@ mapfile -t TESTS < <(comm -12 <(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^ *
     <(ninja -C "$BUILD_DIR" -t targets all | sed -n 's/^\([^/:]*\):.*/\1/p' | sort -u) \
     | if [ "$ALL" = 0 ]; then grep -E "$CI_SHARE"; else cat; fi)
 [ ${#TESTS[@]} -gt 0 ] || { echo "no test programs found"; exit 1; }
-cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}" translations
+stage "sanitized build" cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}" translations
 
 # intercept_tls_get_addr=0: the runtime's own record of dynamic thread-local
 # blocks goes wrong for the Firebird engine plugin (libEngine12.so) once its
@@ -63,4 +56,4 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_retur
 export LSAN_OPTIONS=suppressions=$(pwd)/scripts/sanitize-leaks.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -R "^($(IFS='|'; echo "${TESTS[*]}"))\$" "$@"
+stage "sanitized share" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -R "^($(IFS='|'; echo "${TESTS[*]}"))\$" "$@"
