@@ -20,7 +20,9 @@ bool OnMainThread() {
 
 bool DisplayBroken() {
     const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 && xcb_connection_has_error(x11->connection()) != 0;
+    // The offscreen platform answers as an X11 one without a connection.
+    xcb_connection_t *const connection = x11 ? x11->connection() : nullptr;
+    return connection && xcb_connection_has_error(connection) != 0;
 }
 
 void OnMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) {
