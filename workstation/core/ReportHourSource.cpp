@@ -8,10 +8,7 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
-#include <chrono>
 #include <limits>
-#include <thread>
-#include <time.h>
 
 void TReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vector<TTrackCacheRec> &records) {
     records.clear();
@@ -22,36 +19,16 @@ void TReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vecto
     }
 }
 
-namespace {
-
-// The clock the kernel stamps files with.
-qint64 FileClockNsecs() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+TReportHourSource::TReportScope::TReportScope(TReportHourSource &source) : source_(source) {
+    source_.stored_.clear();
 }
 
-} // namespace
-
-// The files' clock moves in ticks of a few milliseconds: the report begins
-// with its next tick, so a file written before bears an earlier time and
-// one written after never does.
-void TReportHourSource::BeginReport() {
-    const qint64 called = FileClockNsecs();
-    qint64 now = called;
-    while (now == called) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        now = FileClockNsecs();
-    }
-    reportBeganNsecs_ = now;
+TReportHourSource::TReportScope::~TReportScope() {
+    source_.stored_.clear();
 }
 
-bool TReportHourSource::WrittenThisReport(const QString &hourFile) const {
-    return HourFileWrittenSince(hourFile, reportBeganNsecs_);
-}
-
-bool TReportHourSource::FileServes(const QString &hourFile, bool ignoreCache) const {
-    return ignoreCache ? WrittenThisReport(hourFile) : HourFileUsable(hourFile);
+TReportHourFiles TReportHourSource::HourFiles(const QString &objectFolder, bool ignoreCache) {
+    return {objectFolder, ignoreCache, stored_[objectFolder]};
 }
 
 TDbReportHourSource::TErrorWatch::TErrorWatch(DbComponent &component, DbError &last)

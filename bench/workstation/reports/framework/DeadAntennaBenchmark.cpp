@@ -98,12 +98,11 @@ TDeadFleet &DeadFleet() {
 
 // One run of a report into a fresh hour cache (or none): the rows it made.
 struct TRun {
-    TRun(TDeadFleet &deadFleet, bool withoutCache) : fleet(deadFleet), noCache(withoutCache) {
-        source.BeginReport();
-    }
+    TRun(TDeadFleet &deadFleet, bool withoutCache) : fleet(deadFleet), noCache(withoutCache) {}
 
     TDeadFleet &fleet;
     TDbReportHourSource source{fleet.trackQuery, fleet.read};
+    TReportHourSource::TReportScope report{source};
     QTemporaryDir user;
     bool noCache;
     QString CacheRoot() const { return user.path() + QStringLiteral("/RoutesCash6"); }
