@@ -5,7 +5,6 @@
 #include "workstation/core/ServerHourRun.h"
 #include "workstation/core/TrackRecords.h"
 
-
 #include <functional>
 #include <optional>
 

@@ -26,7 +26,7 @@ bool TStoredHours::Holds(qint64 hour) const {
     return next != runs_.begin() && hour <= std::prev(next)->second;
 }
 
-TReportHourFiles::TReportHourFiles(QString objectFolder, bool ignoreCache, TStoredHours &stored)
+TReportHourFiles::TReportHourFiles(QString objectFolder, bool ignoreCache, TStoredHours *stored)
     : folder_(std::move(objectFolder)), ignoreCache_(ignoreCache), stored_(stored) {}
 
 QString TReportHourFiles::Path(qint64 hour) const {
@@ -34,12 +34,10 @@ QString TReportHourFiles::Path(qint64 hour) const {
 }
 
 bool TReportHourFiles::Serves(qint64 hour) const {
-    return ignoreCache_ ? stored_.Holds(hour) : HourFileUsable(Path(hour));
+    return ignoreCache_ ? Own(hour) : HourFileUsable(Path(hour));
 }
 
-bool TReportHourFiles::Store(qint64 hour, std::span<const TTrackCacheRec> rows, THourFileWriter *writer) {
-    const bool stored = writer ? StoreHourFile(*writer, Path(hour), rows) : StoreHourFile(Path(hour), rows);
-    if (stored)
-        stored_.Add(hour);
-    return stored;
+void TReportHourFiles::Store(qint64 hour, std::span<const TTrackCacheRec> rows, THourFileWriter *writer) {
+    if ((writer ? StoreHourFile(*writer, Path(hour), rows) : StoreHourFile(Path(hour), rows)) && stored_)
+        stored_->Add(hour);
 }

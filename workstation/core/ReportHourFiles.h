@@ -25,23 +25,26 @@ private:
 // file HourFileUsable takes. With the cache ignored, only the files the
 // report stored itself: those it knows from memory, so that neither another
 // writer's file nor the clock that stamps files decides, and no file is
-// looked at to tell.
+// looked at to tell; outside a report, none.
 class TReportHourFiles {
 public:
-    TReportHourFiles(QString objectFolder, bool ignoreCache, TStoredHours &stored);
+    // stored: the report's hours of the folder; none outside a report.
+    TReportHourFiles(QString objectFolder, bool ignoreCache, TStoredHours *stored);
 
     const QString &Folder() const { return folder_; }
     QString Path(qint64 hour) const;
     // Whether the hour's file may be read for the report.
-    bool MayRead(qint64 hour) const { return !ignoreCache_ || stored_.Holds(hour); }
+    bool MayRead(qint64 hour) const { return !ignoreCache_ || Own(hour); }
     // Whether the hour's file may stand for its hour, told without reading it.
     bool Serves(qint64 hour) const;
     // Stores the hour (StoreHourFile), through the folder's writer when
     // given; once written it is the report's own.
-    bool Store(qint64 hour, std::span<const TTrackCacheRec> rows, THourFileWriter *writer = nullptr);
+    void Store(qint64 hour, std::span<const TTrackCacheRec> rows, THourFileWriter *writer = nullptr);
 
 private:
+    bool Own(qint64 hour) const { return stored_ && stored_->Holds(hour); }
+
     QString folder_;
     bool ignoreCache_;
-    TStoredHours &stored_;
+    TStoredHours *stored_;
 };

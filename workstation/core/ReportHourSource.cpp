@@ -20,15 +20,15 @@ void TReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vecto
 }
 
 TReportHourSource::TReportScope::TReportScope(TReportHourSource &source) : source_(source) {
-    source_.stored_.clear();
+    source_.stored_.emplace();
 }
 
 TReportHourSource::TReportScope::~TReportScope() {
-    source_.stored_.clear();
+    source_.stored_.reset();
 }
 
 TReportHourFiles TReportHourSource::HourFiles(const QString &objectFolder, bool ignoreCache) {
-    return {objectFolder, ignoreCache, stored_[objectFolder]};
+    return {objectFolder, ignoreCache, stored_ ? &(*stored_)[objectFolder] : nullptr};
 }
 
 TDbReportHourSource::TErrorWatch::TErrorWatch(DbComponent &component, DbError &last)

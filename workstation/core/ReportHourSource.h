@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DbQuery;
@@ -44,7 +45,8 @@ public:
     // itself, and no others: a period next to one it loaded, or the search
     // for the fixes around it, does not ask an hour twice. The report's
     // hours are kept in memory by the source, which serves one report at a
-    // time, on the thread that builds it.
+    // time, on the thread that builds it; loads outside a report read back
+    // none.
     class TReportScope {
     public:
         explicit TReportScope(TReportHourSource &source);
@@ -60,8 +62,8 @@ public:
     TReportHourFiles HourFiles(const QString &objectFolder, bool ignoreCache);
 
 private:
-    // The hours stored since the report began, by object folder.
-    std::map<QString, TStoredHours> stored_;
+    // The hours the report under way stored, by object folder.
+    std::optional<std::map<QString, TStoredHours>> stored_;
 };
 
 // The program's source: the data module's track cursor and read transaction,
