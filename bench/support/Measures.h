@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+
 // A whole number from the environment, else the fallback.
 inline int ScaleSetting(const char *name, int fallback) {
     bool ok = false;
@@ -21,6 +23,14 @@ inline double SecondsOf(const std::function<void()> &work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The process's processor time, user and system, in seconds.
+inline double ProcessorSeconds() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const struct timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 inline double Median(std::vector<double> values) {

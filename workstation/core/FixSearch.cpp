@@ -17,7 +17,8 @@ bool Fixed(const TTrackPoint &p) {
 TFixSearch::TFixSearch(TReportHourSource &source, const TReportHourRequest &request,
                        const TServerHourRun &loaded, TDateTime nowUtc, int reachHours)
     : source_(source), request_(request), loaded_(loaded),
-      folder_(HourCacheFolder(request.CacheRoot, request.ObjectId)), askBefore_(nowUtc + OneHour),
+      files_(source.HourFiles(HourCacheFolder(request.CacheRoot, request.ObjectId), request.IgnoreCache)),
+      askBefore_(nowUtc + OneHour),
       storeBefore_(nowUtc - OneHour), reachHours_(reachHours) {}
 
 TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first, int count) {
@@ -95,14 +96,13 @@ std::optional<TTrackPointSet> TFixSearch::HeldPoints(qint64 hour, TDateTime from
         builder.AddHour(asked_.Rows(hour), hour);
     else if (loaded_.Holds(hour))
         builder.AddHour(loaded_.Rows(hour), hour);
-    else if ((request_.IgnoreCache && !source_.WrittenThisReport(HourPath(hour))) ||
-             !builder.ReadCachedHour(HourPath(hour), hour))
+    else if (!files_.MayRead(hour) || !builder.ReadCachedHour(files_.Path(hour), hour))
         return std::nullopt;
     return builder.TakePoints();
 }
 
 bool TFixSearch::Missing(qint64 hour) const {
-    return !loaded_.Holds(hour) && !source_.FileServes(HourPath(hour), request_.IgnoreCache);
+    return !loaded_.Holds(hour) && !files_.Serves(hour);
 }
 
 void TFixSearch::Ask(qint64 nearHour, qint64 farHour) {
@@ -118,9 +118,5 @@ void TFixSearch::Ask(qint64 nearHour, qint64 farHour) {
     asked_.Fetch(source_, first, last);
     for (qint64 hour = first; hour <= last; ++hour)
         if (store[std::size_t(hour - first)])
-            StoreHourFile(HourPath(hour), asked_.Rows(hour));
-}
-
-QString TFixSearch::HourPath(qint64 hour) const {
-    return HourFilePath(folder_, hour);
+            files_.Store(hour, asked_.Rows(hour));
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/ReportHourFiles.h"
 #include "workstation/core/ServerHourRun.h"
 #include "workstation/core/TrackRecords.h"
-
-#include <QString>
 
 #include <functional>
 #include <optional>
@@ -45,13 +44,12 @@ private:
     // One request for the hours from nearHour to the farthest one towards
     // farHour that is missing; those that have ended are stored.
     void Ask(qint64 nearHour, qint64 farHour);
-    QString HourPath(qint64 hour) const;
 
     TReportHourSource &source_;
     const TReportHourRequest &request_;
     const TServerHourRun &loaded_;
     TServerHourRun asked_;
-    QString folder_;
+    TReportHourFiles files_;
     TDateTime askBefore_;
     TDateTime storeBefore_;
     int reachHours_;

@@ -170,27 +170,14 @@ bool ReadRecords(const TFileDescriptor &file, std::vector<TTrackCacheRec> &recor
 
 } // namespace
 
-namespace {
-
-bool Usable(const struct stat &info) {
-    if (!S_ISREG(info.st_mode) || !TStaleCopies::HourCache().Current(info))
+bool HourFileUsable(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !TStaleCopies::HourCache().Current(info))
         return false;
     if (info.st_size == 0)
         return TrustedEmpty(info);
     return info.st_size % qint64(sizeof(TTrackCacheRec)) == 0;
-}
-
-} // namespace
-
-bool HourFileUsable(const QString &path) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && Usable(info);
-}
-
-bool HourFileWrittenSince(const QString &path, qint64 nsecsSinceEpoch) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && Usable(info) &&
-           qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec >= nsecsSinceEpoch;
 }
 
 bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records) {

@@ -47,9 +47,6 @@ bool ReadHourFile(const QString &path, std::vector<TTrackCacheRec> &records);
 // Whether ReadHourFile would take the file and it holds whole records only,
 // told from the file's size and age alone.
 bool HourFileUsable(const QString &path);
-// Whether HourFileUsable would take the file and it was last written at or
-// after the given time, in nanoseconds since the epoch.
-bool HourFileWrittenSince(const QString &path, qint64 nsecsSinceEpoch);
 
 // Writes a complete hour so that no reader ever sees part of it (see
 // THourFileWriter). On failure no file is left, and an existing file stays as

@@ -4,6 +4,7 @@
 #include "workstation/core/FixSearch.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/core/HourFileWriter.h"
+#include "workstation/core/ReportHourFiles.h"
 #include "workstation/core/ReportHourSource.h"
 #include "workstation/core/ServerHourRun.h"
 
@@ -61,9 +62,10 @@ TReportHourResult TReportHourLoader::Load(const TReportHourRequest &request, con
 // True when stopped.
 bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPointsBuilder &builder,
                                   const QString &objectText, TServerHourRun &run) {
-    const QString folder = HourCacheFolder(request.CacheRoot, request.ObjectId);
-    ForceDirectories(folder); // without it every hour simply comes from the server
-    THourFileWriter writer(folder);
+    TReportHourFiles files =
+        source_.HourFiles(HourCacheFolder(request.CacheRoot, request.ObjectId), request.IgnoreCache);
+    ForceDirectories(files.Folder()); // without it every hour simply comes from the server
+    THourFileWriter writer(files.Folder());
     const qint64 firstHour = HourIndexOf(request.From);
     const int hours = HourCount(request.From, request.To);
     const TDateTime now = hooks_.NowUtc();
@@ -74,12 +76,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     // asking first whether its file is there; the hours after one that the
     // cache could not give are looked up to make its run.
     const auto missing = [&](int i) {
-        return HourStartOf(firstHour + i) < askBefore &&
-               !source_.FileServes(HourFilePath(folder, firstHour + i), request.IgnoreCache);
-    };
-    // With the cache ignored, only the files of this report's own requests are read.
-    const auto fileMayServe = [&](qint64 hour) {
-        return !request.IgnoreCache || source_.WrittenThisReport(HourFilePath(folder, hour));
+        return HourStartOf(firstHour + i) < askBefore && !files.Serves(firstHour + i);
     };
     // While a run's rows arrive the bar follows them; the text stays the object's.
     int reached = -1;
@@ -96,7 +93,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
     for (int i = 0; i < hours; ++i) {
         const qint64 hour = firstHour + i;
         const TDateTime start = HourStartOf(hour);
-        if ((!fileMayServe(hour) || !builder.ReadCachedHour(writer.Folder(), hour)) && start < askBefore) {
+        if ((!files.MayRead(hour) || !builder.ReadCachedHour(writer.Folder(), hour)) && start < askBefore) {
             if (!run.Holds(hour)) {
                 // A cached hour that could not be read after all is asked alone.
                 int last = i;
@@ -108,7 +105,7 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
             const std::span<const TTrackCacheRec> rows = run.Rows(hour);
             builder.AddHour(rows, hour);
             if (start < storeBefore)
-                StoreHourFile(writer, HourFilePath(folder, hour), rows);
+                files.Store(hour, rows, &writer);
         }
         hooks_.Pump();
         if (hooks_.Stopped())

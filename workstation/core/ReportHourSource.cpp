@@ -3,7 +3,6 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
 #include "workstation/core/HourCacheFile.h"
-#include "workstation/core/StaleCopies.h"
 #include "workstation/core/TrackRow.h"
 
 #include <QCoreApplication>
@@ -20,17 +19,16 @@ void TReportHourSource::FetchHours(qint64 firstHour, qint64 lastHour, std::vecto
     }
 }
 
-// The files' clock moves in ticks of a few milliseconds: the report begins
-// with its next tick, so a file written before bears an earlier time and
-// one written after never does.
-void TReportHourSource::BeginReport() { reportBeganNsecs_ = NextFileClockTick(); }
-
-bool TReportHourSource::WrittenThisReport(const QString &hourFile) const {
-    return HourFileWrittenSince(hourFile, reportBeganNsecs_);
+TReportHourSource::TReportScope::TReportScope(TReportHourSource &source) : source_(source) {
+    source_.stored_.emplace();
 }
 
-bool TReportHourSource::FileServes(const QString &hourFile, bool ignoreCache) const {
-    return ignoreCache ? WrittenThisReport(hourFile) : HourFileUsable(hourFile);
+TReportHourSource::TReportScope::~TReportScope() {
+    source_.stored_.reset();
+}
+
+TReportHourFiles TReportHourSource::HourFiles(const QString &objectFolder, bool ignoreCache) {
+    return {objectFolder, ignoreCache, stored_ ? &(*stored_)[objectFolder] : nullptr};
 }
 
 TDbReportHourSource::TErrorWatch::TErrorWatch(DbComponent &component, DbError &last)

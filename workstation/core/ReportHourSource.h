@@ -1,13 +1,15 @@
 #pragma once
 
 #include "platform/db/DbComponent.h"
+#include "workstation/core/ReportHourFiles.h"
 #include "workstation/core/TrackCacheRecord.h"
 
 #include <QtGlobal>
 
 #include <functional>
-#include <limits>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DbQuery;
@@ -38,21 +40,30 @@ public:
     // order, the hour they have reached, so that progress shows meanwhile.
     std::function<void(qint64 hourIndex)> OnHourReached;
 
-    // A report begins. A report that ignores the cache still reads the hour
-    // files written since then, which its own requests wrote: a period next
-    // to one it loaded, or the search for the fixes around it, does not ask
-    // an hour twice.
-    void BeginReport();
-    // Whether the hour file may stand for its hour in a report that ignores
-    // the cache.
-    bool WrittenThisReport(const QString &hourFile) const;
-    // Whether the hour file may stand for its hour, told from the file's
-    // size and times alone (HourFileUsable when the cache is not ignored).
-    bool FileServes(const QString &hourFile, bool ignoreCache) const;
+    // One report over the source, from the start of its build to its end.
+    // A report that ignores the cache reads back the hour files it stored
+    // itself, and no others: a period next to one it loaded, or the search
+    // for the fixes around it, does not ask an hour twice. The report's
+    // hours are kept in memory by the source, which serves one report at a
+    // time, on the thread that builds it; loads outside a report read back
+    // none.
+    class TReportScope {
+    public:
+        explicit TReportScope(TReportHourSource &source);
+        ~TReportScope();
+        TReportScope(const TReportScope &) = delete;
+        TReportScope &operator=(const TReportScope &) = delete;
+
+    private:
+        TReportHourSource &source_;
+    };
+
+    // An object's hour files as the report under way may take them.
+    TReportHourFiles HourFiles(const QString &objectFolder, bool ignoreCache);
 
 private:
-    // The clock that stamps the files' times; none before the first report.
-    qint64 reportBeganNsecs_ = std::numeric_limits<qint64>::max();
+    // The hours the report under way stored, by object folder.
+    std::optional<std::map<QString, TStoredHours>> stored_;
 };
 
 // The program's source: the data module's track cursor and read transaction,

@@ -15,8 +15,8 @@ qint64 FileClockNsecs() {
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-} // namespace
-
+// The next tick of the clock the kernel stamps files with, in nanoseconds
+// since the epoch; waits for it.
 qint64 NextFileClockTick() {
     const qint64 called = FileClockNsecs();
     qint64 now = called;
@@ -26,6 +26,8 @@ qint64 NextFileClockTick() {
     }
     return now;
 }
+
+} // namespace
 
 qint64 TStaleCopies::Mark() {
     const qint64 now = NextFileClockTick();

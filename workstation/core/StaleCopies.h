@@ -34,7 +34,3 @@ public:
 private:
     std::atomic<qint64> before_{0};
 };
-
-// The next tick of the clock the kernel stamps files with, in nanoseconds
-// since the epoch; waits for it.
-qint64 NextFileClockTick();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -321,7 +322,7 @@ TEST_F(ReportHourLoaderTest, TheSearchForFixesAroundAPeriodCostsARequestOnEachSi
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run ? "again" : "first");
             TDbReportHourSource report(*trackQuery, *read);
-            report.BeginReport();
+            const TReportHourSource::TReportScope scope(report);
             options.source = &report;
             int statements = 0;
             for (int d : c.days) {
@@ -333,6 +334,46 @@ TEST_F(ReportHourLoaderTest, TheSearchForFixesAroundAPeriodCostsARequestOnEachSi
             }
             EXPECT_EQ(statements, run ? c.again : c.statements);
         }
+    }
+}
+
+// A report that ignores the cache reads back the hour files it stored
+// itself, and no others: its own whatever time the file bears (a clock set
+// back, a file server's clock behind ours), not one another writer stored
+// meanwhile however new; the next report of the same source asks again.
+TEST_F(ReportHourLoaderTest, AReportWithoutTheCacheReadsBackTheHoursItStoredItselfAndNoOthers) {
+    const quint64 marks = TMarkRows::Id;
+    const auto file = [&](int hour) { return HourFile(marks, At(hour, 0)); };
+    TDbReportHourSource source(*trackQuery, *read);
+    std::optional<TReportHourSource::TReportScope> report;
+    const struct Case {
+        const char *name;
+        std::function<void()> meanwhile;
+        int lastHour; // of the second load, from 10:00
+        int statements;
+        std::size_t points;
+    } cases[] = {
+        {"its own files, dated two hours back",
+         [&] {
+             SetAge(file(10), 2 * 3600000);
+             SetAge(file(11), 2 * 3600000);
+         },
+         11, 0, 5},
+        {"another writer's file of the next hour", [&] { ASSERT_TRUE(WriteHourFile(file(12), {})); }, 12, 1, 9},
+        {"the next report", [&] { report.emplace(source); }, 11, 1, 5},
+    };
+    Options options;
+    options.ignoreCache = true;
+    options.source = &source;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(HourCacheFolder(cache.path(), marks)).removeRecursively();
+        report.emplace(source);
+        ASSERT_EQ(Load(marks, At(10, 0), At(11, 59), options).trackStatements, 1);
+        c.meanwhile();
+        const Run again = Load(marks, At(10, 0), At(c.lastHour, 59), options);
+        EXPECT_EQ(again.trackStatements, c.statements);
+        EXPECT_EQ(again.result.Points.size(), c.points);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
 
 TReportFormFrame::TReportFormFrame(QWidget *owner, DbConnection *database, TReportPreview *preview,
                                    const QString &fileName, const TProgressEvent &progress,
@@ -91,15 +92,22 @@ void TReportFormFrame::BuildAndShow(TReportPreview *preview) {
     Report.Preview = preview;
     PlaceClick.Bind(preview);
     Status(scFinishing, tr("Display report..."));
-    TripsFormSteps::BuildAndShow(Report, [this] { Build(); }, OnStatus, MessengerOf(*this));
+    TripsFormSteps::BuildAndShow(Report, [this] { BuildReport(); }, OnStatus, MessengerOf(*this));
 }
 
 void TReportFormFrame::ShowBuilt(TReportPreview *preview, const TProgressEvent &) { BuildAndShow(preview); }
 
+// The report begins before the form's computations that precede the
+// preparation.
+void TReportFormFrame::BuildReport() {
+    std::optional<TReportHourSource::TReportScope> report;
+    if (HourSource)
+        report.emplace(*HourSource);
+    Build();
+}
+
 void TReportFormFrame::PrepareAndSave() {
     Walk.BeginBuild();
-    if (HourSource)
-        HourSource->BeginReport();
     TReportSequences::Prepare(Report, PreparedFile, [this] { return Walk.HoursStopped(); });
 }
 
@@ -107,16 +115,16 @@ void TReportFormFrame::ShowCached(TReportPreview *preview) {
     preview_ = preview;
     Report.Preview = preview;
     PlaceClick.Bind(preview);
-    TReportSequences::ShowCached(Report, PreparedFile, [this] { Build(); });
+    TReportSequences::ShowCached(Report, PreparedFile, [this] { BuildReport(); });
 }
 
 void TReportFormFrame::Print() {
-    TReportSequences::Print(Report, PreparedFile, [this] { Build(); }, Owner(), MessengerOf(*this), PrintDesk);
+    TReportSequences::Print(Report, PreparedFile, [this] { BuildReport(); }, Owner(), MessengerOf(*this), PrintDesk);
 }
 
 void TReportFormFrame::Export() {
     if (TReportExportFilter *filter = PrepareExport())
-        TReportSequences::Export(Report, PreparedFile, [this] { Build(); }, *filter, ShowBeforeExport);
+        TReportSequences::Export(Report, PreparedFile, [this] { BuildReport(); }, *filter, ShowBeforeExport);
 }
 
 bool TReportFormFrame::LoadTemplate(const QString &fileName, const QString &builtIn) {

@@ -116,6 +116,8 @@ protected:
 
 private:
     void StartBuild(TDateTime fromLocal, TDateTime toLocal);
+    // The form's Build as one report of the hour source.
+    void BuildReport();
 };
 
 template <class Dialog, class Fill, class Take>

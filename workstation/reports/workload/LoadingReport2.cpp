@@ -132,6 +132,7 @@ void TLoadingForm2::BuildAndShow(TReportPreview *preview) {
 }
 
 void TLoadingForm2::Build() {
+    const TReportHourSource::TReportScope report(*HourSource);
     Workload->Period = {std::floor(UTCToLocal(PeriodFrom)), DayCount};
     Workload->IgnoreCache = IgnoreCache;
     Workload->CacheFolder = CacheFolder;
@@ -140,7 +141,6 @@ void TLoadingForm2::Build() {
     Workload->NowLocal = NowLocal;
     Events->BuiltAt = NowLocal();
     stopAfterRow_ = false;
-    HourSource->BeginReport();
     TReportSequences::Prepare(Report, TempFile, [this] { return stopAfterRow_; });
 }
 

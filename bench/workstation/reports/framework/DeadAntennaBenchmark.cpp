@@ -5,9 +5,12 @@
 // before that search existed: the same periods through the hour loop
 // without it and the same pass. Taking turns (A B A B…, KALVISTO_PAIRS
 // pairs, 2), with the server's requests counted: requests_ratio and
-// time_ratio are the report's against the one without the search. The
-// fleet: KALVISTO_DEAD_OBJECTS (25) demo objects over 31 days up to two
-// hours ago, so every hour has ended.
+// time_ratio are the report's against the one without the search; cpu_s
+// and cpu_before_s their processor time (user and system, this process
+// alone, not the server's). The fleet: KALVISTO_DEAD_OBJECTS (25) demo
+// objects over 31 days up to two hours ago, so every hour has ended;
+// KALVISTO_DEAD_FIXES=1 keeps the demo tracks' fixes, whose periods rarely
+// need the search.
 
 #include "bench/support/Measures.h"
 #include "bench/workstation/reports/ServedFleet.h"
@@ -30,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,7 +64,7 @@ struct TDeadFleet {
                 objects[object.Id].MapText = object.Name;
                 group.push_back({object.Id, object.Name});
             },
-            [](TrackRow &row) { row.Nav = 0; });
+            KeepFixes() ? std::function<void(TrackRow &)>() : [](TrackRow &row) { row.Nav = 0; });
         ConnectTrackQuery(session, trackQuery, sandbox.ThroughServer(path));
         session.OnStatement = [this](const QString &sql) {
             requests += sql.contains(QLatin1String("GET_GROUP_TRACK1585"));
@@ -68,6 +72,8 @@ struct TDeadFleet {
         from = model.From();
         to = model.Until();
     }
+
+    static bool KeepFixes() { return ScaleSetting("KALVISTO_DEAD_FIXES", 0) == 1; }
 
     static FleetOptions Options() {
         FleetOptions options;
@@ -98,12 +104,11 @@ TDeadFleet &DeadFleet() {
 
 // One run of a report into a fresh hour cache (or none): the rows it made.
 struct TRun {
-    TRun(TDeadFleet &deadFleet, bool withoutCache) : fleet(deadFleet), noCache(withoutCache) {
-        source.BeginReport();
-    }
+    TRun(TDeadFleet &deadFleet, bool withoutCache) : fleet(deadFleet), noCache(withoutCache) {}
 
     TDeadFleet &fleet;
     TDbReportHourSource source{fleet.trackQuery, fleet.read};
+    TReportHourSource::TReportScope report{source};
     QTemporaryDir user;
     bool noCache;
     QString CacheRoot() const { return user.path() + QStringLiteral("/RoutesCash6"); }
@@ -200,6 +205,7 @@ const TDayReport Reports[] = {{"ByDays", ByDays}, {"Workload", Workload}, {"Year
 
 struct TMeasure {
     double seconds = 0;
+    double processorSeconds = 0;
     int requests = 0;
     qint64 rows = 0;
 };
@@ -209,7 +215,9 @@ TMeasure Measure(const TDayReport &report, bool search, bool noCache) {
     TRun run(fleet, noCache);
     TMeasure measure;
     const int before = fleet.requests;
+    const double processor = ProcessorSeconds();
     measure.seconds = SecondsOf([&] { measure.rows = report.rows(run, search); });
+    measure.processorSeconds = ProcessorSeconds() - processor;
     measure.requests = fleet.requests - before;
     return measure;
 }
@@ -219,7 +227,7 @@ TMeasure Measure(const TDayReport &report, bool search, bool noCache) {
 std::map<std::pair<std::string, bool>, std::pair<int, int>> counted;
 
 void Pairs(benchmark::State &state, const TDayReport &report, bool noCache) {
-    std::vector<double> ratios;
+    std::vector<double> ratios, processor, processorBefore;
     TMeasure without, with;
     for (auto _ : state) {
         without = Measure(report, false, noCache);
@@ -229,12 +237,16 @@ void Pairs(benchmark::State &state, const TDayReport &report, bool noCache) {
             return;
         }
         ratios.push_back(with.seconds / without.seconds);
+        processor.push_back(with.processorSeconds);
+        processorBefore.push_back(without.processorSeconds);
         state.SetIterationTime(with.seconds);
     }
     counted[{report.name, noCache}] = {with.requests, without.requests};
     state.counters["rows"] = double(with.rows);
     state.counters["time_before_s"] = without.seconds;
     state.counters["time_ratio"] = Median(ratios);
+    state.counters["cpu_s"] = Median(processor);
+    state.counters["cpu_before_s"] = Median(processorBefore);
 }
 
 // The requests the pairs counted (a pair of its own when run alone), and
