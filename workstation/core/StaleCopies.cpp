@@ -9,28 +9,28 @@
 
 namespace {
 
-qint64 FileClockNsecs() {
+qint64 Nsecs(clockid_t clock) {
     struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    ::clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The next tick of the clock the kernel stamps files with, in nanoseconds
-// since the epoch; waits for it.
-qint64 NextFileClockTick() {
-    const qint64 called = FileClockNsecs();
-    qint64 now = called;
-    while (now == called) {
+// A moment that parts the files changed so far from those changed later, in
+// nanoseconds since the epoch. The kernel stamps a file with its coarse clock,
+// which lags the real time by up to a tick, or (a file whose times were just
+// read) with the fine one: every stamp given so far is at most the real time
+// now, and once the coarse clock has passed it every later stamp is later.
+qint64 FileClockParting() {
+    const qint64 now = Nsecs(CLOCK_REALTIME);
+    while (Nsecs(CLOCK_REALTIME_COARSE) <= now)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-        now = FileClockNsecs();
-    }
-    return now;
+    return now + 1;
 }
 
 } // namespace
 
 qint64 TStaleCopies::Mark() {
-    const qint64 now = NextFileClockTick();
+    const qint64 now = FileClockParting();
     Raise(now);
     return now;
 }
