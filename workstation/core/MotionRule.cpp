@@ -9,9 +9,8 @@ TMotionRule TMotionRule::ForObject(const TSMovePoint &object) {
 }
 
 bool TMotionRule::IsMoving(const TTrackPoint &point, float motionSpeed) const {
-    const bool voltageOk = !CheckVoltage || point.O_POW >= VoltageThreshold;
     const float limit = LowSpeed ? 0.1f : 3.0f;
-    return motionSpeed >= limit && voltageOk;
+    return motionSpeed >= limit && Powered(point);
 }
 
 float TMotionSpeed::Next(TDateTime elapsed, double distance, float recordedSpeed) {

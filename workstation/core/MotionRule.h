@@ -17,6 +17,8 @@ struct TMotionRule {
     // 0.8 times its Voltage, bit 8 selects low-speed motion.
     static TMotionRule ForObject(const TSMovePoint &object);
 
+    // Where the voltage is checked, whether the point's supply reaches the threshold.
+    bool Powered(const TTrackPoint &point) const { return !CheckVoltage || point.O_POW >= VoltageThreshold; }
     bool IsMoving(const TTrackPoint &point, float motionSpeed) const;
     bool IsStopped(const TTrackPoint &point, float motionSpeed) const { return !IsMoving(point, motionSpeed); }
 };

@@ -163,11 +163,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // A lone fix off the place that the next one contradicts.
     if (after.size() > 1 && Metres(held, *after[1]) <= Reach && Stands(*after[1]))
         return;
-    const bool arrives = Stands(fix) || !Powered(fix);
+    const bool arrives = Stands(fix) || !rule_.Powered(fix);
     const std::size_t last = ArrivalIndex(track, arrives);
     const TDateTime arrival = last < std::min(lossEnd_, track.size()) ? track[last].REG_TIME : fix.REG_TIME;
     std::size_t first = std::min(last, track.size());
-    while (first > lossBegin_ && Powered(track[first - 1]))
+    while (first > lossBegin_ && rule_.Powered(track[first - 1]))
         --first;
     const TDateTime started = first > lossBegin_ ? track[first - 1].REG_TIME : heldTime;
     if (!(arrival > started))
@@ -192,7 +192,7 @@ std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, boo
     if (!arrives)
         return end;
     std::size_t last = end;
-    while (last > lossBegin_ && !Powered(track[last - 1]))
+    while (last > lossBegin_ && !rule_.Powered(track[last - 1]))
         --last;
     // Past the points nothing tells when the vehicle arrived: by the fix.
     if (last == end && lossEnd_ >= track.size())
@@ -211,8 +211,4 @@ TDateTime TFixLossBridge::LastedAsAMovement(std::span<const TTrackPoint> track, 
            track[moved - 1].REG_TIME > started)
         --moved;
     return moved > lossBegin_ ? std::max(started, std::min(fromTime_, track[moved - 1].REG_TIME)) : started;
-}
-
-bool TFixLossBridge::Powered(const TTrackPoint &p) const {
-    return !rule_.CheckVoltage || p.O_POW >= rule_.VoltageThreshold;
 }

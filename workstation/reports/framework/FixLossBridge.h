@@ -76,7 +76,6 @@ private:
     // after it from its first fix on.
     TFixes FixesBefore(std::span<const TTrackPoint> track) const;
     TFixes FixesAfter(std::span<const TTrackPoint> track) const;
-    bool Powered(const TTrackPoint &p) const;
     // The index of the point where the drive ends, the first fix's (or the
     // points' end) where the vehicle still moves there.
     std::size_t ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const;
