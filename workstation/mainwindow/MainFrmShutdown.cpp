@@ -38,21 +38,12 @@ public:
     void FreeServerLink() override { Free(f.ServerLink); }
     bool GroupsChanged() const override { return f.GroupsNeedSaving(); }
     void SaveGroups() override { f.SaveGroupsFile(); }
-    void FreeHttpClient() override {
-        if (freeWindows_)
-            Free(f.HttpClient);
-    }
-    void FreeReportForm() override {
-        if (freeWindows_)
-            Free(f.ReportForm);
-    }
+    void FreeHttpClient() override { FreeWindow(f.HttpClient); }
+    void FreeReportForm() override { FreeWindow(f.ReportForm); }
     void ForgetKmlNode() override {}
     void SaveObjectStateFile() override { f.SaveObjectStateFile(); }
     void RemoveCoordFolder() override { RemoveFolderTree(f.UserFolder + QStringLiteral("/Coord")); }
-    void FreeSimForm() override {
-        if (freeWindows_)
-            Free(SimForm);
-    }
+    void FreeSimForm() override { FreeWindow(SimForm); }
     void StopTimers() override {
         for (QTimer *timer : {f.Timer2, f.Timer3}) {
             timer->stop();
@@ -77,15 +68,13 @@ public:
         if (!f.MapWindow)
             return;
         f.MapWindow->SaveViewOptions();
-        if (freeWindows_)
-            Free(f.MapWindow);
+        FreeWindow(f.MapWindow);
     }
     void FreeOptions() override {
         if (!f.Options)
             return;
         f.Options->Apply();
-        if (freeWindows_)
-            Free(f.Options);
+        FreeWindow(f.Options);
     }
 
 private:
@@ -93,6 +82,10 @@ private:
     template <typename T> static void Free(T *&object) {
         delete object;
         object = nullptr;
+    }
+    template <typename T> void FreeWindow(T *&window) const {
+        if (freeWindows_)
+            Free(window);
     }
 
     TMainFrm &f;
