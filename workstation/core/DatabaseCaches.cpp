@@ -80,7 +80,7 @@ TSetAside SetAside(const QString &folder, const QString &aside) {
     return TSetAside::Lost;
 }
 
-bool WriteMarker(const QString &userFolder, const TMarker &marker) {
+void WriteMarker(const QString &userFolder, const TMarker &marker) {
     QByteArray text = marker.Key.toUtf8() + '\n';
     if (marker.HoursStaleBefore != 0)
         text += HoursStaleLine.toByteArray() + QByteArray::number(marker.HoursStaleBefore) + '\n';
@@ -88,10 +88,8 @@ bool WriteMarker(const QString &userFolder, const TMarker &marker) {
     // the login's longest; a marker lost to a system crash only means
     // claiming the folders once more.
     TAtomicFile file(MarkerPath(userFolder), TAtomicFile::SyncLater);
-    if (file.Commit(text))
-        return true;
-    DebugLog(QStringLiteral("The cache marker cannot be written: ") + file.ErrorString());
-    return false;
+    if (!file.Commit(text))
+        DebugLog(QStringLiteral("The cache marker cannot be written: ") + file.ErrorString());
 }
 
 // The marker names the database `key` once its copies are all there are; an
