@@ -23,6 +23,10 @@ QString ChooserTexts::LoginFailed(qint32 errorCode, const QString &errorText, co
     }
 }
 
+QString ChooserTexts::SaveFailedBecause(const QString &reason) {
+    return reason.isEmpty() ? SaveFailed : SaveFailed + QStringLiteral("\nПричина: ") + reason;
+}
+
 QString ChooserTexts::LivePortFailed(const QString &host, quint16 port, const QString &reason) {
     return QStringLiteral("Ошибка при подключении к порту TCP %1 сервера '%2': %3!\n"
                           "Это «Порт связи с сервером» из настроек рабочего места. Проверьте, принимает ли сервер "

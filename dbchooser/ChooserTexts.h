@@ -28,6 +28,8 @@ inline const QString TestNeedsServer = QStringLiteral("Указан неверн
 inline const QString TestPassed =
     QStringLiteral("Тест на подключение к базе успешно пройден! Можно сохранить настройки.");
 
+// The save failed, for the system's `reason` when it gave one.
+QString SaveFailedBecause(const QString &reason);
 // The live-data port of `host` did not take the connection, for `reason`.
 QString LivePortFailed(const QString &host, quint16 port, const QString &reason);
 // Why a connection was not made: the usual failures in words, any other in

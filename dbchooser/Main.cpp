@@ -169,8 +169,8 @@ bool TForm1::Button3Click() {
     try {
         settings_.WriteBaseName(ConnectionText{Edit1->currentText(), ComboBox2->currentText()}.Join());
         return true;
-    } catch (const EIniFileException &) {
-        showMessage_(this, ChooserTexts::SaveFailed);
+    } catch (const EIniFileException &error) {
+        showMessage_(this, ChooserTexts::SaveFailedBecause(error.Reason()));
         return false;
     }
 }

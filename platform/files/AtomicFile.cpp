@@ -128,7 +128,12 @@ bool TAtomicFile::Open() {
         return Settle(unsynced_->Open(error_));
     if (file_.isOpen() || file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;
-    return Fail();
+    Fail();
+    // QSaveFile refuses a target it may not replace in words of its own,
+    // without the system's reason (a read-only disk, no rights).
+    if (::access(QFile::encodeName(file_.fileName()).constData(), W_OK) != 0 && errno != ENOENT)
+        error_ = SystemReason(errno);
+    return false;
 }
 
 bool TAtomicFile::Append(QByteArrayView bytes) {

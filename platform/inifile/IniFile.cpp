@@ -30,10 +30,12 @@ bool ParseInteger(const QString &text, qint32 *value) {
 
 } // namespace
 
-EIniFileException::EIniFileException(const QString &message) : std::runtime_error(message.toStdString()) {}
+EIniFileException::EIniFileException(const QString &message, QString reason)
+    : std::runtime_error(message.toStdString()), reason_(std::move(reason)) {}
 
-EIniFileException EIniFileException::Unreadable(const QString &fileName) {
-    return EIniFileException(QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName));
+EIniFileException EIniFileException::Unreadable(const QString &fileName, const QString &reason) {
+    return EIniFileException(QCoreApplication::translate("IniFile", "Cannot read the settings file %1").arg(fileName),
+                             reason);
 }
 
 EIniFileException EIniFileException::Damaged(const QString &fileName, qsizetype line) {
@@ -158,7 +160,7 @@ void TCustomIniFile::LoadDocument(bool parse) const {
 
 void TCustomIniFile::WriteDocument() const {
     if (unreadable_)
-        throw EIniFileException::Unreadable(fileName_);
+        throw EIniFileException::Unreadable(fileName_, unreadableReason_);
     if (damagedLine_)
         throw EIniFileException::Damaged(fileName_, damagedLine_);
     ReplaceSettingsFile(fileName_, document_.ToText().toUtf8(), sync_);
@@ -175,7 +177,8 @@ void ReplaceSettingsFile(const QString &fileName, QByteArrayView bytes, TAtomicF
     TAtomicFile file(fileName, sync);
     if (!file.Commit(bytes)) {
         throw EIniFileException(
-            QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName, file.ErrorString()));
+            QCoreApplication::translate("IniFile", "Cannot write the settings file %1: %2").arg(fileName, file.ErrorString()),
+            file.ErrorString());
     }
 }
 

@@ -13,12 +13,18 @@
 // A settings file could not be written.
 class EIniFileException : public std::runtime_error {
 public:
-    explicit EIniFileException(const QString &message);
+    explicit EIniFileException(const QString &message, QString reason = {});
     QString Message() const { return QString::fromUtf8(what()); }
+    // The system's own words for the failure (no space, a read-only disk,
+    // no rights); empty where the system gave none.
+    QString Reason() const { return reason_; }
     // A file that exists but cannot be read, and so is never written over.
-    static EIniFileException Unreadable(const QString &fileName);
+    static EIniFileException Unreadable(const QString &fileName, const QString &reason = {});
     // A file whose text is damaged from that line on, and so is never written over.
     static EIniFileException Damaged(const QString &fileName, qsizetype line);
+
+private:
+    QString reason_;
 };
 
 // The number (from 1) of the first line of a file's text that its writer

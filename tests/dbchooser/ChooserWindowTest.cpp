@@ -6,6 +6,8 @@
 #include "tests/dbchooser/FakeLogin.h"
 #include "tests/support/FileText.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/SmallFolder.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -44,7 +50,7 @@ const Shown Preset{true, PresetServer::Address, "TovrinMarob", false};
 
 class ChooserWindowTest : public ::testing::Test {
 protected:
-    QString SettingsPath() const { return dir.filePath(QStringLiteral("settings.ini")); }
+    QString SettingsPath() const { return settingsFolder + QStringLiteral("/settings.ini"); }
 
     void WriteSettings(const QByteArray &text) const { ASSERT_TRUE(WriteFileText(SettingsPath(), text)); }
     QByteArray SettingsText() const { return FileText(SettingsPath()); }
@@ -63,6 +69,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString settingsFolder = dir.path();
     QTcpServer liveServer;
     const quint16 livePort = ListeningPort(liveServer);
     std::shared_ptr<FakeLogin> login = std::make_shared<FakeLogin>();
@@ -188,8 +195,52 @@ TEST_F(ChooserWindowTest, ASettingsFileThatCannotBeReadOrWrittenIsReportedAndThe
     form->RadioButton2->click();
     EXPECT_EQ(ShownBy(*form), (Shown{false, "cmdline-server", "cmdline.fdb", true}));
     form->Button3->click();
-    EXPECT_EQ(messages, (QStringList{ChooserTexts::ReadFailed, ChooserTexts::SaveFailed}));
+    QFile folderAsFile(SettingsPath());
+    ASSERT_FALSE(folderAsFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(messages,
+              (QStringList{ChooserTexts::ReadFailed, ChooserTexts::SaveFailedBecause(folderAsFile.errorString())}));
     EXPECT_FALSE(form->isVisible());
+}
+
+// The system's own words for why a save failed, beside the fixed text: a
+// folder on a read-only disk, a full disk. The stored choice stays.
+TEST_F(ChooserWindowTest, ASaveTheSystemRefusesNamesTheSystemsReason) {
+    TSmallFolder small(64 * 1024);
+    ASSERT_TRUE(small.Mounted());
+    const struct {
+        const char *name;
+        QString folder;
+        int reason; // EROFS: the folder is made read-only; ENOSPC: its disk is filled
+    } cases[] = {
+        {"a read-only folder", dir.filePath("frozen"), EROFS},
+        {"a full disk", small.Path(), ENOSPC},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsFolder = c.folder;
+        ASSERT_TRUE(QDir().mkpath(settingsFolder));
+        WriteSettings("[Common]\nBaseName=kept:/a.fdb\n");
+        const QByteArray stored = SettingsText();
+        std::optional<TFrozenFolder> frozen;
+        if (c.reason == EROFS) {
+            frozen.emplace(settingsFolder);
+            ASSERT_TRUE(frozen->Frozen());
+        } else {
+            QFile filler(small.FilePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush())
+                ;
+        }
+        messages.clear();
+        auto form = Open();
+        Enter(*form, "srv", "/b.fdb");
+        form->Button3->click();
+        EXPECT_EQ(messages,
+                  QStringList{ChooserTexts::SaveFailedBecause(QString::fromLocal8Bit(std::strerror(c.reason)))});
+        EXPECT_TRUE(messages.value(0).startsWith(ChooserTexts::SaveFailed + u'\n'));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(SettingsText(), stored);
+    }
 }
 
 TEST_F(ChooserWindowTest, TheTestSavesFirstAndReportsWhenItsWorkerEnds) {

@@ -29,3 +29,28 @@ private:
     QString path_;
     bool mounted_ = false;
 };
+
+// While it lives, the folder at `path` shows what it holds but takes no
+// write and loses no entry, as if its disk were mounted read-only.
+class TFrozenFolder {
+public:
+    explicit TFrozenFolder(const QString &path) : path_(QFile::encodeName(path)) {
+        frozen_ = ::mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (frozen_ && ::mount(nullptr, path_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            Thaw();
+    }
+    ~TFrozenFolder() { Thaw(); }
+    TFrozenFolder(const TFrozenFolder &) = delete;
+    TFrozenFolder &operator=(const TFrozenFolder &) = delete;
+
+    bool Frozen() const { return frozen_; }
+    void Thaw() {
+        if (frozen_)
+            ::umount2(path_.constData(), MNT_DETACH);
+        frozen_ = false;
+    }
+
+private:
+    QByteArray path_;
+    bool frozen_ = false;
+};

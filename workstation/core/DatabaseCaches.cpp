@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QTemporaryDir>
+
+#include <limits>
 
 namespace DatabaseCaches {
 
@@ -28,11 +31,35 @@ QString NormalisedServer(const QString &server) {
     return port.isEmpty() || port == QLatin1String("3050") ? host : host + u'/' + port;
 }
 
-QString MarkedKey(const QString &userFolder) {
-    QFile marker(MarkerPath(userFolder));
-    if (!marker.open(QIODevice::ReadOnly))
+QString HourCachePath(const QString &userFolder) { return userFolder + QStringLiteral("/RoutesCash6"); }
+
+// The marker's text: the database's key on its first line, and while an
+// emptied hour cache still goes where it lies, the moment it was emptied, so
+// that a close or a kill before its end leaves that moment to the next start.
+struct TMarker {
+    QString Key;
+    qint64 HoursStaleBefore = 0;
+};
+
+constexpr QByteArrayView HoursStaleLine = "HourCacheEmptiedAt=";
+
+// The marker is changed from the window (the claim, the dispatcher's command)
+// and from the sweeper (a deletion ended), each reading it first.
+QMutex &MarkerLock() {
+    static QMutex lock;
+    return lock;
+}
+
+TMarker ReadMarker(const QString &userFolder) {
+    QFile file(MarkerPath(userFolder));
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(marker.readAll()).trimmed();
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    TMarker marker{QString::fromUtf8(lines.front()).trimmed()};
+    for (const QByteArray &line : lines)
+        if (line.startsWith(HoursStaleLine))
+            marker.HoursStaleBefore = line.mid(HoursStaleLine.size()).trimmed().toLongLong();
+    return marker;
 }
 
 enum class TSetAside { Done, LeftInPlace, Lost };
@@ -53,13 +80,50 @@ TSetAside SetAside(const QString &folder, const QString &aside) {
     return TSetAside::Lost;
 }
 
-void WriteMarker(const QString &userFolder, const QString &key) {
+void WriteMarker(const QString &userFolder, const TMarker &marker) {
+    QByteArray text = marker.Key.toUtf8() + '\n';
+    if (marker.HoursStaleBefore != 0)
+        text += HoursStaleLine.toByteArray() + QByteArray::number(marker.HoursStaleBefore) + '\n';
     // Not waiting for the disk: after the moves of a large cache that wait is
     // the login's longest; a marker lost to a system crash only means
     // claiming the folders once more.
-    TAtomicFile marker(MarkerPath(userFolder), TAtomicFile::SyncLater);
-    if (!marker.Commit((key + u'\n').toUtf8()))
-        DebugLog(QStringLiteral("The cache marker cannot be written: ") + marker.ErrorString());
+    TAtomicFile file(MarkerPath(userFolder), TAtomicFile::SyncLater);
+    if (!file.Commit(text))
+        DebugLog(QStringLiteral("The cache marker cannot be written: ") + file.ErrorString());
+}
+
+// The marker names the database `key` once its copies are all there are; an
+// emptied hour cache's moment that this claim's deletion covered goes with it.
+void NameDatabase(const QString &userFolder, const QString &key, qint64 coveredBefore) {
+    const QMutexLocker locked(&MarkerLock());
+    TMarker marker = ReadMarker(userFolder);
+    marker.Key = key;
+    if (marker.HoursStaleBefore <= coveredBefore)
+        marker.HoursStaleBefore = 0;
+    WriteMarker(userFolder, marker);
+}
+
+void KeepHoursStaleBefore(const QString &userFolder, qint64 nsecs) {
+    const QMutexLocker locked(&MarkerLock());
+    TMarker marker = ReadMarker(userFolder);
+    marker.HoursStaleBefore = std::max(marker.HoursStaleBefore, nsecs);
+    WriteMarker(userFolder, marker);
+}
+
+// A later emptying keeps its own moment.
+void HoursGoneBefore(const QString &userFolder, qint64 nsecs) {
+    const QMutexLocker locked(&MarkerLock());
+    TMarker marker = ReadMarker(userFolder);
+    if (marker.HoursStaleBefore == 0 || marker.HoursStaleBefore > nsecs)
+        return;
+    marker.HoursStaleBefore = 0;
+    WriteMarker(userFolder, marker);
+}
+
+// The hour cache emptied where it lies: its files changed before `nsecs` go,
+// then the marker forgets the moment.
+TInPlaceSweep HourCacheSweep(const QString &userFolder, qint64 nsecs) {
+    return {{HourCachePath(userFolder)}, nsecs, [userFolder, nsecs] { HoursGoneBefore(userFolder, nsecs); }};
 }
 
 // A new folder of its own inside the discarded ones, empty when none can be made.
@@ -98,8 +162,14 @@ QString DatabaseKey(const QString &databaseName) {
 
 TInPlaceSweep Claim(const QString &userFolder, const QString &databaseName) {
     const QString key = DatabaseKey(databaseName);
-    if (MarkedKey(userFolder) == key)
-        return {};
+    const TMarker marker = ReadMarker(userFolder);
+    if (marker.Key == key) {
+        if (marker.HoursStaleBefore == 0)
+            return {};
+        // An emptying of the hour cache that a close or a kill cut short.
+        TStaleCopies::HourCache().Raise(marker.HoursStaleBefore);
+        return HourCacheSweep(userFolder, marker.HoursStaleBefore);
+    }
     const QString aside = NewAsideFolder(userFolder);
     TInPlaceSweep left;
     bool lost = false;
@@ -118,23 +188,31 @@ TInPlaceSweep Claim(const QString &userFolder, const QString &databaseName) {
     if (lost)
         return left;
     if (left.IsEmpty())
-        WriteMarker(userFolder, key);
+        NameDatabase(userFolder, key, std::numeric_limits<qint64>::max());
     else
-        left.WhenEmpty = [userFolder, key] { WriteMarker(userFolder, key); };
+        left.WhenEmpty = [userFolder, key, covered = left.StaleBeforeNsecs] {
+            NameDatabase(userFolder, key, covered);
+        };
     return left;
 }
 
 TInPlaceSweep EmptyHourCache(const QString &userFolder) {
-    const QString folder = userFolder + QStringLiteral("/RoutesCash6");
-    TInPlaceSweep left;
+    const QString folder = HourCachePath(userFolder);
+    qint64 stale = 0;
+    bool leftInPlace = false;
     THourFolder::MoveCache([&] {
-        const qint64 stale = TStaleCopies::HourCache().Mark();
+        stale = TStaleCopies::HourCache().Mark();
         const QString aside = NewAsideFolder(userFolder);
-        if (SetAside(folder, aside) == TSetAside::LeftInPlace)
-            left = {{folder}, stale, {}};
+        leftInPlace = SetAside(folder, aside) == TSetAside::LeftInPlace;
         DropEmptyAside(userFolder, aside);
     });
-    return left;
+    if (!leftInPlace)
+        return {};
+    // Before any file goes, so that a later start goes on deleting and reads
+    // none of them meanwhile. A marker that cannot be written (a full disk)
+    // stops no deletion: the files go all the same while this run lasts.
+    KeepHoursStaleBefore(userFolder, stale);
+    return HourCacheSweep(userFolder, stale);
 }
 
 } // namespace DatabaseCaches

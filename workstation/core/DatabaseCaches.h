@@ -34,13 +34,15 @@ QString DatabaseKey(const QString &databaseName);
 // set it aside in) stays where it is, its files stale from now on
 // (TStaleCopies), and is returned: the sweeper empties it and only then
 // writes the marker. A folder that can be neither moved nor made again
-// leaves the marker as it was, so the next start tries again.
+// leaves the marker as it was, so the next start tries again. When the
+// marker names this database but an emptying of the hour cache had not
+// ended, its hours from before the emptying are stale again and returned.
 TInPlaceSweep Claim(const QString &userFolder, const QString &databaseName);
 
 // The dispatcher empties the hour cache: it is moved aside whole while no
 // hour is written, and what it held is stale from now on. Returned when it
 // cannot be moved: the sweeper then empties it where it is, keeping the
-// hours written since.
+// hours written since; the marker holds the moment until that has ended.
 TInPlaceSweep EmptyHourCache(const QString &userFolder);
 
 } // namespace DatabaseCaches

@@ -458,4 +458,54 @@ TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceBeforeTheMarkerNamesTheN
     }
 }
 
+// Runs the sweeper over `sweep` to its end.
+void SweepToTheEnd(const QString &user, TInPlaceSweep sweep) {
+    TCacheSweeper sweeper(user);
+    QSignalSpy ended(&sweeper, &QThread::finished);
+    sweeper.Add(std::move(sweep));
+    sweeper.Start();
+    ASSERT_EVENTUALLY(ended.count() == 1);
+}
+
+// "Empty the hour cache" with the cache a link, its run ended before the
+// deletion did, alone or while a change of database still went: the next
+// start goes on with the emptying from its own moment, so the hours written
+// since stay, and only its end lets the marker forget it.
+TEST(DatabaseCaches, AnEmptyingOfTheHourCacheCutShortGoesOnAtTheNextStart) {
+    const QStringList oldHours = CacheOf("a", 10, 24).filter(QRegularExpression("^RoutesCash6/"));
+    const QString newHour = "RoutesCash6/1001/31_12_26_23";
+    for (const bool changingDatabase : {false, true}) {
+        SCOPED_TRACE(changingDatabase ? "while a change of database went" : "alone");
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString user = folder.path();
+        const QString routes = user + "/RoutesCash6";
+        WriteFiles(elsewhere.path(), oldHours);
+        ASSERT_TRUE(QFile::link(elsewhere.path() + "/RoutesCash6", routes));
+        WriteMarker(user, changingDatabase ? DatabaseA : DatabaseB);
+        TInPlaceSweep claimed = DatabaseCaches::Claim(user, DatabaseB);
+        ASSERT_EQ(claimed.IsEmpty(), !changingDatabase);
+
+        const TInPlaceSweep emptied = DatabaseCaches::EmptyHourCache(user);
+        ASSERT_EQ(emptied.Folders, QStringList{routes});
+        ASSERT_TRUE(WriteHourFile(user + u'/' + newHour, std::vector<TTrackCacheRec>(1)));
+        if (changingDatabase) {
+            SweepToTheEnd(user, std::move(claimed));
+            EXPECT_EQ(FilesOf(routes, "a"), QStringList());
+            EXPECT_TRUE(MarkedKey(user).startsWith(DatabaseCaches::DatabaseKey(DatabaseB) + u'\n'));
+        } // the run ends before the emptying's own deletion has ended
+
+        TInPlaceSweep resumed = DatabaseCaches::Claim(user, DatabaseB); // the next start
+        EXPECT_EQ(resumed.Folders, QStringList{routes});
+        EXPECT_EQ(resumed.StaleBeforeNsecs, emptied.StaleBeforeNsecs);
+        EXPECT_EQ(FilesOf(routes, "a").size(), changingDatabase ? 0 : oldHours.size()) << "deleted by the start";
+        SweepToTheEnd(user, std::move(resumed));
+        EXPECT_EQ(FilesOf(routes, "a"), QStringList());
+        std::vector<TTrackCacheRec> records;
+        EXPECT_TRUE(ReadHourFile(user + u'/' + newHour, records)) << "an hour written since went too";
+        EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(DatabaseB));
+        EXPECT_TRUE(DatabaseCaches::Claim(user, DatabaseB).IsEmpty()) << "an ended emptying again";
+    }
+}
+
 } // namespace

@@ -1,13 +1,12 @@
 // The main window's service shortcuts, folder clearing, the state list's copy
 // commands and the objects panel's layout rule, on an offline window.
 
+#include "HourCacheFiles.h"
 #include "MainWindowFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Keyboard.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "workstation/core/DatabaseCaches.h"
-#include "workstation/core/HourCacheFile.h"
-#include "workstation/core/HourFileWriter.h"
 #include "workstation/core/DataLists.h"
 #include "workstation/mainwindow/objecttree/ObjectTree.h"
 #include "workstation/mainwindow/ShellOpener.h"
@@ -16,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSplitter>
@@ -54,50 +52,7 @@ QStringList Entries(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
-int FilesUnder(const QString &folder) {
-    int files = 0;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
-        ++files;
-    return files;
-}
-
-// The hours of a week the hour cache holds for each object, as the server
-// gives them.
-constexpr qint64 FirstHour = 46000 * 24;
-constexpr int CachedHours = 7 * 24;
-
-std::vector<TTrackCacheRec> RowsOf(qint64 hour) {
-    std::vector<TTrackCacheRec> rows(10);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i].REG_TIME = HourStartOf(hour) + double(i) / 1440;
-        rows[i].O_X = 37.5f;
-        rows[i].O_Y = 55.75f;
-        rows[i].NavValid = 1;
-    }
-    return rows;
-}
-
-int WriteHourCache(const QString &root, int objects) {
-    for (int object = 0; object < objects; ++object) {
-        const QString folder = HourCacheFolder(root, 5001 + object);
-        EXPECT_TRUE(QDir().mkpath(folder));
-        THourFileWriter writer(folder);
-        for (qint64 hour = FirstHour; hour < FirstHour + CachedHours; ++hour)
-            EXPECT_TRUE(writer.Write(HourFileName(hour), RowsOf(hour)));
-    }
-    return objects * CachedHours;
-}
-
-// Whether a path or report load would take the hour from the cache.
-bool Served(const QString &objectFolder, qint64 hour) {
-    TPathPointsBuilder builder(HourStartOf(hour), HourStartOf(hour + 1), TTrackSlots{}, 1);
-    return builder.ReadCachedHour(HourFilePath(objectFolder, hour), hour);
-}
-
-bool ServedThrough(const THourFolder &folder, qint64 hour) {
-    TPathPointsBuilder builder(HourStartOf(hour), HourStartOf(hour + 1), TTrackSlots{}, 1);
-    return builder.ReadCachedHour(folder, hour);
-}
+using namespace HourCacheFiles;
 
 class ServiceCommands : public MainWindowTest {
 protected:

@@ -1,0 +1,63 @@
+#pragma once
+
+// An hour cache as the server fills it, and whether a path or report load
+// would take an hour from it.
+
+#include "workstation/core/HourCacheFile.h"
+#include "workstation/core/HourFileWriter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace HourCacheFiles {
+
+// The hours of a week the hour cache holds for each object.
+constexpr qint64 FirstHour = 46000 * 24;
+constexpr int CachedHours = 7 * 24;
+constexpr quint64 FirstObject = 5001;
+
+inline std::vector<TTrackCacheRec> RowsOf(qint64 hour) {
+    std::vector<TTrackCacheRec> rows(10);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].REG_TIME = HourStartOf(hour) + double(i) / 1440;
+        rows[i].O_X = 37.5f;
+        rows[i].O_Y = 55.75f;
+        rows[i].NavValid = 1;
+    }
+    return rows;
+}
+
+inline int WriteHourCache(const QString &root, int objects) {
+    for (int object = 0; object < objects; ++object) {
+        const QString folder = HourCacheFolder(root, FirstObject + object);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        THourFileWriter writer(folder);
+        for (qint64 hour = FirstHour; hour < FirstHour + CachedHours; ++hour)
+            EXPECT_TRUE(writer.Write(HourFileName(hour), RowsOf(hour)));
+    }
+    return objects * CachedHours;
+}
+
+inline bool Served(const QString &objectFolder, qint64 hour) {
+    TPathPointsBuilder builder(HourStartOf(hour), HourStartOf(hour + 1), TTrackSlots{}, 1);
+    return builder.ReadCachedHour(HourFilePath(objectFolder, hour), hour);
+}
+
+inline bool ServedThrough(const THourFolder &folder, qint64 hour) {
+    TPathPointsBuilder builder(HourStartOf(hour), HourStartOf(hour + 1), TTrackSlots{}, 1);
+    return builder.ReadCachedHour(folder, hour);
+}
+
+inline int FilesUnder(const QString &folder) {
+    int files = 0;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++files;
+    return files;
+}
+
+} // namespace HourCacheFiles
