@@ -238,10 +238,10 @@ TEST(TankerLevels, TheBookTakesEveryFillAndNeverFallsBelowEmpty) {
         float final;
         float beyond;
     } cases[] = {
-        // Issues of 100 l (to point 7) and 2 l, the second running through
-        // the fill from point 4: the book is the fill's level less the 2 l
-        // issued after it.
-        {"a fill during an issue", 500, 60, {{1, 0}, {4, 100}, {7, 150}, {10, 152}}, {400, 558}, 558, 0},
+        // Issues of 100 l (to point 7) and 52 l, the second running from
+        // point 4 through the fill (in 30 l steps between the counter
+        // points): the book is the fill's level less the 2 l issued after it.
+        {"a fill during an issue", 500, 90, {{1, 0}, {4, 100}, {7, 150}, {10, 152}}, {400, 588}, 588, 0},
         // 80 l, then 85 l from a tank of 100 l: 20 l, then 0 with 65 l
         // issued past it.
         {"issues past an empty tank", 100, 0, {{1, 0}, {4, 80}, {7, 160}, {10, 165}}, {20, 0}, 0, 65},
