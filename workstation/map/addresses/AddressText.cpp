@@ -1,5 +1,6 @@
 #include "workstation/map/addresses/AddressText.h"
 
+#include "platform/datetime/FloatFormat.h"
 #include "workstation/map/geometry/MapGeometry.h"
 
 #include <QCoreApplication>
