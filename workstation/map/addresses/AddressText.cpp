@@ -1,5 +1,6 @@
 #include "workstation/map/addresses/AddressText.h"
 
+#include "platform/datetime/FloatFormat.h"
 #include "workstation/map/geometry/MapGeometry.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,11 @@
 
 namespace AddressText {
 
+// In the program's language, as every other figure of the pages and sheets
+// the place text goes into: "42.969'" in English on any desktop.
 QString CoordinatesText(double lat, double lon) {
-    return MapGeometry::LonCoordText(2, float(lon)) + u' ' + MapGeometry::LatCoordText(2, float(lat));
+    const QChar separator = TextDecimalSeparator();
+    return MapGeometry::LonCoordText(2, float(lon), separator) + u' ' + MapGeometry::LatCoordText(2, float(lat), separator);
 }
 
 namespace {

@@ -8,7 +8,8 @@
 // %ADDR_OR_COORDS% and %COORDS%.
 namespace AddressText {
 
-// "E061° 30.000' N055° 15.000'": longitude, then latitude, in degrees and minutes.
+// "E061° 30.000' N055° 15.000'": longitude, then latitude, in degrees and
+// minutes, with the decimal separator of the program's language.
 QString CoordinatesText(double lat, double lon);
 
 // Where the zone name and the address come from; each is asked only when the

@@ -41,7 +41,8 @@ TReportSheetExporter::TViewMap TFuelReport2FrmExp::ChooseViews() {
 }
 
 // The volumes in whole litres whether the tanker has a level sensor or not;
-// the drained volume only with one.
+// the drained volume only with one, and what was issued past an empty book
+// where the page tells it.
 void TFuelReport2FrmExp::AddTotals() {
     const TTankerResult &result = state_.Result;
     const auto whole = [](double litres) { return FormatFloat(QStringLiteral("0"), litres, TextDecimalSeparator()); };
@@ -56,6 +57,8 @@ void TFuelReport2FrmExp::AddTotals() {
                       {whole(result.FINALVOL)},
                       {tr("Fuel issued, l") + u':'},
                       {whole(result.OUTVOL)}});
+    if (result.ShowsIssuedBeyondBook())
+        AddRow(MeterRow, {{tr("Issued beyond the book level, l") + u':'}, {whole(result.IssuedBeyondBook)}, {}, {}});
 }
 
 void TFuelReport2FrmExp::WriteTransport(const TSheetRow &row, int r) {

@@ -101,12 +101,14 @@ private:
         row.Value = std::fabs(row.ToLevel - row.FromLevel);
         if (row.Kind == TRezRow::Fill) {
             result_.REFUELV += row.Value;
+            // The fill happened whether its row is shown or not: the book
+            // takes it, and an issue running through it goes on from it.
+            result_.BalanceLevel = row.ToLevel;
+            bookCounter_ = result_.CounterTotal;
             const bool listed = options_.ShowPlus && (event.Fall || row.Value > ListedRiseLitres) &&
                                 !TTankerPass::ZoneTextAt(options_, row.Lon, row.Lat).isEmpty();
-            if (listed) {
-                result_.BalanceLevel = row.ToLevel;
+            if (listed)
                 result_.Rows.push_back(row);
-            }
         } else {
             result_.LOSSTOTAL += LostBeyondIssued(row.Value, event.Start, index);
         }
@@ -147,6 +149,7 @@ private:
         issue_.BeginTime = begin;
         issue_.FromLevel = float(result_.CounterTotal);
         issue_.StartBalance = result_.BalanceLevel;
+        bookCounter_ = result_.CounterTotal;
     }
 
     void CloseIssue(TDateTime end, double counterSum, float lon, float lat) {
@@ -156,10 +159,19 @@ private:
         issue_.Lon = lon;
         issue_.Lat = lat;
         issue_.Value = float(counterSum) - issue_.FromLevel;
-        issue_.ToLevel = issue_.StartBalance - issue_.Value;
+        // From the book as it stands: a fill during the issue set it to the
+        // tank's level, which holds what was pumped before.
+        issue_.ToLevel = result_.BalanceLevel - float(counterSum - bookCounter_);
         issue_.FromLevel = issue_.StartBalance;
         if (issue_.Value < 0)
             issue_.Value = 0;
+        // A tank holds no less than nothing: what the counter issued past an
+        // empty book came from fills the level did not show (or a counter
+        // that overcounts), and the report tells how much.
+        if (issue_.ToLevel < 0) {
+            result_.IssuedBeyondBook -= issue_.ToLevel;
+            issue_.ToLevel = 0;
+        }
         result_.BalanceLevel = issue_.ToLevel;
         result_.OUTVOL += issue_.Value;
         if (options_.ShowGiv)
@@ -231,6 +243,7 @@ private:
     std::vector<double> counterBefore_; // the counter total as each point came
 
     std::optional<std::size_t> previousCounterPoint_;
+    double bookCounter_ = 0; // the counter total the book level was last set at
     bool issueOpen_ = false;
     TRezRow issue_;
 };

@@ -51,13 +51,19 @@ struct TTankerResult {
     bool HasLevelSensor = false;
     bool HasFlowMeter = false;
     float EngineVoltage = 0;
-    float BalanceLevel = 0; // the tank's book level
+    float BalanceLevel = 0; // the tank's book level, never below 0
+    // Litres the counter issued while the book level stood at 0.
+    float IssuedBeyondBook = 0;
     double CounterTotal = 0;
     float INITVOL = 0, FINALVOL = 0, REFUELV = 0, LOSSTOTAL = 0, OUTVOL = 0, DELTA_REZ = 0;
     // The chart over engine time (days): a bar per counted fill or loss, the
     // expected level and the sensor's level while the engine runs.
     std::vector<TFuelChartPoint> ValSeries, FuelSeries, MH_Series;
     bool Stopped = false;
+
+    // The summary tells of the litres issued past an empty book when they
+    // come to a whole litre and the level is known.
+    bool ShowsIssuedBeyondBook() const { return HasLevelSensor && IssuedBeyondBook >= 0.5f; }
 };
 
 // The tanker's pass over one object's loaded points (changed in place:

@@ -53,10 +53,12 @@ void TTankerPage::BeginTemplatePage(int page, bool &visible) const {
         visible = state_.ShowFuelChart;
 }
 
-void TTankerPage::BeginBand(TReportBand &band, bool &) const {
+void TTankerPage::BeginBand(TReportBand &band, bool &visible) const {
     if (band.Name == QLatin1String("ReportSummary1"))
         band.ChildBand = state_.Result.HasLevelSensor || state_.Result.HasFlowMeter ? QStringLiteral("LevChild")
                                                                                       : QStringLiteral("ChildNoReport");
+    else if (band.Name == QLatin1String("BookChild"))
+        visible = state_.Result.ShowsIssuedBeyondBook();
 }
 
 QString TTankerPage::LevelTotal(float litres) const {
@@ -83,6 +85,8 @@ void TTankerPage::GetValue(const QString &name, TReportValue &value) {
         value = Text(LevelTotal(r.LOSSTOTAL));
     else if (name == QLatin1String("DELTA_REZ"))
         value = Text(LevelTotal(r.DELTA_REZ));
+    else if (name == QLatin1String("OVERISSUED"))
+        value = Text(Number("0", r.IssuedBeyondBook));
     else if (name == QLatin1String("OUTVOL"))
         value = Text(Number("0", r.OUTVOL));
     else if (name == QLatin1String("RASHOD"))
@@ -128,6 +132,7 @@ void TTankerPage::BeforePrint(QStringList &memo, TReportView &view) {
         {QStringLiteral("Memo21"), QT_TR_NOOP("Initial volume, l")},
         {QStringLiteral("Memo22"), QT_TR_NOOP("Final volume, l")},
         {QStringLiteral("Memo28"), QT_TR_NOOP("Fuel issued, l")},
+        {QStringLiteral("Memo29"), QT_TR_NOOP("Issued beyond the book level, l")},
         {QStringLiteral("Memo37"), QT_TR_NOOP("There are no fuel sensors")},
     };
     static const QStringList coloured = {QStringLiteral("Memo52"), QStringLiteral("Memo11"), QStringLiteral("Memo13"),

@@ -48,15 +48,19 @@ private:
     QMenu menu_;
 };
 
-// Places as "lat lon", each asked once.
+// Places as "lat lon", each asked once; with `Composed` as the map window
+// composes them (its zones, no address found, the coordinates).
 class TPlacesMap : public TIMapShowForm {
 public:
     TPlacesMap() : TIMapShowForm(nullptr, &menu_) {}
-    QString GetAddressText(const QString &, bool, double lat, double lon) override {
+    QString GetAddressText(const QString &pattern, bool fallBack, double lat, double lon) override {
         ++Lookups;
+        if (Composed)
+            return TIMapShowForm::GetAddressText(pattern, fallBack, lat, lon);
         return QStringLiteral("place %1 %2").arg(lat, 0, 'f', 4).arg(lon, 0, 'f', 4);
     }
     int Lookups = 0;
+    bool Composed = false;
 
 private:
     QMenu menu_;

@@ -17,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -338,6 +339,38 @@ TEST_F(OverVelSheetExport, ACaptionBrokenOnThePageIsWholeInTheSheet) {
         QJsonObject json;
         ASSERT_NO_FATAL_FAILURE(ExportSheet(*this, excel, json));
         EXPECT_EQ(TSheet(json).Text("E8"), caption);
+    }
+}
+
+// Where no address is found the place is the zone and the coordinates, and
+// their minutes take the page's separator as every other figure does: a
+// point in English on this desktop with a comma, the comma in Russian.
+TEST_F(OverVelSheetExport, CoordinatesInAPlaceTakeThePagesDecimalSeparator) {
+    ASSERT_EQ(SystemDecimalSeparator(), u',');
+    const auto [object, limit] = TwoEpisodes();
+    ASSERT_GT(limit, 0);
+    const TTrackPointSet points = Points(object);
+    map.Zones[1] = TripsFixture::Circle("Филиал", points.front().O_Y, points.front().O_X, 100000);
+    map.Composed = true;
+    window->AddrFormatText = QStringLiteral("%ZONE% %ADDR_OR_COORDS%");
+    const auto place = [](QChar separator) {
+        const QString s = QRegularExpression::escape(separator);
+        return QRegularExpression(QStringLiteral("^Филиал E\\d{3}° \\d{2}%1\\d{3}' N\\d{3}° \\d{2}%1\\d{3}'$").arg(s));
+    };
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    for (const char *language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(Translation::SetLanguage(QString::fromLatin1(language)));
+        const QRegularExpression expected = place(language == std::string("en") ? u'.' : u',');
+        OpenAt({object}, limit);
+        const QStringList places = PrintedOf("Memo14");
+        ASSERT_EQ(places.size(), 2);
+        for (const QString &text : places)
+            EXPECT_TRUE(expected.match(text).hasMatch()) << text.toStdString();
+        QJsonObject json;
+        ASSERT_NO_FATAL_FAILURE(ExportSheet(*this, true, json));
+        EXPECT_EQ(TSheet(json).Text("F9"), places[0]);
+        EXPECT_EQ(TSheet(json).Text("F10"), places[1]);
     }
 }
 

@@ -189,26 +189,31 @@ TTrackPointSet LongFall(bool driving) {
 
 } // namespace
 
-TEST(TankerLevels, RisesCountAndListAboveFiftyLitres) {
+// Every fill counted sets the book level, listed or not: what is shown
+// never decides what the tank holds.
+TEST(TankerLevels, RisesCountInTheBookAndListAboveFiftyLitres) {
     const struct {
         const char *name;
         float litres;
         bool zoneFilter;
+        bool showPlus;
         bool listed;
     } cases[] = {
-        {"45 l", 45, false, false},
-        {"60 l", 60, false, true},
-        {"60 l outside the fill zones", 60, true, false},
+        {"45 l", 45, false, true, false},
+        {"60 l", 60, false, true, true},
+        {"60 l outside the fill zones", 60, true, true, false},
+        {"60 l, fills not shown", 60, false, false, false},
     };
     for (const auto &c : cases) {
         TTrackPointSet points = Rise(c.litres);
         TTankerOptions options = Options(points);
         options.ZoneFilter = c.zoneFilter;
+        options.ShowPlus = c.showPlus;
         options.FillZones = {{Circle(56.5, 38.5, 500), TZoneFilter::Inside}};
         const TTankerResult result = Pass(Tanker(), points, options);
         EXPECT_FLOAT_EQ(result.REFUELV, c.litres) << c.name;
         EXPECT_EQ(result.Rows.size(), c.listed ? 1u : 0u) << c.name;
-        EXPECT_FLOAT_EQ(result.FINALVOL, c.listed ? 500 + c.litres : 500) << c.name;
+        EXPECT_FLOAT_EQ(result.FINALVOL, 500 + c.litres) << c.name;
         ASSERT_EQ(result.ValSeries.size(), 1u) << "counted fills have their bar: " << c.name;
         if (c.listed) {
             const TRezRow &row = result.Rows.front();
@@ -216,6 +221,59 @@ TEST(TankerLevels, RisesCountAndListAboveFiftyLitres) {
             EXPECT_LE(row.BeginTime, At(40)) << "searched back from the opening";
             EXPECT_EQ(row.EndTime, At(80));
             EXPECT_FLOAT_EQ(row.ToLevel, 500 + c.litres) << "the level before the closing fall";
+        }
+    }
+}
+
+// The book level through fills and issues, whether fills are shown or not:
+// a fill during an issue is not undone when the issue closes, and issues
+// past an empty book leave it at 0 and are told apart.
+TEST(TankerLevels, TheBookTakesEveryFillAndNeverFallsBelowEmpty) {
+    const struct {
+        const char *name;
+        float level; // the tank before
+        float rise;  // a fill at point 5 that a fall at point 8 ends; 0: none
+        std::vector<std::pair<std::size_t, float>> readings;
+        std::vector<float> issueEnds; // the book after each issue
+        float final;
+        float beyond;
+    } cases[] = {
+        // Issues of 100 l (to point 7) and 52 l, the second running from
+        // point 4 through the fill (in 30 l steps between the counter
+        // points): the book is the fill's level less the 2 l issued after it.
+        {"a fill during an issue", 500, 90, {{1, 0}, {4, 100}, {7, 150}, {10, 152}}, {400, 588}, 588, 0},
+        // 80 l, then 85 l from a tank of 100 l: 20 l, then 0 with 65 l
+        // issued past it.
+        {"issues past an empty tank", 100, 0, {{1, 0}, {4, 80}, {7, 160}, {10, 165}}, {20, 0}, 0, 65},
+        // The fill sets the book again after it stood at 0.
+        {"a fill after an empty book", 30, 60, {{1, 0}, {3, 80}, {4, 81}}, {0}, 90, 51},
+    };
+    for (const auto &c : cases) {
+        for (const bool showPlus : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << (showPlus ? ", fills shown" : ", fills not shown"));
+            TTrackPointSet points = Standing(12, c.level);
+            if (c.rise > 0) {
+                LevelFrom(points, 5, c.level + c.rise);
+                LevelFrom(points, 8, c.level + c.rise - 1);
+            }
+            for (const auto &[index, value] : c.readings) {
+                points[index].O_PTYPE = 2;
+                points[index].O_RASH_2 = value;
+            }
+            TTankerOptions options = Options(points);
+            options.ShowPlus = showPlus;
+            const TTankerResult result = Pass(Tanker(), points, options);
+            std::vector<float> issueEnds;
+            for (const TRezRow &row : result.Rows) {
+                EXPECT_GE(row.FromLevel, 0);
+                EXPECT_GE(row.ToLevel, 0);
+                if (row.Kind == TRezRow::Issue)
+                    issueEnds.push_back(row.ToLevel);
+            }
+            EXPECT_EQ(issueEnds, c.issueEnds);
+            EXPECT_FLOAT_EQ(result.FINALVOL, c.final);
+            EXPECT_FLOAT_EQ(result.IssuedBeyondBook, c.beyond);
+            EXPECT_EQ(result.ShowsIssuedBeyondBook(), c.beyond > 0);
         }
     }
 }

@@ -232,4 +232,21 @@ TEST_F(TankerDemoWeek, EachFillAndEachPumpCycleIsOneRowAndTheBookLevelStaysAbove
     EXPECT_EQ(Texts(QStringLiteral("Memo51")).size(), qsizetype(fills.size() + issues.size()));
 }
 
+// The dialog's "fills" box chooses rows, never the balance: the week with
+// fills hidden and shown prints the same totals, the tank never below empty.
+TEST_F(TankerDemoWeek, TheTotalsAreTheSameWhetherFillsAreShownOrNot) {
+    const auto totals = [this] {
+        return QStringList{Texts(QStringLiteral("Memo34")).value(0), Texts(QStringLiteral("Memo45")).value(0),
+                           Texts(QStringLiteral("Memo53")).value(0)};
+    };
+    Open(Tanker().Name, [](TFuel2RepPForm &dialog) { dialog.ShowPlus->setChecked(false); });
+    const QStringList hidden = totals();
+    EXPECT_FALSE(Texts(QStringLiteral("Memo51")).contains(QStringLiteral("Refuelling of fuel")));
+    RunAgain(Tanker().Name);
+    EXPECT_TRUE(Texts(QStringLiteral("Memo51")).contains(QStringLiteral("Refuelling of fuel")));
+    EXPECT_EQ(hidden, totals());
+    EXPECT_GE(hidden.value(1).toInt(), 0) << hidden.join(u' ').toStdString();
+    EXPECT_TRUE(Texts(QStringLiteral("Memo29")).isEmpty()) << "nothing was issued past an empty book";
+}
+
 } // namespace

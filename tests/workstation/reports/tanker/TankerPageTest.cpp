@@ -105,3 +105,24 @@ TEST_F(TankerPageTest, TheChartPageIsDrawnFromTheResultsAtEveryPreparation) {
         EXPECT_DOUBLE_EQ(page.Chart.LevelAxisMax(), 10) << "levels below 8 l: 0..10";
     }
 }
+
+// Litres issued past an empty book get their line under the totals, as a
+// whole number, only where they come to a litre and the level is known.
+TEST_F(TankerPageTest, IssuesPastAnEmptyBookAreToldUnderTheTotals) {
+    const struct {
+        bool levelSensor;
+        float beyond;
+        QStringList value;
+    } cases[] = {{true, 64.6f, {"65"}}, {true, 0.4f, {}}, {true, 0, {}}, {false, 64.6f, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.levelSensor << " " << c.beyond);
+        state.Result.HasLevelSensor = c.levelSensor;
+        state.Result.HasFlowMeter = true;
+        state.Result.IssuedBeyondBook = c.beyond;
+        report.PrepareReport();
+        EXPECT_EQ(Texts("Memo54"), c.value);
+        EXPECT_EQ(Texts("Memo29"),
+                  c.value.isEmpty() ? QStringList() : QStringList{"Issued beyond the book level, l"});
+        EXPECT_EQ(Texts("Memo53").size(), 1) << "the totals print either way";
+    }
+}

@@ -107,14 +107,24 @@ TReportView Memo(const QString &name, const QStringList &lines, const QString &t
     return view;
 }
 
+// A hand-made prepared report of the tanker written as a sheet and read back.
+TSheet ExportHandMade(const TTankerState &state, const TPreparedReport &report) {
+    QTemporaryDir folder;
+    TDesktopSandbox desktop(true);
+    TComForm form(nullptr, {}, nullptr, nullptr, QString(), {});
+    TFuelReport2FrmExp exporter(&form, folder.filePath(QStringLiteral("r14")), state);
+    exporter.Values = {EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 6), nullptr};
+    ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r14.exp")), {});
+    const bool opened = QTest::qWaitFor([&] { return !desktop.Opened().isEmpty(); }, 20000);
+    EXPECT_TRUE(opened) << "the sheet was never opened";
+    return TSheet(opened ? ReadSheetBack(desktop.Opened().value(0)) : QJsonObject());
+}
+
 // A tanker with a flow meter and no level sensor: its level columns and the
 // drained volume stay "-" as text, the volumes are numbers all the same; a
 // row whose place printed no view leaves its cell empty.
 TEST(TankerSheetRows, WithoutALevelSensorTheDashesStayText) {
     ASSERT_EQ(SystemDecimalSeparator(), u',');
-    QTemporaryDir folder;
-    TDesktopSandbox desktop(true);
-    TComForm form(nullptr, {}, nullptr, nullptr, QString(), {});
     TTankerState state;
     state.ObjectLabel = QStringLiteral("<7> Bowser, 2");
     state.Result.HasFlowMeter = true;
@@ -122,8 +132,6 @@ TEST(TankerSheetRows, WithoutALevelSensorTheDashesStayText) {
     state.Result.FINALVOL = 800.6f;
     state.Result.LOSSTOTAL = 15;
     state.Result.OUTVOL = 399.5f;
-    TFuelReport2FrmExp exporter(&form, folder.filePath(QStringLiteral("r14")), state);
-    exporter.Values = {EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 6), nullptr};
     const auto row = [](const QString &line, const QString &place) {
         QList<TReportView> views{Memo("Memo51", {"Issue of", "fuel"}), Memo("Memo11", {"05.03.2024 10:00:00"}),
                                  Memo("Memo13", {"05.03.2024 10:05:00"}), Memo("Memo47", {"-"}),
@@ -137,9 +145,7 @@ TEST(TankerSheetRows, WithoutALevelSensorTheDashesStayText) {
     report.Pages.append(TPreparedPage{.Views = QList<TReportView>{Memo("Memo2", {"Fuel tanker report"}), Memo("Memo1_4", {"#"})} +
                             row("1", QStringLiteral("Moscow, Tverskaya, 1")) + row("2", QString()) +
                             QList<TReportView>{Memo("Memo35", {"Total:"})}});
-    ReportExport::Run(report, exporter, folder.filePath(QStringLiteral("r14.exp")), {});
-    ASSERT_EVENTUALLY_WITHIN(!desktop.Opened().isEmpty(), 20000);
-    const TSheet sheet(ReadSheetBack(desktop.Opened().value(0)));
+    const TSheet sheet = ExportHandMade(state, report);
 
     EXPECT_EQ(sheet.Text("D3"), "<7> Bowser, 2");
     EXPECT_EQ(sheet.Text("B11"), "Issue of fuel") << "the type's lines joined";
@@ -163,6 +169,29 @@ TEST(TankerSheetRows, WithoutALevelSensorTheDashesStayText) {
     EXPECT_EQ(sheet.Type("G15"), "text");
     EXPECT_DOUBLE_EQ(sheet.Number("C16"), 801);
     EXPECT_EQ(Number(sheet.Text("G16")), 400);
+}
+
+// A tanker whose counter issued 64.6 l past an empty book: a line under the
+// totals tells it in whole litres, as the page does.
+TEST(TankerSheetRows, TheLitresIssuedPastAnEmptyBookHaveTheirLine) {
+    TTankerState state;
+    state.Result.HasLevelSensor = true;
+    state.Result.INITVOL = 100;
+    state.Result.OUTVOL = 164.6f;
+    state.Result.IssuedBeyondBook = 64.6f;
+    TPreparedReport report;
+    report.Pages.append(TPreparedPage{.Views = QList<TReportView>{Memo("Memo2", {"Fuel tanker report"}),
+                                                                  Memo("Memo1_4", {"#"}), Memo("Memo35", {"Total:"})}});
+    const TSheet sheet = ExportHandMade(state, report);
+    EXPECT_EQ(sheet.Text("A12"), "Total:");
+    EXPECT_EQ(sheet.Text("A14"), "Final volume, l:");
+    EXPECT_DOUBLE_EQ(sheet.Number("C14"), 0);
+    EXPECT_EQ(sheet.Text("A15"), "Issued beyond the book level, l:");
+    EXPECT_EQ(sheet.Type("C15"), "number");
+    EXPECT_DOUBLE_EQ(sheet.Number("C15"), 65);
+    EXPECT_EQ(sheet.Text("E15") + sheet.Text("G15"), QString());
+    EXPECT_TRUE(sheet.Merged("A15:B15") && sheet.Merged("C15:D15"));
+    EXPECT_EQ(sheet.Text("A16"), QString());
 }
 
 } // namespace
