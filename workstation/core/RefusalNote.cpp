@@ -39,6 +39,8 @@ void TRefusalNote::Show(const QString &reason) {
 
 void TRefusalNote::MarkOkButton(QAbstractButton &button) { button.setProperty(OkProperty, true); }
 
+bool TRefusalNote::IsOkButton(const QObject &widget) { return widget.property(OkProperty).toBool(); }
+
 void TRefusalNote::hideEvent(QHideEvent *event) {
     qApp->removeEventFilter(this);
     pending_ = false;
@@ -59,7 +61,8 @@ bool TRefusalNote::eventFilter(QObject *watched, QEvent *event) {
         break;
     case QEvent::KeyPress:
         if (const int key = static_cast<QKeyEvent *>(event)->key();
-            pending_ && (key == Qt::Key_Return || key == Qt::Key_Enter) && InFieldWindow(watched)) {
+            pending_ && (key == Qt::Key_Return || key == Qt::Key_Enter) && InFieldWindow(watched) &&
+            watched != field_) {
             hide();
             return true;
         }
@@ -69,7 +72,7 @@ bool TRefusalNote::eventFilter(QObject *watched, QEvent *event) {
         // the focus moves and the field, left, may show the note.
         if (!watched->isWidgetType()) {
             pressSince_ = true;
-        } else if (pending_ && watched->property(OkProperty).toBool() && InFieldWindow(watched)) {
+        } else if (pending_ && IsOkButton(*watched) && InFieldWindow(watched)) {
             pending_ = false;
             if (pressSince_) // shown before this press; one shown as the field was left stays to be read
                 hide();
