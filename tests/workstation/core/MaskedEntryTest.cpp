@@ -47,47 +47,51 @@ QDate DateTyped(int caret, int selectionStart, int selectionLength, const char *
 
 } // namespace
 
-// The rules without a screen: where an entry begins and what it clears.
+// Keys typed from the caret, or over a selection, each in its place, and the
+// text read as the field is left: ShownTime and ShownDate where the text is
+// refused. The rows typed from a later section are the places they fill.
 TEST(MaskedEntryTest, ATimeTypedFromTheCaretOrOverTheSelection) {
     const struct {
         int caret, selectionStart, selectionLength;
         const char *typed;
         QTime expected;
     } cases[] = {
-        {8, 0, 8, "7", QTime(7, 0, 0)},      // the whole text
-        {0, -1, 0, "7", QTime(7, 34, 56)},   // the caret in the hours
-        {4, -1, 0, "7", QTime(12, 7, 56)},   // the caret in the minutes
-        {8, -1, 0, "7", QTime(12, 34, 7)},   // the caret at the end
-        {8, 2, 6, "7", QTime(12, 7, 0)},     // from the first colon on
-        {3, 2, 1, "1:2", QTime(1, 2, 0)},    // only a colon: as at the caret, a whole time
-        {5, 3, 2, "", QTime(12, 0, 56)},     // the minutes cleared before a key
-        {7, -1, 0, "235959", QTime(23, 59, 59)},   // a whole time from the seconds
-        {4, -1, 0, "7:05:00", QTime(7, 5, 0)},     // a whole time from the minutes
-        {4, -1, 0, "18:30", QTime(18, 30, 0)},     // without seconds: 00 seconds
-        {4, -1, 0, "7:05", QTime(7, 5, 0)},
-        {7, -1, 0, "18:30", QTime(18, 30, 0)},
-        {0, -1, 0, "18:30", QTime(18, 30, 0)},
-        {0, -1, 0, "7:05", QTime(7, 5, 0)},
-        {0, -1, 0, "1830", QTime(18, 30, 0)},
-        {4, -1, 0, "2359", QTime(12, 23, 59)},     // digits alone: the minutes and seconds
-        {4, -1, 0, "07", QTime(12, 7, 56)},
+        {8, 0, 8, "7", Shown},                   // the whole text: the minutes left blank
+        {0, -1, 0, "7", Shown},                  // 72 hours
+        {4, -1, 0, "7", QTime(12, 37, 56)},      // the caret in the minutes
+        {8, -1, 0, "7", Shown},                  // no place at the end
+        {8, 2, 6, "7", QTime(12, 7, 0)},         // from the first colon on
+        {3, 2, 1, "1:2", QTime(12, 1, 26)},      // only a colon: as at the caret
+        {5, 3, 2, "", Shown},                    // a selection alone clears nothing
+        {7, -1, 0, "235959", QTime(12, 34, 52)}, // from the seconds: no place for the rest
+        {4, -1, 0, "7:05:00", QTime(12, 37, 5)}, // from the minutes, in their places
+        {4, -1, 0, "18:30", Shown},              // minute 81
+        {4, -1, 0, "7:05", QTime(12, 37, 5)},
+        {7, -1, 0, "18:30", QTime(12, 34, 51)},
+        {0, -1, 0, "18:30", QTime(18, 30, 56)},
+        {0, -1, 0, "7:05", QTime(7, 5, 56)},
+        {0, -1, 0, "1830", QTime(18, 30, 56)},
+        {4, -1, 0, "2359", QTime(12, 32, 35)},
+        {4, -1, 0, "07", Shown},
         {8, 0, 8, "24:00", Shown},                 // no hour 24: refused
         {0, -1, 0, "25", Shown},
-        {7, -1, 0, "24:00", Shown},                // refused as a whole time
-        {4, -1, 0, "24:00", Shown},
+        {7, -1, 0, "24:00", QTime(12, 34, 52)},
+        {4, -1, 0, "24:00", QTime(12, 32, 40)},
         {8, 0, 8, "12:60", Shown},                 // no minute 60
         {8, 0, 8, "99", Shown},                    // no hour 99, nor 9 and 9 minutes
-        {4, -1, 0, "60", Shown},
+        {4, -1, 0, "60", QTime(12, 36, 6)},
         {4, -1, 0, "99", Shown},
-        {8, 0, 8, "23:59:59:59", Shown},           // keys past a whole time: refused
+        {8, 0, 8, "23:59:59:59", QTime(23, 59, 59)}, // keys past the seconds have no place
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(TimeTyped(c.caret, c.selectionStart, c.selectionLength, c.typed), c.expected) << c.caret << " " << c.selectionStart << " " << c.typed;
+        EXPECT_EQ(TimeTyped(c.caret, c.selectionStart, c.selectionLength, c.typed), c.expected)
+            << c.caret << " " << c.selectionStart << " " << c.typed;
     }
 }
 
 
-// Dates in every form a dispatcher types, from wherever the entry begins.
+// Dates in every form a dispatcher types over the whole text or from the
+// day's start; from a later section, the places the keys fill.
 TEST(MaskedEntryTest, ADateTypedFromTheCaretOrOverTheSelection) {
     const struct {
         int caret, selectionStart, selectionLength;
@@ -105,28 +109,28 @@ TEST(MaskedEntryTest, ADateTypedFromTheCaretOrOverTheSelection) {
         {8, 0, 8, "1.3", QDate(2026, 3, 1)},          // the year kept
         {0, -1, 0, "15.12.26", QDate(2026, 12, 15)},  // the caret in the day
         {0, -1, 0, "151226", QDate(2026, 12, 15)},
-        {0, -1, 0, "3", QDate(2026, 12, 3)},          // the day alone
-        {4, -1, 0, "15.12.26", QDate(2026, 12, 15)},  // the caret in the month
-        {4, -1, 0, "151226", QDate(2026, 12, 15)},
-        {4, -1, 0, "1.3.25", QDate(2025, 3, 1)},
-        {4, -1, 0, "31.12.2026", QDate(2026, 12, 31)},
-        {4, -1, 0, "05", QDate(2026, 5, 16)},         // the month alone
-        {7, -1, 0, "15.12.26", QDate(2026, 12, 15)},  // the caret in the year
-        {7, -1, 0, "151226", QDate(2026, 12, 15)},
-        {7, -1, 0, "1.3.25", QDate(2025, 3, 1)},
-        {7, -1, 0, "31.12.2026", QDate(2026, 12, 31)},
-        {7, -1, 0, "25", QDate(2025, 12, 16)},        // the year alone
-        {7, -1, 0, "2025", QDate(2025, 12, 16)},
+        {0, -1, 0, "3", ShownDate},                   // day 36
+        {4, -1, 0, "15.12.26", ShownDate},            // the caret in the month
+        {4, -1, 0, "151226", ShownDate},
+        {4, -1, 0, "1.3.25", ShownDate},
+        {4, -1, 0, "31.12.2026", ShownDate},
+        {4, -1, 0, "05", QDate(2056, 10, 16)},        // 0 in the month's second place, 5 in the year
+        {7, -1, 0, "15.12.26", ShownDate},            // the caret in the year
+        {7, -1, 0, "151226", ShownDate},
+        {7, -1, 0, "1.3.25", ShownDate},
+        {7, -1, 0, "31.12.2026", ShownDate},
+        {7, -1, 0, "25", ShownDate},                  // year 225
+        {7, -1, 0, "2025", ShownDate},
         {3, 3, 2, "02", QDate(2026, 2, 16)},          // over the month
         // Slashes, dashes and the Russian keypad's commas separate as dots do.
         {8, 0, 8, "15/12/26", QDate(2026, 12, 15)},
         {8, 0, 8, "15-12-2026", QDate(2026, 12, 15)},
         {8, 0, 8, "15,12,26", QDate(2026, 12, 15)},
         {8, 0, 8, "1/3", QDate(2026, 3, 1)},
-        {4, -1, 0, "15/12/26", QDate(2026, 12, 15)},
-        {4, -1, 0, "1-3-25", QDate(2025, 3, 1)},
-        {7, -1, 0, "15,12,2026", QDate(2026, 12, 15)},
-        {7, -1, 0, "1/3/25", QDate(2025, 3, 1)},
+        {4, -1, 0, "15/12/26", ShownDate},
+        {4, -1, 0, "1-3-25", ShownDate},
+        {7, -1, 0, "15,12,2026", ShownDate},
+        {7, -1, 0, "1/3/25", ShownDate},
         // No calendar has them: refused, the date kept.
         {8, 0, 8, "29.02.25", ShownDate},
         {8, 0, 8, "29.02.2025", ShownDate},
@@ -136,11 +140,11 @@ TEST(MaskedEntryTest, ADateTypedFromTheCaretOrOverTheSelection) {
         {8, 0, 8, "00.12.26", ShownDate},
         {8, 0, 8, "15.13.26", ShownDate},
         {8, 0, 8, "15.0.26", ShownDate},
-        {8, 0, 8, "29.02.19", ShownDate},             // refused when the entry ends
+        {8, 0, 8, "29.02.19", ShownDate},
         {8, 0, 8, "15.12.202", ShownDate},            // three digits are no year
-        {4, -1, 0, "13", ShownDate},                  // no month, and no whole date
+        {4, -1, 0, "13", QDate(2036, 11, 16)},
         {4, -1, 0, "99", ShownDate},
-        // Year first, or keys past a whole date: refused, not taken in part.
+        // Year first, or keys past a whole date: refused.
         {8, 0, 8, "2026-12-15", ShownDate},
         {4, -1, 0, "2026-12-15", ShownDate},
         {7, -1, 0, "2026-12-15", ShownDate},

@@ -1,6 +1,7 @@
 #include "workstation/reports/framework/CommRepParamEdit.h"
 
 #include "platform/datetime/DateTimeFormat.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/FileText.h"
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "workstation/core/ObjectTreeNodes.h"
@@ -359,7 +360,8 @@ TEST_F(CommRepParamEditTest, ATimeTypedOverTheFieldIsTheTimeTyped) {
             edit.selectAll();
         else
             edit.setSelectedSection(QDateTimeEdit::HourSection);
-        QTest::keyClicks(&edit, "23:59:59");
+        Keyboard::Type(QStringLiteral("23:59:59"));
+        edit.clearFocus(); // the field is read as it is left
         EXPECT_EQ(edit.time(), QTime(23, 59, 59)) << (wholeText ? "whole text" : "first section");
     }
     dialog.hide();
