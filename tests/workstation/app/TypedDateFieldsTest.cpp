@@ -1,8 +1,9 @@
 // Dates and times typed into every such field of the program with the keys
-// a keyboard sends: a date typed as a dispatcher types it is the date typed,
-// whichever separator comes; what a field does not take is refused in sight
-// and changes nothing; a date outside a field's limits is moved onto the
-// limit in sight.
+// a keyboard sends: a date typed as a dispatcher types it from the day's
+// first place is the date typed, whichever separator comes, and a key typed
+// after a click into the month or the year takes its place there; what a
+// field does not take is refused in sight and changes nothing; a date
+// outside a field's limits is moved onto the limit in sight.
 
 #include "tests/workstation/app/DateFieldsFixture.h"
 
@@ -14,13 +15,16 @@
 
 namespace {
 
-// Where the entry begins.
-enum class TStart { Whole, InMonth, InYear };
+// Where the entry begins: the whole text selected, or the caret at the
+// start of the text, of the month or of the year.
+enum class TStart { Whole, AtStart, InMonth, InYear };
 
 const char *StartName(TStart start) {
     switch (start) {
     case TStart::Whole:
         return "over the whole text";
+    case TStart::AtStart:
+        return "at the start";
     case TStart::InMonth:
         return "after a click into the month";
     case TStart::InYear:
@@ -29,7 +33,8 @@ const char *StartName(TStart start) {
     return "";
 }
 
-constexpr TStart EveryStart[] = {TStart::Whole, TStart::InMonth, TStart::InYear};
+// The starts a whole date is typed from.
+constexpr TStart EveryStart[] = {TStart::Whole, TStart::AtStart};
 
 class TypedDateFields : public DateFieldsFixture {
 protected:
@@ -37,7 +42,7 @@ protected:
     static void Type(QDateTimeEdit &field, TStart start, const char *typed) {
         ShowWindowOf(field);
         QLineEdit &line = Line(field);
-        Keyboard::Click(line, start == TStart::InMonth ? 4 : start == TStart::InYear ? 7 : 0);
+        Keyboard::Click(line, start == TStart::InMonth ? 3 : start == TStart::InYear ? 6 : 0);
         ASSERT_TRUE(field.hasFocus()) << field.objectName().toStdString();
         if (start == TStart::Whole)
             Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
@@ -76,6 +81,27 @@ TEST_F(TypedDateFields, EveryFormTypedIsTheDateTypedInEveryDateField) {
             }
 }
 
+// After a click into the month or the year, each digit takes its place
+// there, the other sections kept.
+TEST_F(TypedDateFields, ADigitTypedIntoTheMonthOrTheYearTakesItsPlace) {
+    const struct {
+        TStart start;
+        const char *typed;
+        QDate expected;
+    } cases[] = {{TStart::InMonth, "11", QDate(2026, 11, 16)},
+                 {TStart::InMonth, "0", QDate(2026, 2, 16)},
+                 {TStart::InYear, "2025", QDate(2025, 12, 16)}};
+    for (QDateEdit *field : DateFields())
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << c.typed << "\" " << StartName(c.start));
+            field->setDate(Today);
+            Type(*field, c.start, c.typed);
+            Leave();
+            EXPECT_EQ(field->date(), c.expected);
+            EXPECT_EQ(Note(*field), QString());
+        }
+}
+
 // A date given year first, one no calendar has, a year past the field's
 // digits or a key no date has: the field keeps its date and says why.
 TEST_F(TypedDateFields, WhatNoDateFieldTakesIsRefusedInSightAndChangesNothing) {
@@ -87,9 +113,9 @@ TEST_F(TypedDateFields, WhatNoDateFieldTakesIsRefusedInSightAndChangesNothing) {
                 field->setDate(Today);
                 Type(*field, start, typed);
                 EXPECT_EQ(field->date(), Today);
-                EXPECT_NE(Note(*field), QString());
                 Leave();
                 EXPECT_EQ(field->date(), Today);
+                EXPECT_NE(Note(*field), QString());
             }
 }
 
@@ -129,7 +155,7 @@ TEST_F(TypedDateFields, ADateMovedOntoTheFieldsLimitIsSaidInSight) {
 TEST_F(TypedDateFields, WhatNoTimeFieldTakesIsRefusedInSightAndChangesNothing) {
     const QTime shown(12, 34, 56);
     for (QTimeEdit *field : TimeFields())
-        for (const char *typed : {"7.05", "18-30", "x", "23:59:59:59"}) {
+        for (const char *typed : {"7.05", "18-30", "x"}) {
             SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << typed << "\"");
             field->setTime(shown);
             Type(*field, TStart::Whole, typed);
@@ -142,6 +168,11 @@ TEST_F(TypedDateFields, WhatNoTimeFieldTakesIsRefusedInSightAndChangesNothing) {
         Type(*field, TStart::Whole, "18:30");
         Leave();
         EXPECT_EQ(field->time(), QTime(18, 30)) << Name(field);
+        // Keys past the seconds have no place: refused, the time typed kept.
+        Type(*field, TStart::Whole, "23:59:59:59");
+        EXPECT_NE(Note(*field), QString());
+        Leave();
+        EXPECT_EQ(field->time(), QTime(23, 59, 59)) << Name(field);
     }
 }
 
