@@ -106,21 +106,28 @@ struct TDateKind {
     }
 };
 
+// A field whose text is read when its window uses it.
+class TTypedField {
+public:
+    virtual ~TTypedField() = default;
+    // False, said beside the field, when the text reads as no value.
+    virtual bool ReadText() = 0;
+};
+
 // Keys, pastes and cuts edit the field's text as a mask (`TMaskedEntry`),
 // outside the date edit's own reading of its text, which is cut off from the
 // line edit. The text is read (`ReadMaskedDate`, `ReadMaskedTime`) when the
-// field is used: an Enter in it, the focus leaving it, an arrow step. A text
-// that reads as no value stays for correcting, the field keeps its value and
-// says why beside the field, and until the text is corrected or a value set
-// from outside, every Enter in its window and every press of its OK says so
-// again instead of going on. A date outside the field's limits is moved onto
-// the nearer one, and the field says so. A character no key of the field
-// types, or a key with no place left, is refused beside the field and
-// changes nothing. An Enter first runs the owner's rules for a field left,
-// and the first Enter after a note only hides it, so that a dialog's OK never
-// goes on with a value refused or moved unseen.
+// field is used: an Enter in it, the focus leaving it, an arrow step, its
+// window's OK (`ReadTypedFields`). A text that reads as no value stays for
+// correcting, the field keeps its value and says why beside the field. A
+// date outside the field's limits is moved onto the nearer one, and the
+// field says so. A character no key of the field types, or a key with no
+// place left, is refused beside the field and changes nothing. An Enter
+// first runs the owner's rules for a field left, and the first Enter after a
+// note only hides it, so that a dialog's OK never goes on with a value
+// refused or moved unseen.
 template <class TKind>
-class TTypedEdit : public TKind::TEdit {
+class TTypedEdit : public TKind::TEdit, public TTypedField {
     using TEdit = typename TKind::TEdit;
 
 public:
@@ -216,13 +223,6 @@ protected:
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 return Entered();
         }
-        if (held_ && watched != this && IsUse(watched, event)) {
-            held_ = Kept();
-            if (held_) {
-                Read();
-                return true;
-            }
-        }
         if (watched == this->lineEdit()) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
@@ -307,10 +307,11 @@ private:
         for (const QString &argument : read.arguments)
             reason = reason.arg(argument);
         Refuse(reason + u' ' + Translated(TKind::Texts().Correct));
-        if (!held_)
-            qApp->installEventFilter(this);
-        held_ = true;
         return false;
+    }
+    bool ReadText() override {
+        Read();
+        return !Kept();
     }
     // An Enter in the field: the owner's rules for a field left run before
     // the dialog sees it; a note they show, or one not yet answered, takes it.
@@ -326,16 +327,6 @@ private:
         if (pending)
             refusal_.hide();
         return pending;
-    }
-    // An Enter or a press of OK in the field's window.
-    bool IsUse(QObject *watched, QEvent *event) const {
-        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this->window())
-            return false;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            return key == Qt::Key_Return || key == Qt::Key_Enter;
-        }
-        return event->type() == QEvent::MouseButtonPress && TRefusalNote::IsOkButton(*watched);
     }
     // What the date edit does as it is shown or entered redraws the value;
     // a text kept for correcting stays.
@@ -401,7 +392,6 @@ private:
 
     TRefusalNote refusal_;
     TMaskedEntry entry_; // of the last key, which a separator after it may follow
-    bool held_ = false;  // a text read as no value waits for correcting
 };
 
 } // namespace
@@ -420,6 +410,14 @@ QTimeEdit *NewTimeEdit(QWidget *parent, const char *name, QTime time) {
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit->setTime(time);
     return edit;
+}
+
+bool ReadTypedFields(QWidget &window) {
+    bool read = true;
+    for (QDateTimeEdit *field : window.findChildren<QDateTimeEdit *>())
+        if (auto *typed = dynamic_cast<TTypedField *>(field); typed && field->isEnabled())
+            read = typed->ReadText() && read;
+    return read;
 }
 
 void SayDateMoved(QDateEdit *edit, QDate typed) {

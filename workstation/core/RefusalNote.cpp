@@ -39,8 +39,6 @@ void TRefusalNote::Show(const QString &reason) {
 
 void TRefusalNote::MarkOkButton(QAbstractButton &button) { button.setProperty(OkProperty, true); }
 
-bool TRefusalNote::IsOkButton(const QObject &widget) { return widget.property(OkProperty).toBool(); }
-
 void TRefusalNote::hideEvent(QHideEvent *event) {
     qApp->removeEventFilter(this);
     pending_ = false;
@@ -72,7 +70,7 @@ bool TRefusalNote::eventFilter(QObject *watched, QEvent *event) {
         // the focus moves and the field, left, may show the note.
         if (!watched->isWidgetType()) {
             pressSince_ = true;
-        } else if (pending_ && IsOkButton(*watched) && InFieldWindow(watched)) {
+        } else if (pending_ && watched->property(OkProperty).toBool() && InFieldWindow(watched)) {
             pending_ = false;
             if (pressSince_) // shown before this press; one shown as the field was left stays to be read
                 hide();

@@ -29,7 +29,6 @@ public:
 
     // The button that closes the field's window with what was typed.
     static void MarkOkButton(QAbstractButton &button);
-    static bool IsOkButton(const QObject &widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

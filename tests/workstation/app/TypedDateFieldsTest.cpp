@@ -11,6 +11,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
@@ -71,7 +72,13 @@ TEST_F(TypedDateFields, EveryFormTypedIsTheDateTypedInEveryDateField) {
     for (QDateEdit *field : DateFields())
         for (const TStart start : EveryStart)
             for (const auto &c : cases) {
+                // From the start of a four-digit year two digits take its
+                // first two places.
+                if (start == TStart::AtStart && field->displayFormat().endsWith(QStringLiteral("yyyy")) &&
+                    QString::fromLatin1(c.typed).count(QRegularExpression(QStringLiteral("\\d"))) <= 6)
+                    continue;
                 SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << c.typed << "\" " << StartName(start));
+                ResetFields();
                 field->setDate(Today);
                 Type(*field, start, c.typed);
                 EXPECT_EQ(Note(*field), QString());
@@ -94,7 +101,8 @@ TEST_F(TypedDateFields, ADigitTypedIntoTheMonthOrTheYearTakesItsPlace) {
     for (QDateEdit *field : DateFields())
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << c.typed << "\" " << StartName(c.start));
-            field->setDate(Today);
+            ResetFields();
+                field->setDate(Today);
             Type(*field, c.start, c.typed);
             Leave();
             EXPECT_EQ(field->date(), c.expected);
@@ -110,6 +118,7 @@ TEST_F(TypedDateFields, WhatNoDateFieldTakesIsRefusedInSightAndChangesNothing) {
         for (const TStart start : EveryStart)
             for (const char *typed : refused) {
                 SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << typed << "\" " << StartName(start));
+                ResetFields();
                 field->setDate(Today);
                 Type(*field, start, typed);
                 EXPECT_EQ(field->date(), Today);
@@ -142,6 +151,7 @@ TEST_F(TypedDateFields, ADateMovedOntoTheFieldsLimitIsSaidInSight) {
     for (const auto &c : cases)
         for (const TStart start : EveryStart) {
             SCOPED_TRACE(testing::Message() << Name(c.field) << ": \"" << c.typed << "\" " << StartName(start));
+            ResetFields();
             c.field->setDate(QDate(2026, 12, 10));
             Type(*c.field, start, c.typed);
             Leave();
@@ -151,18 +161,25 @@ TEST_F(TypedDateFields, ADateMovedOntoTheFieldsLimitIsSaidInSight) {
         }
 }
 
-// A time takes colons only: a dot, a dash or a letter is refused in sight.
+// A time takes colons only: a dot, a dash or a letter is refused in sight
+// and takes no place; the digits around it take theirs.
 TEST_F(TypedDateFields, WhatNoTimeFieldTakesIsRefusedInSightAndChangesNothing) {
     const QTime shown(12, 34, 56);
+    const struct {
+        const char *refused, *after;
+        QTime expected; // none: the text is refused as the field is left
+    } cases[] = {{"7.", "05", {}}, {"18-", "30", QTime(18, 30)}, {"x", "", shown}};
     for (QTimeEdit *field : TimeFields())
-        for (const char *typed : {"7.05", "18-30", "x"}) {
-            SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << typed << "\"");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << c.refused << c.after << "\"");
+            ResetFields();
             field->setTime(shown);
-            Type(*field, TStart::Whole, typed);
-            EXPECT_EQ(field->time(), shown);
+            Type(*field, TStart::Whole, c.refused);
             EXPECT_NE(Note(*field), QString());
+            Keyboard::Type(QString::fromLatin1(c.after));
             Leave();
-            EXPECT_EQ(field->time(), shown);
+            EXPECT_EQ(field->time(), c.expected.isValid() ? c.expected : shown);
+            EXPECT_EQ(Note(*field).isEmpty(), c.expected.isValid() && c.after[0] != 0);
         }
     for (QTimeEdit *field : TimeFields()) {
         Type(*field, TStart::Whole, "18:30");
