@@ -7,6 +7,7 @@
 
 #include "tests/support/QtPrinters.h"
 
+#include <QClipboard>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -131,15 +132,20 @@ protected:
                 {summary.TimeFrom2, summary.Button1, summaryFrom}, {summary.TimeTo2, summary.Button1, summaryTo}};
     }
 
-    // The keys of a case played into the field shown in its window, then an
-    // Enter: what the window went on with before, what the field said before
-    // and after the Enter, and whether the Enter reached OK.
+    // How the window comes to use the field after the keys.
+    enum class TUseBy { Enter, Tab, Ok };
+
+    // The keys of a case played into the field shown in its window ("V"
+    // Ctrl+V, "I" Shift+Insert), then an Enter, a Tab or a click on OK:
+    // what the window went on with before, what the field said before and
+    // after, and whether OK was reached.
     struct TPlayed {
         TDateTime usedBefore;
         QString note;
         int okPressed;
+        TUseBy by = TUseBy::Enter;
     };
-    static TPlayed Play(const TUse &use, const char *keys) {
+    static TPlayed Play(const TUse &use, const char *keys, TUseBy by = TUseBy::Enter) {
         const TDateTime usedBefore = use.used();
         ShowWindowOf(*use.field);
         Keyboard::Click(Line(*use.field), 0);
@@ -147,12 +153,19 @@ protected:
         for (const char *key = keys; *key != 0; ++key) {
             if (*key == 'Y')
                 Keyboard::Click(Line(*use.field), int(Line(*use.field).text().size()));
+            else if (*key == 'V')
+                Keyboard::Paste();
+            else if (*key == 'I')
+                Keyboard::ShiftInsert();
             else if (!Keyboard::PressNamed(*key))
                 Keyboard::Type(QString(QChar::fromLatin1(*key)));
         }
-        TPlayed played{usedBefore, Note(*use.field), 0};
+        TPlayed played{usedBefore, Note(*use.field), 0, by};
         std::unique_ptr<QSignalSpy> pressed(use.ok ? new QSignalSpy(use.ok, &QPushButton::clicked) : nullptr);
-        Keyboard::Press(Qt::Key_Return);
+        if (by == TUseBy::Ok)
+            Keyboard::Click(*use.ok);
+        else
+            Keyboard::Press(by == TUseBy::Tab ? Qt::Key_Tab : Qt::Key_Return);
         played.note += Note(*use.field);
         played.okPressed = pressed ? int(pressed->count()) : 0;
         return played;
@@ -169,7 +182,7 @@ protected:
         const bool dated = qobject_cast<QDateEdit *>(use.field) != nullptr;
         const QDateTime goesOn = taken ? expected : ToQDateTime(played.usedBefore);
         const bool sameUse = dated ? used.date() == goesOn.date() : used.time() == goesOn.time();
-        const bool ok = !use.ok || played.okPressed == (taken && !c.noted ? 1 : 0);
+        const bool ok = !use.ok || played.okPressed == (taken && !c.noted && played.by != TUseBy::Tab ? 1 : 0);
         const bool right = (taken ? text == expected.toString(use.field->displayFormat())
                                   : text.startsWith(QString::fromLatin1(c.kept))) &&
                            sameUse && played.note.isEmpty() == (taken && !c.noted) && ok;
@@ -209,5 +222,48 @@ TEST_F(CorrectedFields, ADigitAfterABackspaceOrDeleteGoesInAmongTheDigitsLeftInE
             const TPlayed played = Play(use, c.keys);
             Expect(use, played, c, c.time.isValid() ? QDateTime(Today, c.time) : QDateTime());
         }
+    }
+}
+
+// What the field shows when its window uses it (an Enter, a Tab, a click on
+// OK) is what the window goes on with, or the field keeps the text and says
+// why: digits typed after a corrected year stay in the year, a four-digit
+// year typed into an emptied two-digit year is that year, a paste fills
+// places from the caret or is refused whole, and a day left blank is no day.
+TEST_F(CorrectedFields, ADateIsReadAsTheFieldShowsItWhenItsWindowUsesIt) {
+    const struct {
+        QDate start;
+        const char *pasted; // the clipboard for "V" and "I"
+        TDateCorrection c;
+        const char *why; // of a refusal
+    } cases[] = {
+        {QDate(2026, 12, 16), "", {"E<09", {}, "16.12.209"}, "two or four digits"},
+        {QDate(2026, 12, 16), "", {"E<<2010", QDate(2010, 12, 16)}, ""},
+        {QDate(2026, 12, 16), "", {"E<<2012", QDate(2012, 12, 16)}, ""},
+        {QDate(2026, 11, 10), "", {"E<026", QDate(2026, 11, 10)}, ""},
+        {QDate(2026, 11, 10), "25", {"E<V", {}, "10.11.2 "}, "two or four digits"},
+        {QDate(2026, 11, 10), "25", {"E<I", {}, "10.11.2 "}, "two or four digits"},
+        {QDate(2026, 11, 10), "25", {"E<<V", QDate(2025, 11, 10)}, ""},
+        {QDate(2026, 11, 10), "", {"E<<2025", QDate(2025, 11, 10)}, ""},
+        {QDate(2026, 11, 10), "", {"E<<202", {}, "10.11.202"}, "two or four digits"},
+        {QDate(2026, 11, 10), "", {"ELL2025", QDate(2025, 11, 10)}, ""},
+        {QDate(2026, 12, 10), "", {"H>", {}, " 0.12.26"}, "day has a blank place"},
+        {QDate(2026, 12, 10), "", {"00.12.26", {}, "00.12.26"}, "no day 00"},
+    };
+    for (const TUse &use : DateUses()) {
+        if (use.field->displayFormat().endsWith(QStringLiteral("yyyy")))
+            continue; // the event log's and the import's years have four places
+        for (const TUseBy by : {TUseBy::Enter, TUseBy::Tab, TUseBy::Ok})
+            for (const auto &c : cases) {
+                SCOPED_TRACE(testing::Message() << Name(use.field) << ": " << c.c.keys << " over "
+                                                << c.start.toString(u"dd.MM.yy").toStdString() << " then "
+                                                << (by == TUseBy::Enter ? "Enter" : by == TUseBy::Tab ? "Tab" : "OK"));
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+                ResetFields();
+                use.field->setDate(c.start);
+                const TPlayed played = Play(use, c.c.keys, by);
+                Expect(use, played, c.c, c.c.date.isValid() ? QDateTime(c.c.date, QTime()) : QDateTime());
+                EXPECT_TRUE(played.note.contains(QString::fromLatin1(c.why))) << played.note.toStdString();
+            }
     }
 }
