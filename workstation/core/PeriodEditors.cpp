@@ -46,6 +46,9 @@ struct TRefusalTexts {
 
 QString Translated(const char *text) { return QCoreApplication::translate("TTypedEdit", text); }
 
+// The line edit's own menu item, in Qt's translation.
+const char *const LineEditDeleteItem = "Delete";
+
 // A date typed outside the field's limits, which the field has moved onto one.
 QString MovedText(const QDateEdit &edit, QDate typed) {
     const QString limit = edit.date().toString(edit.displayFormat());
@@ -170,11 +173,7 @@ protected:
         switch (event->key()) {
         case Qt::Key_Backspace:
         case Qt::Key_Delete:
-            Edit([backward = event->key() == Qt::Key_Backspace](TMaskedEntry &entry) {
-                entry.Erase(backward);
-                return true;
-            });
-            return;
+            return Erase(event->key() == Qt::Key_Backspace);
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Home:
@@ -187,6 +186,7 @@ protected:
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
+        case Qt::Key_F4: // the calendar
             return TEdit::keyPressEvent(event);
         default:
             break;
@@ -356,19 +356,16 @@ private:
         Show(pasted);
         Read();
     }
-    void Cut() {
-        if (this->lineEdit()->hasSelectedText())
-            this->lineEdit()->copy();
-        Edit([](TMaskedEntry &entry) {
-            entry.Erase(true);
+    void Erase(bool backward) {
+        Edit([backward](TMaskedEntry &entry) {
+            entry.Erase(backward);
             return true;
         });
     }
-    void Delete() {
-        Edit([](TMaskedEntry &entry) {
-            entry.Erase(false);
-            return true;
-        });
+    void Cut() {
+        if (this->lineEdit()->hasSelectedText())
+            this->lineEdit()->copy();
+        Erase(true);
     }
     // The line edit's context menu pastes, cuts and deletes through the
     // mask, once it has closed; the line edit connects its items by the
@@ -383,8 +380,8 @@ private:
                     action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); }, Qt::QueuedConnection);
             else if (QObject::disconnect(action, SIGNAL(triggered()), this->lineEdit(), SLOT(cut())))
                 QObject::connect(action, &QAction::triggered, this, [this] { Cut(); }, Qt::QueuedConnection);
-            else if (action->text() == QLineEdit::tr("Delete") && action->disconnect(SIGNAL(triggered())))
-                QObject::connect(action, &QAction::triggered, this, [this] { Delete(); }, Qt::QueuedConnection);
+            else if (action->text() == QLineEdit::tr(LineEditDeleteItem) && action->disconnect(SIGNAL(triggered())))
+                QObject::connect(action, &QAction::triggered, this, [this] { Erase(false); }, Qt::QueuedConnection);
         }
     }
 
