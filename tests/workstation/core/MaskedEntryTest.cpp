@@ -158,6 +158,44 @@ TEST(MaskedEntryTest, ADateTypedFromTheCaretOrOverTheSelection) {
     }
 }
 
+// A paste over the whole text, not empty, is taken only when every character
+// of it has a place and the text then reads as a time.
+TEST(MaskedEntryTest, ATimePastedIsTakenWholeOrNotAtAll) {
+    const struct {
+        const char *text;
+        bool taken;
+    } cases[] = {
+        {"235959", true}, {"7:05", true},   {"1:5", true},    {"24:00", false}, {"12:60", false},
+        {"", false},      {":", false},     {"7.05", false},  {"12:34:56:78", false},
+    };
+    for (const auto &c : cases) {
+        TMaskedEntry entry;
+        entry.Begin(TimeLayout, QStringLiteral("12:34:56"), QStringLiteral("12:34:56"), 8, 0, 8);
+        EXPECT_EQ(*c.text != 0 && entry.Type(QString::fromLatin1(c.text)) && ReadMaskedTime(entry.Text()).Read(), c.taken) << c.text;
+    }
+}
+
+// The same for a date.
+TEST(MaskedEntryTest, ADatePastedIsTakenWholeOrNotAtAll) {
+    const struct {
+        const char *text;
+        bool taken;
+    } cases[] = {
+        {"15.12.26", true}, {"151226", true},    {"31.12.2026", true}, {"1.3.25", true},
+        {"29.02.25", false}, {"2026-12-15", false}, {"15/12/26", true},   {"", false},
+        {".", false},        {"15.12.26.1", false}, {"15-12-2026", true}, {"15,12,26", true},
+        {"15;12;26", false},
+    };
+    for (const auto &c : cases) {
+        TMaskedEntry entry;
+        entry.Begin(DateLayout, QStringLiteral("16.12.26"), QStringLiteral("16.12.26"), 8, 0, 8);
+        EXPECT_EQ(*c.text != 0 && entry.Type(QString::fromLatin1(c.text)) &&
+                      ReadMaskedDate(entry.Text(), ShownDate).Read(),
+                  c.taken)
+            << c.text;
+    }
+}
+
 // Each key in its place: what the text shows after it, and where the caret is.
 TEST(MaskedEntryTest, EachKeyTakesThePlaceAtTheCaret) {
     const struct {
