@@ -352,6 +352,8 @@ TEST_F(CommRepParamEditTest, AReportGetsItsMarksAndPeriodBackNextTime) {
 // A time typed over the field's whole text, or over its first section, is the time typed.
 TEST_F(CommRepParamEditTest, ATimeTypedOverTheFieldIsTheTimeTyped) {
     dialog.show();
+    dialog.activateWindow(); // the keys go to the focus of the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     for (const bool wholeText : {true, false}) {
         QTimeEdit &edit = *dialog.TimeTo1;
         edit.setTime(QTime(0, 0));
