@@ -7,9 +7,15 @@ namespace {
 constexpr int SectionWidth = 3; // two places and a separator
 constexpr int LastStart = 2 * SectionWidth;
 
-bool IsDigit(QChar key) { return key >= u'0' && key <= u'9'; }
-bool IsPlace(QChar key) { return IsDigit(key) || key == u' '; }
-bool IsSeparatorPlace(int at) { return at % SectionWidth == SectionWidth - 1 && at < LastStart; }
+bool IsDigit(QChar key) {
+    return key >= u'0' && key <= u'9';
+}
+bool IsPlace(QChar key) {
+    return IsDigit(key) || key == u' ';
+}
+bool IsSeparatorPlace(int at) {
+    return at % SectionWidth == SectionWidth - 1 && at < LastStart;
+}
 
 } // namespace
 
@@ -37,7 +43,9 @@ void TMaskedEntry::Begin(const TLayout &layout, const QString &text, const QStri
 }
 
 // A place the field shows only while a four-digit year is typed into it.
-bool TMaskedEntry::ExtraPlace(int at) const { return at >= LastStart + layout_.lastPlaces; }
+bool TMaskedEntry::ExtraPlace(int at) const {
+    return at >= LastStart + layout_.lastPlaces;
+}
 
 bool TMaskedEntry::BlankSelection() {
     if (selectionLength_ <= 0)

@@ -14,18 +14,18 @@
 class TMaskedEntry {
 public:
     struct TLayout {
-        QChar separator;      // as drawn
-        QString separators;   // as typed, the drawn one among them
-        int lastPlaces = 2;   // of the last section, drawn
-        int lastMost = 2;     // digits the last section holds at most
+        QChar separator;    // as drawn
+        QString separators; // as typed, the drawn one among them
+        int lastPlaces = 2; // of the last section, drawn
+        int lastMost = 2;   // digits the last section holds at most
     };
 
     // The field's text, caret and selection (`selectionLength` 0 without);
     // a text not of the layout (an edit from outside the mask) is taken as
     // `drawn`, the text of the field's value. A separator typed next still
     // follows the last digit typed, where nothing has moved since.
-    void Begin(const TLayout &layout, const QString &text, const QString &drawn, int caret, int selectionStart,
-               int selectionLength);
+    void Begin(const TLayout &layout, const QString &text, const QString &drawn, int caret,
+               int selectionStart, int selectionLength);
 
     // False when the key has no place: then nothing changed.
     bool Digit(QChar digit);

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsShownDigit(QChar key) { return key >= u'0' && key <= u'9'; }
+bool IsShownDigit(QChar key) {
+    return key >= u'0' && key <= u'9';
+}
 
 // The three sections of a field's text; none when it has not three, the
 // first two of two places.
@@ -21,10 +23,11 @@ QStringList Sections(const QString &text) {
     return sections;
 }
 
-QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); }
+QString TwoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
+}
 
-template <class TValue>
-TMaskedValue<TValue> Refused(const char *reason, QStringList arguments = {}) {
+template <class TValue> TMaskedValue<TValue> Refused(const char *reason, QStringList arguments = {}) {
     return {TValue(), reason, std::move(arguments)};
 }
 
@@ -65,8 +68,9 @@ TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown) {
     } else if (year.size() == 4) {
         value = year.toInt();
         if (value < century - 100 || value >= century + 100)
-            return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "No year before %1 or after %2 is taken here."),
-                                  {QString::number(century - 100), QString::number(century + 99)});
+            return Refused<QDate>(
+                QT_TRANSLATE_NOOP("TTypedEdit", "No year before %1 or after %2 is taken here."),
+                {QString::number(century - 100), QString::number(century + 99)});
     } else if (!year.isEmpty()) {
         return Refused<QDate>(
             QT_TRANSLATE_NOOP("TTypedEdit", "A year is typed with two or four digits, such as 26 or 2026."));
@@ -75,12 +79,14 @@ TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown) {
         return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "There is no day %1: days run from 01 to 31."),
                               {TwoDigits(day)});
     if (month < 1 || month > 12)
-        return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "There is no month %1: months run from 01 to 12."),
-                              {TwoDigits(month)});
+        return Refused<QDate>(
+            QT_TRANSLATE_NOOP("TTypedEdit", "There is no month %1: months run from 01 to 12."),
+            {TwoDigits(month)});
     const int days = QDate(value, month, 1).daysInMonth();
     if (day > days)
-        return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "Month %1 of %2 has %3 days: there is no day %4."),
-                              {TwoDigits(month), QString::number(value), QString::number(days), TwoDigits(day)});
+        return Refused<QDate>(
+            QT_TRANSLATE_NOOP("TTypedEdit", "Month %1 of %2 has %3 days: there is no day %4."),
+            {TwoDigits(month), QString::number(value), QString::number(days), TwoDigits(day)});
     return {QDate(value, month, day), nullptr, {}};
 }
 
@@ -98,13 +104,16 @@ TMaskedValue<QTime> ReadMaskedTime(const QString &text) {
     if (seconds < 0)
         return Refused<QTime>(QT_TRANSLATE_NOOP("TTypedEdit", "The seconds have a blank place."));
     if (hours > 23)
-        return Refused<QTime>(QT_TRANSLATE_NOOP("TTypedEdit", "There is no hour %1: hours run from 00 to 23."),
-                              {TwoDigits(hours)});
+        return Refused<QTime>(
+            QT_TRANSLATE_NOOP("TTypedEdit", "There is no hour %1: hours run from 00 to 23."),
+            {TwoDigits(hours)});
     if (minutes > 59)
-        return Refused<QTime>(QT_TRANSLATE_NOOP("TTypedEdit", "There is no minute %1: minutes run from 00 to 59."),
-                              {TwoDigits(minutes)});
+        return Refused<QTime>(
+            QT_TRANSLATE_NOOP("TTypedEdit", "There is no minute %1: minutes run from 00 to 59."),
+            {TwoDigits(minutes)});
     if (seconds > 59)
-        return Refused<QTime>(QT_TRANSLATE_NOOP("TTypedEdit", "There is no second %1: seconds run from 00 to 59."),
-                              {TwoDigits(seconds)});
+        return Refused<QTime>(
+            QT_TRANSLATE_NOOP("TTypedEdit", "There is no second %1: seconds run from 00 to 59."),
+            {TwoDigits(seconds)});
     return {QTime(hours, minutes, seconds), nullptr, {}};
 }

@@ -6,8 +6,7 @@
 
 // What a date or time field's text (`TMaskedEntry`) reads as when the field
 // is used: its value, or why it is none.
-template <class TValue>
-struct TMaskedValue {
+template <class TValue> struct TMaskedValue {
     TValue value;
     const char *reason = nullptr; // untranslated, with `%1`... for `arguments`
     QStringList arguments;

@@ -15,9 +15,10 @@ const TMaskedEntry::TLayout DateLayout{u'.', QStringLiteral("./-,"), 2, 4};
 const TMaskedEntry::TLayout FourDigitDateLayout{u'.', QStringLiteral("./-,"), 4, 4};
 
 // Keys played into a text from a caret or over a selection, as the field
-// hands them on: digits and separators, "<" Backspace, ">" Delete.
-QString Play(const TMaskedEntry::TLayout &layout, const QString &text, int caret, int selectionStart,
-             int selectionLength, const char *keys) {
+// hands them on: digits and separators, "<" Backspace, ">" Delete. Gives the
+// text and the caret after them.
+std::pair<QString, int> Play(const TMaskedEntry::TLayout &layout, const QString &text, int caret,
+                             int selectionStart, int selectionLength, const char *keys) {
     TMaskedEntry entry;
     QString shown = text;
     for (const char *key = keys; *key != 0; ++key) {
@@ -30,17 +31,18 @@ QString Play(const TMaskedEntry::TLayout &layout, const QString &text, int caret
         caret = entry.Caret();
         selectionLength = 0;
     }
-    return shown;
+    return {shown, caret};
 }
 
 QTime TimeTyped(int caret, int selectionStart, int selectionLength, const char *keys) {
-    const auto read =
-        ReadMaskedTime(Play(TimeLayout, Shown.toString(u"HH:mm:ss"), caret, selectionStart, selectionLength, keys));
+    const auto read = ReadMaskedTime(
+        Play(TimeLayout, Shown.toString(u"HH:mm:ss"), caret, selectionStart, selectionLength, keys).first);
     return read.Read() ? read.value : Shown;
 }
 
 QDate DateTyped(int caret, int selectionStart, int selectionLength, const char *keys) {
-    const QString text = Play(DateLayout, ShownDate.toString(u"dd.MM.yy"), caret, selectionStart, selectionLength, keys);
+    const QString text =
+        Play(DateLayout, ShownDate.toString(u"dd.MM.yy"), caret, selectionStart, selectionLength, keys).first;
     const auto read = ReadMaskedDate(text, ShownDate);
     return read.Read() ? read.value : ShownDate;
 }
@@ -73,12 +75,12 @@ TEST(MaskedEntryTest, ATimeTypedFromTheCaretOrOverTheSelection) {
         {0, -1, 0, "1830", QTime(18, 30, 56)},
         {4, -1, 0, "2359", QTime(12, 32, 35)},
         {4, -1, 0, "07", Shown},
-        {8, 0, 8, "24:00", Shown},                 // no hour 24: refused
+        {8, 0, 8, "24:00", Shown}, // no hour 24: refused
         {0, -1, 0, "25", Shown},
         {7, -1, 0, "24:00", QTime(12, 34, 52)},
         {4, -1, 0, "24:00", QTime(12, 32, 40)},
-        {8, 0, 8, "12:60", Shown},                 // no minute 60
-        {8, 0, 8, "99", Shown},                    // no hour 99, nor 9 and 9 minutes
+        {8, 0, 8, "12:60", Shown}, // no minute 60
+        {8, 0, 8, "99", Shown},    // no hour 99, nor 9 and 9 minutes
         {4, -1, 0, "60", QTime(12, 36, 6)},
         {4, -1, 0, "99", Shown},
         {8, 0, 8, "23:59:59:59", QTime(23, 59, 59)}, // keys past the seconds have no place
@@ -88,7 +90,6 @@ TEST(MaskedEntryTest, ATimeTypedFromTheCaretOrOverTheSelection) {
             << c.caret << " " << c.selectionStart << " " << c.typed;
     }
 }
-
 
 // Dates in every form a dispatcher types over the whole text or from the
 // day's start; from a later section, the places the keys fill.
@@ -106,22 +107,22 @@ TEST(MaskedEntryTest, ADateTypedFromTheCaretOrOverTheSelection) {
         {8, 0, 8, "31.12.1999", QDate(1999, 12, 31)}, // four digits of the century before
         {8, 0, 8, "29.02.24", QDate(2024, 2, 29)},
         {8, 0, 8, "29.02.2024", QDate(2024, 2, 29)},
-        {8, 0, 8, "1.3", QDate(2026, 3, 1)},          // the year kept
-        {0, -1, 0, "15.12.26", QDate(2026, 12, 15)},  // the caret in the day
+        {8, 0, 8, "1.3", QDate(2026, 3, 1)},         // the year kept
+        {0, -1, 0, "15.12.26", QDate(2026, 12, 15)}, // the caret in the day
         {0, -1, 0, "151226", QDate(2026, 12, 15)},
-        {0, -1, 0, "3", ShownDate},                   // day 36
-        {4, -1, 0, "15.12.26", ShownDate},            // the caret in the month
+        {0, -1, 0, "3", ShownDate},        // day 36
+        {4, -1, 0, "15.12.26", ShownDate}, // the caret in the month
         {4, -1, 0, "151226", ShownDate},
         {4, -1, 0, "1.3.25", ShownDate},
         {4, -1, 0, "31.12.2026", ShownDate},
-        {4, -1, 0, "05", QDate(2056, 10, 16)},        // 0 in the month's second place, 5 in the year
-        {7, -1, 0, "15.12.26", ShownDate},            // the caret in the year
+        {4, -1, 0, "05", QDate(2056, 10, 16)}, // 0 in the month's second place, 5 in the year
+        {7, -1, 0, "15.12.26", ShownDate},     // the caret in the year
         {7, -1, 0, "151226", ShownDate},
         {7, -1, 0, "1.3.25", ShownDate},
         {7, -1, 0, "31.12.2026", ShownDate},
-        {7, -1, 0, "25", ShownDate},                  // year 225
+        {7, -1, 0, "25", ShownDate}, // year 225
         {7, -1, 0, "2025", ShownDate},
-        {3, 3, 2, "02", QDate(2026, 2, 16)},          // over the month
+        {3, 3, 2, "02", QDate(2026, 2, 16)}, // over the month
         // Slashes, dashes and the Russian keypad's commas separate as dots do.
         {8, 0, 8, "15/12/26", QDate(2026, 12, 15)},
         {8, 0, 8, "15-12-2026", QDate(2026, 12, 15)},
@@ -141,7 +142,7 @@ TEST(MaskedEntryTest, ADateTypedFromTheCaretOrOverTheSelection) {
         {8, 0, 8, "15.13.26", ShownDate},
         {8, 0, 8, "15.0.26", ShownDate},
         {8, 0, 8, "29.02.19", ShownDate},
-        {8, 0, 8, "15.12.202", ShownDate},            // three digits are no year
+        {8, 0, 8, "15.12.202", ShownDate}, // three digits are no year
         {4, -1, 0, "13", QDate(2036, 11, 16)},
         {4, -1, 0, "99", ShownDate},
         // Year first, or keys past a whole date: refused.
@@ -165,13 +166,16 @@ TEST(MaskedEntryTest, ATimePastedIsTakenWholeOrNotAtAll) {
         const char *text;
         bool taken;
     } cases[] = {
-        {"235959", true}, {"7:05", true},   {"1:5", true},    {"24:00", false}, {"12:60", false},
-        {"", false},      {":", false},     {"7.05", false},  {"12:34:56:78", false},
+        {"235959", true}, {"7:05", true}, {"1:5", true},   {"24:00", false},       {"12:60", false},
+        {"", false},      {":", false},   {"7.05", false}, {"12:34:56:78", false},
     };
     for (const auto &c : cases) {
         TMaskedEntry entry;
         entry.Begin(TimeLayout, QStringLiteral("12:34:56"), QStringLiteral("12:34:56"), 8, 0, 8);
-        EXPECT_EQ(*c.text != 0 && entry.Type(QString::fromLatin1(c.text)) && ReadMaskedTime(entry.Text()).Read(), c.taken) << c.text;
+        EXPECT_EQ(*c.text != 0 && entry.Type(QString::fromLatin1(c.text)) &&
+                      ReadMaskedTime(entry.Text()).Read(),
+                  c.taken)
+            << c.text;
     }
 }
 
@@ -181,7 +185,7 @@ TEST(MaskedEntryTest, ADatePastedIsTakenWholeOrNotAtAll) {
         const char *text;
         bool taken;
     } cases[] = {
-        {"15.12.26", true}, {"151226", true},    {"31.12.2026", true}, {"1.3.25", true},
+        {"15.12.26", true},  {"151226", true},      {"31.12.2026", true}, {"1.3.25", true},
         {"29.02.25", false}, {"2026-12-15", false}, {"15/12/26", true},   {"", false},
         {".", false},        {"15.12.26.1", false}, {"15-12-2026", true}, {"15,12,26", true},
         {"15;12;26", false},
@@ -219,31 +223,19 @@ TEST(MaskedEntryTest, EachKeyTakesThePlaceAtTheCaret) {
         {&DateLayout, "16.12.26", 8, -1, 0, "<09", "16.12.209", 9},  // a third digit of the year
         {&DateLayout, "16.12.26", 8, -1, 0, "<<2025", "16.12.2025", 10},
         {&DateLayout, "16.12.26", 8, -1, 0, "<<20255", "16.12.2025", 10}, // no place left
-        {&DateLayout, "16.12.2025", 10, -1, 0, "<<", "16.12.20", 8}, // the year's extra places go
-        {&DateLayout, "16.12.26", 8, -1, 0, ".", "16.12.26", 8},     // no section after the year
-        {&DateLayout, "16.12.2 ", 8, -1, 0, "5", "16.12.2 ", 8},     // a blank place left before the end
+        {&DateLayout, "16.12.2025", 10, -1, 0, "<<", "16.12.20", 8},      // the year's extra places go
+        {&DateLayout, "16.12.26", 8, -1, 0, ".", "16.12.26", 8},          // no section after the year
+        {&DateLayout, "16.12.2 ", 8, -1, 0, "5", "16.12.2 ", 8},          // a blank place left before the end
         {&DateLayout, "16.12.26", 6, 6, 2, "2025", "16.12.2025", 10},
         {&FourDigitDateLayout, "16.12.2026", 0, 0, 10, "15.12.26", "15.12.26  ", 8},
         {&FourDigitDateLayout, "16.12.2026", 10, -1, 0, "5", "16.12.2026", 10},
         {&TimeLayout, "12:34:56", 0, 0, 8, "7:05", "07:05:  ", 6},
-        {&TimeLayout, "12:34:56", 8, -1, 0, "5", "12:34:56", 8},     // a time has no extra places
+        {&TimeLayout, "12:34:56", 8, -1, 0, "5", "12:34:56", 8}, // a time has no extra places
         {&TimeLayout, "12:34:56", 4, -1, 0, "7", "12:37:56", 6},
     };
     for (const auto &c : cases) {
-        TMaskedEntry entry;
-        QString text = QString::fromLatin1(c.text);
-        int caret = c.caret;
-        int length = c.selectionLength;
-        for (const char *key = c.keys; *key != 0; ++key) {
-            entry.Begin(*c.layout, text, QString::fromLatin1(c.text), caret, c.selectionStart, length);
-            if (*key == '<' || *key == '>')
-                entry.Erase(*key == '<');
-            else
-                entry.Type(QString(QChar::fromLatin1(*key)));
-            text = entry.Text();
-            caret = entry.Caret();
-            length = 0;
-        }
+        const auto [text, caret] = Play(*c.layout, QString::fromLatin1(c.text), c.caret, c.selectionStart,
+                                        c.selectionLength, c.keys);
         EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.text << " " << c.caret << " " << c.keys;
         EXPECT_EQ(caret, c.caretAfter) << c.text << " " << c.caret << " " << c.keys;
     }
@@ -257,10 +249,10 @@ TEST(MaskedEntryTest, APasteHasAPlaceForEveryCharacterOrChangesNothing) {
         const char *pasted;
         const char *shown; // none: refused
     } cases[] = {
-        {"16.12.26", 0, "15.12.26", "15.12.26"},   {"16.12.26", 0, "151226", "15.12.26"},
-        {"16.12.26", 6, "25", "16.12.25"},         {"16.12.2 ", 7, "25", "16.12.225"},
-        {"16.12.26", 0, "15.12.26.1", nullptr},    {"16.12.26", 0, "15;12;26", nullptr},
-        {"16.12.26", 0, "2026-12-15", nullptr},    {"16.12.26", 4, "15.12.26", nullptr},
+        {"16.12.26", 0, "15.12.26", "15.12.26"}, {"16.12.26", 0, "151226", "15.12.26"},
+        {"16.12.26", 6, "25", "16.12.25"},       {"16.12.2 ", 7, "25", "16.12.225"},
+        {"16.12.26", 0, "15.12.26.1", nullptr},  {"16.12.26", 0, "15;12;26", nullptr},
+        {"16.12.26", 0, "2026-12-15", nullptr},  {"16.12.26", 4, "15.12.26", nullptr},
     };
     for (const auto &c : cases) {
         TMaskedEntry entry;
@@ -277,17 +269,28 @@ TEST(MaskedValuesTest, ATextIsTheValueItShowsOrSaysWhyNot) {
         QDate expected; // none: refused
         const char *why;
     } dates[] = {
-        {"15.12.26", QDate(2026, 12, 15), ""},       {"15.12.2026", QDate(2026, 12, 15), ""},
-        {"15.12.1999", QDate(1999, 12, 15), ""},     {"15.12.26  ", QDate(2026, 12, 15), ""},
-        {"29.02.24", QDate(2024, 2, 29), ""},        {"15.12.  ", QDate(2026, 12, 15), ""}, // the year kept
-        {" 1.12.26", {}, "day"},                     {"01. 2.26", {}, "month"},
-        {"1 .3 .26", QDate(2026, 3, 1), ""},         {"  .12.26", {}, "day"},
-        {"01.12.2 ", {}, "two or four"},             {"01.12. 6", {}, "year"},
-        {"01.12.209", {}, "two or four"},            {"01.12.2 26", {}, "year"},
-        {"00.12.26", {}, "day 00"},                  {"32.12.26", {}, "day 32"},
-        {"15.13.26", {}, "month 13"},                {"31.11.26", {}, "no day 31"},
-        {"29.02.25", {}, "no day 29"},               {"15.12.2126", {}, "1900"},
-        {"15.12", {}, "not a date"},                 {"x", {}, "not a date"},
+        {"15.12.26", QDate(2026, 12, 15), ""},
+        {"15.12.2026", QDate(2026, 12, 15), ""},
+        {"15.12.1999", QDate(1999, 12, 15), ""},
+        {"15.12.26  ", QDate(2026, 12, 15), ""},
+        {"29.02.24", QDate(2024, 2, 29), ""},
+        {"15.12.  ", QDate(2026, 12, 15), ""}, // the year kept
+        {" 1.12.26", {}, "day"},
+        {"01. 2.26", {}, "month"},
+        {"1 .3 .26", QDate(2026, 3, 1), ""},
+        {"  .12.26", {}, "day"},
+        {"01.12.2 ", {}, "two or four"},
+        {"01.12. 6", {}, "year"},
+        {"01.12.209", {}, "two or four"},
+        {"01.12.2 26", {}, "year"},
+        {"00.12.26", {}, "day 00"},
+        {"32.12.26", {}, "day 32"},
+        {"15.13.26", {}, "month 13"},
+        {"31.11.26", {}, "no day 31"},
+        {"29.02.25", {}, "no day 29"},
+        {"15.12.2126", {}, "1900"},
+        {"15.12", {}, "not a date"},
+        {"x", {}, "not a date"},
     };
     for (const auto &c : dates) {
         const TMaskedValue<QDate> read = ReadMaskedDate(QString::fromLatin1(c.text), ShownDate);
@@ -302,10 +305,15 @@ TEST(MaskedValuesTest, ATextIsTheValueItShowsOrSaysWhyNot) {
         const char *text;
         QTime expected;
     } times[] = {
-        {"23:59:59", QTime(23, 59, 59)}, {"07:05:  ", QTime(7, 5, 0)}, // without seconds, 00
-        {" 7:05:00", {}},                {"07:  :00", {}},             {"07:05: 0", {}},
+        {"23:59:59", QTime(23, 59, 59)},
+        {"07:05:  ", QTime(7, 5, 0)}, // without seconds, 00
+        {" 7:05:00", {}},
+        {"07:  :00", {}},
+        {"07:05: 0", {}},
         {"7 :5 :  ", QTime(7, 5, 0)},
-        {"24:00:00", {}},                {"12:60:00", {}},             {"12:00:60", {}},
+        {"24:00:00", {}},
+        {"12:60:00", {}},
+        {"12:00:60", {}},
         {"12:00", {}},
     };
     for (const auto &c : times)
