@@ -14,8 +14,7 @@
 class TMaskedEntry {
 public:
     struct TLayout {
-        QChar separator;    // as drawn
-        QString separators; // as typed, the drawn one among them
+        QString separators; // taken when typed; the text keeps those it shows
         int lastPlaces = 2; // of the last section, drawn
         int lastMost = 2;   // digits the last section holds at most
     };

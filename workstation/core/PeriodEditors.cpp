@@ -80,7 +80,7 @@ const TRefusalTexts DateRefusals{
 struct TTimeKind {
     using TEdit = QTimeEdit;
     static const TRefusalTexts &Texts() { return TimeRefusals; }
-    static TMaskedEntry::TLayout Layout(const QTimeEdit &) { return {u':', QStringLiteral(":"), 2, 2}; }
+    static TMaskedEntry::TLayout Layout(const QTimeEdit &) { return {QStringLiteral(":"), 2, 2}; }
     static TMaskedValue<QTime> Read(const QString &text, const QTimeEdit &) { return ReadMaskedTime(text); }
     // A time field holds every time of day.
     static bool SetAndSayMoved(QTimeEdit &edit, QTime time) {
@@ -95,7 +95,7 @@ struct TDateKind {
     // The Russian keypad's decimal key sends a comma.
     static TMaskedEntry::TLayout Layout(const QDateEdit &edit) {
         const bool fourDigits = edit.displayFormat().endsWith(QStringLiteral("yyyy"));
-        return {u'.', QStringLiteral("./-,"), fourDigits ? 4 : 2, 4};
+        return {QStringLiteral("./-,"), fourDigits ? 4 : 2, 4};
     }
     static TMaskedValue<QDate> Read(const QString &text, const QDateEdit &edit) {
         return ReadMaskedDate(text, edit.date());

@@ -10,9 +10,9 @@ namespace {
 const QTime Shown(12, 34, 56);
 const QDate ShownDate(2026, 12, 16);
 
-const TMaskedEntry::TLayout TimeLayout{u':', QStringLiteral(":"), 2, 2};
-const TMaskedEntry::TLayout DateLayout{u'.', QStringLiteral("./-,"), 2, 4};
-const TMaskedEntry::TLayout FourDigitDateLayout{u'.', QStringLiteral("./-,"), 4, 4};
+const TMaskedEntry::TLayout TimeLayout{QStringLiteral(":"), 2, 2};
+const TMaskedEntry::TLayout DateLayout{QStringLiteral("./-,"), 2, 4};
+const TMaskedEntry::TLayout FourDigitDateLayout{QStringLiteral("./-,"), 4, 4};
 
 // Keys played into a text from a caret or over a selection, as the field
 // hands them on: digits and separators, "<" Backspace, ">" Delete. Gives the
