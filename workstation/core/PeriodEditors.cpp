@@ -1,7 +1,8 @@
 #include "workstation/core/PeriodEditors.h"
 
 #include "workstation/core/RefusalNote.h"
-#include "workstation/core/TimeTyping.h"
+#include "workstation/core/MaskedEntry.h"
+#include "workstation/core/MaskedValues.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -35,15 +36,18 @@ bool IsModifierKey(int key) {
     }
 }
 
-// Why a typed value is refused, a pasted one, and a key; translated when
-// shown.
+// Why a key or a paste is refused; translated when shown.
 struct TRefusalTexts {
-    const char *Typed;
+    const char *NoPlace;
     const char *Pasted;
     const char *Key;
+    const char *Correct; // after the reason a text is read as no value
 };
 
 QString Translated(const char *text) { return QCoreApplication::translate("TTypedEdit", text); }
+
+// The line edit's own menu item, in Qt's translation.
+const char *const LineEditDeleteItem = "Delete";
 
 // A date typed outside the field's limits, which the field has moved onto one.
 QString MovedText(const QDateEdit &edit, QDate typed) {
@@ -55,29 +59,101 @@ QString MovedText(const QDateEdit &edit, QDate typed) {
         .arg(limit);
 }
 
-// A value is typed or pasted as it reads (`TTimeTyping`, `TDateTyping`); a
-// modifier key pressed alone is no key of it, and another key that types a
-// character the field does not take is refused and changes nothing. Every
-// other key, a click in the text or a step of the arrows ends the entry and
-// is the field's own, once the entry has ended on a value the field holds. A
-// value the field cannot hold is refused beside the field, which keeps its
-// value; a date outside the field's limits is moved onto the nearer one, and
-// the field says so. A key that ends an entry so is not passed on, and an
-// Enter first runs the owner's rules for a field left, so that a dialog's OK
-// never goes on with a value refused or moved unseen. A value set from
-// outside during an entry (a preset, a shift) ends it as it stands.
+const TRefusalTexts TimeRefusals{
+    QT_TRANSLATE_NOOP("TTypedEdit", "The time has no place for this key: it ends with its seconds."),
+    QT_TRANSLATE_NOOP("TTypedEdit",
+                      "The pasted text is not a time of day such as 23:59:59, 7:05 or 235959; the time is kept."),
+    QT_TRANSLATE_NOOP("TTypedEdit", "A time is typed with digits and colons, such as 23:59:59, 7:05 or 235959; "
+                                    "the key is not taken."),
+    QT_TRANSLATE_NOOP("TTypedEdit", "Correct the time: until then the one before it is kept.")};
 
-template <class TEdit, class TTyping>
-class TTypedEdit : public TEdit {
+const TRefusalTexts DateRefusals{
+    QT_TRANSLATE_NOOP("TTypedEdit", "The date has no place for this key: it is typed day first and ends with its "
+                                    "year, of two or four digits."),
+    QT_TRANSLATE_NOOP("TTypedEdit",
+                      "The pasted text is not a date such as 31.12.26, 31.12.2026 or 311226; the date is kept."),
+    QT_TRANSLATE_NOOP("TTypedEdit", "A date is typed day first with digits and dots, slashes, dashes or commas, "
+                                    "such as 31.12.26, 31/12/2026 or 311226; the key is not taken."),
+    QT_TRANSLATE_NOOP("TTypedEdit", "Correct the date: until then the one before it is kept.")};
+
+// What a kind of field holds and how its text reads.
+struct TTimeKind {
+    using TEdit = QTimeEdit;
+    static const TRefusalTexts &Texts() { return TimeRefusals; }
+    static TMaskedEntry::TLayout Layout(const QTimeEdit &) { return {QStringLiteral(":"), 2, 2}; }
+    static TMaskedValue<QTime> Read(const QString &text, const QTimeEdit &) { return ReadMaskedTime(text); }
+    // A time field holds every time of day.
+    static bool SetAndSayMoved(QTimeEdit &edit, QTime time) {
+        edit.setTime(time);
+        return false;
+    }
+};
+
+struct TDateKind {
+    using TEdit = QDateEdit;
+    static const TRefusalTexts &Texts() { return DateRefusals; }
+    // The Russian keypad's decimal key sends a comma.
+    static TMaskedEntry::TLayout Layout(const QDateEdit &edit) {
+        const bool fourDigits = edit.displayFormat().endsWith(QStringLiteral("yyyy"));
+        return {QStringLiteral("./-,"), fourDigits ? 4 : 2, 4};
+    }
+    static TMaskedValue<QDate> Read(const QString &text, const QDateEdit &edit) {
+        return ReadMaskedDate(text, edit.date());
+    }
+    static bool SetAndSayMoved(QDateEdit &edit, QDate date) {
+        edit.setDate(date);
+        if (edit.date() == date)
+            return false;
+        SayDateMoved(&edit, date);
+        return true;
+    }
+};
+
+// A field whose text is read when its window uses it.
+class TTypedField {
 public:
-    TTypedEdit(const TRefusalTexts &texts, QWidget *parent) : TEdit(parent), texts_(texts), refusal_(this) {
+    virtual ~TTypedField() = default;
+    // False, said beside the field, when the text reads as no value.
+    virtual bool ReadText() = 0;
+};
+
+// Keys, pastes and cuts edit the field's text as a mask (`TMaskedEntry`),
+// outside the date edit's own reading of its text, which is cut off from the
+// line edit. The text is read (`ReadMaskedDate`, `ReadMaskedTime`) when the
+// field is used: an Enter in it, the focus leaving it, an arrow step, its
+// window's OK (`ReadTypedFields`). A text that reads as no value stays for
+// correcting, the field keeps its value and says why beside the field. A
+// date outside the field's limits is moved onto the nearer one, and the
+// field says so. A character no key of the field types, or a key with no
+// place left, is refused beside the field and changes nothing. An Enter
+// first runs the owner's rules for a field left, and the first Enter after a
+// note only hides it, so that a dialog's OK never goes on with a value
+// refused or moved unseen.
+template <class TKind>
+class TTypedEdit : public TKind::TEdit, public TTypedField {
+    using TEdit = typename TKind::TEdit;
+
+public:
+    explicit TTypedEdit(QWidget *parent) : TEdit(parent), refusal_(this) {
+        QLineEdit *line = this->lineEdit();
+        QObject::disconnect(line, SIGNAL(textChanged(QString)), this, SLOT(_q_editorTextChanged(QString)));
+        QObject::disconnect(line, SIGNAL(cursorPositionChanged(int, int)), this,
+                            SLOT(_q_editorCursorPositionChanged(int, int)));
+        line->setValidator(nullptr);
+        line->setAcceptDrops(false);
         // Clicks and the context menu belong to the line edit inside.
-        this->lineEdit()->installEventFilter(this);
+        line->installEventFilter(this);
     }
 
     void stepBy(int steps) override {
-        if (Finish())
-            TEdit::stepBy(steps);
+        Read();
+        if (Kept())
+            return;
+        // The edit steps the section of the caret, which it no longer follows.
+        const int caret = this->lineEdit()->cursorPosition();
+        QMetaObject::invokeMethod(this, "_q_editorCursorPositionChanged", Qt::DirectConnection, Q_ARG(int, -1),
+                                  Q_ARG(int, caret));
+        TEdit::stepBy(steps);
     }
 
 protected:
@@ -85,70 +161,73 @@ protected:
         if (IsModifierKey(event->key()))
             return TEdit::keyPressEvent(event);
         refusal_.hide();
-        EndIfSetSince();
-        if (event->matches(QKeySequence::Paste)) {
-            Paste(QClipboard::Clipboard);
-            return event->accept();
+        if (this->isReadOnly())
+            return TEdit::keyPressEvent(event);
+        event->accept();
+        if (event->matches(QKeySequence::Paste))
+            return Paste(QClipboard::Clipboard);
+        if (event->matches(QKeySequence::Cut))
+            return Cut();
+        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll))
+            return void(this->lineEdit()->event(event));
+        switch (event->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            return Erase(event->key() == Qt::Key_Backspace);
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return void(this->lineEdit()->event(event));
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_F4: // the calendar
+            return TEdit::keyPressEvent(event);
+        default:
+            break;
         }
         const QString typed = event->text();
         const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const QChar key = plain && typed.size() == 1 ? typed[0] : QChar();
-        const bool digit = key >= u'0' && key <= u'9';
-        const bool taken = digit || typing_.IsSeparator(key);
-        if (!this->isReadOnly() && !taken && key.isPrint()) {
-            // A character no value has: refused, with the entry it comes in.
-            if (typing_.Active() && !typing_.Refused()) {
-                typing_.Foreign();
-                Show(typing_);
-            }
-            Refuse(texts_.Key);
-            return event->accept();
+        if (key >= u'0' && key <= u'9') {
+            if (!Edit([key](TMaskedEntry &entry) { return entry.Digit(key); }))
+                Refuse(Translated(TKind::Texts().NoPlace));
+        } else if (TKind::Layout(*this).separators.contains(key)) {
+            if (!Edit([](TMaskedEntry &entry) { return entry.Separator(); }))
+                Refuse(Translated(TKind::Texts().NoPlace));
+        } else if (key.isPrint()) {
+            Refuse(Translated(TKind::Texts().Key));
+        } else {
+            // Other keys of the line edit would edit the text outside the mask.
+            event->ignore();
         }
-        if (this->isReadOnly() || !taken) {
-            // The refusal shows first: the key is not taken.
-            if (!Finish())
-                return event->accept();
-            return TEdit::keyPressEvent(event);
-        }
-        if (!typing_.Active())
-            Begin(typing_);
-        const bool refused = typing_.Refused();
-        if (digit)
-            typing_.Digit(key.digitValue());
-        else
-            typing_.Separator();
-        Show(typing_);
-        if (typing_.Refused()) // why, as first said
-            Refuse(refused ? reason_ : texts_.Typed);
-        event->accept();
+    }
+    bool focusNextPrevChild(bool next) override {
+        // A Tab leaves the field, as a mask's does.
+        return QWidget::focusNextPrevChild(next);
     }
     void showEvent(QShowEvent *event) override {
         // Before a dialog's own filter on the field, which may take an Enter
         // for OK: filters installed last see the key first.
         this->installEventFilter(this);
-        TEdit::showEvent(event);
+        KeepingText([&] { TEdit::showEvent(event); });
     }
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == this && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                // The field's rules for a field left run before the dialog
-                // sees the Enter; a note they show takes it.
-                const int shown = refusal_.Shown();
-                if (Finish())
-                    emit this->editingFinished();
-                if (refusal_.Shown() != shown) {
-                    refusal_.Answered();
-                    return true;
-                }
-            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return Entered();
         }
         if (watched == this->lineEdit()) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 refusal_.hide();
-                Finish();
                 break;
             case QEvent::MouseButtonRelease:
                 // The X selection pasted with the middle button is a paste too.
@@ -159,7 +238,7 @@ protected:
                 }
                 break;
             case QEvent::ChildPolished:
-                TakePasteOf(static_cast<QChildEvent *>(event)->child());
+                TakeEditsOf(static_cast<QChildEvent *>(event)->child());
                 break;
             default:
                 break;
@@ -169,20 +248,22 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override {
         refusal_.hide();
-        Finish();
         TEdit::mousePressEvent(event);
     }
     void focusInEvent(QFocusEvent *event) override {
         refusal_.hide();
-        Finish();
-        TEdit::focusInEvent(event);
-        // A whole value typed after a Tab, either way, is the value typed.
+        KeepingText([&] { TEdit::focusInEvent(event); });
         if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
             this->selectAll();
     }
     void focusOutEvent(QFocusEvent *event) override {
-        Finish();
-        TEdit::focusOutEvent(event);
+        // A context menu or another window is no leaving of the field.
+        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+            Read();
+        if (!Kept())
+            return TEdit::focusOutEvent(event);
+        this->lineEdit()->event(event);
+        QWidget::focusOutEvent(event);
     }
     void hideEvent(QHideEvent *event) override {
         refusal_.hide();
@@ -190,102 +271,130 @@ protected:
     }
 
 private:
-    // Where the caret and the selection lie in the text shown, which a
-    // Backspace or Delete may have left with fewer digits than the value's.
-    void Begin(TTyping &typing) const {
-        const QLineEdit &text = *this->lineEdit();
-        typing.Begin(ValueOf(*this), text.cursorPosition(), text.selectionStart(), int(text.selectedText().size()),
-                     text.text(), this->textFromDateTime(this->dateTime()));
+    // The text no longer shows the value: typed, or read as none.
+    bool Kept() const { return this->lineEdit()->text() != Drawn(); }
+    QString Drawn() const { return this->textFromDateTime(this->dateTime()); }
+
+    void Begin(TMaskedEntry &entry) const {
+        const QLineEdit &line = *this->lineEdit();
+        entry.Begin(TKind::Layout(*this), line.text(), Drawn(), line.cursorPosition(), line.selectionStart(),
+                    int(line.selectedText().size()));
     }
-    void Show(const TTyping &typing) {
-        Show(typing, *this);
-        shown_ = this->dateTime();
-        if (typing.Refused())
-            this->lineEdit()->deselect();
-        else
-            this->setSelectedSection(this->sectionAt(typing.Section()));
-    }
-    static void Show(const TTimeTyping &typing, QTimeEdit &edit) { edit.setTime(typing.Time()); }
-    static void Show(const TDateTyping &typing, QDateEdit &edit) { edit.setDate(typing.Date()); }
-    static QTime ValueOf(const QTimeEdit &edit) { return edit.time(); }
-    static QDate ValueOf(const QDateEdit &edit) { return edit.date(); }
-    // A time field holds every time of day.
-    static bool SaidMoved(const TTimeTyping &, QTimeEdit &) { return false; }
-    static bool SaidMoved(const TDateTyping &typing, QDateEdit &edit) {
-        if (typing.Date() == edit.date())
+    // A key applied to the text; false when it has no place.
+    template <class TKey>
+    bool Edit(TKey &&key) {
+        Begin(entry_);
+        if (!key(entry_))
             return false;
-        SayDateMoved(&edit, typing.Date());
+        Show(entry_);
         return true;
     }
-    void EndIfSetSince() {
-        if (typing_.Active() && this->dateTime() != shown_)
-            typing_.End();
+    void Show(const TMaskedEntry &entry) {
+        QLineEdit &line = *this->lineEdit();
+        line.setText(entry.Text());
+        line.setCursorPosition(entry.Caret());
     }
-    // Ends the entry being typed; false when it ends refused or moved.
-    bool Finish() {
-        EndIfSetSince();
-        const bool open = typing_.Active();
-        if (typing_.End())
-            return !open || !SaidMoved(typing_, *this);
-        Show(typing_);
-        Refuse(texts_.Typed);
+
+    // Reads the text into the value; false when it reads as none, or as a
+    // date the field moved onto a limit.
+    bool Read() {
+        if (!Kept())
+            return true;
+        const auto read = TKind::Read(this->lineEdit()->text(), *this);
+        if (read.Read())
+            return !TKind::SetAndSayMoved(*this, read.value);
+        QString reason = Translated(read.reason);
+        for (const QString &argument : read.arguments)
+            reason = reason.arg(argument);
+        Refuse(reason + u' ' + Translated(TKind::Texts().Correct));
         return false;
     }
-    // A paste is typed as one entry of its own, taken whole or not at all.
+    bool ReadText() override {
+        Read();
+        return !Kept();
+    }
+    // An Enter in the field: the owner's rules for a field left run before
+    // the dialog sees it; a note they show, or one not yet answered, takes it.
+    bool Entered() {
+        const bool pending = refusal_.Pending();
+        const int shown = refusal_.Shown();
+        if (Read())
+            emit this->editingFinished();
+        if (refusal_.Shown() != shown) {
+            refusal_.Answered();
+            return true;
+        }
+        if (pending)
+            refusal_.hide();
+        return pending;
+    }
+    // What the date edit does as it is shown or entered redraws the value;
+    // a text kept for correcting stays.
+    template <class TAction>
+    void KeepingText(TAction &&action) {
+        QLineEdit &line = *this->lineEdit();
+        const bool kept = Kept();
+        const QString text = line.text();
+        const int caret = line.cursorPosition();
+        action();
+        if (kept && line.text() != text) {
+            line.setText(text);
+            line.setCursorPosition(caret);
+        }
+    }
+
+    // A paste fills places from the caret, taken only when every character
+    // has a place and the text then reads as a value.
     void Paste(QClipboard::Mode mode) {
-        if (!Finish() || this->isReadOnly())
+        if (this->isReadOnly())
             return;
-        TTyping pasted;
+        TMaskedEntry pasted;
         Begin(pasted);
-        if (!pasted.Type(QGuiApplication::clipboard()->text(mode).trimmed()) || !pasted.End())
-            return Refuse(texts_.Pasted);
+        const QString text = QGuiApplication::clipboard()->text(mode).trimmed();
+        if (text.isEmpty() || !pasted.Type(text) || !TKind::Read(pasted.Text(), *this).Read())
+            return Refuse(Translated(TKind::Texts().Pasted));
         Show(pasted);
-        SaidMoved(pasted, *this);
+        Read();
     }
-    // The line edit's context menu pastes through us, once it has closed;
-    // the line edit connects its item by the slot's name.
-    void TakePasteOf(QObject *child) {
-        if (auto *menu = qobject_cast<QMenu *>(child))
-            for (QAction *action : menu->actions())
-                if (QObject::disconnect(action, SIGNAL(triggered()), this->lineEdit(), SLOT(paste())))
-                    QObject::connect(
-                        action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); },
-                        Qt::QueuedConnection);
+    void Erase(bool backward) {
+        Edit([backward](TMaskedEntry &entry) {
+            entry.Erase(backward);
+            return true;
+        });
+    }
+    void Cut() {
+        if (this->lineEdit()->hasSelectedText())
+            this->lineEdit()->copy();
+        Erase(true);
+    }
+    // The line edit's context menu pastes, cuts and deletes through the
+    // mask, once it has closed; the line edit connects its items by the
+    // slots' names, its Delete to an object of its own.
+    void TakeEditsOf(QObject *child) {
+        auto *menu = qobject_cast<QMenu *>(child);
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (QObject::disconnect(action, SIGNAL(triggered()), this->lineEdit(), SLOT(paste())))
+                QObject::connect(
+                    action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); }, Qt::QueuedConnection);
+            else if (QObject::disconnect(action, SIGNAL(triggered()), this->lineEdit(), SLOT(cut())))
+                QObject::connect(action, &QAction::triggered, this, [this] { Cut(); }, Qt::QueuedConnection);
+            else if (action->text() == QLineEdit::tr(LineEditDeleteItem) && action->disconnect(SIGNAL(triggered())))
+                QObject::connect(action, &QAction::triggered, this, [this] { Erase(false); }, Qt::QueuedConnection);
+        }
     }
 
-    void Refuse(const char *reason) {
-        reason_ = reason;
-        refusal_.Show(Translated(reason));
-    }
+    void Refuse(const QString &reason) { refusal_.Show(reason); }
 
-    const TRefusalTexts &texts_;
-    const char *reason_ = nullptr; // of the last refusal
-    QDateTime shown_;               // by the entry
-    TTyping typing_;
     TRefusalNote refusal_;
+    TMaskedEntry entry_; // of the last key, which a separator after it may follow
 };
-
-const TRefusalTexts TimeRefusals{
-    QT_TRANSLATE_NOOP("TTypedEdit", "No clock shows this time: hours run from 00 to 23, minutes and seconds from "
-                                    "00 to 59. The time is kept; select it to type it again."),
-    QT_TRANSLATE_NOOP("TTypedEdit",
-                      "The pasted text is not a time of day such as 23:59:59, 7:05 or 235959; the time is kept."),
-    QT_TRANSLATE_NOOP("TTypedEdit", "A time is typed with digits and colons, such as 23:59:59, 7:05 or 235959; "
-                                    "the key is not taken.")};
-
-const TRefusalTexts DateRefusals{
-    QT_TRANSLATE_NOOP("TTypedEdit", "No calendar has this date: a date is typed day first, days run from 01 to "
-                                    "the last day of the month, months from 01 to 12. The date is kept; select it "
-                                    "to type it again."),
-    QT_TRANSLATE_NOOP("TTypedEdit",
-                      "The pasted text is not a date such as 31.12.26, 31.12.2026 or 311226; the date is kept."),
-    QT_TRANSLATE_NOOP("TTypedEdit", "A date is typed day first with digits and dots, slashes, dashes or commas, "
-                                    "such as 31.12.26, 31/12/2026 or 311226; the key is not taken.")};
 
 } // namespace
 
 QDateEdit *NewDateEdit(QWidget *parent, const char *name, const QString &format) {
-    auto *edit = new TTypedEdit<QDateEdit, TDateTyping>(DateRefusals, parent);
+    auto *edit = new TTypedEdit<TDateKind>(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDisplayFormat(format);
     edit->setCalendarPopup(true);
@@ -293,11 +402,19 @@ QDateEdit *NewDateEdit(QWidget *parent, const char *name, const QString &format)
 }
 
 QTimeEdit *NewTimeEdit(QWidget *parent, const char *name, QTime time) {
-    auto *edit = new TTypedEdit<QTimeEdit, TTimeTyping>(TimeRefusals, parent);
+    auto *edit = new TTypedEdit<TTimeKind>(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit->setTime(time);
     return edit;
+}
+
+bool ReadTypedFields(QWidget &window) {
+    bool read = true;
+    for (QDateTimeEdit *field : window.findChildren<QDateTimeEdit *>())
+        if (auto *typed = dynamic_cast<TTypedField *>(field); typed && field->isEnabled())
+            read = typed->ReadText() && read;
+    return read;
 }
 
 void SayDateMoved(QDateEdit *edit, QDate typed) {

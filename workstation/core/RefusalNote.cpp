@@ -59,7 +59,8 @@ bool TRefusalNote::eventFilter(QObject *watched, QEvent *event) {
         break;
     case QEvent::KeyPress:
         if (const int key = static_cast<QKeyEvent *>(event)->key();
-            pending_ && (key == Qt::Key_Return || key == Qt::Key_Enter) && InFieldWindow(watched)) {
+            pending_ && (key == Qt::Key_Return || key == Qt::Key_Enter) && InFieldWindow(watched) &&
+            watched != field_) {
             hide();
             return true;
         }

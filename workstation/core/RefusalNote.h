@@ -14,7 +14,8 @@ class QAbstractButton;
 // Until it has been answered, the note takes the first Enter in the field's
 // window and the first press of that window's OK button for itself: they
 // only dismiss it, so what the dispatcher has not seen refused never goes on
-// with OK; the next Enter or press is OK's.
+// with OK; the next Enter or press is OK's. An Enter in the field itself is
+// the field's to answer.
 class TRefusalNote : public QLabel {
 public:
     explicit TRefusalNote(QWidget *field);
@@ -22,6 +23,7 @@ public:
     void Show(const QString &reason);
     // The key that made the note show is its answer: the next goes on.
     void Answered() { pending_ = false; }
+    bool Pending() const { return pending_; }
     // How many times the note has been shown.
     int Shown() const { return shown_; }
 

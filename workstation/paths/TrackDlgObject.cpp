@@ -3,6 +3,7 @@
 #include "workstation/paths/TrackDlg.h"
 
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/PeriodEditors.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/paths/PathColorBox.h"
 
@@ -130,6 +131,8 @@ void TTrackParamsFrm::StoreObjectSettings(TSMovePoint &object) const {
 }
 
 void TTrackParamsFrm::Button1Click() {
+    if (!ReadTypedFields(*this))
+        return;
     if (const QString refusal = CheckRequest(); !refusal.isEmpty()) {
         ShowWarning(refusal);
         return;

@@ -1,12 +1,13 @@
-// A digit typed after a Backspace or Delete goes in among the digits the
-// section still shows, as in any text, in every date and time field of the
-// program: the date or time the window then goes on with is the one the
-// field reads, or the field refuses it in sight.
+// A digit typed after a Backspace or Delete takes the place at the caret, in
+// every date and time field of the program: after an Enter the date or time
+// the window goes on with is the one the field shows, or the field keeps the
+// text for correcting, says why in sight and OK waits.
 
 #include "tests/workstation/app/DateFieldsFixture.h"
 
 #include "tests/support/QtPrinters.h"
 
+#include <QClipboard>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -17,14 +18,20 @@ namespace {
 // Keys from a click at the start of the field, named as `Keyboard::PressNamed`
 // names them ("H" Home, "E" End, "l" and "r" the arrows, "L" Shift+Left, "<"
 // Backspace, ">" Delete, "T" Tab), "Y" a click at the end, then digits.
-// Each case leaves the field reading what it gives, or refused (no value).
+// Each case leaves the field reading what it gives after an Enter, or, with
+// no value, the text `kept` (the field's text begins with it), refused. A
+// case `noted` has a key refused on the way: the Enter only hides the note.
 struct TDateCorrection {
     const char *keys;
     QDate date;
+    const char *kept = nullptr;
+    bool noted = false;
 };
 struct TTimeCorrection {
     const char *keys;
     QTime time;
+    const char *kept = nullptr;
+    bool noted = false;
 };
 
 const QDate ShownDate(2026, 11, 10);
@@ -40,19 +47,25 @@ const TDateCorrection DaysAndMonths[] = {
     {"Hrrr>>03", QDate(2026, 3, 10)},  {"Hrrrr<>07", QDate(2026, 7, 10)},
     // Over a digit selected, the digit typed takes its place.
     {"HrL3", QDate(2026, 11, 30)},     {"HrrrrrL2", QDate(2026, 12, 10)},
-    // A section shortened and left by the caret (End, a click, a Tab) reads
-    // as it shows, or as before when it shows no value.
-    {"Hrrrr<E25", QDate(2025, 1, 10)}, {"Hrr<E<5", QDate(2025, 11, 1)},  {"Hrrrr<T25", QDate(2025, 1, 10)},
-    {"Hr<Y25", QDate(2025, 11, 10)},
-    // Digits that make no day or month with those left, or no date: refused.
-    {"H>4", {}},                       {"Hrrrrr<3", {}},                  {"Hrrr>2", {}},
-    {"H>>31", {}},                     {"Hrrr>>13", {}},
+    // A section whose digits are followed by a blank reads as those digits;
+    // one blanked before its digit is no value, refused when read: as the
+    // Enter comes, or the field is left by a Tab. Digits typed at the end
+    // go on into the year, which then has too many.
+    {"Hrr<E<5", QDate(2025, 11, 1)},   {"Hrrrr<E25", {}, "10. 1."},       {"Hrrrr<T", {}, "10. 1."},
+    {"Hr<Y25", {}, " 0.11."},
+    // Digits that make no day or month, or no date: refused, the text kept.
+    {"H>4", {}, "40.11."},             {"Hrrrrr<3", {}, "10.13."},        {"Hrrr>2", {}, "10.21."},
+    {"H>>31", {}, "31.11."},           {"Hrrr>>13", {}, "10.13."},
+    // A separator after the year has no place: refused in sight, the date
+    // kept, and the Enter only hides what was said.
+    {"E.", ShownDate, nullptr, true},
 };
 
 const TDateCorrection TwoDigitYears[] = {
     {"E<5", QDate(2025, 11, 10)},   {"El<1", QDate(2016, 11, 10)},   {"Hrrrrrr>1", QDate(2016, 11, 10)},
     {"El>4", QDate(2024, 11, 10)},  {"E<<19", QDate(2019, 11, 10)},  {"Hrrrrrr>>23", QDate(2023, 11, 10)},
-    {"El<>21", QDate(2021, 11, 10)}, {"EL5", QDate(2025, 11, 10)}, {"E<57", {}}, // a key past the last section
+    {"El<>21", QDate(2021, 11, 10)}, {"EL5", QDate(2025, 11, 10)},
+    {"E<57", {}, "10.11.257"}, // a year of three digits
 };
 
 const TDateCorrection FourDigitYears[] = {
@@ -60,7 +73,8 @@ const TDateCorrection FourDigitYears[] = {
     {"Elll<2", QDate(2026, 11, 10)},   {"Hrrrrrr>2", QDate(2026, 11, 10)}, {"El>4", QDate(2024, 11, 10)},
     {"E<<25", QDate(2025, 11, 10)},    {"Hrrrrrr>>20", QDate(2026, 11, 10)}, {"Ell<<20", QDate(2026, 11, 10)},
     {"Elll>0", QDate(2026, 11, 10)},   {"Ell>1", QDate(2016, 11, 10)},    {"EL5", QDate(2025, 11, 10)},
-    {"Elll<1", {}}, // 1026: no year of the field
+    {"Elll<1", {}, "10.11.1026"}, // no year of the field
+    {"E5", ShownDate, nullptr, true}, // no place after the year
 };
 
 const TTimeCorrection Times[] = {
@@ -72,11 +86,12 @@ const TTimeCorrection Times[] = {
     {"El<1", QTime(12, 34, 16)},     {"Hrrrrrr>4", QTime(12, 34, 46)},  {"El>2", QTime(12, 34, 52)},
     {"E<<07", QTime(12, 34, 7)},     {"Hrrrrrr>>30", QTime(12, 34, 30)}, {"El<>59", QTime(12, 34, 59)},
     {"HrL0", QTime(2, 34, 56)},      {"EL0", QTime(12, 34, 50)},
-    // Digits that make no hour, minute or second with those left: refused.
-    {"H>4", {}},                     {"Hrrr>7", {}},                    {"El<7", {}},
-    {"Hrr<<24", {}},
-    // Hours shortened and left by the caret read as they show.
-    {"Hr<E30", QTime(2, 34, 30)},    {"H>>E30", QTime(0, 34, 30)},
+    // Digits that make no hour, minute or second: refused, the text kept.
+    {"H>4", {}, "42:34:56"},         {"Hrrr>7", {}, "12:74:56"},        {"El<7", {}, "12:34:76"},
+    {"Hrr<<24", {}, "24:34:56"},
+    // Hours blanked before their digit are no hours; digits after the
+    // seconds have no place, refused in sight.
+    {"Hr<E30", {}, " 2:34:56"},      {"H>>E30", {}, " 2:34:56"},        {"E5", ShownTime, nullptr, true},
 };
 
 class CorrectedFields : public DateFieldsFixture {
@@ -117,15 +132,20 @@ protected:
                 {summary.TimeFrom2, summary.Button1, summaryFrom}, {summary.TimeTo2, summary.Button1, summaryTo}};
     }
 
-    // The keys of a case played into the field shown in its window, then an
-    // Enter: what the window went on with before, what the field said before
-    // and after the Enter, and whether the Enter reached OK.
+    // How the window comes to use the field after the keys.
+    enum class TUseBy { Enter, Tab, Ok };
+
+    // The keys of a case played into the field shown in its window ("V"
+    // Ctrl+V, "I" Shift+Insert), then an Enter, a Tab or a click on OK:
+    // what the window went on with before, what the field said before and
+    // after, and whether OK was reached.
     struct TPlayed {
         TDateTime usedBefore;
         QString note;
         int okPressed;
+        TUseBy by = TUseBy::Enter;
     };
-    static TPlayed Play(const TUse &use, const char *keys) {
+    static TPlayed Play(const TUse &use, const char *keys, TUseBy by = TUseBy::Enter) {
         const TDateTime usedBefore = use.used();
         ShowWindowOf(*use.field);
         Keyboard::Click(Line(*use.field), 0);
@@ -133,35 +153,42 @@ protected:
         for (const char *key = keys; *key != 0; ++key) {
             if (*key == 'Y')
                 Keyboard::Click(Line(*use.field), int(Line(*use.field).text().size()));
+            else if (*key == 'V')
+                Keyboard::Paste();
+            else if (*key == 'I')
+                Keyboard::ShiftInsert();
             else if (!Keyboard::PressNamed(*key))
                 Keyboard::Type(QString(QChar::fromLatin1(*key)));
         }
-        TPlayed played{usedBefore, Note(*use.field), 0};
+        TPlayed played{usedBefore, Note(*use.field), 0, by};
         std::unique_ptr<QSignalSpy> pressed(use.ok ? new QSignalSpy(use.ok, &QPushButton::clicked) : nullptr);
-        Keyboard::Press(Qt::Key_Return);
+        if (by == TUseBy::Ok)
+            Keyboard::Click(*use.ok);
+        else
+            Keyboard::Press(by == TUseBy::Tab ? Qt::Key_Tab : Qt::Key_Return);
         played.note += Note(*use.field);
         played.okPressed = pressed ? int(pressed->count()) : 0;
         return played;
     }
 
-    // The field reads what its window goes on with, or it said why not and
-    // kept what it showed, the window going on with what it did before, and
-    // its OK waits for the next Enter.
-    static void Expect(const TUse &use, const TPlayed &played, const QDateTime &expected, const QDateTime &shown) {
-        const QDateTime reads = expected.isValid() ? expected : shown;
-        const QDateTime goesOn = expected.isValid() ? expected : ToQDateTime(played.usedBefore);
+    // The field reads what its window goes on with after the Enter, or it
+    // said why not, kept the text and the window goes on with what it did
+    // before; OK is pressed only by an Enter that nothing refused before.
+    template <class TCase>
+    static void Expect(const TUse &use, const TPlayed &played, const TCase &c, const QDateTime &expected) {
         const QDateTime used = ToQDateTime(use.used());
-        EXPECT_EQ(Line(*use.field).text(), reads.toString(use.field->displayFormat()));
-        if (qobject_cast<QDateEdit *>(use.field)) {
-            EXPECT_EQ(use.field->date(), reads.date());
-            EXPECT_EQ(used.date(), goesOn.date());
-        } else {
-            EXPECT_EQ(use.field->time(), reads.time());
-            EXPECT_EQ(used.time(), goesOn.time());
-        }
-        EXPECT_EQ(played.note.isEmpty(), expected.isValid()) << played.note.toStdString();
-        if (use.ok)
-            EXPECT_EQ(played.okPressed, expected.isValid() ? 1 : 0);
+        const QString text = Line(*use.field).text();
+        const bool taken = expected.isValid();
+        const bool dated = qobject_cast<QDateEdit *>(use.field) != nullptr;
+        const QDateTime goesOn = taken ? expected : ToQDateTime(played.usedBefore);
+        const bool sameUse = dated ? used.date() == goesOn.date() : used.time() == goesOn.time();
+        const bool ok = !use.ok || played.okPressed == (taken && !c.noted && played.by != TUseBy::Tab ? 1 : 0);
+        const bool right = (taken ? text == expected.toString(use.field->displayFormat())
+                                  : text.startsWith(QString::fromLatin1(c.kept))) &&
+                           sameUse && played.note.isEmpty() == (taken && !c.noted) && ok;
+        EXPECT_TRUE(right) << "shown \"" << text.toStdString() << "\", used "
+                           << used.toString(u"dd.MM.yyyy HH:mm:ss").toStdString() << ", note \""
+                           << played.note.toStdString() << "\", OK pressed " << played.okPressed;
     }
 };
 
@@ -177,10 +204,10 @@ TEST_F(CorrectedFields, ADigitAfterABackspaceOrDeleteGoesInAmongTheDigitsLeftInE
             cases.append(QList<TDateCorrection>(std::begin(TwoDigitYears), std::end(TwoDigitYears)));
         for (const TDateCorrection &c : cases) {
             SCOPED_TRACE(testing::Message() << Name(&field) << ": " << c.keys);
+            ResetFields();
             field.setDate(ShownDate);
             const TPlayed played = Play(use, c.keys);
-            Expect(use, played, c.date.isValid() ? QDateTime(c.date, QTime()) : QDateTime(),
-                   QDateTime(ShownDate, QTime()));
+            Expect(use, played, c, c.date.isValid() ? QDateTime(c.date, QTime()) : QDateTime());
         }
     }
 }
@@ -190,9 +217,53 @@ TEST_F(CorrectedFields, ADigitAfterABackspaceOrDeleteGoesInAmongTheDigitsLeftInE
         auto &field = static_cast<QTimeEdit &>(*use.field);
         for (const TTimeCorrection &c : Times) {
             SCOPED_TRACE(testing::Message() << Name(&field) << ": " << c.keys);
+            ResetFields();
             field.setTime(ShownTime);
             const TPlayed played = Play(use, c.keys);
-            Expect(use, played, c.time.isValid() ? QDateTime(Today, c.time) : QDateTime(), QDateTime(Today, ShownTime));
+            Expect(use, played, c, c.time.isValid() ? QDateTime(Today, c.time) : QDateTime());
         }
+    }
+}
+
+// What the field shows when its window uses it (an Enter, a Tab, a click on
+// OK) is what the window goes on with, or the field keeps the text and says
+// why: digits typed after a corrected year stay in the year, a four-digit
+// year typed into an emptied two-digit year is that year, a paste fills
+// places from the caret or is refused whole, and a day left blank is no day.
+TEST_F(CorrectedFields, ADateIsReadAsTheFieldShowsItWhenItsWindowUsesIt) {
+    const struct {
+        QDate start;
+        const char *pasted; // the clipboard for "V" and "I"
+        TDateCorrection c;
+        const char *why; // of a refusal
+    } cases[] = {
+        {QDate(2026, 12, 16), "", {"E<09", {}, "16.12.209"}, "two or four digits"},
+        {QDate(2026, 12, 16), "", {"E<<2010", QDate(2010, 12, 16)}, ""},
+        {QDate(2026, 12, 16), "", {"E<<2012", QDate(2012, 12, 16)}, ""},
+        {QDate(2026, 11, 10), "", {"E<026", QDate(2026, 11, 10)}, ""},
+        {QDate(2026, 11, 10), "25", {"E<V", {}, "10.11.2 "}, "two or four digits"},
+        {QDate(2026, 11, 10), "25", {"E<I", {}, "10.11.2 "}, "two or four digits"},
+        {QDate(2026, 11, 10), "25", {"E<<V", QDate(2025, 11, 10)}, ""},
+        {QDate(2026, 11, 10), "", {"E<<2025", QDate(2025, 11, 10)}, ""},
+        {QDate(2026, 11, 10), "", {"E<<202", {}, "10.11.202"}, "two or four digits"},
+        {QDate(2026, 11, 10), "", {"ELL2025", QDate(2025, 11, 10)}, ""},
+        {QDate(2026, 12, 10), "", {"H>", {}, " 0.12.26"}, "day has a blank place"},
+        {QDate(2026, 12, 10), "", {"00.12.26", {}, "00.12.26"}, "no day 00"},
+    };
+    for (const TUse &use : DateUses()) {
+        if (use.field->displayFormat().endsWith(QStringLiteral("yyyy")))
+            continue; // the event log's and the import's years have four places
+        for (const TUseBy by : {TUseBy::Enter, TUseBy::Tab, TUseBy::Ok})
+            for (const auto &c : cases) {
+                SCOPED_TRACE(testing::Message() << Name(use.field) << ": " << c.c.keys << " over "
+                                                << c.start.toString(u"dd.MM.yy").toStdString() << " then "
+                                                << (by == TUseBy::Enter ? "Enter" : by == TUseBy::Tab ? "Tab" : "OK"));
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+                ResetFields();
+                use.field->setDate(c.start);
+                const TPlayed played = Play(use, c.c.keys, by);
+                Expect(use, played, c.c, c.c.date.isValid() ? QDateTime(c.c.date, QTime()) : QDateTime());
+                EXPECT_TRUE(played.note.contains(QString::fromLatin1(c.why))) << played.note.toStdString();
+            }
     }
 }

@@ -90,6 +90,20 @@ protected:
         return {path.DateFrom1,       path.DateTo1,    path.DateFrom1d,  summary.DateFrom1, summary.DateTo1,
                 summary.DateFrom1d,   shifts.FromDatePicker, log.DateTimePicker1, import.DateFrom, import.DateTo};
     }
+    // Every date and time field of the windows showing its value again, a
+    // text left unread or refused by an earlier case dropped, and nothing
+    // said beside them.
+    void ResetFields() {
+        for (QWidget *window : {static_cast<QWidget *>(&path), static_cast<QWidget *>(&summary),
+                                static_cast<QWidget *>(&shifts), static_cast<QWidget *>(&log),
+                                static_cast<QWidget *>(&import)})
+            for (QDateTimeEdit *field : window->findChildren<QDateTimeEdit *>()) {
+                field->setDateTime(field->dateTime());
+                for (QLabel *note : field->findChildren<QLabel *>())
+                    if (note->isWindow())
+                        note->hide();
+            }
+    }
     static std::string Name(const QWidget *field) {
         return (field->window()->objectName() + u' ' + field->objectName()).toStdString();
     }

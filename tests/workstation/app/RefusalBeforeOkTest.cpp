@@ -49,19 +49,22 @@ protected:
 
 } // namespace
 
-// Refused at its last digit, as the entry ends, or moved onto the latest
-// date: the date typed never reaches OK unseen.
+// Read as no date, moved onto the latest date or typed with a key the field
+// does not take: the date typed never reaches OK unseen. A text that reads
+// as no date holds OK until it is corrected; after the others the next
+// Enter or click is OK's.
 TEST_F(RefusalBeforeOk, TheFirstEnterOrClickOnOkAfterARefusalOnlyDismissesIt) {
     const QDate latest; // moved onto the dialog's latest end
     const struct {
         const char *typed;
-        QDate shown;      // what the field shows once it has said why
+        QDate shown;      // what the field holds once it has said why
         bool keptInSight; // what it said stays for the OK asked for
+        bool held;        // OK waits for the text to be corrected
     } cases[] = {
-        {"29.02.25", QDate(2026, 12, 10), false},  // refused at the last digit
-        {"29.02.2", QDate(2026, 12, 10), true},    // refused as the entry ends
-        {"31.12.2026", latest, true},              // moved as the entry ends or the field is left
-        {"15.12.26x", QDate(2026, 12, 10), false}, // a key the field does not take
+        {"29.02.25", QDate(2026, 12, 10), true, true},   // no such day
+        {"29.02.2", QDate(2026, 12, 10), true, true},    // a year of one digit
+        {"31.12.2026", latest, true, false},             // moved as the field is used
+        {"15.12.26x", QDate(2026, 12, 15), false, false}, // a key the field does not take
     };
     for (const TDialog &dialog : Dialogs())
         for (const TOk ok : {TOk::Enter, TOk::Click})
@@ -69,6 +72,7 @@ TEST_F(RefusalBeforeOk, TheFirstEnterOrClickOnOkAfterARefusalOnlyDismissesIt) {
                 SCOPED_TRACE(testing::Message() << dialog.name << ": \"" << c.typed << "\" then "
                                                 << (ok == TOk::Enter ? "Enter" : "a click on OK"));
                 QSignalSpy pressed(dialog.ok, &QPushButton::clicked);
+                QSignalSpy accepted(static_cast<QDialog *>(dialog.ok->window()), &QDialog::accepted);
                 dialog.end->setDate(QDate(2026, 12, 10));
                 ShowWindowOf(*dialog.end);
                 Keyboard::Click(Line(*dialog.end), 0);
@@ -80,8 +84,22 @@ TEST_F(RefusalBeforeOk, TheFirstEnterOrClickOnOkAfterARefusalOnlyDismissesIt) {
                 EXPECT_EQ(dialog.end->date(), shown);
                 EXPECT_EQ(Note(*dialog.end).isEmpty(), !c.keptInSight);
                 Ask(ok, *dialog.ok);
-                EXPECT_EQ(pressed.count(), 1) << "the next one is OK's";
                 EXPECT_EQ(dialog.end->date(), shown);
+                if (!c.held) {
+                    EXPECT_EQ(pressed.count(), 1) << "the next one is OK's";
+                    continue;
+                }
+                // OK waits: the field says again why, and keeps the text.
+                EXPECT_EQ(accepted.count(), 0);
+                EXPECT_FALSE(Note(*dialog.end).isEmpty());
+                EXPECT_EQ(Line(*dialog.end).text(), QString::fromLatin1(c.typed).leftJustified(8, u' '));
+                const qsizetype before = pressed.count();
+                Keyboard::Click(Line(*dialog.end), 0);
+                Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+                Keyboard::Type(QStringLiteral("15.12.26"));
+                Ask(ok, *dialog.ok);
+                EXPECT_EQ(pressed.count(), before + 1) << "corrected, the date goes to OK";
+                EXPECT_EQ(dialog.end->date(), QDate(2026, 12, 15));
             }
 }
 
@@ -105,10 +123,12 @@ TEST_F(RefusalBeforeOk, OkTakesADateTypedAtTheFirstEnterOrClick) {
 TEST_F(RefusalBeforeOk, TheRefusalGoesWhenAMessageBoxOpens) {
     for (QDateEdit *field : DateFields()) {
         SCOPED_TRACE(Name(field));
+        ResetFields();
         ShowWindowOf(*field);
         Keyboard::Click(Line(*field), 0);
         Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
         Keyboard::Type(QStringLiteral("29.02.25"));
+        Keyboard::Press(Qt::Key_Return); // the field is read
         ASSERT_NE(Note(*field), QString());
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Kalvisto"), QStringLiteral("A message"), QMessageBox::Ok,
                         field->window());

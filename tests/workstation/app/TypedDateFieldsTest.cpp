@@ -1,8 +1,9 @@
 // Dates and times typed into every such field of the program with the keys
-// a keyboard sends: a date typed as a dispatcher types it is the date typed,
-// whichever separator comes; what a field does not take is refused in sight
-// and changes nothing; a date outside a field's limits is moved onto the
-// limit in sight.
+// a keyboard sends: a date typed as a dispatcher types it from the day's
+// first place is the date typed, whichever separator comes, and a key typed
+// after a click into the month or the year takes its place there; what a
+// field does not take is refused in sight and changes nothing; a date
+// outside a field's limits is moved onto the limit in sight.
 
 #include "tests/workstation/app/DateFieldsFixture.h"
 
@@ -10,17 +11,21 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
 
-// Where the entry begins.
-enum class TStart { Whole, InMonth, InYear };
+// Where the entry begins: the whole text selected, or the caret at the
+// start of the text, of the month or of the year.
+enum class TStart { Whole, AtStart, InMonth, InYear };
 
 const char *StartName(TStart start) {
     switch (start) {
     case TStart::Whole:
         return "over the whole text";
+    case TStart::AtStart:
+        return "at the start";
     case TStart::InMonth:
         return "after a click into the month";
     case TStart::InYear:
@@ -29,7 +34,8 @@ const char *StartName(TStart start) {
     return "";
 }
 
-constexpr TStart EveryStart[] = {TStart::Whole, TStart::InMonth, TStart::InYear};
+// The starts a whole date is typed from.
+constexpr TStart EveryStart[] = {TStart::Whole, TStart::AtStart};
 
 class TypedDateFields : public DateFieldsFixture {
 protected:
@@ -37,7 +43,7 @@ protected:
     static void Type(QDateTimeEdit &field, TStart start, const char *typed) {
         ShowWindowOf(field);
         QLineEdit &line = Line(field);
-        Keyboard::Click(line, start == TStart::InMonth ? 4 : start == TStart::InYear ? 7 : 0);
+        Keyboard::Click(line, start == TStart::InMonth ? 3 : start == TStart::InYear ? 6 : 0);
         ASSERT_TRUE(field.hasFocus()) << field.objectName().toStdString();
         if (start == TStart::Whole)
             Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
@@ -66,7 +72,13 @@ TEST_F(TypedDateFields, EveryFormTypedIsTheDateTypedInEveryDateField) {
     for (QDateEdit *field : DateFields())
         for (const TStart start : EveryStart)
             for (const auto &c : cases) {
+                // From the start of a four-digit year two digits take its
+                // first two places.
+                if (start == TStart::AtStart && field->displayFormat().endsWith(QStringLiteral("yyyy")) &&
+                    QString::fromLatin1(c.typed).count(QRegularExpression(QStringLiteral("\\d"))) <= 6)
+                    continue;
                 SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << c.typed << "\" " << StartName(start));
+                ResetFields();
                 field->setDate(Today);
                 Type(*field, start, c.typed);
                 EXPECT_EQ(Note(*field), QString());
@@ -74,6 +86,28 @@ TEST_F(TypedDateFields, EveryFormTypedIsTheDateTypedInEveryDateField) {
                 EXPECT_EQ(field->date(), c.expected);
                 EXPECT_EQ(Note(*field), QString());
             }
+}
+
+// After a click into the month or the year, each digit takes its place
+// there, the other sections kept.
+TEST_F(TypedDateFields, ADigitTypedIntoTheMonthOrTheYearTakesItsPlace) {
+    const struct {
+        TStart start;
+        const char *typed;
+        QDate expected;
+    } cases[] = {{TStart::InMonth, "11", QDate(2026, 11, 16)},
+                 {TStart::InMonth, "0", QDate(2026, 2, 16)},
+                 {TStart::InYear, "2025", QDate(2025, 12, 16)}};
+    for (QDateEdit *field : DateFields())
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << c.typed << "\" " << StartName(c.start));
+            ResetFields();
+                field->setDate(Today);
+            Type(*field, c.start, c.typed);
+            Leave();
+            EXPECT_EQ(field->date(), c.expected);
+            EXPECT_EQ(Note(*field), QString());
+        }
 }
 
 // A date given year first, one no calendar has, a year past the field's
@@ -84,12 +118,13 @@ TEST_F(TypedDateFields, WhatNoDateFieldTakesIsRefusedInSightAndChangesNothing) {
         for (const TStart start : EveryStart)
             for (const char *typed : refused) {
                 SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << typed << "\" " << StartName(start));
+                ResetFields();
                 field->setDate(Today);
                 Type(*field, start, typed);
                 EXPECT_EQ(field->date(), Today);
-                EXPECT_NE(Note(*field), QString());
                 Leave();
                 EXPECT_EQ(field->date(), Today);
+                EXPECT_NE(Note(*field), QString());
             }
 }
 
@@ -116,6 +151,7 @@ TEST_F(TypedDateFields, ADateMovedOntoTheFieldsLimitIsSaidInSight) {
     for (const auto &c : cases)
         for (const TStart start : EveryStart) {
             SCOPED_TRACE(testing::Message() << Name(c.field) << ": \"" << c.typed << "\" " << StartName(start));
+            ResetFields();
             c.field->setDate(QDate(2026, 12, 10));
             Type(*c.field, start, c.typed);
             Leave();
@@ -125,23 +161,35 @@ TEST_F(TypedDateFields, ADateMovedOntoTheFieldsLimitIsSaidInSight) {
         }
 }
 
-// A time takes colons only: a dot, a dash or a letter is refused in sight.
+// A time takes colons only: a dot, a dash or a letter is refused in sight
+// and takes no place; the digits around it take theirs.
 TEST_F(TypedDateFields, WhatNoTimeFieldTakesIsRefusedInSightAndChangesNothing) {
     const QTime shown(12, 34, 56);
+    const struct {
+        const char *refused, *after;
+        QTime expected; // none: the text is refused as the field is left
+    } cases[] = {{"7.", "05", {}}, {"18-", "30", QTime(18, 30)}, {"x", "", shown}};
     for (QTimeEdit *field : TimeFields())
-        for (const char *typed : {"7.05", "18-30", "x", "23:59:59:59"}) {
-            SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << typed << "\"");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << c.refused << c.after << "\"");
+            ResetFields();
             field->setTime(shown);
-            Type(*field, TStart::Whole, typed);
-            EXPECT_EQ(field->time(), shown);
+            Type(*field, TStart::Whole, c.refused);
             EXPECT_NE(Note(*field), QString());
+            Keyboard::Type(QString::fromLatin1(c.after));
             Leave();
-            EXPECT_EQ(field->time(), shown);
+            EXPECT_EQ(field->time(), c.expected.isValid() ? c.expected : shown);
+            EXPECT_EQ(Note(*field).isEmpty(), c.expected.isValid() && c.after[0] != 0);
         }
     for (QTimeEdit *field : TimeFields()) {
         Type(*field, TStart::Whole, "18:30");
         Leave();
         EXPECT_EQ(field->time(), QTime(18, 30)) << Name(field);
+        // Keys past the seconds have no place: refused, the time typed kept.
+        Type(*field, TStart::Whole, "23:59:59:59");
+        EXPECT_NE(Note(*field), QString());
+        Leave();
+        EXPECT_EQ(field->time(), QTime(23, 59, 59)) << Name(field);
     }
 }
 

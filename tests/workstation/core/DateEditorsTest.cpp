@@ -1,6 +1,7 @@
 // Dates typed into the request dialogs' date fields with the keys and clicks
-// a keyboard and a mouse send: every form a dispatcher types is the date
-// typed, and a date no calendar has is refused in sight.
+// a keyboard and a mouse send: each key takes its place, every form a
+// dispatcher types from the day's first place is the date typed, and a date
+// no calendar has is refused in sight.
 
 #include "tests/workstation/core/TypedFields.h"
 
@@ -11,8 +12,8 @@
 
 namespace {
 
-const TEntry EveryEntry[] = {TEntry::WholeSelected, TEntry::AfterTab, TEntry::CaretAtStart, TEntry::CaretInSecond,
-                             TEntry::CaretInThird};
+// Entries from the day's first place.
+const TEntry EveryEntry[] = {TEntry::WholeSelected, TEntry::AfterTab, TEntry::CaretAtStart};
 
 class TypedDates : public TypedFields {
 protected:
@@ -45,10 +46,21 @@ TEST_F(TypedDates, EveryFormTypedIsTheDateTypedInEveryDateField) {
     } cases[] = {
         {"1.3", TEntry::WholeSelected, QDate(2026, 3, 1)}, // the year kept
         {"03", TEntry::CaretAtStart, QDate(2026, 12, 3)},  // a section of its own
-        {"05", TEntry::CaretInSecond, QDate(2026, 5, 16)},
         {"05", TEntry::SecondSelected, QDate(2026, 5, 16)},
-        {"25", TEntry::CaretInThird, QDate(2025, 12, 16)},
-        {"2025", TEntry::CaretInThird, QDate(2025, 12, 16)},
+        {"y25", TEntry::CaretAtStart, QDate(2025, 12, 16)},
+        {"y2025", TEntry::CaretAtStart, QDate(2025, 12, 16)},
+        // After a click into the month or the year, each digit in its place:
+        // 0 in the month's second place and 5 in the year's first, or keys
+        // whose places make no date (a three-digit year, month 15), refused.
+        {"05", TEntry::CaretInSecond, QDate(2056, 10, 16)},
+        {"25", TEntry::CaretInThird, ShownDate},
+        {"2025", TEntry::CaretInThird, ShownDate},
+        {"15.12.26", TEntry::CaretInSecond, ShownDate},
+        {"151226", TEntry::CaretInSecond, ShownDate},
+        {"1.3.25", TEntry::CaretInSecond, ShownDate},
+        {"15.12.26", TEntry::CaretInThird, ShownDate},
+        {"151226", TEntry::CaretInThird, ShownDate},
+        {"1.3.25", TEntry::CaretInThird, ShownDate},
         {"15.12.26", TEntry::FirstSelected, QDate(2026, 12, 15)},
         {"15.12.26", TEntry::FirstAndSecondDragged, QDate(2026, 12, 15)},
         // A click ends the entry; the next begins where it lands.
@@ -67,24 +79,34 @@ TEST_F(TypedDates, EveryFormTypedIsTheDateTypedInEveryDateField) {
                 << field->objectName().toStdString() << ": \"" << c.script << "\" " << Name(c.entry);
 }
 
-// No calendar has the 29th of February 2025 or a 32nd of January: the field
-// keeps its date and says why.
+// No calendar has the 29th of February 2025 or a 32nd of January: as the
+// field is left it keeps its date and the text typed, and says why.
 TEST_F(TypedDates, ADateNoCalendarHasIsRefusedInSight) {
-    const char *scripts[] = {"29.02.25", "32.01.26", "31.04.26", "15.13.26", "290225"};
+    const struct {
+        const char *script;
+        const char *why;
+    } cases[] = {{"29.02.25", "no day 29"},
+                 {"32.01.26", "no day 32"},
+                 {"31.04.26", "no day 31"},
+                 {"15.13.26", "no month 13"},
+                 {"290225", "no day 29"}};
     QDateEdit &field = *pages.DateTo1;
     for (const TEntry entry : EveryEntry)
-        for (const char *script : scripts) {
+        for (const auto &c : cases) {
             Enter(field, entry);
-            Play(field, script);
-            EXPECT_EQ(field.date(), ShownDate) << script << " " << Name(entry);
-            EXPECT_TRUE(Refusal(field).contains("12")) << script << " " << Name(entry);
+            Play(field, c.script);
+            EXPECT_EQ(field.date(), ShownDate) << c.script << " " << Name(entry);
             field.clearFocus();
-            EXPECT_EQ(field.date(), ShownDate) << script << " " << Name(entry);
+            EXPECT_EQ(field.date(), ShownDate) << c.script << " " << Name(entry);
+            EXPECT_EQ(Line(field).text().remove(u'.'), QString::fromLatin1(c.script).remove(u'.'))
+                << c.script << " " << Name(entry);
+            EXPECT_TRUE(Refusal(field).contains(QString::fromLatin1(c.why)))
+                << c.script << " " << Name(entry) << ": " << Refusal(field).toStdString();
         }
 }
 
-// A date whose year may still go on is refused once the entry ends, by Enter
-// or by leaving the field, and the refusal stays in sight.
+// A date is read as the field is used, by Enter or by leaving the field,
+// and its refusal stays in sight.
 TEST_F(TypedDates, ADateRefusedAsTheEntryEndsIsRefusedInSight) {
     QDateEdit &field = *pages.DateFrom1;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
@@ -92,7 +114,7 @@ TEST_F(TypedDates, ADateRefusedAsTheEntryEndsIsRefusedInSight) {
         Play(field, "29.02.19");
         Keyboard::Press(key);
         EXPECT_EQ(field.date(), ShownDate) << key;
-        EXPECT_TRUE(Refusal(field).contains("12")) << key;
+        EXPECT_TRUE(Refusal(field).contains("no day 29")) << key;
     }
 }
 
@@ -104,7 +126,7 @@ TEST_F(TypedDates, TheArrowsAndTheCalendarStillWork) {
     EXPECT_EQ(field.date(), QDate(2026, 11, 16));
     Keyboard::Press(Qt::Key_Up);
     EXPECT_EQ(field.date(), ShownDate);
-    Play(field, "15.12.26");
+    Play(field, "*15.12.26");
     Keyboard::Press(Qt::Key_Down);
     EXPECT_EQ(field.date(), QDate(2025, 12, 15)) << "the year, where the entry ended";
 

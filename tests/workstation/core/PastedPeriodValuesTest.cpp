@@ -1,6 +1,7 @@
 // Dates and times pasted into the request dialogs' fields by Ctrl+V,
-// Shift+Insert, the context menu and the middle button: what the field takes
-// when typed is taken as typed, any other paste is refused in sight.
+// Shift+Insert, the context menu and the middle button: a paste fills places
+// from the caret as typed keys do, taken when every character has a place
+// and the text then reads as a value; any other paste is refused in sight.
 
 #include "tests/workstation/core/TypedFields.h"
 
@@ -41,8 +42,9 @@ TEST_F(PastedValues, APastedValueIsTakenAsTyped) {
         {"TimeFrom1", "7:05", TEntry::WholeSelected, "07:05:00"},
         {"TimeFrom1", "23:59:59", TEntry::AfterTab, "23:59:59"},
         {"TimeFrom1", " 18:30\n", TEntry::AfterTab, "18:30:00"},
-        {"TimeFrom1", "7:05", TEntry::FirstSelected, "07:05:00"},
-        {"TimeFrom1", "18:30", TEntry::CaretInSecond, "18:30:00"},
+        {"TimeFrom1", "7:05", TEntry::FirstSelected, "07:05:56"}, // the seconds not selected stay
+        {"TimeFrom1", "18:30", TEntry::CaretInSecond, Kept},     // from the minutes: no place for the rest
+        {"TimeFrom1", "07", TEntry::SecondSelected, "12:07:56"},
         {"TimeFrom1", "24:00", TEntry::WholeSelected, Kept},
         {"TimeFrom1", "12:60", TEntry::WholeSelected, Kept},
         {"TimeFrom1", "12:34:56:78", TEntry::WholeSelected, Kept},
@@ -50,8 +52,10 @@ TEST_F(PastedValues, APastedValueIsTakenAsTyped) {
         {"TimeFrom1", "", TEntry::AfterTab, Kept},
         {"DateFrom1d", "15.12.26", TEntry::WholeSelected, "15.12.26"},
         {"DateFrom1d", "31.12.2026", TEntry::AfterTab, "31.12.26"},
-        {"DateFrom1d", " 151226\n", TEntry::CaretInSecond, "15.12.26"},
-        {"DateFrom1d", "1.3.25", TEntry::CaretInThird, "01.03.25"},
+        {"DateFrom1d", " 151226\n", TEntry::CaretAtStart, "15.12.26"},
+        {"DateFrom1d", " 151226\n", TEntry::CaretInSecond, Kept},
+        {"DateFrom1d", "05", TEntry::SecondSelected, "16.05.26"},
+        {"DateFrom1d", "1.3.25", TEntry::CaretInThird, Kept},
         {"DateFrom1d", "29.02.25", TEntry::WholeSelected, Kept},
         {"DateFrom1d", "2026-12-15", TEntry::WholeSelected, Kept},
         {"DateFrom1d", "tomorrow", TEntry::AfterTab, Kept},

@@ -106,7 +106,7 @@ protected:
             Keyboard::Click(line, 7);
             break;
         case TEntry::FirstSelected:
-            field.setSelectedSection(field.sectionAt(0));
+            Keyboard::Drag(line, 0, 2);
             break;
         case TEntry::FirstDoubleClicked:
             QTest::mouseDClick(&line, Qt::LeftButton, {}, Keyboard::CaretPoint(line, 1));
@@ -115,7 +115,7 @@ protected:
             Keyboard::Drag(line, 0, 5);
             break;
         case TEntry::SecondSelected:
-            field.setSelectedSection(field.sectionAt(1));
+            Keyboard::Drag(line, 3, 5);
             break;
         case TEntry::SecondDoubleClicked:
             QTest::mouseDClick(&line, Qt::LeftButton, {}, Keyboard::CaretPoint(line, 4));

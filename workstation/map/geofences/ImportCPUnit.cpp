@@ -173,6 +173,8 @@ TDateTime TImportCPForm::PeriodTo() const { return EncodeDateTime(DateTo->date()
 void TImportCPForm::SearchButtonClick() { search_->FindNext(SearchEdit->text()); }
 
 void TImportCPForm::Button1Click() {
+    if (!ReadTypedFields(*this))
+        return;
     const TDateTime days = PeriodTo() - PeriodFrom();
     if (days < OneMinute)
         ShowWarning(tr("Please check the time settings!"));

@@ -2,6 +2,7 @@
 
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/ObjectTreeNodes.h"
+#include "workstation/core/PeriodEditors.h"
 #include "workstation/core/RefusalNote.h"
 #include "workstation/reports/framework/TemplateCopy.h"
 
@@ -215,6 +216,8 @@ QString TReportParamsDialog::ChooseTemplateFile() {
 }
 
 void TReportParamsDialog::Button1Click() {
+    if (!ReadTypedFields(*this))
+        return;
     if (const QString refusal = ReportPeriodRefusal({GetTimeFrom(), GetTimeTo()}, PeriodCheckOrder);
         !refusal.isEmpty()) {
         ShowMessage(QMessageBox::Warning, refusal);

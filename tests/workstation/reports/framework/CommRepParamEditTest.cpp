@@ -1,6 +1,7 @@
 #include "workstation/reports/framework/CommRepParamEdit.h"
 
 #include "platform/datetime/DateTimeFormat.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/FileText.h"
 #include "tests/workstation/reports/framework/TripsParamsFixture.h"
 #include "workstation/core/ObjectTreeNodes.h"
@@ -351,6 +352,8 @@ TEST_F(CommRepParamEditTest, AReportGetsItsMarksAndPeriodBackNextTime) {
 // A time typed over the field's whole text, or over its first section, is the time typed.
 TEST_F(CommRepParamEditTest, ATimeTypedOverTheFieldIsTheTimeTyped) {
     dialog.show();
+    dialog.activateWindow(); // the keys go to the focus of the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     for (const bool wholeText : {true, false}) {
         QTimeEdit &edit = *dialog.TimeTo1;
         edit.setTime(QTime(0, 0));
@@ -359,7 +362,8 @@ TEST_F(CommRepParamEditTest, ATimeTypedOverTheFieldIsTheTimeTyped) {
             edit.selectAll();
         else
             edit.setSelectedSection(QDateTimeEdit::HourSection);
-        QTest::keyClicks(&edit, "23:59:59");
+        Keyboard::Type(QStringLiteral("23:59:59"));
+        edit.clearFocus(); // the field is read as it is left
         EXPECT_EQ(edit.time(), QTime(23, 59, 59)) << (wholeText ? "whole text" : "first section");
     }
     dialog.hide();

@@ -267,8 +267,8 @@ TEST_F(TripsParamsDialogTest, TheLoadingDialogPressesOkOnADoubleClickAndOnEnter)
     EXPECT_EQ(loading.result(), QDialog::Accepted);
 }
 
-// A date refused as its entry ends, by the Enter, leaves the dialog open
-// rather than pressing OK with the date from before.
+// A date refused as the Enter reads it leaves the dialog open rather than
+// pressing OK with the date from before, until it is corrected.
 TEST_F(TripsParamsDialogTest, AnEnterAfterARefusedDateDoesNotPressOk) {
     loading.SetTimeFrom(EncodeDate(2024, 3, 5));
     loading.SetTimeTo(EncodeDate(2024, 3, 5));
@@ -284,7 +284,12 @@ TEST_F(TripsParamsDialogTest, AnEnterAfterARefusedDateDoesNotPressOk) {
     EXPECT_NE(loading.result(), QDialog::Accepted);
     EXPECT_EQ(loading.DateFrom1->date(), QDate(2024, 3, 5));
     Keyboard::Press(Qt::Key_Return);
+    EXPECT_NE(loading.result(), QDialog::Accepted);
+    Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
+    Keyboard::Type("04.03.24");
+    Keyboard::Press(Qt::Key_Return);
     EXPECT_EQ(loading.result(), QDialog::Accepted);
+    EXPECT_EQ(loading.DateFrom1->date(), QDate(2024, 3, 4));
 }
 
 TEST_F(TripsParamsDialogTest, AnEditedSearchStartsOverInTheLoadingDialogOnly) {
@@ -342,8 +347,8 @@ TEST_F(TripsParamsDialogTest, TimesTypedFromAKeyboardAreThePeriodsTimes) {
 }
 
 // The period's dates typed with the keys a keyboard sends, over the date, after
-// a click into its month and after a Tab, reach the report; a date no
-// calendar has leaves the date as it was.
+// a click at its start and after a Tab, reach the report; a date no calendar
+// has leaves the date as it was.
 TEST_F(TripsParamsDialogTest, DatesTypedFromAKeyboardAreThePeriodsDates) {
     waybill.SetTimeFrom(EncodeDate(2024, 3, 5));
     waybill.SetTimeTo(EncodeDate(2024, 3, 5));
@@ -355,7 +360,7 @@ TEST_F(TripsParamsDialogTest, DatesTypedFromAKeyboardAreThePeriodsDates) {
     Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
     Keyboard::Type("1.3.24");
     QLineEdit &to = *waybill.DateTo1->findChild<QLineEdit *>();
-    Keyboard::Click(to, 4);
+    Keyboard::Click(to, 0);
     Keyboard::Type("060324");
     Keyboard::Press(Qt::Key_Tab); // into the end time
     EXPECT_EQ(ToQDateTime(waybill.GetTimeFrom()), QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));

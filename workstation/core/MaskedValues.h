@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+
+// What a date or time field's text (`TMaskedEntry`) reads as when the field
+// is used: its value, or why it is none.
+template <class TValue> struct TMaskedValue {
+    TValue value;
+    const char *reason = nullptr; // untranslated, with `%1`... for `arguments`
+    QStringList arguments;
+
+    bool Read() const { return reason == nullptr; }
+};
+
+// A date "dd.MM.yy" or "dd.MM.yyyy", any separators. A section reads as
+// the digits typed from its start, the places after them left blank; a
+// blank before or among them is refused. A year of two digits lies in the
+// century of `shown`, one of four in that century or the one before; a year
+// left wholly blank is `shown`'s.
+TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown);
+// A time "HH:mm:ss", its sections read as a date's: seconds left wholly
+// blank are 00.
+TMaskedValue<QTime> ReadMaskedTime(const QString &text);
