@@ -176,14 +176,15 @@ private:
             if (!unseen && before == 0 && KindAt(inner) != THeaderKind::Layout)
                 continue;
             const TAnswer whole = unseen ? NotYetCome() : Whole(inner);
+            const bool layout = !unseen && KindAt(inner) == THeaderKind::Layout;
             if (whole == TAnswer::Pending)
-                pending = pending || !vouched;
+                pending = pending || (!vouched && (unseen || layout));
             if (whole != TAnswer::Yes)
                 continue;
             const std::size_t frames = before + 1;
-            backToBack = backToBack || frames >= 2;
             const std::size_t next = EndOf(inner);
             if (next < reach) {
+                backToBack = backToBack || frames >= 2;
                 runs_.Add(next, frames);
                 continue;
             }
@@ -192,7 +193,7 @@ private:
                 run = TAnswer::Yes;
             else if (next == end)
                 run = frames >= (vouched ? 2u : 1u) ? TAnswer::Yes : TAnswer::No;
-            else if (vouched)
+            else if (vouched || !layout)
                 run = TAnswer::No;
             else
                 run = Both(GoesOnAt(end), Negated(GoesOnAt(next))) == TAnswer::Yes ? TAnswer::No
