@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -147,14 +148,14 @@ private:
     // Whether the whole frames inside the header at `at` outweigh it: one of
     // a layout kind starting inside its header, or runs of them back to back,
     // each starting with one of a layout kind, as the stream resumes after
-    // garbage. Each frame's end marker where its length puts it counts.
+    // garbage.
     // - A run ending on the header's end marker takes that marker from it:
     //   the end of a frame being where the next begins is no evidence, the
-    //   stream's frames do so everywhere. In step one frame of the run
-    //   against the header is a tie the step decides; after garbage the run wins.
-    // - A run going on past its end marker outweighs it, unless the stream
-    //   goes on at once after the header and not after the run; with its
-    //   length fixed and the step, the header is taken as the stream.
+    //   stream's frames do so everywhere. With its length fixed and the step,
+    //   the header stands against one frame there, not against two.
+    // - A frame of a layout kind running on past its end marker outweighs
+    //   it, unless the stream goes on at once after the header; with its
+    //   length fixed and the step, the header is the stream's.
     // - A kind whose length nothing fixes, in step, stands against two
     //   frames back to back inside it only when the stream goes on at once
     //   after it.
@@ -164,6 +165,12 @@ private:
             return header;
         const std::size_t end = EndOf(at);
         const bool vouched = standing.InStep && standing.LengthFixed;
+        std::optional<TAnswer> goesOn;
+        const auto followed = [&] {
+            if (!goesOn)
+                goesOn = GoesOnAt(end);
+            return *goesOn;
+        };
         const std::size_t reach = standing.Cut ? size_ : end - 1;
         const std::size_t to = std::min(end - 2, size_);
         bool pending = false;
@@ -171,14 +178,14 @@ private:
         runs_.Clear();
         for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to; inner = NextStart(inner + 1, to)) {
             const std::size_t before = runs_.EndingAt(inner);
-            // A frame whose bytes have not come ends past the header's end.
+            // A frame whose kind has not come ends past the header's end.
             const bool unseen = !KindHasCome(inner);
-            if (!unseen && before == 0 && KindAt(inner) != THeaderKind::Layout)
+            const bool layout = !unseen && KindAt(inner) == THeaderKind::Layout;
+            if (!unseen && !layout && before == 0)
                 continue;
             const TAnswer whole = unseen ? NotYetCome() : Whole(inner);
-            const bool layout = !unseen && KindAt(inner) == THeaderKind::Layout;
-            if (whole == TAnswer::Pending)
-                pending = pending || (!vouched && (unseen || layout));
+            if (whole == TAnswer::Pending && (unseen || layout) && !vouched && followed() != TAnswer::Yes)
+                pending = true;
             if (whole != TAnswer::Yes)
                 continue;
             const std::size_t frames = before + 1;
@@ -186,38 +193,21 @@ private:
             if (next < reach) {
                 backToBack = backToBack || frames >= 2;
                 runs_.Add(next, frames);
-                continue;
+            } else if (standing.Cut || (next == end && frames >= (vouched ? 2u : 1u))) {
+                return TAnswer::Yes;
+            } else if (next != end && layout && !vouched && followed() != TAnswer::Yes) {
+                return Negated(followed());
             }
-            TAnswer run = TAnswer::Yes;
-            if (standing.Cut)
-                run = TAnswer::Yes;
-            else if (next == end)
-                run = frames >= (vouched ? 2u : 1u) ? TAnswer::Yes : TAnswer::No;
-            else if (vouched || !layout)
-                run = TAnswer::No;
-            else
-                run = Both(GoesOnAt(end), Negated(GoesOnAt(next))) == TAnswer::Yes ? TAnswer::No
-                      : Both(GoesOnAt(end), Negated(GoesOnAt(next))) == TAnswer::Pending ? TAnswer::Pending
-                                                                                        : TAnswer::Yes;
-            if (run == TAnswer::Yes)
-                return run;
-            pending = pending || run == TAnswer::Pending;
         }
         if (pending)
             return TAnswer::Pending;
         if (backToBack && !standing.LengthFixed && !standing.Cut)
-            return Negated(GoesOnAt(end));
+            return Negated(followed());
         return TAnswer::No;
     }
 
     static TAnswer Negated(TAnswer answer) {
         return answer == TAnswer::Pending ? answer : answer == TAnswer::Yes ? TAnswer::No : TAnswer::Yes;
-    }
-
-    static TAnswer Both(TAnswer first, TAnswer second) {
-        if (first == TAnswer::No || second == TAnswer::No)
-            return TAnswer::No;
-        return first == TAnswer::Yes && second == TAnswer::Yes ? TAnswer::Yes : TAnswer::Pending;
     }
 
     // Whether the stream goes on at `at`: a whole frame of a layout kind
