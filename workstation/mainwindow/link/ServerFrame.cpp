@@ -174,7 +174,7 @@ private:
         const std::size_t reach = standing.Cut ? size_ : end - 1;
         const std::size_t to = std::min(end - 2, size_);
         bool pending = false;
-        bool backToBack = false;
+        std::size_t backToBack = 0;
         runs_.Clear();
         for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to; inner = NextStart(inner + 1, to)) {
             const std::size_t before = runs_.EndingAt(inner);
@@ -191,9 +191,9 @@ private:
             const std::size_t frames = before + 1;
             const std::size_t next = EndOf(inner);
             if (next < reach) {
-                backToBack = backToBack || frames >= 2;
+                backToBack += frames == 2 ? 1 : 0;
                 runs_.Add(next, frames);
-            } else if (standing.Cut || (next == end && frames >= (vouched ? 2u : 1u))) {
+            } else if (standing.Cut || (next == end && (vouched ? frames >= 2 && layout : true))) {
                 return TAnswer::Yes;
             } else if (next != end && layout && !vouched && followed() != TAnswer::Yes) {
                 return Negated(followed());
@@ -201,8 +201,8 @@ private:
         }
         if (pending)
             return TAnswer::Pending;
-        if (backToBack && !standing.LengthFixed && !standing.Cut)
-            return Negated(followed());
+        if (backToBack > 0 && !standing.LengthFixed && !standing.Cut)
+            return backToBack > 1 ? TAnswer::Yes : Negated(followed());
         return TAnswer::No;
     }
 

@@ -173,77 +173,69 @@ TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
 }
 
 // Bursts of garbage between valid frames whose payloads hold the markers and
-// whole frames, fed in pieces of every size: a frame of a handled kind is
-// taken unless it starts within one longest frame after a burst, and taken
-// by the time one longest frame past its end has come; nothing is taken that
-// was not sent as a frame, and every way of cutting takes the same frames.
-// Where the stream seen before a header's end decides, what a frame carries
-// and what a false header swallows cost frames: they are counted.
+// whole frames, fed whole and in pieces of every size, the link ending after
+// them: every way of feeding takes the frames of the whole; every real frame
+// lost or invented is counted, and there is none: no frame of a handled kind
+// is lost, and nothing is taken that was not sent as a frame or stands whole
+// in the garbage. A frame is held no longer than the bytes that decide the
+// header before it: its span, a frame running on past its end and the frame
+// after that one, each at most the largest frame a header may announce.
 TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
     const GarbledStream stream(20261216, 400);
     const std::size_t size = std::size_t(stream.Bytes.size());
     std::map<std::size_t, std::size_t> sent; // offset, size
     for (const GarbledStream::Sent &frame : stream.Frames)
         sent[frame.Offset] = frame.Size;
-    const auto within = [](const std::vector<GarbledStream::Burst> &spans, std::size_t offset,
-                           std::size_t reach) {
-        return std::any_of(spans.begin(), spans.end(), [&](const GarbledStream::Burst &span) {
-            return span.Begin <= offset && offset < span.End + reach;
-        });
-    };
-    const auto inReach = [&](std::size_t offset) { return within(stream.Bursts, offset, stream.Longest); };
-    // Where the pieces decide what a frame is: cut ways may differ there.
-    const auto costly = [&](std::size_t offset) {
-        return within(stream.Carriers, offset, stream.Longest) ||
-               within(stream.Swallowing, offset, stream.Longest);
-    };
-    std::vector<std::size_t> wholeTaken;
+    const std::size_t largest = kMaxFramePayload + kFrameOverhead;
+    std::map<std::size_t, std::size_t> whole; // offset, size
     for (const std::size_t piece : {size, std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5),
-                                    std::size_t(7), std::size_t(13), std::size_t(31), std::size_t(4000)}) {
+                                    std::size_t(7), std::size_t(13), std::size_t(31), std::size_t(1460),
+                                    std::size_t(4000)}) {
         SCOPED_TRACE("in pieces of " + std::to_string(piece));
-        std::map<std::size_t, std::size_t> taken; // offset, bytes fed by then
+        std::map<std::size_t, std::size_t> taken, fedAt;
         QByteArray buffer;
         std::size_t base = 0;
         bool inStep = true;
-        int invented = 0, lost = 0;
+        const auto scan = [&](std::size_t fed, TStreamEnd end) {
+            const TScanResult result = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep, end);
+            inStep = result.InStep;
+            for (const TFrameRef &frame : result.Frames) {
+                taken[base + frame.Offset] = frame.Length + kFrameOverhead;
+                fedAt[base + frame.Offset] = fed;
+            }
+            buffer.remove(0, qsizetype(result.Consumed));
+            base += result.Consumed;
+        };
         for (std::size_t fed = 0; fed < size;) {
             const std::size_t take = std::min(piece, size - fed);
             buffer.append(stream.Bytes.constData() + fed, qsizetype(take));
             fed += take;
-            const TScanResult scan = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep);
-            inStep = scan.InStep;
-            for (const TFrameRef &frame : scan.Frames) {
-                const std::size_t offset = base + frame.Offset;
-                taken[offset] = fed;
-                const auto found = sent.find(offset);
-                if (stream.Loose.count(offset) > 0 ||
-                    (found != sent.end() && found->second == frame.Length + kFrameOverhead))
-                    continue;
+            scan(fed, TStreamEnd::Open);
+        }
+        scan(size, TStreamEnd::Closed);
+        int invented = 0, lost = 0;
+        for (const auto &[offset, frameSize] : taken) {
+            const auto found = sent.find(offset);
+            if ((found == sent.end() || found->second != frameSize) && stream.Loose.count(offset) == 0) {
                 ++invented;
-                ASSERT_TRUE(costly(offset)) << "a frame invented at " << offset;
+                ADD_FAILURE() << "a frame invented at " << offset;
             }
-            buffer.remove(0, qsizetype(scan.Consumed));
-            base += scan.Consumed;
         }
         for (const GarbledStream::Sent &frame : stream.Frames) {
-            if (!GarbledStream::Handled(frame.Type) || inReach(frame.Offset))
+            if (!GarbledStream::Handled(frame.Type))
                 continue;
-            const auto found = taken.find(frame.Offset);
-            if (found == taken.end()) {
+            const auto found = fedAt.find(frame.Offset);
+            if (found == fedAt.end()) {
                 ++lost;
-                EXPECT_TRUE(costly(frame.Offset)) << "the frame at " << frame.Offset << " lost";
+                ADD_FAILURE() << "the frame at " << frame.Offset << " lost";
                 continue;
             }
-            EXPECT_LT(found->second, frame.Offset + frame.Size + stream.Longest + piece)
+            EXPECT_LT(found->second, frame.Offset + frame.Size + 3 * largest + piece)
                 << "the frame at " << frame.Offset << " held";
         }
-        std::vector<std::size_t> offsets;
-        for (const auto &[offset, fed] : taken)
-            if (!costly(offset))
-                offsets.push_back(offset);
         if (piece == size)
-            wholeTaken = offsets;
-        EXPECT_EQ(offsets, wholeTaken);
+            whole = taken;
+        EXPECT_EQ(taken, whole);
         std::cout << "in pieces of " << piece << ": " << lost << " lost, " << invented << " invented of "
                   << stream.Frames.size() << " frames\n";
     }
