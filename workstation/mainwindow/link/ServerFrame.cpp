@@ -82,7 +82,7 @@ public:
         if (size_ - at < kFrameOverhead)
             return kWait;
         const THeaderKind kind = KindAt(at);
-        const TJudgement garbage = SkipTo(NextStart(at + 1, size_));
+        const TJudgement garbage = SkipTo(at + 1);
         // After garbage only a kind whose layout fixes its length starts a frame.
         if (kind == THeaderKind::None || (!inStep && kind != THeaderKind::Layout) || !ItemsAgree(at))
             return garbage;
@@ -95,6 +95,10 @@ public:
             return Outweighed(at, standing) == TAnswer::Yes ? garbage : SkipTo(size_);
         if (!EndMarkerAt(EndOf(at)))
             return garbage;
+        // In step with its length fixed, only a frame of a layout kind ending
+        // on its end marker can be part of what outweighs it.
+        if (standing.InStep && standing.LengthFixed && !LayoutFrameMayEndAt(at, EndOf(at)))
+            return kFrame;
         switch (Outweighed(at, standing)) {
         case TAnswer::Yes:
             return garbage;
@@ -125,12 +129,12 @@ private:
     TAnswer HeaderCrossed(std::size_t at) const {
         bool pending = false;
         const std::size_t to = std::min(at + kHeaderSize, size_);
-        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
+        for (std::size_t inner = NextStartInHeader(at, to); inner < to; inner = NextStartInHeader(inner, to)) {
             if (!KindHasCome(inner)) {
                 pending = pending || !ended_;
                 continue;
             }
-            if (KindAt(inner) != THeaderKind::Layout)
+            if (!LayoutKindAt(inner))
                 continue;
             switch (Whole(inner)) {
             case TAnswer::Yes:
@@ -143,6 +147,15 @@ private:
             }
         }
         return pending ? TAnswer::Pending : TAnswer::No;
+    }
+
+    // The first "<" after `from` before `to`, a few bytes on, else `to`: a
+    // plain loop, as every frame's header is searched so.
+    std::size_t NextStartInHeader(std::size_t from, std::size_t to) const {
+        for (std::size_t at = from + 1; at < to; ++at)
+            if (data_[at] == kStartMarker)
+                return at;
+        return to;
     }
 
     // Whether the whole frames inside the header at `at` outweigh it: one of
@@ -161,10 +174,10 @@ private:
     //   after it.
     // - Cut by the link's end, it has nothing: a run reaching that end wins.
     TAnswer Outweighed(std::size_t at, const TStanding &standing) {
-        if (const TAnswer header = HeaderCrossed(at); header != TAnswer::No)
-            return header;
         const std::size_t end = EndOf(at);
         const bool vouched = standing.InStep && standing.LengthFixed;
+        if (const TAnswer header = vouched ? TAnswer::No : HeaderCrossed(at); header != TAnswer::No)
+            return header;
         std::optional<TAnswer> goesOn;
         const auto followed = [&] {
             if (!goesOn)
@@ -243,6 +256,31 @@ private:
         if (end > size_)
             return NotYetCome();
         return EndMarkerAt(end) ? TAnswer::Yes : TAnswer::No;
+    }
+
+    // Whether the header at `at`, whose kind has come, is of a layout kind
+    // and length.
+    bool LayoutKindAt(std::size_t at) const {
+        return data_[at + offsetof(TServerFrame, Type) + 1] == 0 && data_[at + offsetof(TServerFrame, Type)] <= dtPositionExt3 &&
+               KindAt(at) == THeaderKind::Layout;
+    }
+
+    // Whether a frame of a layout kind starting after the header at `at`
+    // may end at `end`: a "<" where one of the layouts' lengths puts its start.
+    bool LayoutFrameMayEndAt(std::size_t at, std::size_t end) const {
+        const std::size_t first = at + kHeaderSize;
+        const auto startsAt = [&](std::size_t length) {
+            return end >= first + length + kFrameOverhead && data_[end - length - kFrameOverhead] == kStartMarker;
+        };
+        for (const std::size_t length : {kPositionPayload, kEventPayload, kPositionExtPayload, kPositionExt2Payload,
+                                         std::uint16_t(0)})
+            if (startsAt(length))
+                return true;
+        for (std::size_t length = kPositionExt3Payload; first + length + kFrameOverhead <= end;
+             length += kSensorItemSize)
+            if (startsAt(length))
+                return true;
+        return false;
     }
 
     // Bytes that have not come decide: they are waited for, unless the link
