@@ -7,6 +7,8 @@
 #include "workstation/mainwindow/link/LinkBytes.h"
 #include "workstation/mainwindow/link/ServerFrame.h"
 
+#include "tests/workstation/mainwindow/link/LookalikeFrames.h"
+#include "tests/workstation/mainwindow/link/ScanFeed.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
 #include <gtest/gtest.h>
@@ -38,41 +40,20 @@ struct Fed {
 // `bytes` fed in pieces, the link ending after them when `streamEnd` says so.
 Fed Feed(const QByteArray &bytes, qsizetype piece, TStreamEnd streamEnd, bool inStep = true) {
     Fed taken;
-    QByteArray buffer;
-    qsizetype base = 0;
-    const auto scan = [&](qsizetype fed, TStreamEnd end) {
-        const TScanResult result = ScanServerData(reinterpret_cast<const std::uint8_t *>(buffer.constData()),
-                                                  std::size_t(buffer.size()), inStep, end);
-        inStep = result.InStep;
-        for (const TFrameRef &frame : result.Frames) {
-            taken.Ids.push_back(frame.ObjectId);
-            taken.FedAt.push_back(fed);
-            taken.Ends.push_back(base + qsizetype(frame.Offset + frame.Length + kFrameOverhead));
-        }
-        buffer.remove(0, qsizetype(result.Consumed));
-        base += qsizetype(result.Consumed);
-    };
-    for (qsizetype fed = 0; fed < bytes.size();) {
-        buffer += bytes.mid(fed, piece);
-        fed = std::min(fed + piece, bytes.size());
-        scan(fed, TStreamEnd::Open);
+    for (const FedFrame &frame :
+         FeedReads(bytes, CutsEvery(std::size_t(bytes.size()), std::size_t(piece)), streamEnd, inStep)) {
+        taken.Ids.push_back(frame.Id);
+        taken.FedAt.push_back(qsizetype(frame.FedAt));
+        taken.Ends.push_back(qsizetype(frame.End()));
     }
-    if (streamEnd == TStreamEnd::Closed)
-        scan(bytes.size(), TStreamEnd::Closed);
     return taken;
 }
 
 const std::vector<qsizetype> kPieces = {1, 2, 3, 7, 4000};
 
-// A parked van's report: from its byte 57 on, the payload reads as the
-// header of an older position. After garbage such a frame is held or lost;
-// in step it is taken at once.
-QByteArray Parked(quint64 id) {
-    return EndingIn(PositionExt(id, {}), HeaderStart(dtPosition, 41) + QByteArray(5, '\0'));
-}
-
-// Up to its end marker, such a frame reads as one the server cut where a
-// header starts; it is the server's frame all the same.
+// A frame whose payload ends in the first bytes of a header reads, up to its
+// end marker, as one the server cut where a header starts; it is the
+// server's frame all the same.
 TEST(FrameScanner, AValidFrameInStepEndingInTheFirstBytesOfAHeaderIsTakenAtOnce) {
     const struct {
         const char *name;

@@ -3,6 +3,7 @@
 #include "workstation/mainwindow/link/LinkBytes.h"
 
 #include "tests/workstation/mainwindow/link/GarbledStream.h"
+#include "tests/workstation/mainwindow/link/LookalikeFrames.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
 #include <gtest/gtest.h>
@@ -252,41 +253,6 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
     }
 }
 
-// Payloads as positions and events carry them, holding what reads as the
-// link's markers and headers.
-namespace lookalike {
-
-// A driver code whose third byte is "<": with the item count and the first
-// item's identifier after it, a header of a kind with a layout.
-QByteArray DriverCode(quint64 id, std::vector<std::pair<qint32, float>> items) {
-    return PositionExt3(id, {}, {false, 0, 0x113C2233u, std::move(items)});
-}
-
-// A tank level whose float has "<" for its third byte, then a last item of
-// sensor 6: a keep-alive header whose ">>" is the frame's own.
-QByteArray TankBeforeSensor6(quint64 id, float level) {
-    return PositionExt3(id, {}, {false, 0, 0, {{1002, level}, {6, 11.5f}}});
-}
-
-// The last 14 payload bytes read as a keep-alive header.
-// `before` bytes ahead of the end marker: the whole header, or its first
-// bytes with the end marker and the next frame's bytes in its identifier.
-QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame, qsizetype before = qsizetype(sizeof(TServerFrame))) {
-    const qsizetype at = frame.size() - 2 - before;
-    frame.replace(at, 6, QByteArray("<<\x06\x00\x00\x00", 6));
-    return frame;
-}
-
-// Two whole frames, `between` apart.
-QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after,
-                    const QByteArray &between = {}) {
-    return Frame(type, 40 + type,
-                 before + PositionExt(41, {}) + between + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) +
-                     after);
-}
-
-} // namespace lookalike
-
 struct TakenFrame {
     std::size_t Offset = 0;
     std::size_t Size = 0;
@@ -302,7 +268,6 @@ std::ostream &operator<<(std::ostream &out, const TakenFrame &frame) {
 // soon as its last byte has come, in pieces of any size, and nothing inside
 // one is taken.
 TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
-    using namespace lookalike;
     const struct {
         const char *name;
         QByteArray frame;
@@ -373,7 +338,6 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
 // header reads as a frame the server cut there: it is taken whole once the
 // next frame's header shows where the stream goes on, whatever the pieces.
 TEST(FrameScanner, AFrameEndingInTheStartOfAHeaderIsTakenWithTheNextHeader) {
-    using namespace lookalike;
     const struct {
         const char *name;
         QByteArray frame;
@@ -407,7 +371,6 @@ TEST(FrameScanner, AFrameEndingInTheStartOfAHeaderIsTakenWithTheNextHeader) {
 // refused: nothing vouches for where it starts. The frames inside it stand
 // on their own marks, as any whole frame after garbage.
 TEST(FrameScanner, AFrameRefusedAfterGarbageLeavesTheFramesInsideToTheirOwnMarks) {
-    using namespace lookalike;
     const QByteArray flush(kMaxFramePayload + kFrameOverhead, 'z');
     // The keep-alive whose header ends a frame, sharing its end marker.
     const auto tail = [](const QByteArray &frame) {
