@@ -88,7 +88,7 @@ public:
             return garbage;
         const TStanding standing{inStep, kind == THeaderKind::Layout, EndOf(at) > size_};
         if (standing.Cut && !ended_)
-            return HeaderCrossed(at) == TAnswer::Yes ? garbage : kWait;
+            return !standing.Vouched() && HeaderCrossed(at) == TAnswer::Yes ? garbage : kWait;
         // Once the link has ended, a header whose end has not come is no
         // frame: the frames inside it are the stream's only if they outweigh it.
         if (standing.Cut)
@@ -97,7 +97,7 @@ public:
             return garbage;
         // In step with its length fixed, only a frame of a layout kind ending
         // on its end marker can be part of what outweighs it.
-        if (standing.InStep && standing.LengthFixed && !LayoutFrameMayEndAt(at, EndOf(at)))
+        if (standing.Vouched() && !LayoutFrameMayEndAt(at, EndOf(at)))
             return kFrame;
         switch (Outweighed(at, standing)) {
         case TAnswer::Yes:
@@ -116,11 +116,14 @@ private:
         // It follows a whole frame or starts the link: the stream vouches
         // for where it starts.
         bool InStep = true;
-        // Its kind's layout fixes its length: with the step, it vouches for
-        // where it ends, and nothing past that end is read.
+        // Its kind's layout fixes its length.
         bool LengthFixed = true;
         // The link ended before its end came.
         bool Cut = false;
+
+        // The step and its layout vouch for where it starts and ends: no
+        // frame starts inside its header, and nothing past its end is read.
+        bool Vouched() const { return InStep && LengthFixed; }
     };
 
     // A whole frame of a layout kind starting inside the header at `at`:
@@ -158,24 +161,25 @@ private:
         return to;
     }
 
-    // Whether the whole frames inside the header at `at` outweigh it: one of
-    // a layout kind starting inside its header, or runs of them back to back,
-    // each starting with one of a layout kind, as the stream resumes after
-    // garbage.
-    // - A run ending on the header's end marker takes that marker from it:
-    //   the end of a frame being where the next begins is no evidence, the
-    //   stream's frames do so everywhere. With its length fixed and the step,
-    //   the header stands against one frame there, not against two.
-    // - A frame of a layout kind running on past its end marker outweighs
-    //   it, unless the stream goes on at once after the header; with its
-    //   length fixed and the step, the header is the stream's.
-    // - A kind whose length nothing fixes, in step, stands against two
-    //   frames back to back inside it only when the stream goes on at once
-    //   after it.
-    // - Cut by the link's end, it has nothing: a run reaching that end wins.
+    // Whether the whole frames inside the header at `at` outweigh what it
+    // has for it. They come in runs back to back, each starting with one of
+    // a layout kind, as the stream resumes after garbage.
+    // - One of a layout kind starting inside its header, unless the header
+    //   is vouched for: its bytes are that frame's, as a stray "<" leaves them.
+    // - A run ending on its end marker takes that marker from it: the end of
+    //   a frame being where the next begins is no evidence, the stream's
+    //   frames do so everywhere. A vouched header stands against one frame
+    //   there, not against two ending with one of a layout kind.
+    // - One of a layout kind running on past its end marker outweighs a
+    //   header not vouched for, unless the stream goes on at once after the
+    //   header; a vouched one reads nothing past its end.
+    // - A kind whose length nothing fixes holds at most one run of two or
+    //   more, a frame it carries, and only when the stream goes on at once
+    //   after it: two are the stream resuming inside it.
+    // - Cut off by the link's end, it has nothing: a run reaching that end wins.
     TAnswer Outweighed(std::size_t at, const TStanding &standing) {
         const std::size_t end = EndOf(at);
-        const bool vouched = standing.InStep && standing.LengthFixed;
+        const bool vouched = standing.Vouched();
         if (const TAnswer header = vouched ? TAnswer::No : HeaderCrossed(at); header != TAnswer::No)
             return header;
         std::optional<TAnswer> goesOn;
