@@ -8,9 +8,21 @@
 
 #include <QByteArray>
 
+#include <ostream>
 #include <vector>
 
 namespace TestFrames {
+
+// Where a frame lies in a stream.
+struct FrameSpan {
+    std::size_t Offset = 0;
+    std::size_t Size = 0;
+    bool operator==(const FrameSpan &) const = default;
+};
+
+inline std::ostream &operator<<(std::ostream &out, const FrameSpan &frame) {
+    return out << frame.Offset << "+" << frame.Size;
+}
 
 struct FedFrame {
     std::size_t Offset = 0; // in the whole stream

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,8 @@ namespace {
 
 using namespace TestFrames;
 
-struct Span {
-    std::size_t Offset = 0;
-    std::size_t Size = 0;
-    bool operator==(const Span &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Span &span) {
-    return out << span.Offset << "+" << span.Size;
-}
-
-std::vector<Span> SpansOf(const std::vector<FedFrame> &frames) {
-    std::vector<Span> spans;
+std::vector<FrameSpan> SpansOf(const std::vector<FedFrame> &frames) {
+    std::vector<FrameSpan> spans;
     for (const FedFrame &frame : frames)
         spans.push_back({frame.Offset, frame.Size});
     return spans;
@@ -40,7 +29,7 @@ std::vector<Span> SpansOf(const std::vector<FedFrame> &frames) {
 // Frames laid one after the other, remembering where each lies.
 struct Stream {
     QByteArray Bytes;
-    std::vector<Span> Frames;
+    std::vector<FrameSpan> Frames;
 
     Stream &operator<<(const QByteArray &frame) {
         Frames.push_back({std::size_t(Bytes.size()), std::size_t(frame.size())});
@@ -125,7 +114,7 @@ TEST(FrameScanner, EveryWayOfFeedingACleanStreamGivesItsFrames) {
 }
 
 // Whole frames the scanner took, fed whole and in every way, open and closed.
-void ExpectInEveryWayOfFeeding(const QByteArray &bytes, const std::vector<Span> &frames, int randomWays = 100) {
+void ExpectInEveryWayOfFeeding(const QByteArray &bytes, const std::vector<FrameSpan> &frames, int randomWays = 100) {
     for (const TStreamEnd end : {TStreamEnd::Open, TStreamEnd::Closed}) {
         const std::string link = end == TStreamEnd::Open ? "open" : "closed";
         EXPECT_EQ(SpansOf(FeedReads(bytes, {}, end)), frames) << "whole, the link " << link;

@@ -4,6 +4,7 @@
 
 #include "tests/workstation/mainwindow/link/GarbledStream.h"
 #include "tests/workstation/mainwindow/link/LookalikeFrames.h"
+#include "tests/workstation/mainwindow/link/ScanFeed.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
 #include <gtest/gtest.h>
@@ -253,16 +254,6 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
     }
 }
 
-struct TakenFrame {
-    std::size_t Offset = 0;
-    std::size_t Size = 0;
-    bool operator==(const TakenFrame &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const TakenFrame &frame) {
-    return out << frame.Offset << "+" << frame.Size;
-}
-
 // Frames of every kind whose payloads hold look-alikes of headers and of
 // whole frames, sent with nothing between them: every one is taken whole as
 // soon as its last byte has come, in pieces of any size, and nothing inside
@@ -292,14 +283,14 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
         {"the second extended position", PositionExt2(12, {})},
     };
     QByteArray stream;
-    std::vector<TakenFrame> sent;
+    std::vector<FrameSpan> sent;
     for (const auto &c : cases) {
         sent.push_back({std::size_t(stream.size()), std::size_t(c.frame.size())});
         stream += c.frame;
     }
     // Whole frames taken and whether each came as soon as its last byte.
     const auto taken = [](const QByteArray &bytes, std::size_t piece, bool &prompt) {
-        std::vector<TakenFrame> frames;
+        std::vector<FrameSpan> frames;
         QByteArray buffer;
         std::size_t base = 0;
         bool inStep = true;
@@ -325,7 +316,7 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
         bool prompt = false;
         for (const auto &c : cases) {
             EXPECT_EQ(taken(c.frame, piece, prompt),
-                      (std::vector<TakenFrame>{{0, std::size_t(c.frame.size())}}))
+                      (std::vector<FrameSpan>{{0, std::size_t(c.frame.size())}}))
                 << c.name;
             EXPECT_TRUE(prompt) << c.name;
         }
