@@ -132,7 +132,8 @@ private:
     TAnswer HeaderCrossed(std::size_t at) const {
         bool pending = false;
         const std::size_t to = std::min(at + kHeaderSize, size_);
-        for (std::size_t inner = NextStartInHeader(at, to); inner < to; inner = NextStartInHeader(inner, to)) {
+        for (std::size_t inner = NextStartInHeader(at, to); inner < to;
+             inner = NextStartInHeader(inner, to)) {
             if (!KindHasCome(inner)) {
                 pending = pending || !ended_;
                 continue;
@@ -191,9 +192,10 @@ private:
         const std::size_t reach = standing.Cut ? size_ : end - 1;
         const std::size_t to = std::min(end - 2, size_);
         bool pending = false;
-        std::size_t backToBack = 0;
+        std::size_t runsOfTwo = 0;
         runs_.Clear();
-        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to; inner = NextStart(inner + 1, to)) {
+        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to;
+             inner = NextStart(inner + 1, to)) {
             const std::size_t before = runs_.EndingAt(inner);
             // A frame whose kind has not come ends past the header's end.
             const bool unseen = !KindHasCome(inner);
@@ -208,9 +210,9 @@ private:
             const std::size_t frames = before + 1;
             const std::size_t next = EndOf(inner);
             if (next < reach) {
-                backToBack += frames == 2 ? 1 : 0;
+                runsOfTwo += frames == 2 ? 1 : 0;
                 runs_.Add(next, frames);
-            } else if (standing.Cut || (next == end && (vouched ? frames >= 2 && layout : true))) {
+            } else if (standing.Cut || (next == end && (!vouched || (frames >= 2 && layout)))) {
                 return TAnswer::Yes;
             } else if (next != end && layout && !vouched && followed() != TAnswer::Yes) {
                 return Negated(followed());
@@ -218,8 +220,8 @@ private:
         }
         if (pending)
             return TAnswer::Pending;
-        if (backToBack > 0 && !standing.LengthFixed && !standing.Cut)
-            return backToBack > 1 ? TAnswer::Yes : Negated(followed());
+        if (runsOfTwo > 0 && !standing.LengthFixed && !standing.Cut)
+            return runsOfTwo > 1 ? TAnswer::Yes : Negated(followed());
         return TAnswer::No;
     }
 
@@ -265,7 +267,8 @@ private:
     // Whether the header at `at`, whose kind has come, is of a layout kind
     // and length.
     bool LayoutKindAt(std::size_t at) const {
-        return data_[at + offsetof(TServerFrame, Type) + 1] == 0 && data_[at + offsetof(TServerFrame, Type)] <= dtPositionExt3 &&
+        return data_[at + offsetof(TServerFrame, Type) + 1] == 0 &&
+               data_[at + offsetof(TServerFrame, Type)] <= dtPositionExt3 &&
                KindAt(at) == THeaderKind::Layout;
     }
 
@@ -274,10 +277,11 @@ private:
     bool LayoutFrameMayEndAt(std::size_t at, std::size_t end) const {
         const std::size_t first = at + kHeaderSize;
         const auto startsAt = [&](std::size_t length) {
-            return end >= first + length + kFrameOverhead && data_[end - length - kFrameOverhead] == kStartMarker;
+            return end >= first + length + kFrameOverhead &&
+                   data_[end - length - kFrameOverhead] == kStartMarker;
         };
-        for (const std::size_t length : {kPositionPayload, kEventPayload, kPositionExtPayload, kPositionExt2Payload,
-                                         std::uint16_t(0)})
+        for (const std::size_t length :
+             {kPositionPayload, kEventPayload, kPositionExtPayload, kPositionExt2Payload, std::uint16_t(0)})
             if (startsAt(length))
                 return true;
         for (std::size_t length = kPositionExt3Payload; first + length + kFrameOverhead <= end;

@@ -27,7 +27,8 @@ inline QByteArray TankBeforeSensor6(quint64 id, float level) {
 // The last 14 payload bytes read as a keep-alive header.
 // `before` bytes ahead of the end marker: the whole header, or its first
 // bytes with the end marker and the next frame's bytes in its identifier.
-inline QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame, qsizetype before = qsizetype(sizeof(TServerFrame))) {
+inline QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame,
+                                          qsizetype before = qsizetype(sizeof(TServerFrame))) {
     const qsizetype at = frame.size() - 2 - before;
     frame.replace(at, 6, QByteArray("<<\x06\x00\x00\x00", 6));
     return frame;
@@ -37,7 +38,8 @@ inline QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame, qsizetype before = q
 inline QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after,
                            const QByteArray &between = {}) {
     return Frame(type, 40 + type,
-                 before + PositionExt(41, {}) + between + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) + after);
+                 before + PositionExt(41, {}) + between + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) +
+                     after);
 }
 
 // A parked van's report: from its byte 57 on, the payload reads as the

@@ -145,8 +145,8 @@ TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanItsAnnounced
         QByteArray bytes;
         bool holds; // the frames behind wait for its announced end
     } headers[] = {
-        {"a third extended position the server cut short",
-         PositionExt3(9, {}, {false, 0, 0, items}).left(60), true},
+        {"a third extended position the server cut short", PositionExt3(9, {}, {false, 0, 0, items}).left(60),
+         true},
         {"a first extended position the server cut short", PositionExt(9, {}).left(40), true},
         {"garbage read as a header", HeaderStart(0x1234, 3000) + "noise", true},
         {"a stray \"<\"", "<", false},
@@ -226,11 +226,12 @@ TEST(FrameScanner, AnIgnoredKindWithItsEndMarkerInPlaceIsSkippedWhole) {
     for (const quint16 kind : {quint16(2), quint16(5), quint16(9), quint16(0x3C3C)}) {
         for (const auto &p : payloads) {
             const QByteArray bytes = first + Frame(kind, 7, p.payload) + Parked(3) + Event(4, 1, 1, 1);
-            for (const qsizetype piece : {bytes.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7),
-                                          qsizetype(1460), qsizetype(4000)}) {
+            for (const qsizetype piece : {bytes.size(), qsizetype(1), qsizetype(2), qsizetype(3),
+                                          qsizetype(7), qsizetype(1460), qsizetype(4000)}) {
                 SCOPED_TRACE("kind " + std::to_string(kind) + " carrying " + p.name + ", in pieces of " +
                              std::to_string(piece));
-                EXPECT_EQ(Feed(bytes, piece, TStreamEnd::Closed).Ids, (std::vector<std::uint64_t>{1, 7, 3, 4}));
+                EXPECT_EQ(Feed(bytes, piece, TStreamEnd::Closed).Ids,
+                          (std::vector<std::uint64_t>{1, 7, 3, 4}));
             }
         }
     }

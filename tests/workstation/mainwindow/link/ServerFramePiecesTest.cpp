@@ -40,7 +40,8 @@ struct Stream {
 
 // Every way of feeding the tables use: pieces of 1, 2, 3, 7, 1,460 and
 // 4,000 bytes, and reads ending at random places.
-std::vector<std::pair<std::string, std::vector<std::size_t>>> WaysOfFeeding(std::size_t size, int randomWays) {
+std::vector<std::pair<std::string, std::vector<std::size_t>>> WaysOfFeeding(std::size_t size,
+                                                                            int randomWays) {
     std::vector<std::pair<std::string, std::vector<std::size_t>>> ways;
     for (const std::size_t piece : {1, 2, 3, 7, 1460, 4000})
         ways.push_back({"pieces of " + std::to_string(piece), CutsEvery(size, piece)});
@@ -57,7 +58,8 @@ std::vector<std::pair<std::string, std::vector<std::size_t>>> WaysOfFeeding(std:
 
 // Whole frames back to back, the first three of a kind with a layout.
 QByteArray BackToBack(int count, quint64 id) {
-    const QByteArray frames[] = {Event(id, 1, 1, 1), ConnAlive(id + 1), PositionExt3(id + 2, {}, {false, 0, 0, {{1, 2}}})};
+    const QByteArray frames[] = {Event(id, 1, 1, 1), ConnAlive(id + 1),
+                                 PositionExt3(id + 2, {}, {false, 0, 0, {{1, 2}}})};
     QByteArray bytes;
     for (int frame = 0; frame < count; ++frame)
         bytes += frames[frame];
@@ -91,7 +93,8 @@ Stream CleanStream() {
                 stream << Frame(kind, 100 + count, before + BackToBack(count, 200) + after);
                 stream << plain[next++ % std::size(plain)];
             }
-            stream << Frame(kind, 300, BackToBack(count, 400)) << Frame(kind, 301, "x" + BackToBack(count, 500));
+            stream << Frame(kind, 300, BackToBack(count, 400))
+                   << Frame(kind, 301, "x" + BackToBack(count, 500));
         }
     }
     for (const QByteArray &frame : plain)
@@ -106,7 +109,8 @@ TEST(FrameScanner, EveryWayOfFeedingACleanStreamGivesItsFrames) {
         const std::string link = end == TStreamEnd::Open ? "open" : "closed";
         ASSERT_EQ(SpansOf(FeedReads(stream.Bytes, {}, end)), stream.Frames) << "whole, the link " << link;
         for (const auto &[name, cuts] : WaysOfFeeding(size, 300)) {
-            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, cuts, end)), stream.Frames) << name << ", the link " << link;
+            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, cuts, end)), stream.Frames)
+                << name << ", the link " << link;
             if (HasFailure())
                 return;
         }
@@ -114,7 +118,8 @@ TEST(FrameScanner, EveryWayOfFeedingACleanStreamGivesItsFrames) {
 }
 
 // Whole frames the scanner took, fed whole and in every way, open and closed.
-void ExpectInEveryWayOfFeeding(const QByteArray &bytes, const std::vector<FrameSpan> &frames, int randomWays = 100) {
+void ExpectInEveryWayOfFeeding(const QByteArray &bytes, const std::vector<FrameSpan> &frames,
+                               int randomWays = 100) {
     for (const TStreamEnd end : {TStreamEnd::Open, TStreamEnd::Closed}) {
         const std::string link = end == TStreamEnd::Open ? "open" : "closed";
         EXPECT_EQ(SpansOf(FeedReads(bytes, {}, end)), frames) << "whole, the link " << link;
@@ -164,7 +169,8 @@ TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
             else
                 stream << PositionExt3(vehicle, {}, {false, 0, 0, {{1, float(step)}}});
         }
-        const quint16 length = quint16(stream.Frames[40].Offset + stream.Frames[40].Size - header - kFrameOverhead);
+        const quint16 length =
+            quint16(stream.Frames[40].Offset + stream.Frames[40].Size - header - kFrameOverhead);
         stream.Bytes.replace(qsizetype(header), 14, Frame(9, vehicle, QByteArray(length, '\0')).left(14));
         ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
     }
@@ -184,7 +190,8 @@ TEST(FrameScanner, APositionAfterACarrierIsTakenWhereverAReadEnds) {
     ASSERT_EQ(stream.Bytes.size(), 277);
     for (std::size_t cut = 1; cut < std::size_t(stream.Bytes.size()); ++cut)
         for (const TStreamEnd end : {TStreamEnd::Open, TStreamEnd::Closed})
-            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, {cut}, end)), stream.Frames) << "a read ending at " << cut;
+            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, {cut}, end)), stream.Frames)
+                << "a read ending at " << cut;
     ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames);
 }
 
@@ -198,7 +205,8 @@ TEST(FrameScanner, AnIgnoredFrameCutByTheLinksEndYieldsNoFrameItCarries) {
     const QByteArray event = Event(21, 1, 1, 1), ext3 = PositionExt3(23, {}, {false, 0, 0, {{1, 2}}});
     const QByteArray carrier = Frame(2, 7, QByteArray(100, 'f') + event + ext3 + QByteArray(420, 'f'));
     const std::size_t inner = std::size_t(first.size()) + sizeof(TServerFrame) + 100;
-    const std::size_t eventEnd = inner + std::size_t(event.size()), ext3End = eventEnd + std::size_t(ext3.size());
+    const std::size_t eventEnd = inner + std::size_t(event.size()),
+                      ext3End = eventEnd + std::size_t(ext3.size());
     const QByteArray bytes = first + carrier;
     int yielding = 0;
     for (std::size_t cut = std::size_t(first.size()) + sizeof(TServerFrame);
@@ -206,7 +214,7 @@ TEST(FrameScanner, AnIgnoredFrameCutByTheLinksEndYieldsNoFrameItCarries) {
         std::vector<std::uint64_t> ids;
         for (const FedFrame &frame : FeedReads(bytes.left(qsizetype(cut)), {}, TStreamEnd::Closed))
             ids.push_back(frame.Id);
-        const std::vector<std::uint64_t> expected = cut == eventEnd ? std::vector<std::uint64_t>{1, 21}
+        const std::vector<std::uint64_t> expected = cut == eventEnd  ? std::vector<std::uint64_t>{1, 21}
                                                     : cut == ext3End ? std::vector<std::uint64_t>{1, 21, 23}
                                                                      : std::vector<std::uint64_t>{1};
         EXPECT_EQ(ids, expected) << "the link ending at " << cut;

@@ -195,9 +195,9 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
         sent[frame.Offset] = frame.Size;
     const std::size_t largest = kMaxFramePayload + kFrameOverhead;
     std::map<std::size_t, std::size_t> whole; // offset, size
-    for (const std::size_t piece : {size, std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5),
-                                    std::size_t(7), std::size_t(13), std::size_t(31), std::size_t(1460),
-                                    std::size_t(4000)}) {
+    for (const std::size_t piece :
+         {size, std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), std::size_t(7),
+          std::size_t(13), std::size_t(31), std::size_t(1460), std::size_t(4000)}) {
         SCOPED_TRACE("in pieces of " + std::to_string(piece));
         std::map<std::size_t, std::size_t> taken, fedAt;
         QByteArray buffer;
@@ -222,9 +222,10 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
         scan(size, TStreamEnd::Closed);
         int invented = 0, lost = 0;
         const auto inReach = [&](std::size_t offset) {
-            return std::any_of(stream.Bursts.begin(), stream.Bursts.end(), [&](const GarbledStream::Burst &burst) {
-                return burst.Begin <= offset && offset < burst.End + stream.Longest;
-            });
+            return std::any_of(stream.Bursts.begin(), stream.Bursts.end(),
+                               [&](const GarbledStream::Burst &burst) {
+                                   return burst.Begin <= offset && offset < burst.End + stream.Longest;
+                               });
         };
         for (const auto &[offset, frameSize] : taken) {
             const auto found = sent.find(offset);
@@ -334,13 +335,15 @@ TEST(FrameScanner, AFrameEndingInTheStartOfAHeaderIsTakenWithTheNextHeader) {
         QByteArray frame;
         std::uint64_t id;
     } cases[] = {
-        {"an event ending in 6 bytes of a keep-alive header", KeepAliveHeaderAtTheEnd(Event(1, 1, 1, 1), 6), 1},
+        {"an event ending in 6 bytes of a keep-alive header", KeepAliveHeaderAtTheEnd(Event(1, 1, 1, 1), 6),
+         1},
         {"a position ending in 10 bytes of one", KeepAliveHeaderAtTheEnd(PositionExt(2, {}), 10), 2},
         {"a position ending in 13 bytes of one", KeepAliveHeaderAtTheEnd(PositionExt2(3, {}), 13), 3},
     };
     for (const auto &c : cases) {
         const QByteArray stream = c.frame + ConnAlive(9) + Event(10, 1, 1, 1);
-        for (const qsizetype piece : {stream.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)}) {
+        for (const qsizetype piece :
+             {stream.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)}) {
             SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
             std::vector<std::uint64_t> ids;
             QByteArray buffer;
