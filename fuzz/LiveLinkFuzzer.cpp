@@ -1,10 +1,9 @@
 // Feeds the link's scanner and decoders what a socket might deliver, cut into
-// reads at places the input chooses, and checks that the reads give the
-// frames of the whole and never drop more than was held, the link ending
-// after the last read; unless a frame of the whole, seen before its end as
-// a read that ends inside it shows it, reads as the stream run on past a
-// header the server never sent. The whole stream is then applied to a small fixed list of live records, whose values must stay
-// finite and whose state must write to the object-state file.
+// reads at places the input chooses, and checks that the reads give exactly
+// the frames of the whole and never drop more than was held, the link ending
+// after the last read. The whole stream is then applied to a small fixed
+// list of live records, whose values must stay finite and whose state must
+// write to the object-state file.
 
 #include "platform/inifile/IniFile.h"
 #include "workstation/mainwindow/objecttree/ObjectStateFile.h"
@@ -87,13 +86,6 @@ std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
     return frames;
 }
 
-// Whether the bytes of a frame the whole stream yields, all but its last,
-// scanned in step, give up its header: cut there, it is not a frame.
-bool DecidedBeforeItsEnd(const std::string &frame) {
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(frame.data());
-    return ScanServerData(bytes, frame.size() - 1).Consumed != 0;
-}
-
 // A main window that shows nothing: the records are what is checked.
 class TQuietSink : public TLiveUpdatesSink {
 public:
@@ -170,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t streamSize = size - 1 - 2 * cuts;
     const std::vector<std::string> whole = Frames(stream, streamSize, {});
     const std::vector<std::string> cut = Frames(stream, streamSize, reads);
-    Require(cut == whole || std::any_of(whole.begin(), whole.end(), DecidedBeforeItsEnd));
+    Require(cut == whole);
     ApplyToRecords(stream, streamSize);
     return 0;
 }

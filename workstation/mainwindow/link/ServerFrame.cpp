@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,10 +17,13 @@ constexpr std::size_t kHeaderSize = sizeof(TServerFrame);
 constexpr std::size_t kSensorItemCountEnd = kSensorItemCountOffset + 2;
 
 enum class THeaderKind {
-    None,   // no frame: its length exceeds the largest or its kind's layout
+    None,   // a length no frame of its kind can have
     Layout, // a kind whose layout fixes its length
-    Free,   // a kind the link ignores, or a keep-alive answer with a payload
+    Free,   // a kind the link ignores, whose length nothing fixes
 };
+
+// An answer from the bytes at hand, or the bytes it waits for.
+enum class TAnswer { No, Yes, Pending };
 
 enum class TVerdict { Wait, Frame, Skip };
 
@@ -26,14 +32,30 @@ struct TJudgement {
     std::size_t Next = 0; // where the scan goes on after a skip
 };
 
-enum class TEvidence { None, Found, Pending };
-
 constexpr TJudgement kWait{TVerdict::Wait, 0};
 constexpr TJudgement kFrame{TVerdict::Frame, 0};
 
 constexpr TJudgement SkipTo(std::size_t next) {
     return {TVerdict::Skip, next};
 }
+
+// Whole frames back to back, by where the last one ends.
+class TRuns {
+public:
+    void Clear() { ends_.clear(); }
+    // The frames of the longest run ending at `at`, 0 when none does.
+    std::size_t EndingAt(std::size_t at) const {
+        std::size_t frames = 0;
+        for (const auto &[end, count] : ends_)
+            if (end == at)
+                frames = std::max(frames, count);
+        return frames;
+    }
+    void Add(std::size_t end, std::size_t frames) { ends_.emplace_back(end, frames); }
+
+private:
+    std::vector<std::pair<std::size_t, std::size_t>> ends_;
+};
 
 class TFrameScan {
 public:
@@ -51,94 +73,227 @@ public:
         return data_[at] == kStartMarker && size_ - at >= kFrameOverhead && Length(at) > kMaxFramePayload;
     }
 
-    TJudgement Judge(std::size_t at, bool inStep) const {
+    // A header is a frame once the bytes that decide it have come: its span,
+    // and where a run of whole frames inside it goes on past its end, what
+    // follows both. Until then it is waited for, unless the link has ended.
+    TJudgement Judge(std::size_t at, bool inStep) {
         if (data_[at] != kStartMarker)
-            return SkipTo(at + 1);
+            return SkipTo(NextStart(at + 1, size_));
         if (size_ - at < kFrameOverhead)
             return kWait;
         const THeaderKind kind = KindAt(at);
-        if (kind == THeaderKind::None || !ItemsAgree(at, std::min(EndOf(at), size_)))
-            return SkipTo(at + 1);
-        return inStep ? JudgeInStep(at) : JudgeAfterGarbage(at, kind);
+        const TJudgement garbage = SkipTo(at + 1);
+        // After garbage only a kind whose layout fixes its length starts a frame.
+        if (kind == THeaderKind::None || (!inStep && kind != THeaderKind::Layout) || !ItemsAgree(at))
+            return garbage;
+        const TStanding standing{inStep, kind == THeaderKind::Layout, EndOf(at) > size_};
+        if (standing.Cut && !ended_)
+            return !standing.Vouched() && HeaderCrossed(at) == TAnswer::Yes ? garbage : kWait;
+        // Once the link has ended, a header whose end has not come is no
+        // frame: the frames inside it are the stream's only if they outweigh it.
+        if (standing.Cut)
+            return Outweighed(at, standing) == TAnswer::Yes ? garbage : SkipTo(size_);
+        if (!EndMarkerAt(EndOf(at)))
+            return garbage;
+        // In step with its length fixed, only a frame of a layout kind ending
+        // on its end marker can be part of what outweighs it.
+        if (standing.Vouched() && !LayoutFrameMayEndAt(at, EndOf(at)))
+            return kFrame;
+        switch (Outweighed(at, standing)) {
+        case TAnswer::Yes:
+            return garbage;
+        case TAnswer::Pending:
+            return kWait;
+        case TAnswer::No:
+            break;
+        }
+        return kFrame;
     }
 
 private:
-    // The header the server sent: its frame is what its end marker says,
-    // whatever its payload holds and whatever its kind. Before that marker's
-    // place has come, the stream running on inside the frame tells a header
-    // the server never sent.
-    TJudgement JudgeInStep(std::size_t at) const {
-        const std::size_t end = EndOf(at);
-        if (end <= size_)
-            return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
-        return StreamRunsOnInside(at) ? SkipTo(at + 1) : Unfinished(at);
-    }
+    // What a header has for it against the whole frames inside it.
+    struct TStanding {
+        // It follows a whole frame or starts the link: the stream vouches
+        // for where it starts.
+        bool InStep = true;
+        // Its kind's layout fixes its length.
+        bool LengthFixed = true;
+        // The link ended before its end came.
+        bool Cut = false;
 
-    // A header whose end has not come is waited for, unless the link has
-    // ended and it never will be a frame.
-    TJudgement Unfinished(std::size_t at) const { return ended_ ? SkipTo(at + 1) : kWait; }
+        // The step and its layout vouch for where it starts and ends: no
+        // frame starts inside its header, and nothing past its end is read.
+        bool Vouched() const { return InStep && LengthFixed; }
+    };
 
-    // A false start may agree by chance: the frames around it tell. A frame
-    // cut short is known by the next frame inside it, unless a whole frame
-    // follows it at once: then it is the stream.
-    TJudgement JudgeAfterGarbage(std::size_t at, THeaderKind kind) const {
-        if (kind == THeaderKind::Free)
-            return SkipTo(at + 1);
-        const std::size_t end = EndOf(at);
-        const TEvidence crossed = Crossed(at, end);
-        if (crossed != TEvidence::None) {
-            switch (end <= size_ && EndMarkerAt(end) ? FrameEvidenceAt(end) : TEvidence::None) {
-            case TEvidence::Found:
-                return kFrame;
-            case TEvidence::Pending:
-                return kWait;
-            case TEvidence::None:
-                break;
+    // A whole frame of a layout kind starting inside the header at `at`:
+    // the header's bytes are that frame's, as a stray "<" before a frame
+    // leaves them.
+    TAnswer HeaderCrossed(std::size_t at) const {
+        bool pending = false;
+        const std::size_t to = std::min(at + kHeaderSize, size_);
+        for (std::size_t inner = NextStartInHeader(at, to); inner < to;
+             inner = NextStartInHeader(inner, to)) {
+            if (!KindHasCome(inner)) {
+                pending = pending || !ended_;
+                continue;
             }
-            if (crossed == TEvidence::Found)
-                return Refuse(at);
-        }
-        if (end > size_)
-            return Unfinished(at);
-        if (crossed == TEvidence::Pending)
-            return kWait;
-        return EndMarkerAt(end) ? kFrame : SkipTo(at + 1);
-    }
-
-    // A refused span yields none of the frames inside it but one that is
-    // followed at once by another: there the stream goes on. Without one,
-    // the span is garbage whole when its end marker is in place.
-    TJudgement Refuse(std::size_t at) const {
-        const std::size_t end = EndOf(at);
-        const std::size_t held = std::min(end, size_);
-        for (std::size_t inner = NextStart(at + 1, held); inner < held; inner = NextStart(inner + 1, held)) {
-            switch (StreamGoesOnAfter(inner)) {
-            case TEvidence::Found:
-                return SkipTo(inner);
-            case TEvidence::Pending:
-                return kWait;
-            case TEvidence::None:
+            if (!LayoutKindAt(inner))
+                continue;
+            switch (Whole(inner)) {
+            case TAnswer::Yes:
+                return TAnswer::Yes;
+            case TAnswer::Pending:
+                pending = true;
+                break;
+            case TAnswer::No:
                 break;
             }
         }
-        if (end > size_)
-            return Unfinished(at);
-        return SkipTo(EndMarkerAt(end) ? end : at + 1);
+        return pending ? TAnswer::Pending : TAnswer::No;
     }
 
-    // A whole frame of a layout kind at `inner` is followed at once by a header.
-    TEvidence StreamGoesOnAfter(std::size_t inner) const {
-        if (const TEvidence whole = FrameEvidenceAt(inner); whole != TEvidence::Found)
-            return whole;
-        const std::size_t next = EndOf(inner);
-        if (next + kHeaderSize > size_)
+    // The first "<" after `from` before `to`, a few bytes on, else `to`: a
+    // plain loop, as every frame's header is searched so.
+    std::size_t NextStartInHeader(std::size_t from, std::size_t to) const {
+        for (std::size_t at = from + 1; at < to; ++at)
+            if (data_[at] == kStartMarker)
+                return at;
+        return to;
+    }
+
+    // Whether the whole frames inside the header at `at` outweigh what it
+    // has for it. They come in runs back to back, each starting with one of
+    // a layout kind, as the stream resumes after garbage.
+    // - One of a layout kind starting inside its header, unless the header
+    //   is vouched for: its bytes are that frame's, as a stray "<" leaves them.
+    // - A run ending on its end marker takes that marker from it: the end of
+    //   a frame being where the next begins is no evidence, the stream's
+    //   frames do so everywhere. A vouched header stands against one frame
+    //   there, not against two ending with one of a layout kind.
+    // - One of a layout kind running on past its end marker outweighs a
+    //   header not vouched for, unless the stream goes on at once after the
+    //   header; a vouched one reads nothing past its end.
+    // - A kind whose length nothing fixes holds at most one run of two or
+    //   more, a frame it carries, and only when the stream goes on at once
+    //   after it: two are the stream resuming inside it.
+    // - Cut off by the link's end, it has nothing: a run reaching that end wins.
+    TAnswer Outweighed(std::size_t at, const TStanding &standing) {
+        const std::size_t end = EndOf(at);
+        const bool vouched = standing.Vouched();
+        if (const TAnswer header = vouched ? TAnswer::No : HeaderCrossed(at); header != TAnswer::No)
+            return header;
+        std::optional<TAnswer> goesOn;
+        const auto followed = [&] {
+            if (!goesOn)
+                goesOn = GoesOnAt(end);
+            return *goesOn;
+        };
+        const std::size_t reach = standing.Cut ? size_ : end - 1;
+        const std::size_t to = std::min(end - 2, size_);
+        bool pending = false;
+        std::size_t runsOfTwo = 0;
+        runs_.Clear();
+        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to;
+             inner = NextStart(inner + 1, to)) {
+            const std::size_t before = runs_.EndingAt(inner);
+            // A frame whose kind has not come ends past the header's end.
+            const bool unseen = !KindHasCome(inner);
+            const bool layout = !unseen && KindAt(inner) == THeaderKind::Layout;
+            if (!unseen && !layout && before == 0)
+                continue;
+            const TAnswer whole = unseen ? NotYetCome() : Whole(inner);
+            if (whole == TAnswer::Pending && (unseen || layout) && !vouched && followed() != TAnswer::Yes)
+                pending = true;
+            if (whole != TAnswer::Yes)
+                continue;
+            const std::size_t frames = before + 1;
+            const std::size_t next = EndOf(inner);
+            if (next < reach) {
+                runsOfTwo += frames == 2 ? 1 : 0;
+                runs_.Add(next, frames);
+            } else if (standing.Cut || (next == end && (!vouched || (frames >= 2 && layout)))) {
+                return TAnswer::Yes;
+            } else if (next != end && layout && !vouched && followed() != TAnswer::Yes) {
+                return Negated(followed());
+            }
+        }
+        if (pending)
+            return TAnswer::Pending;
+        if (runsOfTwo > 0 && !standing.LengthFixed && !standing.Cut)
+            return runsOfTwo > 1 ? TAnswer::Yes : Negated(followed());
+        return TAnswer::No;
+    }
+
+    static TAnswer Negated(TAnswer answer) {
+        return answer == TAnswer::Pending ? answer : answer == TAnswer::Yes ? TAnswer::No : TAnswer::Yes;
+    }
+
+    // Whether the stream goes on at `at`: a whole frame of a layout kind
+    // starts there, or the link ended there. A whole frame of a kind whose
+    // length nothing fixes is passed over: the stream goes on there only if
+    // it does after it.
+    TAnswer GoesOnAt(std::size_t at) const {
+        for (;;) {
+            if (at == size_ && ended_)
+                return TAnswer::Yes;
+            if (at >= size_)
+                return NotYetCome();
+            const TAnswer whole = Whole(at);
+            if (whole != TAnswer::Yes || KindAt(at) == THeaderKind::Layout)
+                return whole;
+            at = EndOf(at);
+        }
+    }
+
+    // Whether a frame of any legal kind and length lies whole at `at`.
+    TAnswer Whole(std::size_t at) const {
+        if (data_[at] != kStartMarker)
+            return TAnswer::No;
+        if (size_ - at < kFrameOverhead)
             return NotYetCome();
-        return KindAt(next) != THeaderKind::None ? TEvidence::Found : TEvidence::None;
+        if (KindAt(at) == THeaderKind::None)
+            return TAnswer::No;
+        if (Type(at) == dtPositionExt3 && at + kSensorItemCountEnd > size_)
+            return NotYetCome();
+        if (!ItemsAgree(at))
+            return TAnswer::No;
+        const std::size_t end = EndOf(at);
+        if (end > size_)
+            return NotYetCome();
+        return EndMarkerAt(end) ? TAnswer::Yes : TAnswer::No;
+    }
+
+    // Whether the header at `at`, whose kind has come, is of a layout kind
+    // and length.
+    bool LayoutKindAt(std::size_t at) const {
+        return data_[at + offsetof(TServerFrame, Type) + 1] == 0 &&
+               data_[at + offsetof(TServerFrame, Type)] <= dtPositionExt3 &&
+               KindAt(at) == THeaderKind::Layout;
+    }
+
+    // Whether a frame of a layout kind starting after the header at `at`
+    // may end at `end`: a "<" where one of the layouts' lengths puts its start.
+    bool LayoutFrameMayEndAt(std::size_t at, std::size_t end) const {
+        const std::size_t first = at + kHeaderSize;
+        const auto startsAt = [&](std::size_t length) {
+            return end >= first + length + kFrameOverhead &&
+                   data_[end - length - kFrameOverhead] == kStartMarker;
+        };
+        for (const std::size_t length :
+             {kPositionPayload, kEventPayload, kPositionExtPayload, kPositionExt2Payload, std::uint16_t(0)})
+            if (startsAt(length))
+                return true;
+        for (std::size_t length = kPositionExt3Payload; first + length + kFrameOverhead <= end;
+             length += kSensorItemSize)
+            if (startsAt(length))
+                return true;
+        return false;
     }
 
     // Bytes that have not come decide: they are waited for, unless the link
     // has ended and they never will.
-    TEvidence NotYetCome() const { return ended_ ? TEvidence::None : TEvidence::Pending; }
+    TAnswer NotYetCome() const { return ended_ ? TAnswer::No : TAnswer::Pending; }
 
     // The first "<" from `from` on before `to`, else `to`.
     std::size_t NextStart(std::size_t from, std::size_t to) const {
@@ -148,19 +303,7 @@ private:
         return found != nullptr ? std::size_t(static_cast<const std::uint8_t *>(found) - data_) : to;
     }
 
-    // Whether `found` holds for a "<" from `from` on before `to`.
-    template <class Found>
-    bool AnyStart(std::size_t from, std::size_t to, Found found) const {
-        for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to))
-            if (found(inner))
-                return true;
-        return false;
-    }
-
-    // Where the starts of `span` bytes that end by `limit` stop.
-    static std::size_t StartsFitting(std::size_t limit, std::size_t span) {
-        return limit >= span ? limit - span + 1 : 0;
-    }
+    bool KindHasCome(std::size_t at) const { return size_ - at >= offsetof(TServerFrame, ObjectId); }
 
     std::uint16_t Type(std::size_t at) const {
         return ReadLinkValue<std::uint16_t>(data_ + at + offsetof(TServerFrame, Type));
@@ -170,10 +313,9 @@ private:
         return ReadLinkValue<std::uint16_t>(data_ + at + offsetof(TServerFrame, Length));
     }
 
-    // The header at `at`, whose bytes are there.
+    // The header at `at`, whose bytes are there. No frame of any kind holds
+    // more than kMaxFramePayload; a kind with a layout holds exactly it.
     THeaderKind KindAt(std::size_t at) const {
-        if (data_[at] != kStartMarker)
-            return THeaderKind::None;
         const std::uint16_t length = Length(at);
         if (length > kMaxFramePayload)
             return THeaderKind::None;
@@ -190,7 +332,7 @@ private:
         case dtPositionExt2:
             return fixed(kPositionExt2Payload);
         case dtConnAlive:
-            return length == 0 ? THeaderKind::Layout : THeaderKind::Free;
+            return fixed(0);
         case dtPositionExt3:
             return length >= kPositionExt3Payload && (length - kPositionExt3Payload) % kSensorItemSize == 0
                        ? THeaderKind::Layout
@@ -200,99 +342,23 @@ private:
         }
     }
 
-    // A header of a layout kind before `limit`; one of the third extended
-    // kind only with its item count there too, as its length alone agrees
-    // with one in twelve.
-    bool LayoutHeaderAt(std::size_t at, std::size_t limit) const {
-        return at + kHeaderSize <= limit && KindAt(at) == THeaderKind::Layout &&
-               (Type(at) != dtPositionExt3 || (at + kSensorItemCountEnd <= limit && ItemsAgree(at, limit)));
-    }
-
     bool EndMarkerAt(std::size_t end) const {
         return data_[end - 2] == kEndMarker && data_[end - 1] == kEndMarker;
     }
 
     // The third extended kind's item count, once it has come, must give its length.
-    bool ItemsAgree(std::size_t at, std::size_t held) const {
-        if (Type(at) != dtPositionExt3 || at + kSensorItemCountEnd > held)
+    bool ItemsAgree(std::size_t at) const {
+        if (Type(at) != dtPositionExt3 || at + kSensorItemCountEnd > size_)
             return true;
         const std::uint16_t items = ReadLinkValue<std::uint16_t>(data_ + at + kSensorItemCountOffset);
         return kPositionExt3Payload + std::size_t(kSensorItemSize) * items == Length(at);
-    }
-
-    // A frame of any kind lies whole before `limit`.
-    bool WholeFrameAt(std::size_t at, std::size_t limit) const {
-        if (at + kFrameOverhead > limit || KindAt(at) == THeaderKind::None || !ItemsAgree(at, limit))
-            return false;
-        const std::size_t end = EndOf(at);
-        return end <= limit && EndMarkerAt(end);
-    }
-
-    // A frame of a layout kind lies whole before `limit`.
-    bool WholeLayoutFrameAt(std::size_t at, std::size_t limit) const {
-        if (!LayoutHeaderAt(at, limit))
-            return false;
-        const std::size_t end = EndOf(at);
-        return end <= limit && EndMarkerAt(end);
-    }
-
-    // A frame of a layout kind starting inside the span and ending past its
-    // payload: the span is not one frame. A header whose frame has not come
-    // whole yet is waited for (its item count, for the third extended kind,
-    // too), unless the link has ended; one whose end came without its end
-    // marker tells nothing.
-    TEvidence Crossed(std::size_t at, std::size_t end) const {
-        const std::size_t held = std::min(end, size_);
-        TEvidence evidence = TEvidence::None;
-        const std::size_t to = StartsFitting(held, kHeaderSize);
-        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (KindAt(inner) != THeaderKind::Layout || EndOf(inner) <= end - 2)
-                continue;
-            switch (FrameEvidence(inner)) {
-            case TEvidence::Found:
-                return TEvidence::Found;
-            case TEvidence::Pending:
-                evidence = TEvidence::Pending;
-                break;
-            case TEvidence::None:
-                break;
-            }
-        }
-        return evidence;
-    }
-
-    // Whether a whole frame of a layout kind starts at `at`.
-    TEvidence FrameEvidenceAt(std::size_t at) const {
-        if (at + kHeaderSize > size_)
-            return NotYetCome();
-        return KindAt(at) == THeaderKind::Layout ? FrameEvidence(at) : TEvidence::None;
-    }
-
-    // Whether the header of a layout kind at `at` starts a whole frame.
-    TEvidence FrameEvidence(std::size_t at) const {
-        if (Type(at) == dtPositionExt3 && at + kSensorItemCountEnd > size_)
-            return NotYetCome();
-        if (!ItemsAgree(at, size_))
-            return TEvidence::None;
-        if (EndOf(at) > size_)
-            return NotYetCome();
-        return EndMarkerAt(EndOf(at)) ? TEvidence::Found : TEvidence::None;
-    }
-
-    // A whole frame of a layout kind in the part of the span that has come,
-    // followed at once by another whole frame: the stream run on past a
-    // header the server never sent, whose frames wait for no more than the
-    // next one.
-    bool StreamRunsOnInside(std::size_t at) const {
-        return AnyStart(at + 1, size_, [&](std::size_t inner) {
-            return WholeLayoutFrameAt(inner, size_) && WholeFrameAt(EndOf(inner), size_);
-        });
     }
 
     const std::uint8_t *data_;
     std::size_t size_;
     // No byte comes after these: the link closed or was reset.
     bool ended_;
+    TRuns runs_;
 };
 
 } // namespace
@@ -302,7 +368,7 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     result.InStep = inStep;
     if (size < kFrameOverhead)
         return result;
-    const TFrameScan scan(data, size, streamEnd);
+    TFrameScan scan(data, size, streamEnd);
     std::size_t at = 0;
     bool waiting = false;
     while (at < size && !waiting) {

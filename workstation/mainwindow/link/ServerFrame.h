@@ -22,9 +22,10 @@ static_assert(offsetof(TServerFrame, ObjectId) == 6);
 
 constexpr std::size_t kFrameOverhead = sizeof(TServerFrame) + 2;
 constexpr std::size_t kFramePayloadOffset = sizeof(TServerFrame);
-// Far above any real frame (the largest carries a few dozen sensor items):
-// a header announcing more is a stray "<" and must not hold the link while
-// up to 64 KiB of later data arrives.
+// The most any frame may hold, far above any real frame (the largest carries
+// a few dozen sensor items): a header announcing more is a stray "<" and
+// must not hold the link while up to 64 KiB of later data arrives. Kinds
+// with a layout hold exactly it.
 constexpr std::uint16_t kMaxFramePayload = 16 * 1024;
 
 enum TFrameType : std::uint16_t {
@@ -61,35 +62,31 @@ struct TScanResult {
 enum class TStreamEnd { Open, Closed };
 
 // Cuts the complete frames out of received bytes. A frame's ">>" sits where
-// its length says, and a kind with a layout (positions, events, the empty
-// keep-alive answer) has exactly its layout's length: any other header is
-// garbage, in step or not.
+// its length puts it, and no frame is longer than its kind can hold: a kind
+// with a layout (positions, events, the empty keep-alive answer, the third
+// extended kind by its item count) exactly its layout, any other kind up to
+// kMaxFramePayload. Any other header is garbage at once.
 //
-// In step with the stream (`inStep`: the data follows a whole frame or
-// starts the link) a frame of any kind is taken whole as soon as its end
-// marker is in place, whatever its payload holds and whatever follows, and
-// nothing inside it is taken. Until a header's end has come, a whole frame
-// of a layout kind inside it followed at once by another whole frame tells
-// a header the server never sent: the frames behind one wait for no more
-// than the next frame.
+// A header is decided only once the bytes that decide it have come: its
+// whole announced span and, where a frame inside it runs on past its end,
+// that frame and what follows the header; or the link's end. The decision
+// rests on those bytes and on whether the scan is in step with the stream
+// (`inStep`: the bytes follow a whole frame or start the link) and on
+// nothing else, so a stream scanned in pieces, each scan dropping what the
+// last consumed and starting in the step it ended in, yields exactly the
+// frames of the whole. The wait is bounded by the largest frame a header
+// may announce.
 //
-// After garbage only a layout kind starts a frame. One followed at once by
-// a whole frame is the stream; otherwise no frame of a layout kind starting
-// inside it may end past its payload (one whose end has not come, or the
-// third extended kind's item count, is waited for). A frame refused there
-// yields none of the frames inside it but one followed at once by another,
-// where the stream goes on.
-//
-// Once the link has ended, a header whose end has not come never will be a
-// frame: the scan goes past it as past garbage, and it tells nothing of the
-// frames around it.
-//
-// Every decision rests on the bytes of one frame's span, of the frames
-// starting inside it and of the header after them, and on the step it
-// starts in: a stream scanned in pieces, dropping what each scan consumed
-// and starting the next in the step the last one ended in, yields the
-// frames of the whole, but for a frame holding two whole frames back to
-// back that a piece ends inside of: seen before its end, it reads as a
-// header the server never sent.
+// What decides is the whole frames inside a header's span, against what the
+// header has for it (see TFrameScan::Outweighed): in step, a kind whose
+// layout fixes its length is the stream's unless two frames or more back to
+// back take its end marker; after garbage only a layout kind starts a
+// frame, and one whole frame taking its end marker or running on past it
+// refuses it unless the stream goes on at once after the header; a kind
+// whose length nothing fixes stands against frames back to back inside it
+// only when the stream goes on at once after it, and never against the
+// stream resuming inside it twice. A header whose end the link's end cut
+// off is garbage when whole frames inside it run to that end, else a frame
+// cut short whose bytes are dropped.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
                            TStreamEnd streamEnd = TStreamEnd::Open);

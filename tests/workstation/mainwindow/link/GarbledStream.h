@@ -43,17 +43,6 @@ public:
     std::set<std::size_t> Loose;
     // The longest frame made, cut ones included.
     std::size_t Longest = 0;
-    // Frames holding a whole frame of a layout kind followed at once by
-    // another whole frame: seen before their end, as a piece that ends inside
-    // them shows them, they read as the stream run on past a header the server
-    // never sent. They may then be lost, and the frames inside them taken.
-    std::vector<Burst> Carriers;
-    // False headers at a burst's start, of kinds whose length nothing fixes,
-    // whose end, where their length puts it, is ">>": read whole after a
-    // frame, they are frames by every mark the link has, and every frame
-    // they span may be lost. Each is loose itself.
-    std::vector<Burst> Swallowing;
-
     GarbledStream(quint32 seed, int bursts) : random_(seed) {
         for (int burst = 0; burst < bursts; ++burst) {
             // A frame of a kind the link ignores never puts the scan in
@@ -68,11 +57,6 @@ public:
             AddFrame(AnyKind());
         for (const std::size_t at : damaged_)
             MarkLoose(Bytes.mid(qsizetype(at), qsizetype(kMaxFramePayload + kFrameOverhead)), at, 0, 1);
-        for (const Sent &frame : Frames)
-            if (CarriesTwo(frame))
-                Carriers.push_back({frame.Offset, frame.Offset + frame.Size});
-        for (const Burst &burst : Bursts)
-            MarkSwallowing(burst.Begin);
     }
 
     static bool Handled(quint16 type) { return type != 2 && type != 5 && type <= 7; }
@@ -234,48 +218,6 @@ private:
             }
         }
         Bursts.push_back({begin, std::size_t(Bytes.size())});
-    }
-
-    // The end of a frame at `at` in the stream, when its ">>" is where its
-    // length puts it and the length fits its kind (a layout kind only, if
-    // asked), else 0.
-    qsizetype WholeAt(qsizetype at, qsizetype limit, bool layoutOnly) const {
-        if (at + qsizetype(kFrameOverhead) > limit || Bytes[at] != '<')
-            return 0;
-        quint16 type = 0, length = 0;
-        std::memcpy(&type, Bytes.constData() + at + 2, sizeof type);
-        std::memcpy(&length, Bytes.constData() + at + 4, sizeof length);
-        const qsizetype end = at + length + qsizetype(kFrameOverhead);
-        if (length > kMaxFramePayload || end > limit || Bytes[end - 2] != '>' || Bytes[end - 1] != '>')
-            return 0;
-        const bool layout = Handled(type) && !(type == 6 && length != 0);
-        if (layout && type != 7 && type != 6 && length != PayloadLengthOf(type))
-            return 0;
-        if (layout && type == 7) {
-            quint16 items = 0;
-            std::memcpy(&items, Bytes.constData() + at + 39, sizeof items);
-            if (length < 27 || 27 + 12 * items != length)
-                return 0;
-        }
-        return layout || !layoutOnly ? end : 0;
-    }
-    static int PayloadLengthOf(quint16 type) { return type == 0 ? 41 : type == 1 ? 26 : type == 3 ? 50 : 62; }
-    bool CarriesTwo(const Sent &frame) const {
-        const qsizetype limit = qsizetype(frame.Offset + frame.Size);
-        for (qsizetype inner = qsizetype(frame.Offset) + 1; inner < limit; ++inner) {
-            const qsizetype end = WholeAt(inner, limit, true);
-            if (end != 0 &&
-                (inner < qsizetype(frame.Offset + sizeof(TServerFrame)) || WholeAt(end, limit, false)))
-                return true;
-        }
-        return false;
-    }
-    void MarkSwallowing(std::size_t at) {
-        const qsizetype end = WholeAt(qsizetype(at), Bytes.size(), false);
-        if (end != 0 && WholeAt(qsizetype(at), Bytes.size(), true) == 0) {
-            Swallowing.push_back({at, std::size_t(end)});
-            Loose.insert(at);
-        }
     }
 
     QRandomGenerator random_;

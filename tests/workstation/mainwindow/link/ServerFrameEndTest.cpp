@@ -4,12 +4,16 @@
 // bytes is taken when the link ends, if its end marker is in place; frames
 // behind a header that never ends wait for no more than the next frame.
 
+#include "workstation/mainwindow/link/LinkBytes.h"
 #include "workstation/mainwindow/link/ServerFrame.h"
 
+#include "tests/workstation/mainwindow/link/LookalikeFrames.h"
+#include "tests/workstation/mainwindow/link/ScanFeed.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,41 +40,20 @@ struct Fed {
 // `bytes` fed in pieces, the link ending after them when `streamEnd` says so.
 Fed Feed(const QByteArray &bytes, qsizetype piece, TStreamEnd streamEnd, bool inStep = true) {
     Fed taken;
-    QByteArray buffer;
-    qsizetype base = 0;
-    const auto scan = [&](qsizetype fed, TStreamEnd end) {
-        const TScanResult result = ScanServerData(reinterpret_cast<const std::uint8_t *>(buffer.constData()),
-                                                  std::size_t(buffer.size()), inStep, end);
-        inStep = result.InStep;
-        for (const TFrameRef &frame : result.Frames) {
-            taken.Ids.push_back(frame.ObjectId);
-            taken.FedAt.push_back(fed);
-            taken.Ends.push_back(base + qsizetype(frame.Offset + frame.Length + kFrameOverhead));
-        }
-        buffer.remove(0, qsizetype(result.Consumed));
-        base += qsizetype(result.Consumed);
-    };
-    for (qsizetype fed = 0; fed < bytes.size();) {
-        buffer += bytes.mid(fed, piece);
-        fed = std::min(fed + piece, bytes.size());
-        scan(fed, TStreamEnd::Open);
+    for (const FedFrame &frame :
+         FeedReads(bytes, CutsEvery(std::size_t(bytes.size()), std::size_t(piece)), streamEnd, inStep)) {
+        taken.Ids.push_back(frame.Id);
+        taken.FedAt.push_back(qsizetype(frame.FedAt));
+        taken.Ends.push_back(qsizetype(frame.End()));
     }
-    if (streamEnd == TStreamEnd::Closed)
-        scan(bytes.size(), TStreamEnd::Closed);
     return taken;
 }
 
 const std::vector<qsizetype> kPieces = {1, 2, 3, 7, 4000};
 
-// A parked van's report: from its byte 57 on, the payload reads as the
-// header of an older position. After garbage such a frame is held or lost;
-// in step it is taken at once.
-QByteArray Parked(quint64 id) {
-    return EndingIn(PositionExt(id, {}), HeaderStart(dtPosition, 41) + QByteArray(5, '\0'));
-}
-
-// Up to its end marker, such a frame reads as one the server cut where a
-// header starts; it is the server's frame all the same.
+// A frame whose payload ends in the first bytes of a header reads, up to its
+// end marker, as one the server cut where a header starts; it is the
+// server's frame all the same.
 TEST(FrameScanner, AValidFrameInStepEndingInTheFirstBytesOfAHeaderIsTakenAtOnce) {
     const struct {
         const char *name;
@@ -151,20 +134,23 @@ TEST(FrameScanner, AFrameHeldAfterGarbageIsTakenWhenTheLinkEnds) {
 
 // Headers whose announced end lies past what came: a frame the server cut
 // short, garbage read as a header, a stray "<", a false header of a kind the
-// link ignores. Each frame behind one is taken once the frame after it has
-// come, and every one when the link ends.
-TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanTheNextFrame) {
+// link ignores. When the link ends, every whole frame behind one is taken.
+// On an open link a header is decided once its announced end has come, so
+// the frames behind it wait for that and for the frame after each; a stray
+// "<" is told at once by the frame its header bytes begin.
+TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanItsAnnouncedEnd) {
     const std::vector<std::pair<qint32, float>> items(20, {1, 1.0f});
     const struct {
         const char *name;
         QByteArray bytes;
+        bool holds; // the frames behind wait for its announced end
     } headers[] = {
-        {"a third extended position the server cut short",
-         PositionExt3(9, {}, {false, 0, 0, items}).left(60)},
-        {"a first extended position the server cut short", PositionExt(9, {}).left(40)},
-        {"garbage read as a header", HeaderStart(0x1234, 3000) + "noise"},
-        {"a stray \"<\"", "<"},
-        {"a false header of an ignored kind", HeaderStart(2, 5000)},
+        {"a third extended position the server cut short", PositionExt3(9, {}, {false, 0, 0, items}).left(60),
+         true},
+        {"a first extended position the server cut short", PositionExt(9, {}).left(40), true},
+        {"garbage read as a header", HeaderStart(0x1234, 3000) + "noise", true},
+        {"a stray \"<\"", "<", false},
+        {"a false header of an ignored kind", HeaderStart(2, 5000), true},
     };
     const QByteArray parked = Parked(2);
     const QByteArray ext3 = PositionExt3(5, {}, {false, 0, 0, {{1, 2}}});
@@ -188,18 +174,29 @@ TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanTheNextFrame
                 ends.push_back((bytes += frame).size());
             std::vector<std::uint64_t> all{1};
             all.insert(all.end(), b.ids.begin(), b.ids.end());
+            // Keep-alives after them, the first right after the last of them,
+            // the last past the header's announced end.
+            const qsizetype announced =
+                first.size() + qsizetype(kFrameOverhead) +
+                ReadLinkValue<std::uint16_t>(reinterpret_cast<const std::uint8_t *>(bytes.constData()) +
+                                             first.size() + offsetof(TServerFrame, Length));
+            QByteArray open = bytes;
+            do
+                ends.push_back((open += ConnAlive(6)).size());
+            while (open.size() < announced + 2 * qsizetype(kFrameOverhead));
             for (const qsizetype piece : kPieces) {
                 SCOPED_TRACE(std::string(h.name) + ", then " + b.name + ", in pieces of " +
                              std::to_string(piece));
                 EXPECT_EQ(Feed(bytes, piece, TStreamEnd::Closed).Ids, all) << "the link's end";
-                const Fed open = Feed(bytes, piece, TStreamEnd::Open);
-                for (std::size_t frame = 0; frame + 1 < b.frames.size(); ++frame) {
-                    if (open.Ids.size() <= frame + 1) {
+                const Fed fed = Feed(open, piece, TStreamEnd::Open);
+                for (std::size_t frame = 0; frame < b.frames.size(); ++frame) {
+                    if (fed.Ids.size() <= frame + 1) {
                         ADD_FAILURE() << b.ids[frame] << " held";
                         break;
                     }
-                    EXPECT_EQ(open.Ids[frame + 1], b.ids[frame]);
-                    EXPECT_LT(open.FedAt[frame + 1], ends[frame + 1] + piece) << b.ids[frame] << " held";
+                    EXPECT_EQ(fed.Ids[frame + 1], b.ids[frame]);
+                    const qsizetype decided = std::max(ends[frame + 1], h.holds ? announced : 0);
+                    EXPECT_LT(fed.FedAt[frame + 1], decided + piece) << b.ids[frame] << " held";
                 }
             }
         }
@@ -207,10 +204,8 @@ TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanTheNextFrame
 }
 
 // A kind the link ignores, in step, its end marker where its length puts
-// it, is skipped whole whatever it carries, and the frame after it is read
-// in step. Frames back to back inside it, seen before its end, read as the
-// stream run on past a false header: cut there, it yields them, and the
-// frames after it are still taken.
+// it, is skipped whole whatever it carries, in every way of feeding, and the
+// frame after it is read in step.
 TEST(FrameScanner, AnIgnoredKindWithItsEndMarkerInPlaceIsSkippedWhole) {
     const QByteArray event = Event(21, 1, 1, 1), alive = ConnAlive(22);
     const QByteArray ext3 = PositionExt3(23, {}, {false, 0, 0, {{1, 2}}});
@@ -219,41 +214,24 @@ TEST(FrameScanner, AnIgnoredKindWithItsEndMarkerInPlaceIsSkippedWhole) {
     const struct {
         const char *name;
         QByteArray payload;
-        std::vector<std::uint64_t> backToBack; // the frames it yields when cut
-        qsizetype seen;                        // where the first two of them have come
     } payloads[] = {
-        {"three whole frames back to back", "ab" + event + alive + ext3 + "cd", {21, 22, 23}, 60},
-        {"three whole frames back to back among markers",
-         "<<" + event + alive + ext3 + ">>",
-         {21, 22, 23},
-         60},
-        {"three whole frames filling it", event + alive + ext3, {21, 22, 23}, 58},
-        {"two frames back to back", position + ext3, {24, 23}, 121},
-        {"three whole frames apart", event + "x<" + alive + "y>" + ext3, {}, 0},
-        {"a whole frame", "<<" + position + ">", {}, 0},
+        {"three whole frames back to back", "ab" + event + alive + ext3 + "cd"},
+        {"three whole frames back to back among markers", "<<" + event + alive + ext3 + ">>"},
+        {"three whole frames filling it", event + alive + ext3},
+        {"two frames back to back", position + ext3},
+        {"three whole frames apart", event + "x<" + alive + "y>" + ext3},
+        {"a whole frame", "<<" + position + ">"},
     };
     // An ignored kind whose first bytes read as a start marker and a kind.
     for (const quint16 kind : {quint16(2), quint16(5), quint16(9), quint16(0x3C3C)}) {
         for (const auto &p : payloads) {
-            const QByteArray carrier = Frame(kind, 7, p.payload);
-            const QByteArray bytes = first + carrier + Parked(3) + Event(4, 1, 1, 1);
-            for (const qsizetype piece :
-                 {bytes.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(4000)}) {
+            const QByteArray bytes = first + Frame(kind, 7, p.payload) + Parked(3) + Event(4, 1, 1, 1);
+            for (const qsizetype piece : {bytes.size(), qsizetype(1), qsizetype(2), qsizetype(3),
+                                          qsizetype(7), qsizetype(1460), qsizetype(4000)}) {
                 SCOPED_TRACE("kind " + std::to_string(kind) + " carrying " + p.name + ", in pieces of " +
                              std::to_string(piece));
-                const std::vector<std::uint64_t> ids = Feed(bytes, piece, TStreamEnd::Closed).Ids;
-                // A piece ends after the frames back to back inside it and before its end.
-                const qsizetype seen = first.size() + qsizetype(sizeof(TServerFrame)) + p.seen;
-                const bool cut = !p.backToBack.empty() &&
-                                 (seen + piece - 1) / piece * piece < first.size() + carrier.size();
-                if (!cut) {
-                    EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 7, 3, 4}));
-                    continue;
-                }
-                std::vector<std::uint64_t> yielded{1};
-                yielded.insert(yielded.end(), p.backToBack.begin(), p.backToBack.end());
-                yielded.insert(yielded.end(), {3, 4});
-                EXPECT_EQ(ids, yielded) << "the frames after it, after garbage";
+                EXPECT_EQ(Feed(bytes, piece, TStreamEnd::Closed).Ids,
+                          (std::vector<std::uint64_t>{1, 7, 3, 4}));
             }
         }
     }

@@ -1,7 +1,10 @@
 #include "workstation/mainwindow/link/ServerFrame.h"
 #include "workstation/mainwindow/link/FrameDecoders.h"
+#include "workstation/mainwindow/link/LinkBytes.h"
 
 #include "tests/workstation/mainwindow/link/GarbledStream.h"
+#include "tests/workstation/mainwindow/link/LookalikeFrames.h"
+#include "tests/workstation/mainwindow/link/ScanFeed.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
 #include <gtest/gtest.h>
@@ -137,8 +140,9 @@ struct IdsCase {
     std::vector<std::uint64_t> ids;
 };
 
-// A false start is told by the frames around it: by its kind's layout, and
-// after garbage by a frame's header inside it that its end would cut.
+// A false start is told by the frames around it: by its kind's layout, by
+// frames inside it that take its end marker or run on past it, and, while
+// its end has not come on an open link, it holds the frames behind it.
 TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
     const QByteArray flush(kMaxFramePayload + kFrameOverhead, 'z');
     const auto unknownKind = [](quint16 length) {
@@ -155,13 +159,14 @@ TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
         {"a frame cut short, at the next frame's header",
          PositionExt(1, {}).left(30) + PositionExt(2, {}),
          {2}},
+        // Its announced end has not come.
         {"a header of an unknown kind at a frame boundary",
          Event(1, 1, 1, 1) + header + Event(2, 1, 1, 1) + Event(3, 1, 1, 1) + Event(4, 1, 1, 1),
-         {1, 2, 3, 4}},
-        // Its end marker in place, it is a frame of a kind the link ignores.
+         {1}},
+        // The events inside it take its end marker.
         {"the same ending on a frame's end",
          Event(1, 1, 1, 1) + swallowing + Event(2, 1, 1, 1) + Event(3, 1, 1, 1) + Event(4, 1, 1, 1),
-         {1, 0}},
+         {1, 2, 3, 4}},
         {"a frame after garbage carrying a whole frame, with one after it",
          "xyz" + carrier + ConnAlive(9),
          {7, 9}},
@@ -173,125 +178,81 @@ TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
 }
 
 // Bursts of garbage between valid frames whose payloads hold the markers and
-// whole frames, fed in pieces of every size: a frame of a handled kind is
-// taken unless it starts within one longest frame after a burst, and taken
-// by the time one longest frame past its end has come; nothing is taken that
-// was not sent as a frame, and every way of cutting takes the same frames.
-// Where the stream seen before a header's end decides, what a frame carries
-// and what a false header swallows cost frames: they are counted.
+// whole frames, fed whole and in pieces of every size, the link ending after
+// them: every way of feeding takes the frames of the whole, and every real
+// frame lost or invented is counted. No frame of a handled kind is lost
+// unless it starts within one longest frame after a burst, where a frame
+// standing whole in the garbage may cover it: this stream loses two there.
+// Nothing is taken that was not sent as a frame or stands whole in the
+// garbage. A frame is held no longer than the bytes that decide the header
+// before it: its span, a frame running on past its end and the frame after
+// that one, each at most the largest frame a header may announce.
 TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
     const GarbledStream stream(20261216, 400);
     const std::size_t size = std::size_t(stream.Bytes.size());
     std::map<std::size_t, std::size_t> sent; // offset, size
     for (const GarbledStream::Sent &frame : stream.Frames)
         sent[frame.Offset] = frame.Size;
-    const auto within = [](const std::vector<GarbledStream::Burst> &spans, std::size_t offset,
-                           std::size_t reach) {
-        return std::any_of(spans.begin(), spans.end(), [&](const GarbledStream::Burst &span) {
-            return span.Begin <= offset && offset < span.End + reach;
-        });
-    };
-    const auto inReach = [&](std::size_t offset) { return within(stream.Bursts, offset, stream.Longest); };
-    // Where the pieces decide what a frame is: cut ways may differ there.
-    const auto costly = [&](std::size_t offset) {
-        return within(stream.Carriers, offset, stream.Longest) ||
-               within(stream.Swallowing, offset, stream.Longest);
-    };
-    std::vector<std::size_t> wholeTaken;
-    for (const std::size_t piece : {size, std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5),
-                                    std::size_t(7), std::size_t(13), std::size_t(31), std::size_t(4000)}) {
+    const std::size_t largest = kMaxFramePayload + kFrameOverhead;
+    std::map<std::size_t, std::size_t> whole; // offset, size
+    for (const std::size_t piece :
+         {size, std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), std::size_t(7),
+          std::size_t(13), std::size_t(31), std::size_t(1460), std::size_t(4000)}) {
         SCOPED_TRACE("in pieces of " + std::to_string(piece));
-        std::map<std::size_t, std::size_t> taken; // offset, bytes fed by then
+        std::map<std::size_t, std::size_t> taken, fedAt;
         QByteArray buffer;
         std::size_t base = 0;
         bool inStep = true;
-        int invented = 0, lost = 0;
+        const auto scan = [&](std::size_t fed, TStreamEnd end) {
+            const TScanResult result = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep, end);
+            inStep = result.InStep;
+            for (const TFrameRef &frame : result.Frames) {
+                taken[base + frame.Offset] = frame.Length + kFrameOverhead;
+                fedAt[base + frame.Offset] = fed;
+            }
+            buffer.remove(0, qsizetype(result.Consumed));
+            base += result.Consumed;
+        };
         for (std::size_t fed = 0; fed < size;) {
             const std::size_t take = std::min(piece, size - fed);
             buffer.append(stream.Bytes.constData() + fed, qsizetype(take));
             fed += take;
-            const TScanResult scan = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep);
-            inStep = scan.InStep;
-            for (const TFrameRef &frame : scan.Frames) {
-                const std::size_t offset = base + frame.Offset;
-                taken[offset] = fed;
-                const auto found = sent.find(offset);
-                if (stream.Loose.count(offset) > 0 ||
-                    (found != sent.end() && found->second == frame.Length + kFrameOverhead))
-                    continue;
+            scan(fed, TStreamEnd::Open);
+        }
+        scan(size, TStreamEnd::Closed);
+        int invented = 0, lost = 0;
+        const auto inReach = [&](std::size_t offset) {
+            return std::any_of(stream.Bursts.begin(), stream.Bursts.end(),
+                               [&](const GarbledStream::Burst &burst) {
+                                   return burst.Begin <= offset && offset < burst.End + stream.Longest;
+                               });
+        };
+        for (const auto &[offset, frameSize] : taken) {
+            const auto found = sent.find(offset);
+            if ((found == sent.end() || found->second != frameSize) && stream.Loose.count(offset) == 0) {
                 ++invented;
-                ASSERT_TRUE(costly(offset)) << "a frame invented at " << offset;
+                ADD_FAILURE() << "a frame invented at " << offset;
             }
-            buffer.remove(0, qsizetype(scan.Consumed));
-            base += scan.Consumed;
         }
         for (const GarbledStream::Sent &frame : stream.Frames) {
-            if (!GarbledStream::Handled(frame.Type) || inReach(frame.Offset))
+            if (!GarbledStream::Handled(frame.Type))
                 continue;
-            const auto found = taken.find(frame.Offset);
-            if (found == taken.end()) {
+            const auto found = fedAt.find(frame.Offset);
+            if (found == fedAt.end()) {
                 ++lost;
-                EXPECT_TRUE(costly(frame.Offset)) << "the frame at " << frame.Offset << " lost";
+                EXPECT_TRUE(inReach(frame.Offset)) << "the frame at " << frame.Offset << " lost";
                 continue;
             }
-            EXPECT_LT(found->second, frame.Offset + frame.Size + stream.Longest + piece)
+            EXPECT_LT(found->second, frame.Offset + frame.Size + 3 * largest + piece)
                 << "the frame at " << frame.Offset << " held";
         }
-        std::vector<std::size_t> offsets;
-        for (const auto &[offset, fed] : taken)
-            if (!costly(offset))
-                offsets.push_back(offset);
+        EXPECT_LE(lost, 2);
         if (piece == size)
-            wholeTaken = offsets;
-        EXPECT_EQ(offsets, wholeTaken);
+            whole = taken;
+        EXPECT_EQ(taken, whole);
         std::cout << "in pieces of " << piece << ": " << lost << " lost, " << invented << " invented of "
                   << stream.Frames.size() << " frames\n";
     }
-}
-
-// Payloads as positions and events carry them, holding what reads as the
-// link's markers and headers.
-namespace lookalike {
-
-// A driver code whose third byte is "<": with the item count and the first
-// item's identifier after it, a header of a kind with a layout.
-QByteArray DriverCode(quint64 id, std::vector<std::pair<qint32, float>> items) {
-    return PositionExt3(id, {}, {false, 0, 0x113C2233u, std::move(items)});
-}
-
-// A tank level whose float has "<" for its third byte, then a last item of
-// sensor 6: a keep-alive header whose ">>" is the frame's own.
-QByteArray TankBeforeSensor6(quint64 id, float level) {
-    return PositionExt3(id, {}, {false, 0, 0, {{1002, level}, {6, 11.5f}}});
-}
-
-// The last 14 payload bytes read as a keep-alive header.
-// `before` bytes ahead of the end marker: the whole header, or its first
-// bytes with the end marker and the next frame's bytes in its identifier.
-QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame, qsizetype before = qsizetype(sizeof(TServerFrame))) {
-    const qsizetype at = frame.size() - 2 - before;
-    frame.replace(at, 6, QByteArray("<<\x06\x00\x00\x00", 6));
-    return frame;
-}
-
-// Two whole frames, `between` apart.
-QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after,
-                    const QByteArray &between = {}) {
-    return Frame(type, 40 + type,
-                 before + PositionExt(41, {}) + between + PositionExt3(42, {}, {false, 0, 0, {{1, 2}}}) +
-                     after);
-}
-
-} // namespace lookalike
-
-struct TakenFrame {
-    std::size_t Offset = 0;
-    std::size_t Size = 0;
-    bool operator==(const TakenFrame &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const TakenFrame &frame) {
-    return out << frame.Offset << "+" << frame.Size;
 }
 
 // Frames of every kind whose payloads hold look-alikes of headers and of
@@ -299,7 +260,6 @@ std::ostream &operator<<(std::ostream &out, const TakenFrame &frame) {
 // soon as its last byte has come, in pieces of any size, and nothing inside
 // one is taken.
 TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
-    using namespace lookalike;
     const struct {
         const char *name;
         QByteArray frame;
@@ -324,14 +284,14 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
         {"the second extended position", PositionExt2(12, {})},
     };
     QByteArray stream;
-    std::vector<TakenFrame> sent;
+    std::vector<FrameSpan> sent;
     for (const auto &c : cases) {
         sent.push_back({std::size_t(stream.size()), std::size_t(c.frame.size())});
         stream += c.frame;
     }
     // Whole frames taken and whether each came as soon as its last byte.
     const auto taken = [](const QByteArray &bytes, std::size_t piece, bool &prompt) {
-        std::vector<TakenFrame> frames;
+        std::vector<FrameSpan> frames;
         QByteArray buffer;
         std::size_t base = 0;
         bool inStep = true;
@@ -357,7 +317,7 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
         bool prompt = false;
         for (const auto &c : cases) {
             EXPECT_EQ(taken(c.frame, piece, prompt),
-                      (std::vector<TakenFrame>{{0, std::size_t(c.frame.size())}}))
+                      (std::vector<FrameSpan>{{0, std::size_t(c.frame.size())}}))
                 << c.name;
             EXPECT_TRUE(prompt) << c.name;
         }
@@ -370,19 +330,20 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
 // header reads as a frame the server cut there: it is taken whole once the
 // next frame's header shows where the stream goes on, whatever the pieces.
 TEST(FrameScanner, AFrameEndingInTheStartOfAHeaderIsTakenWithTheNextHeader) {
-    using namespace lookalike;
     const struct {
         const char *name;
         QByteArray frame;
         std::uint64_t id;
     } cases[] = {
-        {"an event ending in 6 bytes of a keep-alive header", KeepAliveHeaderAtTheEnd(Event(1, 1, 1, 1), 6), 1},
+        {"an event ending in 6 bytes of a keep-alive header", KeepAliveHeaderAtTheEnd(Event(1, 1, 1, 1), 6),
+         1},
         {"a position ending in 10 bytes of one", KeepAliveHeaderAtTheEnd(PositionExt(2, {}), 10), 2},
         {"a position ending in 13 bytes of one", KeepAliveHeaderAtTheEnd(PositionExt2(3, {}), 13), 3},
     };
     for (const auto &c : cases) {
         const QByteArray stream = c.frame + ConnAlive(9) + Event(10, 1, 1, 1);
-        for (const qsizetype piece : {stream.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)}) {
+        for (const qsizetype piece :
+             {stream.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)}) {
             SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
             std::vector<std::uint64_t> ids;
             QByteArray buffer;
@@ -400,19 +361,23 @@ TEST(FrameScanner, AFrameEndingInTheStartOfAHeaderIsTakenWithTheNextHeader) {
     }
 }
 
-// After garbage a frame the scanner refuses yields none of the frames inside
-// it, unless one of them is followed at once by another: there the stream
-// goes on.
-TEST(FrameScanner, ARefusedFrameAfterGarbageYieldsOnlyTheStreamInside) {
-    using namespace lookalike;
+// After garbage a frame whose end marker a frame inside it shares is
+// refused: nothing vouches for where it starts. The frames inside it stand
+// on their own marks, as any whole frame after garbage.
+TEST(FrameScanner, AFrameRefusedAfterGarbageLeavesTheFramesInsideToTheirOwnMarks) {
     const QByteArray flush(kMaxFramePayload + kFrameOverhead, 'z');
+    // The keep-alive whose header ends a frame, sharing its end marker.
+    const auto tail = [](const QByteArray &frame) {
+        return ReadLinkValue<std::uint64_t>(Data(frame) + frame.size() - qsizetype(kFrameOverhead) +
+                                            qsizetype(offsetof(TServerFrame, ObjectId)));
+    };
+    const QByteArray tank = TankBeforeSensor6(4, 47.0f);
+    const QByteArray keepAliveEnd = KeepAliveHeaderAtTheEnd(PositionExt(8, {}));
     const IdsCase cases[] = {
-        {"a keep-alive sharing the end of a frame its header crosses",
-         "xyz" + TankBeforeSensor6(4, 47.0f) + flush,
-         {}},
+        {"a keep-alive sharing the end of a frame its header crosses", "xyz" + tank + flush, {tail(tank)}},
         {"a keep-alive ending a frame its header crosses",
-         "xyz" + KeepAliveHeaderAtTheEnd(PositionExt(8, {})) + flush,
-         {}},
+         "xyz" + keepAliveEnd + flush,
+         {tail(keepAliveEnd)}},
         {"two frames back to back in a kind nothing fixes",
          "xyz" + Carrying(9, "ab", "cd") + flush,
          {41, 42}},

@@ -1,0 +1,75 @@
+#pragma once
+
+// Bytes handed to the link's scanner in reads, as a receive buffer takes
+// them: each scan drops what the last consumed and starts in the step the
+// last one ended in.
+
+#include "workstation/mainwindow/link/ServerFrame.h"
+
+#include <QByteArray>
+
+#include <ostream>
+#include <vector>
+
+namespace TestFrames {
+
+// Where a frame lies in a stream.
+struct FrameSpan {
+    std::size_t Offset = 0;
+    std::size_t Size = 0;
+    bool operator==(const FrameSpan &) const = default;
+};
+
+inline std::ostream &operator<<(std::ostream &out, const FrameSpan &frame) {
+    return out << frame.Offset << "+" << frame.Size;
+}
+
+struct FedFrame {
+    std::size_t Offset = 0; // in the whole stream
+    std::size_t Size = 0;
+    std::uint64_t Id = 0;
+    std::size_t FedAt = 0; // the bytes fed when it was taken
+
+    std::size_t End() const { return Offset + Size; }
+};
+
+// Reads ending at `cuts` (ascending), then the rest; the link ends after
+// them when `streamEnd` says so.
+inline std::vector<FedFrame> FeedReads(const QByteArray &bytes, const std::vector<std::size_t> &cuts,
+                                       TStreamEnd streamEnd, bool inStep = true) {
+    std::vector<FedFrame> taken;
+    QByteArray buffer;
+    std::size_t base = 0;
+    const auto scan = [&](std::size_t fed, TStreamEnd end) {
+        const TScanResult result = ScanServerData(reinterpret_cast<const std::uint8_t *>(buffer.constData()),
+                                                  std::size_t(buffer.size()), inStep, end);
+        inStep = result.InStep;
+        for (const TFrameRef &frame : result.Frames)
+            taken.push_back({base + frame.Offset, frame.Length + kFrameOverhead, frame.ObjectId, fed});
+        buffer.remove(0, qsizetype(result.Consumed));
+        base += result.Consumed;
+    };
+    std::size_t fed = 0;
+    const auto feedTo = [&](std::size_t to) {
+        buffer.append(bytes.constData() + fed, qsizetype(to - fed));
+        fed = to;
+        scan(fed, TStreamEnd::Open);
+    };
+    for (const std::size_t cut : cuts)
+        if (cut > fed && cut < std::size_t(bytes.size()))
+            feedTo(cut);
+    feedTo(std::size_t(bytes.size()));
+    if (streamEnd == TStreamEnd::Closed)
+        scan(fed, TStreamEnd::Closed);
+    return taken;
+}
+
+// Reads of `piece` bytes.
+inline std::vector<std::size_t> CutsEvery(std::size_t size, std::size_t piece) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = piece; cut < size; cut += piece)
+        cuts.push_back(cut);
+    return cuts;
+}
+
+} // namespace TestFrames

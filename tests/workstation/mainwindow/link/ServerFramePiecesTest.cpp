@@ -1,0 +1,226 @@
+// The frames the scanner takes do not depend on where reads end: a header is
+// decided only once the bytes that decide it have come, so pieces give what
+// the whole gives; and a false header never swallows the frames it spans.
+
+#include "workstation/mainwindow/link/ServerFrame.h"
+
+#include "tests/workstation/mainwindow/link/LookalikeFrames.h"
+#include "tests/workstation/mainwindow/link/ScanFeed.h"
+#include "tests/workstation/mainwindow/link/TestFrames.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace TestFrames;
+
+std::vector<FrameSpan> SpansOf(const std::vector<FedFrame> &frames) {
+    std::vector<FrameSpan> spans;
+    for (const FedFrame &frame : frames)
+        spans.push_back({frame.Offset, frame.Size});
+    return spans;
+}
+
+// Frames laid one after the other, remembering where each lies.
+struct Stream {
+    QByteArray Bytes;
+    std::vector<FrameSpan> Frames;
+
+    Stream &operator<<(const QByteArray &frame) {
+        Frames.push_back({std::size_t(Bytes.size()), std::size_t(frame.size())});
+        Bytes += frame;
+        return *this;
+    }
+};
+
+// Every way of feeding the tables use: pieces of 1, 2, 3, 7, 1,460 and
+// 4,000 bytes, and reads ending at random places.
+std::vector<std::pair<std::string, std::vector<std::size_t>>> WaysOfFeeding(std::size_t size,
+                                                                            int randomWays) {
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> ways;
+    for (const std::size_t piece : {1, 2, 3, 7, 1460, 4000})
+        ways.push_back({"pieces of " + std::to_string(piece), CutsEvery(size, piece)});
+    QRandomGenerator random(146);
+    for (int way = 0; way < randomWays; ++way) {
+        std::vector<std::size_t> cuts;
+        const quint32 longest = 1 + random.bounded(600u);
+        for (std::size_t cut = 1 + random.bounded(longest); cut < size; cut += 1 + random.bounded(longest))
+            cuts.push_back(cut);
+        ways.push_back({"random reads " + std::to_string(way), cuts});
+    }
+    return ways;
+}
+
+// Whole frames back to back, the first three of a kind with a layout.
+QByteArray BackToBack(int count, quint64 id) {
+    const QByteArray frames[] = {Event(id, 1, 1, 1), ConnAlive(id + 1),
+                                 PositionExt3(id + 2, {}, {false, 0, 0, {{1, 2}}})};
+    QByteArray bytes;
+    for (int frame = 0; frame < count; ++frame)
+        bytes += frames[frame];
+    return bytes;
+}
+
+// Frames of every kind, payloads holding what reads as headers and whole
+// frames, and frames of the kinds the link ignores carrying one, two or three
+// whole frames back to back, with and without bytes around them, one after
+// the other and after frames of every kind.
+Stream CleanStream() {
+    const QByteArray plain[] = {
+        Position(1, {}),
+        Event(2, 1, 1, 1),
+        PositionExt(3, {}),
+        PositionExt2(4, {}),
+        ConnAlive(5),
+        PositionExt3(6, {}, {false, 1, 7, {{1, 2}, {3, 4}}}),
+        DriverCode(7, {{62, 1}, {2, 2}, {3, 3}, {4, 4}}),
+        TankBeforeSensor6(8, 47.0f),
+        KeepAliveHeaderAtTheEnd(PositionExt(9, {})),
+        KeepAliveHeaderAtTheEnd(Event(10, 1, 1, 1), 6),
+        Parked(11),
+    };
+    const std::pair<QByteArray, QByteArray> around[] = {{{}, {}}, {"ab", "cd"}, {"<<", ">>"}, {"<", {}}};
+    Stream stream;
+    int next = 0;
+    for (const quint16 kind : {quint16(2), quint16(5), quint16(9), quint16(0x3C3C)}) {
+        for (int count = 1; count <= 3; ++count) {
+            for (const auto &[before, after] : around) {
+                stream << Frame(kind, 100 + count, before + BackToBack(count, 200) + after);
+                stream << plain[next++ % std::size(plain)];
+            }
+            stream << Frame(kind, 300, BackToBack(count, 400))
+                   << Frame(kind, 301, "x" + BackToBack(count, 500));
+        }
+    }
+    for (const QByteArray &frame : plain)
+        stream << frame;
+    return stream;
+}
+
+TEST(FrameScanner, EveryWayOfFeedingACleanStreamGivesItsFrames) {
+    const Stream stream = CleanStream();
+    const std::size_t size = std::size_t(stream.Bytes.size());
+    for (const TStreamEnd end : {TStreamEnd::Open, TStreamEnd::Closed}) {
+        const std::string link = end == TStreamEnd::Open ? "open" : "closed";
+        ASSERT_EQ(SpansOf(FeedReads(stream.Bytes, {}, end)), stream.Frames) << "whole, the link " << link;
+        for (const auto &[name, cuts] : WaysOfFeeding(size, 300)) {
+            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, cuts, end)), stream.Frames)
+                << name << ", the link " << link;
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Whole frames the scanner took, fed whole and in every way, open and closed.
+void ExpectInEveryWayOfFeeding(const QByteArray &bytes, const std::vector<FrameSpan> &frames,
+                               int randomWays = 100) {
+    for (const TStreamEnd end : {TStreamEnd::Open, TStreamEnd::Closed}) {
+        const std::string link = end == TStreamEnd::Open ? "open" : "closed";
+        EXPECT_EQ(SpansOf(FeedReads(bytes, {}, end)), frames) << "whole, the link " << link;
+        for (const auto &[name, cuts] : WaysOfFeeding(std::size_t(bytes.size()), randomWays))
+            EXPECT_EQ(SpansOf(FeedReads(bytes, cuts, end)), frames) << name << ", the link " << link;
+    }
+}
+
+// A false header whose announced end falls on the end of a real frame inside
+// it: the real frames it spans take its end marker, and every one of them is
+// taken, however the bytes come.
+TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
+    const quint64 vehicle = 5;
+    const auto position = [&](int step) {
+        Fix fix;
+        fix.Time = 46000 + step / 1440.0;
+        fix.Speed = quint16(30 + step);
+        return PositionExt(vehicle, fix);
+    };
+    {
+        SCOPED_TRACE("after garbage, a third extended header naming the vehicle, over six of its positions");
+        // Its item count, 33, in the bytes after its header: its end is the
+        // sixth position's.
+        QByteArray filler(29, 'f');
+        const quint16 items = 33;
+        std::memcpy(filler.data() + 25, &items, sizeof items);
+        const quint16 length = quint16(27 + 12 * items);
+        Stream stream;
+        stream.Bytes = QByteArray(40, 'g') + HeaderStart(dtPositionExt3, length) + filler;
+        stream.Bytes.replace(40 + 6, 8, QByteArray(reinterpret_cast<const char *>(&vehicle), 8));
+        for (int step = 0; step < 7; ++step)
+            stream << position(step);
+        ASSERT_EQ(stream.Frames[5].Offset + stream.Frames[5].Size, 40 + length + kFrameOverhead);
+        ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames);
+    }
+    {
+        SCOPED_TRACE("in step, an ignored kind announcing kilobytes over forty frames");
+        Stream stream;
+        stream << position(0);
+        const std::size_t header = std::size_t(stream.Bytes.size());
+        stream.Bytes += QByteArray(14, '\0');
+        for (int step = 1; step <= 50; ++step) {
+            if (step % 3 == 0)
+                stream << Event(vehicle, 46000, 1, quint16(step));
+            else if (step % 3 == 1)
+                stream << position(step);
+            else
+                stream << PositionExt3(vehicle, {}, {false, 0, 0, {{1, float(step)}}});
+        }
+        const quint16 length =
+            quint16(stream.Frames[40].Offset + stream.Frames[40].Size - header - kFrameOverhead);
+        stream.Bytes.replace(qsizetype(header), 14, Frame(9, vehicle, QByteArray(length, '\0')).left(14));
+        ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
+    }
+}
+
+// A frame of a kind the link ignores carrying an event and a third extended
+// position back to back, then a position whose last 16 bytes read as a
+// keep-alive header: wherever a read ends, the carrier is skipped whole and
+// the position taken.
+TEST(FrameScanner, APositionAfterACarrierIsTakenWhereverAReadEnds) {
+    std::vector<std::pair<qint32, float>> items;
+    for (int item = 0; item < 9; ++item)
+        items.push_back({item + 1, float(item)});
+    Stream stream;
+    stream << Frame(2, 1, Event(21, 1, 1, 1) + PositionExt3(23, {}, {false, 0, 0, items}) + "ab")
+           << KeepAliveHeaderAtTheEnd(PositionExt(7, {}));
+    ASSERT_EQ(stream.Bytes.size(), 277);
+    for (std::size_t cut = 1; cut < std::size_t(stream.Bytes.size()); ++cut)
+        for (const TStreamEnd end : {TStreamEnd::Open, TStreamEnd::Closed})
+            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, {cut}, end)), stream.Frames)
+                << "a read ending at " << cut;
+    ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames);
+}
+
+// A frame of a kind the link ignores, carrying an event and a third extended
+// position back to back among other bytes, cut short by the link's end at
+// 500 places: the frames it carries are never taken, but where the cut falls
+// right at the end of one of them. There the bytes are those of a false
+// header followed by whole frames, which the link's end takes.
+TEST(FrameScanner, AnIgnoredFrameCutByTheLinksEndYieldsNoFrameItCarries) {
+    const QByteArray first = PositionExt(1, {});
+    const QByteArray event = Event(21, 1, 1, 1), ext3 = PositionExt3(23, {}, {false, 0, 0, {{1, 2}}});
+    const QByteArray carrier = Frame(2, 7, QByteArray(100, 'f') + event + ext3 + QByteArray(420, 'f'));
+    const std::size_t inner = std::size_t(first.size()) + sizeof(TServerFrame) + 100;
+    const std::size_t eventEnd = inner + std::size_t(event.size()),
+                      ext3End = eventEnd + std::size_t(ext3.size());
+    const QByteArray bytes = first + carrier;
+    int yielding = 0;
+    for (std::size_t cut = std::size_t(first.size()) + sizeof(TServerFrame);
+         cut < std::size_t(first.size()) + sizeof(TServerFrame) + 500; ++cut) {
+        std::vector<std::uint64_t> ids;
+        for (const FedFrame &frame : FeedReads(bytes.left(qsizetype(cut)), {}, TStreamEnd::Closed))
+            ids.push_back(frame.Id);
+        const std::vector<std::uint64_t> expected = cut == eventEnd  ? std::vector<std::uint64_t>{1, 21}
+                                                    : cut == ext3End ? std::vector<std::uint64_t>{1, 21, 23}
+                                                                     : std::vector<std::uint64_t>{1};
+        EXPECT_EQ(ids, expected) << "the link ending at " << cut;
+        yielding += ids.size() > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(yielding, 2);
+}
+
+} // namespace
