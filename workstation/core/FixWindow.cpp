@@ -20,12 +20,9 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         return TVerdict::Skip;
     if (!nearest_)
         nearest_ = t;
-    if (Moves(p)) {
-        if (!moving_)
-            moving_ = t;
-        return TVerdict::Keep;
-    }
-    return away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+    if (Moves(p) && !moving_)
+        moving_ = t;
+    return moving_ || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
 }
 
 namespace {

@@ -7,9 +7,9 @@
 
 // Which fixes on one side of a loss of fix tell how the vehicle drove
 // there, taken nearest first: those within GlitchSpan of the nearest fix,
-// where a receiver's cold start shows, and the moving ones within Span of
-// the nearest moving fix, found past any that stand, up to Reach away. A
-// span of time, not a count, so that a tracker's rate changes nothing.
+// where a receiver's cold start shows, and those within Span of the
+// nearest moving fix, found past any that stand, up to Reach away. A span
+// of time, not a count, so that a tracker's rate changes nothing.
 class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;

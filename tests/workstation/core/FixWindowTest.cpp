@@ -1,7 +1,7 @@
 // The fixes that tell how a vehicle drove next to a loss of fix are a span
 // of time, whatever the tracker's rate: those of the first two minutes,
-// and the moving ones of the quarter of an hour from the nearest moving
-// one, however long the vehicle stood before it. A period whose points
+// and those of the quarter of an hour from the nearest moving one, however
+// long the vehicle stood before it. A period whose points
 // leave that window open at either end of a loss that may be bridged
 // needs the fixes beyond.
 
@@ -52,6 +52,7 @@ TEST(FixWindow, TakesTheFirstMinutesAndTheMovingQuarterOfAnHourPastAnyStand) {
         {"lost points first, then moving", {{600, 10, 0, false}, {3600, 10, 40}}, 97, true},
         {"standing for a day", {{25 * 3600, 60, 0}}, 3, true},
         {"standing, then points that end", {{600, 10, 0}, {300, 10, 40}}, 13 + 30, false},
+        {"moving, a stand, moving", {{300, 10, 40}, {300, 10, 0}, {3600, 10, 40}}, 97, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -258,27 +258,27 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
 
     const TFixes before = FixesBefore(track);
     const TSpeeds speeds = SpeedsAround(track, before, after);
-    const bool moving = started == heldTime && !before.empty() && before.front()->REG_TIME == heldTime &&
-                        !Stands(*before.front()) && rule_.Powered(*before.front());
+    const bool moving = !before.empty() && before.front()->REG_TIME == heldTime && !Stands(*before.front()) &&
+                        rule_.Powered(*before.front());
     const TDateTime step = Step(track, heldTime);
     const auto days = [](double metres, double kmh) { return metres / (kmh * KmhDay); };
 
-    TLossDrive drive{held, held, to, started, started, started, latest};
+    TLossDrive drive{held, held, to, heldTime, heldTime, heldTime, latest};
     double onward = metres; // the way left after the drive under way
     // A drive under way goes on until it lasts as a movement, or a split
-    // would take it for a stand with the kilometres its fixes recorded.
+    // would take it for a stand with the kilometres its fixes recorded; not
+    // past where the engine stopped.
     const std::optional<TDateTime> since = moving ? MovementUnderWay(before, minRun_, minStay_) : std::nullopt;
     const bool goesOn = since && *since + minRun_ + step > heldTime;
     if (goesOn) {
-        const TDateTime runOn = *since + minRun_ + step - heldTime;
-        const double ran = std::min(metres, speeds.Before * KmhDay * runOn);
-        drive.Stopped = std::min(started + days(ran, speeds.Before), latest);
+        const double ran = std::min(metres, speeds.Before * KmhDay * (*since + minRun_ + step - heldTime));
+        drive.Stopped = std::min({heldTime + days(ran, speeds.Before), EngineStop(track).value_or(latest), latest});
         drive.Stop = Between(held, to, ran / metres);
         onward -= ran;
     }
     // The stop the held fix saw stays a stop where the loss is too short for
     // it and the drive.
-    TDateTime earliest = drive.Stopped;
+    TDateTime earliest = std::max(drive.Stopped, started);
     if (const std::optional<TDateTime> arrived = NearestMoving(before); !moving && arrived)
         earliest = std::max(earliest, *arrived + minStay_ + 2 * step);
     TDateTime arrival = latest;
@@ -292,7 +292,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (arrival - driving < earliest)
         driving = std::max(arrival - earliest, days(onward, speeds.Highest));
     if (arrival - driving < earliest) { // too short for the stops: they give way
-        earliest = drive.Stopped;
+        earliest = std::max(drive.Stopped, started);
         arrival = latest;
     }
     drive.Arrive = arrival;
@@ -300,11 +300,20 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (onward <= 0)
         drive.Leave = drive.Arrive = drive.Stopped;
     if (!(drive.Leave < drive.Arrive) && onward > 0) { // no room to stop: one drive
-        drive.Stopped = drive.Leave = started + (latest - started) * (metres - onward) / metres;
+        drive.Start = goesOn ? heldTime : started;
+        drive.Stopped = drive.Leave = drive.Start + (latest - drive.Start) * (metres - onward) / metres;
         drive.Stop = Between(held, to, (metres - onward) / metres);
         drive.Arrive = latest;
     }
     drive_ = drive;
+}
+
+// The time of the loss's first point without the engine's voltage.
+std::optional<TDateTime> TFixLossBridge::EngineStop(std::span<const TTrackPoint> track) const {
+    for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
+        if (!rule_.Powered(track[i]))
+            return track[i].REG_TIME;
+    return std::nullopt;
 }
 
 // Days between the points of the loss, the time a placed point stands for.

@@ -104,6 +104,7 @@ private:
     TSpeeds SpeedsAround(std::span<const TTrackPoint> track, const TFixes &before, const TFixes &after) const;
     bool Arrives(const TFixes &after) const;
     TDateTime Step(std::span<const TTrackPoint> track, TDateTime heldTime) const;
+    std::optional<TDateTime> EngineStop(std::span<const TTrackPoint> track) const;
     // The index of the point where the drive ends, the first fix's (or the
     // points' end) where the vehicle still moves there.
     std::size_t ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const;

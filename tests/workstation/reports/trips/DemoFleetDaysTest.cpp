@@ -466,6 +466,8 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
             }
         }
     }
+    RecordProperty("planted", planted);
+    RecordProperty("lostWhileMoving", whileMoving);
     EXPECT_GT(planted, 1000);
     EXPECT_GT(whileMoving, 500);
 }
