@@ -30,7 +30,7 @@ bool Stands(const TTrackPoint &fix) {
 // The upper quartile of the moving fixes' readings, as a vehicle slows down
 // to arrive and speeds up to leave, and a lone stray reading weighs
 // nothing; at least the driving speed; 0 when none moves.
-template <typename Fixes> double DrivenSpeed(const Fixes &fixes) {
+double DrivenSpeed(const std::vector<const TTrackPoint *> &fixes) {
     std::vector<float> readings;
     for (const TTrackPoint *p : fixes)
         if (TFixWindow::Moves(*p))
@@ -281,7 +281,6 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     TDateTime earliest = std::max(drive.Stopped, started);
     if (const std::optional<TDateTime> arrived = NearestMoving(before); !moving && arrived)
         earliest = std::max(earliest, *arrived + minStay_ + 2 * step);
-    TDateTime arrival = latest;
     // Between two stops the faster side's speed takes least from them.
     TDateTime driving = arrives ? days(onward, std::max(speeds.Before, speeds.After))
                                 : days(onward / 2, speeds.Before) + days(onward / 2, speeds.After);
@@ -289,21 +288,17 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // split would take it for a stand.
     if (arrives && onward > 0)
         driving = std::max(driving, minRun_ + 2 * step);
-    if (arrival - driving < earliest)
-        driving = std::max(arrival - earliest, days(onward, speeds.Highest));
-    if (arrival - driving < earliest) { // too short for the stops: they give way
+    if (latest - driving < earliest)
+        driving = std::max(latest - earliest, days(onward, speeds.Highest));
+    if (latest - driving < earliest) // too short for the stop: it gives way
         earliest = std::max(drive.Stopped, started);
-        arrival = latest;
-    }
-    drive.Arrive = arrival;
-    drive.Leave = std::max(earliest, NearestTime(track, heldTime, arrival - std::min(driving, arrival - earliest)));
+    drive.Leave = std::max(earliest, NearestTime(track, heldTime, latest - std::min(driving, latest - earliest)));
     if (onward <= 0)
         drive.Leave = drive.Arrive = drive.Stopped;
     if (!(drive.Leave < drive.Arrive) && onward > 0) { // no room to stop: one drive
         drive.Start = goesOn ? heldTime : started;
         drive.Stopped = drive.Leave = drive.Start + (latest - drive.Start) * (metres - onward) / metres;
         drive.Stop = Between(held, to, (metres - onward) / metres);
-        drive.Arrive = latest;
     }
     drive_ = drive;
 }
@@ -316,12 +311,13 @@ std::optional<TDateTime> TFixLossBridge::EngineStop(std::span<const TTrackPoint>
     return std::nullopt;
 }
 
-// Days between the points of the loss, the time a placed point stands for.
+// Days between the points of the loss, the time a placed point stands for;
+// a lone point that a period cut from the fix before it tells none.
 TDateTime TFixLossBridge::Step(std::span<const TTrackPoint> track, TDateTime heldTime) const {
     const std::size_t end = std::min(lossEnd_, track.size());
     if (lossBegin_ + 1 < end)
         return track[lossBegin_ + 1].REG_TIME - track[lossBegin_].REG_TIME;
-    return lossBegin_ < end ? track[lossBegin_].REG_TIME - heldTime : 0;
+    return lossBegin_ < end ? std::min(track[lossBegin_].REG_TIME - heldTime, TFixWindow::GlitchSpan) : 0;
 }
 
 // A vehicle that stands at the first fix had arrived by the last point

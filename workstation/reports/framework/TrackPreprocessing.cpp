@@ -3,8 +3,6 @@
 #include "workstation/core/GeoDistance.h"
 #include "workstation/core/TrackAnalysis.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr TDateTime ShortStep = 0.00069; // about a minute: points this close are smoothed gently
@@ -51,9 +49,11 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
             previous_ = {p.O_X, p.O_Y, p.O_H};
         } else
             keepPosition(bridge_.Place(track, index, previous_, previousTime_).value_or(previous_));
-        // A placed point moved at the placed speed, as a fix there would read.
+        // A placed point without a reading moved at the placed speed, as a
+        // fix there would read.
         prepared.LostFixSpeed = float(bridge_.Speed());
-        p.O_VEL = std::max(p.O_VEL, prepared.LostFixSpeed);
+        if (p.O_VEL == 0)
+            p.O_VEL = prepared.LostFixSpeed;
     }
     prepared.PreviousTime = previousTime_;
     prepared.Smoothed = dt < ShortStep ? smoother_.Next(0.9f, p.O_VEL) + (recentFast ? 4.0f : 0.0f)
