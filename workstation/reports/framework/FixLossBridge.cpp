@@ -58,10 +58,10 @@ std::optional<TDateTime> NearestMoving(const std::vector<const TTrackPoint *> &f
     return std::nullopt;
 }
 
-// When the movement under way at the nearest fix began, as a split sees it
-// that takes a movement once it lasts minRun and a stand once it lasts
-// minStay (a gap between fixes that long stands too); none where it had
-// lasted.
+// When the movement under way at the nearest fix, which moved, began, as a
+// split sees it that takes a movement once it lasts minRun and a stand once
+// it lasts minStay (a gap between fixes that long stands too); none where
+// it had lasted.
 std::optional<TDateTime> MovementUnderWay(const std::vector<const TTrackPoint *> &fixes, TDateTime minRun,
                                           TDateTime minStay) {
     std::optional<TDateTime> began, stopped;
@@ -74,7 +74,7 @@ std::optional<TDateTime> MovementUnderWay(const std::vector<const TTrackPoint *>
             lasted = false;
         }
         previous = t;
-        if (!Stands(**fix)) {
+        if (!Stands(**fix) || fix + 1 == fixes.rend()) {
             stopped.reset();
             began = began.value_or(t);
             lasted = lasted || t - *began > minRun;
@@ -89,6 +89,16 @@ std::optional<TDateTime> MovementUnderWay(const std::vector<const TTrackPoint *>
         }
     }
     return lasted ? std::nullopt : began;
+}
+
+// Whether the nearest fix moved: it reads a speed, or it lies off the fix
+// before it as far as a drive takes it (a first reading may lag the move).
+bool Moved(const std::vector<const TTrackPoint *> &fixes) {
+    const TTrackPoint &fix = *fixes.front();
+    if (!Stands(fix) || fixes.size() < 2)
+        return !Stands(fix);
+    const TDateTime took = fix.REG_TIME - fixes[1]->REG_TIME;
+    return took > 0 && Metres(PositionOf(fix), PositionOf(*fixes[1])) >= TFixWindow::MovingReading * KmhDay * took;
 }
 
 // Gathers a side's window, nearest first.
@@ -258,7 +268,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
 
     const TFixes before = FixesBefore(track);
     const TSpeeds speeds = SpeedsAround(track, before, after);
-    const bool moving = !before.empty() && before.front()->REG_TIME == heldTime && !Stands(*before.front()) &&
+    const bool moving = !before.empty() && before.front()->REG_TIME == heldTime && Moved(before) &&
                         rule_.Powered(*before.front());
     const TDateTime step = Step(track, heldTime);
     const auto days = [](double metres, double kmh) { return metres / (kmh * KmhDay); };

@@ -43,9 +43,11 @@ struct TLossDrive {
 // the fixes at hand. Placed points depend on those fixes alone, so every
 // period that holds the loss, and every report, places them alike.
 //
-// - A fix lost while the vehicle moved: the drive goes on from it until the
-//   movement under way lasts the object's least movement, so that what the
-//   fixes recorded of it stays a movement with its kilometres.
+// - A fix lost while the vehicle moved (the held fix read a speed, or lay
+//   off the fix before it as far as a drive takes it): the drive goes on
+//   from it until the movement under way lasts the object's least
+//   movement, so that what the fixes recorded of it stays a movement with
+//   its kilometres; not past where the engine stopped.
 // - A fix back standing (and its next one too: a lone reading of 0 inside
 //   a drive is no stop) ends the drive at the last point before it, or
 //   where the engine stopped before it; one back moving is reached by it.

@@ -368,9 +368,9 @@ double AlongTheTrack(const TTrackPointSet &points, TDateTime from, TDateTime to,
 // A tracker that loses its fix as a vehicle arrives, or a minute before it
 // arrives, while it still drives, and gets it back a minute after the
 // vehicle arrives at its next stop, standing: the trips report still lists
-// both parkings and the trip between them, every time it happens over the
-// two weeks where the fix comes back farther from where it was lost than a
-// fix that tells no drive. The day's run is at least what the fixes
+// every parking and trip of the day, both parkings and the trip between
+// them among them, every time it happens over the two weeks where the fix
+// comes back farther from where it was lost than a fix that tells no drive. The day's run is at least what the fixes
 // recorded outside the loss and the straight line from where the report
 // held the vehicle to where the fix came back; the trip ends within the
 // object's least stay after the fix came back; the first parking begins
@@ -415,14 +415,11 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                     const TTripRows got = BuildStandardRows(loss.Points, &object, from, to, false).Rows;
                     ++planted;
                     whileMoving += loss.Held->O_VEL >= TFixWindow::MovingReading;
-                    // From the parking on: a drive into it that had not yet lasted the least
-                    // movement when the fix was lost goes on until it has.
+                    // Every row of the day, the first parking in its place: a drive into it that
+                    // had not yet lasted the least movement when the fix was lost goes on until it has.
                     const TDateTime inA = a.BEGINTIME + object.MinRun + OneMinute;
-                    const auto holding = std::find_if(got.begin(), got.end(), [&](const TTripRow &row) {
-                        return row.BEGINTIME <= inA && inA < row.ENDTIME;
-                    });
-                    const std::size_t g = std::size_t(holding - got.begin());
-                    if (holding == got.end() || got.size() - g != clean.size() - k) {
+                    const std::size_t g = k;
+                    if (got.size() != clean.size() || !(got[g].BEGINTIME <= inA && inA < got[g].ENDTIME)) {
                         ADD_FAILURE() << "a row lost or added";
                         continue;
                     }
