@@ -6,14 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool Fixed(const TTrackPoint &p) {
-    return (p.Flags & tpNavValid) != 0;
-}
-
-} // namespace
-
 TFixSearch::TFixSearch(TReportHourSource &source, const TReportHourRequest &request,
                        const TServerHourRun &loaded, TDateTime nowUtc, int reachHours)
     : source_(source), request_(request), loaded_(loaded),
@@ -21,27 +13,23 @@ TFixSearch::TFixSearch(TReportHourSource &source, const TReportHourRequest &requ
       askBefore_(nowUtc + OneHour),
       storeBefore_(nowUtc - OneHour), reachHours_(reachHours) {}
 
-TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first, int count) {
+TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first) {
     TTrackPointSet found;
+    TFixWindow window;
     const qint64 nearHour = HourIndexOf(first);
     const qint64 farHour = nearHour - reachHours_;
-    const auto beyond = [&](const TTrackPoint &p) {
-        return !found.empty() && p.REG_TIME < found.front().REG_TIME - TFixesAround::WindowSpan;
-    };
     Walk(nearHour, farHour, farHour, HourStartOf(farHour), first, [&](const TTrackPointSet &points) {
-        for (auto p = points.rbegin(); p != points.rend(); ++p) {
-            if (int(found.size()) >= count || beyond(*p))
+        for (auto p = points.rbegin(); p != points.rend(); ++p)
+            if (p->REG_TIME < first && Take(window, *p, found))
                 return true;
-            if (Fixed(*p) && p->REG_TIME < first)
-                found.push_back(*p);
-        }
         return false;
-    }, [&] { return !found.empty(); });
+    });
     return found;
 }
 
-TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last, int count) {
+TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last) {
     TTrackPointSet found;
+    TFixWindow window;
     const qint64 nearHour = HourIndexOf(last);
     const auto asked = [&](qint64 hour) {
         while (hour > nearHour && HourStartOf(hour) >= askBefore_)
@@ -54,30 +42,28 @@ TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last, int count) {
     // loads them in turn then finds all its hours stored, however early the
     // points of this one ended.
     const qint64 askFar = asked(std::max(farHour, HourIndexOf(request_.To) + reachHours_));
-    const auto beyond = [&](const TTrackPoint &p) {
-        return !found.empty() && p.REG_TIME > found.front().REG_TIME + TFixesAround::WindowSpan;
-    };
     Walk(nearHour, farHour, askFar, last, HourStartOf(farHour + 1), [&](const TTrackPointSet &points) {
-        for (const TTrackPoint &p : points) {
-            if (int(found.size()) >= count || beyond(p))
+        for (const TTrackPoint &p : points)
+            if (p.REG_TIME > last && Take(window, p, found))
                 return true;
-            if (Fixed(p) && p.REG_TIME > last)
-                found.push_back(p);
-        }
-        return int(found.size()) >= count;
-    }, [&] { return !found.empty(); });
+        return false;
+    });
     return found;
 }
 
+bool TFixSearch::Take(TFixWindow &window, const TTrackPoint &p, TTrackPointSet &found) {
+    const TFixWindow::TVerdict verdict = window.Next(p);
+    if (verdict == TFixWindow::TVerdict::Keep)
+        found.push_back(p);
+    return verdict == TFixWindow::TVerdict::Full;
+}
+
 void TFixSearch::Walk(qint64 nearHour, qint64 farHour, qint64 askFar, TDateTime from, TDateTime to,
-                      const std::function<bool(const TTrackPointSet &)> &take, const std::function<bool()> &found) {
+                      const std::function<bool(const TTrackPointSet &)> &take) {
     const qint64 step = farHour < nearHour ? -1 : 1;
     bool asked = false;
     for (qint64 hour = nearHour;; hour += step) {
         std::optional<TTrackPointSet> points = HeldPoints(hour, from, to);
-        // Past the first fix found, more are read only where they are at hand.
-        if (!points && found())
-            return;
         if (!points && !asked && HourStartOf(hour) < askBefore_) {
             Ask(hour, askFar);
             asked = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
+#include "workstation/core/FixWindow.h"
 #include "workstation/core/ReportHourFiles.h"
 #include "workstation/core/ServerHourRun.h"
 #include "workstation/core/TrackRecords.h"
@@ -11,8 +12,8 @@
 class TReportHourSource;
 struct TReportHourRequest;
 
-// Looks for the fixes next to an object's loaded points that begin or end
-// without one, up to a given number of hours away. An hour is read from what
+// Looks for the fixes of the window (TFixWindow) next to an object's loaded
+// points on either side, up to a given number of hours away. An hour is read from what
 // the hour loop still holds or from the hour cache; the hours of a side that
 // neither has go to the server in one request, so that the search costs at
 // most a round trip on each side however many periods a report loads one
@@ -25,18 +26,20 @@ public:
     TFixSearch(TReportHourSource &source, const TReportHourRequest &request, const TServerHourRun &loaded,
                TDateTime nowUtc, int reachHours);
 
-    // The last fixes before `first`, at most `count` of them, latest first.
-    TTrackPointSet LastFixesBefore(TDateTime first, int count);
-    // The first fixes after `last`, at most `count` of them, in time order.
-    TTrackPointSet FirstFixesAfter(TDateTime last, int count);
+    // The window's fixes before `first`, latest first.
+    TTrackPointSet LastFixesBefore(TDateTime first);
+    // The window's fixes after `last`, in time order.
+    TTrackPointSet FirstFixesAfter(TDateTime last);
 
 private:
     // Visits the points of the hours from nearHour towards farHour, each
-    // clipped to [from, to], until `take` has had enough, or until an hour
-    // not at hand once `found` tells a fix was found; a request for the
-    // hours at hand neither in the loop nor in the cache reaches to askFar.
+    // clipped to [from, to], until `take` has had enough; the first hour at
+    // hand neither in the loop nor in the cache is asked in one request,
+    // which reaches to askFar.
     void Walk(qint64 nearHour, qint64 farHour, qint64 askFar, TDateTime from, TDateTime to,
-              const std::function<bool(const TTrackPointSet &)> &take, const std::function<bool()> &found);
+              const std::function<bool(const TTrackPointSet &)> &take);
+    // Offers p to the window, keeping it in `found` where wanted; true once full.
+    static bool Take(TFixWindow &window, const TTrackPoint &p, TTrackPointSet &found);
     // The hour's points when they are at hand without a request.
     std::optional<TTrackPointSet> HeldPoints(qint64 hour, TDateTime from, TDateTime to) const;
     // Whether the hour must come from the server.

@@ -2,6 +2,7 @@
 
 #include "platform/folders/DataFolders.h"
 #include "workstation/core/FixSearch.h"
+#include "workstation/core/FixWindow.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/core/HourFileWriter.h"
 #include "workstation/core/ReportHourFiles.h"
@@ -120,21 +121,19 @@ bool TReportHourLoader::LoadHours(const TReportHourRequest &request, TPathPoints
 // nor do those of the cache.
 void TReportHourLoader::FindFixesAround(const TReportHourRequest &request, const TTrackPointSet &points,
                                         const TServerHourRun &run, TReportHourResult &result) {
-    const auto fixed = [](const TTrackPoint &p) { return (p.Flags & tpNavValid) != 0; };
     if (points.empty())
         return;
     TFixSearch search(source_, request, run, hooks_.NowUtc(), FixReachHours);
-    const int count = std::max(request.FixesEachSide, 1);
     TFixesAround &fixes = result.Fixes;
-    if (!fixed(points.front())) {
-        fixes.Earlier = search.LastFixesBefore(points.front().REG_TIME, count);
+    if (WindowOpensBefore(points)) {
+        fixes.Earlier = search.LastFixesBefore(points.front().REG_TIME);
         if (!fixes.Earlier.empty()) {
             fixes.Before = fixes.Earlier.front();
             fixes.Earlier.erase(fixes.Earlier.begin());
         }
     }
-    if (!fixed(points.back())) {
-        fixes.Later = search.FirstFixesAfter(points.back().REG_TIME, count);
+    if (WindowOpensAfter(points)) {
+        fixes.Later = search.FirstFixesAfter(points.back().REG_TIME);
         if (!fixes.Later.empty()) {
             fixes.After = fixes.Later.front();
             fixes.Later.erase(fixes.Later.begin());

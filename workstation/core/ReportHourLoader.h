@@ -39,11 +39,10 @@ struct TReportHourRequest {
     TDateTime To = 0;
     bool IgnoreCache = false; // ask the server for every hour; ended hours are still stored
     QString CacheRoot;        // <user folder>/RoutesCash6
-    // Looks for the fixes around points that begin or end without one, for
-    // the passes that split a track into stays and movements.
+    // Looks for the fixes around points whose loss of fix needs them
+    // (WindowOpensBefore/After), for the passes that split a track into
+    // stays and movements.
     bool FixesAround = false;
-    // How many of the fixes on each side are looked for (TFixesAround).
-    int FixesEachSide = TFixesAround::Window;
 };
 
 // Where the hour loop meets its caller: the clock, the status line, the
@@ -66,8 +65,9 @@ struct TReportHourResult {
 // starts before an hour from now; hours that ended more than an hour ago are
 // stored. After each hour the message loop runs once and a raised stop ends
 // the loop. Errors of the source end the loop and are thrown on. Where the
-// request asks for them and the points begin or end without a fix, the
-// fixes next to them are looked for up to FixReachHours away (TFixSearch):
+// request asks for them and a loss of fix near the points' start or end
+// needs them, the fixes next to them are looked for up to FixReachHours
+// away (TFixSearch):
 // from the hours the loop holds and the cache, and else in one request on
 // each side.
 class TReportHourLoader {

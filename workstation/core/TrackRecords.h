@@ -49,17 +49,13 @@ struct TTrackPoint {
 };
 using TTrackPointSet = std::vector<TTrackPoint>;
 
-// The fixes next to loaded points that begin or end without one: the last
-// point with a fix before the first point, the first after the last, and a
-// few more on each side, which tell the speeds driven around the loss. A
-// loss of fix is then measured from when it began to when it ended, and
-// driven at the same speeds, wherever the period cuts it.
+// The fixes next to loaded points whose loss of fix the points alone do
+// not place: the last point with a fix before the first point, the first
+// after the last, and the others of their side's TFixWindow, which tell the
+// speeds driven around the loss. A loss of fix is then measured from when it
+// began to when it ended, and driven at the same speeds, wherever the
+// period cuts it.
 struct TFixesAround {
-    // How many fixes on each side are looked for, Before and After included,
-    // and how far from the one next to the points.
-    static constexpr int Window = 30;
-    static constexpr TDateTime WindowSpan = 16 * OneMinute;
-
     std::optional<TTrackPoint> Before;
     std::optional<TTrackPoint> After;
     TTrackPointSet Earlier; // the fixes before Before, latest first

@@ -30,9 +30,10 @@ std::vector<TrackRow> TLostFixRows::Rows() {
     const struct {
         int day, hour, minute;
         bool fix;
-    } times[] = {{5, 7, 30, true},  {5, 7, 50, true},  {5, 8, 10, false},
-                 {5, 9, 20, false}, {5, 10, 5, false}, {5, 10, 40, false},
-                 {5, 11, 30, true}, {5, 11, 45, true}, {6, 13, 0, false}};
+        float kmh = 0;
+    } times[] = {{5, 7, 30, true, 40}, {5, 7, 50, true},  {5, 8, 10, false},
+                 {5, 9, 20, false},    {5, 10, 5, false}, {5, 10, 40, false},
+                 {5, 11, 30, true},    {5, 11, 45, true, 40}, {6, 13, 0, false}};
     std::vector<TrackRow> rows;
     for (const auto &t : times) {
         TrackRow row;
@@ -40,6 +41,7 @@ std::vector<TrackRow> TLostFixRows::Rows() {
         row.X = 37.6 + double(rows.size()) * 0.001;
         row.Y = 55.75;
         row.Nav = t.fix ? 1 : 0;
+        row.Vel = t.kmh;
         row.Pow = 12.5f;
         rows.push_back(row);
     }
@@ -172,7 +174,7 @@ FixtureTrack::Run FixtureTrack::Load(quint64 objectId, TDateTime from, TDateTime
     TReportHourLoader loader(source, options.texts, hooks);
     const int before = trackStatements;
     run.result = loader.Load({objectId, QStringLiteral("Label"), from, to, options.ignoreCache, cache.path(),
-                              options.fixesAround, options.fixesEachSide});
+                              options.fixesAround});
     run.trackStatements = trackStatements - before;
     EXPECT_FALSE(read->Active()) << "committed after the object";
     return run;

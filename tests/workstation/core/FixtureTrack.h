@@ -26,10 +26,10 @@ struct TMarkRows {
     static std::vector<TrackRow> Rows();
 };
 
-// An object that loses its fix on 5 March 2024 (UTC): fixes at 07:30 and
-// 07:50, none at 08:10, 09:20, 10:05, 10:40, fixes at 11:30 and 11:45;
-// without a fix again on 6 March at 13:00. Row n lies 0.001 degree east of
-// row n - 1.
+// An object that loses its fix on 5 March 2024 (UTC): fixes at 07:30
+// (moving at 40 km/h) and 07:50, none at 08:10, 09:20, 10:05, 10:40, fixes
+// at 11:30 and 11:45 (moving at 40 km/h); without a fix again on 6 March at
+// 13:00. Row n lies 0.001 degree east of row n - 1.
 struct TLostFixRows {
     static constexpr quint64 Id = 4243;
     static std::vector<TrackRow> Rows();
@@ -77,7 +77,6 @@ protected:
     struct Options {
         bool ignoreCache = false;
         bool fixesAround = false;
-        int fixesEachSide = TFixesAround::Window;
         TDateTime now = EncodeDate(2024, 3, 6); // every hour of the fixture has ended
         TReportHourTexts texts = THourStatusTexts::Trips;
         int stopAtPump = -1; // the stop is raised by this pump, counted from 1

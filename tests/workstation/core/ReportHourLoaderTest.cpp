@@ -242,9 +242,10 @@ TEST_F(ReportHourLoaderTest, HourFilesWrittenWithoutSyncReadBackAndACutOneIsAske
 // Asked for them, points that begin or end without a fix come with the fix
 // before or after them, looked for up to a day away (and no later than the
 // hours a report asks) in one request on each side, from the server and
-// then from the files alike, but for the hours too recent to store; points
-// with fixes at both ends, or a request that does not ask, need no other
-// hour.
+// then from the files alike, but for the hours too recent to store; so do
+// points whose loss of fix leaves its windows open past their ends (here
+// the fixes at both ends stand, or their moving one is the last); a request
+// that does not ask needs no other hour.
 TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesAroundThem) {
     const auto day6 = [](int hour) { return EncodeDate(2024, 3, 6) + EncodeTime(hour, 0, 0); };
     const struct Case {
@@ -255,10 +256,11 @@ TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesArou
         int statements; // from the server: the period's, those before it, those after it
         int again;      // the hours too recent to store
     } cases[] = {
-        {"fixes at both ends", At(7, 0), At(11, 59), true, std::nullopt, std::nullopt, 1, 0},
+        {"fixes at both ends, the loss's windows open past them", At(7, 0), At(11, 59), true, std::nullopt,
+         std::nullopt, 1 + 1 + 1, 0},
         {"a period inside the loss", At(10, 0), At(10, 59), true, At(7, 50), At(11, 30), 1 + 1 + 1, 0},
         {"the same, not asked", At(10, 0), At(10, 59), false, std::nullopt, std::nullopt, 1, 0},
-        {"a period ending inside it", At(7, 0), At(8, 30), true, std::nullopt, At(11, 30), 1 + 1, 0},
+        {"a period ending inside it", At(7, 0), At(8, 30), true, std::nullopt, At(11, 30), 1 + 1 + 1, 0},
         {"a fix more than a day before", day6(12), day6(13), true, std::nullopt, std::nullopt, 1 + 1 + 1, 1},
     };
     for (const Case &c : cases) {
@@ -377,19 +379,19 @@ TEST_F(ReportHourLoaderTest, AReportWithoutTheCacheReadsBackTheHoursItStoredItse
     }
 }
 
-// Asked for more than one, the fixes on each side come as many as asked
-// within a quarter of an hour of the one next to the points, nearest
-// first, from the server and from the files alike.
-TEST_F(ReportHourLoaderTest, TheFixesOnEachSideComeAsManyAsAskedWithinAQuarterOfAnHour) {
+// The fixes on each side come as their window takes them, from the server
+// and from the files alike: past the fix next to the points, which stands,
+// the moving one twenty minutes on.
+TEST_F(ReportHourLoaderTest, TheFixesOnEachSideAreTheirWindowsPastTheFixesThatStand) {
     Options options;
     options.fixesAround = true;
-    options.fixesEachSide = 2;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run ? "from the files" : "from the server");
         const TFixesAround fixes = Load(TLostFixRows::Id, At(10, 0), At(10, 59), options).result.Fixes;
         ASSERT_TRUE(fixes.Before && fixes.After);
         EXPECT_NEAR(fixes.Before->REG_TIME, At(7, 50), OneSecond);
-        EXPECT_TRUE(fixes.Earlier.empty()) << "07:30 lies twenty minutes before";
+        ASSERT_EQ(fixes.Earlier.size(), 1u);
+        EXPECT_NEAR(fixes.Earlier[0].REG_TIME, At(7, 30), OneSecond);
         EXPECT_NEAR(fixes.After->REG_TIME, At(11, 30), OneSecond);
         ASSERT_EQ(fixes.Later.size(), 1u);
         EXPECT_NEAR(fixes.Later[0].REG_TIME, At(11, 45), OneSecond);

@@ -12,13 +12,13 @@ constexpr float FastSpeed = 2.0f;       // km/h
 
 TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, bool useHeight, bool distanceSpeed,
                                        TFirstPointMotion first)
-    : rule_(TMotionRule::ForObject(object)), minRun_(object.MinRun), odoCoeff_(object.OdoCoeff),
-      useHeight_(useHeight), distanceSpeed_(distanceSpeed), first_(first) {}
+    : rule_(TMotionRule::ForObject(object)), minRun_(object.MinRun), minStay_(object.MinStay),
+      odoCoeff_(object.OdoCoeff), useHeight_(useHeight), distanceSpeed_(distanceSpeed), first_(first) {}
 
 TPointPreprocessor::TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight,
                                        TFirstPointMotion first)
-    : rule_(rule), minRun_(object.MinRun), odoCoeff_(object.OdoCoeff), useHeight_(useHeight),
-      distanceSpeed_(false), first_(first) {}
+    : rule_(rule), minRun_(object.MinRun), minStay_(object.MinStay), odoCoeff_(object.OdoCoeff),
+      useHeight_(useHeight), distanceSpeed_(false), first_(first) {}
 
 float TPointPreprocessor::DistanceSpeed(TDateTime elapsed, double distance) {
     if (elapsed > 0)
@@ -49,7 +49,11 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
             previous_ = {p.O_X, p.O_Y, p.O_H};
         } else
             keepPosition(bridge_.Place(track, index, previous_, previousTime_).value_or(previous_));
+        // A placed point without a reading moved at the placed speed, as a
+        // fix there would read.
         prepared.LostFixSpeed = float(bridge_.Speed());
+        if (p.O_VEL == 0)
+            p.O_VEL = prepared.LostFixSpeed;
     }
     prepared.PreviousTime = previousTime_;
     prepared.Smoothed = dt < ShortStep ? smoother_.Next(0.9f, p.O_VEL) + (recentFast ? 4.0f : 0.0f)
@@ -70,7 +74,7 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
 TPreparedTrack::TPreparedTrack(TTrackPointSet &points, const TFixesAround &fixes,
                                const TPointPreprocessor &preprocessor, TGapFilling gaps)
     : points_(points), preprocessor_(preprocessor) {
-    preprocessor_.bridge_ = TFixLossBridge(fixes, preprocessor.rule_, preprocessor.minRun_);
+    preprocessor_.bridge_ = TFixLossBridge(fixes, preprocessor.rule_, preprocessor.minRun_, preprocessor.minStay_);
     if (gaps == TGapFilling::Copies)
         InterpolateTrackGaps(points_);
 }

@@ -18,7 +18,8 @@ struct TPreparedPoint {
     float Smoothed = 0;         // smoothed speed, km/h, with the burst bonus
     bool Moving = false;
     // km/h at which a loss of fix that the vehicle drove through moved the
-    // point; 0 for a fix and a held point. A tracker records no speed there.
+    // point, which then reads it where it read none; 0 for a fix and a held
+    // point. A tracker records no speed there.
     float LostFixSpeed = 0;
 };
 
@@ -59,6 +60,7 @@ private:
 
     const TMotionRule rule_;
     const TDateTime minRun_;
+    const TDateTime minStay_;
     const float odoCoeff_;
     const bool useHeight_;
     const bool distanceSpeed_;

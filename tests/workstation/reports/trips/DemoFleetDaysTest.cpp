@@ -9,6 +9,7 @@
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
+#include "workstation/core/FixWindow.h"
 #include "workstation/core/GeoDistance.h"
 #include "workstation/core/TimeConversion.h"
 
@@ -347,26 +348,47 @@ TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
     EXPECT_GT(planted, 10);
 }
 
-// A tracker that loses its fix as a vehicle arrives and gets it back a
-// minute after the vehicle arrives at its next stop, standing: the trips
-// report still lists both parkings and the trip between them, every time
-// it happens over the two weeks where the fix comes back at least a
-// kilometre from where it was lost (a drive that ends near where it began
-// cannot be told from a stand). The trip runs at least the straight line
-// from where the report held the vehicle to where the fix came back, and
-// ends within the object's least stay after the fix came back; the first
-// parking begins when it did, the second no earlier than it did.
+// The run of trips rows.
+double RunOf(const TTripRows &rows) {
+    double km = 0;
+    for (const TTripRow &row : rows)
+        km += row.RUN;
+    return km;
+}
+
+// Metres the points of [from, to] add to each other, by the object's odometer.
+double AlongTheTrack(const TTrackPointSet &points, TDateTime from, TDateTime to, float odoCoeff) {
+    double metres = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (points[i - 1].REG_TIME >= from && points[i].REG_TIME <= to)
+            metres += GeoDistance(false, points[i - 1].O_X, points[i - 1].O_Y, points[i].O_X, points[i].O_Y);
+    return metres * odoCoeff;
+}
+
+// A tracker that loses its fix as a vehicle arrives, or a minute before it
+// arrives, while it still drives, and gets it back a minute after the
+// vehicle arrives at its next stop, standing: the trips report still lists
+// every parking and trip of the day, both parkings and the trip between
+// them among them, every time it happens over the two weeks where the fix
+// comes back farther from where it was lost than a fix that tells no drive. The day's run is at least what the fixes
+// recorded outside the loss and the straight line from where the report
+// held the vehicle to where the fix came back; the trip ends within the
+// object's least stay after the fix came back; the first parking begins
+// when it did (or when the fix was lost), the second no earlier than it
+// did. A day cut two minutes after the fix came back places the same drive
+// as the two days.
 TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAndTheTrip) {
     const TWorkloadPeriod period = Period();
-    int planted = 0;
+    int planted = 0, whileMoving = 0;
     for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
         const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
         SCOPED_TRACE(fleetObject.Name.toStdString());
         const TSMovePoint object = ObjectRecord(fleetObject);
-        for (int day = 0; day < period.DayCount; ++day) {
+        for (int day = 0; day + 1 < period.DayCount; ++day) {
             const TDateTime from = period.DayFrom(day);
             const TDateTime to = period.DayTo(day);
             const TTrackPointSet points = Points(i, from, to);
+            const TTrackPointSet twoDays = Points(i, from, period.DayTo(day + 1));
             TTrackPointSet cleanPoints = points;
             const TTripRows clean = BuildStandardRows(cleanPoints, &object, from, to, false).Rows;
             for (std::size_t k = 1; k + 2 < clean.size(); ++k) { // a parking after an arrival
@@ -375,41 +397,76 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                 if (a.PTYPE != ptParking || a.ENDTIME - a.BEGINTIME < 15 * OneMinute || clean[k + 1].RUN < 3 ||
                     b.ENDTIME - b.BEGINTIME < 5 * OneMinute)
                     continue;
-                TPlanted loss = PlantLoss(points, a.BEGINTIME, b.BEGINTIME + OneMinute);
-                const auto back = std::find_if(points.begin(), points.end(), [&](const TTrackPoint &p) {
-                    return p.REG_TIME == loss.FixBack;
-                });
-                if (back == points.end()) // the day ended before the fix came back
-                    continue;
-                const TTrackPoint &fix = *back;
-                if (GeoDistance(false, loss.Held->O_X, loss.Held->O_Y, fix.O_X, fix.O_Y) < 1000)
-                    continue;
-                SCOPED_TRACE(ToQDateTime(UTCToLocal(a.BEGINTIME)).toString(Qt::ISODate).toStdString());
-                const TTripRows got = BuildStandardRows(loss.Points, &object, from, to, false).Rows;
-                ++planted;
-                // From the parking on: a hop into it that lasted about the least movement may go
-                // with the loss, which took the point that ended it.
-                const auto holding = std::find_if(got.begin(), got.end(), [&](const TTripRow &row) {
-                    return row.BEGINTIME <= a.BEGINTIME + OneMinute && a.BEGINTIME + OneMinute < row.ENDTIME;
-                });
-                ASSERT_NE(holding, got.end());
-                const std::size_t g = std::size_t(holding - got.begin());
-                ASSERT_EQ(got.size() - g, clean.size() - k);
-                EXPECT_EQ(got[g].PTYPE, ptParking);
-                EXPECT_EQ(got[g + 1].PTYPE, ptTrip);
-                EXPECT_EQ(got[g + 2].PTYPE, ptParking);
-                // From the position the report held, which a power loss may have kept from before.
-                const TTrackPoint &held = loss.Points[std::size_t(loss.Held - points.data())];
-                const double straightKm =
-                    GeoDistance(false, held.O_X, held.O_Y, fix.O_X, fix.O_Y) * object.OdoCoeff / 1000;
-                EXPECT_GE(got[g + 1].RUN, 0.999 * straightKm);
-                EXPECT_LE(got[g + 1].ENDTIME, loss.FixBack + object.MinStay);
-                EXPECT_LE(got[g].BEGINTIME, a.BEGINTIME + OneMinute);
-                EXPECT_GE(got[g + 2].BEGINTIME, b.BEGINTIME);
+                for (const TDateTime early : {TDateTime(0), OneMinute}) {
+                    TPlanted loss = PlantLoss(points, a.BEGINTIME - early, b.BEGINTIME + OneMinute);
+                    const auto back = std::find_if(points.begin(), points.end(), [&](const TTrackPoint &p) {
+                        return p.REG_TIME == loss.FixBack;
+                    });
+                    if (back == points.end()) // the day ended before the fix came back
+                        continue;
+                    const TTrackPoint &fix = *back;
+                    // From the position the report held, which a power loss may have kept from before.
+                    const TTrackPoint &held = loss.Points[std::size_t(loss.Held - points.data())];
+                    const double straight = GeoDistance(false, held.O_X, held.O_Y, fix.O_X, fix.O_Y);
+                    if (straight <= TFixWindow::HeldReach)
+                        continue;
+                    SCOPED_TRACE(ToQDateTime(UTCToLocal(a.BEGINTIME)).toString(Qt::ISODate).toStdString());
+                    SCOPED_TRACE(early ? "a minute before the arrival" : "at the arrival");
+                    const TTripRows got = BuildStandardRows(loss.Points, &object, from, to, false).Rows;
+                    ++planted;
+                    whileMoving += loss.Held->O_VEL >= TFixWindow::MovingReading;
+                    // Every row of the day, the first parking in its place: a drive into it that
+                    // had not yet lasted the least movement when the fix was lost goes on until it has.
+                    const TDateTime inA = a.BEGINTIME + object.MinRun + OneMinute;
+                    const std::size_t g = k;
+                    if (got.size() != clean.size() || !(got[g].BEGINTIME <= inA && inA < got[g].ENDTIME)) {
+                        ADD_FAILURE() << "a row lost or added";
+                        continue;
+                    }
+                    EXPECT_EQ(got[g].PTYPE, ptParking);
+                    EXPECT_EQ(got[g + 1].PTYPE, ptTrip);
+                    EXPECT_EQ(got[g + 2].PTYPE, ptParking);
+                    const double recorded = RunOf(clean) - AlongTheTrack(points, held.REG_TIME, fix.REG_TIME,
+                                                                         object.OdoCoeff) / 1000;
+                    EXPECT_GE(RunOf(got), recorded + 0.999 * straight * object.OdoCoeff / 1000);
+                    EXPECT_LE(got[g + 1].ENDTIME, loss.FixBack + object.MinStay);
+                    EXPECT_LE(got[g].BEGINTIME, inA);
+                    EXPECT_GE(got[g + 2].BEGINTIME, b.BEGINTIME);
+
+                    TPlanted longer = PlantLoss(twoDays, a.BEGINTIME - early, b.BEGINTIME + OneMinute);
+                    struct TPlaced {
+                        TTripRow trip;
+                        TTrackPointSet points; // as the trips computation placed them
+                    };
+                    const auto drive = [&](TDateTime until) {
+                        splitting::TLoaded loaded = splitting::Loaded(longer.Points, from, until);
+                        const TTripRows rows =
+                            BuildStandardRows(loaded.Points, &object, from, until, false, loaded.Fixes).Rows;
+                        // The last trip to begin before the fix came back.
+                        const auto trip = std::find_if(rows.rbegin(), rows.rend(), [&](const TTripRow &row) {
+                            return row.PTYPE == ptTrip && row.BEGINTIME < loss.FixBack;
+                        });
+                        return TPlaced{trip == rows.rend() ? TTripRow{} : *trip, std::move(loaded.Points)};
+                    };
+                    const TPlaced cut = drive(loss.FixBack + 2 * OneMinute);
+                    const TPlaced whole = drive(period.DayTo(day + 1));
+                    EXPECT_EQ(cut.trip.PTYPE, ptTrip);
+                    EXPECT_NEAR(cut.trip.BEGINTIME, whole.trip.BEGINTIME, Tolerance);
+                    int placedApart = 0;
+                    for (std::size_t p = 0; p < cut.points.size(); ++p)
+                        placedApart += !(cut.points[p].Flags & tpNavValid) &&
+                                       (cut.points[p].O_X != whole.points[p].O_X ||
+                                        cut.points[p].O_Y != whole.points[p].O_Y ||
+                                        cut.points[p].O_VEL != whole.points[p].O_VEL);
+                    EXPECT_EQ(placedApart, 0);
+                }
             }
         }
     }
-    EXPECT_GT(planted, 500);
+    RecordProperty("planted", planted);
+    RecordProperty("lostWhileMoving", whileMoving);
+    EXPECT_GT(planted, 1000);
+    EXPECT_GT(whileMoving, 500);
 }
 
 } // namespace

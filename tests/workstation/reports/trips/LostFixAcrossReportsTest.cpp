@@ -22,6 +22,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -63,6 +64,9 @@ struct Case {
     // Seconds by which each parking's length and the moving time may
     // differ; 0: the moving time as above, the lengths not measured.
     double slack = 0;
+    // Seconds the vehicle stood where no fix saw it: a parking's length may
+    // differ by them too, as nothing tells when it arrived.
+    double unseen = 0;
 };
 
 TTrack Garage(double night) {
@@ -306,11 +310,109 @@ std::vector<Case> FixesBackAnywhere() {
     return cases;
 }
 
+// A drive into A of a minute and a half at 50 km/h whose fix is lost 20 s
+// into it, a 25-minute stop at A, 25 km at 50 km/h to B, the fix back a
+// minute after arriving at B.
+TTrack IntoAWhileMoving() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(90, 50).Stand(1500).Move(1800, 50).Stand(1200);
+    return track;
+}
+
+// 20 minutes at 25 km/h into A, a stop there, 15 km at 90 km/h to B, 20
+// minutes at B (longer than the waybill's stops, which the minute B's
+// arrival is not seen would shorten) and on at 90 km/h.
+TTrack SlowInFastOn(double minutes) {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1200, 25).Stand(minutes * 60).Move(600, 90).Stand(1200);
+    track.Move(600, 90).Stand(600);
+    return track;
+}
+
+// Into the depot at 40 km/h, a night there, 20 km at 40 km/h to the first
+// customer, 25 minutes there (longer than the waybill's stops, which the 5
+// minutes no fix saw shorten) and on.
+constexpr double Depot = Evening + 1200;
+constexpr double LeftDepot = Depot + 13 * 3600;
+
+TTrack NightAtTheDepot() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(600, 40).Stand(LeftDepot - Depot).Move(1800, 40).Stand(1500);
+    track.Move(600, 40).Stand(600);
+    return track;
+}
+
+// Into A at 60 km/h, standing there from 20:00 to 22:30, 10 km at 60 km/h
+// to B, standing there until midnight and off at 60 km/h; the fix lost at
+// 21:00 comes back at 23:57.
+constexpr double AtA = Evening;
+
+TTrack UntilMidnightAtB() {
+    TTrack track;
+    track.StartAt(Evening - 1200).Move(1200, 60).Stand(9000).Move(600, 60).Stand(Midnight - (AtA + 9600));
+    track.Move(1200, 60).Stand(600);
+    return track;
+}
+
+// A loss that begins while the vehicle still drives into A; one from the
+// arrival at A, slow, until B, reached fast; one whose fixes on each side
+// stand longer than the old count of fixes covered (a night at the depot,
+// the first customer reached 5 minutes before the fix came back; a stop
+// lost half an hour into it); one over an evening that a day's end or a
+// longer period cuts; a cold start of two fixes off the spot.
+std::vector<Case> SeenStopsAndDrives() {
+    std::vector<Case> cases;
+    cases.push_back({"a loss 20 s into a drive into A, back a minute after arriving at B", IntoAWhileMoving,
+                     {{Evening + 620, Evening + 690 + 1500 + 1800 + 60}}, false});
+    for (const double minutes : {20, 60}) {
+        const double atA = Evening + 1800;
+        const double atB = atA + minutes * 60 + 600;
+        cases.push_back({std::to_string(int(minutes)) + "-min stop after a slow drive, 15 km fast to B",
+                         [=] { return SlowInFastOn(minutes); }, {{atA, atB + 60}}, true});
+    }
+    Case depot{"a night at the depot, the fix back 5 min after arriving at the customer", NightAtTheDepot,
+               {{Depot + 600, LeftDepot + 2100}}, true};
+    depot.unseen = 300;
+    cases.push_back(depot);
+    Case depotCut = depot;
+    depotCut.name = "the same, a period ending five minutes after the fix";
+    depotCut.to = LeftDepot + 2100 + 300;
+    cases.push_back(depotCut);
+    cases.push_back({"a 60-min stop lost 30 min into it, back a minute after arriving 10 km on",
+                     [] { return ToB(60, false); }, {{StopArrival + 1800, StopArrival + 3600 + 660}}, true});
+    for (const double to : {Midnight - 1, Midnight + 3600}) {
+        Case evening{std::string("an evening at A and B until ") + (to < Midnight ? "midnight" : "01:00"),
+                     UntilMidnightAtB, {{AtA + 3600, Midnight - 180}}, true};
+        evening.from = AtA;
+        evening.to = to;
+        evening.unseen = Midnight - 180 - (AtA + 9600);
+        cases.push_back(evening);
+    }
+    const double firstFix = DroveOff - 600;
+    for (const float kmh : {10.0f, 20.0f}) {
+        const auto offTheSpot = [=](double metres) {
+            return [=](TTrackPoint &p) {
+                p.O_X += float(metres * MetreLon);
+                p.O_VEL = kmh;
+            };
+        };
+        cases.push_back({"a cold start of two fixes 400 and 420 m off at " + std::to_string(int(kmh)) + " km/h",
+                         [=] {
+                             return Changed(Changed(NightInAGarage(), firstFix, offTheSpot(400)), firstFix + Step,
+                                            offTheSpot(420));
+                         },
+                         {{Arrived + 60, firstFix}}, true});
+    }
+    for (Case &c : cases)
+        c.slack = std::max(c.slack, Slack);
+    return cases;
+}
+
 // The cases above, then the stops and tunnels at several speeds, then the
 // fixes that come back anywhere.
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
-    for (const std::vector<Case> &more : {StopsDrivenOffFast(), FixesBackAnywhere()})
+    for (const std::vector<Case> &more : {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
@@ -394,7 +496,9 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
             }
             if (expected.MovingDays) {
                 const double moving = *expected.MovingDays * SecondsPerDay;
-                EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + std::max(c.slack, Step));
+                // The waybill's trips hold the stops shorter than its quarter of an hour.
+                const double unseen = std::string(report.Name) == "waybill" ? c.unseen : 0;
+                EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + std::max(c.slack, Step) + unseen);
                 EXPECT_GE(*got.MovingDays * SecondsPerDay, moving - std::max(c.slack, driven + Step));
             }
         }
@@ -402,8 +506,9 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
 }
 
 // The trips report lists the same parkings, and where the fix was lost
-// standing they lie where the vehicle stood; the fuel report finds the
-// night's drain there.
+// standing they lie where the vehicle stood; its trips show a top speed,
+// none faster than the vehicle drove; the fuel report finds the night's
+// drain there.
 TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
     const TSMovePoint object = Vehicle();
     for (const Case &c : AllCases()) {
@@ -414,15 +519,23 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
         const TTripRows expected = splitting::TripRows(clean.Points, object, period);
         const TTripRows got = splitting::TripRows(spoiled.Points, object, period);
         ASSERT_EQ(got.size(), expected.size());
+        float highest = 0;
+        for (const TTrackPoint &p : clean.Points)
+            highest = std::max(highest, p.O_VEL);
         for (std::size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(got[i].PTYPE, expected[i].PTYPE);
+            // A trip shows the speed it was placed at, no faster than any the vehicle read.
+            if (got[i].PTYPE == ptTrip) {
+                EXPECT_GT(got[i].MAXVEL, 0);
+                EXPECT_LE(got[i].MAXVEL, highest * 1.02);
+            }
             if (got[i].PTYPE == ptParking && c.lostStanding)
                 EXPECT_NEAR((got[i].OX - expected[i].OX) / MetreLon, 0, 5);
             if (got[i].PTYPE == ptParking && c.slack)
                 EXPECT_NEAR((got[i].ENDTIME - got[i].BEGINTIME - (expected[i].ENDTIME - expected[i].BEGINTIME)) *
                                 SecondsPerDay,
-                            0, c.slack);
+                            0, c.slack + c.unseen);
         }
         if (!c.drained)
             continue;

@@ -6,6 +6,7 @@
 // engine time, the fuel of the stays and of the movements and the fuel used
 // over the period. A report that does not give a figure leaves it empty.
 
+#include "workstation/core/FixWindow.h"
 #include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/fuel/FuelEventsPass.h"
@@ -57,14 +58,13 @@ struct TPeriod {
 };
 
 // The track's points within [from, to], both ends kept, and the fixes next
-// to them within the hour loop's reach, as many as it looks for on each
-// side within their span, as the hour loop loads a period.
+// to them within the hour loop's reach, the window of each side where a
+// loss of fix needs it, as the hour loop loads a period.
 struct TLoaded {
     TTrackPointSet Points;
     TFixesAround Fixes;
 };
 inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to) {
-    const auto fixed = [](const TTrackPoint &p) { return (p.Flags & tpNavValid) != 0; };
     const TDateTime reach = TReportHourLoader::FixReachHours * OneHour;
     TLoaded loaded;
     for (const TTrackPoint &p : track)
@@ -74,24 +74,26 @@ inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to)
         return loaded;
     const TTrackPoint &first = loaded.Points.front();
     const TTrackPoint &last = loaded.Points.back();
-    // Nearest first, as many as looked for, within the span of the nearest.
+    // Nearest first, as the window takes them.
     const auto gather = [&](auto begin, auto end, auto near) {
         TTrackPointSet found;
-        for (auto p = begin; p != end && int(found.size()) < TFixesAround::Window; ++p) {
+        TFixWindow window;
+        for (auto p = begin; p != end; ++p) {
             if (!near(*p))
                 continue;
-            if (!found.empty() && std::abs(p->REG_TIME - found.front().REG_TIME) > TFixesAround::WindowSpan)
+            const TFixWindow::TVerdict verdict = window.Next(*p);
+            if (verdict == TFixWindow::TVerdict::Full)
                 break;
-            if (fixed(*p))
+            if (verdict == TFixWindow::TVerdict::Keep)
                 found.push_back(*p);
         }
         return found;
     };
-    if (!fixed(first))
+    if (WindowOpensBefore(loaded.Points))
         loaded.Fixes.Earlier = gather(track.rbegin(), track.rend(), [&](const TTrackPoint &p) {
             return p.REG_TIME < first.REG_TIME && first.REG_TIME - p.REG_TIME <= reach;
         });
-    if (!fixed(last))
+    if (WindowOpensAfter(loaded.Points))
         loaded.Fixes.Later = gather(track.begin(), track.end(), [&](const TTrackPoint &p) {
             return p.REG_TIME > last.REG_TIME && p.REG_TIME - last.REG_TIME <= reach;
         });

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "workstation/core/TrackRecords.h"
+
+#include <optional>
+
+// Which fixes on one side of a loss of fix tell how the vehicle drove
+// there, taken nearest first: those within GlitchSpan of the nearest fix,
+// where a receiver's cold start shows, and those within Span of the
+// nearest moving fix, found past any that stand, up to Reach away. A span
+// of time, not a count, so that a tracker's rate changes nothing.
+class TFixWindow {
+public:
+    static constexpr TDateTime GlitchSpan = 2 * OneMinute;
+    static constexpr TDateTime Span = 16 * OneMinute;
+    static constexpr TDateTime Reach = 24 * OneHour;
+    static constexpr float MovingReading = 3; // km/h: a fix reading less stands
+    static constexpr double HeldReach = 100;  // metres from the held position: a fix there tells no drive
+
+    enum class TVerdict { Skip, Keep, Full };
+
+    // The next point outward; Full once the window holds all it can (p and
+    // every point farther are not wanted).
+    TVerdict Next(const TTrackPoint &p);
+    bool Full() const { return full_; }
+
+    static bool Fixed(const TTrackPoint &p) { return (p.Flags & tpNavValid) != 0; }
+    static bool Moves(const TTrackPoint &p) { return Fixed(p) && p.O_VEL >= MovingReading; }
+
+private:
+    std::optional<TDateTime> origin_;  // the first point given
+    std::optional<TDateTime> nearest_; // the nearest fix
+    std::optional<TDateTime> moving_;  // the nearest moving fix
+    bool full_ = false;
+};
+
+// Whether the fixes of a period's points leave the window of a loss that
+// may be bridged open at the points' start, or at their end: the fixes
+// beyond are then needed, so that a period cut there places the loss as a
+// longer one does.
+bool WindowOpensBefore(const TTrackPointSet &points);
+bool WindowOpensAfter(const TTrackPointSet &points);
