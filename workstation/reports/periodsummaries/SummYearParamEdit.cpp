@@ -27,7 +27,7 @@ TSummYearRepPForm::TSummYearRepPForm(QWidget *owner, std::function<TDateTime()> 
     : QDialog(owner), UserFolder(FindDataFolders().user), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("SummYearRepPForm"));
     GroupBox3 = new QGroupBox(this);
-    Label3 = new QLabel(QStringLiteral("Год:"), GroupBox3);
+    Label3 = new QLabel(GroupBox3);
     YearPicker = new QComboBox(GroupBox3);
     YearPicker->setObjectName(QStringLiteral("YearPicker"));
     YearPicker->setEditable(false);
@@ -90,6 +90,7 @@ TSummYearRepPForm::~TSummYearRepPForm() = default;
 void TSummYearRepPForm::Retranslate() {
     setWindowTitle(tr("Report parameters"));
     GroupBox3->setTitle(tr("Accounting period:") + u' ');
+    Label3->setText(tr("Year:"));
     GroupBox5->setTitle(tr("Objects: "));
     SearchButton->setText(tr("Find"));
     CustomButton->setText(tr("Report template"));
