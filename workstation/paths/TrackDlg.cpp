@@ -230,7 +230,7 @@ void TTrackParamsFrm::Retranslate() {
     vmaxLabel_->setText(tr("Max., km/h"));
     ShowOnMap->setText(tr("Show on map"));
     UseCach->setText(tr("Use cache"));
-    UseCach->setToolTip(tr("If the check is enabled, use the loaded data. If you checked off, the data is loaded "
+    UseCach->setToolTip(tr("When checked, the data loaded earlier is used; when unchecked, the data is loaded "
                            "from the server again."));
     StayShowFlag->setToolTip(tr("Display parking"));
     Button1->setText(tr("ОК"));

@@ -133,7 +133,7 @@ QWidget *TOptions::BuildConnectionPage() {
     HTTPPortEdit->setValidator(new QIntValidator(0, 65535, HTTPPortEdit));
     HTTPPortEdit->setMaximumWidth(80);
     proxy->addRow(ProxyLabel, Row({HTTPProxyEdit, ProxyPortLabel, HTTPPortEdit}));
-    UseAutoring = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Autorisation need"));
+    UseAutoring = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Authorisation needed"));
     proxy->addRow(UseAutoring);
     UserLabel = Caption(QT_TRANSLATE_NOOP("TOptions", "User:"));
     HTTPUserEdit = new QLineEdit;

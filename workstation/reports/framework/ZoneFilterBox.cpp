@@ -115,7 +115,7 @@ bool TZoneFilterBox::AnyChosen() const { return !Choices().empty(); }
 bool TZoneFilterBox::NoneChosen() const { return ZoneFilterCheckBox->isChecked() && !AnyChosen(); }
 
 QString TZoneFilterBox::NoneChosenText() {
-    return tr("Filter is enabled for separate geozones; but none of the area is not selected!");
+    return tr("The geofence filter is on, but no geofence is checked!");
 }
 
 void TZoneFilterBox::ReadZones(const TCustomIniFile &file) { ApplyChoices(ZoneChoicesFile::Read(file, Names())); }

@@ -89,7 +89,7 @@ TSummYearRepPForm::~TSummYearRepPForm() = default;
 
 void TSummYearRepPForm::Retranslate() {
     setWindowTitle(tr("Report parameters"));
-    GroupBox3->setTitle(tr("Accounting period:") + u' ');
+    GroupBox3->setTitle(tr("Reporting period:") + u' ');
     Label3->setText(tr("Year:"));
     GroupBox5->setTitle(tr("Objects: "));
     SearchButton->setText(tr("Find"));
@@ -166,7 +166,7 @@ void TSummYearRepPForm::Button1Click() {
         accept();
         return;
     }
-    ShowMessage(QMessageBox::Critical, tr("Choose in the list one of objects!"));
+    ShowMessage(QMessageBox::Critical, tr("Choose an object in the list!"));
 }
 
 void TSummYearRepPForm::ShowMessage(QMessageBox::Icon icon, const QString &text) {

@@ -30,7 +30,7 @@ TReportSheetExporter::TViewMap TUsingSensFormExp::ChooseViews() {
                        {tr("Period start:"), PeriodText(state_.PeriodFrom)},
                        {tr("Period end:"), PeriodText(state_.PeriodTo)}});
          }},
-        {QStringLiteral("Memo9"), list(tr("Monitored Sensor") + u':', state_.ZoneFilter.empty() ? 1 : 0)},
+        {QStringLiteral("Memo9"), list(tr("Monitored sensor") + u':', state_.ZoneFilter.empty() ? 1 : 0)},
         {QStringLiteral("Memo3"), list(tr("Geofence filter:"), 2)},
         {QStringLiteral("Memo24"), CellAction(0, FirstLine)},
         {QStringLiteral("Memo26"), CellAction(1, FirstLine)},

@@ -72,7 +72,7 @@ std::optional<TReportValue> TRunStayEvents::Label(const QString &name) const {
         {QStringLiteral("L_TOTAL_MOVE_TIME"), QT_TR_NOOP("Total moving time:")},
         {QStringLiteral("L_FUEL_CONS_RUN"), QT_TR_NOOP("Fuel used by the norm, l:")},
         {QStringLiteral("L_FUEL_CONS_SENS"), QT_TR_NOOP("Fuel used by the sensors, l:")},
-        {QStringLiteral("L_APPR_FUEL_CONS"), QT_TR_NOOP("~Fuel consumpt., l.")},
+        {QStringLiteral("L_APPR_FUEL_CONS"), QT_TR_NOOP("~Fuel used, l")},
         {QStringLiteral("L_INITVOLUME"), QT_TR_NOOP("Init. volume")},
         {QStringLiteral("L_FINALVOLUME"), QT_TR_NOOP("Final volume")},
         {QStringLiteral("L_ROW_TYPE"), QT_TR_NOOP("Type")},

@@ -123,7 +123,7 @@ TReportSheetExporter::TViewMap TRunStayReportExp::StandardViews() {
         {QStringLiteral("Memo2"), TitleAction()},
         {QStringLiteral("Memo4"),
          HeaderAction(HeaderRow, {tr("Type"), tr("Begin time"), tr("End time"), tr("Distance, km"),
-                                  tr("Maximum speed, km/h"), tr("~Fuel consumpt., l."), tr("~Fuel consumpt., l.")})},
+                                  tr("Maximum speed, km/h"), tr("~Fuel used, l"), tr("~Fuel used, l")})},
         {QStringLiteral("Memo51"), CellAction(TypeCell, MemoText)},
         {QStringLiteral("Memo11"), RowEndAction(DataRow, BeginCell, MemoText)},
         {QStringLiteral("Memo13"), CellAction(EndCell, MemoText)},

@@ -235,7 +235,7 @@ TEST(ReportWindow, ALongStatusTextShowsWholeInBothLanguages) {
     for (const QString &code : {QStringLiteral("en"), QStringLiteral("ru")}) {
         SCOPED_TRACE(code.toStdString());
         ASSERT_TRUE(Translation::SetLanguage(code));
-        const QString text = QCoreApplication::translate("TReportHourLoader", "Loading of data of object:") +
+        const QString text = QCoreApplication::translate("TReportHourLoader", "Loading the data of object:") +
                              QStringLiteral(" 'Самосвал КамАЗ-65115 А 123 БВ 77' январь");
         for (const int status : {-1, 3}) {
             window.StatusCallback(status, text);

@@ -42,7 +42,7 @@ TEST_F(FullRepParamEditTest, WithoutAFileNothingIsChosenAndTheChartIsOff) {
     auto dialog = Make();
     EXPECT_TRUE(dialog->ObjectsTree->MarkedIds().empty()) << "the preselected object is not marked";
     EXPECT_EQ(dialog->ObjectsTree->currentItem(), nullptr);
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!");
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!");
     EXPECT_EQ(dialog->Icons.value(0), QMessageBox::Critical);
     for (const QCheckBox *box :
          {dialog->ShowFuelChart, dialog->CalcFuelCheckBox, dialog->ShowOnlyFuelLoss, dialog->UseMHtime})
@@ -77,7 +77,7 @@ TEST_F(FullRepParamEditTest, CheckingAnObjectMarksItsGroup) {
     ClickMark(*dialog, "Truck 1");
     ClickMark(*dialog, "Trucks");
     EXPECT_EQ(Mark(*dialog, "Truck 1"), TMarkedObjectTree::Marked);
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!");
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!");
 }
 
 // The expected level is offered only with the chart; its mark stays and is

@@ -126,9 +126,9 @@ TEST_F(SummYearParamEditTest, TheTitleShowsWholeInBothLanguages) {
 TEST_F(SummYearParamEditTest, AnObjectUnderAnUnmarkedGroupIsRefused) {
     auto dialog = Open();
     dialog->ObjectsTree->ApplyMarks({Truck1});
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!");
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!");
     dialog->ObjectsTree->ApplyMarks({1});
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!") << "a group without objects";
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!") << "a group without objects";
     dialog->ObjectsTree->ApplyMarks({1, Truck1});
     EXPECT_EQ(Ok(*dialog), "");
 }
