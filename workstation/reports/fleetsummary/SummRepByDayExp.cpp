@@ -180,7 +180,7 @@ void TCommReportByDayExp::WriteSheetDay2() {
         const int i = r - 1;
         for (char column : {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'J'})
             WriteSingleHeading(column, i, r, row.Text(column == 'J' ? 10 : column - 'A' + 1));
-        WriteTwoLevelHeader('H', 'I', i, r, tr("Velocity"), row.Text(8), row.Text(9));
+        WriteTwoLevelHeader('H', 'I', i, r, tr("Speed"), row.Text(8), row.Text(9));
     });
     Writers.insert(DayRow, [this](const TSheetRow &row, int r) {
         Format(Range('A', 'J', r), White, Fonts.TextLabel, Centre, false);

@@ -47,7 +47,7 @@ QListWidget *TZoneFilterBox::NewList(const char *name, QMenu *&menu, const char 
 void TZoneFilterBox::Retranslate() {
     ZoneFilterCheckBox->setText(tr(caption_));
     ZonesPageControl->setTabText(0, tr("inside geofences:"));
-    ZonesPageControl->setTabText(1, tr("outside of geofences:"));
+    ZonesPageControl->setTabText(1, tr("outside geofences:"));
     for (QMenu *menu : {InsZonePopupMenu, OutsZonePopupMenu}) {
         menu->actions().at(0)->setText(tr("Mark all"));
         menu->actions().at(1)->setText(tr("Unmark all"));

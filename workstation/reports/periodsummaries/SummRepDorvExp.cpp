@@ -84,7 +84,7 @@ void TCommReportExpDorv::WriteHeader(const TSheetRow &row, int r) {
     for (const auto &[column, field] : SingleHeadings)
         WriteSingleHeading(column, t, r, row.Text(field));
     WriteTwoLevelHeader('C', 'D', t, r, row.Text(3), tr("at departure"), tr("at return"));
-    WriteTwoLevelHeader('I', 'J', t, r, row.Text(8), tr("by norms"), tr("in fact"));
+    WriteTwoLevelHeader('I', 'J', t, r, row.Text(8), tr("by the norm"), tr("actual"));
 }
 
 void TCommReportExpDorv::WriteVehicle(const TSheetRow &row, int r) {

@@ -130,8 +130,8 @@ std::optional<QString> TVariantRowTexts::Text(const QString &view, const TVarian
         {"Memo8", QT_TR_NOOP("Fuel filled, l")},
         {"Memo9", QT_TR_NOOP("Fuel consumption, l")},
         {"Memo18", QT_TR_NOOP("Fuel at return, l")},
-        {"Memo3", QT_TR_NOOP("by norms")},
-        {"Memo1", QT_TR_NOOP("in fact")},
+        {"Memo3", QT_TR_NOOP("by the norm")},
+        {"Memo1", QT_TR_NOOP("actual")},
         {"Memo43", QT_TR_NOOP("Remark")},
     };
     for (const auto &[name, text] : headings)

@@ -25,7 +25,7 @@ std::optional<int> ReadVelocity(const QComboBox *box) {
 TAccParamEditForm::TAccParamEditForm(QWidget *owner, TPeriodPresets::TClock clock)
     : TParamEditBase(TParamEditKind::RoadSafety, owner, std::move(clock)),
       decimalSeparator_(SystemDecimalSeparator()) {
-    GroupBox1 = new QGroupBox(tr("Constraints: "), this);
+    GroupBox1 = new QGroupBox(tr("Limits: "), this);
     auto *form = new QFormLayout(GroupBox1);
     const auto addBox = [this, form](QLabel *&label, QComboBox *&box, const QString &caption) {
         label = new QLabel(caption, GroupBox1);

@@ -101,7 +101,7 @@ QLayout *TFuel2RepPForm::BuildOptions() {
 }
 
 void TFuel2RepPForm::Retranslate() {
-    ShowFuelChart->setText(tr("Chart of fuel level"));
+    ShowFuelChart->setText(tr("Fuel level chart"));
     CalcFuelCheckBox->setText(tr("Show the projected fuel consumption"));
     ShowPlus->setText(tr("Show fills"));
     ShowMinus->setText(tr("Show fuel losses"));

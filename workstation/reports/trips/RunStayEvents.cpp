@@ -194,8 +194,8 @@ void TRunStayEvents::BeforePrint(QStringList &memo, TReportView &view) {
     if (name == QLatin1String("Memo27")) {
         memo = QStringList{ParkingTimeText()};
     } else if (name == QLatin1String("Memo25")) {
-        memo = QStringList{State.ShowStayFuel ? tr("[SPENTFUELBYSENSOR], about [SPENTFUELSTAY] of them in the "
-                                                   "parking and [SPENTFUELGO] on the move")
+        memo = QStringList{State.ShowStayFuel ? tr("[SPENTFUELBYSENSOR], of which about [SPENTFUELSTAY] while parked "
+                                                   "and [SPENTFUELGO] while moving")
                                               : QStringLiteral("[SPENTFUELBYSENSOR]")};
     } else if (!row) {
         return;

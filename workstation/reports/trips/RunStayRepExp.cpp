@@ -135,7 +135,7 @@ TReportSheetExporter::TViewMap TRunStayReportExp::StandardViews() {
         {QStringLiteral("Memo21"), CellAction(TypeCell, MemoText)},
         {QStringLiteral("Memo27"), SumAction(ParkingSumRow, QT_TR_NOOP("Total parking time:"))},
         {QStringLiteral("Memo43"), SumAction(TextSumRow, QT_TR_NOOP("Total moving time:"))},
-        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Max. velocity, km/h"), QStringLiteral(":"))},
+        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Maximum speed, km/h"), QStringLiteral(":"))},
         {QStringLiteral("Memo34"), SumAction(NumberSumRow, QT_TR_NOOP("Distance, km:"))},
         {QStringLiteral("Memo45"),
          SumAction(NumberSumRow, QT_TR_NOOP("Fuel used by the norm, l:"))},
@@ -166,7 +166,7 @@ TReportSheetExporter::TViewMap TRunStayReportExp::DetailViews() {
         {QStringLiteral("Memo28"), RowEndAction(DataRow, FuelCell, MemoText)},
         {QStringLiteral("Memo34"), SumAction(ParkingSumRow, QT_TR_NOOP("Total parking time:"))},
         {QStringLiteral("Memo43"), SumAction(TextSumRow, QT_TR_NOOP("Total moving time:"))},
-        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Max. velocity, km/h"), QStringLiteral(":"))},
+        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Maximum speed, km/h"), QStringLiteral(":"))},
         {QStringLiteral("Memo37"), SumAction(NumberSumRow, QT_TR_NOOP("Distance, km:"))},
     };
     AddBandViews(views, [this](const QString &kind, const QString &text) {

@@ -54,7 +54,7 @@ TEST_F(FullRepParamEditTest, WithoutAFileNothingIsChosenAndTheChartIsOff) {
     EXPECT_EQ(dialog->SelectSystemComboBox->itemText(0), "Main fuel system");
     EXPECT_EQ(dialog->SelectSystemComboBox->itemText(1), "Additional fuel system");
     EXPECT_FALSE(dialog->SelectSystemComboBox->isEditable());
-    EXPECT_EQ(dialog->ShowOnlyFuelLoss->toolTip(), "Show only fuel loss");
+    EXPECT_EQ(dialog->ShowOnlyFuelLoss->toolTip(), "Show only fuel drains");
 
     // A period whose end passes today (the default) is accepted once an
     // object is chosen.

@@ -268,7 +268,7 @@ TEST_F(RecordedSheets, VariantHeadersAndVehicleRows) {
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("I%1:J%1").arg(upper)));
                 EXPECT_EQ(sheet.Text(At('I', upper)),
                           technology ? QStringLiteral("Fuel used per engine hour") : QStringLiteral("Fuel cons. per 100 km"));
-                EXPECT_EQ(sheet.Text(At('J', upper + 1)), QStringLiteral("in fact"));
+                EXPECT_EQ(sheet.Text(At('J', upper + 1)), QStringLiteral("actual"));
                 EXPECT_EQ(sheet.Text(At('L', upper)),
                           technology ? QStringLiteral("Machine hours") : QStringLiteral("Mileage, km"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("M%1:M%2").arg(upper).arg(upper + 1)));
