@@ -17,7 +17,7 @@ const std::vector<int> Day2Widths = {1000, 2250, 2900, 2190, 3100, 2700, 2700, 2
 const std::vector<THeading> ByDayHeadings = {
     {'A', 'A', QT_TRANSLATE_NOOP("TCommReportExp", "Date")},
     {'B', 'B', QT_TRANSLATE_NOOP("TCommReportExp", "Tank volume, l")},
-    {'C', 'C', QT_TRANSLATE_NOOP("TCommReportExp", "Initial volume")},
+    {'C', 'C', QT_TRANSLATE_NOOP("TCommReportExp", "Init. volume")},
     {'D', 'D', QT_TRANSLATE_NOOP("TCommReportExp", "Fuel filled, l")},
     {'E', 'F', QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used, l"),
      QT_TRANSLATE_NOOP("TCommReportExp", "while parked"), QT_TRANSLATE_NOOP("TCommReportExp", "in motion")},

@@ -65,7 +65,7 @@ std::optional<TReportValue> TRunStayEvents::Label(const QString &name) const {
         {QStringLiteral("L_PERIOD_END"), QT_TR_NOOP("Period end:")},
         {QStringLiteral("L_GROUPNAME"), QT_TR_NOOP("Division:")},
         {QStringLiteral("L_NAME"), QT_TR_NOOP("Object")},
-        {QStringLiteral("L_MILEAGE"), QT_TR_NOOP("Mileage, km")},
+        {QStringLiteral("L_MILEAGE"), QT_TR_NOOP("Distance, km")},
         {QStringLiteral("L_MAXVEL"), QT_TR_NOOP("Max. speed")},
         {QStringLiteral("L_TOTAL"), QT_TR_NOOP("Total:")},
         {QStringLiteral("L_TOTAL_PARKING_TIME"), QT_TR_NOOP("Total parking time:")},
