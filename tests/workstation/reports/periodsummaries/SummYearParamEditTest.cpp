@@ -122,6 +122,19 @@ TEST_F(SummYearParamEditTest, TheTitleShowsWholeInBothLanguages) {
     }
 }
 
+// A dialog open across a switch of language speaks the new one: the year's
+// label too.
+TEST_F(SummYearParamEditTest, ASwitchOfLanguageRetranslatesTheOpenDialog) {
+    const auto restore = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    auto dialog = Open();
+    EXPECT_EQ(dialog->Label3->text(), QString::fromUtf8("Год:"));
+    EXPECT_EQ(dialog->GroupBox3->title(), QString::fromUtf8("Отчетный период: "));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    EXPECT_EQ(dialog->Label3->text(), QStringLiteral("Year:"));
+    EXPECT_EQ(dialog->GroupBox3->title(), QStringLiteral("Reporting period: "));
+}
+
 // OK needs a marked object under a marked group.
 TEST_F(SummYearParamEditTest, AnObjectUnderAnUnmarkedGroupIsRefused) {
     auto dialog = Open();
