@@ -296,9 +296,9 @@ void TMapWindowActions::Retranslate() {
     FullScreen->setText(tr("Full screen map"));
     RuleMode->setText(tr("Distance measurement"));
     MeasureArea->setText(tr("Area measurement"));
-    AddZoneMode->setText(tr("To add zone"));
+    AddZoneMode->setText(tr("Add zone"));
     RouteMode->setText(QStringLiteral("ActionRouteMode"));
-    CancelLastRulePoint->setText(tr("To cancel last point"));
+    CancelLastRulePoint->setText(tr("Cancel the last point"));
     EndOfDistanceMeasuring->setText(tr("End of distance measurement"));
     ShowUserObjectList->setText(tr("Show user objects list"));
     RenewMap->setText(tr("Update/Download Map"));

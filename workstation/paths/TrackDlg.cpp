@@ -217,7 +217,7 @@ void TTrackParamsFrm::Retranslate() {
     lastLabel_->setText(tr("Last"));
     SearchBut->setToolTip(tr("Quick select"));
     for (int i = 0; i < 6; ++i)
-        LastSelectCombo->setItemText(i, QString::number(TPeriodPresets::LastMinutes[size_t(i)]) + u' ' + tr("minuts"));
+        LastSelectCombo->setItemText(i, QString::number(TPeriodPresets::LastMinutes[size_t(i)]) + u' ' + tr("minutes"));
     LastSelectCombo->setItemText(6, tr("1 hour"));
     objectLabel_->setText(tr("Mobile object"));
     sensorsLabel_->setText(tr("Sensors "));

@@ -35,7 +35,7 @@ TAccParamEditForm::TAccParamEditForm(QWidget *owner, TPeriodPresets::TClock cloc
         label->setBuddy(box);
         form->addRow(label, box);
     };
-    addBox(Label2, VelComboBox, tr("Max. velocity, km/h:"));
+    addBox(Label2, VelComboBox, tr("Maximum speed, km/h:"));
     addBox(Label5, AccelComboBox, tr("Max. acceleration, g:"));
     addBox(Label6, DecelComboBox, tr("Max. deceleration, g:"));
     for (int v = 10; v <= 100; v += 5)

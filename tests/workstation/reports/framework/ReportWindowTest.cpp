@@ -301,7 +301,7 @@ TEST(ReportWindow, AStatusPaintsOnlyWhatItChanged) {
     window.resize(650, 480);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString text = QStringLiteral("Loading of data of object: 'Truck' January");
+    const QString text = QStringLiteral("Loading the data of object: 'Truck' January");
     window.StatusCallback(-1, text);
     window.StatusCallback(-4, QStringLiteral("8784"));
     QCoreApplication::processEvents();
