@@ -11,6 +11,7 @@
 #include "platform/i18n/Translation.h"
 #include "workstation/app/ReportKinds.h"
 #include "workstation/reports/framework/ReportParamsDialog.h"
+#include "workstation/reports/objectcard/ObjectCardCFG.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
 #include "workstation/reports/periodsummaries/SummYearParamEdit.h"
 #include "workstation/reports/shifts/SmensRepParamEdit.h"
@@ -176,10 +177,11 @@ protected:
             yearly->SelectYearOf(FixtureFleet::Start());
             MarkOnly(*yearly->ObjectsTree, {FixtureFleet::TruckIndex});
             yearly->Button1->click();
-        } else if (auto *button = dialog.findChild<QPushButton *>(QStringLiteral("Button1"))) {
-            button->click();
+        } else if (auto *card = qobject_cast<TObjectRepParams *>(&dialog)) {
+            card->Button1->click();
         } else {
-            dialog.accept();
+            ADD_FAILURE() << "a dialog the test does not know: " << dialog.metaObject()->className();
+            dialog.reject();
         }
     }
 

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QScopeGuard>
 #include <QTreeWidgetItemIterator>
