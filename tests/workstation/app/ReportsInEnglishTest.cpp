@@ -10,6 +10,7 @@
 
 #include "platform/i18n/Translation.h"
 #include "workstation/app/ReportKinds.h"
+#include "workstation/reports/framework/ReportFormFrame.h"
 #include "workstation/reports/framework/ReportParamsDialog.h"
 #include "workstation/reports/objectcard/ObjectCardCFG.h"
 #include "workstation/reports/objectcard/ObjectCardUnit.h"
@@ -57,7 +58,8 @@ const std::set<QString> &DataWords() {
             QFile file(files.next());
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const QString text = QString::fromUtf8(file.readAll());
+            // An escape such as \n is no part of the word after it.
+            const QString text = QString::fromUtf8(file.readAll()).replace(QRegularExpression(QStringLiteral("\\\\.")), QStringLiteral(" "));
             for (auto match = word.globalMatch(text); match.hasNext();)
                 found.insert(match.next().captured());
         }
@@ -100,7 +102,8 @@ QStringList DialogTexts(const QWidget &dialog) {
 }
 
 // A sheet's texts that are heads or labels: text cells with a Latin letter
-// and no digit (figures, dates and places carry digits).
+// and no digit (figures, dates and places carry digits); a label's colon
+// aside.
 QStringList SheetHeads(const QJsonObject &sheet) {
     QStringList heads;
     static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
@@ -110,15 +113,34 @@ QStringList SheetHeads(const QJsonObject &sheet) {
         const QString text = value["value"].toVariant().toString().simplified();
         if (value["type"].toString() == QLatin1String("text") && text.contains(letter) && !text.contains(digit)
             && !text.contains(Cyrillic()))
-            heads << text;
+            heads << (text.endsWith(u':') ? text.chopped(1).trimmed() : text);
     }
     heads.removeDuplicates();
     return heads;
 }
 
+// What a sheet carries that its page never prints, by the sheet's own
+// layout: the driver sheet is the road safety sheet's heading (period and
+// limits) alone; the waybill sheet is the trips sheet, with its period lines
+// and the trips' begin and end as date-times; the yearly sheet labels the
+// object's name.
+QStringList SheetOnly(int kind) {
+    switch (kind) {
+    case 16:
+        return {"Reporting period", "Maximum allowable speed, km/h", "Maximum allowable acceleration, g",
+                "Maximum allowable deceleration, g"};
+    case 17:
+        return {"Period start", "Period end", "Begin time", "End time"};
+    case 18:
+        return {"Object"};
+    default:
+        return {};
+    }
+}
+
 class ReportsInEnglish : public TReportWindowFixture<TPlacesMap> {
 protected:
-    ReportsInEnglish() : TReportWindowFixture<TPlacesMap>(false) {}
+    ReportsInEnglish() : TReportWindowFixture<TPlacesMap>(true) {}
 
     void SetUp() override {
         ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
@@ -202,6 +224,7 @@ protected:
 TEST_F(ReportsInEnglish, EveryKindsDialogPageAndSheetsReadInEnglishWithThePagesHeads) {
     for (int kind = 0; kind < TReportFactory::KindCount; ++kind) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
+        messages.Errors.clear();
         QStringList shown;
         QStringList refusals;
         AnswerDialog(shown, refusals);
@@ -232,7 +255,7 @@ TEST_F(ReportsInEnglish, EveryKindsDialogPageAndSheetsReadInEnglishWithThePagesH
                 << RussianWords(texts.join(u'\n')).join(u' ').toStdString();
             QStringList notOnPage;
             for (const QString &head : SheetHeads(sheet))
-                if (!page.contains(head))
+                if (!page.contains(head) && !SheetOnly(kind).contains(head))
                     notOnPage << head;
             EXPECT_TRUE(notOnPage.isEmpty()) << notOnPage.join(u" | ").toStdString();
         }

@@ -54,7 +54,7 @@ void TUsingSensFormExp::AddTotals() {
     AddBlankRow();
     AddBlankRow();
     AddRow(TotalRow);
-    AddRow(TotalsHeaderRow, {{tr("Sensor status")}, {tr("Number of events")}, {tr("Duration")}});
+    AddRow(TotalsHeaderRow, {{tr("Sensor state")}, {tr("Number of events")}, {tr("Duration")}});
     AddRow(StateRow, {{state_.OnStateText}, {QString::number(state_.OnCount)}, {StateDurationText(state_.OnDuration)}});
     AddRow(StateRow,
            {{state_.OffStateText}, {QString::number(state_.OffCount)}, {StateDurationText(state_.OffDuration)}});

@@ -24,7 +24,8 @@ TSmensReportExp::TSmensReportExp(TComForm *form, const QString &baseName)
     Writers = {
         {TitleRow, [this](const TSheetRow &row, int r) { WriteTitleRow(row, r); }},
         {PeriodStartRow, [this](const TSheetRow &row, int r) { WritePeriodRow(row, r); }},
-        {GroupRow, [this](const TSheetRow &row, int r) { WriteGroup(row, r, 'B', 'N'); }},
+        // The page's own word for the group.
+        {GroupRow, [this](const TSheetRow &row, int r) { WriteGroup(row, r, 'B', 'N', tr(" Group:").trimmed()); }},
         {HeaderRow, [this](const TSheetRow &row, int r) { WriteHeader(row, r); }},
         {ShiftRow, [this](const TSheetRow &row, int r) { WriteShift(row, r); }},
     };

@@ -133,6 +133,7 @@ TEST_F(SummYearParamEditTest, ASwitchOfLanguageRetranslatesTheOpenDialog) {
     EXPECT_EQ(dialog->Label3->text(), QString::fromUtf8("Год:"));
     EXPECT_EQ(dialog->GroupBox3->title(), QString::fromUtf8("Отчетный период: "));
     ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(dialog->Label3->text(), QStringLiteral("Year:"));
     EXPECT_EQ(dialog->GroupBox3->title(), QStringLiteral("Reporting period: "));
 }

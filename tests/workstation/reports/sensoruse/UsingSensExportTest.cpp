@@ -70,7 +70,7 @@ TEST_F(UsingSensExport, TheEnginesSheetInBothPrograms) {
         EXPECT_EQ(sheet.Text(At('A', total - 1)) + sheet.Text(At('A', total - 2)), QString());
         EXPECT_EQ(sheet.Text(At('A', total)), QStringLiteral("Total:"));
         EXPECT_TRUE(sheet.Merged(At('A', total) + u':' + At('D', total)));
-        EXPECT_EQ(sheet.Text(At('A', total + 1)), QStringLiteral("Sensor status"));
+        EXPECT_EQ(sheet.Text(At('A', total + 1)), QStringLiteral("Sensor state"));
         EXPECT_EQ(sheet.Text(At('A', total + 2)), QStringLiteral("Двигатель включен"));
         EXPECT_EQ(sheet.Text(At('C', total + 2)), Shown("Memo30"));
         EXPECT_EQ(sheet.Text(At('D', total + 2)), Shown("Memo17"));

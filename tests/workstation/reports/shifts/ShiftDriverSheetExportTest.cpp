@@ -147,7 +147,7 @@ TEST_F(RecordedShiftSheets, OneGroupInBothPrograms) {
         EXPECT_EQ(sheet.Type("C3"), "date");
         EXPECT_TRUE(sheet.Text("C3").startsWith("2024-03-05")) << sheet.Text("C3").toStdString();
 
-        EXPECT_EQ(sheet.Text("A7"), "Division:");
+        EXPECT_EQ(sheet.Text("A7"), "Group:");
         EXPECT_TRUE(sheet.Merged("A7:B7"));
         EXPECT_EQ(sheet.Text("C7"), "North");
         EXPECT_TRUE(sheet.Merged("C7:N7"));
@@ -207,7 +207,7 @@ TEST_F(RecordedShiftSheets, TwoGroupsGiveTwoDivisionsAndTwoHeaders) {
         form.ExportToExcel = excel;
         const TSheet sheet(ReadSheetBack(Write(views)));
         EXPECT_EQ(sheet.Text("A14"), QString());
-        EXPECT_EQ(sheet.Text("A15"), "Division:");
+        EXPECT_EQ(sheet.Text("A15"), "Group:");
         EXPECT_EQ(sheet.Text("C15"), "South");
         EXPECT_EQ(sheet.Text("A16"), QString());
         EXPECT_EQ(sheet.Text("A18"), "№");
