@@ -123,9 +123,11 @@ QStringList SheetHeads(const QJsonObject &sheet) {
 // layout: the driver sheet is the road safety sheet's heading (period and
 // limits) alone; the waybill sheet is the trips sheet, with its period lines
 // and the trips' begin and end as date-times; the yearly sheet labels the
-// object's name.
+// object's name; the tanker sheet's totals add the fuel drained.
 QStringList SheetOnly(int kind) {
     switch (kind) {
+    case 14:
+        return {"Drained from the tank, l"};
     case 16:
         return {"Reporting period", "Maximum allowable speed, km/h", "Maximum allowable acceleration, g",
                 "Maximum allowable deceleration, g"};
