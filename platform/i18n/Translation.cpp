@@ -45,7 +45,8 @@ bool SetLanguage(const QString &code) {
     std::unique_ptr<GettextTranslator> next;
     const QString file = QDir(CatalogueFolder()).filePath(code + QStringLiteral(".mo"));
     // The ids are English; an English catalogue only names the few ids
-    // written in another language, and English works without it.
+    // written in another language and the stored ids it rewords, and
+    // English works without it.
     const bool english = code == QLatin1String("en");
     if (!english || QFileInfo::exists(file)) {
         GettextCatalog catalog;

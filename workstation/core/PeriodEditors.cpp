@@ -1,9 +1,12 @@
 #include "workstation/core/PeriodEditors.h"
 
+#include "platform/i18n/Translation.h"
+
 #include "workstation/core/RefusalNote.h"
 #include "workstation/core/MaskedEntry.h"
 #include "workstation/core/MaskedValues.h"
 
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -391,6 +394,31 @@ private:
     TMaskedEntry entry_; // of the last key, which a separator after it may follow
 };
 
+// The calendar of a date field names its months and days in the program's
+// language, not the desktop's; the week still starts where the desktop's does.
+class TCalendarLanguage : public QObject {
+public:
+    explicit TCalendarLanguage(QDateEdit &edit) : QObject(&edit), edit_(edit) {
+        edit.installEventFilter(this);
+        Apply();
+    }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::LanguageChange)
+            Apply();
+        return false;
+    }
+
+private:
+    void Apply() {
+        const QLocale desktop = QLocale::system();
+        QCalendarWidget *calendar = edit_.calendarWidget();
+        calendar->setLocale(QLocale(QLocale(Translation::Language()).language(), desktop.territory()));
+        calendar->setFirstDayOfWeek(desktop.firstDayOfWeek());
+    }
+
+    QDateEdit &edit_;
+};
+
 } // namespace
 
 QDateEdit *NewDateEdit(QWidget *parent, const char *name, const QString &format) {
@@ -398,6 +426,7 @@ QDateEdit *NewDateEdit(QWidget *parent, const char *name, const QString &format)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDisplayFormat(format);
     edit->setCalendarPopup(true);
+    new TCalendarLanguage(*edit);
     return edit;
 }
 

@@ -36,7 +36,7 @@ TReportHourResult TReportHourLoader::Load(const TReportHourRequest &request, con
     const int hours = HourCount(request.From, request.To);
     TPathPointsBuilder builder(request.From, request.To, pointSlots, hours);
     const QString objectText =
-        tr("Loading of data of object:") + QStringLiteral(" '") + request.MapLabel + QLatin1Char('\'');
+        tr("Loading the data of object:") + QStringLiteral(" '") + request.MapLabel + QLatin1Char('\'');
     TReportHourResult result;
     try {
         source_.BeginObject(request.ObjectId);

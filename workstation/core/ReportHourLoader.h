@@ -20,7 +20,7 @@ class TReportHourSource;
 enum class THourStatusTexts { Trips, Loading };
 
 // The status texts a report shows while an object's hours load. Both are
-// given the object's announcement ("Loading of data of object: 'name'").
+// given the object's announcement ("Loading the data of object: 'name'").
 struct TReportHourTexts {
     TReportHourTexts() = default;
     TReportHourTexts(THourStatusTexts preset); // NOLINT: the presets stand for their texts

@@ -267,8 +267,9 @@ void TMainFrm::BindMapWindow() {
         {&StopLoggingItem, MapWindow->ActionStopHTTPLog}};
     for (const auto &[item, action] : map)
         MapMenuN42->addAction(*item = action);
-    ActionEditMapsList = MapMenuN42->addAction(tr("Редактировать набор карт"));
+    ActionEditMapsList = MapMenuN42->addAction(QString());
     ActionEditMapsList->setObjectName(QStringLiteral("ActionEditMapsList"));
+    RetranslateMapActions();
     connect(ActionEditMapsList, &QAction::triggered, this, &TMainFrm::ActionEditMapsListExecute);
 }
 

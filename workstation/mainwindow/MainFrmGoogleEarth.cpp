@@ -38,7 +38,7 @@ void TMainFrm::RetranslateGoogleEarth() {
         return;
     ActionShowInGoogle->setText(tr("Show in Google Earth"));
     ActionShowInGoogle->setToolTip(tr("Show in Google Earth"));
-    ShowInButton->setToolTip(tr("Show position in Googe Earth"));
+    ShowInButton->setToolTip(tr("Show position in Google Earth"));
 }
 
 void TMainFrm::ShowInButtonClick() {

@@ -87,6 +87,8 @@ void TMainFrm::RetranslateMapActions() {
     ActionUpdateReactions->setText(tr("Set-up of responses with events"));
     ActionShowHelp->setText(tr("Help"));
     ActionPrintReport->setText(tr("Print"));
+    if (ActionEditMapsList) // made with the map window's menu
+        ActionEditMapsList->setText(tr("Edit the map set"));
 }
 
 // The map window stays docked, and the event log's "go to" leads to it.

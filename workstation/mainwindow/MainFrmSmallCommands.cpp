@@ -120,7 +120,7 @@ void TMainFrm::RetranslateSmallCommands() {
     HelpMenu->setTitle(QStringLiteral("?"));
     ActionShowAbout->setText(tr("About..."));
     ActionShowChartLegend->setText(tr("Display the legend for the chart"));
-    ActionSayAboutTrouble->setText(tr("To report about a problem"));
+    ActionSayAboutTrouble->setText(tr("Report a problem"));
     RefreshMenu->setTitle(tr("Refresh"));
     ActionUpdateLocalList->setText(tr("Settings and descriptions"));
     ActionUpdateLocalList->setToolTip(tr("Load settings from server"));
@@ -128,8 +128,8 @@ void TMainFrm::RetranslateSmallCommands() {
     ActionShowTempFolder->setText(tr("Показать папку со временными данными"));
     ActionClearTempObj->setText(tr("Очистить кэш состояний объектов"));
     ActionClearRoutes->setText(tr("Очистить кэш истории по всем объектам"));
-    N23->setText(tr("To copy objects ID"));
-    NameCopyItem->setText(tr("To copy objects name"));
+    N23->setText(tr("Copy the object's ID"));
+    NameCopyItem->setText(tr("Copy the object's name"));
     treeColumns_->Retranslate();
 }
 

@@ -330,7 +330,7 @@ void TIMapShowForm::ConfigureMapControl() {
 // The measuring's and the scale bar's unit words, in the language shown.
 void TIMapShowForm::SetUnitTexts() {
     TMapGlobalSettings settings;
-    settings.SetLocalizedString(TMapGlobalSettings::Hectares, QStringLiteral("гект"));
+    settings.SetLocalizedString(TMapGlobalSettings::Hectares, tr("гект"));
     settings.SetLocalizedString(TMapGlobalSettings::Metres, tr("m"));
     settings.SetLocalizedString(TMapGlobalSettings::Kilometres, tr("km"));
     settings.SetLocalizedString(TMapGlobalSettings::SquareKilometres, tr("sq. km"));

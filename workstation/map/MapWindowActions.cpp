@@ -296,17 +296,17 @@ void TMapWindowActions::Retranslate() {
     FullScreen->setText(tr("Full screen map"));
     RuleMode->setText(tr("Distance measurement"));
     MeasureArea->setText(tr("Area measurement"));
-    AddZoneMode->setText(tr("To add zone"));
+    AddZoneMode->setText(tr("Add zone"));
     RouteMode->setText(QStringLiteral("ActionRouteMode"));
-    CancelLastRulePoint->setText(tr("To cancel last point"));
+    CancelLastRulePoint->setText(tr("Cancel the last point"));
     EndOfDistanceMeasuring->setText(tr("End of distance measurement"));
     ShowUserObjectList->setText(tr("Show user objects list"));
     RenewMap->setText(tr("Update/Download Map"));
-    EditMapList->setText(tr("Редактировать список карт"));
+    EditMapList->setText(tr("Edit the list of maps"));
     DeleteCach->setText(tr("Refresh the current spot on the map"));
     Address->setText(tr("Find the address"));
     AddRoute->setText(tr("Add the control route"));
-    B1->setText(tr("Информация о проекции"));
+    B1->setText(tr("Projection information"));
 }
 
 void TMapWindowActions::SwitchFullScreen() {

@@ -241,7 +241,7 @@ void TPathCharts::Retranslate() {
     SendChart->SetTitleText(tr("Control of communication"));
     TimeSeries->setName(tr("Chart of sending"));
     SaveGraphImageToFile->setText(tr("Save to file"));
-    CopyGraphImage->setText(tr("To copy the image"));
+    CopyGraphImage->setText(tr("Copy the image"));
     VelChart->replot(TChart::rpQueuedReplot);
     SendChart->replot(TChart::rpQueuedReplot);
     WriteSummary();

@@ -178,7 +178,7 @@ TSMovePoint *TPathsList::FindObject(quint64 objectId) {
     if (found != objects.end())
         return &found->second;
     if (Messenger)
-        Messenger->ShowError(tr("Tracks object is not in list!"));
+        Messenger->ShowError(tr("The path's object is not in the list!"));
     return nullptr;
 }
 

@@ -64,7 +64,7 @@ QString EventLineText(const TInterestPoint &event, const TTrackContainer &path) 
     case ikLossOfFuel:
         return FuelText(time, tr("Loss of fuel"), event.Value);
     case ikRefuelling:
-        return FuelText(time, tr("Refuelling of fuel"), event.Value);
+        return FuelText(time, tr("Fuel fill"), event.Value);
     case ikParking:
         return time + u' ' + tr("Parking") + u' ' + DurationToText(event.EndTime - event.StartTime);
     default: {

@@ -217,7 +217,7 @@ void TTrackParamsFrm::Retranslate() {
     lastLabel_->setText(tr("Last"));
     SearchBut->setToolTip(tr("Quick select"));
     for (int i = 0; i < 6; ++i)
-        LastSelectCombo->setItemText(i, QString::number(TPeriodPresets::LastMinutes[size_t(i)]) + u' ' + tr("minuts"));
+        LastSelectCombo->setItemText(i, QString::number(TPeriodPresets::LastMinutes[size_t(i)]) + u' ' + tr("minutes"));
     LastSelectCombo->setItemText(6, tr("1 hour"));
     objectLabel_->setText(tr("Mobile object"));
     sensorsLabel_->setText(tr("Sensors "));
@@ -230,7 +230,7 @@ void TTrackParamsFrm::Retranslate() {
     vmaxLabel_->setText(tr("Max., km/h"));
     ShowOnMap->setText(tr("Show on map"));
     UseCach->setText(tr("Use cache"));
-    UseCach->setToolTip(tr("If the check is enabled, use the loaded data. If you checked off, the data is loaded "
+    UseCach->setToolTip(tr("When checked, the data loaded earlier is used; when unchecked, the data is loaded "
                            "from the server again."));
     StayShowFlag->setToolTip(tr("Display parking"));
     Button1->setText(tr("ОК"));

@@ -97,7 +97,7 @@ std::vector<bool> TTrackParamsFrm::CheckStates() const {
 QString TTrackParamsFrm::CheckRequest() const {
     const QTreeWidgetItem *node = ObjectsTree->currentItem();
     if (!node || !node->isSelected() || ObjectTreeNodes::Kind(*node) != ObjectTreeNodes::TNodeKind::Object)
-        return tr("Choose in the list one of objects!");
+        return tr("Choose an object in the list!");
     switch (TPeriodPresets::Check({GetFrom(), GetTo()})) {
     case TPeriodCheck::Reversed:
     case TPeriodCheck::TooShort:

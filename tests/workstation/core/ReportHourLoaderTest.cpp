@@ -160,7 +160,7 @@ TEST_F(ReportHourLoaderTest, AnEmptyHourFileIsTrustedForFiveWholeDays) {
 }
 
 TEST_F(ReportHourLoaderTest, StatusTextsOfBothKinds) {
-    const QString object = QStringLiteral("Loading of data of object: 'Label'");
+    const QString object = QStringLiteral("Loading the data of object: 'Label'");
     const QString preparing = QStringLiteral("Preparing the report...");
     Options options;
     const Run trips = Load(TMarkRows::Id, At(10, 15), At(12, 0), options);
@@ -187,7 +187,7 @@ TEST_F(ReportHourLoaderTest, TheBarFollowsTheRowsWhileTheyArrive) {
     EXPECT_GE(run.fetchingCodes.front(), 0);
     EXPECT_GE(run.fetchingCodes.back(), hours / 2);
     EXPECT_LT(run.fetchingCodes.back(), hours);
-    const QString object = QStringLiteral("Loading of data of object: 'Label'");
+    const QString object = QStringLiteral("Loading the data of object: 'Label'");
     for (std::size_t i = 2; i < 2 + run.fetchingCodes.size(); ++i)
         EXPECT_EQ(run.statuses.at(i).second, object);
     EXPECT_EQ(run.statuses.back(), std::make_pair(hours - 1, QStringLiteral("Preparing the report...")));
@@ -199,7 +199,7 @@ TEST_F(ReportHourLoaderTest, ACallersStatusTextsArriveAsGiven) {
     options.texts.Start = [](const QString &object) { return QStringLiteral("Month 3: ") + object; };
     options.texts.Hour = [](TDateTime start, const QString &) { return FormatDateTime(QStringLiteral("hh:nn"), start); };
     const Run run = Load(TMarkRows::Id, At(10, 15), At(12, 0), options);
-    EXPECT_EQ(run.statuses, (std::vector<std::pair<int, QString>>{{-1, "Month 3: Loading of data of object: 'Label'"},
+    EXPECT_EQ(run.statuses, (std::vector<std::pair<int, QString>>{{-1, "Month 3: Loading the data of object: 'Label'"},
                                                                    {-4, "3"},
                                                                    {0, "10:00"},
                                                                    {1, "11:00"},

@@ -169,7 +169,7 @@ TEST(ProxySetup, TheStoredOptionsBecomeTheClientsProxy) {
 }
 
 // A real request through a proxy that wants credentials: they go along
-// exactly while "Autorisation need" is ticked, with a manual proxy and with
+// exactly while "Authorisation needed" is ticked, with a manual proxy and with
 // the one the system names.
 TEST(ProxySetup, CredentialsReachTheProxyExactlyWhenAuthorisationIsNeeded) {
     TTestHttpServer origin;

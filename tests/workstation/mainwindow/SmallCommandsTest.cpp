@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
@@ -33,6 +34,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <map>
 
 namespace {
 
@@ -159,6 +162,35 @@ TEST_F(SmallCommands, TheReportWindowsListAndCaptionFollowALanguageSwitch) {
     }
     EXPECT_EQ(reports.ReportList->item(11)->text(), QStringLiteral("Shifts"));
     EXPECT_EQ(reports.ReportList->item(15)->text(), QStringLiteral("By days"));
+}
+
+// The program started in Russian and switched to English: every command of
+// its windows reads in English, the reports by their pages' words and the
+// map commands that were left in Russian too.
+TEST_F(SmallCommands, AfterASwitchToEnglishEveryCommandReadsInEnglish) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    auto window = Opened();
+    ASSERT_EQ(window->ActionEditMapsList->text(), QString::fromUtf8("Редактировать набор карт"));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+
+    const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    std::map<QString, QString> commands; // by object name, else by text
+    for (QWidget *widget : QApplication::allWidgets())
+        for (const QAction *action : widget->findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
+            commands[action->objectName().isEmpty() ? action->text() : action->objectName()] = action->text();
+            EXPECT_FALSE(action->text().contains(cyrillic)) << action->text().toStdString();
+        }
+    EXPECT_EQ(commands["ActionEditMapsList"], QStringLiteral("Edit the map set"));
+    EXPECT_EQ(commands["ActionEditMapList"], QStringLiteral("Edit the list of maps"));
+    EXPECT_EQ(commands["B1"], QStringLiteral("Projection information"));
+    QStringList reports;
+    for (const QAction *item : window->Reports1->actions())
+        reports << item->text();
+    EXPECT_EQ(reports, (QStringList{"Trips and parking", "Loading", "Events", "Equipment use", "Fuel", "Object card",
+                                    "Speeding", "Driving safety", "Geofences", "Fleet summary", "Fleet workload",
+                                    "Shifts", "Cargo haulage", "Machinery", "Fuel tanker", "By days"}));
 }
 
 TEST_F(SmallCommands, AReportOpensAtItsMenuPositionForTheSelectedObjectAndGroupsForNone) {

@@ -160,7 +160,7 @@ TEST_F(PathsListTest, AddLoadsThePathAndIdentifiersAreNeverReused) {
 
     paths.Answer = [this](QDialog &shown) { return AnswerRequest(shown, "Ghost", At(10, 0), At(13, 0)); };
     paths.ActionAddTrackExecute();
-    EXPECT_EQ(errors.Shown, QStringList{TPathsList::tr("Tracks object is not in list!")});
+    EXPECT_EQ(errors.Shown, QStringList{TPathsList::tr("The path's object is not in the list!")});
     ASSERT_NE(Row(4), nullptr);
     EXPECT_TRUE(map.Tracks.at(4)->Points.empty());
     EXPECT_EQ(paths.LoaderOf(4), nullptr);

@@ -80,7 +80,7 @@ TEST_F(EventLineTest, FourKindsOfLines) {
         QString text;
     } cases[] = {
         {Event(ikLossOfFuel, 12.34f), "05.03.26 12:04:07 Loss of fuel 12" + separator + "3 liters"},
-        {Event(ikRefuelling, 40), "05.03.26 12:04:07 Refuelling of fuel 40" + separator + "0 liters"},
+        {Event(ikRefuelling, 40), "05.03.26 12:04:07 Fuel fill 40" + separator + "0 liters"},
         {Event(ikParking, 0), "05.03.26 12:04:07 Parking " + DurationToText(EncodeTime(1, 2, 0))},
         {Event(ikSensorChange, 1), "05.03.26 12:04:07 Дверь: открыта"},
         {Event(ikSensorChange, 0), "05.03.26 12:04:07 Дверь: закрыта"},

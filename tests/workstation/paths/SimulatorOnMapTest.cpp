@@ -94,7 +94,7 @@ TEST_F(SimulatorOnMap, TheDayFillsTheChartTheSliderAndTheEvents) {
         EXPECT_TRUE(lines.back().startsWith(PlaybackSteps::TimeText(UTCToLocal(events[std::size_t(i)].StartTime))))
             << lines.back().toStdString();
     }
-    EXPECT_FALSE(lines.filter(QStringLiteral("Refuelling of fuel")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.filter(QStringLiteral("Fuel fill")).isEmpty()) << lines.join('\n').toStdString();
     EXPECT_FALSE(lines.filter(QStringLiteral("Parking")).isEmpty());
     EXPECT_EQ(form.TimePanel->text(), PlaybackSteps::TimeText(UTCToLocal(Point(0).REG_TIME)));
     EXPECT_TRUE(form.ActionPlay->isEnabled());

@@ -142,7 +142,7 @@ TEST_F(TrackDlgFixture, ListsTwoFixedEntriesAndEightSensorsOfTheObject) {
 TEST_F(TrackDlgFixture, RefusesWhatThePathCannotBeMadeOf) {
     Click("Fleet");
     dialog.Button1Click();
-    EXPECT_EQ(dialog.Warnings.value(0), "Choose in the list one of objects!");
+    EXPECT_EQ(dialog.Warnings.value(0), "Choose an object in the list!");
 
     Click("Truck 7");
     dialog.TimeFrom1->setTime(QTime(10, 0));

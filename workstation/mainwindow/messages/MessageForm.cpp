@@ -139,7 +139,7 @@ void TMessageForm::Retranslate() {
     ActionNext->setText(QStringLiteral(">"));
     ActionToFirst->setText(QStringLiteral("<<"));
     ActionToLast->setText(QStringLiteral(">>"));
-    ActionRead->setText(tr("Readed"));
+    ActionRead->setText(tr("Read"));
     ActionClose->setText(tr("Close"));
     ActionReadFromServer->setText(tr("Получить с сервера"));
     ActionClearReaded->setText(tr("Перевести все сообщения в непрочитанные"));

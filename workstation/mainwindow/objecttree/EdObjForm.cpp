@@ -70,7 +70,7 @@ void TEdObjForm::SelectType(int typeCode) {
 
 void TEdObjForm::Button1Click() {
     if (NameEdit->text().isEmpty()) {
-        messenger_.ShowError(tr("The name of object is not entered!"));
+        messenger_.ShowError(tr("The object name is not entered!"));
         if (NameEdit->isVisible())
             NameEdit->setFocus();
         return;
@@ -86,7 +86,7 @@ void TEdObjForm::Retranslate() {
     typeLabel_->setText(tr("Type"));
     const QList<QAction *> items = TemplateMenu->actions();
     items[0]->setText(tr("Name"));
-    items[1]->setText(tr("Marka"));
+    items[1]->setText(tr("Make"));
     items[2]->setText(tr("Model"));
     items[3]->setText(tr("Номер"));
     Button1->setText(tr("OK"));

@@ -82,7 +82,7 @@ void EditGroup(TObjectTree &tree, QWidget *owner, const QString &groupsFile) {
         return;
     TGroupInfo &group = tree.Groups[static_cast<int>(NodeData(*node))];
     TGroupForm form(tree.Messenger(), tree.Tree(), owner);
-    form.setWindowTitle(TGroupForm::tr("Propertis of group: ") + u'\'' + node->text(0) + u'\'');
+    form.setWindowTitle(TGroupForm::tr("Properties of group: ") + u'\'' + node->text(0) + u'\'');
     form.SetPictures(MapPictures(tree), group.MapSymbol);
     form.NameEdit->setText(node->text(0));
     form.SetColor(group.Color);
@@ -136,7 +136,7 @@ void EditObject(TObjectTree &tree, QWidget *owner, const QComboBox &types, const
     form.SelectType(object.ObjectType);
     form.Symbols->ImageTypeComboBox->setCurrentIndex(object.IconType == 1 ? 1 : 0);
     form.Symbols->ImageTypeComboBoxClick();
-    form.setWindowTitle(TEdObjForm::tr("Propertis of object:") + QStringLiteral(" '") + object.MapText + u'\'');
+    form.setWindowTitle(TEdObjForm::tr("Properties of object:") + QStringLiteral(" '") + object.MapText + u'\'');
     if (form.exec() != QDialog::Accepted)
         return;
     HandPicturesToMap(tree, form.Symbols->ImageList);

@@ -41,7 +41,7 @@ TGroupForm::TGroupForm(TMessenger &messenger, const QTreeWidget &tree, QWidget *
     connect(Button1, &QPushButton::clicked, this, &TGroupForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     Retranslate();
-    setWindowTitle(tr("Propertis of new group"));
+    setWindowTitle(tr("Properties of the new group"));
 }
 
 void TGroupForm::SetPictures(const TPictureList &pictures, int index) { Symbols->SetPictures(pictures, index); }
@@ -68,7 +68,7 @@ void TGroupForm::showEvent(QShowEvent *event) {
 
 QString TGroupForm::NameProblem(const QString &name) const {
     if (name.isEmpty())
-        return tr("The name of group is not entered!");
+        return tr("The group name is not entered!");
     if (name.contains(u'=') || name.contains(u'\n') || name.contains(u'\r') || name.startsWith(u';') ||
         name.startsWith(u'['))
         return tr("A group name cannot hold \"=\" or a line break, nor begin with \";\" or \"[\".");
@@ -76,7 +76,7 @@ QString TGroupForm::NameProblem(const QString &name) const {
         return QString();
     for (int i = 0; i < tree_.topLevelItemCount(); ++i) {
         if (tree_.topLevelItem(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
-            return tr("The name of group is already uses!");
+            return tr("The group name is already used!");
     }
     return QString();
 }

@@ -42,7 +42,7 @@ public:
     void ApplySkin(int index);
     void UpdateFormatPreview();
 
-    // Run after a skin was shown, and by "To check up now" after the values are written.
+    // Run after a skin was shown, and by "Check now" after the values are written.
     std::function<void()> OnApplySkin;
     std::function<void()> OnStartUpdate;
     // Asks for a folder; the default is the desktop's folder dialog.

@@ -133,7 +133,7 @@ QWidget *TOptions::BuildConnectionPage() {
     HTTPPortEdit->setValidator(new QIntValidator(0, 65535, HTTPPortEdit));
     HTTPPortEdit->setMaximumWidth(80);
     proxy->addRow(ProxyLabel, Row({HTTPProxyEdit, ProxyPortLabel, HTTPPortEdit}));
-    UseAutoring = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Autorisation need"));
+    UseAutoring = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Authorisation needed"));
     proxy->addRow(UseAutoring);
     UserLabel = Caption(QT_TRANSLATE_NOOP("TOptions", "User:"));
     HTTPUserEdit = new QLineEdit;
@@ -252,10 +252,10 @@ QWidget *TOptions::BuildInterfacePage() {
 QWidget *TOptions::BuildSkypePage() {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    UseSkype = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "To use Skype for calls"));
+    UseSkype = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Use Skype for calls"));
     StartSkypeOnStart = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Run the Skype at startup"));
     CloseSkypeOnExit = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Close the Skype at exit"));
-    HideSkype = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "To hide the Skype window"));
+    HideSkype = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Hide the Skype window"));
     ShowStatus = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Show status window"));
     for (QCheckBox *box : {UseSkype, StartSkypeOnStart, CloseSkypeOnExit, HideSkype, ShowStatus})
         column->addWidget(box);
@@ -266,13 +266,13 @@ QWidget *TOptions::BuildSkypePage() {
 QWidget *TOptions::BuildUpdatingPage() {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    UpdatingCheckBox = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "To check updatings"));
+    UpdatingCheckBox = Texted(new QCheckBox, QT_TRANSLATE_NOOP("TOptions", "Check for updates"));
     form->addRow(UpdatingCheckBox);
     UpdateComboBox = new QComboBox;
     UpdateComboBox->setEditable(true);
     UpdateComboBox->addItems(model_.Deployment().UpdateServers);
     form->addRow(Caption(QT_TRANSLATE_NOOP("TOptions", "Server upgrade:")), UpdateComboBox);
-    Button1 = Texted(new QPushButton, QT_TRANSLATE_NOOP("TOptions", "To check up now"));
+    Button1 = Texted(new QPushButton, QT_TRANSLATE_NOOP("TOptions", "Check now"));
     form->addRow(Row({Button1}));
     return page;
 }

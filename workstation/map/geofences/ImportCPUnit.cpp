@@ -120,17 +120,17 @@ void TImportCPForm::changeEvent(QEvent *event) {
 void TImportCPForm::Retranslate() {
     setWindowTitle(tr("Parameters of import"));
     queryGroup_->setTitle(tr("Query parameters "));
-    createdGroup_->setTitle(tr("Parametres of created objects "));
+    createdGroup_->setTitle(tr("Parameters of the objects created "));
     actionsGroup_->setTitle(tr("Additional actions "));
     SearchButton->setText(tr("Find"));
     fromLabel_->setText(tr("Initial time"));
     toLabel_->setText(tr("Final time"));
     skipLabel_->setText(tr("Radius, m"));
     radiusLabel_->setText(tr("Radius, m"));
-    NameComboBox->setItemText(0, tr("To use a serial number"));
-    NameComboBox->setItemText(1, tr("To use a time"));
-    ClearListChk->setText(tr("To clear the list"));
-    DoAddrFind->setText(tr("To find addresses"));
+    NameComboBox->setItemText(0, tr("Use a serial number"));
+    NameComboBox->setItemText(1, tr("Use a time"));
+    ClearListChk->setText(tr("Clear the list"));
+    DoAddrFind->setText(tr("Find addresses"));
     Button1->setText(tr("OK"));
     Button2->setText(tr("Cancel"));
 }

@@ -222,7 +222,7 @@ void TZonesListForm::Retranslate() {
     ActionImportParking->setText(tr("Create a geozones from the list of parkings"));
     ActionAddFromFile->setText(tr("Add geofences from file"));
     ActionDelZone->setText(tr("Delete geofence"));
-    ActionClearList->setText(tr("To clear the list"));
+    ActionClearList->setText(tr("Clear the list"));
     ActionEditZone->setText(tr("Edit geofence"));
     ActionLoadFromFile->setText(tr("Load geofences from file"));
     ActionSaveToFile->setText(tr("Save geofences to file"));

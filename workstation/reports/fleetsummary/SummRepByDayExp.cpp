@@ -17,7 +17,7 @@ const std::vector<int> Day2Widths = {1000, 2250, 2900, 2190, 3100, 2700, 2700, 2
 const std::vector<THeading> ByDayHeadings = {
     {'A', 'A', QT_TRANSLATE_NOOP("TCommReportExp", "Date")},
     {'B', 'B', QT_TRANSLATE_NOOP("TCommReportExp", "Tank volume, l")},
-    {'C', 'C', QT_TRANSLATE_NOOP("TCommReportExp", "Initial volume")},
+    {'C', 'C', QT_TRANSLATE_NOOP("TCommReportExp", "Init. volume")},
     {'D', 'D', QT_TRANSLATE_NOOP("TCommReportExp", "Fuel filled, l")},
     {'E', 'F', QT_TRANSLATE_NOOP("TCommReportExp", "Fuel used, l"),
      QT_TRANSLATE_NOOP("TCommReportExp", "while parked"), QT_TRANSLATE_NOOP("TCommReportExp", "in motion")},
@@ -180,7 +180,7 @@ void TCommReportByDayExp::WriteSheetDay2() {
         const int i = r - 1;
         for (char column : {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'J'})
             WriteSingleHeading(column, i, r, row.Text(column == 'J' ? 10 : column - 'A' + 1));
-        WriteTwoLevelHeader('H', 'I', i, r, tr("Velocity"), row.Text(8), row.Text(9));
+        WriteTwoLevelHeader('H', 'I', i, r, tr("Speed"), row.Text(8), row.Text(9));
     });
     Writers.insert(DayRow, [this](const TSheetRow &row, int r) {
         Format(Range('A', 'J', r), White, Fonts.TextLabel, Centre, false);

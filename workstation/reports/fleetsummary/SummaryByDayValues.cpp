@@ -32,7 +32,7 @@ TSummaryVariables::TVocabulary TSummaryVariables::SummaryByDays() {
     days = Answering(std::move(days), QStringLiteral("BEGINMOVE"), MoveClock(&TSummaryValues::FirstMoveTime));
     days = Answering(std::move(days), QStringLiteral("ENDMOVE"), MoveClock(&TSummaryValues::LastMoveTime));
     days = Inserting(std::move(days), QStringLiteral("L_MAXVEL"),
-                     {{QStringLiteral("L_VEL"), Label(QT_TR_NOOP("Velocity"))},
+                     {{QStringLiteral("L_VEL"), Label(QT_TR_NOOP("Speed"))},
                       {QStringLiteral("L_AVERVEL"), Label(QT_TR_NOOP("Average"))},
                       {QStringLiteral("AVERVEL"), [](S s) {
                            return TReportValue::Text(Number(s, "0", s.Values ? s.Values->AverageSpeed : 0));

@@ -60,7 +60,7 @@ void TSummarySheetExporter::WritePeriod(const TSheetRow &row, int r, TDateTime u
         Office->SetCellDateTimeLong(Cell('D', r), 51);
 }
 
-void TSummarySheetExporter::WriteGroup(const TSheetRow &row, int r, char labelLast, char last) {
+void TSummarySheetExporter::WriteGroup(const TSheetRow &row, int r, char labelLast, char last, const QString &label) {
     if (row.Text(1).isEmpty())
         return;
     const int i = r - 1;
@@ -70,7 +70,7 @@ void TSummarySheetExporter::WriteGroup(const TSheetRow &row, int r, char labelLa
     else
         Format(Range('A', labelLast, i), Silver, Fonts.ReportTitleLabel, Left, true);
     Format(Range(nameFirst, last, i), Silver, Fonts.ReportTitleLabel, Left, true);
-    Office->SetCellString(Cell('A', i), tr("Division:"));
+    Office->SetCellString(Cell('A', i), label.isNull() ? tr("Division:") : label);
     Office->SetCellString(Cell(nameFirst, i), row.Text(1));
 }
 

@@ -65,9 +65,10 @@ protected:
     // The label over A:C, the local date-time over D to `last`.
     void WritePeriod(const TSheetRow &row, int r, TDateTime utc, char last,
                      TPeriodFormat format = TPeriodFormat::Long);
-    // In the row above its own: "Division:" over A to `labelLast` (merged
-    // when wider than A), the name over the rest to `last`.
-    void WriteGroup(const TSheetRow &row, int r, char labelLast, char last);
+    // In the row above its own: the label, "Division:" unless the page
+    // names the group otherwise, over A to `labelLast` (merged when wider
+    // than A), the name over the rest to `last`.
+    void WriteGroup(const TSheetRow &row, int r, char labelLast, char last, const QString &label = QString());
     // Headings over rows upper and lower.
     void WriteHeadings(int upper, int lower, const std::vector<THeading> &headings);
     void WriteSingleHeading(char column, int upper, int lower, const QString &text);

@@ -25,7 +25,7 @@ QString TAccelSheetHeading::GText(float g) const {
 void TAccelSheetHeading::AddHeading(const QString &title, const TAccelSheetLimits &limits) {
     AddBlankRow();
     AddRow(TitleRow, {{title}, {}, {DateTimeToStr(Now())}});
-    AddRow(LimitsRow, {{tr("Accounting period:")},
+    AddRow(LimitsRow, {{tr("Reporting period:")},
                        {tr("from ") + FormatDateTime(PeriodFormat, UTCToLocal(limits.PeriodStart)) + tr(" to ") +
                         FormatDateTime(PeriodFormat, UTCToLocal(limits.PeriodEnd))},
                        {tr("Maximum allowable speed, km/h:")},

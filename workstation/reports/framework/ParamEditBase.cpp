@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr const char *OverSpeedFilter = QT_TRANSLATE_NOOP("TZoneFilterBox", "Show violations of only");
-constexpr const char *EventsFilter = QT_TRANSLATE_NOOP("TZoneFilterBox", "Only events that occurred");
+constexpr const char *OverSpeedFilter = QT_TRANSLATE_NOOP("TZoneFilterBox", "Show only violations");
+constexpr const char *EventsFilter = QT_TRANSLATE_NOOP("TZoneFilterBox", "Show only events");
 
 } // namespace
 

@@ -40,7 +40,7 @@ void TReportObjectWalk::GroupAt(int index) {
     if (OnGroup)
         OnGroup(index, text);
     if (Status)
-        Status(-5, tr("Loading Data of group:") + QStringLiteral(" '") + text + QStringLiteral("'..."));
+        Status(-5, tr("Loading the data of group:") + QStringLiteral(" '") + text + QStringLiteral("'..."));
 }
 
 void TReportObjectWalk::ObjectAt(int index) {

@@ -116,7 +116,7 @@ void TReportParamsDialog::Retranslate() {
     objectsBox_->setTitle(tr("Objects: "));
     SearchButton->setText(tr("Find"));
     UseCach->setText(tr("Use cache"));
-    UseCach->setToolTip(tr("If the check is enabled, use the loaded data. If you checked off, the data is loaded "
+    UseCach->setToolTip(tr("When checked, the data loaded earlier is used; when unchecked, the data is loaded "
                            "from the server again."));
     if (CustomButton)
         CustomButton->setText(tr("Report template"));
@@ -176,7 +176,7 @@ bool TReportParamsDialog::CheckSelectedObject() {
     const QTreeWidgetItem *node = ObjectsTree->currentItem();
     if (node && node->isSelected() && node->parent())
         return true;
-    ShowMessage(QMessageBox::Critical, tr("Choose in the list one of objects!"));
+    ShowMessage(QMessageBox::Critical, tr("Choose an object in the list!"));
     return false;
 }
 
@@ -230,7 +230,7 @@ void TReportParamsDialog::Button1Click() {
 bool TReportParamsDialog::CheckObjects() {
     if (ObjectsTree->HasChosenObject())
         return true;
-    ShowMessage(QMessageBox::Critical, tr("Choose in the list one of objects!"));
+    ShowMessage(QMessageBox::Critical, tr("Choose an object in the list!"));
     return false;
 }
 

@@ -8,7 +8,7 @@ QString ReportPeriodRefusal(const TPeriod &period, TPeriodCheckOrder order) {
         check = TPeriodCheck::TooShort; // a reversed period is shorter than a minute too
     switch (check) {
     case TPeriodCheck::Reversed:
-        return QCoreApplication::translate("ReportParams", "Check borders of the entered control period!");
+        return QCoreApplication::translate("ReportParams", "Check the start and end of the period!");
     case TPeriodCheck::TooShort:
         return QCoreApplication::translate("ReportParams", "Please check the time settings!");
     case TPeriodCheck::TooLong:

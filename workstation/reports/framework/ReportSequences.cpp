@@ -36,8 +36,7 @@ void TReportSequences::ShowCached(TReport &report, const QString &fileName, cons
 }
 
 QString TReportSequences::NoPrinterText() {
-    return tr("Error: Could not find the printer can not print! In order to be\nable to print, install at least one "
-              "printer.");
+    return tr("No printer is installed, so the report cannot be printed.\nInstall at least one printer to print.");
 }
 
 void TReportSequences::Print(TReport &report, const QString &fileName, const TBuild &build, QWidget *parent,

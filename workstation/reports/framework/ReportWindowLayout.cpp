@@ -191,7 +191,7 @@ void TReportWindowLayout::Translate(TReportForm &w) {
     w.ActionClose->setText(TReportForm::tr("Close"));
     w.ActionOpenClose->setText(TReportForm::tr("Open/Close"));
     w.ActionExit->setText(TReportForm::tr("Exit"));
-    w.ActionStopGen->setText(TReportForm::tr("Stop generation of report"));
+    w.ActionStopGen->setText(TReportForm::tr("Stop building the report"));
     w.ZoomButton->setToolTip(TReportForm::tr("View scale"));
     w.ExportButton->setText(TReportForm::tr("Export"));
     w.ExportButton->setToolTip(TReportForm::tr("Export a report"));

@@ -47,7 +47,7 @@ QListWidget *TZoneFilterBox::NewList(const char *name, QMenu *&menu, const char 
 void TZoneFilterBox::Retranslate() {
     ZoneFilterCheckBox->setText(tr(caption_));
     ZonesPageControl->setTabText(0, tr("inside geofences:"));
-    ZonesPageControl->setTabText(1, tr("outside of geofences:"));
+    ZonesPageControl->setTabText(1, tr("outside geofences:"));
     for (QMenu *menu : {InsZonePopupMenu, OutsZonePopupMenu}) {
         menu->actions().at(0)->setText(tr("Mark all"));
         menu->actions().at(1)->setText(tr("Unmark all"));
@@ -115,7 +115,7 @@ bool TZoneFilterBox::AnyChosen() const { return !Choices().empty(); }
 bool TZoneFilterBox::NoneChosen() const { return ZoneFilterCheckBox->isChecked() && !AnyChosen(); }
 
 QString TZoneFilterBox::NoneChosenText() {
-    return tr("Filter is enabled for separate geozones; but none of the area is not selected!");
+    return tr("The geofence filter is on, but no geofence is checked!");
 }
 
 void TZoneFilterBox::ReadZones(const TCustomIniFile &file) { ApplyChoices(ZoneChoicesFile::Read(file, Names())); }

@@ -23,11 +23,11 @@ TFullChDRepPForm::TFullChDRepPForm(QWidget *owner, TPeriodPresets::TClock clock)
     SelectSystemComboBox->setObjectName(QStringLiteral("SelectSystemComboBox"));
     SelectSystemComboBox->addItems({tr("Main fuel system"), tr("Additional fuel system")});
     SelectSystemComboBox->setCurrentIndex(0);
-    ShowFuelChart = NewCheckBox(this, "ShowFuelChart", tr("Chart of fuel level"));
+    ShowFuelChart = NewCheckBox(this, "ShowFuelChart", tr("Fuel level chart"));
     CalcFuelCheckBox = NewCheckBox(this, "CalcFuelCheckBox", tr("Show the projected fuel consumption"));
     CalcFuelCheckBox->setEnabled(false);
     ShowOnlyFuelLoss = NewCheckBox(this, "ShowOnlyFuelLoss", tr("Показывать только сливы (отчет по потерям)"));
-    ShowOnlyFuelLoss->setToolTip(tr("Show only fuel loss"));
+    ShowOnlyFuelLoss->setToolTip(tr("Show only fuel drains"));
     UseMHtime = NewCheckBox(this, "UseMHtime", tr("Шкала времени - моточасы"));
     for (QWidget *option : {static_cast<QWidget *>(SelectSystemComboBox), static_cast<QWidget *>(ShowFuelChart),
                             static_cast<QWidget *>(CalcFuelCheckBox), static_cast<QWidget *>(ShowOnlyFuelLoss),

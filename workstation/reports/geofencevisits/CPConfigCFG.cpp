@@ -132,10 +132,10 @@ void TCPRepParams::changeEvent(QEvent *event) {
 
 void TCPRepParams::Retranslate() {
     TypeGroupBox->setTitle(tr("Type of report: "));
-    TypeRepCBox->setItemText(0, tr("Visiting of geofences"));
+    TypeRepCBox->setItemText(0, tr("Visits to geofences"));
     TypeRepCBox->setItemText(1, tr("Visits to each geofence"));
-    TypeRepCBox->setItemText(2, tr("The number of visits of geofences"));
-    TypeRepCBox->setItemText(3, tr("Visit of geofences and segments"));
+    TypeRepCBox->setItemText(2, tr("Number of visits to geofences"));
+    TypeRepCBox->setItemText(3, tr("Visits to geofences and segments"));
     TypeRepCBox->setItemText(4, tr("Посещение зон объектами"));
     sPageControl1->setTabText(0, tr("Objects: "));
     sPageControl1->setTabText(1, tr("Geofences") + QLatin1Char(':'));

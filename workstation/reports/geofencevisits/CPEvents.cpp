@@ -243,7 +243,7 @@ void TCPEvents::Captions(int layout, QStringList &memo, TReportView &view) const
     else if (name == QLatin1String("Memo5"))
         caption(passages ? tr("Arrival in 'B'") : tr("Departure"));
     else if (name == QLatin1String("Memo6"))
-        caption(passages ? tr("Time on the way") : tr("Time in the geofence"));
+        caption(passages ? tr("Travel time") : tr("Time in the geofence"));
     else if (name == QLatin1String("Memo8"))
         caption(tr("Distance, km"));
     else if (name == QLatin1String("Memo19"))

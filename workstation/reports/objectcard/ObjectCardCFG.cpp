@@ -102,7 +102,7 @@ void TObjectRepParams::Button1Click() {
         accept();
         return;
     }
-    messenger_.ShowError(tr("Choose in the list one of objects!"));
+    messenger_.ShowError(tr("Choose an object in the list!"));
     reject();
 }
 

@@ -34,7 +34,7 @@ TReportHourTexts TObjectSummary::StatusTexts(const TObjectSummaryRequest &reques
         break;
     case TSummaryTexts::Day:
         texts.Hour = [](TDateTime hourStart, const QString &objectText) {
-            return objectText + QLatin1Char(' ') + tr("to day:") +
+            return objectText + QLatin1Char(' ') + tr("for the day:") +
                    FormatDateTime(QStringLiteral("dd.mm.yy"), UTCToLocal(hourStart));
         };
         break;

@@ -54,12 +54,12 @@ TReportSheetExporter::TViewMap TCommReportExpDorv::ChooseViews() {
         AddSpacer(QString(), 5);
         AddSpacer(QString(), 5);
         const bool technology = ReportMode == TVariantMode::Technology;
-        AddRow(HeaderRow, {{tr("The name of vehicle")},
-                           {tr("Drivers name")},
+        AddRow(HeaderRow, {{tr("Vehicle")},
+                           {tr("Driver's name")},
                            {tr("Odometer")},
                            {tr("Fuel at departure, l")},
                            {tr("Fuel filled, l")},
-                           {tr("Fuel consumption, litres")},
+                           {tr("Fuel consumption, l")},
                            {tr("Fuel at return, l")},
                            {technology ? tr("Fuel used per engine hour") : tr("Fuel cons. per 100 km")},
                            {tr("Fuel saved, l")},
@@ -84,7 +84,7 @@ void TCommReportExpDorv::WriteHeader(const TSheetRow &row, int r) {
     for (const auto &[column, field] : SingleHeadings)
         WriteSingleHeading(column, t, r, row.Text(field));
     WriteTwoLevelHeader('C', 'D', t, r, row.Text(3), tr("at departure"), tr("at return"));
-    WriteTwoLevelHeader('I', 'J', t, r, row.Text(8), tr("by norms"), tr("in fact"));
+    WriteTwoLevelHeader('I', 'J', t, r, row.Text(8), tr("by the norm"), tr("actual"));
 }
 
 void TCommReportExpDorv::WriteVehicle(const TSheetRow &row, int r) {

@@ -27,7 +27,7 @@ TSummYearRepPForm::TSummYearRepPForm(QWidget *owner, std::function<TDateTime()> 
     : QDialog(owner), UserFolder(FindDataFolders().user), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("SummYearRepPForm"));
     GroupBox3 = new QGroupBox(this);
-    Label3 = new QLabel(QStringLiteral("Год:"), GroupBox3);
+    Label3 = new QLabel(GroupBox3);
     YearPicker = new QComboBox(GroupBox3);
     YearPicker->setObjectName(QStringLiteral("YearPicker"));
     YearPicker->setEditable(false);
@@ -89,7 +89,8 @@ TSummYearRepPForm::~TSummYearRepPForm() = default;
 
 void TSummYearRepPForm::Retranslate() {
     setWindowTitle(tr("Report parameters"));
-    GroupBox3->setTitle(tr("Accounting period:") + u' ');
+    GroupBox3->setTitle(tr("Reporting period:") + u' ');
+    Label3->setText(tr("Year:"));
     GroupBox5->setTitle(tr("Objects: "));
     SearchButton->setText(tr("Find"));
     CustomButton->setText(tr("Report template"));
@@ -165,7 +166,7 @@ void TSummYearRepPForm::Button1Click() {
         accept();
         return;
     }
-    ShowMessage(QMessageBox::Critical, tr("Choose in the list one of objects!"));
+    ShowMessage(QMessageBox::Critical, tr("Choose an object in the list!"));
 }
 
 void TSummYearRepPForm::ShowMessage(QMessageBox::Icon icon, const QString &text) {

@@ -30,8 +30,8 @@ public:
     explicit TSummYearRepPForm(QWidget *owner = nullptr, std::function<TDateTime()> clock = Now);
     ~TSummYearRepPForm() override;
 
-    QGroupBox *GroupBox3; // "Accounting period: "
-    QLabel *Label3;
+    QGroupBox *GroupBox3; // "Reporting period: "
+    QLabel *Label3; // "Year:"
     QComboBox *YearPicker;
     QGroupBox *GroupBox5; // "Objects: "
     TMarkedObjectTree *ObjectsTree;

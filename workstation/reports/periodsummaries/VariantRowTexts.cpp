@@ -121,17 +121,17 @@ std::optional<QString> TVariantRowTexts::Text(const QString &view, const TVarian
     if (is("TotalMemo"))
         return LastHeading();
     static const std::pair<const char *, const char *> headings[] = {
-        {"Memo4", QT_TR_NOOP("The name of vehicle")},
-        {"Memo5", QT_TR_NOOP("Drivers name")},
+        {"Memo4", QT_TR_NOOP("Vehicle")},
+        {"Memo5", QT_TR_NOOP("Driver's name")},
         {"Memo6", QT_TR_NOOP("Odometer")},
         {"Memo36", QT_TR_NOOP("at departure")},
         {"Memo35", QT_TR_NOOP("at return")},
         {"Memo11", QT_TR_NOOP("Fuel at departure, l")},
         {"Memo8", QT_TR_NOOP("Fuel filled, l")},
-        {"Memo9", QT_TR_NOOP("Fuel consumpt., litres")},
+        {"Memo9", QT_TR_NOOP("Fuel consumption, l")},
         {"Memo18", QT_TR_NOOP("Fuel at return, l")},
-        {"Memo3", QT_TR_NOOP("by norms")},
-        {"Memo1", QT_TR_NOOP("in fact")},
+        {"Memo3", QT_TR_NOOP("by the norm")},
+        {"Memo1", QT_TR_NOOP("actual")},
         {"Memo43", QT_TR_NOOP("Remark")},
     };
     for (const auto &[name, text] : headings)

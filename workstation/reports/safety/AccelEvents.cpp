@@ -88,7 +88,7 @@ void TAccelEvents::GetValue(const QString &name, TReportValue &value) const {
 void TAccelEvents::BeforePrint(QStringList &memo, TReportView &view) const {
     static const QHash<QString, const char *> captions = {
         {QStringLiteral("Memo22"), QT_TR_NOOP("Driving safety report")},
-        {QStringLiteral("Memo24"), QT_TR_NOOP("Accounting period:")},
+        {QStringLiteral("Memo24"), QT_TR_NOOP("Reporting period:")},
         {QStringLiteral("Memo25"), QT_TR_NOOP("from [FROMDATE] to [TODATE]")},
         {QStringLiteral("Memo28"), QT_TR_NOOP("Maximum allowable acceleration, g:")},
         {QStringLiteral("Memo29"), QT_TR_NOOP("Maximum allowable speed, km/h:")},

@@ -25,7 +25,7 @@ std::optional<int> ReadVelocity(const QComboBox *box) {
 TAccParamEditForm::TAccParamEditForm(QWidget *owner, TPeriodPresets::TClock clock)
     : TParamEditBase(TParamEditKind::RoadSafety, owner, std::move(clock)),
       decimalSeparator_(SystemDecimalSeparator()) {
-    GroupBox1 = new QGroupBox(tr("Constraints: "), this);
+    GroupBox1 = new QGroupBox(tr("Limits: "), this);
     auto *form = new QFormLayout(GroupBox1);
     const auto addBox = [this, form](QLabel *&label, QComboBox *&box, const QString &caption) {
         label = new QLabel(caption, GroupBox1);
@@ -35,7 +35,7 @@ TAccParamEditForm::TAccParamEditForm(QWidget *owner, TPeriodPresets::TClock cloc
         label->setBuddy(box);
         form->addRow(label, box);
     };
-    addBox(Label2, VelComboBox, tr("Max. velocity, km/h:"));
+    addBox(Label2, VelComboBox, tr("Maximum speed, km/h:"));
     addBox(Label5, AccelComboBox, tr("Max. acceleration, g:"));
     addBox(Label6, DecelComboBox, tr("Max. deceleration, g:"));
     for (int v = 10; v <= 100; v += 5)

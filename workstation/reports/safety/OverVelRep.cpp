@@ -98,7 +98,7 @@ void TOverVelReportFrm::ObjectsSetNext(int index) {
     ObjectId = Objects.ObjectIdAt(index);
     State.ObjectId = ObjectId;
     State.ObjectName = Objects.ObjectText(index);
-    Status(-5, tr("Loading of data of object:") + QStringLiteral(" '") + State.ObjectName + QStringLiteral("'..."));
+    Status(-5, tr("Loading the data of object:") + QStringLiteral(" '") + State.ObjectName + QStringLiteral("'..."));
     ComputeObject();
 }
 

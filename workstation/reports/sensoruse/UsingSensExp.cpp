@@ -30,7 +30,7 @@ TReportSheetExporter::TViewMap TUsingSensFormExp::ChooseViews() {
                        {tr("Period start:"), PeriodText(state_.PeriodFrom)},
                        {tr("Period end:"), PeriodText(state_.PeriodTo)}});
          }},
-        {QStringLiteral("Memo9"), list(tr("Monitored Sensor") + u':', state_.ZoneFilter.empty() ? 1 : 0)},
+        {QStringLiteral("Memo9"), list(tr("Monitored sensor") + u':', state_.ZoneFilter.empty() ? 1 : 0)},
         {QStringLiteral("Memo3"), list(tr("Geofence filter:"), 2)},
         {QStringLiteral("Memo24"), CellAction(0, FirstLine)},
         {QStringLiteral("Memo26"), CellAction(1, FirstLine)},
@@ -54,7 +54,7 @@ void TUsingSensFormExp::AddTotals() {
     AddBlankRow();
     AddBlankRow();
     AddRow(TotalRow);
-    AddRow(TotalsHeaderRow, {{tr("Sensor status")}, {tr("Number of events")}, {tr("Duration")}});
+    AddRow(TotalsHeaderRow, {{tr("Sensor state")}, {tr("Number of events")}, {tr("Duration")}});
     AddRow(StateRow, {{state_.OnStateText}, {QString::number(state_.OnCount)}, {StateDurationText(state_.OnDuration)}});
     AddRow(StateRow,
            {{state_.OffStateText}, {QString::number(state_.OffCount)}, {StateDurationText(state_.OffDuration)}});

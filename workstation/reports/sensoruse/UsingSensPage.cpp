@@ -122,7 +122,7 @@ void TUsingSensPage::BeforePrint(QStringList &memo, TReportView &view) const {
     if (const auto caption = captions.constFind(name); caption != captions.constEnd()) {
         memo = QStringList{tr(*caption)};
     } else if (name == QLatin1String("Memo4")) {
-        memo = QStringList{tr("Monitored Sensor") + u':'};
+        memo = QStringList{tr("Monitored sensor") + u':'};
     } else if (name == QLatin1String("Memo9")) {
         memo = QStringList{state_.SensorName};
     } else if (name == QLatin1String("Memo3")) {

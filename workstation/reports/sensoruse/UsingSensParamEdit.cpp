@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 TUsSensParamEditForm::TUsSensParamEditForm(QWidget *owner, TPeriodPresets::TClock clock)
-    : TFuelSensParamsDialog(owner, std::move(clock), QT_TR_NOOP("Only events that occurred")) {
+    : TFuelSensParamsDialog(owner, std::move(clock), QT_TR_NOOP("Show only events")) {
     setObjectName(QStringLiteral("UsSensParamEditForm"));
     TimePageControl->SetUniformQuickHints();
     TimePageControl->SetByDaysCaption();

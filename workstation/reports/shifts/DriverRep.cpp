@@ -153,7 +153,7 @@ void TDriverReportFrm::LoadDriverRegistrations(int element, quint64 objectId) {
     const auto found = MapObjects().find(objectId);
     if (found == MapObjects().end() || !Database)
         return;
-    Status(queries_++, tr("Loading of data of object:") + QStringLiteral(" '") + found->second.MapText +
+    Status(queries_++, tr("Loading the data of object:") + QStringLiteral(" '") + found->second.MapText +
                            QStringLiteral("' "));
     if (!registrationQuery_)
         registrationQuery_ = std::make_unique<TDriverRegistrationQuery>(Database, true);

@@ -24,7 +24,8 @@ TSmensReportExp::TSmensReportExp(TComForm *form, const QString &baseName)
     Writers = {
         {TitleRow, [this](const TSheetRow &row, int r) { WriteTitleRow(row, r); }},
         {PeriodStartRow, [this](const TSheetRow &row, int r) { WritePeriodRow(row, r); }},
-        {GroupRow, [this](const TSheetRow &row, int r) { WriteGroup(row, r, 'B', 'N'); }},
+        // The page's own word for the group.
+        {GroupRow, [this](const TSheetRow &row, int r) { WriteGroup(row, r, 'B', 'N', tr(" Group:").trimmed()); }},
         {HeaderRow, [this](const TSheetRow &row, int r) { WriteHeader(row, r); }},
         {ShiftRow, [this](const TSheetRow &row, int r) { WriteShift(row, r); }},
     };
@@ -38,7 +39,7 @@ TReportSheetExporter::TViewMap TSmensReportExp::ChooseViews() {
         AddSpacer(QString(), 3);
         AddRow(TitleRow, {{MemoText(view)}, {}, {FormatDateTime(format, Now())}});
         AddRow(PeriodStartRow,
-               {{tr("Accounting period:")}, {FormatDateTime(format, UTCToLocal(PeriodStart))}, {}, {}});
+               {{tr("Reporting period:")}, {FormatDateTime(format, UTCToLocal(PeriodStart))}, {}, {}});
         AddBlankRow();
         Title = MemoText(view);
         AddSpacer(QString(), 5);
@@ -46,9 +47,9 @@ TReportSheetExporter::TViewMap TSmensReportExp::ChooseViews() {
     views.insert(QStringLiteral("Memo14"), [this](const TReportView &) {
         AddSpacer(QString(), 5);
         AddSpacer(QString(), 5);
-        AddRow(HeaderRow, {{tr("№")}, {tr("Driver")}, {tr("The name of vehicle")}, {tr("Shift")}, {tr("waybill")},
-                           {tr("downtime")}, {tr("work")}, {tr("waybill")}, {tr("registered")}, {tr("Deviation")},
-                           {tr("registered")}, {tr("Equipment operation")}, {tr("Deviation")}});
+        AddRow(HeaderRow, {{tr("№")}, {tr("Driver")}, {tr("Vehicle")}, {tr("Shift")}, {tr("By waybill")},
+                           {tr("Idle")}, {tr("Working")}, {tr("By waybill")}, {tr("Recorded")}, {tr("Deviation")},
+                           {tr("Recorded")}, {tr("Equipment operation")}, {tr("Deviation")}});
     });
     views.insert(QStringLiteral("Memo52"), [this](const TReportView &view) { AddGroupLines(MemoLine(view, 0)); });
     for (const auto &[name, slot] : ValueViews)
@@ -90,10 +91,10 @@ void TSmensReportExp::WriteHeader(const TSheetRow &row, int r) {
     SetRowHeight(r, 1000);
     for (int k = 1; k <= 4; ++k)
         WriteSingleHeading(char('A' + k - 1), t, r, row.Text(k));
-    WriteHeaderGroup('E', t, r, tr("Time, hours"), {tr("waybill"), tr("downtime"), tr("work")});
-    WriteHeaderGroup('H', t, r, tr("Mileage, km"), {tr("waybill"), tr("registered")});
+    WriteHeaderGroup('E', t, r, tr("Time, hours"), {tr("By waybill"), tr("Idle"), tr("Working")});
+    WriteHeaderGroup('H', t, r, tr("Mileage, km"), {tr("By waybill"), tr("Recorded")});
     WriteSingleHeading('J', t, r, tr("Deviation"));
-    WriteHeaderGroup('K', t, r, tr("Fuel, litres"), {tr("waybill"), tr("registered")});
+    WriteHeaderGroup('K', t, r, tr("Fuel, l"), {tr("By waybill"), tr("Recorded")});
     WriteSingleHeading('M', t, r, row.Text(12));
     WriteSingleHeading('N', t, r, row.Text(13));
 }

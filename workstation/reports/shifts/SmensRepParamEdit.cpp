@@ -56,7 +56,7 @@ TSmenRepPForm::TSmenRepPForm(QWidget *owner, TPeriodPresets::TClock clock)
 }
 
 void TSmenRepPForm::Retranslate() {
-    GroupBox3->setTitle(tr("Accounting period:") + u' ');
+    GroupBox3->setTitle(tr("Reporting period:") + u' ');
     Label3->setText(tr("Start:"));
     sButton1->setToolTip(tr("Quick select"));
     N1->setText(tr("Today"));

@@ -101,12 +101,12 @@ QLayout *TFuel2RepPForm::BuildOptions() {
 }
 
 void TFuel2RepPForm::Retranslate() {
-    ShowFuelChart->setText(tr("Chart of fuel level"));
+    ShowFuelChart->setText(tr("Fuel level chart"));
     CalcFuelCheckBox->setText(tr("Show the projected fuel consumption"));
-    ShowPlus->setText(tr("Show facts fuel"));
-    ShowMinus->setText(tr("Show the losses of fuel"));
-    ShowGiv->setText(tr("Show the facts of delivery of the fuel"));
-    ShowColor->setText(tr("Mark lines color"));
+    ShowPlus->setText(tr("Show fills"));
+    ShowMinus->setText(tr("Show fuel losses"));
+    ShowGiv->setText(tr("Show fuel issued"));
+    ShowColor->setText(tr("Mark rows in colour"));
     issueFilter_->setTitle(tr("Фильтрация ложных выдач "));
     UseVelFilter->setText(tr("Не учитывать выдачи в движении"));
     speedLabel_->setText(tr("Скорость, км/ч:"));

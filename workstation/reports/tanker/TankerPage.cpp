@@ -137,7 +137,7 @@ void TTankerPage::BeforePrint(QStringList &memo, TReportView &view) {
     };
     static const QStringList coloured = {QStringLiteral("Memo52"), QStringLiteral("Memo11"), QStringLiteral("Memo13"),
                                          QStringLiteral("Memo47"), QStringLiteral("Memo8"), QStringLiteral("Memo18")};
-    static const char *const kinds[] = {QT_TR_NOOP("Fuel discharge"), QT_TR_NOOP("Refuelling of fuel"),
+    static const char *const kinds[] = {QT_TR_NOOP("Fuel discharge"), QT_TR_NOOP("Fuel fill"),
                                         QT_TR_NOOP("Fuel issued")};
     const QString &name = view.Name;
     const TRezRow *row = rows_.Current();

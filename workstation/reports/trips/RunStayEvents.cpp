@@ -65,14 +65,14 @@ std::optional<TReportValue> TRunStayEvents::Label(const QString &name) const {
         {QStringLiteral("L_PERIOD_END"), QT_TR_NOOP("Period end:")},
         {QStringLiteral("L_GROUPNAME"), QT_TR_NOOP("Division:")},
         {QStringLiteral("L_NAME"), QT_TR_NOOP("Object")},
-        {QStringLiteral("L_MILEAGE"), QT_TR_NOOP("Mileage, km")},
+        {QStringLiteral("L_MILEAGE"), QT_TR_NOOP("Distance, km")},
         {QStringLiteral("L_MAXVEL"), QT_TR_NOOP("Max. speed")},
         {QStringLiteral("L_TOTAL"), QT_TR_NOOP("Total:")},
         {QStringLiteral("L_TOTAL_PARKING_TIME"), QT_TR_NOOP("Total parking time:")},
         {QStringLiteral("L_TOTAL_MOVE_TIME"), QT_TR_NOOP("Total moving time:")},
         {QStringLiteral("L_FUEL_CONS_RUN"), QT_TR_NOOP("Fuel used by the norm, l:")},
         {QStringLiteral("L_FUEL_CONS_SENS"), QT_TR_NOOP("Fuel used by the sensors, l:")},
-        {QStringLiteral("L_APPR_FUEL_CONS"), QT_TR_NOOP("~Fuel consumpt., l.")},
+        {QStringLiteral("L_APPR_FUEL_CONS"), QT_TR_NOOP("~Fuel used, l")},
         {QStringLiteral("L_INITVOLUME"), QT_TR_NOOP("Init. volume")},
         {QStringLiteral("L_FINALVOLUME"), QT_TR_NOOP("Final volume")},
         {QStringLiteral("L_ROW_TYPE"), QT_TR_NOOP("Type")},
@@ -194,8 +194,8 @@ void TRunStayEvents::BeforePrint(QStringList &memo, TReportView &view) {
     if (name == QLatin1String("Memo27")) {
         memo = QStringList{ParkingTimeText()};
     } else if (name == QLatin1String("Memo25")) {
-        memo = QStringList{State.ShowStayFuel ? tr("[SPENTFUELBYSENSOR], about [SPENTFUELSTAY] of them in the "
-                                                   "parking and [SPENTFUELGO] on the move")
+        memo = QStringList{State.ShowStayFuel ? tr("[SPENTFUELBYSENSOR], of which about [SPENTFUELSTAY] while parked "
+                                                   "and [SPENTFUELGO] while moving")
                                               : QStringLiteral("[SPENTFUELBYSENSOR]")};
     } else if (!row) {
         return;

@@ -65,8 +65,8 @@ void TRunStayRepPForm::Retranslate() {
     repTypeLabel_->setText(tr("Report type: "));
     RepTypeComboBox->setItemText(Standart, tr("Standard"));
     RepTypeComboBox->setItemText(Detail, tr("Detail"));
-    ShowStayRashod->setText(tr("Show consumption in the Parking lot"));
-    ShowStayOnTime->setText(tr("Show the time of staying with the engine on"));
+    ShowStayRashod->setText(tr("Show fuel used while parked"));
+    ShowStayOnTime->setText(tr("Show parking time with the engine on"));
 }
 
 void TRunStayRepPForm::changeEvent(QEvent *event) {

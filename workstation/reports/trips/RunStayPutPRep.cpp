@@ -46,7 +46,7 @@ TRunStayRepPutPForm::TRunStayRepPutPForm(QWidget *owner, TPeriodPresets::TClock 
     Retranslate();
 }
 
-void TRunStayRepPutPForm::Retranslate() { stayLabel_->setText(tr("Stay duration, min.: ")); }
+void TRunStayRepPutPForm::Retranslate() { stayLabel_->setText(tr("Parking duration, min: ")); }
 
 void TRunStayRepPutPForm::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange)

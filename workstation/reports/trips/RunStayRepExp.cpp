@@ -122,8 +122,8 @@ TReportSheetExporter::TViewMap TRunStayReportExp::StandardViews() {
     TViewMap views{
         {QStringLiteral("Memo2"), TitleAction()},
         {QStringLiteral("Memo4"),
-         HeaderAction(HeaderRow, {tr("Type"), tr("Begin time"), tr("End time"), tr("Distance, km"),
-                                  tr("Maximum speed, km/h"), tr("~Fuel consumpt., l."), tr("~Fuel consumpt., l.")})},
+         HeaderAction(HeaderRow, {tr("Type"), tr("Begin time"), tr("End time"), tr("Distance, km"), tr("Max. speed"),
+                                  tr("~Fuel used, l"), tr("~Fuel used, l")})},
         {QStringLiteral("Memo51"), CellAction(TypeCell, MemoText)},
         {QStringLiteral("Memo11"), RowEndAction(DataRow, BeginCell, MemoText)},
         {QStringLiteral("Memo13"), CellAction(EndCell, MemoText)},
@@ -135,7 +135,7 @@ TReportSheetExporter::TViewMap TRunStayReportExp::StandardViews() {
         {QStringLiteral("Memo21"), CellAction(TypeCell, MemoText)},
         {QStringLiteral("Memo27"), SumAction(ParkingSumRow, QT_TR_NOOP("Total parking time:"))},
         {QStringLiteral("Memo43"), SumAction(TextSumRow, QT_TR_NOOP("Total moving time:"))},
-        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Max. velocity, km/h"), QStringLiteral(":"))},
+        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Max. speed"), QStringLiteral(":"))},
         {QStringLiteral("Memo34"), SumAction(NumberSumRow, QT_TR_NOOP("Distance, km:"))},
         {QStringLiteral("Memo45"),
          SumAction(NumberSumRow, QT_TR_NOOP("Fuel used by the norm, l:"))},
@@ -166,7 +166,7 @@ TReportSheetExporter::TViewMap TRunStayReportExp::DetailViews() {
         {QStringLiteral("Memo28"), RowEndAction(DataRow, FuelCell, MemoText)},
         {QStringLiteral("Memo34"), SumAction(ParkingSumRow, QT_TR_NOOP("Total parking time:"))},
         {QStringLiteral("Memo43"), SumAction(TextSumRow, QT_TR_NOOP("Total moving time:"))},
-        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Max. velocity, km/h"), QStringLiteral(":"))},
+        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Maximum speed, km/h"), QStringLiteral(":"))},
         {QStringLiteral("Memo37"), SumAction(NumberSumRow, QT_TR_NOOP("Distance, km:"))},
     };
     AddBandViews(views, [this](const QString &kind, const QString &text) {
@@ -319,8 +319,8 @@ TReportSheetExporter::TViewMap TRunStayPutReportExp::BuiltInViews() {
              AddBlankRow();
              AddRow(ObjectRow, {{MemoLines(view)}});
          }},
-        {QStringLiteral("Memo1"), HeaderAction(WaybillHeaderRow, {tr("Trip No."), tr("Begin time"), tr("End time"),
-                                                                  tr("Distance, km"), tr("Place of departure"),
+        {QStringLiteral("Memo1"), HeaderAction(WaybillHeaderRow, {tr("No."), tr("Begin time"), tr("End time"),
+                                                                  tr("Dist., km"), tr("Place of departure"),
                                                                   tr("Place of destination")})},
         {QStringLiteral("Memo21"), CellAction(TypeCell, MemoText)},
         {QStringLiteral("Memo11"), tagged(BeginCell)},

@@ -14,7 +14,7 @@ void TWorkloadComputation::BeginGroup(const QString &name, std::vector<TWorkload
     group_ = std::move(objects);
     totals_ = {};
     row_ = {};
-    Report(-5, tr("Loading Data of group:") + QStringLiteral(" '") + name + QStringLiteral("'..."));
+    Report(-5, tr("Loading the data of group:") + QStringLiteral(" '") + name + QStringLiteral("'..."));
 }
 
 int TWorkloadComputation::RecordCount() const {

@@ -65,8 +65,8 @@ TEST_F(GroupDialogsTest, NamesAKeyCannotHoldAndOtherCaseDuplicatesAreRefused) {
             EXPECT_TRUE(form.isVisible()) << name;
         }
         EXPECT_EQ(messenger.Shown.size(), 6);
-        EXPECT_EQ(messenger.Shown.first(), "The name of group is not entered!");
-        EXPECT_EQ(messenger.Shown.last(), "The name of group is already uses!");
+        EXPECT_EQ(messenger.Shown.first(), "The group name is not entered!");
+        EXPECT_EQ(messenger.Shown.last(), "The group name is already used!");
         form.NameEdit->setText("  Новая ");
         form.Symbols->ImageTypeComboBox->setCurrentIndex(1);
         form.ColorBox->setCurrentIndex(9); // red
@@ -89,7 +89,7 @@ TEST_F(GroupDialogsTest, EditingAGroupReachesEveryObjectAndWritesTheirPicturesAt
     Fill();
     tree->setCurrentItem(Group(0));
     WhenShown<TGroupForm>([](TGroupForm &form) {
-        EXPECT_EQ(form.windowTitle(), "Propertis of group: 'Мои'");
+        EXPECT_EQ(form.windowTitle(), "Properties of group: 'Мои'");
         form.ColorBox->setCurrentIndex(4); // navy
         form.Symbols->ImageTypeComboBox->setCurrentIndex(1);
         form.Symbols->SelectMapSymbol->setCurrentIndex(5);

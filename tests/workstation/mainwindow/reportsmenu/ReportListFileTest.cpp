@@ -105,6 +105,45 @@ TEST(ReportListFile, TheDemosCaptionsReadInEnglish) {
     }
 }
 
+// The menu reads each report by the words of its own page in English, the
+// Russian as it always was; the ids, which stored lists name, stay.
+TEST(ReportListFile, TheBuiltInCaptionsReadAsTheirPagesInEnglishAndUnchangedInRussian) {
+    const auto restore = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    const struct {
+        const char *id;
+        const char *english;
+        const char *russian;
+    } captions[] = {
+        {"Trips and parking", "Trips and parking", "Поездки и стоянки"},
+        {"Loading", "Loading", "Загрузка"},
+        {"Events", "Events", "События"},
+        {"Use of aggregates", "Equipment use", "Использование агрегатов"},
+        {"Report on Fuel", "Fuel", "Отчёт по топливу"},
+        {"Card of object", "Object card", "Карточка объекта"},
+        {"Exceedings of speed", "Speeding", "Превышения скорости"},
+        {"Safety driving", "Driving safety", "Безопасное вождение"},
+        {"Geofences", "Geofences", "Геозоны"},
+        {"Report on car park", "Fleet summary", "Отчёт по автопарку"},
+        {"Workload of park of car", "Fleet workload", "Загруженность автопарка"},
+        {"Shifts", "Shifts", "Смены"},
+        {"Report on cargo haulings", "Cargo haulage", "Отчёт по грузоперевозкам"},
+        {"Report on technology", "Machinery", "Отчёт по технике"},
+        {"Bowser", "Fuel tanker", "Топливозаправщик"},
+        {"По дням", "By days", "По дням"},
+    };
+    const auto builtIn = ReportListFile::BuiltIn();
+    ASSERT_EQ(builtIn.size(), std::size(captions));
+    for (std::size_t i = 0; i < builtIn.size(); ++i) {
+        SCOPED_TRACE(captions[i].id);
+        EXPECT_EQ(builtIn[i].Caption, QString::fromUtf8(captions[i].id));
+        for (const char *language : {"en", "ru"}) {
+            ASSERT_TRUE(Translation::SetLanguage(QString::fromLatin1(language)));
+            EXPECT_EQ(QCoreApplication::translate("TMainFrm", captions[i].id),
+                      QString::fromUtf8(*language == 'e' ? captions[i].english : captions[i].russian));
+        }
+    }
+}
+
 } // namespace
 
 // Hostile report lists give entries or the built-in list, in memory of

@@ -116,7 +116,7 @@ TEST_F(SummByDayReport, EachObjectGetsARowPerDayWithTheFleetSummarysFiguresAndIt
     EXPECT_EQ(Step(CarIndex, 0)->row.SPENTF, 0);
 
     const auto announced = std::count_if(statuses.begin(), statuses.end(), [](const auto &s) {
-        return s.first == -1 && s.second.startsWith(QStringLiteral("Loading of data of object:"));
+        return s.first == -1 && s.second.startsWith(QStringLiteral("Loading the data of object:"));
     });
     EXPECT_EQ(announced, 3) << "only each object's first day announces it";
 

@@ -121,7 +121,7 @@ TEST_F(SummByDaySheetExport, TheBuiltInAndDay2LayoutsInBothPrograms) {
             } else {
                 EXPECT_NEAR(Width(json, 'J'), ExpectedWidth(excel, 43.8), 0.2);
                 const int upper = heading + 1; // the spacer after the heading
-                EXPECT_EQ(sheet.Text(QStringLiteral("H%1").arg(upper)), QStringLiteral("Velocity"));
+                EXPECT_EQ(sheet.Text(QStringLiteral("H%1").arg(upper)), QStringLiteral("Speed"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("H%1:I%1").arg(upper)));
                 EXPECT_EQ(sheet.Text(QStringLiteral("H%1").arg(upper + 1)), QStringLiteral("Average"));
                 EXPECT_EQ(sheet.Text(QStringLiteral("I%1").arg(upper + 1)), QStringLiteral("Maximal"));

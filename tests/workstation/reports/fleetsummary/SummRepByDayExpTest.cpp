@@ -103,7 +103,7 @@ TEST_F(SummByDayCollect, Day2HeaderCarriesAllTenTextsWhateverTheirOrder) {
         QList<TReportView> band;
         for (const auto &[view, text] : std::vector<std::pair<int, const char *>>{
                  {1, "No"}, {3, "Date"}, {4, "Work"}, {6, "Mileage"}, {8, "Engine"}, {9, "Per 100"},
-                 {41, "By norm"}, {30, "Velocity"}, {18, "Average"}, {11, "Maximal"}, {14, "Drivers"}})
+                 {41, "By norm"}, {30, "Speed"}, {18, "Average"}, {11, "Maximal"}, {14, "Drivers"}})
             band << Memo(QStringLiteral("Memo%1").arg(view), QString::fromLatin1(text));
         return band;
     };

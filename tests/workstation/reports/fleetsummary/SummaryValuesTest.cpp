@@ -270,7 +270,7 @@ TEST_F(SummaryByDaysValuesTest, TheDaysOwnAnswers) {
     EXPECT_EQ(Text("DAY"), QStringLiteral("05.03.2024"));
     EXPECT_EQ(Text("L_DAY"), QStringLiteral("Date"));
     EXPECT_EQ(Text("L_MAXVEL"), QStringLiteral("Maximal"));
-    EXPECT_EQ(Text("L_VEL"), QStringLiteral("Velocity"));
+    EXPECT_EQ(Text("L_VEL"), QStringLiteral("Speed"));
     EXPECT_EQ(Text("L_AVERVEL"), QStringLiteral("Average"));
     EXPECT_EQ(Text("BEGINMOVE"), QString()) << "no motion";
     EXPECT_EQ(Text("ENDMOVE"), QString());

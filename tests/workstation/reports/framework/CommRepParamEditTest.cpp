@@ -93,7 +93,7 @@ TEST_F(CommRepParamEditTest, OkRefusesThePeriodAndTheObjectChoiceInOrder) {
         {2 * OneMinute, ""},
         {59 * OneSecond, "Please check the time settings!"},
         {0, "Please check the time settings!"},
-        {-OneMinute, "Check borders of the entered control period!"},
+        {-OneMinute, "Check the start and end of the period!"},
         {93 + 23 * OneHour, ""},
         {94, TooMuch},
     };
@@ -113,7 +113,7 @@ TEST_F(CommRepParamEditTest, OkRefusesThePeriodAndTheObjectChoiceInOrder) {
     dialog.SetTimeTo(start + OneHour);
     dialog.ObjectsTree->ApplyMarks({Bus, Truck1});
     dialog.Button1Click();
-    EXPECT_EQ(dialog.Messages, QStringList{"Choose in the list one of objects!"});
+    EXPECT_EQ(dialog.Messages, QStringList{"Choose an object in the list!"});
     EXPECT_EQ(dialog.Icons.last(), QMessageBox::Critical);
 }
 

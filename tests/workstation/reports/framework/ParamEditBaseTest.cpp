@@ -22,10 +22,10 @@ using namespace TripsFixture;
 
 namespace {
 
-const QString ChooseObject = QStringLiteral("Choose in the list one of objects!");
-const QString Borders = QStringLiteral("Check borders of the entered control period!");
+const QString ChooseObject = QStringLiteral("Choose an object in the list!");
+const QString Borders = QStringLiteral("Check the start and end of the period!");
 const QString TooShort = QStringLiteral("Please check the time settings!");
-const QString NoZone = QStringLiteral("Filter is enabled for separate geozones; but none of the area is not selected!");
+const QString NoZone = QStringLiteral("The geofence filter is on, but no geofence is checked!");
 
 // A dialog of the base as the report of the given kind has it, with one key
 // of its own to show where the dialogs' own keys go.
@@ -281,8 +281,8 @@ TEST_F(ParamEditBaseTest, OnlyTheOverSpeedAndEventsDialogsFilterByGeofences) {
             EXPECT_FALSE(dialog->ZonesCheckListBox->isEnabled());
         }
     }
-    EXPECT_EQ(Make(TParamEditKind::OverSpeed)->ZoneFilterCheckBox->text(), "Show violations of only");
-    EXPECT_EQ(Make(TParamEditKind::Events)->ZoneFilterCheckBox->text(), "Only events that occurred");
+    EXPECT_EQ(Make(TParamEditKind::OverSpeed)->ZoneFilterCheckBox->text(), "Show only violations");
+    EXPECT_EQ(Make(TParamEditKind::Events)->ZoneFilterCheckBox->text(), "Show only events");
 }
 
 TEST_F(ParamEditBaseTest, TheGeofenceListsHandTheReportItsOwnCopies) {

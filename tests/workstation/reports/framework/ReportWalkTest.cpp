@@ -118,8 +118,8 @@ TEST_F(ReportWalk, ChosenGroupsAndTheirChosenObjectsInTreeOrder) {
         walk.ChooseGroups(tree);
         report.PrepareReport();
         EXPECT_EQ(Printed(report), c.printed);
-        EXPECT_EQ(statuses, QStringList({"-5 Loading Data of group: 'Trucks'...",
-                                         "-5 Loading Data of group: 'Trucks again'..."}));
+        EXPECT_EQ(statuses, QStringList({"-5 Loading the data of group: 'Trucks'...",
+                                         "-5 Loading the data of group: 'Trucks again'..."}));
     }
     EXPECT_EQ(walk.Lists.ObjectIdAt(1), 0u) << "past the end of the last group's objects";
     EXPECT_EQ(walk.Lists.ObjectIdAt(-1), 0u);

@@ -235,7 +235,7 @@ TEST(ReportWindow, ALongStatusTextShowsWholeInBothLanguages) {
     for (const QString &code : {QStringLiteral("en"), QStringLiteral("ru")}) {
         SCOPED_TRACE(code.toStdString());
         ASSERT_TRUE(Translation::SetLanguage(code));
-        const QString text = QCoreApplication::translate("TReportHourLoader", "Loading of data of object:") +
+        const QString text = QCoreApplication::translate("TReportHourLoader", "Loading the data of object:") +
                              QStringLiteral(" 'Самосвал КамАЗ-65115 А 123 БВ 77' январь");
         for (const int status : {-1, 3}) {
             window.StatusCallback(status, text);
@@ -301,7 +301,7 @@ TEST(ReportWindow, AStatusPaintsOnlyWhatItChanged) {
     window.resize(650, 480);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString text = QStringLiteral("Loading of data of object: 'Truck' January");
+    const QString text = QStringLiteral("Loading the data of object: 'Truck' January");
     window.StatusCallback(-1, text);
     window.StatusCallback(-4, QStringLiteral("8784"));
     QCoreApplication::processEvents();

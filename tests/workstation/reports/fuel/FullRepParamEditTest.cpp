@@ -42,7 +42,7 @@ TEST_F(FullRepParamEditTest, WithoutAFileNothingIsChosenAndTheChartIsOff) {
     auto dialog = Make();
     EXPECT_TRUE(dialog->ObjectsTree->MarkedIds().empty()) << "the preselected object is not marked";
     EXPECT_EQ(dialog->ObjectsTree->currentItem(), nullptr);
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!");
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!");
     EXPECT_EQ(dialog->Icons.value(0), QMessageBox::Critical);
     for (const QCheckBox *box :
          {dialog->ShowFuelChart, dialog->CalcFuelCheckBox, dialog->ShowOnlyFuelLoss, dialog->UseMHtime})
@@ -54,7 +54,7 @@ TEST_F(FullRepParamEditTest, WithoutAFileNothingIsChosenAndTheChartIsOff) {
     EXPECT_EQ(dialog->SelectSystemComboBox->itemText(0), "Main fuel system");
     EXPECT_EQ(dialog->SelectSystemComboBox->itemText(1), "Additional fuel system");
     EXPECT_FALSE(dialog->SelectSystemComboBox->isEditable());
-    EXPECT_EQ(dialog->ShowOnlyFuelLoss->toolTip(), "Show only fuel loss");
+    EXPECT_EQ(dialog->ShowOnlyFuelLoss->toolTip(), "Show only fuel drains");
 
     // A period whose end passes today (the default) is accepted once an
     // object is chosen.
@@ -77,7 +77,7 @@ TEST_F(FullRepParamEditTest, CheckingAnObjectMarksItsGroup) {
     ClickMark(*dialog, "Truck 1");
     ClickMark(*dialog, "Trucks");
     EXPECT_EQ(Mark(*dialog, "Truck 1"), TMarkedObjectTree::Marked);
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!");
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!");
 }
 
 // The expected level is offered only with the chart; its mark stays and is

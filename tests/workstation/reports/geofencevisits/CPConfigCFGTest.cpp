@@ -59,7 +59,7 @@ TEST_F(CPConfigCFGTest, WithoutAFileTheFirstTypeAndNothingMarked) {
     ASSERT_EQ(dialog->ZonesTree->topLevelItemCount(), 3);
     EXPECT_EQ(dialog->ZonesTree->topLevelItem(0)->text(0), "Market");
     EXPECT_EQ(dialog->sPageControl1->tabText(1), "Geofences:");
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!");
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!");
 }
 
 TEST_F(CPConfigCFGTest, ThePeriodIsCheckedForItsLengthFirst) {

@@ -435,7 +435,7 @@ TEST_F(VisitLoadingTest, TheHoursAreAnnouncedThenTheReportIsShown) {
     EXPECT_DOUBLE_EQ(loaded.Rows[0].INP_TIME, Local(At(100)));
     const int hours = TReportHourLoader::HourCount(At(0), At(3600));
     ASSERT_EQ(statuses.size(), std::size_t(hours + 3));
-    EXPECT_EQ(statuses[0], std::make_pair(int(scStart), QStringLiteral("Loading of data of object: 'Truck'")));
+    EXPECT_EQ(statuses[0], std::make_pair(int(scStart), QStringLiteral("Loading the data of object: 'Truck'")));
     EXPECT_EQ(statuses[1], std::make_pair(int(scMaximum), QString::number(hours)));
     EXPECT_EQ(statuses[2], std::make_pair(0, QStringLiteral("Preparing the report...")));
     EXPECT_EQ(statuses.back(), std::make_pair(int(scFinishing), QStringLiteral("Display report...")));
@@ -443,7 +443,7 @@ TEST_F(VisitLoadingTest, TheHoursAreAnnouncedThenTheReportIsShown) {
     statuses.clear();
     loaded.ComputeZoneVisits(7, 0);
     ASSERT_EQ(loaded.Rows.size(), 1u);
-    EXPECT_EQ(statuses[0].second, "Loading of data of object: 'Truck', Geofence:A");
+    EXPECT_EQ(statuses[0].second, "Loading the data of object: 'Truck', Geofence:A");
     EXPECT_EQ(loaded.ReportTotals.VisitTime, loaded.ObjectTotals.VisitTime);
 
     statuses.clear();

@@ -181,7 +181,7 @@ TEST_F(LoadingReport, EachObjectHasItsPageAndTheSilentOneAnEmptyDay) {
     EXPECT_EQ(stationary.Days[0].value(1), QStringLiteral("00:00:00")) << "it never moves";
 
     // A group's status, then per object its hour count and each hour by the object's name.
-    const QString group = QStringLiteral("Loading Data of group: 'Fixture'...");
+    const QString group = QStringLiteral("Loading the data of group: 'Fixture'...");
     EXPECT_TRUE(statuses.contains(qMakePair(-5, group)));
     const int hours = TReportHourLoader::HourCount(LocalToUTC(Day()), LocalToUTC(Day() + EncodeTime(23, 59, 59, 999)));
     EXPECT_TRUE(statuses.contains(qMakePair(-4, QString::number(hours))));

@@ -226,7 +226,7 @@ TEST(ObjectCard, ThePickerRefusesAGroupOnOkAndOnADoubleClick) {
             picker.Button1->click();
         EXPECT_EQ(result, QDialog::Rejected);
     }
-    EXPECT_EQ(messages.Errors, QStringList(2, QStringLiteral("Choose in the list one of objects!")));
+    EXPECT_EQ(messages.Errors, QStringList(2, QStringLiteral("Choose an object in the list!")));
 }
 
 // The picker is wide enough for the desktop to show its whole title, the

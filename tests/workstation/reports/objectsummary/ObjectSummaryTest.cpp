@@ -79,14 +79,14 @@ protected:
 // The period names the object, the day adds each hour's local date (here
 // across local midnight), the month its name; the start names the first hour.
 TEST_F(ObjectSummaryTest, TheStatusTextsOfThePeriodTheDayAndTheMonth) {
-    const QString announced = QStringLiteral("Loading of data of object: 'Truck'");
+    const QString announced = QStringLiteral("Loading the data of object: 'Truck'");
     const struct {
         TSummaryTexts texts;
         QString first, second;
     } cases[] = {
         {TSummaryTexts::Period, announced, announced},
-        {TSummaryTexts::Day, announced + QStringLiteral(" to day:05.03.24"),
-         announced + QStringLiteral(" to day:06.03.24")},
+        {TSummaryTexts::Day, announced + QStringLiteral(" for the day:05.03.24"),
+         announced + QStringLiteral(" for the day:06.03.24")},
         {TSummaryTexts::Month, announced + QStringLiteral(" March"), announced + QStringLiteral(" March")},
     };
     for (const auto &c : cases) {

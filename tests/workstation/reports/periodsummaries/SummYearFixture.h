@@ -104,7 +104,7 @@ protected:
     }
     int Announced() const {
         return int(std::count_if(statuses.begin(), statuses.end(), [](const auto &s) {
-            return s.first == -1 && s.second.startsWith(QStringLiteral("Loading of data of object:"));
+            return s.first == -1 && s.second.startsWith(QStringLiteral("Loading the data of object:"));
         }));
     }
 

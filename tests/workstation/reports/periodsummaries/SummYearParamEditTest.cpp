@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QScopeGuard>
 #include <QTreeWidgetItemIterator>
@@ -122,13 +124,27 @@ TEST_F(SummYearParamEditTest, TheTitleShowsWholeInBothLanguages) {
     }
 }
 
+// A dialog open across a switch of language speaks the new one: the year's
+// label too.
+TEST_F(SummYearParamEditTest, ASwitchOfLanguageRetranslatesTheOpenDialog) {
+    const auto restore = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("ru")));
+    auto dialog = Open();
+    EXPECT_EQ(dialog->Label3->text(), QString::fromUtf8("Год:"));
+    EXPECT_EQ(dialog->GroupBox3->title(), QString::fromUtf8("Отчетный период: "));
+    ASSERT_TRUE(Translation::SetLanguage(QStringLiteral("en")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(dialog->Label3->text(), QStringLiteral("Year:"));
+    EXPECT_EQ(dialog->GroupBox3->title(), QStringLiteral("Reporting period: "));
+}
+
 // OK needs a marked object under a marked group.
 TEST_F(SummYearParamEditTest, AnObjectUnderAnUnmarkedGroupIsRefused) {
     auto dialog = Open();
     dialog->ObjectsTree->ApplyMarks({Truck1});
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!");
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!");
     dialog->ObjectsTree->ApplyMarks({1});
-    EXPECT_EQ(Ok(*dialog), "Choose in the list one of objects!") << "a group without objects";
+    EXPECT_EQ(Ok(*dialog), "Choose an object in the list!") << "a group without objects";
     dialog->ObjectsTree->ApplyMarks({1, Truck1});
     EXPECT_EQ(Ok(*dialog), "");
 }

@@ -132,7 +132,7 @@ TEST_F(SummYearReport, BuiltAfterASwitchToEnglishThePageReadsInEnglish) {
     // The object's name is the fleet's own.
     const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
     EXPECT_FALSE(QString(text).remove(Name(TruckIndex)).contains(cyrillic));
-    for (const char *expected : {"Yearly report on the fleet", "Mileage", "Total fuel used, l"})
+    for (const char *expected : {"Yearly fleet report", "Mileage", "Total fuel used, l"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
     for (const char *month : {"January", "March", "December"})
         EXPECT_EQ(MonthRows(text, month), 1) << month;

@@ -262,17 +262,17 @@ TEST_F(RecordedSheets, VariantHeadersAndVehicleRows) {
             }
             const bool technology = mode == TVariantMode::Technology;
             for (const int upper : {8, 13}) {
-                EXPECT_EQ(sheet.Text(At('A', upper)), QStringLiteral("The name of vehicle")) << upper;
+                EXPECT_EQ(sheet.Text(At('A', upper)), QStringLiteral("Vehicle")) << upper;
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("C%1:D%1").arg(upper)));
                 EXPECT_EQ(sheet.Text(At('C', upper + 1)), QStringLiteral("at departure"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("I%1:J%1").arg(upper)));
                 EXPECT_EQ(sheet.Text(At('I', upper)),
                           technology ? QStringLiteral("Fuel used per engine hour") : QStringLiteral("Fuel cons. per 100 km"));
-                EXPECT_EQ(sheet.Text(At('J', upper + 1)), QStringLiteral("in fact"));
+                EXPECT_EQ(sheet.Text(At('J', upper + 1)), QStringLiteral("actual"));
                 EXPECT_EQ(sheet.Text(At('L', upper)),
                           technology ? QStringLiteral("Machine hours") : QStringLiteral("Mileage, km"));
                 EXPECT_TRUE(sheet.Merged(QStringLiteral("M%1:M%2").arg(upper).arg(upper + 1)));
-                EXPECT_EQ(sheet.Text(At('G', upper)), QStringLiteral("Fuel consumption, litres"));
+                EXPECT_EQ(sheet.Text(At('G', upper)), QStringLiteral("Fuel consumption, l"));
                 EXPECT_NEAR(Millimetres(excel, sheet, upper), 15, 0.4);
             }
             EXPECT_TRUE(sheet.Text("A12").isEmpty()) << "one empty row before the second header";

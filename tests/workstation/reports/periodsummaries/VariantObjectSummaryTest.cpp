@@ -140,7 +140,7 @@ TEST_F(VariantLoadTest, TheHoursOfThePeriodAndTheStop) {
     ASSERT_EQ(source.Asked.size(), 3u);
     EXPECT_EQ(source.Asked.front(), HourIndexOf(day + 10 * OneHour));
     EXPECT_EQ(source.Asked.back(), HourIndexOf(day + 12 * OneHour));
-    const QString text = QStringLiteral("Loading of data of object: 'Truck'");
+    const QString text = QStringLiteral("Loading the data of object: 'Truck'");
     const std::vector<std::pair<int, QString>> expected{{-1, text}, {-4, "3"}, {0, text}, {1, text}, {2, text}};
     EXPECT_EQ(statuses, expected);
     EXPECT_DOUBLE_EQ(summary.Points.front().REG_TIME, day + EncodeTime(10, 30, 0, 0));

@@ -93,9 +93,9 @@ TEST_F(AcclParamEditTest, ATextThatIsNoNumberIsRefusedOnOkAndNotStored) {
         QString text;
         QString message;
     } cases[] = {
-        {"speed abc", &TAccParamEditForm::VelComboBox, "abc", "\"Max. velocity, km/h:\" needs a whole number from 1 up."},
-        {"speed 0", &TAccParamEditForm::VelComboBox, "0", "\"Max. velocity, km/h:\" needs a whole number from 1 up."},
-        {"speed 62.5", &TAccParamEditForm::VelComboBox, G("62.5"), "\"Max. velocity, km/h:\" needs a whole number from 1 up."},
+        {"speed abc", &TAccParamEditForm::VelComboBox, "abc", "\"Maximum speed, km/h:\" needs a whole number from 1 up."},
+        {"speed 0", &TAccParamEditForm::VelComboBox, "0", "\"Maximum speed, km/h:\" needs a whole number from 1 up."},
+        {"speed 62.5", &TAccParamEditForm::VelComboBox, G("62.5"), "\"Maximum speed, km/h:\" needs a whole number from 1 up."},
         {"acceleration x", &TAccParamEditForm::AccelComboBox, "x", "\"Max. acceleration, g:\" needs a number above 0."},
         {"deceleration 0", &TAccParamEditForm::DecelComboBox, G("0.0"), "\"Max. deceleration, g:\" needs a number above 0."},
         {"deceleration -1", &TAccParamEditForm::DecelComboBox, "-1", "\"Max. deceleration, g:\" needs a number above 0."},

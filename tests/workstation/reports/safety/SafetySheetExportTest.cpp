@@ -81,7 +81,7 @@ TEST_F(AccelSheetExport, TheFleetDayInBothProgramsUnderTheRoadSafetyBlock) {
         EXPECT_EQ(sheet.Cell("A2")["background"].toString().toUpper(), "C0C0C0");
         EXPECT_TRUE(sheet.Merged("I2:J2"));
         EXPECT_EQ(sheet.Type("I2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), "Accounting period:");
+        EXPECT_EQ(sheet.Text("A3"), "Reporting period:");
         EXPECT_EQ(sheet.Text("C3"), "from 05.03.24 09:00:00 to 05.03.24 15:00:00");
         EXPECT_EQ(sheet.Text("F3"), "Maximum allowable speed, km/h:");
         EXPECT_EQ(Number(sheet.Text("I3")), 60);
@@ -264,7 +264,7 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
         EXPECT_EQ(sheet.Text("A6"), QString());
         EXPECT_EQ(sheet.Text("A7"), "Object: " + renamed);
         EXPECT_TRUE(sheet.Merged("A7:F7"));
-        const char *captions[] = {"#", "Start of the segment", "End of a segment", "Maximum speed, km/h",
+        const char *captions[] = {"#", "Speeding start", "Speeding end", "Maximum speed, km/h",
                                   "Over the limit, km/h", "Place"};
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(sheet.Text(At(char('A' + c), 8)), captions[c]);

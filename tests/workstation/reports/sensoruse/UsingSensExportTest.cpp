@@ -47,7 +47,7 @@ TEST_F(UsingSensExport, TheEnginesSheetInBothPrograms) {
         EXPECT_TRUE(sheet.Merged("A3:D3"));
         EXPECT_EQ(sheet.Text("A4"), QStringLiteral("Period start: 05.03.24 09:00:00"));
         EXPECT_EQ(sheet.Text("A5"), QStringLiteral("Period end: 05.03.24 15:00:00"));
-        EXPECT_EQ(sheet.Text("A6"), QStringLiteral("Monitored Sensor:"));
+        EXPECT_EQ(sheet.Text("A6"), QStringLiteral("Monitored sensor:"));
         EXPECT_EQ(sheet.Text("C6").trimmed(), QStringLiteral("Engine"));
         EXPECT_NEAR(sheet.Height(6), excel ? 11 : 4, 0.6) << "one line, 4 mm";
         EXPECT_EQ(sheet.Text("A7") + sheet.Text("A8"), QString());
@@ -70,7 +70,7 @@ TEST_F(UsingSensExport, TheEnginesSheetInBothPrograms) {
         EXPECT_EQ(sheet.Text(At('A', total - 1)) + sheet.Text(At('A', total - 2)), QString());
         EXPECT_EQ(sheet.Text(At('A', total)), QStringLiteral("Total:"));
         EXPECT_TRUE(sheet.Merged(At('A', total) + u':' + At('D', total)));
-        EXPECT_EQ(sheet.Text(At('A', total + 1)), QStringLiteral("Sensor status"));
+        EXPECT_EQ(sheet.Text(At('A', total + 1)), QStringLiteral("Sensor state"));
         EXPECT_EQ(sheet.Text(At('A', total + 2)), QStringLiteral("Двигатель включен"));
         EXPECT_EQ(sheet.Text(At('C', total + 2)), Shown("Memo30"));
         EXPECT_EQ(sheet.Text(At('D', total + 2)), Shown("Memo17"));
@@ -91,7 +91,7 @@ TEST_F(UsingSensExport, TheGeofenceRowFollowsTheSensorWithTwoBlankRows) {
         dialog.ZonesCheckListBox->item(0)->setCheckState(Qt::Checked);
     });
     const TSheet sheet(Export(false));
-    EXPECT_EQ(sheet.Text("A6"), QStringLiteral("Monitored Sensor:"));
+    EXPECT_EQ(sheet.Text("A6"), QStringLiteral("Monitored sensor:"));
     EXPECT_EQ(sheet.Text("A7"), QStringLiteral("Geofence filter:"));
     EXPECT_EQ(sheet.Text("C7").trimmed(), QStringLiteral("Depot"));
     EXPECT_EQ(sheet.Text("A8") + sheet.Text("A9") + sheet.Text("A10"), QString());

@@ -18,7 +18,7 @@ using namespace TripsFixture;
 
 namespace {
 
-const QString NoZone = QStringLiteral("Filter is enabled for separate geozones; but none of the area is not selected!");
+const QString NoZone = QStringLiteral("The geofence filter is on, but no geofence is checked!");
 
 TSensorInfo Sensor(const QString &name, int type) {
     TSensorInfo sensor;
@@ -78,7 +78,7 @@ TEST_F(UsingSensParamEditTest, OkChecksPeriodThenGeofencesThenObject) {
     const TDateTime start = EncodeDateTime(QDate(2024, 3, 5), QTime(10, 0));
     dialog.SetTimeFrom(start);
     dialog.SetTimeTo(start - OneMinute);
-    EXPECT_EQ(Ok(dialog), "Check borders of the entered control period!");
+    EXPECT_EQ(Ok(dialog), "Check the start and end of the period!");
     dialog.SetTimeTo(start + OneHour);
     dialog.ZoneFilterCheckBox->setChecked(true);
     EXPECT_EQ(Ok(dialog), NoZone);
@@ -88,7 +88,7 @@ TEST_F(UsingSensParamEditTest, OkChecksPeriodThenGeofencesThenObject) {
     EXPECT_EQ(Ok(dialog), "");
     EXPECT_EQ(FilterNames(dialog.GetZonesList()), QStringList{"Depot/2"});
     dialog.ObjectsTree->setCurrentItem(Node(*dialog.ObjectsTree, "Trucks"));
-    EXPECT_EQ(Ok(dialog), "Choose in the list one of objects!");
+    EXPECT_EQ(Ok(dialog), "Choose an object in the list!");
     dialog.ZoneFilterCheckBox->setChecked(false);
     EXPECT_TRUE(dialog.GetZonesList().empty());
 }

@@ -50,7 +50,7 @@ TEST_F(UsingSensReport, TheEngineListsTheRecordedIgnitionChangesWithTheirTotals)
 
     const QString text = ToolOutput("pdftotext", {"-layout", PrintToPdf(Form().PrintDesk, "use.pdf"), "-"});
     for (const QString &expected : {QStringLiteral("Equipment use report"),
-                                    QStringLiteral("05.03.24 09:00:00"), QStringLiteral("Monitored Sensor:"),
+                                    QStringLiteral("05.03.24 09:00:00"), QStringLiteral("Monitored sensor:"),
                                     rows.front().Time, QStringLiteral("Двигатель выключен"), rows.front().Duration,
                                     QStringLiteral("Total:"), StateDurationText(float(onTime))})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();

@@ -316,7 +316,7 @@ TEST_F(ShiftLoading, ANightShiftTakesItsPointsUpToTheNextMorning) {
     EXPECT_NEAR(values->Work, 8.0, 1e-6);
     EXPECT_NEAR(values->Downtime, 0, 1e-6);
     ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.front(), std::make_pair(-1, QStringLiteral("Loading of data of object: 'Truck'")));
+    EXPECT_EQ(statuses.front(), std::make_pair(-1, QStringLiteral("Loading the data of object: 'Truck'")));
 }
 
 TEST_F(ShiftLoading, TwoShiftsOfADayTakeTheirOwnHours) {

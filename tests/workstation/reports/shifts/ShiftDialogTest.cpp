@@ -20,7 +20,7 @@ using ReportSettingsFile::TMarkedNode;
 
 namespace {
 
-const QString ChooseObject = QStringLiteral("Choose in the list one of objects!");
+const QString ChooseObject = QStringLiteral("Choose an object in the list!");
 
 struct ShiftDialogTest : ::testing::Test, TDialogInputs {
     ShiftDialogTest() {

@@ -26,7 +26,7 @@ namespace {
 
 const auto *const converted = ::testing::AddGlobalTestEnvironment(
     new TConvertedAtEnd([](const QString &file, const QString &csv) {
-        EXPECT_TRUE(csv.contains(QStringLiteral("Accounting period:"))) << file.toStdString() << "\n"
+        EXPECT_TRUE(csv.contains(QStringLiteral("Reporting period:"))) << file.toStdString() << "\n"
                                                                         << csv.toStdString();
     }));
 
@@ -68,7 +68,7 @@ QList<TReportView> Shift(const QStringList &values) {
 // A group with its header and its shifts.
 QList<TReportView> Group(const QString &name, const QList<QStringList> &shifts) {
     QList<TReportView> views{Memo("Memo19", " Group:"), Memo("Memo52", name), Memo("Memo36", "№"),
-                             Memo("Memo14", "waybill")};
+                             Memo("Memo14", "By waybill")};
     for (const QStringList &shift : shifts)
         views << Shift(shift);
     return views;
@@ -142,12 +142,12 @@ TEST_F(RecordedShiftSheets, OneGroupInBothPrograms) {
         EXPECT_TRUE(sheet.Merged("M2:N2"));
         EXPECT_EQ(sheet.Type("M2"), "date");
         EXPECT_EQ(sheet.Text("M2").left(10), Iso(Now()).left(10));
-        EXPECT_EQ(sheet.Text("A3"), "Accounting period:");
+        EXPECT_EQ(sheet.Text("A3"), "Reporting period:");
         EXPECT_TRUE(sheet.Merged("C3:N3"));
         EXPECT_EQ(sheet.Type("C3"), "date");
         EXPECT_TRUE(sheet.Text("C3").startsWith("2024-03-05")) << sheet.Text("C3").toStdString();
 
-        EXPECT_EQ(sheet.Text("A7"), "Division:");
+        EXPECT_EQ(sheet.Text("A7"), "Group:");
         EXPECT_TRUE(sheet.Merged("A7:B7"));
         EXPECT_EQ(sheet.Text("C7"), "North");
         EXPECT_TRUE(sheet.Merged("C7:N7"));
@@ -161,10 +161,10 @@ TEST_F(RecordedShiftSheets, OneGroupInBothPrograms) {
         for (const char *range : {"E10:G10", "H10:I10", "K10:L10"})
             EXPECT_TRUE(sheet.Merged(QLatin1String(range))) << range;
         const std::pair<const char *, const char *> header[] = {
-            {"A10", "№"},           {"B10", "Driver"},      {"C10", "The name of vehicle"}, {"D10", "Shift"},
-            {"E10", "Time, hours"}, {"E11", "waybill"},     {"F11", "downtime"},            {"G11", "work"},
-            {"H10", "Mileage, km"}, {"H11", "waybill"},     {"I11", "registered"},          {"J10", "Deviation"},
-            {"K10", "Fuel, litres"}, {"K11", "waybill"},    {"L11", "registered"},
+            {"A10", "№"},           {"B10", "Driver"},      {"C10", "Vehicle"}, {"D10", "Shift"},
+            {"E10", "Time, hours"}, {"E11", "By waybill"},     {"F11", "Idle"},            {"G11", "Working"},
+            {"H10", "Mileage, km"}, {"H11", "By waybill"},     {"I11", "Recorded"},          {"J10", "Deviation"},
+            {"K10", "Fuel, l"}, {"K11", "By waybill"},    {"L11", "Recorded"},
             {"M10", "Equipment operation"},                 {"N10", "Deviation"}};
         for (const auto &[cell, text] : header)
             EXPECT_EQ(sheet.Text(QLatin1String(cell)), QString::fromUtf8(text)) << cell;
@@ -207,13 +207,13 @@ TEST_F(RecordedShiftSheets, TwoGroupsGiveTwoDivisionsAndTwoHeaders) {
         form.ExportToExcel = excel;
         const TSheet sheet(ReadSheetBack(Write(views)));
         EXPECT_EQ(sheet.Text("A14"), QString());
-        EXPECT_EQ(sheet.Text("A15"), "Division:");
+        EXPECT_EQ(sheet.Text("A15"), "Group:");
         EXPECT_EQ(sheet.Text("C15"), "South");
         EXPECT_EQ(sheet.Text("A16"), QString());
         EXPECT_EQ(sheet.Text("A18"), "№");
         EXPECT_TRUE(sheet.Merged("A18:A19"));
         EXPECT_TRUE(sheet.Merged("E18:G18"));
-        EXPECT_EQ(sheet.Text("L19"), "registered");
+        EXPECT_EQ(sheet.Text("L19"), "Recorded");
         EXPECT_NEAR(Millimetres(excel, sheet, 18), 15, 0.4);
         EXPECT_EQ(sheet.Text("B20"), "Belov S. K.");
     }
@@ -329,7 +329,7 @@ protected:
         EXPECT_TRUE(sheet.Merged("A2:C2"));
         EXPECT_TRUE(sheet.Merged("I2:J2"));
         EXPECT_EQ(sheet.Type("I2"), "date");
-        EXPECT_EQ(sheet.Text("A3"), "Accounting period:");
+        EXPECT_EQ(sheet.Text("A3"), "Reporting period:");
         EXPECT_EQ(sheet.Text("C3"), "from 05.03.24 00:00:00 to 05.03.24 23:59:59");
         EXPECT_EQ(sheet.Text("F3"), "Maximum allowable speed, km/h:");
         EXPECT_EQ(sheet.Type("I3"), "number");

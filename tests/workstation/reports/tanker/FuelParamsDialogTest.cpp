@@ -22,7 +22,7 @@ using namespace TripsFixture;
 namespace {
 
 const QString TooShort = QStringLiteral("Please check the time settings!");
-const QString ChooseObject = QStringLiteral("Choose in the list one of objects!");
+const QString ChooseObject = QStringLiteral("Choose an object in the list!");
 
 // The tanker dialog filled as its report form fills it.
 struct FuelParamsDialogTest : ::testing::Test, TDialogInputs {

@@ -23,13 +23,13 @@ TEST_F(TankerReport, TheTrucksFillIsListedAndItsDrainCounted) {
     EXPECT_NEAR(result.Rows[0].Value, RefuelLitres, 3);
     EXPECT_NEAR(result.LOSSTOTAL, DrainLitres, 2);
     EXPECT_FLOAT_EQ(result.OUTVOL, 0);
-    EXPECT_EQ(Texts("Memo51"), QStringList{"Refuelling of fuel"});
+    EXPECT_EQ(Texts("Memo51"), QStringList{"Fuel fill"});
     EXPECT_EQ(Texts("Memo28"), QStringList{"Fuel issued, l"});
     EXPECT_TRUE(Texts("Memo37").isEmpty()) << "the truck has a level sensor";
     EXPECT_EQ(Form().Report.PreparedPageCount(), 1) << "no chart page unless chosen";
 
     const QString text = ToolOutput("pdftotext", {"-layout", PrintToPdf(Form().PrintDesk, "tanker.pdf"), "-"});
-    for (const QString &expected : {QStringLiteral("Fuel tanker report"), QStringLiteral("Refuelling of fuel"),
+    for (const QString &expected : {QStringLiteral("Fuel tanker report"), QStringLiteral("Fuel fill"),
                                     QStringLiteral("Fuel issued, l"), QStringLiteral("Total:"), Name(TruckIndex)})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 

@@ -63,7 +63,7 @@ TEST_F(TankerSheetExport, TheTrucksDayInBothProgramsWithItsFillAndTotals) {
         EXPECT_EQ(sheet.Text("H9"), "Place");
 
         EXPECT_EQ(Number(sheet.Text("A11")), 1);
-        EXPECT_EQ(sheet.Text("B11"), "Refuelling of fuel");
+        EXPECT_EQ(sheet.Text("B11"), "Fuel fill");
         EXPECT_EQ(sheet.Type("C11"), "date");
         EXPECT_EQ(sheet.Type("D11"), "date");
         for (const char column : {'E', 'F', 'G'})

@@ -146,8 +146,8 @@ TEST_F(RunStayEvents, FuelSharesFollowTheMemoAndClampToZero) {
         PrintRows();
         events.State.ShowStayFuel = true;
         EXPECT_EQ(Print(QStringLiteral("Memo25")),
-                  QStringLiteral("[SPENTFUELBYSENSOR], about [SPENTFUELSTAY] of them in the parking and "
-                                 "[SPENTFUELGO] on the move"));
+                  QStringLiteral("[SPENTFUELBYSENSOR], of which about [SPENTFUELSTAY] while parked and "
+                                 "[SPENTFUELGO] while moving"));
         EXPECT_EQ(Value(QStringLiteral("SPENTFUELSTAY")), point(c.stay)) << c.period << ' ' << c.parking;
         EXPECT_EQ(Value(QStringLiteral("SPENTFUELGO")), point(c.go)) << c.period << ' ' << c.parking;
     }

@@ -102,7 +102,7 @@ TEST_F(RunStayReport, TheTrucksDayIsItsParkingsAndTripsWithFuelAndPlaces) {
         ASSERT_FALSE(truck.Rows[r].Fuel.isEmpty()) << "parking fuel is shown";
         EXPECT_LT(std::abs(Number(truck.Rows[r].Fuel)), 5.0) << r << " " << truck.Rows[r].Fuel.toStdString();
     }
-    EXPECT_TRUE(truck.Footer.value(QStringLiteral("Memo25")).contains(QStringLiteral("of them in the parking")));
+    EXPECT_TRUE(truck.Footer.value(QStringLiteral("Memo25")).contains(QStringLiteral("of which about")));
     const TSMovePoint record = ObjectRecord(FixtureTrack::Truck());
     EXPECT_NEAR(NormForMonth(record, 3, false), 0.31, 1e-6);
     double runs = 0;

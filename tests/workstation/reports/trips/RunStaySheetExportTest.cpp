@@ -93,7 +93,7 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
         EXPECT_TRUE(sheet.Text(At('A', object)).endsWith(name)) << sheet.Text(At('A', object)).toStdString();
         EXPECT_TRUE(sheet.Merged(QStringLiteral("A11:D11")));
         EXPECT_EQ(sheet.Text(At('A', header - 1)), QStringLiteral("Type"));
-        EXPECT_EQ(sheet.Text(At('E', header - 1)), QStringLiteral("Maximum speed, km/h"));
+        EXPECT_EQ(sheet.Text(At('E', header - 1)), QStringLiteral("Max. speed"));
         for (const char column : {'A', 'B', 'C', 'D', 'E', 'F'})
             EXPECT_TRUE(sheet.Merged(At(column, header - 1) + u':' + At(column, header))) << column;
 
@@ -130,7 +130,7 @@ TEST_F(RunStaySheetExport, TheTrucksDayInBothProgramsWithItsPlacesAndTotals) {
         const std::pair<const char *, const char *> totals[] = {
             {"Total parking time:", "text"},
             {"Total moving time:", nullptr},
-            {"Max. velocity, km/h:", "number"},
+            {"Max. speed:", "number"},
             {"Distance, km:", "number"},
             {"Fuel used by the norm, l:", "number"},
             {"Fuel used by the sensors, l:", nullptr},
@@ -246,7 +246,7 @@ TEST_F(RunStaySheetExport, TheWaybillIsATripPerRowWithItsPlaceOfDepartureAndNoTo
         EXPECT_EQ(sheet.Text("A2"), QStringLiteral("TRUCK WAYBILL"));
         const int first = sheet.RowOf(QStringLiteral("1"));
         ASSERT_GT(first, 0) << sheet.ColumnA().join(u'|').toStdString();
-        EXPECT_EQ(sheet.Text(At('A', first - 2)), QStringLiteral("Trip No."));
+        EXPECT_EQ(sheet.Text(At('A', first - 2)), QStringLiteral("No."));
         for (int t = 0; t < 3; ++t) {
             const int r = first + t;
             SCOPED_TRACE(r);

@@ -27,10 +27,10 @@ using namespace TripsFixture;
 
 namespace {
 
-const QString ChooseObject = QStringLiteral("Choose in the list one of objects!");
+const QString ChooseObject = QStringLiteral("Choose an object in the list!");
 const QString TooMuch = QStringLiteral("Sorry, but you asked too much time! Please reduce the number \nof days "
                                        "requested and repeat the request with the new parameters.");
-const QString NoZone = QStringLiteral("Filter is enabled for separate geozones; but none of the area is not selected!");
+const QString NoZone = QStringLiteral("The geofence filter is on, but no geofence is checked!");
 
 struct TripsParamsDialogTest : ::testing::Test, TDialogInputs {
     TripsParamsDialogTest() {
@@ -67,7 +67,7 @@ TEST_F(TripsParamsDialogTest, OkRefusesThePeriodInAllThreeDialogs) {
         {OneMinute, ""},
         {0, "Please check the time settings!"},
         {59 * OneSecond, "Please check the time settings!"},
-        {-OneMinute, "Check borders of the entered control period!"},
+        {-OneMinute, "Check the start and end of the period!"},
         {93 + 23 * OneHour, ""},
         {94, TooMuch},
     };
@@ -87,7 +87,7 @@ TEST_F(TripsParamsDialogTest, OkRefusesThePeriodInAllThreeDialogs) {
         QString message;
     } days[] = {
         {QDate(2024, 1, 1), ""},
-        {QDate(2023, 12, 31), "Check borders of the entered control period!"},
+        {QDate(2023, 12, 31), "Check the start and end of the period!"},
         {QDate(2024, 4, 3), ""},
         {QDate(2024, 4, 4), TooMuch},
     };

@@ -146,7 +146,7 @@ TEST_F(TripsParamsFilesTest, WithoutAFileEveryDialogStartsFromItsDefaults) {
     trips->Button1Click();
     EXPECT_EQ(trips->Messages, QStringList{});
     loading->Button1Click();
-    EXPECT_EQ(loading->Messages, QStringList{"Choose in the list one of objects!"});
+    EXPECT_EQ(loading->Messages, QStringList{"Choose an object in the list!"});
 }
 
 TEST_F(TripsParamsFilesTest, TheWaybillKeepsItsStayAndNoObjects) {

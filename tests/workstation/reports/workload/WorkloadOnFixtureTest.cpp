@@ -157,7 +157,7 @@ TEST_F(WorkloadOnFixture, AGroupWithoutAChosenObjectHasNoRowsAndAsksNothing) {
     EXPECT_EQ(trackStatements, 0);
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0].first, -5);
-    EXPECT_EQ(statuses[0].second, QStringLiteral("Loading Data of group: 'Empty'..."));
+    EXPECT_EQ(statuses[0].second, QStringLiteral("Loading the data of group: 'Empty'..."));
 
     // an object no longer among the map's objects reads zeros without a request
     const std::vector<ComputedRow> gone = Group(QStringLiteral("Gone"), {{987654, QStringLiteral("Gone")}});
