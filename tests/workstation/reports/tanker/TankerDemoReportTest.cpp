@@ -241,9 +241,9 @@ TEST_F(TankerDemoWeek, TheTotalsAreTheSameWhetherFillsAreShownOrNot) {
     };
     Open(Tanker().Name, [](TFuel2RepPForm &dialog) { dialog.ShowPlus->setChecked(false); });
     const QStringList hidden = totals();
-    EXPECT_FALSE(Texts(QStringLiteral("Memo51")).contains(QStringLiteral("Refuelling of fuel")));
+    EXPECT_FALSE(Texts(QStringLiteral("Memo51")).contains(QStringLiteral("Fuel fill")));
     RunAgain(Tanker().Name);
-    EXPECT_TRUE(Texts(QStringLiteral("Memo51")).contains(QStringLiteral("Refuelling of fuel")));
+    EXPECT_TRUE(Texts(QStringLiteral("Memo51")).contains(QStringLiteral("Fuel fill")));
     EXPECT_EQ(hidden, totals());
     EXPECT_GE(hidden.value(1).toInt(), 0) << hidden.join(u' ').toStdString();
     EXPECT_TRUE(Texts(QStringLiteral("Memo29")).isEmpty()) << "nothing was issued past an empty book";
