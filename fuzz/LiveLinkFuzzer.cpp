@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,18 +54,20 @@ void Decode(const std::uint8_t *data, const TFrameRef &frame) {
 }
 
 // The bytes of every frame, as a receive buffer fed in pieces yields them
-// until the link ends.
+// until the link ends, scanned as the live link scans them.
 std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
                                 const std::vector<std::size_t> &reads) {
     std::vector<std::string> frames;
     // A heap copy of exactly what is held, so a read past it is caught.
     std::vector<std::uint8_t> buffer;
     std::size_t fed = 0;
-    bool inStep = true;
+    TLinkScanner scanner;
     const auto scan = [&](TStreamEnd streamEnd) {
         std::vector<std::uint8_t> held(buffer);
-        const TScanResult result = ScanServerData(held.data(), held.size(), inStep, streamEnd);
-        inStep = result.InStep;
+        const std::optional<TScanResult> scanned = scanner.Scan(held.data(), held.size(), streamEnd);
+        if (!scanned)
+            return;
+        const TScanResult &result = *scanned;
         Require(result.Consumed <= held.size());
         for (const TFrameRef &frame : result.Frames) {
             Require(frame.Offset + frame.Length + kFrameOverhead <= result.Consumed);

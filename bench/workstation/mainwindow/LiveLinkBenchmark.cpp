@@ -6,6 +6,7 @@
 // stream, false headers announcing about 16 KiB over real frames, read
 // through the live records in reads of 1 and 7 bytes.
 
+#include "tests/workstation/mainwindow/link/LongWaitStream.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 #include "workstation/mainwindow/link/LiveUpdates.h"
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -89,19 +91,21 @@ void Baseline(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * Stream().frames);
 }
 
-// Scans `bytes` handed over in reads of `piece` bytes, as a receive buffer
-// takes them, and gives `frame` each frame over the bytes held.
+// Scans `bytes` handed over in reads of `piece` bytes as the live link does,
+// and gives `frame` each frame over the bytes held.
 void ScanInReads(const QByteArray &bytes, qsizetype piece,
                  const std::function<void(const std::uint8_t *, const TFrameRef &)> &frame) {
     QByteArray buffer;
-    bool inStep = true;
+    TLinkScanner scanner;
     for (qsizetype fed = 0; fed < bytes.size(); fed += piece) {
         buffer.append(bytes.constData() + fed, std::min(piece, bytes.size() - fed));
-        const TScanResult scan = ScanServerData(Bytes(buffer), std::size_t(buffer.size()), inStep);
-        inStep = scan.InStep;
-        for (const TFrameRef &found : scan.Frames)
+        const std::optional<TScanResult> scan =
+            scanner.Scan(Bytes(buffer), std::size_t(buffer.size()), TStreamEnd::Open);
+        if (!scan)
+            continue;
+        for (const TFrameRef &found : scan->Frames)
             frame(Bytes(buffer), found);
-        buffer.remove(0, qsizetype(scan.Consumed));
+        buffer.remove(0, qsizetype(scan->Consumed));
     }
 }
 
@@ -166,75 +170,9 @@ void ScanDecodeAndApply(benchmark::State &state) {
     SetDebugLogSink(previous);
 }
 
-// A position of the third extended kind with `items` sensor items, each
-// reading ">>>>", four unused bytes, ">>>>".
-QByteArray MarkedPosition(quint64 id, int items) {
-    constexpr qint32 kMarks = 0x3E3E3E3E;
-    float marks;
-    std::memcpy(&marks, &kMarks, sizeof marks);
-    TestFrames::Ext3Values values;
-    values.Items.assign(std::size_t(items), {kMarks, marks});
-    return TestFrames::PositionExt3(id, {}, values);
-}
-
-// Rounds of a false header announcing about 15 KiB over 120 real positions,
-// its end marker among the sensor items of a long position that runs on past
-// it, so it is decided only once that position has come: in step a kind the
-// link ignores, after garbage one of the third extended kind cut after its
-// item count.
-struct THostileStream {
-    static constexpr int kRounds = 8;
-    static constexpr int kInner = 120;
-    static constexpr qsizetype kEndInItems = 7200 + 2;
-    QByteArray bytes;
-
-    THostileStream() {
-        for (int round = 0; round < kRounds; ++round) {
-            bytes += TestFrames::PositionExt(quint64(round), {});
-            if (round % 2 == 0)
-                InStep();
-            else
-                AfterGarbage();
-            for (int after = 0; after < 20; ++after)
-                bytes += TestFrames::PositionExt(quint64(after), {});
-        }
-    }
-
-private:
-    static constexpr qsizetype kItemsOffset = 41;
-
-    void Inner() {
-        for (int inner = 0; inner < kInner; ++inner)
-            bytes += TestFrames::PositionExt3(quint64(inner), {}, {false, 0, 0, {{1, 2.5f}, {2, 3.5f}}});
-    }
-    void InStep() {
-        const qsizetype header = bytes.size();
-        bytes += TestFrames::HeaderStart(2, 0);
-        Inner();
-        const qsizetype end = bytes.size() + kItemsOffset + kEndInItems;
-        const quint16 length = quint16(end - header - qsizetype(kFrameOverhead));
-        bytes.replace(header + 4, 2, reinterpret_cast<const char *>(&length), 2);
-        bytes += MarkedPosition(1000, 1100);
-    }
-    void AfterGarbage() {
-        bytes += QByteArray(40, 'g');
-        const qsizetype header = bytes.size();
-        // Its length steps by a sensor item: the padding puts its end among the marks.
-        bytes += QByteArray(41, '\0');
-        Inner();
-        bytes += QByteArray((12 - (bytes.size() - header) % 12) % 12, 'z');
-        const qsizetype end = bytes.size() + kItemsOffset + kEndInItems;
-        const quint16 items = quint16((end - header - qsizetype(kFrameOverhead) - 27) / 12);
-        TestFrames::Payload payload(27 + 12 * items);
-        payload.Put(39, items);
-        bytes.replace(header, 41, TestFrames::Frame(dtPositionExt3, 1001, payload.Bytes()).left(41));
-        bytes += MarkedPosition(1001, 1100);
-    }
-};
-
 const QByteArray &Hostile() {
-    static const THostileStream stream;
-    return stream.bytes;
+    static const TestFrames::LongWaitStream stream(8);
+    return stream.Bytes;
 }
 
 // The hostile stream read through the live records in reads of the
