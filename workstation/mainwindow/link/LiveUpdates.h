@@ -33,8 +33,9 @@ public:
     bool ShowNotMovingState = false;
 
     // Reads what the device holds, in blocks of at most 4000 bytes, into the
-    // buffer and scans it after each block that may change what a scan finds. A call made while a read or scan
-    // is under way returns at once: the outer read takes its bytes.
+    // buffer and scans it after each block that may change what a scan
+    // finds. A call made while a read or scan is under way returns at once:
+    // the outer read takes its bytes.
     TLinkReadResult ReadAvailable(QIODevice &device, QByteArray &buffer);
     // Applies the complete frames at the front of the buffer and removes
     // them with the garbage before them.

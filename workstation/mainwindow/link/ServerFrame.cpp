@@ -419,7 +419,8 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     return result;
 }
 
-std::optional<TScanResult> TLinkScanner::Scan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd) {
+std::optional<TScanResult> TLinkScanner::Scan(const std::uint8_t *data, std::size_t size,
+                                              TStreamEnd streamEnd) {
     if (streamEnd == TStreamEnd::Open && size < waitsFor_)
         return std::nullopt;
     TScanResult result = ScanServerData(data, size, inStep_, streamEnd);

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -263,6 +262,15 @@ TEST(FrameScanner, AReadIsScannedOnlyWhenItMayChangeTheAnswer) {
         {"false headers waiting for a long frame", hostile.Bytes},
         {"the clean stream", CleanStream().Bytes},
         {"the garbled stream", GarbledStream(20261216, 60).Bytes},
+        // A header of the third extended kind is garbage once its item count has come.
+        {"a third extended header over real frames, its item count not its length's",
+         PositionExt(1, {}) +
+             PositionExt3(2, {}, {false, 0, 0, std::vector<std::pair<qint32, float>>(100, {1, 2.0f})}, 5)
+                 .left(41) +
+             BackToBack(3, 3) + QByteArray(1300, 'z')},
+        // Whether a frame starts inside the header waits for the kind at that "<".
+        {"a keep-alive after garbage, a \"<\" late in its identifier",
+         "xyz" + ConnAlive(0x3C000000000000ull) + PositionExt(1, {})},
     };
     for (const auto &[name, bytes] : streams) {
         const std::size_t size = std::size_t(bytes.size());
@@ -273,7 +281,6 @@ TEST(FrameScanner, AReadIsScannedOnlyWhenItMayChangeTheAnswer) {
             EXPECT_EQ(FeedReadsThrough(counted, bytes, cuts, TStreamEnd::Closed),
                       FeedReadsThrough(every, bytes, cuts, TStreamEnd::Closed));
             EXPECT_LE(counted.Scanned, 8 * size);
-            std::cout << name << " in " << way << ": " << double(counted.Scanned) / double(size) << "\n";
         }
     }
 }

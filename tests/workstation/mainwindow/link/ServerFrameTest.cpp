@@ -319,8 +319,8 @@ TEST(FrameScanner, AFrameEndingInTheStartOfAHeaderIsTakenWithTheNextHeader) {
              {stream.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)}) {
             SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
             std::vector<std::uint64_t> ids;
-            for (const FedFrame &frame : FeedReads(stream, CutsEvery(std::size_t(stream.size()), std::size_t(piece)),
-                                                   TStreamEnd::Open))
+            for (const FedFrame &frame : FeedReads(
+                     stream, CutsEvery(std::size_t(stream.size()), std::size_t(piece)), TStreamEnd::Open))
                 ids.push_back(frame.Id);
             EXPECT_EQ(ids, (std::vector<std::uint64_t>{c.id, 9, 10}));
         }
