@@ -4,7 +4,6 @@
 #include "workstation/mainwindow/link/LinkBytes.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -412,10 +411,8 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     }
     result.Consumed = at;
     result.InStep = inStep;
-    if (waiting) {
-        assert(scan.Awaited() > size);
+    if (waiting)
         result.WaitsFor = scan.Awaited() - at;
-    }
     return result;
 }
 
