@@ -251,7 +251,7 @@ struct CountingScans {
 // reads every frame is taken at the very read a scan of every read takes it,
 // and the bytes scanned grow with the stream, not with the span a header
 // waits for times the reads that come meanwhile (a scan of every read goes
-// over about 4,000 times the hostile stream's bytes in 1-byte reads).
+// over about 10,000 times the hostile stream's bytes in 1-byte reads).
 TEST(FrameScanner, AReadIsScannedOnlyWhenItMayChangeTheAnswer) {
     const LongWaitStream hostile(4);
     ASSERT_EQ(FeedReads(hostile.Bytes, {}, TStreamEnd::Open).size(), 4u * LongWaitStream::kFramesPerRound);
