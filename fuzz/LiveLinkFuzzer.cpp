@@ -1,9 +1,10 @@
 // Feeds the link's scanner and decoders what a socket might deliver, cut into
 // reads at places the input chooses, and checks that the reads give exactly
-// the frames of the whole and never drop more than was held, the link ending
-// after the last read. The whole stream is then applied to a small fixed
-// list of live records, whose values must stay finite and whose state must
-// write to the object-state file.
+// the frames of the whole, each at the read a scan of every read takes it,
+// and never drop more than was held, the link ending after the last read.
+// The whole stream is then applied to a small fixed list of live records,
+// whose values must stay finite and whose state must write to the
+// object-state file.
 
 #include "platform/inifile/IniFile.h"
 #include "workstation/mainwindow/objecttree/ObjectStateFile.h"
@@ -17,7 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,30 +55,51 @@ void Decode(const std::uint8_t *data, const TFrameRef &frame) {
     }
 }
 
-// The bytes of every frame, as a receive buffer fed in pieces yields them
-// until the link ends.
-std::vector<std::string> Frames(const std::uint8_t *stream, std::size_t size,
-                                const std::vector<std::size_t> &reads) {
-    std::vector<std::string> frames;
+// A frame's bytes and the read whose scan took it.
+using TTaken = std::vector<std::pair<std::string, std::size_t>>;
+
+std::vector<std::string> BytesOf(const TTaken &taken) {
+    std::vector<std::string> bytes;
+    for (const auto &[frame, read] : taken)
+        bytes.push_back(frame);
+    return bytes;
+}
+
+// The frames a receive buffer fed in pieces yields until the link ends,
+// scanned as the live link scans them, or on every read.
+TTaken Frames(const std::uint8_t *stream, std::size_t size, const std::vector<std::size_t> &reads,
+              bool everyRead) {
+    TTaken frames;
     // A heap copy of exactly what is held, so a read past it is caught.
     std::vector<std::uint8_t> buffer;
-    std::size_t fed = 0;
+    std::size_t fed = 0, read = 0;
+    TLinkScanner scanner;
     bool inStep = true;
     const auto scan = [&](TStreamEnd streamEnd) {
+        ++read;
         std::vector<std::uint8_t> held(buffer);
-        const TScanResult result = ScanServerData(held.data(), held.size(), inStep, streamEnd);
-        inStep = result.InStep;
+        std::optional<TScanResult> scanned;
+        if (everyRead) {
+            scanned = ScanServerData(held.data(), held.size(), inStep, streamEnd);
+            inStep = scanned->InStep;
+        } else {
+            scanned = scanner.Scan(held.data(), held.size(), streamEnd);
+        }
+        if (!scanned)
+            return;
+        const TScanResult &result = *scanned;
         Require(result.Consumed <= held.size());
         for (const TFrameRef &frame : result.Frames) {
             Require(frame.Offset + frame.Length + kFrameOverhead <= result.Consumed);
             Decode(held.data(), frame);
-            frames.emplace_back(reinterpret_cast<const char *>(held.data() + frame.Offset),
-                                frame.Length + kFrameOverhead);
+            frames.emplace_back(std::string(reinterpret_cast<const char *>(held.data() + frame.Offset),
+                                            frame.Length + kFrameOverhead),
+                                read);
         }
         buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(result.Consumed));
     };
-    for (const std::size_t read : reads) {
-        const std::size_t take = std::min(read, size - fed);
+    for (const std::size_t piece : reads) {
+        const std::size_t take = std::min(piece, size - fed);
         buffer.insert(buffer.end(), stream + fed, stream + fed + take);
         fed += take;
         scan(TStreamEnd::Open);
@@ -160,9 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         reads.push_back(data[1 + 2 * cut] | std::size_t(data[2 + 2 * cut]) << 8);
     const std::uint8_t *stream = data + 1 + 2 * cuts;
     const std::size_t streamSize = size - 1 - 2 * cuts;
-    const std::vector<std::string> whole = Frames(stream, streamSize, {});
-    const std::vector<std::string> cut = Frames(stream, streamSize, reads);
-    Require(cut == whole);
+    const TTaken cut = Frames(stream, streamSize, reads, false);
+    Require(BytesOf(cut) == BytesOf(Frames(stream, streamSize, {}, false)));
+    // A scan is skipped only where it would take nothing.
+    Require(cut == Frames(stream, streamSize, reads, true));
     ApplyToRecords(stream, streamSize);
     return 0;
 }

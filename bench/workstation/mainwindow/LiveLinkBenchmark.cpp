@@ -1,8 +1,12 @@
 // The live link's throughput: frames of 5,000 objects (the three newer
 // position kinds, the third with 20 sensor items, garbage between some)
-// scanned and decoded, and also applied to the live records, each against a
-// baseline over the same bytes that only finds each "<" and copies each frame.
+// scanned and decoded, fed whole and in reads of 1,460 bytes, and also
+// applied to the live records, each against a baseline over the same bytes
+// that only finds each "<" and copies each frame. Then a hostile peer's
+// stream, false headers announcing about 16 KiB over real frames, read
+// through the live records in reads of 1 and 7 bytes.
 
+#include "tests/workstation/mainwindow/link/LongWaitStream.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 #include "workstation/mainwindow/link/LiveUpdates.h"
 
@@ -12,8 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -84,18 +91,37 @@ void Baseline(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * Stream().frames);
 }
 
+// Scans `bytes` handed over in reads of `piece` bytes as the live link does,
+// and gives `frame` each frame over the bytes held.
+void ScanInReads(const QByteArray &bytes, qsizetype piece,
+                 const std::function<void(const std::uint8_t *, const TFrameRef &)> &frame) {
+    QByteArray buffer;
+    TLinkScanner scanner;
+    for (qsizetype fed = 0; fed < bytes.size(); fed += piece) {
+        buffer.append(bytes.constData() + fed, std::min(piece, bytes.size() - fed));
+        const std::optional<TScanResult> scan =
+            scanner.Scan(Bytes(buffer), std::size_t(buffer.size()), TStreamEnd::Open);
+        if (!scan)
+            continue;
+        for (const TFrameRef &found : scan->Frames)
+            frame(Bytes(buffer), found);
+        buffer.remove(0, qsizetype(scan->Consumed));
+    }
+}
+
+// The whole stream in one read, or in reads of the argument's bytes.
 void ScanAndDecode(benchmark::State &state) {
     const QByteArray &bytes = Stream().bytes;
+    const qsizetype piece = state.range(0) > 0 ? qsizetype(state.range(0)) : bytes.size();
     TPositionExtFrame ext;
     TPositionExt3Frame ext3;
     for (auto _ : state) {
-        const TScanResult scan = ScanServerData(Bytes(bytes), std::size_t(bytes.size()));
-        for (const TFrameRef &frame : scan.Frames) {
+        ScanInReads(bytes, piece, [&](const std::uint8_t *data, const TFrameRef &frame) {
             if (frame.Type == dtPositionExt3)
-                benchmark::DoNotOptimize(DecodePositionExt3(Bytes(bytes), frame, ext3));
+                benchmark::DoNotOptimize(DecodePositionExt3(data, frame, ext3));
             else
-                benchmark::DoNotOptimize(DecodePositionExt(Bytes(bytes), frame, ext));
-        }
+                benchmark::DoNotOptimize(DecodePositionExt(data, frame, ext));
+        });
     }
     state.SetItemsProcessed(state.iterations() * Stream().frames);
 }
@@ -113,8 +139,7 @@ public:
     TColor ActiveEditFontColor() const override { return 0; }
 };
 
-void ScanDecodeAndApply(benchmark::State &state) {
-    const DebugLogSink previous = SetDebugLogSink([](const QString &) {});
+TSMovePointSet Records() {
     TSMovePointSet objects;
     for (int object = 0; object < kObjects; ++object) {
         TSMovePoint &record = objects[quint64(object)];
@@ -123,6 +148,12 @@ void ScanDecodeAndApply(benchmark::State &state) {
         for (const unsigned key : {1000u, 1001u, 1002u, 1003u, 2000u, 2001u, 2002u, 2003u})
             record.Sensors[key].SType = 3;
     }
+    return objects;
+}
+
+void ScanDecodeAndApply(benchmark::State &state) {
+    const DebugLogSink previous = SetDebugLogSink([](const QString &) {});
+    TSMovePointSet objects = Records();
     const TReactionInfoMap reactions;
     TNullSink sink;
     TLiveUpdates live(objects, reactions, sink);
@@ -139,9 +170,38 @@ void ScanDecodeAndApply(benchmark::State &state) {
     SetDebugLogSink(previous);
 }
 
+const QByteArray &Hostile() {
+    static const TestFrames::LongWaitStream stream(8);
+    return stream.Bytes;
+}
+
+// The hostile stream read through the live records in reads of the
+// argument's bytes.
+void HostileStreamInReads(benchmark::State &state) {
+    const DebugLogSink previous = SetDebugLogSink([](const QString &) {});
+    TSMovePointSet objects = Records();
+    const TReactionInfoMap reactions;
+    TNullSink sink;
+    const QByteArray &bytes = Hostile();
+    const qsizetype piece = qsizetype(state.range(0));
+    for (auto _ : state) {
+        TLiveUpdates live(objects, reactions, sink);
+        QByteArray buffer;
+        for (qsizetype fed = 0; fed < bytes.size(); fed += piece) {
+            buffer.append(bytes.constData() + fed, std::min(piece, bytes.size() - fed));
+            live.ParseServerData(buffer);
+        }
+        live.EndStream(buffer);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["frames"] = double(ScanServerData(Bytes(bytes), std::size_t(bytes.size())).Frames.size());
+    SetDebugLogSink(previous);
+}
+
 BENCHMARK(Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanAndDecode)->Arg(0)->Arg(1460)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanDecodeAndApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(HostileStreamInReads)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -149,6 +209,8 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     TTimedReporter reporter([](const TTimedReporter::TSeconds &seconds) {
         EachAgainst(seconds, "Baseline", [](const std::string &name, double time, double ratio) {
+            if (name.rfind("Hostile", 0) == 0)
+                return;
             const double framesPerSecond = Stream().frames / time;
             std::printf("%-20s %12.0f frames/s, %6.1f times the baseline's time, %8.0f times 10,000 objects "
                         "every 10 s\n",

@@ -17,8 +17,6 @@ QString tr(const char *text) {
 }
 
 constexpr qint64 kReadBlock = 4000;
-// The parse waits for more than this many buffered bytes.
-constexpr qsizetype kParseThreshold = 10;
 constexpr std::size_t kTailPoints = 8;
 // A frame of the first extended kind stamped further ahead than this is not applied.
 constexpr TDateTime kFutureLimit = 20 * OneMinute;
@@ -92,8 +90,7 @@ TLinkReadResult TLiveUpdates::ReadAvailable(QIODevice &device, QByteArray &buffe
         if (block.isEmpty())
             break;
         buffer.append(block);
-        if (buffer.size() > kParseThreshold)
-            Parse(buffer, result);
+        Parse(buffer, result);
     }
     EndIfAsked(buffer, result);
     return result;
@@ -126,24 +123,26 @@ void TLiveUpdates::EndIfAsked(QByteArray &buffer, TLinkReadResult &result) {
     faults_.Skipped(std::size_t(buffer.size()), 0, {});
     faults_.RunEnded();
     buffer.clear();
-    inStep_ = true;
+    scanner_.Emptied();
 }
 
 void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result, TStreamEnd streamEnd) {
-    now_ = clock_();
     const auto *data = reinterpret_cast<const std::uint8_t *>(buffer.constData());
-    TScanResult scan;
+    std::optional<TScanResult> scanned;
     try {
-        scan = ScanServerData(data, std::size_t(buffer.size()), inStep_, streamEnd);
+        scanned = scanner_.Scan(data, std::size_t(buffer.size()), streamEnd);
     } catch (const std::exception &error) {
         // Bytes that cannot be scanned must not stall the link.
         DebugLog(
             QStringLiteral("ParseServerData: %1; %2 bytes dropped").arg(error.what()).arg(buffer.size()));
         buffer.clear();
-        inStep_ = false;
+        scanner_.Emptied(false);
         return;
     }
-    inStep_ = scan.InStep;
+    if (!scanned)
+        return;
+    const TScanResult &scan = *scanned;
+    now_ = clock_();
     std::size_t end = 0; // of the last frame
     auto oversized = scan.OversizedHeaders.cbegin();
     const auto skipTo = [&](std::size_t to) {

@@ -6,6 +6,7 @@
 #include "workstation/mainwindow/link/FrameDecoders.h"
 #include "workstation/mainwindow/link/LinkFaultLog.h"
 #include "workstation/mainwindow/link/LiveUpdatesSink.h"
+#include "workstation/mainwindow/link/ServerFrame.h"
 
 #include <QByteArray>
 
@@ -32,14 +33,15 @@ public:
     bool ShowNotMovingState = false;
 
     // Reads what the device holds, in blocks of at most 4000 bytes, into the
-    // buffer and scans it after each block. A call made while a read or scan
-    // is under way returns at once: the outer read takes its bytes.
+    // buffer and scans it after each block that may change what a scan
+    // finds. A call made while a read or scan is under way returns at once:
+    // the outer read takes its bytes.
     TLinkReadResult ReadAvailable(QIODevice &device, QByteArray &buffer);
     // Applies the complete frames at the front of the buffer and removes
     // them with the garbage before them.
     TLinkReadResult ParseServerData(QByteArray &buffer);
     // The buffer was emptied for a new connection, whose first byte starts a frame.
-    void StartStream() { inStep_ = true; }
+    void StartStream() { scanner_.Emptied(); }
     // The link closed or was reset: what the buffer holds is all there will
     // be. A frame waiting for later bytes is applied when its end marker is
     // in place, and the buffer is emptied. Called during a read or scan, it
@@ -76,8 +78,9 @@ private:
     TLinkFaultLog faults_;
     bool busy_ = false;
     bool endAsked_ = false;
-    // Whether the buffer's front follows a whole frame rather than garbage.
-    bool inStep_ = true;
+    // Whether the buffer's front follows a whole frame, and what the last
+    // scan waits for.
+    TLinkScanner scanner_;
     bool refreshWanted_ = false;
     bool driverChangedOnShow_ = false;
     // Decoded frames, kept to reuse their storage.

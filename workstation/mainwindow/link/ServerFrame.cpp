@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -73,20 +74,25 @@ public:
         return data_[at] == kStartMarker && size_ - at >= kFrameOverhead && Length(at) > kMaxFramePayload;
     }
 
+    // The fewest bytes at which the last judgement may differ: a wait rests
+    // on bytes not yet come, and with fewer of them it waits again.
+    std::size_t Awaited() const { return awaited_; }
+
     // A header is a frame once the bytes that decide it have come: its span,
     // and where a run of whole frames inside it goes on past its end, what
     // follows both. Until then it is waited for, unless the link has ended.
     TJudgement Judge(std::size_t at, bool inStep) {
+        awaited_ = std::numeric_limits<std::size_t>::max();
         if (data_[at] != kStartMarker)
             return SkipTo(NextStart(at + 1, size_));
-        if (size_ - at < kFrameOverhead)
+        if (Lacks(at + kFrameOverhead))
             return kWait;
         const THeaderKind kind = KindAt(at);
         const TJudgement garbage = SkipTo(at + 1);
         // After garbage only a kind whose layout fixes its length starts a frame.
         if (kind == THeaderKind::None || (!inStep && kind != THeaderKind::Layout) || !ItemsAgree(at))
             return garbage;
-        const TStanding standing{inStep, kind == THeaderKind::Layout, EndOf(at) > size_};
+        const TStanding standing{inStep, kind == THeaderKind::Layout, Lacks(EndOf(at))};
         if (standing.Cut && !ended_)
             return !standing.Vouched() && HeaderCrossed(at) == TAnswer::Yes ? garbage : kWait;
         // Once the link has ended, a header whose end has not come is no
@@ -237,7 +243,7 @@ private:
         for (;;) {
             if (at == size_ && ended_)
                 return TAnswer::Yes;
-            if (at >= size_)
+            if (Lacks(at + 1))
                 return NotYetCome();
             const TAnswer whole = Whole(at);
             if (whole != TAnswer::Yes || KindAt(at) == THeaderKind::Layout)
@@ -250,16 +256,16 @@ private:
     TAnswer Whole(std::size_t at) const {
         if (data_[at] != kStartMarker)
             return TAnswer::No;
-        if (size_ - at < kFrameOverhead)
+        if (Lacks(at + kFrameOverhead))
             return NotYetCome();
         if (KindAt(at) == THeaderKind::None)
             return TAnswer::No;
-        if (Type(at) == dtPositionExt3 && at + kSensorItemCountEnd > size_)
+        if (Type(at) == dtPositionExt3 && Lacks(at + kSensorItemCountEnd))
             return NotYetCome();
         if (!ItemsAgree(at))
             return TAnswer::No;
         const std::size_t end = EndOf(at);
-        if (end > size_)
+        if (Lacks(end))
             return NotYetCome();
         return EndMarkerAt(end) ? TAnswer::Yes : TAnswer::No;
     }
@@ -303,7 +309,17 @@ private:
         return found != nullptr ? std::size_t(static_cast<const std::uint8_t *>(found) - data_) : to;
     }
 
-    bool KindHasCome(std::size_t at) const { return size_ - at >= offsetof(TServerFrame, ObjectId); }
+    bool KindHasCome(std::size_t at) const { return !Lacks(at + offsetof(TServerFrame, ObjectId)); }
+
+    // Whether the bytes before `end` have not all come. Every answer that
+    // rests on bytes not yet come asks so, and the fewest it waits for are
+    // kept: while fewer bytes are held, every answer stays as it is.
+    bool Lacks(std::size_t end) const {
+        if (end <= size_)
+            return false;
+        awaited_ = std::min(awaited_, end);
+        return true;
+    }
 
     std::uint16_t Type(std::size_t at) const {
         return ReadLinkValue<std::uint16_t>(data_ + at + offsetof(TServerFrame, Type));
@@ -348,7 +364,7 @@ private:
 
     // The third extended kind's item count, once it has come, must give its length.
     bool ItemsAgree(std::size_t at) const {
-        if (Type(at) != dtPositionExt3 || at + kSensorItemCountEnd > size_)
+        if (Type(at) != dtPositionExt3 || Lacks(at + kSensorItemCountEnd))
             return true;
         const std::uint16_t items = ReadLinkValue<std::uint16_t>(data_ + at + kSensorItemCountOffset);
         return kPositionExt3Payload + std::size_t(kSensorItemSize) * items == Length(at);
@@ -359,6 +375,7 @@ private:
     // No byte comes after these: the link closed or was reset.
     bool ended_;
     TRuns runs_;
+    mutable std::size_t awaited_ = std::numeric_limits<std::size_t>::max();
 };
 
 } // namespace
@@ -366,8 +383,10 @@ private:
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep, TStreamEnd streamEnd) {
     TScanResult result;
     result.InStep = inStep;
-    if (size < kFrameOverhead)
+    if (size < kFrameOverhead) {
+        result.WaitsFor = kFrameOverhead;
         return result;
+    }
     TFrameScan scan(data, size, streamEnd);
     std::size_t at = 0;
     bool waiting = false;
@@ -392,5 +411,17 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     }
     result.Consumed = at;
     result.InStep = inStep;
+    if (waiting)
+        result.WaitsFor = scan.Awaited() - at;
+    return result;
+}
+
+std::optional<TScanResult> TLinkScanner::Scan(const std::uint8_t *data, std::size_t size,
+                                              TStreamEnd streamEnd) {
+    if (streamEnd == TStreamEnd::Open && size < waitsFor_)
+        return std::nullopt;
+    TScanResult result = ScanServerData(data, size, inStep_, streamEnd);
+    inStep_ = result.InStep;
+    waitsFor_ = result.WaitsFor;
     return result;
 }

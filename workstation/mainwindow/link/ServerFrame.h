@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // A frame of the live link: this header, the payload, then ">>". Only the
@@ -55,6 +56,10 @@ struct TScanResult {
     // Whether the bytes after Consumed follow a whole frame (or the start of
     // the link) rather than garbage: the next scan starts there.
     bool InStep = true;
+    // How many bytes from Consumed on the next scan must hold before its
+    // answer can differ: with fewer, while the link is open, it takes and
+    // consumes nothing, as a header waits for bytes that have not come.
+    std::size_t WaitsFor = 1;
 };
 
 // Whether more bytes may come after the scanned ones, or the link closed or
@@ -90,3 +95,28 @@ enum class TStreamEnd { Open, Closed };
 // cut short whose bytes are dropped.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
                            TStreamEnd streamEnd = TStreamEnd::Open);
+
+// Scans a receive buffer as its bytes come. Between scans the buffer drops
+// what the last one consumed and grows only by what is read, until it is
+// emptied. A scan whose answer cannot differ from the last one's is not run:
+// while a header waits for its span, every small read would scan that span
+// again.
+class TLinkScanner {
+public:
+    // The buffer was emptied; `inStep` tells whether its next byte starts a
+    // frame, as at a connection's start.
+    void Emptied(bool inStep = true) {
+        inStep_ = inStep;
+        waitsFor_ = 0;
+    }
+    // The frames among the `size` bytes held; nothing, the scan not run,
+    // while the link is open and fewer bytes are held than the last scan
+    // waits for. Once the link has ended the scan always runs.
+    std::optional<TScanResult> Scan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd);
+
+private:
+    bool inStep_ = true;
+    // The bytes held, counted from the last scan's Consumed, that the next
+    // scan waits for.
+    std::size_t waitsFor_ = 0;
+};

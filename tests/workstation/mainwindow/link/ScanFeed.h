@@ -2,12 +2,13 @@
 
 // Bytes handed to the link's scanner in reads, as a receive buffer takes
 // them: each scan drops what the last consumed and starts in the step the
-// last one ended in.
+// last one ended in, and a scan that could find nothing new is not run.
 
 #include "workstation/mainwindow/link/ServerFrame.h"
 
 #include <QByteArray>
 
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -31,23 +32,31 @@ struct FedFrame {
     std::size_t FedAt = 0; // the bytes fed when it was taken
 
     std::size_t End() const { return Offset + Size; }
+    bool operator==(const FedFrame &) const = default;
 };
 
-// Reads ending at `cuts` (ascending), then the rest; the link ends after
-// them when `streamEnd` says so.
-inline std::vector<FedFrame> FeedReads(const QByteArray &bytes, const std::vector<std::size_t> &cuts,
-                                       TStreamEnd streamEnd, bool inStep = true) {
+inline std::ostream &operator<<(std::ostream &out, const FedFrame &frame) {
+    return out << frame.Offset << "+" << frame.Size << " taken at " << frame.FedAt;
+}
+
+// Reads ending at `cuts` (ascending), then the rest, scanned by `scanner` (a
+// TLinkScanner, or one with its Scan); the link ends after them when
+// `streamEnd` says so.
+template <typename Scanner>
+std::vector<FedFrame> FeedReadsThrough(Scanner &scanner, const QByteArray &bytes,
+                                       const std::vector<std::size_t> &cuts, TStreamEnd streamEnd) {
     std::vector<FedFrame> taken;
     QByteArray buffer;
     std::size_t base = 0;
     const auto scan = [&](std::size_t fed, TStreamEnd end) {
-        const TScanResult result = ScanServerData(reinterpret_cast<const std::uint8_t *>(buffer.constData()),
-                                                  std::size_t(buffer.size()), inStep, end);
-        inStep = result.InStep;
-        for (const TFrameRef &frame : result.Frames)
+        const std::optional<TScanResult> result = scanner.Scan(
+            reinterpret_cast<const std::uint8_t *>(buffer.constData()), std::size_t(buffer.size()), end);
+        if (!result)
+            return;
+        for (const TFrameRef &frame : result->Frames)
             taken.push_back({base + frame.Offset, frame.Length + kFrameOverhead, frame.ObjectId, fed});
-        buffer.remove(0, qsizetype(result.Consumed));
-        base += result.Consumed;
+        buffer.remove(0, qsizetype(result->Consumed));
+        base += result->Consumed;
     };
     std::size_t fed = 0;
     const auto feedTo = [&](std::size_t to) {
@@ -62,6 +71,14 @@ inline std::vector<FedFrame> FeedReads(const QByteArray &bytes, const std::vecto
     if (streamEnd == TStreamEnd::Closed)
         scan(fed, TStreamEnd::Closed);
     return taken;
+}
+
+// The reads as the live link scans them.
+inline std::vector<FedFrame> FeedReads(const QByteArray &bytes, const std::vector<std::size_t> &cuts,
+                                       TStreamEnd streamEnd, bool inStep = true) {
+    TLinkScanner scanner;
+    scanner.Emptied(inStep);
+    return FeedReadsThrough(scanner, bytes, cuts, streamEnd);
 }
 
 // Reads of `piece` bytes.

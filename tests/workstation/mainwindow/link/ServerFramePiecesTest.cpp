@@ -4,6 +4,8 @@
 
 #include "workstation/mainwindow/link/ServerFrame.h"
 
+#include "tests/workstation/mainwindow/link/GarbledStream.h"
+#include "tests/workstation/mainwindow/link/LongWaitStream.h"
 #include "tests/workstation/mainwindow/link/LookalikeFrames.h"
 #include "tests/workstation/mainwindow/link/ScanFeed.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,65 @@ TEST(FrameScanner, AnIgnoredFrameCutByTheLinksEndYieldsNoFrameItCarries) {
         yielding += ids.size() > 1 ? 1 : 0;
     }
     EXPECT_EQ(yielding, 2);
+}
+
+// Scans every read, as the live link did before it skipped any.
+struct ScanningEveryRead {
+    bool InStep = true;
+    std::optional<TScanResult> Scan(const std::uint8_t *data, std::size_t size, TStreamEnd end) {
+        const TScanResult result = ScanServerData(data, size, InStep, end);
+        InStep = result.InStep;
+        return result;
+    }
+};
+
+// The live link's scanner, adding up the bytes of the scans it runs.
+struct CountingScans {
+    TLinkScanner Scanner;
+    std::size_t Scanned = 0;
+    std::optional<TScanResult> Scan(const std::uint8_t *data, std::size_t size, TStreamEnd end) {
+        std::optional<TScanResult> result = Scanner.Scan(data, size, end);
+        Scanned += result ? size : 0;
+        return result;
+    }
+};
+
+// The live link skips a scan only while its answer cannot differ: in small
+// reads every frame is taken at the very read a scan of every read takes it,
+// and the bytes scanned grow with the stream, not with the span a header
+// waits for times the reads that come meanwhile (a scan of every read goes
+// over about 10,000 times the hostile stream's bytes in 1-byte reads).
+TEST(FrameScanner, AReadIsScannedOnlyWhenItMayChangeTheAnswer) {
+    const LongWaitStream hostile(4);
+    ASSERT_EQ(FeedReads(hostile.Bytes, {}, TStreamEnd::Open).size(), 4u * LongWaitStream::kFramesPerRound);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } streams[] = {
+        {"false headers waiting for a long frame", hostile.Bytes},
+        {"the clean stream", CleanStream().Bytes},
+        {"the garbled stream", GarbledStream(20261216, 60).Bytes},
+        // A header of the third extended kind is garbage once its item count has come.
+        {"a third extended header over real frames, its item count not its length's",
+         PositionExt(1, {}) +
+             PositionExt3(2, {}, {false, 0, 0, std::vector<std::pair<qint32, float>>(100, {1, 2.0f})}, 5)
+                 .left(41) +
+             BackToBack(3, 3) + QByteArray(1300, 'z')},
+        // Whether a frame starts inside the header waits for the kind at that "<".
+        {"a keep-alive after garbage, a \"<\" late in its identifier",
+         "xyz" + ConnAlive(0x3C000000000000ull) + PositionExt(1, {})},
+    };
+    for (const auto &[name, bytes] : streams) {
+        const std::size_t size = std::size_t(bytes.size());
+        for (const auto &[way, cuts] : WaysOfFeeding(size, 3)) {
+            SCOPED_TRACE(std::string(name) + " in " + way);
+            ScanningEveryRead every;
+            CountingScans counted;
+            EXPECT_EQ(FeedReadsThrough(counted, bytes, cuts, TStreamEnd::Closed),
+                      FeedReadsThrough(every, bytes, cuts, TStreamEnd::Closed));
+            EXPECT_LE(counted.Scanned, 8 * size);
+        }
+    }
 }
 
 } // namespace

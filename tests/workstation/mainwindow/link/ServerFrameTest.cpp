@@ -200,26 +200,10 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
           std::size_t(13), std::size_t(31), std::size_t(1460), std::size_t(4000)}) {
         SCOPED_TRACE("in pieces of " + std::to_string(piece));
         std::map<std::size_t, std::size_t> taken, fedAt;
-        QByteArray buffer;
-        std::size_t base = 0;
-        bool inStep = true;
-        const auto scan = [&](std::size_t fed, TStreamEnd end) {
-            const TScanResult result = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep, end);
-            inStep = result.InStep;
-            for (const TFrameRef &frame : result.Frames) {
-                taken[base + frame.Offset] = frame.Length + kFrameOverhead;
-                fedAt[base + frame.Offset] = fed;
-            }
-            buffer.remove(0, qsizetype(result.Consumed));
-            base += result.Consumed;
-        };
-        for (std::size_t fed = 0; fed < size;) {
-            const std::size_t take = std::min(piece, size - fed);
-            buffer.append(stream.Bytes.constData() + fed, qsizetype(take));
-            fed += take;
-            scan(fed, TStreamEnd::Open);
+        for (const FedFrame &frame : FeedReads(stream.Bytes, CutsEvery(size, piece), TStreamEnd::Closed)) {
+            taken[frame.Offset] = frame.Size;
+            fedAt[frame.Offset] = frame.FedAt;
         }
-        scan(size, TStreamEnd::Closed);
         int invented = 0, lost = 0;
         const auto inReach = [&](std::size_t offset) {
             return std::any_of(stream.Bursts.begin(), stream.Bursts.end(),
@@ -292,22 +276,11 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
     // Whole frames taken and whether each came as soon as its last byte.
     const auto taken = [](const QByteArray &bytes, std::size_t piece, bool &prompt) {
         std::vector<FrameSpan> frames;
-        QByteArray buffer;
-        std::size_t base = 0;
-        bool inStep = true;
         prompt = true;
-        for (std::size_t fed = 0; fed < std::size_t(bytes.size());) {
-            const std::size_t take = std::min(piece, std::size_t(bytes.size()) - fed);
-            buffer.append(bytes.constData() + fed, qsizetype(take));
-            fed += take;
-            const TScanResult scan = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep);
-            inStep = scan.InStep;
-            for (const TFrameRef &frame : scan.Frames) {
-                frames.push_back({base + frame.Offset, frame.Length + kFrameOverhead});
-                prompt = prompt && fed < frames.back().Offset + frames.back().Size + piece;
-            }
-            buffer.remove(0, qsizetype(scan.Consumed));
-            base += scan.Consumed;
+        for (const FedFrame &frame :
+             FeedReads(bytes, CutsEvery(std::size_t(bytes.size()), piece), TStreamEnd::Open)) {
+            frames.push_back({frame.Offset, frame.Size});
+            prompt = prompt && frame.FedAt < frame.End() + piece;
         }
         return frames;
     };
@@ -346,16 +319,9 @@ TEST(FrameScanner, AFrameEndingInTheStartOfAHeaderIsTakenWithTheNextHeader) {
              {stream.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)}) {
             SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
             std::vector<std::uint64_t> ids;
-            QByteArray buffer;
-            bool inStep = true;
-            for (qsizetype fed = 0; fed < stream.size(); fed += piece) {
-                buffer += stream.mid(fed, piece);
-                const TScanResult scan = ScanServerData(Data(buffer), std::size_t(buffer.size()), inStep);
-                inStep = scan.InStep;
-                for (const TFrameRef &frame : scan.Frames)
-                    ids.push_back(frame.ObjectId);
-                buffer.remove(0, qsizetype(scan.Consumed));
-            }
+            for (const FedFrame &frame : FeedReads(
+                     stream, CutsEvery(std::size_t(stream.size()), std::size_t(piece)), TStreamEnd::Open))
+                ids.push_back(frame.Id);
             EXPECT_EQ(ids, (std::vector<std::uint64_t>{c.id, 9, 10}));
         }
     }
