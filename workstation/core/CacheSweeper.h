@@ -12,9 +12,9 @@
 // (DatabaseCaches::DiscardedPath) and those left in place: an hour cache of
 // a gigabyte and more takes minutes to delete, and the window answers
 // meanwhile. Stopping it costs at most one file's deletion. What was set
-// aside stays where nothing reads it until a next start deletes it; another
-// database's copies left in place keep the marker from naming this one, so
-// the next start claims them again.
+// aside stays where nothing reads it until a next start deletes it; copies
+// left in place keep their moment in the marker until they are gone, so the
+// next start goes on with them.
 class TCacheSweeper : public TWorkerThread {
     Q_OBJECT
 

@@ -12,8 +12,6 @@
 #include <QMutex>
 #include <QTemporaryDir>
 
-#include <limits>
-
 namespace DatabaseCaches {
 
 namespace {
@@ -31,16 +29,23 @@ QString NormalisedServer(const QString &server) {
     return port.isEmpty() || port == QLatin1String("3050") ? host : host + u'/' + port;
 }
 
-QString HourCachePath(const QString &userFolder) { return userFolder + QStringLiteral("/RoutesCash6"); }
+QString HourCachePath(const QString &userFolder) {
+    return userFolder + QStringLiteral("/RoutesCash6");
+}
 
-// The marker's text: the database's key on its first line, and while an
-// emptied hour cache still goes where it lies, the moment it was emptied, so
-// that a close or a kill before its end leaves that moment to the next start.
+// The marker's text, a line each: the moments, then the database's key last,
+// so that a marker cut short anywhere names no database.
 struct TMarker {
     QString Key;
+    // A claim whose folders stayed where they lie: every copy changed before
+    // it is another database's.
+    qint64 CopiesStaleBefore = 0;
+    // The dispatcher emptied the hour cache where it lies: every hour changed
+    // before it is gone.
     qint64 HoursStaleBefore = 0;
 };
 
+constexpr QByteArrayView CopiesStaleLine = "CachesClaimedAt=";
 constexpr QByteArrayView HoursStaleLine = "HourCacheEmptiedAt=";
 
 // The marker is changed from the window (the claim, the dispatcher's command)
@@ -50,15 +55,34 @@ QMutex &MarkerLock() {
     return lock;
 }
 
+bool ReadMoment(const QByteArray &line, QByteArrayView name, qint64 &nsecs) {
+    if (!line.startsWith(name))
+        return false;
+    bool number = false;
+    nsecs = line.mid(name.size()).trimmed().toLongLong(&number);
+    return number && nsecs > 0;
+}
+
+// A marker that cannot be read whole (cut short, empty, a line that is not
+// ours) names no database, so its folders are claimed anew: a moment lost
+// would serve what it made stale.
 TMarker ReadMarker(const QString &userFolder) {
     QFile file(MarkerPath(userFolder));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    TMarker marker{QString::fromUtf8(lines.front()).trimmed()};
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError || !text.endsWith('\n'))
+        return {};
+    QList<QByteArray> lines = text.chopped(1).split('\n');
+    const QByteArray key = lines.takeLast();
+    if (key.startsWith(CopiesStaleLine) || key.startsWith(HoursStaleLine))
+        return {};
+    TMarker marker;
     for (const QByteArray &line : lines)
-        if (line.startsWith(HoursStaleLine))
-            marker.HoursStaleBefore = line.mid(HoursStaleLine.size()).trimmed().toLongLong();
+        if (!ReadMoment(line, CopiesStaleLine, marker.CopiesStaleBefore) &&
+            !ReadMoment(line, HoursStaleLine, marker.HoursStaleBefore))
+            return {};
+    marker.Key = QString::fromUtf8(key).trimmed();
     return marker;
 }
 
@@ -80,50 +104,79 @@ TSetAside SetAside(const QString &folder, const QString &aside) {
     return TSetAside::Lost;
 }
 
-void WriteMarker(const QString &userFolder, const TMarker &marker) {
-    QByteArray text = marker.Key.toUtf8() + '\n';
-    if (marker.HoursStaleBefore != 0)
-        text += HoursStaleLine.toByteArray() + QByteArray::number(marker.HoursStaleBefore) + '\n';
-    // Not waiting for the disk: after the moves of a large cache that wait is
-    // the login's longest; a marker lost to a system crash only means
-    // claiming the folders once more.
-    TAtomicFile file(MarkerPath(userFolder), TAtomicFile::SyncLater);
-    if (!file.Commit(text))
-        DebugLog(QStringLiteral("The cache marker cannot be written: ") + file.ErrorString());
-}
-
-// The marker names the database `key` once its copies are all there are; an
-// emptied hour cache's moment that this claim's deletion covered goes with it.
-void NameDatabase(const QString &userFolder, const QString &key, qint64 coveredBefore) {
-    const QMutexLocker locked(&MarkerLock());
-    TMarker marker = ReadMarker(userFolder);
-    marker.Key = key;
-    if (marker.HoursStaleBefore <= coveredBefore)
-        marker.HoursStaleBefore = 0;
-    WriteMarker(userFolder, marker);
-}
-
-void KeepHoursStaleBefore(const QString &userFolder, qint64 nsecs) {
-    const QMutexLocker locked(&MarkerLock());
-    TMarker marker = ReadMarker(userFolder);
-    marker.HoursStaleBefore = std::max(marker.HoursStaleBefore, nsecs);
-    WriteMarker(userFolder, marker);
-}
-
-// A later emptying keeps its own moment.
-void HoursGoneBefore(const QString &userFolder, qint64 nsecs) {
-    const QMutexLocker locked(&MarkerLock());
-    TMarker marker = ReadMarker(userFolder);
-    if (marker.HoursStaleBefore == 0 || marker.HoursStaleBefore > nsecs)
+// A marker that names a database or a moment reaches the disk before any
+// copy of that database is written or any old one deleted, else a system
+// crash could bring back the previous marker over them. One that drops a
+// moment need not wait: losing it only means deleting again. A marker that
+// cannot be written goes, so that the folders are no database's.
+void WriteMarker(const QString &userFolder, const TMarker &marker, TAtomicFile::TSync sync) {
+    QByteArray text;
+    if (!marker.Key.isEmpty()) {
+        if (marker.CopiesStaleBefore != 0)
+            text += CopiesStaleLine.toByteArray() + QByteArray::number(marker.CopiesStaleBefore) + '\n';
+        if (marker.HoursStaleBefore != 0)
+            text += HoursStaleLine.toByteArray() + QByteArray::number(marker.HoursStaleBefore) + '\n';
+        text += marker.Key.toUtf8() + '\n';
+    }
+    TAtomicFile file(MarkerPath(userFolder), sync);
+    if (file.Commit(text))
         return;
-    marker.HoursStaleBefore = 0;
-    WriteMarker(userFolder, marker);
+    DebugLog(QStringLiteral("The cache marker cannot be written: ") + file.ErrorString());
+    QFile::remove(MarkerPath(userFolder));
+}
+
+enum class TCovered { HourCache, AllCopies };
+
+// A deletion covering what changed before `coveredBefore` has ended: the
+// moments it covered go; a later one stays for its own deletion.
+void ForgetMoments(const QString &userFolder, qint64 coveredBefore, TCovered covered) {
+    const QMutexLocker locked(&MarkerLock());
+    TMarker marker = ReadMarker(userFolder);
+    bool changed = false;
+    const auto forget = [&](qint64 &moment) {
+        if (moment != 0 && moment <= coveredBefore) {
+            moment = 0;
+            changed = true;
+        }
+    };
+    if (covered == TCovered::AllCopies)
+        forget(marker.CopiesStaleBefore);
+    forget(marker.HoursStaleBefore);
+    if (changed && !marker.Key.isEmpty())
+        WriteMarker(userFolder, marker, TAtomicFile::SyncLater);
 }
 
 // The hour cache emptied where it lies: its files changed before `nsecs` go,
 // then the marker forgets the moment.
 TInPlaceSweep HourCacheSweep(const QString &userFolder, qint64 nsecs) {
-    return {{HourCachePath(userFolder)}, nsecs, [userFolder, nsecs] { HoursGoneBefore(userFolder, nsecs); }};
+    return {{HourCachePath(userFolder)}, nsecs, [userFolder, nsecs] {
+                ForgetMoments(userFolder, nsecs, TCovered::HourCache);
+            }};
+}
+
+// Every folder of server data: those a claim left in place are not known.
+TInPlaceSweep CopiesSweep(const QString &userFolder, qint64 nsecs) {
+    TInPlaceSweep sweep{
+        {}, nsecs, [userFolder, nsecs] { ForgetMoments(userFolder, nsecs, TCovered::AllCopies); }};
+    for (const char *name : ServerDataFolders)
+        sweep.Folders << userFolder + u'/' + QLatin1String(name);
+    return sweep;
+}
+
+// The marker names this database, and a deletion a close or a kill cut
+// short goes on from its moment; an emptying of the hour cache later than a
+// claim's moment takes the other copies from that moment too.
+TInPlaceSweep Resumed(const QString &userFolder, const TMarker &marker) {
+    if (marker.CopiesStaleBefore != 0) {
+        const qint64 before = std::max(marker.CopiesStaleBefore, marker.HoursStaleBefore);
+        TStaleCopies::ServerCopies().Raise(before);
+        TStaleCopies::HourCache().Raise(before);
+        return CopiesSweep(userFolder, before);
+    }
+    if (marker.HoursStaleBefore == 0)
+        return {};
+    TStaleCopies::HourCache().Raise(marker.HoursStaleBefore);
+    return HourCacheSweep(userFolder, marker.HoursStaleBefore);
 }
 
 // A new folder of its own inside the discarded ones, empty when none can be made.
@@ -162,14 +215,10 @@ QString DatabaseKey(const QString &databaseName) {
 
 TInPlaceSweep Claim(const QString &userFolder, const QString &databaseName) {
     const QString key = DatabaseKey(databaseName);
+    const QMutexLocker locked(&MarkerLock());
     const TMarker marker = ReadMarker(userFolder);
-    if (marker.Key == key) {
-        if (marker.HoursStaleBefore == 0)
-            return {};
-        // An emptying of the hour cache that a close or a kill cut short.
-        TStaleCopies::HourCache().Raise(marker.HoursStaleBefore);
-        return HourCacheSweep(userFolder, marker.HoursStaleBefore);
-    }
+    if (!marker.Key.isEmpty() && marker.Key == key)
+        return Resumed(userFolder, marker);
     const QString aside = NewAsideFolder(userFolder);
     TInPlaceSweep left;
     bool lost = false;
@@ -181,18 +230,16 @@ TInPlaceSweep Claim(const QString &userFolder, const QString &databaseName) {
             left.Folders << folder;
     }
     DropEmptyAside(userFolder, aside);
+    TMarker claimed{lost ? QString() : key};
     if (!left.IsEmpty()) {
         left.StaleBeforeNsecs = TStaleCopies::ServerCopies().Mark();
         TStaleCopies::HourCache().Raise(left.StaleBeforeNsecs);
-    }
-    if (lost)
-        return left;
-    if (left.IsEmpty())
-        NameDatabase(userFolder, key, std::numeric_limits<qint64>::max());
-    else
-        left.WhenEmpty = [userFolder, key, covered = left.StaleBeforeNsecs] {
-            NameDatabase(userFolder, key, covered);
+        claimed.CopiesStaleBefore = left.StaleBeforeNsecs;
+        left.WhenEmpty = [userFolder, covered = left.StaleBeforeNsecs] {
+            ForgetMoments(userFolder, covered, TCovered::AllCopies);
         };
+    }
+    WriteMarker(userFolder, claimed, TAtomicFile::Durable);
     return left;
 }
 
@@ -210,8 +257,16 @@ TInPlaceSweep EmptyHourCache(const QString &userFolder) {
         return {};
     // Before any file goes, so that a later start goes on deleting and reads
     // none of them meanwhile. A marker that cannot be written (a full disk)
-    // stops no deletion: the files go all the same while this run lasts.
-    KeepHoursStaleBefore(userFolder, stale);
+    // goes, and stops no deletion: the files go all the same while this run
+    // lasts, and the next start claims the folders anew.
+    {
+        const QMutexLocker locked(&MarkerLock());
+        TMarker marker = ReadMarker(userFolder);
+        if (!marker.Key.isEmpty()) {
+            marker.HoursStaleBefore = std::max(marker.HoursStaleBefore, stale);
+            WriteMarker(userFolder, marker, TAtomicFile::Durable);
+        }
+    }
     return HourCacheSweep(userFolder, stale);
 }
 

@@ -26,17 +26,20 @@ QString DiscardedPath(const QString &userFolder);
 // default port 3050 left out, the path cleaned ("//", "/./", "/../").
 QString DatabaseKey(const QString &databaseName);
 
-// Makes the copies those of `databaseName` before anything reads them: when
-// the marker is missing or names another database, the folders are moved
-// aside whole (a rename, at once) and made again empty, and only then the
-// marker names this database, so a kill at any step leaves no copy under
-// the new name. A folder that cannot be moved aside (a link, or no room to
-// set it aside in) stays where it is, its files stale from now on
-// (TStaleCopies), and is returned: the sweeper empties it and only then
-// writes the marker. A folder that can be neither moved nor made again
-// leaves the marker as it was, so the next start tries again. When the
-// marker names this database but an emptying of the hour cache had not
-// ended, its hours from before the emptying are stale again and returned.
+// Makes the copies those of `databaseName` before anything reads them. The
+// marker names the database whose copies the folders may serve and, while
+// old files still lie there, the moment before which none is read; it is on
+// the disk before the first copy of a new database is written or the first
+// old one deleted. When it is missing, names another database or cannot be
+// read whole, the folders are moved aside whole (a rename, at once) and made
+// again empty, and only then the marker names this database. A folder that
+// cannot be moved aside (a link, or no room to set it aside in) stays where
+// it is, its files stale from the claim's moment (TStaleCopies), which the
+// marker holds beside this database's name until the sweeper has emptied
+// the folder that is returned. A folder that can be neither moved nor made
+// again leaves a marker that names no database, so the next start tries
+// again. When the marker names this database with a moment, a deletion cut
+// short goes on: what changed before it is stale again and returned.
 TInPlaceSweep Claim(const QString &userFolder, const QString &databaseName);
 
 // The dispatcher empties the hour cache: it is moved aside whole while no

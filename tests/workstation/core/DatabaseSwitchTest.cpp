@@ -1,6 +1,7 @@
-#include "workstation/core/DatabaseCaches.h"
 #include "workstation/core/CacheSweeper.h"
+#include "workstation/core/DatabaseCaches.h"
 
+#include "CacheFolderFiles.h"
 #include "ScriptedDM.h"
 #include "SessionFakes.h"
 #include "platform/db/DbBackground.h"
@@ -31,6 +32,8 @@
 
 namespace {
 
+using namespace CacheFolderFiles;
+
 // A second database beside the fixture's: the same dispatcher group, object
 // identifiers and change counters, but the truck is listed under another
 // name and its track is the stationary object's, so it never moves.
@@ -55,13 +58,6 @@ QString SpelledOtherwise(const QString &path) {
 const QStringList ServerDataFiles = {"Objects/1.st", "Messages/1.msg"};
 const QStringList UserFiles = {"Groups/Демо Диспетчер.ini", "Zones/Демо Диспетчер/zones.zlt",
                                "QuorvReports/r9.rpi", "CarImages/Демо Диспетчер.img"};
-
-void WriteFile(const QString &path) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("kept");
-}
 
 class DatabaseSwitchTest : public ::testing::Test {
 protected:
@@ -140,7 +136,8 @@ TEST_F(DatabaseSwitchTest, TheCopiesOfServerDataServeOnlyTheDatabaseTheyCameFrom
         bool sameDatabase;
         TAside aside;
     } cases[] = {
-        {"the same database again", SpelledOtherwise(fixture), FixtureTrack::Truck().Name, true, TAside::Possible},
+        {"the same database again", SpelledOtherwise(fixture), FixtureTrack::Truck().Name, true,
+         TAside::Possible},
         {"another database", other, "Генератор", false, TAside::Possible},
         // The old copies then stay where they lie until the sweeper has them.
         {"another database, the hour cache a link", other, "Генератор", false, TAside::HourCacheALink},
@@ -237,47 +234,6 @@ TEST(DatabaseCaches, OneDatabaseHasOneKeyHoweverItIsSpelled) {
             << c.a.toStdString() << " / " << c.b.toStdString();
 }
 
-// The files under `folder`, as paths relative to it.
-QStringList FilesUnder(const QString &folder) {
-    QStringList files;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-// A hour cache and list copies of one database, each file holding its name.
-QStringList CacheOf(const char *database, int objects, int hours) {
-    QStringList files{QStringLiteral("Objects/1.tmp"), QStringLiteral("Sensors/1.tmp")};
-    for (int object = 0; object < objects; ++object)
-        for (int hour = 0; hour < hours; ++hour)
-            files << QStringLiteral("RoutesCash6/%1/%2_12_26_%3_%4")
-                         .arg(1001 + object)
-                         .arg(1 + hour / 24, 2, 10, QChar(u'0'))
-                         .arg(hour % 24, 2, 10, QChar(u'0'))
-                         .arg(QLatin1String(database));
-    return files;
-}
-
-void WriteFiles(const QString &root, const QStringList &files) {
-    for (const QString &file : files)
-        WriteFile(root + u'/' + file);
-}
-
-void WriteMarker(const QString &userFolder, const QString &database) {
-    QFile marker(DatabaseCaches::MarkerPath(userFolder));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.write(DatabaseCaches::DatabaseKey(database).toUtf8() + '\n');
-}
-
-// The files of `folder` whose names end with the database's tag.
-QStringList FilesOf(const QString &folder, const char *database) {
-    return FilesUnder(folder).filter(QRegularExpression(QStringLiteral("(^|/)[^/]*_%1$").arg(database)));
-}
-
-const QString DatabaseA = "127.0.0.1:/srv/a.fdb";
-const QString DatabaseB = "127.0.0.1:/srv/b.fdb";
-
 TEST(DatabaseCaches, AnotherDatabasesCopiesAreSetAsideWholeAndGoInTheBackground) {
     QTemporaryDir folder;
     const QString user = folder.path();
@@ -308,14 +264,14 @@ TEST(DatabaseCaches, ARunKilledAtAnyStepLeavesNoCopyOfTheOtherDatabaseAsOurs) {
     const QStringList bFiles = CacheOf("b", 2, 3);
     const struct {
         const char *name;
-        QString marked;           // the database the marker names at the kill
-        QStringList inPlace;      // files left in the user folder
-        QStringList setAside;     // files already moved aside
+        QString marked;            // the database the marker names at the kill
+        QStringList inPlace;       // files left in the user folder
+        QStringList setAside;      // files already moved aside
         const char *missingFolder; // moved aside, not made again
     } kills[] = {
         {"before anything moved", DatabaseA, aFiles, {}, nullptr},
-        {"between two folders", DatabaseA, aFiles.filter("Objects/"), aFiles.filter(QRegularExpression("^(R|S)")),
-         nullptr},
+        {"between two folders", DatabaseA, aFiles.filter("Objects/"),
+         aFiles.filter(QRegularExpression("^(R|S)")), nullptr},
         {"before a folder was made again", DatabaseA, aFiles.filter("Objects/"),
          aFiles.filter(QRegularExpression("^(R|S)")), "RoutesCash6"},
         {"while the set-aside copies went", DatabaseB, bFiles, aFiles.mid(4), nullptr},
@@ -370,17 +326,13 @@ TEST(DatabaseCaches, AStoppedSweepLeavesTheRestForTheNextStart) {
     EXPECT_FALSE(QFileInfo::exists(DatabaseCaches::DiscardedPath(user)));
 }
 
-QString MarkedKey(const QString &userFolder) {
-    QFile marker(DatabaseCaches::MarkerPath(userFolder));
-    return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
-}
-
 // The hour cache a link to a folder elsewhere, or DiscardedCaches on a disk
 // that takes no write: the claim deletes nothing itself, and what it leaves
-// in place is not read while the sweeper empties it there; only then does
-// the marker name the new database. A sweep stopped by a close leaves the
-// marker as it was, so the next start goes on with it.
-TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceBeforeTheMarkerNamesTheNewDatabase) {
+// in place is not read while the sweeper empties it there. The marker names
+// the new database at once, with the claim's moment, which it drops only
+// once the old copies are gone; a sweep stopped by a close leaves the moment,
+// so the next start goes on with it.
+TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceWhileTheMarkerHoldsTheClaimsMoment) {
     const struct {
         const char *name;
         bool linkedHourCache;
@@ -422,7 +374,8 @@ TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceBeforeTheMarkerNamesTheN
                 expectedLeft << user + u'/' + name;
             EXPECT_EQ(left.Folders, expectedLeft);
             EXPECT_EQ(FilesOf(routes, "a").size(), oldHours.size()) << "deleted on the calling thread";
-            EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(DatabaseA));
+            EXPECT_TRUE(MarkedKey(user).endsWith(u'\n' + DatabaseCaches::DatabaseKey(DatabaseB)))
+                << "at once";
             std::vector<TTrackCacheRec> records;
             EXPECT_FALSE(ReadHourFile(user + u'/' + oldHours.front(), records));
             EXPECT_EQ(QFile::exists(user + "/Objects/1.tmp"), !c.linkedHourCache);
@@ -458,15 +411,6 @@ TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceBeforeTheMarkerNamesTheN
     }
 }
 
-// Runs the sweeper over `sweep` to its end.
-void SweepToTheEnd(const QString &user, TInPlaceSweep sweep) {
-    TCacheSweeper sweeper(user);
-    QSignalSpy ended(&sweeper, &QThread::finished);
-    sweeper.Add(std::move(sweep));
-    sweeper.Start();
-    ASSERT_EVENTUALLY(ended.count() == 1);
-}
-
 // "Empty the hour cache" with the cache a link, its run ended before the
 // deletion did, alone or while a change of database still went: the next
 // start goes on with the emptying from its own moment, so the hours written
@@ -492,13 +436,14 @@ TEST(DatabaseCaches, AnEmptyingOfTheHourCacheCutShortGoesOnAtTheNextStart) {
         if (changingDatabase) {
             SweepToTheEnd(user, std::move(claimed));
             EXPECT_EQ(FilesOf(routes, "a"), QStringList());
-            EXPECT_TRUE(MarkedKey(user).startsWith(DatabaseCaches::DatabaseKey(DatabaseB) + u'\n'));
+            EXPECT_TRUE(MarkedKey(user).endsWith(u'\n' + DatabaseCaches::DatabaseKey(DatabaseB)));
         } // the run ends before the emptying's own deletion has ended
 
         TInPlaceSweep resumed = DatabaseCaches::Claim(user, DatabaseB); // the next start
         EXPECT_EQ(resumed.Folders, QStringList{routes});
         EXPECT_EQ(resumed.StaleBeforeNsecs, emptied.StaleBeforeNsecs);
-        EXPECT_EQ(FilesOf(routes, "a").size(), changingDatabase ? 0 : oldHours.size()) << "deleted by the start";
+        EXPECT_EQ(FilesOf(routes, "a").size(), changingDatabase ? 0 : oldHours.size())
+            << "deleted by the start";
         SweepToTheEnd(user, std::move(resumed));
         EXPECT_EQ(FilesOf(routes, "a"), QStringList());
         std::vector<TTrackCacheRec> records;

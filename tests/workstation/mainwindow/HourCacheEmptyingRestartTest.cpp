@@ -2,7 +2,11 @@
 // deletion ends, then started again: the start goes on deleting, and no hour
 // from before the command is served meanwhile, while the hours written since
 // are. The program runs in a process of its own, on the stand-in database.
+// A marker that the kill left, or a disk then damaged, so that it cannot be
+// read whole names no database: the start claims the folders anew, and no
+// hour from before it is served.
 
+#include "ChildProgram.h"
 #include "HourCacheFiles.h"
 #include "MainWindowFixture.h"
 #include "platform/signals/QuitOnSignals.h"
@@ -14,11 +18,9 @@
 #include "workstation/mainwindow/messages/MessageForm.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTimer>
 
 #include <csignal>
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -28,24 +30,15 @@ using namespace HourCacheFiles;
 // The hour the program writes after the command, into the first object's folder.
 constexpr qint64 NewHour = FirstHour + CachedHours;
 
-// Tells the test a step of the program's side, at once.
-void Tell(const char *line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
-
 // The program's side: the main window as the program sets it up, on the
 // test's folders, stores and database.
 class HourCacheEmptyingProgram : public MainWindowTest {};
 
 TEST_F(HourCacheEmptyingProgram, EmptiesTheHourCacheAndRunsUntilItEnds) {
-    const QString data = qEnvironmentVariable("KALVISTO_EMPTYING_DATA");
-    if (data.isEmpty())
+    const QString database = ChildProgram::TakeParentsFolders();
+    if (database.isEmpty())
         GTEST_SKIP() << "run by HourCacheEmptyingRestart";
-    qputenv("XDG_DATA_HOME", data.toUtf8());
-    qputenv("XDG_CONFIG_HOME", qgetenv("KALVISTO_EMPTYING_CONFIG_HOME"));
-    qputenv("XDG_CONFIG_DIRS", qgetenv("KALVISTO_EMPTYING_CONFIG_DIRS"));
-    WriteSettings(qEnvironmentVariable("KALVISTO_EMPTYING_DATABASE"));
+    WriteSettings(database);
     TQuitOnSignals quitOnSignals;
     auto window = Start({North});
     ASSERT_TRUE(window->Started()) << (messenger.messages + messenger.errors).join('|').toStdString();
@@ -66,11 +59,11 @@ TEST_F(HourCacheEmptyingProgram, EmptiesTheHourCacheAndRunsUntilItEnds) {
     ASSERT_EQ(messenger.questions.size(), 1);
     THourFileWriter writer(HourCacheFolder(window->UserFolder + "/RoutesCash6", FirstObject));
     ASSERT_TRUE(writer.Write(HourFileName(NewHour), RowsOf(NewHour)));
-    Tell("emptying");
+    ChildProgram::Tell("emptying");
     while (window->isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     window.reset();
-    Tell("closed");
+    ChildProgram::Tell("closed");
 }
 
 // The test's side.
@@ -79,27 +72,6 @@ protected:
     HourCacheEmptyingRestart()
         : database(FirebirdSandbox::Instance().ThroughServer(FirebirdSandbox::Instance().StandinDatabase())) {
         WriteSettings(database);
-    }
-
-    void StartProgram(QProcess &program) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("KALVISTO_EMPTYING_DATA", dataHome.path());
-        environment.insert("KALVISTO_EMPTYING_CONFIG_HOME", qEnvironmentVariable("XDG_CONFIG_HOME"));
-        environment.insert("KALVISTO_EMPTYING_CONFIG_DIRS", qEnvironmentVariable("XDG_CONFIG_DIRS"));
-        environment.insert("KALVISTO_EMPTYING_DATABASE", database);
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QCoreApplication::applicationFilePath(),
-                      {"--gtest_filter=HourCacheEmptyingProgram.EmptiesTheHourCacheAndRunsUntilItEnds"});
-    }
-
-    bool ProgramTold(QProcess &program, const QString &text) {
-        return QTest::qWaitFor(
-            [&] {
-                told += QString::fromUtf8(program.readAllStandardOutput());
-                return told.contains(text);
-            },
-            EventuallyMs);
     }
 
     void WriteMarker() {
@@ -114,25 +86,61 @@ protected:
     }
 
     QString database;
-    QString told;
 };
+
+enum class TDamage { None, MomentUnreadable, CutAfterTheFirstLine, CutInTheMiddle, Emptied };
+
+// What the kill left of the marker, damaged as a disk or a hand might.
+void Damage(const QString &path, TDamage damage) {
+    QFile marker(path);
+    ASSERT_TRUE(marker.open(QIODevice::ReadWrite));
+    QByteArray text = marker.readAll();
+    ASSERT_TRUE(text.contains("=")) << "no moment in the marker: " << text.toStdString();
+    switch (damage) {
+    case TDamage::None:
+        return;
+    case TDamage::MomentUnreadable:
+        text.insert(text.indexOf('\n', text.indexOf('=')), 'x');
+        break;
+    case TDamage::CutAfterTheFirstLine:
+        text.truncate(text.indexOf('\n') + 1);
+        break;
+    case TDamage::CutInTheMiddle:
+        text.truncate(text.size() / 2);
+        break;
+    case TDamage::Emptied:
+        text.clear();
+        break;
+    }
+    ASSERT_TRUE(marker.resize(0));
+    ASSERT_TRUE(marker.seek(0));
+    ASSERT_EQ(marker.write(text), text.size());
+}
 
 TEST_F(HourCacheEmptyingRestart, TheNextStartGoesOnDeletingAndServesNoHourFromBeforeTheCommand) {
     const struct {
         const char *name;
         bool linked; // else a folder of its own with no room to set it aside
         int signal;
+        TDamage damage = TDamage::None;
     } cases[] = {
         {"the cache a link, the program killed", true, SIGKILL},
         {"the cache a link, the program closed", true, SIGTERM},
         {"no room to set the cache aside, the program killed", false, SIGKILL},
+        {"the cache a link, killed, the marker's moment made unreadable", true, SIGKILL,
+         TDamage::MomentUnreadable},
+        {"no room, killed, the marker cut after its first line", false, SIGKILL,
+         TDamage::CutAfterTheFirstLine},
+        {"the cache a link, closed, the marker cut in the middle", true, SIGTERM, TDamage::CutInTheMiddle},
+        {"the cache a link, killed, the marker emptied", true, SIGKILL, TDamage::Emptied},
     };
     constexpr int Objects = 12;
     const QString routes = UserFolder() + "/RoutesCash6";
     int round = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString root = c.linked ? folder.filePath(QString("elsewhere%1/RoutesCash6").arg(++round)) : routes;
+        const QString root =
+            c.linked ? folder.filePath(QString("elsewhere%1/RoutesCash6").arg(++round)) : routes;
         const int old = WriteHourCache(root, Objects);
         // The last object's hours are the ones the deletion has not reached
         // when the program ends, however fast it deletes the others.
@@ -149,31 +157,36 @@ TEST_F(HourCacheEmptyingRestart, TheNextStartGoesOnDeletingAndServesNoHourFromBe
         }
         WriteMarker();
 
-        told.clear();
-        QProcess program;
-        StartProgram(program);
-        ASSERT_TRUE(ProgramTold(program, "emptying")) << told.toStdString();
+        ChildProgram::TChild program("HourCacheEmptyingProgram.EmptiesTheHourCacheAndRunsUntilItEnds",
+                                     dataHome.path(), database);
+        ASSERT_TRUE(program.Told("emptying")) << program.told.toStdString();
         ASSERT_EVENTUALLY(FilesUnder(root) <= old); // one old hour at least gone, the new one written
-        ::kill(pid_t(program.processId()), c.signal);
-        ASSERT_TRUE(program.waitForFinished(EventuallyMs));
+        ::kill(pid_t(program.process.processId()), c.signal);
+        ASSERT_TRUE(program.process.waitForFinished(EventuallyMs));
         if (c.signal == SIGTERM)
-            EXPECT_TRUE(ProgramTold(program, "closed")) << told.toStdString();
+            EXPECT_TRUE(program.Told("closed")) << program.told.toStdString();
         frozen.Thaw();
         ASSERT_GT(FilesUnder(root), CachedHours) << "the deletion ended before the program did";
+        ASSERT_NO_FATAL_FAILURE(Damage(DatabaseCaches::MarkerPath(UserFolder()), c.damage));
+        // A marker read whole keeps the hours written since the command;
+        // one that is not claims the folders anew, from the start's moment.
+        const bool whole = c.damage == TDamage::None;
 
         auto window = Start({North});
         ASSERT_TRUE(window->Started()) << (messenger.messages + messenger.errors).join('|').toStdString();
         for (qint64 hour = FirstHour; hour < FirstHour + CachedHours; hour += 23)
             EXPECT_FALSE(Served(unreached, hour)) << hour;
-        EXPECT_TRUE(Served(HourCacheFolder(routes, FirstObject), NewHour)) << "an hour written after the command";
+        EXPECT_EQ(Served(HourCacheFolder(routes, FirstObject), NewHour), whole)
+            << "an hour written after the command";
         int ticks = 0;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
         tick.start(0);
-        ASSERT_EVENTUALLY(FilesUnder(root) == 1);
+        ASSERT_EVENTUALLY(FilesUnder(root) == (whole ? 1 : 0));
         EXPECT_GT(ticks, 0);
-        EXPECT_TRUE(Served(HourCacheFolder(routes, FirstObject), NewHour));
-        ASSERT_EVENTUALLY(MarkerText() == DatabaseCaches::DatabaseKey(database)) << MarkerText().toStdString();
+        EXPECT_EQ(Served(HourCacheFolder(routes, FirstObject), NewHour), whole);
+        ASSERT_EVENTUALLY(MarkerText() == DatabaseCaches::DatabaseKey(database))
+            << MarkerText().toStdString();
         window.reset();
 
         QFile::remove(routes);
