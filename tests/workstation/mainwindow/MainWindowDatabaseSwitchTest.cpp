@@ -8,14 +8,16 @@
 #include <QDirIterator>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 // The real window on the stand-in database, whose user folder held another
 // database's hour cache, or what a run killed while it went left of it.
 class MainWindowDatabaseSwitch : public MainWindowTest {
 protected:
-    MainWindowDatabaseSwitch() : database(FirebirdSandbox::Instance().ThroughServer(
-                                     FirebirdSandbox::Instance().StandinDatabase())) {
+    MainWindowDatabaseSwitch()
+        : database(FirebirdSandbox::Instance().ThroughServer(FirebirdSandbox::Instance().StandinDatabase())) {
         WriteSettings(database);
     }
 
@@ -26,7 +28,8 @@ protected:
             const QString folder = QStringLiteral("%1/%2").arg(root).arg(5001 + object);
             EXPECT_TRUE(QDir().mkpath(folder));
             for (int hour = 0; hour < 7 * 24; ++hour, ++files) {
-                QFile file(folder + QStringLiteral("/%1_12_26_%2").arg(1 + hour / 24, 2, 10, QChar(u'0'))
+                QFile file(folder + QStringLiteral("/%1_12_26_%2")
+                                        .arg(1 + hour / 24, 2, 10, QChar(u'0'))
                                         .arg(hour % 24, 2, 10, QChar(u'0')));
                 EXPECT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(QByteArray(140, 'x'));
@@ -69,8 +72,8 @@ protected:
     }
 
     // Runs the loop until the old hour cache, left where it lies, is gone: a
-    // timer ticks meanwhile, and the marker names this database only once
-    // nothing of the old cache is left.
+    // timer ticks meanwhile, and the marker names this database alone, with
+    // no moment of the claim, only once nothing of the old cache is left.
     void ExpectTheOldCacheGoesWhereItLiesWhileTheWindowAnswers(const QString &cache, int oldFiles) {
         EXPECT_EQ(FilesUnder(cache), oldFiles) << "the login deleted them itself";
         int ticksBeforeTheMarker = 0;
@@ -107,16 +110,33 @@ TEST_F(MainWindowDatabaseSwitch, TheLoginAfterAChangeLeavesTheOldHourCacheToTheB
     EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), 0);
 }
 
+// One folder of what the killed run set aside is held, so that the deletion
+// cannot end before the window has answered, whichever thread runs first;
+// the next start finishes it.
 TEST_F(MainWindowDatabaseSwitch, AStartAfterARunKilledWhileTheOldCacheWentFinishesIt) {
     WriteMarker(DatabaseCaches::DatabaseKey(database));
     const int ours = WriteHourCache(UserFolder() + "/RoutesCash6", 2);
-    WriteHourCache(Discarded() + "/k1ll3d/RoutesCash6", 10);
+    const QString killed = Discarded() + "/k1ll3d/RoutesCash6";
+    WriteHourCache(killed, 10);
+    std::optional<TFrozenFolder> held(std::in_place, killed + "/5010");
+    ASSERT_TRUE(held->Frozen());
 
     auto window = Start({North});
     ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
-    ExpectTheSetAsideCopiesGoWhileTheWindowAnswers();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(0);
+    ASSERT_EVENTUALLY(FilesUnder(Discarded()) == 7 * 24 && ticks > 0); // all but the held folder's
     window->FormCreate();
     EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
+    EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), ours);
+    window.reset();
+
+    held.reset();
+    window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    ASSERT_EVENTUALLY(!QFileInfo::exists(Discarded()));
     EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), ours);
 }
 
