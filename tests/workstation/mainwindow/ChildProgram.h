@@ -5,6 +5,8 @@
 // program's side) on the parent's data folder, stores and database, and
 // tells each step on its output at once.
 
+#include "MainWindowFixture.h"
+#include "platform/signals/QuitOnSignals.h"
 #include "tests/support/Eventually.h"
 
 #include <QCoreApplication>
@@ -16,22 +18,48 @@
 
 namespace ChildProgram {
 
-// The program's side: takes the parent's folders and stores; the database
-// it is to use, empty when the test runs by itself.
-inline QString TakeParentsFolders() {
-    const QString data = qEnvironmentVariable("KALVISTO_CHILD_DATA");
-    if (data.isEmpty())
-        return {};
-    qputenv("XDG_DATA_HOME", data.toUtf8());
-    qputenv("XDG_CONFIG_HOME", qgetenv("KALVISTO_CHILD_CONFIG_HOME"));
-    qputenv("XDG_CONFIG_DIRS", qgetenv("KALVISTO_CHILD_CONFIG_DIRS"));
-    return qEnvironmentVariable("KALVISTO_CHILD_DATABASE");
-}
-
 inline void Tell(const QString &line) {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
+
+// The program's side: the main window as the program sets it up, on the
+// parent's folders, stores and database.
+class TProgramSide : public MainWindowTest {
+protected:
+    // Takes the parent's folders and stores; false when the test runs by itself.
+    bool RunByParent() {
+        const QString data = qEnvironmentVariable("KALVISTO_CHILD_DATA");
+        if (data.isEmpty())
+            return false;
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        qputenv("XDG_CONFIG_HOME", qgetenv("KALVISTO_CHILD_CONFIG_HOME"));
+        qputenv("XDG_CONFIG_DIRS", qgetenv("KALVISTO_CHILD_CONFIG_DIRS"));
+        WriteSettings(qEnvironmentVariable("KALVISTO_CHILD_DATABASE"));
+        return true;
+    }
+
+    // The window logged in, made and shown; it closes on the system's requests.
+    void StartWindow() {
+        window = Start({North});
+        ASSERT_TRUE(window->Started()) << (messenger.messages + messenger.errors).join('|').toStdString();
+        window->FormCreate();
+        window->CloseOnSystemRequests(quitOnSignals);
+        quitOnSignals.Arm();
+        window->show();
+    }
+
+    // Runs until the window is closed, then tells it.
+    void RunUntilClosed() {
+        while (window->isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.reset();
+        Tell("closed");
+    }
+
+    TQuitOnSignals quitOnSignals;
+    std::unique_ptr<TMainFrm> window;
+};
 
 // The test's side.
 class TChild {

@@ -8,7 +8,6 @@
 #include "ChildProgram.h"
 #include "HourCacheFiles.h"
 #include "MainWindowFixture.h"
-#include "platform/signals/QuitOnSignals.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -27,20 +26,12 @@ using namespace HourCacheFiles;
 // objects it shows and whether it serves each hour it is asked for
 // ("object/hour"), then writes an hour of its own into the first object's
 // folder, as a report with the cache on does, and runs until it ends.
-class DatabaseChangeProgram : public MainWindowTest {};
+class DatabaseChangeProgram : public ChildProgram::TProgramSide {};
 
 TEST_F(DatabaseChangeProgram, ShowsItsObjectsAndHoursUntilItEnds) {
-    const QString database = ChildProgram::TakeParentsFolders();
-    if (database.isEmpty())
+    if (!RunByParent())
         GTEST_SKIP() << "run by DatabaseChangeRestart";
-    WriteSettings(database);
-    TQuitOnSignals quitOnSignals;
-    auto window = Start({North});
-    ASSERT_TRUE(window->Started()) << (messenger.messages + messenger.errors).join('|').toStdString();
-    window->FormCreate();
-    window->CloseOnSystemRequests(quitOnSignals);
-    quitOnSignals.Arm();
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(StartWindow());
     QStringList names;
     for (const auto &[id, object] : window->MapWindow->Objects)
         names << object.Name;
@@ -58,10 +49,7 @@ TEST_F(DatabaseChangeProgram, ShowsItsObjectsAndHoursUntilItEnds) {
     THourFileWriter writer(HourCacheFolder(routes, FirstObject));
     ASSERT_TRUE(writer.Write(HourFileName(own), RowsOf(own)));
     ChildProgram::Tell("running");
-    while (window->isVisible())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    window.reset();
-    ChildProgram::Tell("closed");
+    RunUntilClosed();
 }
 
 // The test's side.
@@ -80,18 +68,6 @@ protected:
                         "update GROUPS_TABLE set GROUP_NAME = 'B2 ' || substring(GROUP_NAME from 1 for 27);\n"
                         "commit;\n");
         return sandbox.ThroughServer(path);
-    }
-
-    void WriteMarker(const QString &database) {
-        ASSERT_TRUE(QDir().mkpath(UserFolder()));
-        QFile marker(DatabaseCaches::MarkerPath(UserFolder()));
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.write(DatabaseCaches::DatabaseKey(database).toUtf8() + '\n');
-    }
-
-    QString MarkerText() const {
-        QFile marker(DatabaseCaches::MarkerPath(UserFolder()));
-        return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
     }
 
     const QString first;
@@ -125,7 +101,7 @@ TEST_F(DatabaseChangeRestart, EachDatabaseShowsOnlyItsOwnObjectsAndHours) {
         std::optional<TFrozenFolder> frozen(std::in_place, HourCacheFolder(root, FirstObject + Objects - 1));
         ASSERT_TRUE(frozen->Frozen());
         std::optional<TReadOnlyFolder> noRoom;
-        ASSERT_NO_FATAL_FAILURE(WriteMarker(first));
+        ASSERT_NO_FATAL_FAILURE(WriteMarker(UserFolder(), first));
         if (c.linked) {
             ASSERT_TRUE(QFile::link(root, routes));
         } else {
@@ -171,7 +147,8 @@ TEST_F(DatabaseChangeRestart, EachDatabaseShowsOnlyItsOwnObjectsAndHours) {
         ASSERT_TRUE(window->Started()) << (messenger.messages + messenger.errors).join('|').toStdString();
         ASSERT_EVENTUALLY(FilesUnder(root) == 1);
         EXPECT_TRUE(Served(HourCacheFolder(routes, FirstObject), own - 1));
-        ASSERT_EVENTUALLY(MarkerText() == DatabaseCaches::DatabaseKey(second)) << MarkerText().toStdString();
+        ASSERT_EVENTUALLY(MarkerText(UserFolder()) == DatabaseCaches::DatabaseKey(second))
+            << MarkerText(UserFolder()).toStdString();
         window.reset();
 
         noRoom.reset();

@@ -9,7 +9,6 @@
 #include "ChildProgram.h"
 #include "HourCacheFiles.h"
 #include "MainWindowFixture.h"
-#include "platform/signals/QuitOnSignals.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/Keyboard.h"
@@ -30,22 +29,12 @@ using namespace HourCacheFiles;
 // The hour the program writes after the command, into the first object's folder.
 constexpr qint64 NewHour = FirstHour + CachedHours;
 
-// The program's side: the main window as the program sets it up, on the
-// test's folders, stores and database.
-class HourCacheEmptyingProgram : public MainWindowTest {};
+class HourCacheEmptyingProgram : public ChildProgram::TProgramSide {};
 
 TEST_F(HourCacheEmptyingProgram, EmptiesTheHourCacheAndRunsUntilItEnds) {
-    const QString database = ChildProgram::TakeParentsFolders();
-    if (database.isEmpty())
+    if (!RunByParent())
         GTEST_SKIP() << "run by HourCacheEmptyingRestart";
-    WriteSettings(database);
-    TQuitOnSignals quitOnSignals;
-    auto window = Start({North});
-    ASSERT_TRUE(window->Started()) << (messenger.messages + messenger.errors).join('|').toStdString();
-    window->FormCreate();
-    window->CloseOnSystemRequests(quitOnSignals);
-    quitOnSignals.Arm();
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(StartWindow());
     // The messages form shows itself once its fetch finds unread messages;
     // the dispatcher closes it.
     ASSERT_NE(window->MessageForm, nullptr);
@@ -60,10 +49,7 @@ TEST_F(HourCacheEmptyingProgram, EmptiesTheHourCacheAndRunsUntilItEnds) {
     THourFileWriter writer(HourCacheFolder(window->UserFolder + "/RoutesCash6", FirstObject));
     ASSERT_TRUE(writer.Write(HourFileName(NewHour), RowsOf(NewHour)));
     ChildProgram::Tell("emptying");
-    while (window->isVisible())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    window.reset();
-    ChildProgram::Tell("closed");
+    RunUntilClosed();
 }
 
 // The test's side.
@@ -72,17 +58,6 @@ protected:
     HourCacheEmptyingRestart()
         : database(FirebirdSandbox::Instance().ThroughServer(FirebirdSandbox::Instance().StandinDatabase())) {
         WriteSettings(database);
-    }
-
-    void WriteMarker() {
-        QFile marker(DatabaseCaches::MarkerPath(UserFolder()));
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.write(DatabaseCaches::DatabaseKey(database).toUtf8() + '\n');
-    }
-
-    QString MarkerText() const {
-        QFile marker(DatabaseCaches::MarkerPath(UserFolder()));
-        return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
     }
 
     QString database;
@@ -155,7 +130,7 @@ TEST_F(HourCacheEmptyingRestart, TheNextStartGoesOnDeletingAndServesNoHourFromBe
             noRoom.emplace(UserFolder() + "/DiscardedCaches");
             ASSERT_TRUE(noRoom->Mounted());
         }
-        WriteMarker();
+        ASSERT_NO_FATAL_FAILURE(WriteMarker(UserFolder(), database));
 
         ChildProgram::TChild program("HourCacheEmptyingProgram.EmptiesTheHourCacheAndRunsUntilItEnds",
                                      dataHome.path(), database);
@@ -185,8 +160,8 @@ TEST_F(HourCacheEmptyingRestart, TheNextStartGoesOnDeletingAndServesNoHourFromBe
         ASSERT_EVENTUALLY(FilesUnder(root) == (whole ? 1 : 0));
         EXPECT_GT(ticks, 0);
         EXPECT_EQ(Served(HourCacheFolder(routes, FirstObject), NewHour), whole);
-        ASSERT_EVENTUALLY(MarkerText() == DatabaseCaches::DatabaseKey(database))
-            << MarkerText().toStdString();
+        ASSERT_EVENTUALLY(MarkerText(UserFolder()) == DatabaseCaches::DatabaseKey(database))
+            << MarkerText(UserFolder()).toStdString();
         window.reset();
 
         QFile::remove(routes);

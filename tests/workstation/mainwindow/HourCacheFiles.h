@@ -3,6 +3,7 @@
 // An hour cache as the server fills it, and whether a path or report load
 // would take an hour from it.
 
+#include "workstation/core/DatabaseCaches.h"
 #include "workstation/core/HourCacheFile.h"
 #include "workstation/core/HourFileWriter.h"
 
@@ -55,9 +56,23 @@ inline bool ServedThrough(const THourFolder &folder, qint64 hour) {
 
 inline int FilesUnder(const QString &folder) {
     int files = 0;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();
+         it.next())
         ++files;
     return files;
+}
+
+// The user folder's marker naming `database`, as a run on it left it.
+inline void WriteMarker(const QString &userFolder, const QString &database) {
+    ASSERT_TRUE(QDir().mkpath(userFolder));
+    QFile marker(DatabaseCaches::MarkerPath(userFolder));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write(DatabaseCaches::DatabaseKey(database).toUtf8() + '\n');
+}
+
+inline QString MarkerText(const QString &userFolder) {
+    QFile marker(DatabaseCaches::MarkerPath(userFolder));
+    return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
 }
 
 } // namespace HourCacheFiles
