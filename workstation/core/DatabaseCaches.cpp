@@ -12,6 +12,9 @@
 #include <QMutex>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace DatabaseCaches {
 
 namespace {
@@ -104,6 +107,15 @@ TSetAside SetAside(const QString &folder, const QString &aside) {
     return TSetAside::Lost;
 }
 
+// The renames and removals in the folder reach the disk.
+void SyncFolder(const QString &folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // A marker that names a database or a moment reaches the disk before any
 // copy of that database is written or any old one deleted, else a system
 // crash could bring back the previous marker over them. One that drops a
@@ -119,10 +131,12 @@ void WriteMarker(const QString &userFolder, const TMarker &marker, TAtomicFile::
         text += marker.Key.toUtf8() + '\n';
     }
     TAtomicFile file(MarkerPath(userFolder), sync);
-    if (file.Commit(text))
-        return;
-    DebugLog(QStringLiteral("The cache marker cannot be written: ") + file.ErrorString());
-    QFile::remove(MarkerPath(userFolder));
+    if (!file.Commit(text)) {
+        DebugLog(QStringLiteral("The cache marker cannot be written: ") + file.ErrorString());
+        QFile::remove(MarkerPath(userFolder));
+    }
+    if (sync == TAtomicFile::Durable)
+        SyncFolder(userFolder);
 }
 
 enum class TCovered { HourCache, AllCopies };

@@ -74,6 +74,32 @@ TEST(CacheMarker, AChangeOfDatabaseWhoseCopiesStayNamesTheNewDatabaseAtOnce) {
             }
 }
 
+// A folder that was set aside but cannot be made again (its name taken by a
+// link to nowhere): the claim leaves a marker that names no database, so
+// the copies the run writes into the other folders are claimed anew at the
+// next start, whichever database it is on.
+TEST(CacheMarker, AClaimThatCannotMakeAFolderAgainNamesNoDatabase) {
+    for (const QString &next : {DatabaseA, DatabaseB}) {
+        SCOPED_TRACE("next start on " + next.toStdString());
+        QTemporaryDir folder;
+        const QString user = folder.path();
+        WriteFile(user + "/Objects/1.tmp");
+        ASSERT_TRUE(QFile::link(user + "/nowhere", user + "/Drivers"));
+        WriteMarker(user, DatabaseA);
+
+        DatabaseCaches::Claim(user, DatabaseB);
+        EXPECT_NE(MarkerLines(user).last(), DatabaseCaches::DatabaseKey(DatabaseA));
+        EXPECT_NE(MarkerLines(user).last(), DatabaseCaches::DatabaseKey(DatabaseB));
+        WriteFile(user + "/Objects/2_b"); // the run's own copy
+        ASSERT_TRUE(QFile::remove(user + "/Drivers"));
+
+        DatabaseCaches::Claim(user, next);
+        EXPECT_FALSE(QFile::exists(user + "/Objects/2_b")) << "claimed anew";
+        EXPECT_TRUE(QFileInfo(user + "/Drivers").isDir()) << "made at last";
+        EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(next));
+    }
+}
+
 // The marker an emptying of the hour cache left where it lies, as a kill
 // during its deletion leaves it: read whole, the next start goes on from its
 // moment; cut short anywhere, its moment unreadable or in the earlier
