@@ -47,11 +47,11 @@ const TDateCorrection DaysAndMonths[] = {
     {"Hrrr>>03", QDate(2026, 3, 10)},  {"Hrrrr<>07", QDate(2026, 7, 10)},
     // Over a digit selected, the digit typed takes its place.
     {"HrL3", QDate(2026, 11, 30)},     {"HrrrrrL2", QDate(2026, 12, 10)},
-    // A section whose digits are followed by a blank reads as those digits;
-    // one blanked before its digit is no value, refused when read: as the
-    // Enter comes, or the field is left by a Tab. Digits typed at the end
-    // go on into the year, which then has too many.
-    {"Hrr<E<5", QDate(2025, 11, 1)},   {"Hrrrr<E25", {}, "10. 1."},       {"Hrrrr<T", {}, "10. 1."},
+    // A section with a place left blank, after its digit or before it, is no
+    // value, refused when read: as the Enter comes, or the field is left by
+    // a Tab. Digits typed at the end go on into the year, which then has
+    // too many.
+    {"Hrr<E<5", {}, "1 .11."},         {"Hrrrr<E25", {}, "10. 1."},       {"Hrrrr<T", {}, "10. 1."},
     {"Hr<Y25", {}, " 0.11."},
     // Digits that make no day or month, or no date: refused, the text kept.
     {"H>4", {}, "40.11."},             {"Hrrrrr<3", {}, "10.13."},        {"Hrrr>2", {}, "10.21."},
@@ -241,8 +241,8 @@ TEST_F(CorrectedFields, ADateIsReadAsTheFieldShowsItWhenItsWindowUsesIt) {
         {QDate(2026, 12, 16), "", {"E<<2010", QDate(2010, 12, 16)}, ""},
         {QDate(2026, 12, 16), "", {"E<<2012", QDate(2012, 12, 16)}, ""},
         {QDate(2026, 11, 10), "", {"E<026", QDate(2026, 11, 10)}, ""},
-        {QDate(2026, 11, 10), "25", {"E<V", {}, "10.11.2 "}, "two or four digits"},
-        {QDate(2026, 11, 10), "25", {"E<I", {}, "10.11.2 "}, "two or four digits"},
+        {QDate(2026, 11, 10), "25", {"E<V", {}, "10.11.2 "}, "year has a blank place"},
+        {QDate(2026, 11, 10), "25", {"E<I", {}, "10.11.2 "}, "year has a blank place"},
         {QDate(2026, 11, 10), "25", {"E<<V", QDate(2025, 11, 10)}, ""},
         {QDate(2026, 11, 10), "", {"E<<2025", QDate(2025, 11, 10)}, ""},
         {QDate(2026, 11, 10), "", {"E<<202", {}, "10.11.202"}, "two or four digits"},

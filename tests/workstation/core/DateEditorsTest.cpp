@@ -44,7 +44,8 @@ TEST_F(TypedDates, EveryFormTypedIsTheDateTypedInEveryDateField) {
         TEntry entry;
         QDate expected;
     } cases[] = {
-        {"1.3", TEntry::WholeSelected, QDate(2026, 3, 1)}, // the year kept
+        {"1.3", TEntry::WholeSelected, ShownDate},         // a blank after the month's 3
+        {"1.3.", TEntry::WholeSelected, QDate(2026, 3, 1)}, // the year kept
         {"03", TEntry::CaretAtStart, QDate(2026, 12, 3)},  // a section of its own
         {"05", TEntry::SecondSelected, QDate(2026, 5, 16)},
         {"y25", TEntry::CaretAtStart, QDate(2025, 12, 16)},
