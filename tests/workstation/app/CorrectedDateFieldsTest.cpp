@@ -8,10 +8,6 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QClipboard>
-#include <QPushButton>
-#include <QSignalSpy>
-
-#include <functional>
 
 namespace {
 
@@ -96,81 +92,6 @@ const TTimeCorrection Times[] = {
 
 class CorrectedFields : public DateFieldsFixture {
 protected:
-    // A field, the OK its Enter presses (none in the event log), and the
-    // date and time its window goes on with.
-    struct TUse {
-        QDateTimeEdit *field;
-        QPushButton *ok;
-        std::function<TDateTime()> used;
-    };
-
-    QList<TUse> DateUses() {
-        const auto pathFrom = [this] { return path.GetFrom(); };
-        const auto pathTo = [this] { return path.GetTo(); };
-        const auto summaryFrom = [this] { return summary.GetTimeFrom(); };
-        const auto summaryTo = [this] { return summary.GetTimeTo(); };
-        return {{path.DateFrom1, path.Button1, pathFrom},
-                {path.DateTo1, path.Button1, pathTo},
-                {path.DateFrom1d, path.Button1, pathFrom},
-                {summary.DateFrom1, summary.Button1, summaryFrom},
-                {summary.DateTo1, summary.Button1, summaryTo},
-                {summary.DateFrom1d, summary.Button1, summaryFrom},
-                {shifts.FromDatePicker, shifts.Button1, [this] { return shifts.GetTimeFrom(); }},
-                {log.DateTimePicker1, nullptr, [this] { return EncodeDateTime(log.DateTimePicker1->date()); }},
-                {import.DateFrom, import.Button1, [this] { return import.PeriodFrom(); }},
-                {import.DateTo, import.Button1, [this] { return import.PeriodTo(); }}};
-    }
-
-    QList<TUse> TimeUses() {
-        const auto pathFrom = [this] { return path.GetFrom(); };
-        const auto pathTo = [this] { return path.GetTo(); };
-        const auto summaryFrom = [this] { return summary.GetTimeFrom(); };
-        const auto summaryTo = [this] { return summary.GetTimeTo(); };
-        return {{path.TimeFrom1, path.Button1, pathFrom},       {path.TimeTo1, path.Button1, pathTo},
-                {path.TimeFrom2, path.Button1, pathFrom},       {path.TimeTo2, path.Button1, pathTo},
-                {summary.TimeFrom1, summary.Button1, summaryFrom}, {summary.TimeTo1, summary.Button1, summaryTo},
-                {summary.TimeFrom2, summary.Button1, summaryFrom}, {summary.TimeTo2, summary.Button1, summaryTo}};
-    }
-
-    // How the window comes to use the field after the keys.
-    enum class TUseBy { Enter, Tab, Ok };
-
-    // The keys of a case played into the field shown in its window ("V"
-    // Ctrl+V, "I" Shift+Insert), then an Enter, a Tab or a click on OK:
-    // what the window went on with before, what the field said before and
-    // after, and whether OK was reached.
-    struct TPlayed {
-        TDateTime usedBefore;
-        QString note;
-        int okPressed;
-        TUseBy by = TUseBy::Enter;
-    };
-    static TPlayed Play(const TUse &use, const char *keys, TUseBy by = TUseBy::Enter) {
-        const TDateTime usedBefore = use.used();
-        ShowWindowOf(*use.field);
-        Keyboard::Click(Line(*use.field), 0);
-        EXPECT_TRUE(use.field->hasFocus());
-        for (const char *key = keys; *key != 0; ++key) {
-            if (*key == 'Y')
-                Keyboard::Click(Line(*use.field), int(Line(*use.field).text().size()));
-            else if (*key == 'V')
-                Keyboard::Paste();
-            else if (*key == 'I')
-                Keyboard::ShiftInsert();
-            else if (!Keyboard::PressNamed(*key))
-                Keyboard::Type(QString(QChar::fromLatin1(*key)));
-        }
-        TPlayed played{usedBefore, Note(*use.field), 0, by};
-        std::unique_ptr<QSignalSpy> pressed(use.ok ? new QSignalSpy(use.ok, &QPushButton::clicked) : nullptr);
-        if (by == TUseBy::Ok)
-            Keyboard::Click(*use.ok);
-        else
-            Keyboard::Press(by == TUseBy::Tab ? Qt::Key_Tab : Qt::Key_Return);
-        played.note += Note(*use.field);
-        played.okPressed = pressed ? int(pressed->count()) : 0;
-        return played;
-    }
-
     // The field reads what its window goes on with after the Enter, or it
     // said why not, kept the text and the window goes on with what it did
     // before; OK is pressed only by an Enter that nothing refused before.
