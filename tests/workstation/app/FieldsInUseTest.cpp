@@ -19,8 +19,11 @@
 
 namespace {
 
-// Where the line edit draws its caret, the text scrolled as it is.
-int CaretLeft(const QLineEdit &line) { return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().left(); }
+// Where the line edit draws its caret, the text scrolled as it draws it.
+int CaretLeft(QLineEdit &line) {
+    line.repaint();
+    return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+}
 
 // Keys from a click at the start of the field (named as in
 // `Keyboard::PressNamed`) and the places of the text they leave blank.

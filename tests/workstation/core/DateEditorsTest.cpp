@@ -141,3 +141,24 @@ TEST_F(TypedDates, TheArrowsAndTheCalendarStillWork) {
     ASSERT_EVENTUALLY(!field.calendarWidget()->isVisible());
     EXPECT_EQ(field.date(), QDate(2026, 12, 15));
 }
+
+// A four-digit year typed into a field of two-digit years, the field at the
+// width it asks for: the whole date stays in sight, the day not scrolled
+// away.
+TEST_F(TypedDates, AFourDigitYearTypedKeepsTheDayInSight) {
+    for (QDateEdit *field : Fields()) {
+        Enter(*field, TEntry::CaretAtStart);
+        QLineEdit &line = Line(*field);
+        // The line edit scrolls its text as it draws it.
+        const auto caretLeft = [&line] {
+            line.repaint();
+            return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+        const int start = caretLeft();
+        Play(*field, "E<<2025");
+        EXPECT_EQ(line.text(), QStringLiteral("16.12.2025"));
+        EXPECT_NEAR(caretLeft() - start, line.fontMetrics().horizontalAdvance(line.text()), 1)
+            << field->objectName().toStdString() << " " << field->width();
+        field->clearFocus();
+    }
+}
