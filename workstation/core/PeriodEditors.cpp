@@ -139,10 +139,11 @@ public:
 // correcting, the field keeps its value and says why beside the field. A
 // date outside the field's limits is moved onto the nearer one, and the
 // field says so. A character no key of the field types, or a key with no
-// place left, is refused beside the field and changes nothing. An Enter
-// first runs the owner's rules for a field left, and the first Enter after a
-// note only hides it, so that a dialog's OK never goes on with a value
-// refused or moved unseen.
+// place left, is refused beside the field and changes nothing. The calendar
+// opens on the date the text shows and, closed without a choice, leaves the
+// text as it was. An Enter first runs the owner's rules for a field left,
+// and the first Enter after a note only hides it, so that a dialog's OK
+// never goes on with a value refused or moved unseen.
 template <class TKind>
 class TTypedEdit : public TKind::TEdit, public TTypedField {
     using TEdit = typename TKind::TEdit;
@@ -168,6 +169,15 @@ public:
         QMetaObject::invokeMethod(this, "_q_editorCursorPositionChanged", Qt::DirectConnection, Q_ARG(int, -1),
                                   Q_ARG(int, caret));
         TEdit::stepBy(steps);
+    }
+    QSize sizeHint() const override { return WithYearPlaces(TEdit::sizeHint()); }
+    QSize minimumSizeHint() const override { return WithYearPlaces(TEdit::minimumSizeHint()); }
+    // The calendar's choices are seen before the edit takes them.
+    void TakeCalendar(QCalendarWidget *calendar) {
+        for (auto chosen : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+            QObject::connect(calendar, chosen, this, [this] { calendar_.chosen = true; });
+        this->setCalendarWidget(calendar);
+        calendar->window()->installEventFilter(this);
     }
 
 protected:
@@ -287,17 +297,6 @@ protected:
     void hideEvent(QHideEvent *event) override {
         refusal_.hide();
         TEdit::hideEvent(event);
-    }
-    QSize sizeHint() const override { return WithYearPlaces(TEdit::sizeHint()); }
-    QSize minimumSizeHint() const override { return WithYearPlaces(TEdit::minimumSizeHint()); }
-
-public:
-    // The calendar's choices are seen before the edit takes them.
-    void TakeCalendar(QCalendarWidget *calendar) {
-        for (auto chosen : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
-            QObject::connect(calendar, chosen, this, [this] { calendar_.chosen = true; });
-        this->setCalendarWidget(calendar);
-        calendar->window()->installEventFilter(this);
     }
 
 private:
