@@ -211,7 +211,7 @@ protected:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
         case Qt::Key_F4: // the calendar
-            return OpeningCalendar([&] { TEdit::keyPressEvent(event); });
+            return TEdit::keyPressEvent(event);
         default:
             break;
         }
