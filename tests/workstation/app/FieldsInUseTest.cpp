@@ -87,13 +87,17 @@ const char *ExpectedNote(bool date, const std::set<int> &blanked, int lastPlaces
 
 class FieldsInUse : public DateFieldsFixture {
 protected:
-    static const char *ByName(TUseBy by) { return by == TUseBy::Enter ? "Enter" : by == TUseBy::Tab ? "Tab" : "OK"; }
+    static const char *ByName(TUseBy by) {
+        return by == TUseBy::Enter ? "Enter" : by == TUseBy::Tab ? "Tab" : "OK";
+    }
     static QList<TUseBy> Ways(const TUse &use) {
-        return use.ok ? QList<TUseBy>{TUseBy::Enter, TUseBy::Tab, TUseBy::Ok} : QList<TUseBy>{TUseBy::Enter, TUseBy::Tab};
+        return use.ok ? QList<TUseBy>{TUseBy::Enter, TUseBy::Tab, TUseBy::Ok}
+                      : QList<TUseBy>{TUseBy::Enter, TUseBy::Tab};
     }
     static bool IsDate(const TUse &use) { return qobject_cast<QDateEdit *>(use.field) != nullptr; }
     static bool SameUse(const TUse &use, TDateTime a, TDateTime b) {
-        return IsDate(use) ? ToQDateTime(a).date() == ToQDateTime(b).date() : ToQDateTime(a).time() == ToQDateTime(b).time();
+        return IsDate(use) ? ToQDateTime(a).date() == ToQDateTime(b).date()
+                           : ToQDateTime(a).time() == ToQDateTime(b).time();
     }
     // Every note shown beside a field of the window.
     static QString Notes(QWidget &window) {
@@ -104,20 +108,13 @@ protected:
     }
     // The window went on past its fields: to its own checks, which say
     // something, or it closed with OK.
-    int Reached(QWidget &window) {
-        if (&window == &path)
-            return int(path.Warnings.size()) + (path.result() == QDialog::Accepted ? 1 : 0);
-        auto &report = static_cast<TReportParamsDialog &>(window);
-        return MessagesOf(report) + (report.result() == QDialog::Accepted ? 1 : 0);
-    }
-    int MessagesOf(TReportParamsDialog &report) {
-        if (&report == &summary)
-            return int(summary.Messages.size());
-        if (&report == &trips)
-            return int(trips.Messages.size());
-        if (&report == &waybill)
-            return int(waybill.Messages.size());
-        return int(loading.Messages.size());
+    int Reached(QDialog &window) {
+        const qsizetype said = &window == &path      ? path.Warnings.size()
+                               : &window == &summary ? summary.Messages.size()
+                               : &window == &trips   ? trips.Messages.size()
+                               : &window == &waybill ? waybill.Messages.size()
+                                                     : loading.Messages.size();
+        return int(said) + (window.result() == QDialog::Accepted ? 1 : 0);
     }
     static void ClickTab(QTabWidget &pages, int page) {
         QTabBar &bar = *pages.tabBar();
@@ -139,10 +136,12 @@ TEST_F(FieldsInUse, APlaceLeftBlankBesideADigitIsRefusedInEverySection) {
     int played = 0;
     for (const TUse &use : EveryUse()) {
         const bool date = IsDate(use);
-        const QString shown = date ? shownDate.toString(use.field->displayFormat()) : shownTime.toString(u"HH:mm:ss");
+        const QString shown =
+            date ? shownDate.toString(use.field->displayFormat()) : shownTime.toString(u"HH:mm:ss");
         for (const TBlanking &way : Blankings(shown))
             for (const TUseBy by : Ways(use)) {
-                SCOPED_TRACE(testing::Message() << Name(use.field) << ": " << way.keys << " then " << ByName(by));
+                SCOPED_TRACE(testing::Message()
+                             << Name(use.field) << ": " << way.keys << " then " << ByName(by));
                 ResetFields();
                 if (date)
                     use.field->setDate(shownDate);
@@ -216,15 +215,16 @@ TEST_F(FieldsInUse, TheCalendarKeepsWhatWasTyped) {
         const bool fourPlaces = field->displayFormat().endsWith(QStringLiteral("yyyy"));
         for (const TUseBy by : Ways(use))
             for (const bool readable : {true, false}) {
-                SCOPED_TRACE(testing::Message() << Name(field) << (readable ? " a date" : " no date") << " then "
-                                                << ByName(by));
+                SCOPED_TRACE(testing::Message()
+                             << Name(field) << (readable ? " a date" : " no date") << " then " << ByName(by));
                 ResetFields();
                 field->setDate(QDate(2026, 10, 10));
                 ShowWindowOf(*field);
                 Keyboard::Click(Line(*field), 0);
                 Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A);
-                const QString typed = readable ? (fourPlaces ? QStringLiteral("15.12.2026") : QStringLiteral("15.12.26"))
-                                               : (fourPlaces ? QStringLiteral("15.13.2026") : QStringLiteral("15.13.26"));
+                const QString typed =
+                    readable ? (fourPlaces ? QStringLiteral("15.12.2026") : QStringLiteral("15.12.26"))
+                             : (fourPlaces ? QStringLiteral("15.13.2026") : QStringLiteral("15.13.26"));
                 Keyboard::Type(typed);
                 const TDateTime usedBefore = use.used();
                 // The arrow of the drop-down, where the date edit draws it.
@@ -232,13 +232,14 @@ TEST_F(FieldsInUse, TheCalendarKeepsWhatWasTyped) {
                 arrow.initFrom(field);
                 arrow.editable = true;
                 arrow.subControls = QStyle::SC_All;
-                const QRect drop =
-                    field->style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, field);
+                const QRect drop = field->style()->subControlRect(QStyle::CC_ComboBox, &arrow,
+                                                                  QStyle::SC_ComboBoxArrow, field);
                 Keyboard::ClickAt(*field, drop.center());
                 QCalendarWidget &calendar = *field->calendarWidget();
                 if (!readable) {
                     ASSERT_EVENTUALLY(!Note(*field).isEmpty());
-                    EXPECT_TRUE(Note(*field).contains(QStringLiteral("month 13"))) << Note(*field).toStdString();
+                    EXPECT_TRUE(Note(*field).contains(QStringLiteral("month 13")))
+                        << Note(*field).toStdString();
                     EXPECT_FALSE(calendar.isVisible());
                     EXPECT_EQ(Line(*field).text(), typed);
                     EXPECT_TRUE(SameUse(use, use.used(), usedBefore));
@@ -268,21 +269,23 @@ TEST_F(FieldsInUse, TheCalendarKeepsWhatWasTyped) {
 // first click on OK goes on, nothing said over the page in use.
 TEST_F(FieldsInUse, OkReadsOnlyThePageInUse) {
     struct TCase {
-        QWidget *window;
+        QDialog *window;
         QTabWidget *pages;
         int page;
         QDateTimeEdit *field;
         const char *keys;
         QPushButton *ok;
     };
-    QList<TCase> cases{{&path, path.sPageControl1, TTrackParamsFrm::PageLast, path.DateTo1, "E<", path.Button1},
-                       {&path, path.sPageControl1, TTrackParamsFrm::PageDays, path.DateTo1, "E<", path.Button1},
-                       {&path, path.sPageControl1, TTrackParamsFrm::PageDays, path.TimeFrom1, "28:30:00", path.Button1}};
+    QList<TCase> cases{
+        {&path, path.sPageControl1, TTrackParamsFrm::PageLast, path.DateTo1, "E<", path.Button1},
+        {&path, path.sPageControl1, TTrackParamsFrm::PageDays, path.DateTo1, "E<", path.Button1},
+        {&path, path.sPageControl1, TTrackParamsFrm::PageDays, path.TimeFrom1, "28:30:00", path.Button1}};
     for (TReportParamsDialog *report : ReportDialogs()) {
-        cases << TCase{report, report->TimePageControl, TPeriodPages::PageDays, report->DateTo1, "E<", report->Button1};
+        cases << TCase{report, report->TimePageControl, TPeriodPages::PageDays, report->DateTo1,
+                       "E<",   report->Button1};
         if (report->TimeFrom1->isEnabled())
-            cases << TCase{report,          report->TimePageControl, TPeriodPages::PageDays, report->TimeFrom1,
-                           "28:30:00",      report->Button1};
+            cases << TCase{report,     report->TimePageControl, TPeriodPages::PageDays, report->TimeFrom1,
+                           "28:30:00", report->Button1};
     }
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message() << Name(c.field) << ": " << c.keys << " then page " << c.page);
@@ -331,7 +334,8 @@ TEST_F(FieldsInUse, TheSmallOnes) {
             ResetFields();
             const TPlayed result = Play(use, "15.12.26", by);
             EXPECT_EQ(line.text(), QStringLiteral("15.12.2626"));
-            EXPECT_TRUE(result.note.contains(QStringLiteral("first two places"))) << result.note.toStdString();
+            EXPECT_TRUE(result.note.contains(QStringLiteral("first two places")))
+                << result.note.toStdString();
             EXPECT_TRUE(result.note.contains(QStringLiteral("2026"))) << result.note.toStdString();
             EXPECT_EQ(ToQDateTime(use.used()).date(), QDate(2026, 12, 16));
         }
@@ -341,5 +345,6 @@ TEST_F(FieldsInUse, TheSmallOnes) {
     path.DateFrom1->setDate(QDate(2026, 12, 10));
     const TPlayed russian = Play({path.DateFrom1, path.Button1, [this] { return path.GetFrom(); }}, "E<");
     Translation::SetLanguage(QStringLiteral("en"));
-    EXPECT_TRUE(russian.note.startsWith(QStringLiteral("В году пропущена цифра."))) << russian.note.toStdString();
+    EXPECT_TRUE(russian.note.startsWith(QStringLiteral("В году пропущена цифра.")))
+        << russian.note.toStdString();
 }
