@@ -201,10 +201,11 @@ protected:
         for (TReportParamsDialog *report : QList<TReportParamsDialog *>{&trips, &waybill, &loading}) {
             const auto from = [report] { return report->GetTimeFrom(); };
             const auto to = [report] { return report->GetTimeTo(); };
-            const TUse fields[] = {{report->DateFrom1, report->Button1, from},  {report->TimeFrom1, report->Button1, from},
-                                   {report->DateTo1, report->Button1, to},      {report->TimeTo1, report->Button1, to},
-                                   {report->DateFrom1d, report->Button1, from}, {report->TimeFrom2, report->Button1, from},
-                                   {report->TimeTo2, report->Button1, to}};
+            const TUse fields[] = {
+                {report->DateFrom1, report->Button1, from},  {report->TimeFrom1, report->Button1, from},
+                {report->DateTo1, report->Button1, to},      {report->TimeTo1, report->Button1, to},
+                {report->DateFrom1d, report->Button1, from}, {report->TimeFrom2, report->Button1, from},
+                {report->TimeTo2, report->Button1, to}};
             for (const TUse &use : fields)
                 if (use.field->isEnabled())
                     uses << use;
