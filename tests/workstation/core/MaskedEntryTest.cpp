@@ -280,7 +280,8 @@ TEST(MaskedValuesTest, ATextIsTheValueItShowsOrSaysWhyNot) {
         {"15.12.  ", QDate(2026, 12, 15), ""}, // the year kept
         {" 1.12.26", {}, "day"},
         {"01. 2.26", {}, "month"},
-        {"1 .03.26", {}, "day"}, // a blank after the digit
+        {"1 .3 .26", {}, "day"}, // a blank after the digit
+        {"1 .03.26", {}, "day"},
         {"01.3 .26", {}, "month"},
         {"  .12.26", {}, "day"},
         {"01.12.2 ", {}, "year has a blank"},
@@ -321,7 +322,8 @@ TEST(MaskedValuesTest, ATextIsTheValueItShowsOrSaysWhyNot) {
         {" 7:05:00", {}},
         {"07:  :00", {}},
         {"07:05: 0", {}},
-        {"7 :05:00", {}}, // a blank after the digit
+        {"7 :5 :  ", {}}, // a blank after the digit
+        {"7 :05:00", {}},
         {"07:5 :00", {}},
         {"07:05:5 ", {}},
         {"24:00:00", {}},
