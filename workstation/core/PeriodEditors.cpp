@@ -278,8 +278,9 @@ protected:
         OpeningCalendar([&] { TEdit::mousePressEvent(event); });
     }
     void focusInEvent(QFocusEvent *event) override {
-        // Back from the calendar or a menu, what was said stays to be read.
-        if (event->reason() != Qt::PopupFocusReason)
+        // Back from the calendar, a menu or another window, what was said
+        // stays to be read.
+        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
             refusal_.hide();
         KeepingText([&] { TEdit::focusInEvent(event); });
         if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
