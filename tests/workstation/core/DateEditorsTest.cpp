@@ -162,3 +162,19 @@ TEST_F(TypedDates, AFourDigitYearTypedKeepsTheDayInSight) {
         field->clearFocus();
     }
 }
+
+// The calendar opened over a date typed starts from it: a day to its left
+// chosen with the keys is the day before the one typed.
+TEST_F(TypedDates, TheCalendarChoosesFromTheDateTyped) {
+    QDateEdit &field = *pages.DateFrom1;
+    Enter(field, TEntry::WholeSelected);
+    Play(field, "15.11.26");
+    const QPoint arrow(field.width() - 4, field.height() / 2);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field.mapTo(&window, arrow));
+    ASSERT_EVENTUALLY(field.calendarWidget()->isVisible());
+    Keyboard::Press(Qt::Key_Left);
+    Keyboard::Press(Qt::Key_Return);
+    ASSERT_EVENTUALLY(!field.calendarWidget()->isVisible());
+    EXPECT_EQ(field.date(), QDate(2026, 11, 14));
+    EXPECT_EQ(Line(field).text(), QStringLiteral("14.11.26"));
+}
