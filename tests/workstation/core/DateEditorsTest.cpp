@@ -18,6 +18,17 @@ const TEntry EveryEntry[] = {TEntry::WholeSelected, TEntry::AfterTab, TEntry::Ca
 class TypedDates : public TypedFields {
 protected:
     QList<QDateEdit *> Fields() { return {pages.DateFrom1, pages.DateTo1, pages.DateFrom1d}; }
+
+    // The arrow at the right opens the calendar; the day left of the one
+    // marked is chosen with the keys.
+    void ChooseTheDayBefore(QDateEdit &field) {
+        const QPoint arrow(field.width() - 4, field.height() / 2);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field.mapTo(&window, arrow));
+        ASSERT_EVENTUALLY(field.calendarWidget()->isVisible());
+        Keyboard::Press(Qt::Key_Left);
+        Keyboard::Press(Qt::Key_Return);
+        ASSERT_EVENTUALLY(!field.calendarWidget()->isVisible());
+    }
 };
 
 } // namespace
@@ -131,14 +142,8 @@ TEST_F(TypedDates, TheArrowsAndTheCalendarStillWork) {
     Keyboard::Press(Qt::Key_Down);
     EXPECT_EQ(field.date(), QDate(2025, 12, 15)) << "the year, where the entry ended";
 
-    // The arrow at the right opens the calendar.
     Enter(field, TEntry::CaretAtStart);
-    const QPoint arrow(field.width() - 4, field.height() / 2);
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field.mapTo(&window, arrow));
-    ASSERT_EVENTUALLY(field.calendarWidget()->isVisible());
-    Keyboard::Press(Qt::Key_Left);
-    Keyboard::Press(Qt::Key_Return);
-    ASSERT_EVENTUALLY(!field.calendarWidget()->isVisible());
+    ChooseTheDayBefore(field);
     EXPECT_EQ(field.date(), QDate(2026, 12, 15));
 }
 
@@ -169,12 +174,7 @@ TEST_F(TypedDates, TheCalendarChoosesFromTheDateTyped) {
     QDateEdit &field = *pages.DateFrom1;
     Enter(field, TEntry::WholeSelected);
     Play(field, "15.11.26");
-    const QPoint arrow(field.width() - 4, field.height() / 2);
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field.mapTo(&window, arrow));
-    ASSERT_EVENTUALLY(field.calendarWidget()->isVisible());
-    Keyboard::Press(Qt::Key_Left);
-    Keyboard::Press(Qt::Key_Return);
-    ASSERT_EVENTUALLY(!field.calendarWidget()->isVisible());
+    ChooseTheDayBefore(field);
     EXPECT_EQ(field.date(), QDate(2026, 11, 14));
     EXPECT_EQ(Line(field).text(), QStringLiteral("14.11.26"));
 }
