@@ -36,6 +36,8 @@ void TMaskedEntry::Begin(const TLayout &layout, const QString &text, const QStri
     if (!unmoved)
         skipped_ = false;
     const bool fits = Fits(text);
+    if (!fits || text == drawn || text_ != text)
+        typed_ = 0;
     text_ = fits ? text : drawn;
     caret_ = std::clamp(caret, 0, int(text_.size()));
     selectionStart_ = selectionStart;
@@ -47,17 +49,23 @@ bool TMaskedEntry::ExtraPlace(int at) const {
     return at >= LastStart + layout_.lastPlaces;
 }
 
+void TMaskedEntry::BlankPlace(int at) {
+    if (ExtraPlace(at)) {
+        text_.remove(at, 1);
+        typed_ &= (1u << at) - 1;
+    } else if (IsPlace(text_[at])) {
+        text_[at] = u' ';
+        typed_ &= ~(1u << at);
+    }
+}
+
 bool TMaskedEntry::BlankSelection() {
     if (selectionLength_ <= 0)
         return false;
     const int from = std::clamp(selectionStart_, 0, int(text_.size()));
     const int to = std::clamp(selectionStart_ + selectionLength_, from, int(text_.size()));
-    for (int at = to - 1; at >= from; --at) {
-        if (ExtraPlace(at))
-            text_.remove(at, 1);
-        else if (IsPlace(text_[at]))
-            text_[at] = u' ';
-    }
+    for (int at = to - 1; at >= from; --at)
+        BlankPlace(at);
     caret_ = from;
     selectionLength_ = 0;
     return true;
@@ -75,6 +83,7 @@ bool TMaskedEntry::Digit(QChar digit) {
         *this = before;
         return false;
     }
+    typed_ |= 1u << at;
     caret_ = at + 1;
     skipped_ = IsSeparatorPlace(caret_);
     if (skipped_)
@@ -123,10 +132,7 @@ void TMaskedEntry::Erase(bool backward) {
         if (at >= text_.size())
             return;
     }
-    if (ExtraPlace(at))
-        text_.remove(at, 1);
-    else
-        text_[at] = u' ';
+    BlankPlace(at);
 }
 
 bool TMaskedEntry::Type(QStringView text) {

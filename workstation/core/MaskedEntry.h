@@ -36,9 +36,13 @@ public:
 
     const QString &Text() const { return text_; }
     int Caret() const { return caret_; }
+    // Whether a digit was typed into the place since the text last showed
+    // the field's value.
+    bool Typed(int place) const { return place < 32 && (typed_ >> place & 1) != 0; }
 
 private:
     bool Fits(const QString &text) const;
+    void BlankPlace(int at);
     bool BlankSelection();
     bool ExtraPlace(int at) const;
 
@@ -48,4 +52,5 @@ private:
     int selectionStart_ = 0;
     int selectionLength_ = 0;
     bool skipped_ = false; // the caret went past a separator after a digit filled its section
+    quint32 typed_ = 0;    // a bit a place
 };

@@ -31,24 +31,45 @@ template <class TValue> TMaskedValue<TValue> Refused(const char *reason, QString
     return {TValue(), reason, std::move(arguments)};
 }
 
-// The digits of a section typed from its start, the places after them
-// left blank (a year of two digits in four places); a blank before or
-// among them is no digit of a value.
-QString Typed(QString section) {
-    while (section.endsWith(u' '))
-        section.chop(1);
-    return section;
+bool WhollyBlank(const QString &section) {
+    return section.count(u' ') == section.size();
 }
 
-// The number a day's, month's or time's section shows; -1 when none.
+// The number a section shows; -1 when a place of it is blank.
 int Digits(const QString &section) {
-    const QString digits = Typed(section);
-    return digits.isEmpty() || digits.contains(u' ') ? -1 : digits.toInt();
+    return section.isEmpty() || section.contains(u' ') ? -1 : section.toInt();
+}
+
+// The year a section shows, or why none; a section left wholly blank is
+// the year shown.
+TMaskedValue<int> Year(const QString &year, int shown, bool endLeft) {
+    const int century = shown / 100 * 100;
+    if (WhollyBlank(year))
+        return {shown, nullptr, {}};
+    if (year.contains(u' '))
+        return year.size() == 4 ? Refused<int>(QT_TRANSLATE_NOOP(
+                                      "TTypedEdit", "The year has a blank place: type all four of its digits."))
+                                : Refused<int>(QT_TRANSLATE_NOOP("TTypedEdit", "The year has a blank place."));
+    if (year.size() == 2)
+        return {century + year.toInt(), nullptr, {}};
+    if (year.size() != 4)
+        return Refused<int>(
+            QT_TRANSLATE_NOOP("TTypedEdit", "A year is typed with two or four digits, such as 26 or 2026."));
+    const int value = year.toInt();
+    if ((value < century - 100 || value >= century + 100) && endLeft)
+        return Refused<int>(QT_TRANSLATE_NOOP("TTypedEdit", "The year reads %1: the digits typed took only its first "
+                                                            "two places, the last two are the year's before. Type "
+                                                            "all four digits, such as %2."),
+                            {year, QString::number(century + year.left(2).toInt())});
+    if (value < century - 100 || value >= century + 100)
+        return Refused<int>(QT_TRANSLATE_NOOP("TTypedEdit", "No year before %1 or after %2 is taken here."),
+                            {QString::number(century - 100), QString::number(century + 99)});
+    return {value, nullptr, {}};
 }
 
 } // namespace
 
-TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown) {
+TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown, bool yearEndLeft) {
     const QStringList sections = Sections(text);
     if (sections.isEmpty())
         return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "The text is not a date such as 31.12.26."));
@@ -58,23 +79,10 @@ TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown) {
     const int month = Digits(sections[1]);
     if (month < 0)
         return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "The month has a blank place."));
-    const QString year = Typed(sections[2]);
-    int value = shown.year();
-    const int century = value / 100 * 100;
-    if (year.contains(u' '))
-        return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "The year has a blank place."));
-    if (year.size() == 2) {
-        value = century + year.toInt();
-    } else if (year.size() == 4) {
-        value = year.toInt();
-        if (value < century - 100 || value >= century + 100)
-            return Refused<QDate>(
-                QT_TRANSLATE_NOOP("TTypedEdit", "No year before %1 or after %2 is taken here."),
-                {QString::number(century - 100), QString::number(century + 99)});
-    } else if (!year.isEmpty()) {
-        return Refused<QDate>(
-            QT_TRANSLATE_NOOP("TTypedEdit", "A year is typed with two or four digits, such as 26 or 2026."));
-    }
+    const TMaskedValue<int> year = Year(sections[2], shown.year(), yearEndLeft);
+    if (!year.Read())
+        return Refused<QDate>(year.reason, year.arguments);
+    const int value = year.value;
     if (day < 1 || day > 31)
         return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "There is no day %1: days run from 01 to 31."),
                               {TwoDigits(day)});
@@ -100,7 +108,7 @@ TMaskedValue<QTime> ReadMaskedTime(const QString &text) {
     const int minutes = Digits(sections[1]);
     if (minutes < 0)
         return Refused<QTime>(QT_TRANSLATE_NOOP("TTypedEdit", "The minutes have a blank place."));
-    const int seconds = Typed(sections[2]).isEmpty() ? 0 : Digits(sections[2]);
+    const int seconds = WhollyBlank(sections[2]) ? 0 : Digits(sections[2]);
     if (seconds < 0)
         return Refused<QTime>(QT_TRANSLATE_NOOP("TTypedEdit", "The seconds have a blank place."));
     if (hours > 23)

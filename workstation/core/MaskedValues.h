@@ -15,11 +15,13 @@ template <class TValue> struct TMaskedValue {
 };
 
 // A date "dd.MM.yy" or "dd.MM.yyyy", any separators. A section reads as
-// the digits typed from its start, the places after them left blank; a
-// blank before or among them is refused. A year of two digits lies in the
-// century of `shown`, one of four in that century or the one before; a year
-// left wholly blank is `shown`'s.
-TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown);
+// the digits it shows; a place of it left blank is refused, whatever its
+// place among the digits. A year of two digits lies in the century of
+// `shown`, one of four in that century or the one before; a year left
+// wholly blank is `shown`'s. `yearEndLeft`: the last two places of a year
+// of four are those of the date shown, the digits typed took the first
+// two; a year out of range then says so.
+TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown, bool yearEndLeft = false);
 // A time "HH:mm:ss", its sections read as a date's: seconds left wholly
 // blank are 00.
 TMaskedValue<QTime> ReadMaskedTime(const QString &text);

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QTimeEdit>
 
+#include <type_traits>
+
 namespace {
 
 // Keys a keyboard sends on their own, such as the Shift before a ':'.
@@ -84,7 +86,9 @@ struct TTimeKind {
     using TEdit = QTimeEdit;
     static const TRefusalTexts &Texts() { return TimeRefusals; }
     static TMaskedEntry::TLayout Layout(const QTimeEdit &) { return {QStringLiteral(":"), 2, 2}; }
-    static TMaskedValue<QTime> Read(const QString &text, const QTimeEdit &) { return ReadMaskedTime(text); }
+    static TMaskedValue<QTime> Read(const QString &text, const QTimeEdit &, const TMaskedEntry &) {
+        return ReadMaskedTime(text);
+    }
     // A time field holds every time of day.
     static bool SetAndSayMoved(QTimeEdit &edit, QTime time) {
         edit.setTime(time);
@@ -100,8 +104,13 @@ struct TDateKind {
         const bool fourDigits = edit.displayFormat().endsWith(QStringLiteral("yyyy"));
         return {QStringLiteral("./-,"), fourDigits ? 4 : 2, 4};
     }
-    static TMaskedValue<QDate> Read(const QString &text, const QDateEdit &edit) {
-        return ReadMaskedDate(text, edit.date());
+    // A year whose first places were typed over the date shown, its last two
+    // left as they were, says so where it is no year of the field.
+    static TMaskedValue<QDate> Read(const QString &text, const QDateEdit &edit, const TMaskedEntry &entry) {
+        constexpr int YearStart = 6;
+        const bool endLeft = entry.Text() == text && entry.Typed(YearStart) && !entry.Typed(YearStart + 2) &&
+                             !entry.Typed(YearStart + 3);
+        return ReadMaskedDate(text, edit.date(), endLeft);
     }
     static bool SetAndSayMoved(QDateEdit &edit, QDate date) {
         edit.setDate(date);
@@ -118,6 +127,8 @@ public:
     virtual ~TTypedField() = default;
     // False, said beside the field, when the text reads as no value.
     virtual bool ReadText() = 0;
+    // The field shows its value again, a text typed into it dropped.
+    virtual void DropText() = 0;
 };
 
 // Keys, pastes and cuts edit the field's text as a mask (`TMaskedEntry`),
@@ -128,10 +139,11 @@ public:
 // correcting, the field keeps its value and says why beside the field. A
 // date outside the field's limits is moved onto the nearer one, and the
 // field says so. A character no key of the field types, or a key with no
-// place left, is refused beside the field and changes nothing. An Enter
-// first runs the owner's rules for a field left, and the first Enter after a
-// note only hides it, so that a dialog's OK never goes on with a value
-// refused or moved unseen.
+// place left, is refused beside the field and changes nothing. The calendar
+// opens on the date the text shows and, closed without a choice, leaves the
+// text as it was. An Enter first runs the owner's rules for a field left,
+// and the first Enter after a note only hides it, so that a dialog's OK
+// never goes on with a value refused or moved unseen.
 template <class TKind>
 class TTypedEdit : public TKind::TEdit, public TTypedField {
     using TEdit = typename TKind::TEdit;
@@ -157,6 +169,15 @@ public:
         QMetaObject::invokeMethod(this, "_q_editorCursorPositionChanged", Qt::DirectConnection, Q_ARG(int, -1),
                                   Q_ARG(int, caret));
         TEdit::stepBy(steps);
+    }
+    QSize sizeHint() const override { return WithYearPlaces(TEdit::sizeHint()); }
+    QSize minimumSizeHint() const override { return WithYearPlaces(TEdit::minimumSizeHint()); }
+    // The calendar's choices are seen before the edit takes them.
+    void TakeCalendar(QCalendarWidget *calendar) {
+        for (auto chosen : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+            QObject::connect(calendar, chosen, this, [this] { calendar_.chosen = true; });
+        this->setCalendarWidget(calendar);
+        calendar->window()->installEventFilter(this);
     }
 
 protected:
@@ -226,6 +247,9 @@ protected:
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 return Entered();
         }
+        // After the calendar has set the date it opened on again.
+        if (calendar_.open && event->type() == QEvent::HideToParent && watched == this->calendarWidget()->window())
+            CalendarClosed();
         if (watched == this->lineEdit()) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
@@ -251,10 +275,13 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override {
         refusal_.hide();
-        TEdit::mousePressEvent(event);
+        OpeningCalendar([&] { TEdit::mousePressEvent(event); });
     }
     void focusInEvent(QFocusEvent *event) override {
-        refusal_.hide();
+        // Back from the calendar, a menu or another window, what was said
+        // stays to be read.
+        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+            refusal_.hide();
         KeepingText([&] { TEdit::focusInEvent(event); });
         if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
             this->selectAll();
@@ -274,6 +301,22 @@ protected:
     }
 
 private:
+    // What the field held as its calendar opened.
+    struct TCalendarOpening {
+        QDateTime value;
+        QString text;
+        int caret = 0;
+        bool kept = false; // the text typed, not the value's
+        bool open = false;
+        bool chosen = false;
+    };
+
+    // A four-digit year typed into two places keeps the day in sight.
+    QSize WithYearPlaces(QSize size) const {
+        const TMaskedEntry::TLayout layout = TKind::Layout(*this);
+        size.rwidth() += this->fontMetrics().horizontalAdvance(QString(layout.lastMost - layout.lastPlaces, u'0'));
+        return size;
+    }
     // The text no longer shows the value: typed, or read as none.
     bool Kept() const { return this->lineEdit()->text() != Drawn(); }
     QString Drawn() const { return this->textFromDateTime(this->dateTime()); }
@@ -303,18 +346,68 @@ private:
     bool Read() {
         if (!Kept())
             return true;
-        const auto read = TKind::Read(this->lineEdit()->text(), *this);
+        const auto read = TKind::Read(this->lineEdit()->text(), *this, entry_);
         if (read.Read())
             return !TKind::SetAndSayMoved(*this, read.value);
+        RefuseRead(read);
+        return false;
+    }
+    template <class TValue>
+    void RefuseRead(const TMaskedValue<TValue> &read) {
         QString reason = Translated(read.reason);
         for (const QString &argument : read.arguments)
             reason = reason.arg(argument);
         Refuse(reason + u' ' + Translated(TKind::Texts().Correct));
-        return false;
     }
     bool ReadText() override {
         Read();
         return !Kept();
+    }
+    void DropText() override {
+        refusal_.hide();
+        if (Kept())
+            this->setDateTime(this->dateTime());
+    }
+
+    // A calendar opened over a typed text opens on the date it shows, or
+    // closes again and says why it shows none; closed without a choice, it
+    // leaves the text and the value as they were.
+    template <class TAction>
+    void OpeningCalendar(TAction &&action) {
+        QCalendarWidget *calendar = this->calendarPopup() ? this->calendarWidget() : nullptr;
+        if (!calendar || calendar->isVisible())
+            return action();
+        QLineEdit &line = *this->lineEdit();
+        const TCalendarOpening opening{this->dateTime(), line.text(), line.cursorPosition(), Kept(), true, false};
+        action();
+        if (!calendar->isVisible())
+            return;
+        calendar_ = opening;
+        if (!opening.kept)
+            return;
+        ShowText(opening);
+        const auto read = TKind::Read(opening.text, *this, entry_);
+        if (!read.Read()) {
+            calendar->window()->hide();
+            return RefuseRead(read);
+        }
+        if constexpr (std::is_same_v<decltype(read.value), QDate>) {
+            const QSignalBlocker quiet(calendar);
+            calendar->setSelectedDate(read.value);
+            calendar->setCurrentPage(read.value.year(), read.value.month());
+        }
+    }
+    void CalendarClosed() {
+        calendar_.open = false;
+        if (calendar_.chosen)
+            return;
+        this->setDateTime(calendar_.value);
+        if (calendar_.kept)
+            ShowText(calendar_);
+    }
+    void ShowText(const TCalendarOpening &opening) {
+        this->lineEdit()->setText(opening.text);
+        this->lineEdit()->setCursorPosition(opening.caret);
     }
     // An Enter in the field: the owner's rules for a field left run before
     // the dialog sees it; a note they show, or one not yet answered, takes it.
@@ -354,7 +447,7 @@ private:
         TMaskedEntry pasted;
         Begin(pasted);
         const QString text = QGuiApplication::clipboard()->text(mode).trimmed();
-        if (text.isEmpty() || !pasted.Type(text) || !TKind::Read(pasted.Text(), *this).Read())
+        if (text.isEmpty() || !pasted.Type(text) || !TKind::Read(pasted.Text(), *this, pasted).Read())
             return Refuse(Translated(TKind::Texts().Pasted));
         Show(pasted);
         Read();
@@ -392,6 +485,7 @@ private:
 
     TRefusalNote refusal_;
     TMaskedEntry entry_; // of the last key, which a separator after it may follow
+    TCalendarOpening calendar_;
 };
 
 // The calendar of a date field names its months and days in the program's
@@ -426,6 +520,7 @@ QDateEdit *NewDateEdit(QWidget *parent, const char *name, const QString &format)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDisplayFormat(format);
     edit->setCalendarPopup(true);
+    edit->TakeCalendar(new QCalendarWidget);
     new TCalendarLanguage(*edit);
     return edit;
 }
@@ -440,9 +535,17 @@ QTimeEdit *NewTimeEdit(QWidget *parent, const char *name, QTime time) {
 
 bool ReadTypedFields(QWidget &window) {
     bool read = true;
-    for (QDateTimeEdit *field : window.findChildren<QDateTimeEdit *>())
-        if (auto *typed = dynamic_cast<TTypedField *>(field); typed && field->isEnabled())
+    for (QDateTimeEdit *field : window.findChildren<QDateTimeEdit *>()) {
+        auto *typed = dynamic_cast<TTypedField *>(field);
+        if (!typed || !field->isEnabled())
+            continue;
+        // A field of a page not in use holds nothing up, and shows again
+        // the value the window goes on with.
+        if (field->isVisibleTo(&window))
             read = typed->ReadText() && read;
+        else
+            typed->DropText();
+    }
     return read;
 }
 

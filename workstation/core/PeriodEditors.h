@@ -12,9 +12,10 @@ class QWidget;
 // the second.
 QDateEdit *NewDateEdit(QWidget *parent, const char *name, const QString &format = QStringLiteral("dd.MM.yy"));
 QTimeEdit *NewTimeEdit(QWidget *parent, const char *name, QTime time);
-// Reads the text of every such field of `window` that is enabled into its
-// value, as a window's OK does first; false, each refusal said beside its
-// field, when a text reads as no value: the window then waits.
+// Reads the text of every such field of `window` that is enabled and in
+// view into its value, as a window's OK does first; false, each refusal
+// said beside its field, when a text reads as no value: the window then
+// waits. A field out of view, on a page not in use, shows its value again.
 bool ReadTypedFields(QWidget &window);
 // Says beside one of those date fields that the date typed into it was moved
 // onto the date it now shows, the nearest it takes.

@@ -26,6 +26,9 @@ TRefusalNote::TRefusalNote(QWidget *field) : QLabel(field, Qt::ToolTip), field_(
 }
 
 void TRefusalNote::Show(const QString &reason) {
+    // A field out of sight, on a page not in use, says nothing over another.
+    if (!field_->isVisible())
+        return;
     setText(reason);
     adjustSize();
     move(field_->mapToGlobal(QPoint(0, field_->height())));

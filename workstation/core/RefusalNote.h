@@ -10,7 +10,7 @@ class QAbstractButton;
 // crossing anywhere, such as those that follow a refusal made as the field
 // is left or as its context menu closes; this note stays until the field is
 // typed into or clicked again, it is hidden, a modal window opens over it,
-// or the time to read it has passed.
+// or the time to read it has passed. A field out of sight says nothing.
 // Until it has been answered, the note takes the first Enter in the field's
 // window and the first press of that window's OK button for itself: they
 // only dismiss it, so what the dispatcher has not seen refused never goes on

@@ -8,10 +8,6 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QClipboard>
-#include <QPushButton>
-#include <QSignalSpy>
-
-#include <functional>
 
 namespace {
 
@@ -47,11 +43,11 @@ const TDateCorrection DaysAndMonths[] = {
     {"Hrrr>>03", QDate(2026, 3, 10)},  {"Hrrrr<>07", QDate(2026, 7, 10)},
     // Over a digit selected, the digit typed takes its place.
     {"HrL3", QDate(2026, 11, 30)},     {"HrrrrrL2", QDate(2026, 12, 10)},
-    // A section whose digits are followed by a blank reads as those digits;
-    // one blanked before its digit is no value, refused when read: as the
-    // Enter comes, or the field is left by a Tab. Digits typed at the end
-    // go on into the year, which then has too many.
-    {"Hrr<E<5", QDate(2025, 11, 1)},   {"Hrrrr<E25", {}, "10. 1."},       {"Hrrrr<T", {}, "10. 1."},
+    // A section with a place left blank, after its digit or before it, is no
+    // value, refused when read: as the Enter comes, or the field is left by
+    // a Tab. Digits typed at the end go on into the year, which then has
+    // too many.
+    {"Hrr<E<5", {}, "1 .11."},         {"Hrrrr<E25", {}, "10. 1."},       {"Hrrrr<T", {}, "10. 1."},
     {"Hr<Y25", {}, " 0.11."},
     // Digits that make no day or month, or no date: refused, the text kept.
     {"H>4", {}, "40.11."},             {"Hrrrrr<3", {}, "10.13."},        {"Hrrr>2", {}, "10.21."},
@@ -96,81 +92,6 @@ const TTimeCorrection Times[] = {
 
 class CorrectedFields : public DateFieldsFixture {
 protected:
-    // A field, the OK its Enter presses (none in the event log), and the
-    // date and time its window goes on with.
-    struct TUse {
-        QDateTimeEdit *field;
-        QPushButton *ok;
-        std::function<TDateTime()> used;
-    };
-
-    QList<TUse> DateUses() {
-        const auto pathFrom = [this] { return path.GetFrom(); };
-        const auto pathTo = [this] { return path.GetTo(); };
-        const auto summaryFrom = [this] { return summary.GetTimeFrom(); };
-        const auto summaryTo = [this] { return summary.GetTimeTo(); };
-        return {{path.DateFrom1, path.Button1, pathFrom},
-                {path.DateTo1, path.Button1, pathTo},
-                {path.DateFrom1d, path.Button1, pathFrom},
-                {summary.DateFrom1, summary.Button1, summaryFrom},
-                {summary.DateTo1, summary.Button1, summaryTo},
-                {summary.DateFrom1d, summary.Button1, summaryFrom},
-                {shifts.FromDatePicker, shifts.Button1, [this] { return shifts.GetTimeFrom(); }},
-                {log.DateTimePicker1, nullptr, [this] { return EncodeDateTime(log.DateTimePicker1->date()); }},
-                {import.DateFrom, import.Button1, [this] { return import.PeriodFrom(); }},
-                {import.DateTo, import.Button1, [this] { return import.PeriodTo(); }}};
-    }
-
-    QList<TUse> TimeUses() {
-        const auto pathFrom = [this] { return path.GetFrom(); };
-        const auto pathTo = [this] { return path.GetTo(); };
-        const auto summaryFrom = [this] { return summary.GetTimeFrom(); };
-        const auto summaryTo = [this] { return summary.GetTimeTo(); };
-        return {{path.TimeFrom1, path.Button1, pathFrom},       {path.TimeTo1, path.Button1, pathTo},
-                {path.TimeFrom2, path.Button1, pathFrom},       {path.TimeTo2, path.Button1, pathTo},
-                {summary.TimeFrom1, summary.Button1, summaryFrom}, {summary.TimeTo1, summary.Button1, summaryTo},
-                {summary.TimeFrom2, summary.Button1, summaryFrom}, {summary.TimeTo2, summary.Button1, summaryTo}};
-    }
-
-    // How the window comes to use the field after the keys.
-    enum class TUseBy { Enter, Tab, Ok };
-
-    // The keys of a case played into the field shown in its window ("V"
-    // Ctrl+V, "I" Shift+Insert), then an Enter, a Tab or a click on OK:
-    // what the window went on with before, what the field said before and
-    // after, and whether OK was reached.
-    struct TPlayed {
-        TDateTime usedBefore;
-        QString note;
-        int okPressed;
-        TUseBy by = TUseBy::Enter;
-    };
-    static TPlayed Play(const TUse &use, const char *keys, TUseBy by = TUseBy::Enter) {
-        const TDateTime usedBefore = use.used();
-        ShowWindowOf(*use.field);
-        Keyboard::Click(Line(*use.field), 0);
-        EXPECT_TRUE(use.field->hasFocus());
-        for (const char *key = keys; *key != 0; ++key) {
-            if (*key == 'Y')
-                Keyboard::Click(Line(*use.field), int(Line(*use.field).text().size()));
-            else if (*key == 'V')
-                Keyboard::Paste();
-            else if (*key == 'I')
-                Keyboard::ShiftInsert();
-            else if (!Keyboard::PressNamed(*key))
-                Keyboard::Type(QString(QChar::fromLatin1(*key)));
-        }
-        TPlayed played{usedBefore, Note(*use.field), 0, by};
-        std::unique_ptr<QSignalSpy> pressed(use.ok ? new QSignalSpy(use.ok, &QPushButton::clicked) : nullptr);
-        if (by == TUseBy::Ok)
-            Keyboard::Click(*use.ok);
-        else
-            Keyboard::Press(by == TUseBy::Tab ? Qt::Key_Tab : Qt::Key_Return);
-        played.note += Note(*use.field);
-        played.okPressed = pressed ? int(pressed->count()) : 0;
-        return played;
-    }
-
     // The field reads what its window goes on with after the Enter, or it
     // said why not, kept the text and the window goes on with what it did
     // before; OK is pressed only by an Enter that nothing refused before.
@@ -241,8 +162,8 @@ TEST_F(CorrectedFields, ADateIsReadAsTheFieldShowsItWhenItsWindowUsesIt) {
         {QDate(2026, 12, 16), "", {"E<<2010", QDate(2010, 12, 16)}, ""},
         {QDate(2026, 12, 16), "", {"E<<2012", QDate(2012, 12, 16)}, ""},
         {QDate(2026, 11, 10), "", {"E<026", QDate(2026, 11, 10)}, ""},
-        {QDate(2026, 11, 10), "25", {"E<V", {}, "10.11.2 "}, "two or four digits"},
-        {QDate(2026, 11, 10), "25", {"E<I", {}, "10.11.2 "}, "two or four digits"},
+        {QDate(2026, 11, 10), "25", {"E<V", {}, "10.11.2 "}, "year has a blank place"},
+        {QDate(2026, 11, 10), "25", {"E<I", {}, "10.11.2 "}, "year has a blank place"},
         {QDate(2026, 11, 10), "25", {"E<<V", QDate(2025, 11, 10)}, ""},
         {QDate(2026, 11, 10), "", {"E<<2025", QDate(2025, 11, 10)}, ""},
         {QDate(2026, 11, 10), "", {"E<<202", {}, "10.11.202"}, "two or four digits"},

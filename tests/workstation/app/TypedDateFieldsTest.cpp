@@ -72,19 +72,23 @@ TEST_F(TypedDateFields, EveryFormTypedIsTheDateTypedInEveryDateField) {
     for (QDateEdit *field : DateFields())
         for (const TStart start : EveryStart)
             for (const auto &c : cases) {
-                // From the start of a four-digit year two digits take its
-                // first two places.
-                if (start == TStart::AtStart && field->displayFormat().endsWith(QStringLiteral("yyyy")) &&
-                    QString::fromLatin1(c.typed).count(QRegularExpression(QStringLiteral("\\d"))) <= 6)
+                // Two digits of a year typed into one of four places: from
+                // the start they take its first two places; over the whole
+                // text they leave two blank, refused as the field is left.
+                const bool fourPlaces = field->displayFormat().endsWith(QStringLiteral("yyyy"));
+                const QString typed = QString::fromLatin1(c.typed);
+                if (start == TStart::AtStart && fourPlaces &&
+                    typed.count(QRegularExpression(QStringLiteral("\\d"))) <= 6)
                     continue;
+                const bool twoOfFour = fourPlaces && !typed.contains(QRegularExpression(QStringLiteral("\\D\\d{4}$")));
                 SCOPED_TRACE(testing::Message() << Name(field) << ": \"" << c.typed << "\" " << StartName(start));
                 ResetFields();
                 field->setDate(Today);
                 Type(*field, start, c.typed);
                 EXPECT_EQ(Note(*field), QString());
                 Leave();
-                EXPECT_EQ(field->date(), c.expected);
-                EXPECT_EQ(Note(*field), QString());
+                EXPECT_EQ(field->date(), twoOfFour ? Today : c.expected);
+                EXPECT_EQ(Note(*field).contains(QStringLiteral("all four")), twoOfFour) << Note(*field).toStdString();
             }
 }
 

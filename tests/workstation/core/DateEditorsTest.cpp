@@ -18,6 +18,17 @@ const TEntry EveryEntry[] = {TEntry::WholeSelected, TEntry::AfterTab, TEntry::Ca
 class TypedDates : public TypedFields {
 protected:
     QList<QDateEdit *> Fields() { return {pages.DateFrom1, pages.DateTo1, pages.DateFrom1d}; }
+
+    // The arrow at the right opens the calendar; the day left of the one
+    // marked is chosen with the keys.
+    void ChooseTheDayBefore(QDateEdit &field) {
+        const QPoint arrow(field.width() - 4, field.height() / 2);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field.mapTo(&window, arrow));
+        ASSERT_EVENTUALLY(field.calendarWidget()->isVisible());
+        Keyboard::Press(Qt::Key_Left);
+        Keyboard::Press(Qt::Key_Return);
+        ASSERT_EVENTUALLY(!field.calendarWidget()->isVisible());
+    }
 };
 
 } // namespace
@@ -44,7 +55,8 @@ TEST_F(TypedDates, EveryFormTypedIsTheDateTypedInEveryDateField) {
         TEntry entry;
         QDate expected;
     } cases[] = {
-        {"1.3", TEntry::WholeSelected, QDate(2026, 3, 1)}, // the year kept
+        {"1.3", TEntry::WholeSelected, ShownDate},         // a blank after the month's 3
+        {"1.3.", TEntry::WholeSelected, QDate(2026, 3, 1)}, // the year kept
         {"03", TEntry::CaretAtStart, QDate(2026, 12, 3)},  // a section of its own
         {"05", TEntry::SecondSelected, QDate(2026, 5, 16)},
         {"y25", TEntry::CaretAtStart, QDate(2025, 12, 16)},
@@ -130,13 +142,39 @@ TEST_F(TypedDates, TheArrowsAndTheCalendarStillWork) {
     Keyboard::Press(Qt::Key_Down);
     EXPECT_EQ(field.date(), QDate(2025, 12, 15)) << "the year, where the entry ended";
 
-    // The arrow at the right opens the calendar.
     Enter(field, TEntry::CaretAtStart);
-    const QPoint arrow(field.width() - 4, field.height() / 2);
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field.mapTo(&window, arrow));
-    ASSERT_EVENTUALLY(field.calendarWidget()->isVisible());
-    Keyboard::Press(Qt::Key_Left);
-    Keyboard::Press(Qt::Key_Return);
-    ASSERT_EVENTUALLY(!field.calendarWidget()->isVisible());
+    ChooseTheDayBefore(field);
     EXPECT_EQ(field.date(), QDate(2026, 12, 15));
+}
+
+// A four-digit year typed into a field of two-digit years, the field at the
+// width it asks for: the whole date stays in sight, the day not scrolled
+// away.
+TEST_F(TypedDates, AFourDigitYearTypedKeepsTheDayInSight) {
+    for (QDateEdit *field : Fields()) {
+        Enter(*field, TEntry::CaretAtStart);
+        QLineEdit &line = Line(*field);
+        // The line edit scrolls its text as it draws it.
+        const auto caretLeft = [&line] {
+            line.repaint();
+            return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+        const int start = caretLeft();
+        Play(*field, "E<<2025");
+        EXPECT_EQ(line.text(), QStringLiteral("16.12.2025"));
+        EXPECT_NEAR(caretLeft() - start, line.fontMetrics().horizontalAdvance(line.text()), 1)
+            << field->objectName().toStdString() << " " << field->width();
+        field->clearFocus();
+    }
+}
+
+// The calendar opened over a date typed starts from it: a day to its left
+// chosen with the keys is the day before the one typed.
+TEST_F(TypedDates, TheCalendarChoosesFromTheDateTyped) {
+    QDateEdit &field = *pages.DateFrom1;
+    Enter(field, TEntry::WholeSelected);
+    Play(field, "15.11.26");
+    ChooseTheDayBefore(field);
+    EXPECT_EQ(field.date(), QDate(2026, 11, 14));
+    EXPECT_EQ(Line(field).text(), QStringLiteral("14.11.26"));
 }

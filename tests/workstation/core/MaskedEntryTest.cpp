@@ -62,7 +62,7 @@ TEST(MaskedEntryTest, ATimeTypedFromTheCaretOrOverTheSelection) {
         {0, -1, 0, "7", Shown},                  // 72 hours
         {4, -1, 0, "7", QTime(12, 37, 56)},      // the caret in the minutes
         {8, -1, 0, "7", Shown},                  // no place at the end
-        {8, 2, 6, "7", QTime(12, 7, 0)},         // from the first colon on
+        {8, 2, 6, "7", Shown},                   // from the first colon on: a blank after the 7
         {3, 2, 1, "1:2", QTime(12, 1, 26)},      // only a colon: as at the caret
         {5, 3, 2, "", Shown},                    // a selection alone clears nothing
         {7, -1, 0, "235959", QTime(12, 34, 52)}, // from the seconds: no place for the rest
@@ -107,7 +107,8 @@ TEST(MaskedEntryTest, ADateTypedFromTheCaretOrOverTheSelection) {
         {8, 0, 8, "31.12.1999", QDate(1999, 12, 31)}, // four digits of the century before
         {8, 0, 8, "29.02.24", QDate(2024, 2, 29)},
         {8, 0, 8, "29.02.2024", QDate(2024, 2, 29)},
-        {8, 0, 8, "1.3", QDate(2026, 3, 1)},         // the year kept
+        {8, 0, 8, "1.3", ShownDate},                 // a blank after the month's 3
+        {8, 0, 8, "1.3.", QDate(2026, 3, 1)},        // the year kept
         {0, -1, 0, "15.12.26", QDate(2026, 12, 15)}, // the caret in the day
         {0, -1, 0, "151226", QDate(2026, 12, 15)},
         {0, -1, 0, "3", ShownDate},        // day 36
@@ -127,7 +128,7 @@ TEST(MaskedEntryTest, ADateTypedFromTheCaretOrOverTheSelection) {
         {8, 0, 8, "15/12/26", QDate(2026, 12, 15)},
         {8, 0, 8, "15-12-2026", QDate(2026, 12, 15)},
         {8, 0, 8, "15,12,26", QDate(2026, 12, 15)},
-        {8, 0, 8, "1/3", QDate(2026, 3, 1)},
+        {8, 0, 8, "1/3", ShownDate},
         {4, -1, 0, "15/12/26", ShownDate},
         {4, -1, 0, "1-3-25", ShownDate},
         {7, -1, 0, "15,12,2026", ShownDate},
@@ -166,7 +167,7 @@ TEST(MaskedEntryTest, ATimePastedIsTakenWholeOrNotAtAll) {
         const char *text;
         bool taken;
     } cases[] = {
-        {"235959", true}, {"7:05", true}, {"1:5", true},   {"24:00", false},       {"12:60", false},
+        {"235959", true}, {"7:05", true}, {"1:5", false}, {"1:5:", true},   {"24:00", false},       {"12:60", false},
         {"", false},      {":", false},   {"7.05", false}, {"12:34:56:78", false},
     };
     for (const auto &c : cases) {
@@ -272,14 +273,18 @@ TEST(MaskedValuesTest, ATextIsTheValueItShowsOrSaysWhyNot) {
         {"15.12.26", QDate(2026, 12, 15), ""},
         {"15.12.2026", QDate(2026, 12, 15), ""},
         {"15.12.1999", QDate(1999, 12, 15), ""},
-        {"15.12.26  ", QDate(2026, 12, 15), ""},
+        {"15.12.26  ", {}, "four"}, // a year of four places with two blank
+        {"16.12.20  ", {}, "four"},
+        {"16.12.2 26", {}, "four"},
         {"29.02.24", QDate(2024, 2, 29), ""},
         {"15.12.  ", QDate(2026, 12, 15), ""}, // the year kept
         {" 1.12.26", {}, "day"},
         {"01. 2.26", {}, "month"},
-        {"1 .3 .26", QDate(2026, 3, 1), ""},
+        {"1 .3 .26", {}, "day"}, // a blank after the digit
+        {"1 .03.26", {}, "day"},
+        {"01.3 .26", {}, "month"},
         {"  .12.26", {}, "day"},
-        {"01.12.2 ", {}, "two or four"},
+        {"01.12.2 ", {}, "year has a blank"},
         {"01.12. 6", {}, "year"},
         {"01.12.209", {}, "two or four"},
         {"01.12.2 26", {}, "year"},
@@ -301,6 +306,13 @@ TEST(MaskedValuesTest, ATextIsTheValueItShowsOrSaysWhyNot) {
             why = why.arg(argument);
         EXPECT_TRUE(why.contains(QString::fromLatin1(c.why))) << c.text << ": " << why.toStdString();
     }
+    // Two digits typed over the first places of a year of four, the last
+    // two left from the date shown, say what happened.
+    const TMaskedValue<QDate> halfTyped = ReadMaskedDate(QStringLiteral("15.12.2626"), ShownDate, true);
+    EXPECT_FALSE(halfTyped.Read());
+    EXPECT_TRUE(QString::fromLatin1(halfTyped.reason).contains(QStringLiteral("first two places")));
+    EXPECT_EQ(halfTyped.arguments, (QStringList{"2626", "2026"}));
+    EXPECT_TRUE(ReadMaskedDate(QStringLiteral("15.12.2025"), ShownDate, true).Read());
     const struct {
         const char *text;
         QTime expected;
@@ -310,7 +322,10 @@ TEST(MaskedValuesTest, ATextIsTheValueItShowsOrSaysWhyNot) {
         {" 7:05:00", {}},
         {"07:  :00", {}},
         {"07:05: 0", {}},
-        {"7 :5 :  ", QTime(7, 5, 0)},
+        {"7 :5 :  ", {}}, // a blank after the digit
+        {"7 :05:00", {}},
+        {"07:5 :00", {}},
+        {"07:05:5 ", {}},
         {"24:00:00", {}},
         {"12:60:00", {}},
         {"12:00:60", {}},
@@ -318,4 +333,40 @@ TEST(MaskedValuesTest, ATextIsTheValueItShowsOrSaysWhyNot) {
     };
     for (const auto &c : times)
         EXPECT_EQ(ReadMaskedTime(QString::fromLatin1(c.text)).value, c.expected) << c.text;
+}
+
+// The places a digit was typed into since the text showed the field's value,
+// which tell a year whose last places were left from one typed whole.
+TEST(MaskedEntryTest, ItKnowsThePlacesTyped) {
+    const QString shown = QStringLiteral("16.12.2026");
+    const struct {
+        int caret, selectionStart, selectionLength;
+        const char *keys;
+        bool yearStart, yearEnd;
+    } cases[] = {
+        {0, -1, 0, "15.12.26", true, false},   // from the start: the year's first two places
+        {0, 0, 10, "15.12.2025", true, true},  // the whole year
+        {10, -1, 0, "<<26", false, true},      // the last two places typed again
+        {10, -1, 0, "<<", false, false},       // blanked: no digit typed
+        {10, -1, 0, "<<<<2025", true, true},
+        {0, -1, 0, "1", false, false},         // nothing typed in the year
+    };
+    for (const auto &c : cases) {
+        TMaskedEntry entry;
+        QString text = shown;
+        int caret = c.caret;
+        int selectionLength = c.selectionLength;
+        for (const char *key = c.keys; *key != 0; ++key) {
+            entry.Begin(FourDigitDateLayout, text, shown, caret, c.selectionStart, selectionLength);
+            if (*key == '<')
+                entry.Erase(true);
+            else
+                entry.Type(QString(QChar::fromLatin1(*key)));
+            text = entry.Text();
+            caret = entry.Caret();
+            selectionLength = 0;
+        }
+        EXPECT_EQ(entry.Typed(6), c.yearStart) << c.keys;
+        EXPECT_EQ(entry.Typed(8) || entry.Typed(9), c.yearEnd) << c.keys;
+    }
 }

@@ -31,7 +31,8 @@ TEST_F(TypedTimes, EveryFormTypedIsTheTimeTypedInEveryTimeField) {
         {"0705", TEntry::WholeSelected, QTime(7, 5, 0)},
         {"08:30:00", TEntry::WholeSelected, QTime(8, 30, 0)},
         {"18:30", TEntry::WholeSelected, QTime(18, 30, 0)},
-        {"1:5", TEntry::WholeSelected, QTime(1, 5, 0)},
+        {"1:5", TEntry::WholeSelected, ShownTime}, // a blank after the minutes' 5
+        {"1:5:", TEntry::WholeSelected, QTime(1, 5, 0)},
         {"23:59:59", TEntry::AfterTab, QTime(23, 59, 59)},
         {"235959", TEntry::AfterTab, QTime(23, 59, 59)},
         {"7:05", TEntry::AfterTab, QTime(7, 5, 0)},
