@@ -3,6 +3,7 @@
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/Color.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -85,8 +86,9 @@ struct TUsedDigSensorsInfo {
     QString Name;
     double X = 0;
     double Y = 0;
-    QString StateText0 = QStringLiteral("Включен");
-    QString StateText1 = QStringLiteral("Выключен");
+    // The state names when the server gives none, in the program's language.
+    QString StateText0 = QCoreApplication::translate("TUsedDigSensorsInfo", "Включен");
+    QString StateText1 = QCoreApplication::translate("TUsedDigSensorsInfo", "Выключен");
     QString EventText0;
     QString EventText1;
     int Counter = 0;

@@ -1,7 +1,9 @@
 #include "workstation/core/ObjectRecord.h"
 
+#include <QCoreApplication>
+
 TSMovePoint::TSMovePoint() {
-    Outputs[0].Name = QStringLiteral("Вкл.");
+    Outputs[0].Name = QCoreApplication::translate("TSMovePoint", "Вкл.");
     // The name says nothing of the state: that is not known before a frame.
     Outputs[0].Known = false;
 }

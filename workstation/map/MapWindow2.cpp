@@ -435,6 +435,8 @@ void TIMapShowForm::Retranslate() {
     zoneEditing_->Retranslate();
     if (actions_)
         actions_->Retranslate();
+    if (sources_)
+        sources_->RetranslateMapsMenu();
 }
 
 void TIMapShowForm::SetObjectsLayerVisible(bool show) { ShowObjects = show; }

@@ -237,6 +237,7 @@ TEST_F(ReportsInEnglish, EveryKindsDialogPageAndSheetsReadInEnglishWithThePagesH
         EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'\n').toStdString();
         EXPECT_TRUE(RussianWords(shown.join(u'\n')).isEmpty())
             << RussianWords(shown.join(u'\n')).join(u' ').toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("By days"))) << "every dialog says Day by day";
 
         TPrintDesk *desk = Desk(kind);
         ASSERT_NE(desk, nullptr);

@@ -184,7 +184,7 @@ TEST_F(MainWindowClose, TheProgramsNameInEveryTitleIsInTheLanguageBeforeAnyWindo
         ASSERT_TRUE(Translation::SetLanguage(code));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         const QString name = TMainFrm::tr("Manager workstation");
-        EXPECT_EQ(name == QStringLiteral("Manager workstation"), code == QStringLiteral("en"));
+        EXPECT_EQ(name == QStringLiteral("Fleet dispatcher's workstation"), code == QStringLiteral("en"));
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), name) << code.toStdString();
         EXPECT_EQ(other.NameSeen, name) << "the name changed before the window re-translated";
         EXPECT_EQ(window->windowTitle(), name);

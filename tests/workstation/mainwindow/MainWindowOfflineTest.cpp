@@ -169,7 +169,7 @@ TEST_F(MainWindowOffline, TheLanguageMenuRetranslatesTheWindowAndKeepsTheChoiceF
     window->FormCreate();
     window->N3->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    EXPECT_EQ(window->windowTitle(), "Manager workstation");
+    EXPECT_EQ(window->windowTitle(), "Fleet dispatcher's workstation");
     EXPECT_EQ(window->Groups1->title(), "Objects");
     EXPECT_EQ(window->StatusPanel1->text(), "Offline mode");
     EXPECT_EQ(window->Interface().Language, "en");

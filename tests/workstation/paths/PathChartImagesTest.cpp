@@ -101,7 +101,9 @@ TEST_F(PathChartImages, TheCopiedImageHasTheChartsSizeAndTheMessageIsShown) {
     charts->CopyGraphImage->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), fuel.size());
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_TRUE(messages.Messages.first().startsWith(QStringLiteral("The image of the diagram is copied")));
+    EXPECT_EQ(messages.Messages.first(),
+              TPathCharts::tr("The image of the diagram is copied in a clipboard! Now it can be inserted into "
+                              "office document or a graphic editor."));
 }
 
 TEST_F(PathChartImages, WithoutAChartUnderTheMenuNothingHappens) {

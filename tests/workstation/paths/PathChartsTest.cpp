@@ -126,7 +126,7 @@ TEST_F(PathChartsTest, TheSummaryFollowsALanguageSwitch) {
         QString thirdLine;
     } cases[] = {
         {QStringLiteral("ru"), QStringLiteral("  Макс. скорость: "), QStringLiteral("  Пройденный путь: ")},
-        {QStringLiteral("en"), QStringLiteral("  Max. speed: "), QStringLiteral("  Passed way: ")},
+        {QStringLiteral("en"), QStringLiteral("  Max. speed: "), QStringLiteral("  Distance: ")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code.toStdString());

@@ -4,6 +4,7 @@
 #include "platform/folders/DataFolders.h"
 #include "platform/inifile/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,10 @@ std::optional<QString> ProviderVersion(const QString &text) {
     bool ok = false;
     const int number = text.toInt(&ok);
     return ok && number < LowestVersion ? QString::number(LowestVersion) : text;
+}
+
+QString ShownName(const QString &stored) {
+    return QCoreApplication::translate("MapCatalogue", stored.toUtf8().constData());
 }
 
 QList<TGroupEntry> ReadMenu(const TCustomIniFile &catalogue) {

@@ -48,7 +48,12 @@ struct TGroupEntry {
     QList<TMapEntry> maps;
 };
 
-// The groups and their maps in file order, as the map menu shows them.
+// A group's or a map's name as a window shows it: the names the shipped
+// catalogue gives in the program's language, a dispatcher's own as written.
+// The file keeps the stored name.
+QString ShownName(const QString &stored);
+
+// The groups and their maps in file order, as stored.
 QList<TGroupEntry> ReadMenu(const TCustomIniFile &catalogue);
 
 // A provider is online unless its section says Offline other than 0.

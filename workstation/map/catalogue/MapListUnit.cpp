@@ -20,6 +20,9 @@
 namespace {
 
 constexpr int IdRole = Qt::UserRole;
+// A group's name as the catalogue stores it: shown in the program's
+// language, it is written back as stored unless the dispatcher renamed it.
+constexpr int StoredNameRole = Qt::UserRole + 1;
 
 int NodeId(const QTreeWidgetItem *node) { return node->data(0, IdRole).toInt(); }
 bool IsGroup(const QTreeWidgetItem *node) { return node && !node->parent(); }
@@ -140,7 +143,9 @@ void TMapListForm::SaveTree() {
     for (int g = 0; g < TreeView->topLevelItemCount(); ++g) {
         const QTreeWidgetItem *group = TreeView->topLevelItem(g);
         const QString key = QString::number(g);
-        catalogue_->WriteString(MapCatalogue::GroupsSection, key, group->text(0));
+        const QString stored = group->data(0, StoredNameRole).toString();
+        const bool renamed = group->text(0) != MapCatalogue::ShownName(stored);
+        catalogue_->WriteString(MapCatalogue::GroupsSection, key, renamed ? group->text(0) : stored);
         catalogue_->EraseSection(MapCatalogue::GroupSection(key));
         for (int m = 0; m < group->childCount(); ++m) {
             const QTreeWidgetItem *map = group->child(m);
@@ -161,8 +166,9 @@ bool TMapListForm::SaveAndWrite() {
 }
 
 QTreeWidgetItem *TMapListForm::AddGroupNode(const QString &name) {
-    auto *group = new QTreeWidgetItem(TreeView, QStringList{name});
+    auto *group = new QTreeWidgetItem(TreeView, QStringList{MapCatalogue::ShownName(name)});
     group->setData(0, IdRole, 0);
+    group->setData(0, StoredNameRole, name);
     group->setFlags(group->flags() & ~Qt::ItemIsDragEnabled);
     return group;
 }

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int DefaultZoomLevel = 10;
 constexpr int GroupItemTag = 1;
+// The name the catalogue stores, for showing it again in another language.
+const char *const StoredNameProperty = "storedName";
 const QString UserProviderAttribution = QStringLiteral("2gis");
 
 } // namespace
@@ -50,14 +52,15 @@ void TMapSources::BuildMapsMenu(QMenu *menu) {
                                  .arg(QDir::toNativeSeparators(catalogue.FileName())));
     const int current = control_ ? control_->TileProvider() : 0;
     for (const MapCatalogue::TGroupEntry &group : MapCatalogue::ReadMenu(catalogue)) {
-        auto *groupMenu = new QMenu(group.caption, menu);
+        auto *groupMenu = new QMenu(menu);
         QAction *groupItem = groupMenu->menuAction();
-        groupItem->setToolTip(group.caption);
+        groupItem->setProperty(StoredNameProperty, group.caption);
         groupItem->setData(GroupItemTag);
         menu->addMenu(groupMenu);
         catalogueGroups_ << groupMenu;
         AddProviders(group, current, groupMenu);
     }
+    RetranslateMapsMenu();
     try {
         layers_.Load(TMapLocalLayers::LayersPath());
     } catch (const std::exception &error) {
@@ -68,8 +71,8 @@ void TMapSources::BuildMapsMenu(QMenu *menu) {
 void TMapSources::AddProviders(const MapCatalogue::TGroupEntry &group, int current, QMenu *parent) {
     auto *radio = new QActionGroup(parent);
     for (const MapCatalogue::TMapEntry &map : group.maps) {
-        auto *item = new QAction(map.caption, parent);
-        item->setToolTip(map.caption);
+        auto *item = new QAction(parent);
+        item->setProperty(StoredNameProperty, map.caption);
         item->setCheckable(true);
         item->setData(map.tag);
         radio->addAction(item);
@@ -88,6 +91,21 @@ void TMapSources::AddProviders(const MapCatalogue::TGroupEntry &group, int curre
             parent->setDefaultAction(item);
             MarkDefaultGroup(parent);
         }
+    }
+}
+
+void TMapSources::RetranslateMapsMenu() {
+    const auto show = [](QAction *item) {
+        const QString name = MapCatalogue::ShownName(item->property(StoredNameProperty).toString());
+        item->setText(name);
+        item->setToolTip(name);
+    };
+    for (const QPointer<QMenu> &group : std::as_const(catalogueGroups_)) {
+        if (!group)
+            continue;
+        show(group->menuAction());
+        for (QAction *map : group->actions())
+            show(map);
     }
 }
 

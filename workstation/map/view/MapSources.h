@@ -44,6 +44,8 @@ public:
     int ZoomLevel() const; // 10 before the map control exists
     void SetZoomLevel(int level);
     void DumpTileProviders(const QString &language);
+    // The catalogue's names in the menu in the program's language.
+    void RetranslateMapsMenu();
     void SetTilesProxy(bool detect, const QString &host, const QString &domain, const QString &password,
                        const QString &user, int port);
 

@@ -9,6 +9,7 @@
 #include "workstation/map/geometry/MapGeometry.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -270,7 +271,7 @@ QString TTankerPass::ZoneTextAt(const TTankerOptions &options, float lon, float 
         return QStringLiteral(" ");
     for (const TZoneFilter &zone : options.FillZones)
         if (MapGeometry::PointInZone(zone.Zone, lon, lat))
-            return QStringLiteral("Геозона: '") + zone.Zone.Name + u'\'';
+            return QCoreApplication::translate("TTankerPass", "Геозона: '") + zone.Zone.Name + u'\'';
     return QString();
 }
 

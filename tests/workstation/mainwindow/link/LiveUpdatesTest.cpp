@@ -1,6 +1,7 @@
 #include "tests/workstation/mainwindow/link/LiveRig.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -239,12 +240,12 @@ const Case kCases[] = {
          EXPECT_EQ(rig.A().Sensors[21].Value, 3.0f);
          EXPECT_EQ(rig.A().Sensors.count(777), 0u);
          EXPECT_EQ(rig.A().Outputs[0].State, 5) << "without the idle bit";
-         EXPECT_EQ(rig.A().Outputs[0].Name, QStringLiteral("It is on"));
+         EXPECT_EQ(rig.A().Outputs[0].Name, QCoreApplication::translate("LiveUpdates", "It is on"));
          EXPECT_EQ(rig.A().Outputs[0].Color, 0x8000u);
          EXPECT_EQ(rig.A().Outputs[0].TextColor, 0xFFFFu);
          rig.Receive(PositionExt(kCarA, At(0)));
          EXPECT_EQ(rig.A().Outputs[0].State, 0);
-         EXPECT_EQ(rig.A().Outputs[0].Name, QStringLiteral("It is off"));
+         EXPECT_EQ(rig.A().Outputs[0].Name, QCoreApplication::translate("LiveUpdates", "It is off"));
          EXPECT_EQ(rig.A().Outputs[0].Color, kEditColor);
          EXPECT_EQ(rig.A().Outputs[0].TextColor, kEditFontColor);
      }},

@@ -110,7 +110,7 @@ TEST_F(SummYearParamEditTest, TheTitleShowsWholeInBothLanguages) {
         Translation::SetLanguage(QStringLiteral("en"));
         QGuiApplication::setApplicationDisplayName(program);
     });
-    for (const auto &[code, name] : {std::pair{"en", "Manager workstation"}, std::pair{"ru", "АРМ диспетчера"}}) {
+    for (const auto &[code, name] : {std::pair{"en", "Fleet dispatcher's workstation"}, std::pair{"ru", "АРМ диспетчера"}}) {
         SCOPED_TRACE(code);
         QGuiApplication::setApplicationDisplayName(QString::fromUtf8(name));
         ASSERT_TRUE(Translation::SetLanguage(QString::fromLatin1(code)));
