@@ -59,22 +59,24 @@ TEST(SystemReason, AFailedFileGivesItsReasonInTheProgramsLanguage) {
     EXPECT_LT(full.write("settings", 8), 1);
     EXPECT_EQ(SystemReason::OfFile(full), QStringLiteral("На диске не осталось места"));
 
-    QFile folderRead(dir.filePath(QStringLiteral("settings.ini")));
-    ASSERT_FALSE(folderRead.open(QIODevice::ReadOnly));
-    EXPECT_EQ(SystemReason::OfFile(folderRead), QStringLiteral("Это папка, а не файл"));
-
     QSaveFile folderSaved(dir.filePath(QStringLiteral("settings.ini")));
     ASSERT_FALSE(folderSaved.open(QIODevice::WriteOnly));
     EXPECT_EQ(SystemReason::OfFile(folderSaved), QStringLiteral("Это папка, а не файл"));
 
     ASSERT_TRUE(WriteFileText(dir.filePath(QStringLiteral("plain")), "x"));
-    QFile underAFile(dir.filePath(QStringLiteral("plain/settings.ini")));
-    ASSERT_FALSE(underAFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(SystemReason::OfFile(underAFile), QStringLiteral("Часть пути не является папкой"));
-
-    QFile missing(dir.filePath(QStringLiteral("missing.ini")));
-    ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(SystemReason::OfFile(missing), QStringLiteral("Нет такого файла или папки"));
+    const struct {
+        const char *path;
+        QString reason;
+    } reads[] = {
+        {"settings.ini", QStringLiteral("Это папка, а не файл")},
+        {"plain/settings.ini", QStringLiteral("Часть пути не является папкой")},
+        {"missing.ini", QStringLiteral("Нет такого файла или папки")},
+    };
+    for (const auto &read : reads) {
+        QFile file(dir.filePath(QString::fromLatin1(read.path)));
+        ASSERT_FALSE(file.open(QIODevice::ReadOnly)) << read.path;
+        EXPECT_EQ(SystemReason::OfFile(file), read.reason) << read.path;
+    }
 }
 
 } // namespace
