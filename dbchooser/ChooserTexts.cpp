@@ -1,6 +1,7 @@
 #include "dbchooser/ChooserTexts.h"
 
 #include "platform/db/DbError.h"
+#include "platform/i18n/Translation.h"
 
 QString ChooserTexts::LoginFailed(qint32 errorCode, const QString &errorText, const QString &server,
                                   const QString &database) {
@@ -22,6 +23,8 @@ QString ChooserTexts::LoginFailed(qint32 errorCode, const QString &errorText, co
         return QStringLiteral("Ошибка:\n") + errorText;
     }
 }
+
+void ChooserTexts::UseChooserLanguage() { Translation::SetLanguage(QStringLiteral("ru")); }
 
 QString ChooserTexts::SaveFailedBecause(const QString &reason) {
     return reason.isEmpty() ? SaveFailed : SaveFailed + QStringLiteral("\nПричина: ") + reason;

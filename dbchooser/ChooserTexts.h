@@ -28,6 +28,10 @@ inline const QString TestNeedsServer = QStringLiteral("Указан неверн
 inline const QString TestPassed =
     QStringLiteral("Тест на подключение к базе успешно пройден! Можно сохранить настройки.");
 
+// The chooser speaks Russian, and so do the system's reasons the platform
+// words for it (a full disk, a folder where the settings file should be).
+void UseChooserLanguage();
+
 // The save failed, for the system's `reason` when it gave one.
 QString SaveFailedBecause(const QString &reason);
 // The live-data port of `host` did not take the connection, for `reason`.

@@ -12,6 +12,7 @@
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dbchooser"));
+    ChooserTexts::UseChooserLanguage();
     TQuitOnSignals quitOnSignals;
     // The whole command line is the connection text to fall back on.
     const QString commandLine = QApplication::arguments().mid(1).join(u' ');

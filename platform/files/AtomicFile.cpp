@@ -1,5 +1,6 @@
 #include "platform/files/AtomicFile.h"
 
+#include "platform/files/SystemReason.h"
 #include "platform/files/TemporaryFiles.h"
 #include "platform/files/WholeWrite.h"
 
@@ -8,15 +9,12 @@
 #include <QThreadPool>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
-
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The process's file creation mask, read without changing it.
 mode_t CreationMask() {
@@ -99,7 +97,7 @@ public:
 
 private:
     bool Fail(QString &error, int reason) {
-        error = SystemReason(reason);
+        error = SystemReason::OfError(reason);
         Discard();
         return false;
     }
@@ -132,7 +130,7 @@ bool TAtomicFile::Open() {
     // QSaveFile refuses a target it may not replace in words of its own,
     // without the system's reason (a read-only disk, no rights).
     if (::access(QFile::encodeName(file_.fileName()).constData(), W_OK) != 0 && errno != ENOENT)
-        error_ = SystemReason(errno);
+        error_ = SystemReason::OfError(errno);
     return false;
 }
 
@@ -184,6 +182,6 @@ bool TAtomicFile::Settle(bool ok) {
 }
 
 bool TAtomicFile::Fail() {
-    error_ = file_.errorString();
+    error_ = SystemReason::OfFile(file_);
     return false;
 }

@@ -35,7 +35,7 @@ public:
     // Writes all of bytes after what was appended and puts the whole in
     // place of the previous file.
     bool Commit(QByteArrayView bytes = {});
-    // Why Open or Commit failed, as the system told it.
+    // Why Open or Commit failed, the system's reason in the program's language.
     QString ErrorString() const { return error_; }
 
 private:

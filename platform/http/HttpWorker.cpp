@@ -1,5 +1,6 @@
 #include "platform/http/HttpWorker.h"
 
+#include "platform/files/SystemReason.h"
 #include "platform/http/ReplyBound.h"
 
 #include <QAuthenticator>
@@ -137,7 +138,7 @@ void THttpWorker::Start(const std::shared_ptr<THttpExchange> &exchange, const TH
     if (!request.BodyFile.isEmpty()) {
         running.BodyFile = std::make_shared<QFile>(request.BodyFile);
         if (!running.BodyFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            running.Refusal = running.BodyFile->errorString();
+            running.Refusal = SystemReason::OfFile(*running.BodyFile);
     }
     m_running.insert(reply, running);
     EndReplyWithin(*reply, request.TotalMs); // Finish tells it as no answer in time
@@ -198,7 +199,7 @@ void THttpWorker::TakeData(QNetworkReply *reply) {
     else if (!running->BodyFile)
         running->Body += data;
     else if (running->BodyFile->write(data) != data.size())
-        running->Refusal = running->BodyFile->errorString();
+        running->Refusal = SystemReason::OfFile(*running->BodyFile);
     if (!running->Refusal.isEmpty()) {
         reply->abort(); // runs Finish at once, which reports the refusal
         return;

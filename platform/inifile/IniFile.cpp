@@ -3,6 +3,7 @@
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/datetime/FloatFormat.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SystemReason.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -143,14 +144,14 @@ void TCustomIniFile::LoadDocument(bool parse) const {
     QFile file(fileName_);
     unreadable_ = file.exists() && !file.open(QIODevice::ReadOnly);
     if (unreadable_)
-        unreadableReason_ = file.errorString();
+        unreadableReason_ = SystemReason::OfFile(file);
     if (!parse || !file.isOpen())
         return;
     const QByteArray bytes = file.readAll();
     // Opened, but the reading failed: as good as not opened.
     if (file.error() != QFileDevice::NoError) {
         unreadable_ = true;
-        unreadableReason_ = file.errorString();
+        unreadableReason_ = SystemReason::OfFile(file);
         return;
     }
     const QString text = QString::fromUtf8(bytes);

@@ -1,6 +1,7 @@
 #include "platform/localtable/LocalTableFile.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SystemReason.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -294,7 +295,7 @@ TLocalTableData Read(const QString &fileName) {
             throw ReadFailed();
         return Decode(file, fileName);
     } catch (const ReadFailed &) {
-        throw ELocalTableError(TLocalTableText::tr("Cannot read the table file %1: %2").arg(fileName, file.errorString()));
+        throw ELocalTableError(TLocalTableText::tr("Cannot read the table file %1: %2").arg(fileName, SystemReason::OfFile(file)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/datetime/FloatFormat.h"
 #include "platform/debuglog/DebugLog.h"
+#include "platform/files/SystemReason.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -203,7 +204,7 @@ void TRegistry::SetAsideDamaged() {
         if (!file_->UnreadableReason().isEmpty()) {
             if (::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(DamagedCopy(root_)).constData()))
                 throw ERegistryException(QCoreApplication::translate("Registry", "Cannot write the settings store %1: %2")
-                                             .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+                                             .arg(fileName, SystemReason::OfError(errno)));
             return;
         }
         const QByteArray bytes = ReadSettingsFileBytes(fileName);
@@ -218,7 +219,7 @@ void TRegistry::SetAsideDamaged() {
             QFile store(fileName);
             if (!store.remove())
                 throw ERegistryException(QCoreApplication::translate("Registry", "Cannot write the settings store %1: %2")
-                                             .arg(fileName, store.errorString()));
+                                             .arg(fileName, SystemReason::OfFile(store)));
         } else
             ReplaceSettingsFile(fileName, before.toUtf8(), TAtomicFile::Durable);
     });
@@ -416,9 +417,9 @@ namespace {
 QString FolderWriteError(const QString &folder) {
     QTemporaryFile probe(folder + QStringLiteral("/.probe-XXXXXX"));
     if (!probe.open())
-        return probe.errorString();
+        return SystemReason::OfFile(probe);
     if (probe.write("probe\n", 6) != 6 || !probe.flush())
-        return probe.errorString();
+        return SystemReason::OfFile(probe);
     return QCoreApplication::translate("Registry", "the lock file cannot be made");
 }
 

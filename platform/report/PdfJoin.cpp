@@ -1,5 +1,6 @@
 #include "platform/report/PdfJoin.h"
 
+#include "platform/files/SystemReason.h"
 #include "platform/report/PdfObjectRewriter.h"
 #include "platform/report/PdfPartLayout.h"
 
@@ -15,7 +16,7 @@ public:
 
     void Write(QByteArrayView bytes) {
         if (out_.write(bytes.data(), bytes.size()) != bytes.size())
-            throw EReportError(TReportText::tr("The joined PDF cannot be written: %1").arg(out_.errorString()));
+            throw EReportError(TReportText::tr("The joined PDF cannot be written: %1").arg(SystemReason::OfFile(out_)));
         put_ += bytes.size();
     }
 

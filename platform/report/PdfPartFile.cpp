@@ -1,5 +1,7 @@
 #include "platform/report/PdfPartFile.h"
 
+#include "platform/files/SystemReason.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,7 +20,7 @@ TPdfPartFile::TPdfPartFile(const QString &path) : file_(path) {
 }
 
 void TPdfPartFile::Fail() const {
-    throw EPdfPartFault(TReportText::tr("it cannot be read: %1").arg(file_.errorString()));
+    throw EPdfPartFault(TReportText::tr("it cannot be read: %1").arg(SystemReason::OfFile(file_)));
 }
 
 void TPdfPartFile::Seek(qint64 position) {

@@ -1,5 +1,7 @@
 #include "platform/report/ReportExportFilter.h"
 
+#include "platform/files/SystemReason.h"
+
 #include <QFile>
 
 void ReportExport::Run(const TPreparedReport &report, TReportExportFilter &filter, const QString &fileName,
@@ -9,7 +11,7 @@ void ReportExport::Run(const TPreparedReport &report, TReportExportFilter &filte
         return;
     QFile target(fileName);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EReportError(TReportText::tr("The export file %1 cannot be created: %2").arg(fileName, target.errorString()));
+        throw EReportError(TReportText::tr("The export file %1 cannot be created: %2").arg(fileName, SystemReason::OfFile(target)));
     target.close();
     filter.OnBeginDoc();
     for (qsizetype p = 0; p < report.Pages.size(); ++p) {

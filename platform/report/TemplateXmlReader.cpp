@@ -1,5 +1,6 @@
 #include "platform/report/TemplateXml.h"
 
+#include "platform/files/SystemReason.h"
 #include "platform/report/ReportAggregates.h"
 
 #include <QFile>
@@ -271,7 +272,7 @@ TReportTemplate Read(QIODevice *device, const QString &fileName) {
 TReportTemplate LoadFile(const QString &fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EReportError(TReportText::tr("The template %1 cannot be opened: %2").arg(fileName, file.errorString()));
+        throw EReportError(TReportText::tr("The template %1 cannot be opened: %2").arg(fileName, SystemReason::OfFile(file)));
     return Read(&file, fileName);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sheet/SheetFile.h"
 
+#include "platform/files/SystemReason.h"
 #include "platform/files/TemporaryFiles.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@ TReplacingFile::TReplacingFile(const QString &target) : target_(target) {
     QByteArray name = TemporaryFiles::Template(target);
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        error_ = SystemReason::OfError(errno);
         return;
     }
     temporary_ = QFile::decodeName(name);
@@ -34,7 +35,7 @@ bool TReplacingFile::Commit() {
     if (temporary_.isEmpty())
         return false;
     if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        error_ = SystemReason::OfError(errno);
         return false;
     }
     committed_ = true;

@@ -1,5 +1,7 @@
 #include "platform/sheet/SpilledText.h"
 
+#include "platform/files/SystemReason.h"
+
 namespace {
 
 constexpr qsizetype ChunkBytes = 1 << 20;
@@ -9,7 +11,7 @@ constexpr qsizetype ChunkBytes = 1 << 20;
 bool TSpilledText::Open(QString *error) {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
         !chunk_.open(QIODevice::WriteOnly)) {
-        *error = file_.errorString();
+        *error = SystemReason::OfFile(file_);
         return false;
     }
     return true;
@@ -22,7 +24,7 @@ bool TSpilledText::Spill(bool all, QString *error) {
     for (qsizetype at = 0; at < text.size();) {
         const qint64 written = file_.write(text.constData() + at, text.size() - at);
         if (written <= 0) {
-            *error = file_.errorString();
+            *error = SystemReason::OfFile(file_);
             return false;
         }
         at += written;
@@ -35,7 +37,7 @@ bool TSpilledText::Spill(bool all, QString *error) {
 bool TSpilledText::AppendFile(const QString &path, QString *error) {
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
+        *error = SystemReason::OfFile(source);
         return false;
     }
     while (!source.atEnd()) {

@@ -1,5 +1,6 @@
 #include "platform/sheet/XlsxWriter.h"
 
+#include "platform/files/SystemReason.h"
 #include "platform/sheet/SheetFile.h"
 #include "platform/sheet/XlsxPackage.h"
 #include "platform/sheet/XlsxSheetXml.h"
@@ -189,7 +190,7 @@ bool WriteXlsx(const TSheetDocument &document, const QString &path, QString *err
     const int reason = errno;
     if (result != LXW_NO_ERROR) {
         const bool fileStage = result >= LXW_ERROR_CREATING_XLSX_FILE && result <= LXW_ERROR_ZIP_CLOSE;
-        *error = fileStage && reason != 0 ? QString::fromLocal8Bit(std::strerror(reason))
+        *error = fileStage && reason != 0 ? SystemReason::OfError(reason)
                                           : QString::fromUtf8(lxw_strerror(result));
         return false;
     }

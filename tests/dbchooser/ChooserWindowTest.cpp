@@ -1,6 +1,7 @@
 #include "dbchooser/ChooserTexts.h"
 #include "dbchooser/Main.h"
 #include "dbchooser/PresetServer.h"
+#include "platform/i18n/Translation.h"
 #include "platform/settingsfile/ConnectionText.h"
 #include "platform/settingsfile/SettingsFile.h"
 #include "tests/dbchooser/FakeLogin.h"
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -50,6 +50,10 @@ const Shown Preset{true, PresetServer::Address, "TovrinMarob", false};
 
 class ChooserWindowTest : public ::testing::Test {
 protected:
+    // The chooser as its program starts it, in its own language.
+    ChooserWindowTest() { ChooserTexts::UseChooserLanguage(); }
+    ~ChooserWindowTest() override { Translation::SetLanguage(QStringLiteral("en")); }
+
     QString SettingsPath() const { return settingsFolder + QStringLiteral("/settings.ini"); }
 
     void WriteSettings(const QByteArray &text) const { ASSERT_TRUE(WriteFileText(SettingsPath(), text)); }
@@ -195,15 +199,13 @@ TEST_F(ChooserWindowTest, ASettingsFileThatCannotBeReadOrWrittenIsReportedAndThe
     form->RadioButton2->click();
     EXPECT_EQ(ShownBy(*form), (Shown{false, "cmdline-server", "cmdline.fdb", true}));
     form->Button3->click();
-    QFile folderAsFile(SettingsPath());
-    ASSERT_FALSE(folderAsFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(messages,
-              (QStringList{ChooserTexts::ReadFailed, ChooserTexts::SaveFailedBecause(folderAsFile.errorString())}));
+    EXPECT_EQ(messages, (QStringList{ChooserTexts::ReadFailed,
+                                     ChooserTexts::SaveFailedBecause(QStringLiteral("Это папка, а не файл"))}));
     EXPECT_FALSE(form->isVisible());
 }
 
-// The system's own words for why a save failed, beside the fixed text: a
-// folder on a read-only disk, a full disk. The stored choice stays.
+// The system's reason why a save failed, in the chooser's words beside the
+// fixed text: a folder on a read-only disk, a full disk. The stored choice stays.
 TEST_F(ChooserWindowTest, ASaveTheSystemRefusesNamesTheSystemsReason) {
     TSmallFolder small(64 * 1024);
     ASSERT_TRUE(small.Mounted());
@@ -211,9 +213,10 @@ TEST_F(ChooserWindowTest, ASaveTheSystemRefusesNamesTheSystemsReason) {
         const char *name;
         QString folder;
         int reason; // EROFS: the folder is made read-only; ENOSPC: its disk is filled
+        QString words;
     } cases[] = {
-        {"a read-only folder", dir.filePath("frozen"), EROFS},
-        {"a full disk", small.Path(), ENOSPC},
+        {"a read-only folder", dir.filePath("frozen"), EROFS, QStringLiteral("Диск доступен только для чтения")},
+        {"a full disk", small.Path(), ENOSPC, QStringLiteral("На диске не осталось места")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,8 +238,7 @@ TEST_F(ChooserWindowTest, ASaveTheSystemRefusesNamesTheSystemsReason) {
         auto form = Open();
         Enter(*form, "srv", "/b.fdb");
         form->Button3->click();
-        EXPECT_EQ(messages,
-                  QStringList{ChooserTexts::SaveFailedBecause(QString::fromLocal8Bit(std::strerror(c.reason)))});
+        EXPECT_EQ(messages, QStringList{ChooserTexts::SaveFailedBecause(c.words)});
         EXPECT_TRUE(messages.value(0).startsWith(ChooserTexts::SaveFailed + u'\n'));
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(SettingsText(), stored);

@@ -1,4 +1,5 @@
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SystemReason.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
 
@@ -52,7 +53,7 @@ TEST(AtomicFileTest, AShortWriteFailsWithTheSystemsReasonAndKeepsThePreviousFile
             }
             EXPECT_FALSE(file.Commit(QByteArray(c.size, 'x')));
         }
-        EXPECT_EQ(file.ErrorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_EQ(file.ErrorString(), SystemReason::OfError(EFBIG));
         EXPECT_EQ(FileText(path), c.previousFile ? previous : QByteArray("<missing>"));
     }
 }
@@ -103,7 +104,7 @@ TEST(AtomicFileTest, EveryWayOfSyncingReplacesWholeAndKeepsPermissions) {
             ASSERT_TRUE(limit.Active());
             TAtomicFile failing(path, c.sync);
             EXPECT_FALSE(failing.Commit(QByteArray(4000, 'x')));
-            EXPECT_EQ(failing.ErrorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+            EXPECT_EQ(failing.ErrorString(), SystemReason::OfError(EFBIG));
         }
         EXPECT_EQ(FileText(path), QByteArray("old"));
 

@@ -1,4 +1,5 @@
 #include "platform/report/PdfJoin.h"
+#include "platform/files/SystemReason.h"
 #include "tests/platform/report/OutputFixtures.h"
 #include "tests/support/QtPrinters.h"
 
@@ -210,5 +211,5 @@ TEST_F(PdfJoinTest, AFullDiskFailsTheJoinWithItsReason) {
     ASSERT_TRUE(fullDisk.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QString error;
     EXPECT_FALSE(PdfJoin::Join(parts, fullDisk, &error));
-    EXPECT_EQ(error, "The joined PDF cannot be written: " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(error, "The joined PDF cannot be written: " + SystemReason::OfError(ENOSPC));
 }

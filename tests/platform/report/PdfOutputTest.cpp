@@ -1,7 +1,8 @@
 #include "platform/report/PdfOutput.h"
+#include "platform/files/SystemReason.h"
 #include "platform/report/ReportExportFilter.h"
-#include "tests/platform/report/PageFileFixtures.h"
 #include "tests/platform/report/OutputFixtures.h"
+#include "tests/platform/report/PageFileFixtures.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SmallFolder.h"
 
@@ -249,7 +250,7 @@ TEST(PdfOutputTest, WhereTheTemporaryFolderCannotTakeThePartsThePdfIsMadeInOnePa
 TEST(PdfOutputTest, AFullDiskNamesItsReason) {
     TSmallPageWindow window(50);
     TPictureReport sample(4, 800);
-    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QString reason = SystemReason::OfError(ENOSPC);
     for (const int pagesPerPart : {64, 1}) {
         SCOPED_TRACE(pagesPerPart);
         TPartsOf parts(pagesPerPart);

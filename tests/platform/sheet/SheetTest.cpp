@@ -1,4 +1,5 @@
 #include "platform/sheet/CellNames.h"
+#include "platform/files/SystemReason.h"
 #include "platform/sheet/OdsWriter.h"
 #include "platform/sheet/SheetDocument.h"
 #include "platform/sheet/SheetFile.h"
@@ -120,7 +121,7 @@ TEST(SheetFiles, AShortWriteFailsAndKeepsTheOldFile) {
             EXPECT_FALSE((name.endsWith("xlsx") ? WriteXlsx : WriteOds)(sheet, path, &error));
         }
         // the system's reason, as every other writer gives it
-        EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+        EXPECT_TRUE(error.contains(SystemReason::OfError(EFBIG))) << error.toStdString();
         EXPECT_EQ(FileText(path), "the previous file");
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);

@@ -1,4 +1,5 @@
 #include "workstation/paths/PathsList.h"
+#include "platform/files/SystemReason.h"
 
 #include "platform/datetime/DateTimeFormat.h"
 #include "platform/db/ServiceSettings.h"
@@ -298,7 +299,7 @@ TEST_F(PathsListTest, SaveToFileWritesTheChosenTypeAndSaysWhenItCannot) {
     // The file and the system's reason.
     EXPECT_EQ(errors.Shown[0],
               TPathsList::tr("It was not possible to save a route to file: ") + dir.filePath("no/such/folder/car.dat") +
-                  "!\n" + QString::fromLocal8Bit(std::strerror(ENOENT)));
+                  "!\n" + SystemReason::OfError(ENOENT));
 }
 
 TEST_F(PathsListTest, RowsShowTheLoadTheMarkAndAFailedLoad) {

@@ -1,4 +1,5 @@
 #include "workstation/paths/RawTrackFile.h"
+#include "platform/files/SystemReason.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KillMidWrite.h"
@@ -125,7 +126,7 @@ TEST(RawTrackFileTest, TheFileIsReplacedWholeOrNotAtAll) {
         ASSERT_TRUE(limit.Active());
         EXPECT_FALSE(RawTrackFile::Write(file, points[0], {}, error));
     }
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(error, SystemReason::OfError(EFBIG));
     EXPECT_EQ(FileText(file), previous);
     EXPECT_EQ(QDir(dir.filePath("kill")).entryList(QDir::Files | QDir::Hidden), QStringList{"sim.dat"});
 }

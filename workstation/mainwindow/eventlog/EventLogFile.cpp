@@ -1,6 +1,7 @@
 #include "workstation/mainwindow/eventlog/EventLogFile.h"
 
 #include "platform/datetime/DateTimeFormat.h"
+#include "platform/files/SystemReason.h"
 
 #include <QFile>
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr qint64 RecordSize = sizeof(TEventLogRec);
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString SystemError() { return SystemReason::OfError(errno); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "workstation/mainwindow/objecttree/GroupsFile.h"
 
 #include "platform/debuglog/DebugLog.h"
+#include "platform/files/SystemReason.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/inifile/IniTextWriter.h"
 #include "workstation/core/ObjectRecord.h"
@@ -32,7 +33,7 @@ QString Tr(const char *text) { return QCoreApplication::translate("GroupsFile", 
 QString CheckedText(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EGroupsFileError(Tr("The groups file %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw EGroupsFileError(Tr("The groups file %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), SystemReason::OfFile(file)));
     const QString text = QString::fromUtf8(file.readAll());
     if (const qsizetype line = IniDocument::FirstForeignLine(text))
         throw EGroupsFileError(Tr("The groups file %1, line %2: the line is no part of a settings file; the file is "

@@ -1,5 +1,6 @@
 #include "UpdateDownload.h"
 
+#include "platform/files/SystemReason.h"
 #include "platform/http/SwinHttp.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ bool WriteFile(const QString &path, const QByteArray &bytes, QString &error)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
-    error = file.errorString();
+    error = SystemReason::OfFile(file);
     return false;
 }
 
@@ -177,7 +178,7 @@ void TUpdateDownload::DigestDone()
     }
     QFile part(PartPath());
     if (!part.rename(PackagePath())) {
-        Fail(part.errorString());
+        Fail(SystemReason::OfFile(part));
         return;
     }
     emit Finished(QString());

@@ -1,6 +1,7 @@
 #include "workstation/map/geofences/ZoneFileParts.h"
 
 #include "platform/datetime/FloatFormat.h"
+#include "platform/files/SystemReason.h"
 #include "platform/inifile/IniDocument.h"
 #include "platform/inifile/IniFile.h"
 #include "workstation/core/PlaceRange.h"
@@ -59,10 +60,10 @@ QByteArray ReadBytes(const QString &path) {
     if (!file.exists())
         return QByteArray();
     if (!file.open(QIODevice::ReadOnly))
-        throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), file.errorString()));
+        throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), SystemReason::OfFile(file)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), file.errorString()));
+        throw EZoneFileError(Tr("The file %1 cannot be read: %2").arg(Shown(path), SystemReason::OfFile(file)));
     // No geofence file is empty, not even one of no zones: an empty one is
     // cut off or was never written whole.
     if (QByteArrayView(bytes).trimmed().isEmpty())

@@ -1,5 +1,6 @@
 #include "workstation/map/locallayers/LocalMapsFile.h"
 
+#include "platform/files/SystemReason.h"
 #include "platform/inifile/IniFile.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ bool Write(const QString &path, const QList<QStringList> &rows, QString &error) 
     if (rows.isEmpty()) {
         QFile existing(path);
         if (existing.exists() && !existing.remove()) {
-            error = existing.errorString();
+            error = SystemReason::OfFile(existing);
             return false;
         }
         return true;

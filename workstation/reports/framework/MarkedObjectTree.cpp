@@ -70,8 +70,6 @@ void TMarkedObjectTree::ToggleMark(QTreeWidgetItem &node) {
     const int mark = Mark(node);
     if (ObjectTreeNodes::Kind(node) == ObjectTreeNodes::TNodeKind::Group)
         SetMark(node, mark == Unmarked ? Marked : Unmarked);
-    else if (mark == Unmarked && markingRule_ == TMarkingRule::ObjectAlone)
-        ObjectTreeNodes::SetStateImage(node, Marked);
     else if (mark == Unmarked)
         SetMark(node, Marked);
     else if (mark == Marked)

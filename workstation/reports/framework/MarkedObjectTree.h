@@ -22,9 +22,6 @@ class TMarkedObjectTree : public QTreeWidget {
 
 public:
     enum TMark { Unmarked = 1, Marked = 2 };
-    // What marking an object does to its group: marks it too (the shared
-    // rule), or leaves it alone.
-    enum class TMarkingRule { MarksGroup, ObjectAlone };
 
     explicit TMarkedObjectTree(QWidget *parent = nullptr);
 
@@ -37,7 +34,6 @@ public:
     void SetMark(QTreeWidgetItem &node, int mark);
     // A click on the node's box.
     void ToggleMark(QTreeWidgetItem &node);
-    void SetMarkingRule(TMarkingRule rule) { markingRule_ = rule; }
     void MarkAll(int mark);
 
     // The identifiers of the marked nodes, groups and objects, in tree order.
@@ -72,5 +68,4 @@ private:
     TMarkDelegate *delegate_;
     bool marksShown_ = true;
     bool rightClickSelects_ = true;
-    TMarkingRule markingRule_ = TMarkingRule::MarksGroup;
 };

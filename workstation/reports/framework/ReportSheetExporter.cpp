@@ -181,7 +181,12 @@ void TReportSheetExporter::OnBeginDoc() {
     Rows.Clear();
     Title.clear();
     stoppedNote_.clear();
+    words_.clear();
     views_ = ChooseViews();
+}
+
+TReportSheetExporter::TViewAction TReportSheetExporter::KeepWords() {
+    return [this](const TReportView &view) { words_.insert(view.Name, MemoParagraphs(view).join(u' ')); };
 }
 
 void TReportSheetExporter::OnData(double, double, const TReportView &view) {

@@ -155,6 +155,11 @@ protected:
     void AddCellsRow(const QString &kind, int count);
     void ClearCells();
     void SetCell(int index, const TSheetField &field) { Cells[index] = field; }
+    // A sheet labels a row with its page's words: KeepWords is the action of
+    // a label's view, Words(name) the text that view printed last in this
+    // export (empty before it has printed).
+    TViewAction KeepWords();
+    QString Words(const QString &viewName) const { return words_.value(viewName); }
 
     // The cell conventions: grey borders on every side, centred vertically, wrapped.
     void Format(const QString &range, TColor back, const TOfficeFont &font, int horizontal, bool merge);
@@ -175,6 +180,7 @@ private:
     void WriteStoppedNote(int row);
 
     TViewMap views_;
+    QHash<QString, QString> words_;
     int cellCount_;
     QString stoppedNote_; // the note of a stopped report, written below its rows
 };

@@ -1,6 +1,7 @@
 #include "workstation/reports/framework/TemplateCopy.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SystemReason.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,10 +23,10 @@ TTemplateCopy CopyTemplate(const QString &chosen, const QString &folder) {
     };
     QFile source(chosen);
     if (!source.open(QIODevice::ReadOnly))
-        return failed(source.errorString());
+        return failed(SystemReason::OfFile(source));
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
-        return failed(source.errorString());
+        return failed(SystemReason::OfFile(source));
     TAtomicFile copy(target);
     if (!copy.Commit(bytes))
         return failed(copy.ErrorString());

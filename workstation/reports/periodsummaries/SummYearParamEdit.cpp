@@ -37,7 +37,6 @@ TSummYearRepPForm::TSummYearRepPForm(QWidget *owner, std::function<TDateTime()> 
 
     GroupBox5 = new QGroupBox(this);
     ObjectsTree = new TMarkedObjectTree(GroupBox5);
-    ObjectsTree->SetMarkingRule(TMarkedObjectTree::TMarkingRule::ObjectAlone);
     ObjectsTree->setMinimumSize(280, 320);
     ProgressBar = new QProgressBar(GroupBox5);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));

@@ -19,9 +19,9 @@ class QProgressBar;
 class QPushButton;
 
 // "Report parameters" of the yearly summary: the year from a list and the
-// groups and objects. Marking an object leaves its group as it is, so an
-// object counts only under a marked group. The choices, but not the year,
-// are kept in the report's settings file.
+// groups and objects, marked as in every report dialog (an object with its
+// group). The choices, but not the year, are kept in the report's settings
+// file.
 class TSummYearRepPForm : public QDialog {
     Q_OBJECT
 

@@ -79,10 +79,11 @@ TReportSheetExporter::TViewMap TOverVelReportExp::ChooseViews() {
                  AddBlankRow();
              Title = FrViewMemoText(view.Memo);
          }},
-        // The geofence names as printed, their lines joined by blanks.
+        // The filter's label and the geofence names as printed, the names' lines joined by blanks.
+        {QStringLiteral("Memo27"), KeepWords()},
         {QStringLiteral("Memo26"),
          [this](const TReportView &view) {
-             AddRow(FilterRow, {{tr("Geofence filter:")}, {QStringLiteral(" ") + MemoText(view)}});
+             AddRow(FilterRow, {{Words(QStringLiteral("Memo27"))}, {QStringLiteral(" ") + MemoText(view)}});
              AddBlankRow();
          }},
         {QStringLiteral("RoundRect1"), [this](const TReportView &view) { AddRow(ObjectRow, {{MemoLine(view, 0)}}); }},

@@ -46,6 +46,9 @@ TReportSheetExporter::TViewMap TUsingSensFormExp::ChooseViews() {
         {QStringLiteral("Memo21"), CellAction(SecondCell, FirstLine)},
         {QStringLiteral("Memo20"), CellAction(ThirdCell, FirstLine)},
         {QStringLiteral("Memo14"), [this](const TReportView &view) { AddEvent(view, FirstLine(view)); }},
+        {QStringLiteral("Memo7"), KeepWords()},
+        {QStringLiteral("Memo10"), KeepWords()},
+        {QStringLiteral("Memo11"), KeepWords()},
         {QStringLiteral("Memo16"), [this](const TReportView &) { AddTotals(); }},
     };
 }
@@ -54,7 +57,9 @@ void TUsingSensFormExp::AddTotals() {
     AddBlankRow();
     AddBlankRow();
     AddRow(TotalRow);
-    AddRow(TotalsHeaderRow, {{tr("Sensor state")}, {tr("Number of events")}, {tr("Duration")}});
+    AddRow(TotalsHeaderRow, {{Words(QStringLiteral("Memo7"))},
+                             {Words(QStringLiteral("Memo10"))},
+                             {Words(QStringLiteral("Memo11"))}});
     AddRow(StateRow, {{state_.OnStateText}, {QString::number(state_.OnCount)}, {StateDurationText(state_.OnDuration)}});
     AddRow(StateRow,
            {{state_.OffStateText}, {QString::number(state_.OffCount)}, {StateDurationText(state_.OffDuration)}});

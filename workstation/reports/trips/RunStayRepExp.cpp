@@ -154,20 +154,34 @@ TReportSheetExporter::TViewMap TRunStayReportExp::StandardViews() {
 }
 
 // The detail template: a row per time, closed by its description; the
-// totals labelled by what they show.
+// head and the totals labelled in the page's words.
 TReportSheetExporter::TViewMap TRunStayReportExp::DetailViews() {
     const QString dash = QStringLiteral("-");
+    const auto sum = [this](const QString &kind, const QString &labelView) {
+        return [this, kind, labelView](const TReportView &view) {
+            AddRow(kind, {{Words(labelView)}, {MemoText(view)}});
+        };
+    };
     TViewMap views{
         {QStringLiteral("Memo1"), TitleAction()},
-        {QStringLiteral("Memo5"),
-         HeaderAction(HeaderRow, {tr("Date"), tr("Address"), tr("Description"), dash, dash, dash, dash})},
+        {QStringLiteral("Memo5"), KeepWords()},
+        {QStringLiteral("Memo6"), KeepWords()},
+        {QStringLiteral("Memo7"),
+         [this, dash](const TReportView &view) {
+             HeaderAction(HeaderRow, {Words(QStringLiteral("Memo5")), Words(QStringLiteral("Memo6")), MemoText(view),
+                                      dash, dash, dash, dash})(view);
+         }},
         {QStringLiteral("Memo11"), CellAction(TypeCell, MemoText)},
         {QStringLiteral("Memo14"), PlaceAction()},
         {QStringLiteral("Memo28"), RowEndAction(DataRow, FuelCell, MemoText)},
-        {QStringLiteral("Memo34"), SumAction(ParkingSumRow, QT_TR_NOOP("Total parking time:"))},
-        {QStringLiteral("Memo43"), SumAction(TextSumRow, QT_TR_NOOP("Total moving time:"))},
-        {QStringLiteral("Memo36"), SumAction(NumberSumRow, QT_TR_NOOP("Maximum speed, km/h"), QStringLiteral(":"))},
-        {QStringLiteral("Memo37"), SumAction(NumberSumRow, QT_TR_NOOP("Distance, km:"))},
+        {QStringLiteral("Memo21"), KeepWords()},
+        {QStringLiteral("Memo34"), sum(ParkingSumRow, QStringLiteral("Memo21"))},
+        {QStringLiteral("Memo42"), KeepWords()},
+        {QStringLiteral("Memo43"), sum(TextSumRow, QStringLiteral("Memo42"))},
+        {QStringLiteral("Memo35"), KeepWords()},
+        {QStringLiteral("Memo36"), sum(NumberSumRow, QStringLiteral("Memo35"))},
+        {QStringLiteral("Memo33"), KeepWords()},
+        {QStringLiteral("Memo37"), sum(NumberSumRow, QStringLiteral("Memo33"))},
     };
     AddBandViews(views, [this](const QString &kind, const QString &text) {
         AddBlankRow();

@@ -123,15 +123,19 @@ TReportSheetExporter::TViewMap TLoadingFormExp2::ChooseViews() {
              AddBlankRow();
              AddRow(CaptionRow, {{tr("Loading by day")}});
          }},
-        {QStringLiteral("Memo22"),
-         [this](const TReportView &) {
-             AddRow(HeaderRow, {{tr("Date")},
-                                {tr("Name")},
-                                {tr("Time")},
-                                {tr("Moving time")},
-                                {tr("Parking (engine on)")},
-                                {tr("Parking (engine off)")},
-                                {tr("Distance, km")}});
+        // The table's head in the page's words, once its last caption has printed.
+        {QStringLiteral("Memo10"), KeepWords()},
+        {QStringLiteral("Memo6"), KeepWords()},
+        {QStringLiteral("Memo5"), KeepWords()},
+        {QStringLiteral("Memo12"), KeepWords()},
+        {QStringLiteral("Memo14"), KeepWords()},
+        {QStringLiteral("Memo20"), KeepWords()},
+        {QStringLiteral("Memo3"),
+         [this](const TReportView &view) {
+             QList<TSheetField> head;
+             for (const char *caption : {"Memo10", "Memo6", "Memo5", "Memo12", "Memo14", "Memo20"})
+                 head << TSheetField{Words(QLatin1String(caption))};
+             AddRow(HeaderRow, head << TSheetField{MemoParagraphs(view).join(u' ')});
          }},
         {QStringLiteral("Memo19"), CellAction(S0)},
         {QStringLiteral("Memo53"), CellAction(S1)},

@@ -1,6 +1,7 @@
 #include "tests/workstation/mainwindow/options/OptionsFixture.h"
-#include "workstation/mainwindow/options/ServerAddress.h"
+#include "platform/files/SystemReason.h"
 #include "tests/support/FileSizeLimit.h"
+#include "workstation/mainwindow/options/ServerAddress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +41,7 @@ TEST_F(OptionsModelTest, AStoreThatCannotBeWrittenIsShownWithItsReason) {
     }
     ASSERT_EQ(messenger.errors.size(), 1);
     EXPECT_TRUE(messenger.errors[0].startsWith(QCoreApplication::translate("TOptions", "The options could not be saved:")));
-    EXPECT_TRUE(messenger.errors[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+    EXPECT_TRUE(messenger.errors[0].contains(SystemReason::OfError(EFBIG)))
         << messenger.errors[0].toStdString();
     EXPECT_EQ(StoreFilesText(), before);
 
@@ -51,7 +52,7 @@ TEST_F(OptionsModelTest, AStoreThatCannotBeWrittenIsShownWithItsReason) {
         messenger.errors.clear();
         model.Apply();
         ASSERT_EQ(messenger.errors.size(), 1);
-        EXPECT_TRUE(messenger.errors[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+        EXPECT_TRUE(messenger.errors[0].contains(SystemReason::OfError(EACCES)))
             << messenger.errors[0].toStdString();
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -1,4 +1,5 @@
 #include "tests/support/FileSizeLimit.h"
+#include "platform/files/SystemReason.h"
 #include "tests/support/FileText.h"
 #include "tests/workstation/map/MapWindowFixture.h"
 
@@ -71,7 +72,7 @@ TEST_F(MapWindowExportTest, AFullDiskKeepsThePreviousGpxAndNamesTheCause) {
     }
     EXPECT_EQ(FileText(file), "previous");
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_TRUE(boxes.boxes[0].endsWith(u'\n' + QString::fromLocal8Bit(std::strerror(EFBIG))))
+    EXPECT_TRUE(boxes.boxes[0].endsWith(u'\n' + SystemReason::OfError(EFBIG)))
         << boxes.boxes[0].toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"path.gpx"}) << "no new file left beside it";
 }

@@ -1,4 +1,5 @@
 #include "tests/support/FileSizeLimit.h"
+#include "platform/files/SystemReason.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KillMidWrite.h"
 #include "workstation/core/TimeConversion.h"
@@ -231,7 +232,7 @@ TEST_F(TrackExportTest, GpxIsReplacedWholeOrNotAtAll) {
             WriteGpx(file, QStringLiteral("full"), points, {});
             ADD_FAILURE() << "a cut GPX was taken as written";
         } catch (const std::runtime_error &error) {
-            EXPECT_EQ(QString::fromLocal8Bit(error.what()), QString::fromLocal8Bit(std::strerror(EFBIG)));
+            EXPECT_EQ(QString::fromLocal8Bit(error.what()), SystemReason::OfError(EFBIG));
         }
     }
     EXPECT_EQ(FileText(file), seen.empty() ? whole[1] : seen.back());

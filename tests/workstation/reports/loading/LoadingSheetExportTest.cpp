@@ -2,6 +2,7 @@
 // window, the files read back by openpyxl and odfpy and converted by LibreOffice.
 
 #include "tests/support/SmallFolder.h"
+#include "platform/files/SystemReason.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
 #include "tests/workstation/reports/loading/LoadingFixture.h"
 
@@ -205,7 +206,7 @@ TEST_F(LoadingSheetExport, AFullDiskEndsTheExportWithTheSystemsReason) {
     const QStringList opened = desktop.Opened();
     window->ActionExportOOffice->trigger();
     ASSERT_EQ(messages.Errors.size(), 1);
-    EXPECT_TRUE(messages.Errors[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+    EXPECT_TRUE(messages.Errors[0].contains(SystemReason::OfError(ENOSPC)))
         << messages.Errors[0].toStdString();
     EXPECT_EQ(desktop.Opened(), opened);
     EXPECT_EQ(PicturesIn(small.Path()), QStringList());

@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QFontMetrics>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -149,8 +151,8 @@ TEST_F(SummYearParamEditTest, AnObjectUnderAnUnmarkedGroupIsRefused) {
     EXPECT_EQ(Ok(*dialog), "");
 }
 
-// An object's box toggles the object alone; a group's goes from unmarked to
-// marked and back. The other dialogs keep marking an object's group.
+// An object's box marks its group with it, as in every dialog, and
+// unmarking it leaves the group; a group's goes from unmarked to marked and back.
 TEST_F(SummYearParamEditTest, MarkingRules) {
     auto dialog = Open();
     TMarkedObjectTree &tree = *dialog->ObjectsTree;
@@ -159,9 +161,7 @@ TEST_F(SummYearParamEditTest, MarkingRules) {
     tree.MarkAll(TMarkedObjectTree::Unmarked);
     tree.ToggleMark(*truck2);
     EXPECT_EQ(TMarkedObjectTree::Mark(*truck2), 2);
-    EXPECT_EQ(TMarkedObjectTree::Mark(*trucks), 1) << "the group stays";
-    tree.ToggleMark(*trucks);
-    EXPECT_EQ(TMarkedObjectTree::Mark(*trucks), 2);
+    EXPECT_EQ(TMarkedObjectTree::Mark(*trucks), 2) << "the group with it";
     tree.ToggleMark(*truck2);
     EXPECT_EQ(TMarkedObjectTree::Mark(*truck2), 1);
     EXPECT_EQ(TMarkedObjectTree::Mark(*trucks), 2);
@@ -180,6 +180,28 @@ TEST_F(SummYearParamEditTest, MarkingRules) {
     shared.ObjectsTree->MarkAll(TMarkedObjectTree::Unmarked);
     shared.ObjectsTree->ToggleMark(*Node(*shared.ObjectsTree, "Truck 2"));
     EXPECT_EQ(TMarkedObjectTree::Mark(*Node(*shared.ObjectsTree, "Trucks")), 2) << "the shared rule";
+}
+
+// Objects ticked by clicks on their boxes, none of their groups' boxes
+// touched, are what OK builds for.
+TEST_F(SummYearParamEditTest, ObjectsTickedByTheirBoxesAreAccepted) {
+    auto dialog = Open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    TMarkedObjectTree &tree = *dialog->ObjectsTree;
+    tree.MarkAll(TMarkedObjectTree::Unmarked);
+    for (const char *object : {"Truck 1", "Truck 2", "Bus 3"}) {
+        QTreeWidgetItem *node = Node(tree, object);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.MarkRect(*node).center());
+        EXPECT_EQ(TMarkedObjectTree::Mark(*node), 2) << object;
+    }
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_EQ(dialog->Messages, QStringList());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    std::vector<quint64> marked = tree.MarkedIds();
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(marked, (std::vector<quint64>{1, 2, Truck2, Bus, Truck1})) << "the objects and their groups";
 }
 
 // The settings file round trip: the template and the marks, groups and

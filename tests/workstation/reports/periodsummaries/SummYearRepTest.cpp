@@ -7,8 +7,12 @@
 
 #include "platform/folders/DataFolders.h"
 #include "platform/i18n/Translation.h"
+#include "workstation/core/ObjectTreeNodes.h"
 
 #include <QDir>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -74,6 +78,40 @@ TEST_F(SummYearReport, TheFixtureYear) {
     EXPECT_DOUBLE_EQ(row.USED, wholeMonth.USED);
     EXPECT_DOUBLE_EQ(row.MOTORRUNTIME, wholeMonth.MOTORRUNTIME);
     EXPECT_DOUBLE_EQ(row.NORM, wholeMonth.NORM);
+}
+
+// Objects ticked by clicks on their boxes alone, as a dispatcher ticks
+// them, are built: no refusal, twelve months for each.
+TEST_F(SummYearReport, ObjectsTickedByTheirBoxesAreBuilt) {
+    ShowMenu(1100, 760);
+    QString refusal;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TSummYearRepPForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->YearPicker->setCurrentText(QStringLiteral("2024"));
+        TMarkedObjectTree &tree = *dialog->ObjectsTree;
+        tree.MarkAll(TMarkedObjectTree::Unmarked);
+        for (QTreeWidgetItem *node : ObjectTreeNodes::ObjectNodes(tree))
+            if (ObjectTreeNodes::NodeId(*node) == Id(TruckIndex) || ObjectTreeNodes::NodeId(*node) == Id(CarIndex)) {
+                tree.scrollToItem(node);
+                QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.MarkRect(*node).center());
+            }
+        // A refusal's box is read and closed, and the dialog with it.
+        QTimer::singleShot(0, [&refusal] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                refusal = box->text();
+                box->reject();
+            }
+        });
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    window->OpenReport(0, 0);
+    ASSERT_EVENTUALLY_WITHIN(!window->IsBusy(), 60000);
+    EXPECT_EQ(refusal, QString());
+    EXPECT_EQ(truck.size(), 12u);
+    EXPECT_EQ(MonthRows(PrintedYear(QStringLiteral("ticked.pdf")), "январь"), 2) << "both objects";
 }
 
 // An earliest permitted day within the year leaves out the months before

@@ -99,12 +99,15 @@ class TOverVelFixture : public TSafetyFixture<TOverVelReportFrm, TParamEditForm2
 protected:
     using TSafetyFixture::TSafetyFixture;
     void OpenAt(const std::vector<int> &objects, int maxVel, const QString &zone = QString()) {
-        Open(objects, [maxVel, zone](TParamEditForm2 &dialog) {
+        OpenAt(objects, maxVel, zone.isEmpty() ? QStringList() : QStringList{zone});
+    }
+    void OpenAt(const std::vector<int> &objects, int maxVel, const QStringList &zones) {
+        Open(objects, [maxVel, zones](TParamEditForm2 &dialog) {
             dialog.VelComboBox->setCurrentText(QString::number(maxVel));
-            if (!zone.isEmpty()) {
+            if (zones.isEmpty() == dialog.ZoneFilterCheckBox->isChecked())
                 dialog.ZoneFilterCheckBox->click();
+            for (const QString &zone : zones)
                 dialog.ZonesCheckListBox->findItems(zone, Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
-            }
         });
     }
     static QString Local(TDateTime utc) {

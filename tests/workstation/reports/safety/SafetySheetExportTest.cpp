@@ -312,10 +312,37 @@ TEST_F(OverVelSheetExport, OneObjectWithTwoEpisodesInBothPrograms) {
     QJsonObject json;
     ASSERT_NO_FATAL_FAILURE(ExportSheet(*this, true, json));
     const TSheet sheet(json);
-    EXPECT_EQ(sheet.Text("A6"), "Geofence filter:");
+    EXPECT_EQ(sheet.Text("A6"), PrintedOf("Memo27").value(0));
     EXPECT_EQ(sheet.Text("D6"), " Whole day");
     EXPECT_EQ(sheet.Text("A7"), QString());
     EXPECT_EQ(sheet.Text("A8"), "Object: " + renamed);
+}
+
+// The filter's row says what the page says, in either language and program:
+// the sheet takes its label from the page.
+TEST_F(OverVelSheetExport, TheFilterRowIsLabelledInThePagesWords) {
+    const auto [object, limit] = TwoEpisodes();
+    ASSERT_GT(limit, 0);
+    const TTrackPointSet points = Points(object);
+    map.Zones[1] = TripsFixture::Circle("Depot", points.front().O_Y, points.front().O_X, 100000);
+    map.Zones[2] = TripsFixture::Circle("Yard", points.back().O_Y, points.back().O_X, 100000);
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
+    for (const char *language : {"ru", "en"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(Translation::SetLanguage(QString::fromLatin1(language)));
+        OpenAt({object}, limit, QStringList{QStringLiteral("Depot"), QStringLiteral("Yard")});
+        const QString label = PrintedOf("Memo27").value(0);
+        ASSERT_FALSE(label.isEmpty()) << "the page shows the filter";
+        for (const bool excel : {true, false}) {
+            SCOPED_TRACE(excel ? "Excel" : "Calc");
+            QJsonObject json;
+            ASSERT_NO_FATAL_FAILURE(ExportSheet(*this, excel, json));
+            const TSheet sheet(json);
+            EXPECT_EQ(sheet.Text("A6"), label);
+            EXPECT_TRUE(sheet.Text("D6").contains(QStringLiteral("Depot"))) << sheet.Text("D6").toStdString();
+            EXPECT_TRUE(sheet.Text("D6").contains(QStringLiteral("Yard"))) << sheet.Text("D6").toStdString();
+        }
+    }
 }
 
 // In Russian the excess caption breaks over two lines of its narrow view;

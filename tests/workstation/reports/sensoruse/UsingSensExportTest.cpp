@@ -70,7 +70,11 @@ TEST_F(UsingSensExport, TheEnginesSheetInBothPrograms) {
         EXPECT_EQ(sheet.Text(At('A', total - 1)) + sheet.Text(At('A', total - 2)), QString());
         EXPECT_EQ(sheet.Text(At('A', total)), QStringLiteral("Total:"));
         EXPECT_TRUE(sheet.Merged(At('A', total) + u':' + At('D', total)));
-        EXPECT_EQ(sheet.Text(At('A', total + 1)), QStringLiteral("Sensor state"));
+        // The totals' captions in the page's words.
+        EXPECT_EQ(sheet.Text(At('A', total + 1)), Shown("Memo7"));
+        EXPECT_EQ(sheet.Text(At('C', total + 1)), Shown("Memo10"));
+        EXPECT_EQ(sheet.Text(At('D', total + 1)), Shown("Memo11"));
+        EXPECT_EQ(Shown("Memo11"), QStringLiteral("Total duration"));
         EXPECT_EQ(sheet.Text(At('A', total + 2)), QStringLiteral("Двигатель включен"));
         EXPECT_EQ(sheet.Text(At('C', total + 2)), Shown("Memo30"));
         EXPECT_EQ(sheet.Text(At('D', total + 2)), Shown("Memo17"));

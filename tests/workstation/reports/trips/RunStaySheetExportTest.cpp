@@ -160,14 +160,18 @@ TEST_F(RunStaySheetExport, TheDetailRowsAreTimesWithPlaceLinksAndDescriptions) {
     const QStringList times = PrintedOf(Form().Report, QStringLiteral("Memo11"));
     const QStringList descriptions = PrintedOf(Form().Report, QStringLiteral("Memo28"));
     ASSERT_GT(times.size(), 10);
+    // The head and the totals are labelled in the page's words.
+    const auto words = [this](const char *view) { return PrintedOf(Form().Report, QLatin1String(view)).value(0); };
+    ASSERT_FALSE(words("Memo5").isEmpty());
     for (const bool excel : {true, false}) {
         SCOPED_TRACE(excel ? "Excel" : "Calc");
         QJsonObject json;
         ASSERT_NO_FATAL_FAILURE(Export(0, excel, json));
         const TSheet sheet(json);
-        const int header = sheet.RowOf(QStringLiteral("Date")) + 1;
+        const int header = sheet.RowOf(words("Memo5")) + 1;
         ASSERT_GT(header, 1) << sheet.ColumnA().join(u'|').toStdString();
-        EXPECT_EQ(sheet.Text(At('B', header - 1)), QStringLiteral("Address"));
+        EXPECT_EQ(sheet.Text(At('B', header - 1)), words("Memo6"));
+        EXPECT_EQ(sheet.Text(At('F', header - 1)), words("Memo7"));
         EXPECT_TRUE(sheet.Merged(At('B', header - 1) + u':' + At('E', header)));
         for (int i = 0; i < times.size(); ++i) {
             const int r = header + 1 + i;
@@ -180,8 +184,10 @@ TEST_F(RunStaySheetExport, TheDetailRowsAreTimesWithPlaceLinksAndDescriptions) {
             EXPECT_EQ(sheet.Text(At('F', r)), descriptions[i]);
         }
         const int sums = header + 1 + int(times.size());
-        EXPECT_EQ(sheet.Text(At('A', sums)), QStringLiteral("Total parking time:"));
-        EXPECT_EQ(sheet.Text(At('A', sums + 3)), QStringLiteral("Distance, km:"));
+        EXPECT_EQ(sheet.Text(At('A', sums)), words("Memo21"));
+        EXPECT_EQ(sheet.Text(At('A', sums + 1)), words("Memo42"));
+        EXPECT_EQ(sheet.Text(At('A', sums + 2)), words("Memo35"));
+        EXPECT_EQ(sheet.Text(At('A', sums + 3)), words("Memo33"));
         EXPECT_EQ(sheet.Type(At('C', sums + 3)), "number");
     }
 }

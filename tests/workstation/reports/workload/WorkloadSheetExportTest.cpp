@@ -100,9 +100,11 @@ TEST_F(WorkloadSheetExport, EachGroupIsItsTableOfObjectDaysWithTheHoursOfWorkInG
         EXPECT_TRUE(sheet.Merged(QStringLiteral("A%1:AG%1").arg(r)));
         EXPECT_EQ(sheet.Text(Cell(1, r + 2)), QStringLiteral("Loading by day"));
         const int header = r + 3;
-        EXPECT_EQ(sheet.Text(Cell(1, header)), QStringLiteral("Date"));
-        EXPECT_EQ(sheet.Text(Cell(2, header)), QStringLiteral("Name"));
-        EXPECT_EQ(sheet.Text(Cell(3, header)), QStringLiteral("Time"));
+        // The head in the page's words.
+        EXPECT_EQ(sheet.Text(Cell(1, header)), PrintedText(report, "Memo10"));
+        EXPECT_EQ(sheet.Text(Cell(2, header)), PrintedText(report, "Memo6"));
+        EXPECT_EQ(sheet.Text(Cell(3, header)), PrintedText(report, "Memo5"));
+        EXPECT_EQ(PrintedText(report, "Memo5"), QStringLiteral("Time, hours"));
         EXPECT_TRUE(sheet.Merged(QStringLiteral("C%1:Z%1").arg(header)));
         EXPECT_TRUE(sheet.Merged(QStringLiteral("AG%1:AG%2").arg(header).arg(header + 1)));
         for (int hour = 1; hour <= 24; ++hour)
