@@ -1,0 +1,341 @@
+// A fleet whose trackers report every 10 s while moving and every 10-30 s
+// while standing, with a receiver's drift of 5-40 m and lone readings of up
+// to 5 km/h on the spot, garage nights of sparse points, and the fix lost
+// at garages and stops: while it stands, a minute before it arrives, and
+// back a minute after the next arrival or some way into the next drive.
+// Against the same tracks with the fix, the trips report invents or loses
+// no trip, keeps every parking a fix saw where it saw it, shows no trip
+// over a loss averaging faster than its own maximum or than the highest
+// reading around it, runs at least what the fixes recorded plus the
+// straight line over each loss, and each day, alone, gives the figures the
+// whole period gives it in the trips report, by days and in the fleet
+// summary.
+
+#include "tests/workstation/core/ScopedLocalZone.h"
+#include "tests/workstation/reports/trips/SplittingReports.h"
+
+#include "workstation/core/GeoDistance.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+const TDateTime Day0 = EncodeDate(2024, 10, 7); // local midnight, UTC+3
+constexpr double Offset = 3 * OneHour;
+constexpr int Days = 6;
+constexpr int Objects = 16;
+constexpr double MetresLon = 1.0 / 62700.0;
+constexpr double MetresLat = 1.0 / 111300.0;
+
+struct TLoss {
+    TDateTime From = 0, Until = 0; // the points of [From, Until) lose their fix
+};
+
+struct TObjectTrack {
+    TTrackPointSet Points;
+    std::vector<TLoss> Losses;
+};
+
+// One object's days, driven from its garage and back.
+class TGenerator {
+public:
+    explicit TGenerator(unsigned seed) : random_(seed) {
+        standingRate_ = Uniform(10, 30);
+        drift_ = Uniform(5, 40);
+    }
+
+    TObjectTrack Generate() {
+        TObjectTrack track;
+        t_ = LocalToUtcStart(0);
+        for (int day = 0; day < Days; ++day) {
+            const TDateTime out = LocalToUtcStart(day) + Uniform(5.5, 7.5) * OneHour;
+            Night(track, out);
+            const int stops = int(Uniform(3, 6.99));
+            for (int stop = 0; stop <= stops; ++stop) {
+                const bool home = stop == stops;
+                Drive(track, Uniform(1500, 12000), home);
+                const double minutes = home ? 0 : Uniform(4, 50);
+                const TDateTime arrived = t_;
+                Stand(track, minutes * 60);
+                PlantAtStop(track, arrived, minutes);
+            }
+            PlantAtGarage(track, t_);
+        }
+        // A fix that never came back tells nothing.
+        std::erase_if(track.Losses, [&](const TLoss &loss) { return loss.Until >= track.Points.back().REG_TIME; });
+        return track;
+    }
+
+private:
+    static TDateTime LocalToUtcStart(int day) { return Day0 + day - Offset; }
+    double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random_); }
+
+    void Add(TTrackPointSet &points, float kmh, double dx, double dy) {
+        TTrackPoint &p = points.emplace_back();
+        p.REG_TIME = t_;
+        p.O_X = float(x_ + dx * MetresLon);
+        p.O_Y = float(y_ + dy * MetresLat);
+        p.O_VEL = kmh;
+        p.O_POW = 13;
+        p.FUEL = 100;
+        p.Flags = tpNavValid;
+    }
+    // Standing: the receiver wanders within its drift, and now and then reads a lone low speed.
+    void Stand(TObjectTrack &track, double seconds, double rate = 0) {
+        const TDateTime until = t_ + seconds * OneSecond;
+        for (; t_ < until; t_ += (rate ? rate : standingRate_) * OneSecond) {
+            dx_ = std::clamp(dx_ + Uniform(-drift_, drift_) / 8, -drift_, drift_);
+            dy_ = std::clamp(dy_ + Uniform(-drift_, drift_) / 8, -drift_, drift_);
+            Add(track.Points, Uniform(0, 1) < 0.04 ? float(Uniform(1, 5)) : 0.0f, dx_, dy_);
+        }
+    }
+    // A drive of the given metres, speeding up and slowing down, its way bending.
+    void Drive(TObjectTrack &track, double metres, bool home) {
+        const double cruise = Uniform(25, 80);
+        double heading = Uniform(0, 2 * M_PI);
+        double driven = 0, speed = 0;
+        dx_ = dy_ = 0;
+        const auto remaining = [&] { return home ? GeoDistance(false, x_, y_, homeX_, homeY_) : metres - driven; };
+        for (t_ += 10 * OneSecond; remaining() > 5; t_ += 10 * OneSecond) {
+            const double left = remaining();
+            speed = std::min({cruise * Uniform(0.9, 1.1), speed + 15, std::max(8.0, left / 10 * 3.6 / 1.5)});
+            const double step = std::min(left, speed / 3.6 * 10);
+            if (!home)
+                heading += Uniform(-0.3, 0.3);
+            else
+                heading = std::atan2((homeY_ - y_) / MetresLat, (homeX_ - x_) / MetresLon);
+            x_ += std::cos(heading) * step * MetresLon;
+            y_ += std::sin(heading) * step * MetresLat;
+            driven += step;
+            Add(track.Points, float(speed * Uniform(0.95, 1.05)), 0, 0);
+        }
+    }
+    void Night(TObjectTrack &track, TDateTime out) {
+        if (track.Points.empty()) {
+            homeX_ = x_ = 37.6 + Uniform(-0.2, 0.2);
+            homeY_ = y_ = 55.7 + Uniform(-0.1, 0.1);
+        }
+        Stand(track, 600);
+        Stand(track, (out - t_) * SecondsPerDay - 600, 180); // the tracker sleeps with the engine off
+        Stand(track, 300);
+    }
+
+    // The fix lost at a stop: while standing, or a minute before arriving;
+    // back a minute after the next arrival or 1-10 minutes into the next drive.
+    void PlantAtStop(TObjectTrack &track, TDateTime arrived, double minutes) {
+        Resolve(track);
+        if (Uniform(0, 1) > 0.5 || minutes < 10 || !pending_.empty())
+            return;
+        const double kind = Uniform(0, 1);
+        const TDateTime from = kind < 0.3 ? arrived - OneMinute : arrived + Uniform(1, minutes - 2) * OneMinute;
+        if (!track.Losses.empty() && track.Losses.back().Until + 2 * OneMinute >= from)
+            return;
+        pending_.push_back({from, kind < 0.65 ? 0 : Uniform(1, 10) * OneMinute});
+        Resolve(track);
+    }
+    void PlantAtGarage(TObjectTrack &track, TDateTime home) {
+        Resolve(track);
+        const TDateTime from = home + Uniform(-1, 20) * OneMinute;
+        if (Uniform(0, 1) < 0.6 && pending_.empty() && (track.Losses.empty() || track.Losses.back().Until + 2 * OneMinute < from))
+            pending_.push_back({from, Uniform(0, 1) < 0.5 ? 0 : Uniform(1, 10) * OneMinute});
+    }
+    // A pending loss ends once the next stop is reached (plus a minute) or
+    // the given time into the drive after it.
+    void Resolve(TObjectTrack &track) {
+        std::vector<std::pair<TDateTime, TDateTime>> still;
+        for (const auto &[from, into] : pending_) {
+            // the drive after `from`: the first moving point after a standing one
+            TDateTime leave = 0, arrive = 0;
+            for (std::size_t i = 1; i < track.Points.size(); ++i) {
+                const TTrackPoint &p = track.Points[i];
+                if (p.REG_TIME <= from)
+                    continue;
+                const bool moving = p.O_VEL >= 6;
+                if (!leave && moving && track.Points[i - 1].O_VEL < 6 && p.REG_TIME > from + OneMinute)
+                    leave = p.REG_TIME;
+                if (leave && !moving && track.Points[i - 1].O_VEL >= 6) {
+                    arrive = p.REG_TIME;
+                    break;
+                }
+            }
+            if (!arrive) {
+                still.push_back({from, into});
+                continue;
+            }
+            track.Losses.push_back({from, into ? leave + into : arrive + OneMinute});
+        }
+        pending_ = std::move(still);
+    }
+
+    std::mt19937 random_;
+    double standingRate_, drift_;
+    TDateTime t_ = 0;
+    double x_ = 0, y_ = 0, homeX_ = 0, homeY_ = 0, dx_ = 0, dy_ = 0;
+    std::vector<std::pair<TDateTime, TDateTime>> pending_;
+};
+
+// Each lost point holds the last fix, as the tracker sends it.
+TTrackPointSet Spoiled(const TObjectTrack &track) {
+    TTrackPointSet points = track.Points;
+    for (const TLoss &loss : track.Losses) {
+        const TTrackPoint *held = nullptr;
+        for (TTrackPoint &p : points) {
+            if (p.REG_TIME < loss.From) {
+                held = &p;
+                continue;
+            }
+            if (p.REG_TIME >= loss.Until)
+                break;
+            p.Flags = 0;
+            p.O_VEL = 0;
+            p.O_X = held->O_X;
+            p.O_Y = held->O_Y;
+        }
+    }
+    return points;
+}
+
+double Metres(const TTrackPoint &a, const TTrackPoint &b) {
+    return GeoDistance(false, a.O_X, a.O_Y, b.O_X, b.O_Y);
+}
+
+struct TCounts {
+    int Trips = 0, PlacedTrips = 0, Losses = 0;
+    int TripsApart = 0;        // trips invented or lost
+    int ParkingsMoved = 0;     // parkings a fix saw, placed more than 100 m from it
+    int FasterThanMax = 0;     // trips over a loss averaging above their maximum
+    int FasterThanAround = 0;  // ... or above the highest reading around the loss
+    int RunsShort = 0;         // objects whose run is below the recorded distance plus the straight lines
+    int DaysApart = 0;         // object-days whose figures alone differ from the period's
+    int ReturnsAsItLeaves = 0; // losses whose fix came back just before the vehicle left a stop
+};
+
+class LostFixProperties : public ::testing::Test {
+private:
+    TScopedLocalZone zone_{QTimeZone(3 * 3600)};
+};
+
+TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
+    TCounts n;
+    TSMovePoint object;
+    object.Rash = 0.3f;
+    const TDateTime from = Day0 - Offset, to = from + Days - OneSecond;
+    const splitting::TPeriod period{from, to, Day0 + Days + 1};
+    for (int o = 0; o < Objects; ++o) {
+        SCOPED_TRACE(o);
+        TGenerator generator(unsigned(1000 + o));
+        const TObjectTrack track = generator.Generate();
+        const TTrackPointSet spoiled = Spoiled(track);
+        const TTripRows clean = splitting::TripRows(track.Points, object, period);
+        const TTripRows got = splitting::TripRows(spoiled, object, period);
+        const auto trips = [](const TTripRows &rows) {
+            return std::count_if(rows.begin(), rows.end(), [](const TTripRow &r) { return r.PTYPE == ptTrip; });
+        };
+        n.Trips += int(trips(clean));
+        n.TripsApart += int(std::abs(trips(clean) - trips(got)));
+        double run = 0, cleanRun = 0, recorded = 0;
+        for (const TTripRow &r : got)
+            run += r.RUN;
+        for (const TTripRow &r : clean)
+            cleanRun += r.RUN;
+        recorded = cleanRun;
+        for (const TLoss &loss : track.Losses) {
+            const auto heldIt = std::find_if(track.Points.rbegin(), track.Points.rend(),
+                                             [&](const TTrackPoint &p) { return p.REG_TIME < loss.From; });
+            const auto backIt = std::find_if(track.Points.begin(), track.Points.end(),
+                                             [&](const TTrackPoint &p) { return p.REG_TIME >= loss.Until; });
+            if (heldIt == track.Points.rend() || backIt == track.Points.end())
+                continue;
+            ++n.Losses;
+            const TTrackPoint &held = *heldIt;
+            const TTrackPoint &back = *backIt;
+            for (auto p = heldIt.base(); p != backIt; ++p)
+                recorded -= Metres(*(p - 1), *p) / 1000;
+            recorded -= Metres(*(backIt - 1), back) / 1000;
+            if (Metres(held, back) > 100)
+                recorded += Metres(held, back) / 1000 * 0.999;
+            // A fix back standing less than the least stay before the vehicle leaves
+            // shows no stop: nothing tells the stop it arrived at from a red light.
+            const auto left = std::find_if(backIt, track.Points.end(), [](const TTrackPoint &p) { return p.O_VEL >= 6; });
+            n.ReturnsAsItLeaves += back.O_VEL < 3 && left != track.Points.end() &&
+                                   left->REG_TIME - back.REG_TIME <= object.MinStay + OneMinute;
+            // The parking the held fix stood in, where the clean split lists one around it.
+            for (const TTripRow &r : clean)
+                if (r.PTYPE == ptParking && r.BEGINTIME < held.REG_TIME && held.REG_TIME < r.ENDTIME &&
+                    held.O_VEL < 3)
+                    for (const TTripRow &g : got)
+                        if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME && held.REG_TIME < g.ENDTIME &&
+                            GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100)
+                            ++n.ParkingsMoved;
+            // The highest reading of the fixes within a quarter of an hour of the
+            // nearest fix that drives on each side, as the tracker sent them.
+            float around = 0;
+            const auto driving = [](const TTrackPoint &p) { return (p.Flags & tpNavValid) && p.O_VEL >= 10; };
+            const auto at = [&](const TTrackPoint &p) { return spoiled.begin() + (&p - track.Points.data()); };
+            const auto before = std::find_if(std::make_reverse_iterator(at(held) + 1), spoiled.rend(), driving);
+            const auto after = std::find_if(at(back), spoiled.end(), driving);
+            for (const TTrackPoint &p : spoiled)
+                if ((p.Flags & tpNavValid) &&
+                    ((before != spoiled.rend() && p.REG_TIME <= before->REG_TIME &&
+                      p.REG_TIME >= before->REG_TIME - 16 * OneMinute) ||
+                     (after != spoiled.end() && p.REG_TIME >= after->REG_TIME &&
+                      p.REG_TIME <= after->REG_TIME + 16 * OneMinute)))
+                    around = std::max(around, p.O_VEL);
+            for (const TTripRow &g : got) {
+                if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
+                    !(g.ENDTIME > g.BEGINTIME))
+                    continue;
+                ++n.PlacedTrips;
+                // A trip that begins with fixes keeps the split's rule for its first row:
+                // its time is taken from the point before.
+                TDateTime begin = g.BEGINTIME;
+                if (begin <= held.REG_TIME)
+                    for (const TTrackPoint &p : spoiled)
+                        if (p.REG_TIME < g.BEGINTIME)
+                            begin = p.REG_TIME;
+                const double average = g.RUN / ((g.ENDTIME - begin) * 24);
+                n.FasterThanMax += average > g.MAXVEL + 0.1;
+                n.FasterThanAround += average > around * 1.01 + 0.1; // the placement's percent for rounding
+            }
+        }
+        n.RunsShort += run < recorded - 1e-6;
+        // Each day alone against the whole period.
+        for (int day = 0; day < Days; ++day) {
+            const TDateTime dayFrom = from + day, dayTo = dayFrom + 1 - OneSecond;
+            const TTripRows alone = splitting::TripRows(spoiled, object, {dayFrom, dayTo, period.NowLocal});
+            double aloneRun = 0, wholeRun = 0;
+            for (const TTripRow &r : alone)
+                aloneRun += r.RUN;
+            for (const TTripRow &r : got)
+                if (r.BEGINTIME >= dayFrom && r.BEGINTIME <= dayTo)
+                    wholeRun += r.RUN;
+            const splitting::TFigures byDay =
+                splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Day);
+            const splitting::TFigures fleet =
+                splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Period);
+            n.DaysApart += std::abs(aloneRun - wholeRun) > 0.001 || std::abs(*byDay.RunKm - wholeRun) > 0.001 ||
+                           std::abs(*fleet.RunKm - wholeRun) > 0.001;
+        }
+    }
+    std::printf("trips %d, losses %d (%d back as the vehicle leaves), trips over a loss %d; trips apart %d, "
+                "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, days apart %d\n",
+                n.Trips, n.Losses, n.ReturnsAsItLeaves, n.PlacedTrips, n.TripsApart, n.ParkingsMoved,
+                n.FasterThanMax, n.FasterThanAround, n.RunsShort, n.DaysApart);
+    EXPECT_GT(n.Losses, 150);
+    EXPECT_LE(n.TripsApart, n.ReturnsAsItLeaves);
+    EXPECT_EQ(n.ParkingsMoved, 0);
+    EXPECT_EQ(n.FasterThanMax, 0);
+    EXPECT_EQ(n.FasterThanAround, 0);
+    EXPECT_EQ(n.RunsShort, 0);
+    EXPECT_EQ(n.DaysApart, 0);
+}
+
+} // namespace
