@@ -189,9 +189,11 @@ void TFixLossBridge::FindLossEnd(std::span<const TTrackPoint> track, std::size_t
 
 TDateTime TFixLossBridge::RowNear(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t,
                                   TDateTime latest) const {
-    // A loss that runs at the track's first point may have been left before
-    // it, where the track knows no point: a longer period would know them.
-    if (lossBegin_ == 0 && !track.empty() && t < track.front().REG_TIME)
+    // A loss that runs over the track's first or last point may have been
+    // left before or after them, where the track knows no point: a longer
+    // period would know them.
+    if (track.empty() || (lossBegin_ == 0 && t < track.front().REG_TIME) ||
+        (lossEnd_ >= track.size() && t > track.back().REG_TIME))
         return std::max(heldTime, std::min(t, latest));
     TDateTime nearest = heldTime;
     for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()) && track[i].REG_TIME <= latest; ++i)
@@ -374,13 +376,12 @@ std::optional<TDateTime> TFixLossBridge::EngineStop(std::span<const TTrackPoint>
 // first fix.
 std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const {
     const std::size_t end = std::min(lossEnd_, track.size());
-    if (!arrives)
+    // Past the points nothing tells when the vehicle arrived, nor whether
+    // the engine ran again: by the fix.
+    if (!arrives || lossEnd_ >= track.size())
         return end;
     std::size_t last = end;
     while (last > lossBegin_ && !rule_.Powered(track[last - 1]))
         --last;
-    // Past the points nothing tells when the vehicle arrived: by the fix.
-    if (last == end && lossEnd_ >= track.size())
-        return end;
     return last > lossBegin_ ? last - 1 : end;
 }

@@ -47,7 +47,9 @@ struct TObjectTrack {
 // One object's days, driven from its garage and back.
 class TGenerator {
 public:
-    explicit TGenerator(unsigned seed) : random_(seed) {
+    // daysOff: the vehicle stands in its garage on days 1-3, its fix lost
+    // at noon of the third until it arrives on day 4.
+    TGenerator(unsigned seed, bool daysOff) : random_(seed), daysOff_(daysOff) {
         standingRate_ = Uniform(10, 30);
         drift_ = Uniform(5, 40);
     }
@@ -56,6 +58,11 @@ public:
         TObjectTrack track;
         t_ = LocalToUtcStart(0);
         for (int day = 0; day < Days; ++day) {
+            if (daysOff_ && day >= 1 && day <= 3) {
+                if (day == 3)
+                    pending_.push_back({LocalToUtcStart(day) + 12 * OneHour, 0});
+                continue;
+            }
             const TDateTime out = LocalToUtcStart(day) + Uniform(5.5, 7.5) * OneHour;
             Night(track, out);
             const int stops = int(Uniform(3, 6.99));
@@ -67,7 +74,8 @@ public:
                 Stand(track, minutes * 60);
                 PlantAtStop(track, arrived, minutes);
             }
-            PlantAtGarage(track, t_);
+            if (!(daysOff_ && day == 0))
+                PlantAtGarage(track, t_);
         }
         // A fix that never came back tells nothing.
         std::erase_if(track.Losses, [&](const TLoss &loss) { return loss.Until >= track.Points.back().REG_TIME; });
@@ -78,23 +86,26 @@ private:
     static TDateTime LocalToUtcStart(int day) { return Day0 + day - Offset; }
     double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random_); }
 
-    void Add(TTrackPointSet &points, float kmh, double dx, double dy) {
+    void Add(TTrackPointSet &points, float kmh, double dx, double dy, float volts = 13.8f) {
         TTrackPoint &p = points.emplace_back();
         p.REG_TIME = t_;
         p.O_X = float(x_ + dx * MetresLon);
         p.O_Y = float(y_ + dy * MetresLat);
         p.O_VEL = kmh;
-        p.O_POW = 13;
+        p.O_POW = volts;
         p.FUEL = 100;
         p.Flags = tpNavValid;
     }
-    // Standing: the receiver wanders within its drift, and now and then reads a lone low speed.
-    void Stand(TObjectTrack &track, double seconds, double rate = 0) {
+    // Standing: the receiver wanders within its drift, now and then jumping
+    // anywhere within it, and now and then reads a lone low speed; with the
+    // engine off the supply reads the battery's few volts.
+    void Stand(TObjectTrack &track, double seconds, double rate = 0, float volts = 13.8f) {
         const TDateTime until = t_ + seconds * OneSecond;
         for (; t_ < until; t_ += (rate ? rate : standingRate_) * OneSecond) {
-            dx_ = std::clamp(dx_ + Uniform(-drift_, drift_) / 8, -drift_, drift_);
-            dy_ = std::clamp(dy_ + Uniform(-drift_, drift_) / 8, -drift_, drift_);
-            Add(track.Points, Uniform(0, 1) < 0.04 ? float(Uniform(1, 5)) : 0.0f, dx_, dy_);
+            const bool jumps = Uniform(0, 1) < 0.15;
+            dx_ = std::clamp(jumps ? Uniform(-drift_, drift_) : dx_ + Uniform(-drift_, drift_) / 8, -drift_, drift_);
+            dy_ = std::clamp(jumps ? Uniform(-drift_, drift_) : dy_ + Uniform(-drift_, drift_) / 8, -drift_, drift_);
+            Add(track.Points, Uniform(0, 1) < 0.04 ? float(Uniform(1, 5)) : 0.0f, dx_, dy_, volts);
         }
     }
     // A drive of the given metres, speeding up and slowing down, its way bending.
@@ -123,8 +134,9 @@ private:
             homeX_ = x_ = 37.6 + Uniform(-0.2, 0.2);
             homeY_ = y_ = 55.7 + Uniform(-0.1, 0.1);
         }
-        Stand(track, 600);
-        Stand(track, (out - t_) * SecondsPerDay - 600, 180); // the tracker sleeps with the engine off
+        Stand(track, 120);
+        Stand(track, 480, 0, 4);
+        Stand(track, (out - t_) * SecondsPerDay - 300, 180, 4); // the tracker sleeps with the engine off
         Stand(track, 300);
     }
 
@@ -143,7 +155,7 @@ private:
     }
     void PlantAtGarage(TObjectTrack &track, TDateTime home) {
         Resolve(track);
-        const TDateTime from = home + Uniform(-1, 20) * OneMinute;
+        const TDateTime from = home + Uniform(-3, 20) * OneMinute;
         if (Uniform(0, 1) < 0.6 && pending_.empty() && (track.Losses.empty() || track.Losses.back().Until + 2 * OneMinute < from))
             pending_.push_back({from, Uniform(0, 1) < 0.5 ? 0 : Uniform(1, 10) * OneMinute});
     }
@@ -176,6 +188,7 @@ private:
     }
 
     std::mt19937 random_;
+    bool daysOff_;
     double standingRate_, drift_;
     TDateTime t_ = 0;
     double x_ = 0, y_ = 0, homeX_ = 0, homeY_ = 0, dx_ = 0, dy_ = 0;
@@ -215,7 +228,9 @@ struct TCounts {
     int FasterThanAround = 0;  // ... or above the highest reading around the loss
     int RunsShort = 0;         // objects whose run is below the recorded distance plus the straight lines
     int DaysApart = 0;         // object-days whose figures alone differ from the period's
+    int DaysApartBeyondDrift = 0; // ... by more than a receiver's drift
     int ReturnsAsItLeaves = 0; // losses whose fix came back just before the vehicle left a stop
+    int ShortDrives = 0;       // losses over a drive shorter than the least movement
 };
 
 class LostFixProperties : public ::testing::Test {
@@ -225,13 +240,15 @@ private:
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
     TCounts n;
-    TSMovePoint object;
-    object.Rash = 0.3f;
     const TDateTime from = Day0 - Offset, to = from + Days - OneSecond;
     const splitting::TPeriod period{from, to, Day0 + Days + 1};
     for (int o = 0; o < Objects; ++o) {
         SCOPED_TRACE(o);
-        TGenerator generator(unsigned(1000 + o));
+        TSMovePoint object;
+        object.Rash = 0.3f;
+        if (o % 2)
+            object.Options |= ooCheckVoltage;
+        TGenerator generator(unsigned(1000 + o), o % 4 == 3);
         const TObjectTrack track = generator.Generate();
         const TTrackPointSet spoiled = Spoiled(track);
         const TTripRows clean = splitting::TripRows(track.Points, object, period);
@@ -262,11 +279,27 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
             recorded -= Metres(*(backIt - 1), back) / 1000;
             if (Metres(held, back) > 100)
                 recorded += Metres(held, back) / 1000 * 0.999;
-            // A fix back standing less than the least stay before the vehicle leaves
-            // shows no stop: nothing tells the stop it arrived at from a red light.
-            const auto left = std::find_if(backIt, track.Points.end(), [](const TTrackPoint &p) { return p.O_VEL >= 6; });
-            n.ReturnsAsItLeaves += back.O_VEL < 3 && left != track.Points.end() &&
-                                   left->REG_TIME - back.REG_TIME <= object.MinStay + OneMinute;
+            // Fixes back that stand, as a split reads them, no longer than the least stay
+            // before the vehicle leaves show no stop: nothing tells the stop it arrived
+            // at from a red light.
+            bool seenStanding = false;
+            TDateTime standing = back.REG_TIME;
+            for (auto p = backIt + 1; p != track.Points.end() && (p - 1)->O_VEL < 6 && !seenStanding; ++p) {
+                const double kmh = Metres(*(p - 1), *p) / ((p->REG_TIME - (p - 1)->REG_TIME) * 24000);
+                if (kmh >= 3 || p->O_VEL >= 3)
+                    standing = p->REG_TIME;
+                seenStanding = p->REG_TIME - standing > object.MinStay;
+            }
+            n.ReturnsAsItLeaves += back.O_VEL < 3 && !seenStanding;
+            // A drive over the loss shorter than the least movement is a stand to the
+            // split with fixes; a placement cannot tell it from a longer one.
+            const bool shortDrive =
+                Metres(held, back) > 100 && std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
+                    return r.PTYPE == ptTrip && r.BEGINTIME < back.REG_TIME && r.ENDTIME > held.REG_TIME;
+                });
+            n.ShortDrives += shortDrive;
+            if (shortDrive)
+                continue;
             // The parking the held fix stood in, where the clean split lists one around it.
             for (const TTripRow &r : clean)
                 if (r.PTYPE == ptParking && r.BEGINTIME < held.REG_TIME && held.REG_TIME < r.ENDTIME &&
@@ -321,21 +354,27 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
                 splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Day);
             const splitting::TFigures fleet =
                 splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Period);
-            n.DaysApart += std::abs(aloneRun - wholeRun) > 0.001 || std::abs(*byDay.RunKm - wholeRun) > 0.001 ||
-                           std::abs(*fleet.RunKm - wholeRun) > 0.001;
+            const double apart = std::max({std::abs(aloneRun - wholeRun), std::abs(*byDay.RunKm - wholeRun),
+                                           std::abs(*fleet.RunKm - wholeRun)});
+            n.DaysApart += apart > 0.001;
+            n.DaysApartBeyondDrift += apart > 0.1;
         }
     }
-    std::printf("trips %d, losses %d (%d back as the vehicle leaves), trips over a loss %d; trips apart %d, "
-                "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, days apart %d\n",
-                n.Trips, n.Losses, n.ReturnsAsItLeaves, n.PlacedTrips, n.TripsApart, n.ParkingsMoved,
-                n.FasterThanMax, n.FasterThanAround, n.RunsShort, n.DaysApart);
+    std::printf("trips %d, losses %d (%d back as the vehicle leaves, %d over a drive too short for a trip), trips "
+                "over a loss %d; trips apart %d, "
+                "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, days apart %d (%d by more "
+                "than 100 m)\n",
+                n.Trips, n.Losses, n.ReturnsAsItLeaves, n.ShortDrives, n.PlacedTrips, n.TripsApart, n.ParkingsMoved,
+                n.FasterThanMax, n.FasterThanAround, n.RunsShort, n.DaysApart, n.DaysApartBeyondDrift);
     EXPECT_GT(n.Losses, 150);
-    EXPECT_LE(n.TripsApart, n.ReturnsAsItLeaves);
+    EXPECT_LE(n.TripsApart, n.ReturnsAsItLeaves + n.ShortDrives);
     EXPECT_EQ(n.ParkingsMoved, 0);
     EXPECT_EQ(n.FasterThanMax, 0);
     EXPECT_EQ(n.FasterThanAround, 0);
     EXPECT_EQ(n.RunsShort, 0);
-    EXPECT_EQ(n.DaysApart, 0);
+    // A day that begins inside a loss holds it where its held fix lies; a longer period, for an
+    // object that checks the voltage, where the engine stopped, a receiver's drift away.
+    EXPECT_EQ(n.DaysApartBeyondDrift, 0);
 }
 
 } // namespace
