@@ -47,18 +47,24 @@ struct TLossDrive {
 // - The vehicle stands where the held fix saw it. Only a drive under way
 //   goes on: the held fix moves as a split reads it (its step or its
 //   reading), the movement it ends has not yet lasted the object's least
-//   movement, and it has taken the vehicle farther than Reach from where
-//   it began (less is a receiver's drift or a lone reading). It goes on
-//   until it lasts that movement plus a step, so that what the fixes
-//   recorded of it stays a movement; not past where the engine stopped.
+//   movement, and the held fix reads a driving speed or the movement has
+//   taken the vehicle farther than Reach from where it began (less is a
+//   receiver's drift or a lone low reading). It goes on until it lasts
+//   that movement plus a step, so that what the fixes recorded of it stays
+//   a movement, and stops on a row; not past where the engine stopped.
 // - A fix back standing (and its next one too: a lone reading of 0 inside
 //   a drive is no stop) ends the drive at the last point before it, or
 //   where the engine stopped before it; one back moving is reached by it.
+//   Past the points nothing tells when the vehicle arrived, nor whether
+//   its engine ran again: the drive ends at the fix.
 // - The drive goes at the speed before and the speed after for half the
 //   way each where it reaches a moving fix, at the faster of the two
-//   between two stops; where neither window moves, at a town's speed. It
-//   leaves on a row, which reads its speed, as late as those speeds allow,
-//   so that no trip begins with distance from before its time. A stop the
+//   between two stops; where neither window drives, at a town's speed. It
+//   leaves on the row nearest its time that the highest reading around
+//   the loss (within the percent a reading rounds) still brings in time,
+//   and that row reads its speed, so that no trip begins with distance
+//   from before its time; placed points read whole km/h, rounded up, as a
+//   trip shows its maximum without the fraction. A stop the
 //   held fix saw keeps the object's least stay and two steps from when
 //   the fixes show it began; where the loss is too short for it and the
 //   drive, the drive goes faster, up to the highest speed read around the
@@ -73,7 +79,7 @@ struct TLossDrive {
 class TFixLossBridge {
 public:
     static constexpr double Reach = TFixWindow::HeldReach; // metres
-    static constexpr double TownSpeed = 30;                // km/h: where no fix at hand moves
+    static constexpr double TownSpeed = 30;                // km/h: where no fix in the windows drives
 
     // rule: where it checks the voltage, a point without it stands; minRun
     // and minStay: days a movement and a stop last at least, as the
