@@ -18,7 +18,7 @@ public:
     static constexpr TDateTime Reach = 24 * OneHour;
     static constexpr float MovingReading = 3;   // km/h: a fix reading less stands
     static constexpr float DrivingReading = 10; // km/h: a fix reading less tells no speed driven
-    static constexpr double HeldReach = 100;  // metres from the held position: a fix there tells no drive
+    static constexpr double HeldReach = 100;    // metres from the held position: a fix there tells no drive
 
     enum class TVerdict { Skip, Keep, Full };
 

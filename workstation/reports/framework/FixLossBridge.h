@@ -125,7 +125,8 @@ private:
     // The time of the held point or of the point of the loss nearest t, no
     // later than `latest`: where the track knows the vehicle, the distances
     // and speeds measured carry less than a step's error.
-    TDateTime RowNear(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t, TDateTime latest) const;
+    TDateTime RowNear(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t,
+                      TDateTime latest) const;
     // The time of the first point of the loss at or after t, or t where the
     // track knows none: the period's start cut the points before it.
     TDateTime RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const;

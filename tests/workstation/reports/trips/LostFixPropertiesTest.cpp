@@ -78,7 +78,8 @@ public:
                 PlantAtGarage(track, t_);
         }
         // A fix that never came back tells nothing.
-        std::erase_if(track.Losses, [&](const TLoss &loss) { return loss.Until >= track.Points.back().REG_TIME; });
+        std::erase_if(track.Losses,
+                      [&](const TLoss &loss) { return loss.Until >= track.Points.back().REG_TIME; });
         return track;
     }
 
@@ -103,8 +104,10 @@ private:
         const TDateTime until = t_ + seconds * OneSecond;
         for (; t_ < until; t_ += (rate ? rate : standingRate_) * OneSecond) {
             const bool jumps = Uniform(0, 1) < 0.15;
-            dx_ = std::clamp(jumps ? Uniform(-drift_, drift_) : dx_ + Uniform(-drift_, drift_) / 8, -drift_, drift_);
-            dy_ = std::clamp(jumps ? Uniform(-drift_, drift_) : dy_ + Uniform(-drift_, drift_) / 8, -drift_, drift_);
+            dx_ = std::clamp(jumps ? Uniform(-drift_, drift_) : dx_ + Uniform(-drift_, drift_) / 8, -drift_,
+                             drift_);
+            dy_ = std::clamp(jumps ? Uniform(-drift_, drift_) : dy_ + Uniform(-drift_, drift_) / 8, -drift_,
+                             drift_);
             Add(track.Points, Uniform(0, 1) < 0.04 ? float(Uniform(1, 5)) : 0.0f, dx_, dy_, volts);
         }
     }
@@ -114,7 +117,9 @@ private:
         double heading = Uniform(0, 2 * M_PI);
         double driven = 0, speed = 0;
         dx_ = dy_ = 0;
-        const auto remaining = [&] { return home ? GeoDistance(false, x_, y_, homeX_, homeY_) : metres - driven; };
+        const auto remaining = [&] {
+            return home ? GeoDistance(false, x_, y_, homeX_, homeY_) : metres - driven;
+        };
         for (t_ += 10 * OneSecond; remaining() > 5; t_ += 10 * OneSecond) {
             const double left = remaining();
             speed = std::min({cruise * Uniform(0.9, 1.1), speed + 15, std::max(8.0, left / 10 * 3.6 / 1.5)});
@@ -147,7 +152,8 @@ private:
         if (Uniform(0, 1) > 0.5 || minutes < 10 || !pending_.empty())
             return;
         const double kind = Uniform(0, 1);
-        const TDateTime from = kind < 0.3 ? arrived - OneMinute : arrived + Uniform(1, minutes - 2) * OneMinute;
+        const TDateTime from =
+            kind < 0.3 ? arrived - OneMinute : arrived + Uniform(1, minutes - 2) * OneMinute;
         if (!track.Losses.empty() && track.Losses.back().Until + 2 * OneMinute >= from)
             return;
         pending_.push_back({from, kind < 0.65 ? 0 : Uniform(1, 10) * OneMinute});
@@ -156,7 +162,8 @@ private:
     void PlantAtGarage(TObjectTrack &track, TDateTime home) {
         Resolve(track);
         const TDateTime from = home + Uniform(-3, 20) * OneMinute;
-        if (Uniform(0, 1) < 0.6 && pending_.empty() && (track.Losses.empty() || track.Losses.back().Until + 2 * OneMinute < from))
+        if (Uniform(0, 1) < 0.6 && pending_.empty() &&
+            (track.Losses.empty() || track.Losses.back().Until + 2 * OneMinute < from))
             pending_.push_back({from, Uniform(0, 1) < 0.5 ? 0 : Uniform(1, 10) * OneMinute});
     }
     // A pending loss ends once the next stop is reached (plus a minute) or
@@ -222,15 +229,15 @@ double Metres(const TTrackPoint &a, const TTrackPoint &b) {
 
 struct TCounts {
     int Trips = 0, PlacedTrips = 0, Losses = 0;
-    int TripsApart = 0;        // trips invented or lost
-    int ParkingsMoved = 0;     // parkings a fix saw, placed more than 100 m from it
-    int FasterThanMax = 0;     // trips over a loss averaging above their maximum
-    int FasterThanAround = 0;  // ... or above the highest reading around the loss
-    int RunsShort = 0;         // objects whose run is below the recorded distance plus the straight lines
-    int DaysApart = 0;         // object-days whose figures alone differ from the period's
+    int TripsApart = 0;           // trips invented or lost
+    int ParkingsMoved = 0;        // parkings a fix saw, placed more than 100 m from it
+    int FasterThanMax = 0;        // trips over a loss averaging above their maximum
+    int FasterThanAround = 0;     // ... or above the highest reading around the loss
+    int RunsShort = 0;            // objects whose run is below the recorded distance plus the straight lines
+    int DaysApart = 0;            // object-days whose figures alone differ from the period's
     int DaysApartBeyondDrift = 0; // ... by more than a receiver's drift
-    int ReturnsAsItLeaves = 0; // losses whose fix came back just before the vehicle left a stop
-    int ShortDrives = 0;       // losses over a drive shorter than the least movement
+    int ReturnsAsItLeaves = 0;    // losses whose fix came back just before the vehicle left a stop
+    int ShortDrives = 0;          // losses over a drive shorter than the least movement
 };
 
 class LostFixProperties : public ::testing::Test {
@@ -254,7 +261,8 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
         const TTripRows clean = splitting::TripRows(track.Points, object, period);
         const TTripRows got = splitting::TripRows(spoiled, object, period);
         const auto trips = [](const TTripRows &rows) {
-            return std::count_if(rows.begin(), rows.end(), [](const TTripRow &r) { return r.PTYPE == ptTrip; });
+            return std::count_if(rows.begin(), rows.end(),
+                                 [](const TTripRow &r) { return r.PTYPE == ptTrip; });
         };
         n.Trips += int(trips(clean));
         n.TripsApart += int(std::abs(trips(clean) - trips(got)));
@@ -305,22 +313,24 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
                 if (r.PTYPE == ptParking && r.BEGINTIME < held.REG_TIME && held.REG_TIME < r.ENDTIME &&
                     held.O_VEL < 3)
                     for (const TTripRow &g : got)
-                        if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME && held.REG_TIME < g.ENDTIME &&
-                            GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100)
+                        if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME &&
+                            held.REG_TIME < g.ENDTIME && GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100)
                             ++n.ParkingsMoved;
             // The highest reading of the fixes within a quarter of an hour of the
             // nearest fix that drives on each side, as the tracker sent them.
             float around = 0;
             const auto driving = [](const TTrackPoint &p) { return (p.Flags & tpNavValid) && p.O_VEL >= 10; };
-            const auto at = [&](const TTrackPoint &p) { return spoiled.begin() + (&p - track.Points.data()); };
-            const auto before = std::find_if(std::make_reverse_iterator(at(held) + 1), spoiled.rend(), driving);
+            const auto at = [&](const TTrackPoint &p) {
+                return spoiled.begin() + (&p - track.Points.data());
+            };
+            const auto before =
+                std::find_if(std::make_reverse_iterator(at(held) + 1), spoiled.rend(), driving);
             const auto after = std::find_if(at(back), spoiled.end(), driving);
             for (const TTrackPoint &p : spoiled)
-                if ((p.Flags & tpNavValid) &&
-                    ((before != spoiled.rend() && p.REG_TIME <= before->REG_TIME &&
-                      p.REG_TIME >= before->REG_TIME - 16 * OneMinute) ||
-                     (after != spoiled.end() && p.REG_TIME >= after->REG_TIME &&
-                      p.REG_TIME <= after->REG_TIME + 16 * OneMinute)))
+                if ((p.Flags & tpNavValid) && ((before != spoiled.rend() && p.REG_TIME <= before->REG_TIME &&
+                                                p.REG_TIME >= before->REG_TIME - 16 * OneMinute) ||
+                                               (after != spoiled.end() && p.REG_TIME >= after->REG_TIME &&
+                                                p.REG_TIME <= after->REG_TIME + 16 * OneMinute)))
                     around = std::max(around, p.O_VEL);
             for (const TTripRow &g : got) {
                 if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
@@ -360,12 +370,14 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
             n.DaysApartBeyondDrift += apart > 0.1;
         }
     }
-    std::printf("trips %d, losses %d (%d back as the vehicle leaves, %d over a drive too short for a trip), trips "
-                "over a loss %d; trips apart %d, "
-                "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, days apart %d (%d by more "
-                "than 100 m)\n",
-                n.Trips, n.Losses, n.ReturnsAsItLeaves, n.ShortDrives, n.PlacedTrips, n.TripsApart, n.ParkingsMoved,
-                n.FasterThanMax, n.FasterThanAround, n.RunsShort, n.DaysApart, n.DaysApartBeyondDrift);
+    std::printf(
+        "trips %d, losses %d (%d back as the vehicle leaves, %d over a drive too short for a trip), trips "
+        "over a loss %d; trips apart %d, "
+        "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, days apart %d (%d "
+        "by more "
+        "than 100 m)\n",
+        n.Trips, n.Losses, n.ReturnsAsItLeaves, n.ShortDrives, n.PlacedTrips, n.TripsApart, n.ParkingsMoved,
+        n.FasterThanMax, n.FasterThanAround, n.RunsShort, n.DaysApart, n.DaysApartBeyondDrift);
     EXPECT_GT(n.Losses, 150);
     EXPECT_LE(n.TripsApart, n.ReturnsAsItLeaves + n.ShortDrives);
     EXPECT_EQ(n.ParkingsMoved, 0);
