@@ -149,11 +149,6 @@ TTrack StopAt(double minutes, float kmh) {
     return track;
 }
 
-// The first point of a drive at kmh that lies at least metres from where it began.
-double SecondsToReach(double metres, float kmh) {
-    return (std::ceil(metres / (kmh / 3.6 * Step)) - 1) * Step;
-}
-
 // Half an hour's drive at kmh with a four-minute tunnel in its middle, or
 // across midnight.
 TTrack TunnelAt(float kmh, double start = Evening) {
@@ -234,14 +229,6 @@ TTrack ThroughAYard(double minutes, float kmh) {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(1200, kmh).Stand(minutes * 60);
     track.Move(YardSeconds, YardKmh).Move(1800, 60).Stand(600);
-    return track;
-}
-
-// The point at `second` changed, in the track with the fix too.
-TTrack Changed(TTrack track, double second, const std::function<void(TTrackPoint &)> &change) {
-    for (TTrackPoint &p : track.Points)
-        if (std::abs(Seconds(p.REG_TIME) - second) < 1)
-            change(p);
     return track;
 }
 
@@ -408,18 +395,6 @@ std::vector<Case> SeenStopsAndDrives() {
     return cases;
 }
 
-constexpr double MetreLat = 1.0 / 111300.0; // a metre north, roughly
-
-// Only every `every`-th point of [from, to) seconds: a tracker that reports
-// less often while it stands.
-TTrack Thinned(TTrack track, double from, double to, int every) {
-    std::erase_if(track.Points, [=](const TTrackPoint &p) {
-        const double s = Seconds(p.REG_TIME);
-        return s >= from && s < to && int(std::lround((s - from) / Step)) % every != 0;
-    });
-    return track;
-}
-
 // Out of the garage in the morning 500 m at 36 km/h and straight back, a
 // 10-minute stop, then on; the fix is back at the turn.
 constexpr double Turn = DroveOff + 40;
@@ -492,31 +467,12 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-// Each lost point holds the position of the last fix, as the tracker sends it.
-void LoseFixes(TTrack &track, const std::vector<Loss> &losses) {
-    for (const Loss &loss : losses) {
-        const TTrackPoint *held = nullptr;
-        for (TTrackPoint &p : track.Points) {
-            const double s = Seconds(p.REG_TIME);
-            if (s < loss.from) {
-                held = &p;
-                continue;
-            }
-            if (s >= loss.to)
-                break;
-            p.Flags = 0;
-            p.O_VEL = 0;
-            p.O_X = held->O_X;
-            p.O_Y = held->O_Y;
-        }
-    }
-}
-
 // The case's track, with its fixes lost or not, moved to its time.
 TTrack Track(const Case &c, bool lost) {
     TTrack track = c.track();
     if (lost)
-        LoseFixes(track, c.losses);
+        for (const Loss &loss : c.losses)
+            LoseFix(track, loss.from, loss.to);
     for (TTrackPoint &p : track.Points)
         p.REG_TIME += c.shift * OneSecond;
     return track;
