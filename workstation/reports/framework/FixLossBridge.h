@@ -97,8 +97,8 @@ public:
     // the fix before the track. None when no fix is known before it: the
     // loss is held where the point is.
     std::optional<TTrackPosition> PlaceAtStart(std::span<const TTrackPoint> track, std::size_t index);
-    // The speed, km/h, at which the last point placed was moved; 0 where it
-    // stood.
+    // The speed, whole km/h rounded up, at which the last point placed was
+    // moved, or leaves; 0 where it stood.
     double Speed() const { return speed_; }
 
 private:
