@@ -384,18 +384,20 @@ double AlongTheTrack(const TTrackPointSet &points, TDateTime from, TDateTime to,
     return metres * odoCoeff;
 }
 
-// A tracker that loses its fix as a vehicle arrives, or a minute before it
-// arrives, while it still drives, and gets it back a minute after the
-// vehicle arrives at its next stop, standing: the trips report still lists
-// every parking and trip of the day, both parkings and the trip between
-// them among them, every time it happens over the two weeks where the fix
-// comes back farther from where it was lost than a fix that tells no drive. The day's run is at least what the fixes
-// recorded outside the loss and the straight line from where the report
-// held the vehicle to where the fix came back; the trip ends within the
-// object's least stay after the fix came back; the first parking begins
-// when it did (or when the fix was lost), the second no earlier than it
-// did. A day cut two minutes after the fix came back places the same drive
-// as the two days.
+// A tracker that loses its fix as a vehicle arrives, a minute before it
+// arrives, while it still drives, or a minute after, and gets it back a
+// minute after the vehicle arrives at its next stop, standing: the trips
+// report still lists every parking and trip of the day, both parkings and
+// the trip between them among them, every time it happens over the two
+// weeks where the fix comes back farther from where it was lost than a fix
+// that tells no drive. The day's run is at least what the fixes recorded
+// outside the loss and the straight line from where the report held the
+// vehicle to where the fix came back; the trip ends within the object's
+// least stay after the fix came back; the first parking begins when it did
+// (or when the fix was lost), the second no earlier than it did, and lies
+// where the fix that saw it stood; no trip over the loss averages faster
+// than it shows or than the fixes around read. A day cut two minutes after
+// the fix came back places the same drive as the two days.
 TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAndTheTrip) {
     const TWorkloadPeriod period = Period();
     int planted = 0, whileMoving = 0, unseenDrives = 0, parkingsMoved = 0, fasterThanMax = 0, fasterThanAround = 0;
@@ -416,7 +418,7 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                 if (a.PTYPE != ptParking || a.ENDTIME - a.BEGINTIME < 15 * OneMinute || clean[k + 1].RUN < 3 ||
                     b.ENDTIME - b.BEGINTIME < 5 * OneMinute)
                     continue;
-                for (const TDateTime early : {TDateTime(0), OneMinute}) {
+                for (const TDateTime early : {TDateTime(0), OneMinute, -OneMinute}) {
                     TPlanted loss = PlantLoss(points, a.BEGINTIME - early, b.BEGINTIME + OneMinute);
                     const auto back = std::find_if(points.begin(), points.end(), [&](const TTrackPoint &p) {
                         return p.REG_TIME == loss.FixBack;
@@ -430,7 +432,7 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                     if (straight <= TFixWindow::HeldReach)
                         continue;
                     SCOPED_TRACE(ToQDateTime(UTCToLocal(a.BEGINTIME)).toString(Qt::ISODate).toStdString());
-                    SCOPED_TRACE(early ? "a minute before the arrival" : "at the arrival");
+                    SCOPED_TRACE(early > 0 ? "a minute before the arrival" : early < 0 ? "a minute after" : "at the arrival");
                     const TTripRows got = BuildStandardRows(loss.Points, &object, from, to, false).Rows;
                     ++planted;
                     whileMoving += loss.Held->O_VEL >= TFixWindow::MovingReading;
@@ -450,7 +452,7 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                     // averages no faster than it shows, nor than the fixes read around it.
                     for (const TTripRow &row : got) {
                         if (row.PTYPE == ptParking && row.BEGINTIME <= loss.Held->REG_TIME &&
-                            loss.Held->REG_TIME < row.ENDTIME && !early &&
+                            loss.Held->REG_TIME < row.ENDTIME && early < 0 &&
                             GeoDistance(false, row.OX, row.OY, loss.Held->O_X, loss.Held->O_Y) > 100)
                             ++parkingsMoved;
                         if (row.PTYPE != ptTrip || row.ENDTIME <= loss.Held->REG_TIME || row.BEGINTIME >= fix.REG_TIME ||
