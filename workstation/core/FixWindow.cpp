@@ -20,7 +20,7 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         return TVerdict::Skip;
     if (!nearest_)
         nearest_ = t;
-    if (Moves(p) && !moving_)
+    if (Drives(p) && !moving_)
         moving_ = t;
     return moving_ || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
 }

@@ -8,15 +8,17 @@
 // Which fixes on one side of a loss of fix tell how the vehicle drove
 // there, taken nearest first: those within GlitchSpan of the nearest fix,
 // where a receiver's cold start shows, and those within Span of the
-// nearest moving fix, found past any that stand, up to Reach away. A span
-// of time, not a count, so that a tracker's rate changes nothing.
+// nearest fix that drives (a lone low reading on the spot tells no speed),
+// found past any that stand, up to Reach away. A span of time, not a
+// count, so that a tracker's rate changes nothing.
 class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;
     static constexpr TDateTime Span = 16 * OneMinute;
     static constexpr TDateTime Reach = 24 * OneHour;
-    static constexpr float MovingReading = 3; // km/h: a fix reading less stands
-    static constexpr double HeldReach = 100;  // metres from the held position: a fix there tells no drive
+    static constexpr float MovingReading = 3;   // km/h: a fix reading less stands
+    static constexpr float DrivingReading = 10; // km/h: a fix reading less tells no speed driven
+    static constexpr double HeldReach = 100;    // metres from the held position: a fix there tells no drive
 
     enum class TVerdict { Skip, Keep, Full };
 
@@ -27,11 +29,12 @@ public:
 
     static bool Fixed(const TTrackPoint &p) { return (p.Flags & tpNavValid) != 0; }
     static bool Moves(const TTrackPoint &p) { return Fixed(p) && p.O_VEL >= MovingReading; }
+    static bool Drives(const TTrackPoint &p) { return Fixed(p) && p.O_VEL >= DrivingReading; }
 
 private:
     std::optional<TDateTime> origin_;  // the first point given
     std::optional<TDateTime> nearest_; // the nearest fix
-    std::optional<TDateTime> moving_;  // the nearest moving fix
+    std::optional<TDateTime> moving_;  // the nearest fix that drives
     bool full_ = false;
 };
 

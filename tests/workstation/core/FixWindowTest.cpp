@@ -53,6 +53,9 @@ TEST(FixWindow, TakesTheFirstMinutesAndTheMovingQuarterOfAnHourPastAnyStand) {
         {"standing for a day", {{25 * 3600, 60, 0}}, 3, true},
         {"standing, then points that end", {{600, 10, 0}, {300, 10, 40}}, 13 + 30, false},
         {"moving, a stand, moving", {{300, 10, 40}, {300, 10, 0}, {3600, 10, 40}}, 97, true},
+        // A lone low reading on the spot tells no speed driven.
+        {"a lone 4 km/h on the spot, then points that end", {{600, 10, 0}, {10, 10, 4}, {300, 10, 0}}, 13, false},
+        {"crawling at 8 km/h, then driving", {{600, 10, 8}, {3600, 10, 40}}, 13 + 97, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

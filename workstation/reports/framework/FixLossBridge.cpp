@@ -27,25 +27,25 @@ bool Stands(const TTrackPoint &fix) {
     return !TFixWindow::Moves(fix);
 }
 
-// The upper quartile of the moving fixes' readings, as a vehicle slows down
-// to arrive and speeds up to leave, and a lone stray reading weighs
-// nothing; at least the driving speed; 0 when none moves.
+// The upper quartile of the driving fixes' readings, as a vehicle slows
+// down to arrive and speeds up to leave, and a lone stray reading weighs
+// nothing; 0 when none drives.
 double DrivenSpeed(const std::vector<const TTrackPoint *> &fixes) {
     std::vector<float> readings;
     for (const TTrackPoint *p : fixes)
-        if (TFixWindow::Moves(*p))
+        if (TFixWindow::Drives(*p))
             readings.push_back(p->O_VEL);
     if (readings.empty())
         return 0;
     const auto quartile = readings.begin() + std::ptrdiff_t(readings.size() * 3 / 4);
     std::nth_element(readings.begin(), quartile, readings.end());
-    return std::max(double(*quartile), TFixLossBridge::DrivingSpeed);
+    return double(*quartile);
 }
 
 double Highest(const std::vector<const TTrackPoint *> &fixes) {
     double highest = 0;
     for (const TTrackPoint *p : fixes)
-        if (TFixWindow::Moves(*p))
+        if (TFixWindow::Drives(*p))
             highest = std::max(highest, double(p->O_VEL));
     return highest;
 }
@@ -58,47 +58,56 @@ std::optional<TDateTime> NearestMoving(const std::vector<const TTrackPoint *> &f
     return std::nullopt;
 }
 
-// When the movement under way at the nearest fix, which moved, began, as a
-// split sees it that takes a movement once it lasts minRun and a stand once
-// it lasts minStay (a gap between fixes that long stands too); none where
-// it had lasted.
-std::optional<TDateTime> MovementUnderWay(const std::vector<const TTrackPoint *> &fixes, TDateTime minRun,
-                                          TDateTime minStay) {
-    std::optional<TDateTime> began, stopped;
+// Whether fixes[i], nearest first, moves as a split reads it: its step
+// from the fix before it over the time, or its reading where it did not
+// move, against the motion rule.
+bool SplitMoves(const std::vector<const TTrackPoint *> &fixes, std::size_t i, const TMotionRule &rule) {
+    const TTrackPoint &fix = *fixes[i];
+    if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1]->REG_TIME))
+        return rule.IsMoving(fix, fix.O_VEL);
+    const double metres = Metres(PositionOf(fix), PositionOf(*fixes[i + 1]));
+    const TDateTime took = fix.REG_TIME - fixes[i + 1]->REG_TIME;
+    return rule.IsMoving(fix, metres == 0 ? fix.O_VEL : float(metres / (took * KmhDay)));
+}
+
+// The movement under way at the nearest fix, as a split reads it that
+// takes a movement once it lasts minRun and a stand once it lasts minStay
+// (a gap between fixes that long stands too): the index of its first fix;
+// none where the nearest fix stands or the movement had lasted.
+std::optional<std::size_t> MovementUnderWay(const std::vector<const TTrackPoint *> &fixes, const TMotionRule &rule,
+                                            TDateTime minRun, TDateTime minStay) {
+    std::optional<std::size_t> began, stopped;
     bool lasted = false;
-    TDateTime previous = 0;
-    for (auto fix = fixes.rbegin(); fix != fixes.rend(); ++fix) {
-        const TDateTime t = (*fix)->REG_TIME;
-        if (previous && t - previous > minStay) {
+    for (std::size_t i = fixes.size(); i-- > 0;) {
+        const TDateTime t = fixes[i]->REG_TIME;
+        if (i + 1 < fixes.size() && t - fixes[i + 1]->REG_TIME > minStay) {
             began.reset();
             lasted = false;
         }
-        previous = t;
-        if (!Stands(**fix) || fix + 1 == fixes.rend()) {
+        if (SplitMoves(fixes, i, rule)) {
             stopped.reset();
-            began = began.value_or(t);
-            lasted = lasted || t - *began > minRun;
+            began = began.value_or(i);
+            lasted = lasted || t - fixes[*began]->REG_TIME > minRun;
         } else if (!lasted) {
             began.reset();
         } else {
-            stopped = stopped.value_or(t);
-            if (t - *stopped > minStay) {
+            stopped = stopped.value_or(i + 1);
+            if (t - fixes[*stopped]->REG_TIME > minStay) {
                 began.reset();
                 lasted = false;
             }
         }
     }
-    return lasted ? std::nullopt : began;
+    return lasted || !SplitMoves(fixes, 0, rule) ? std::nullopt : began;
 }
 
-// Whether the nearest fix moved: it reads a speed, or it lies off the fix
-// before it as far as a drive takes it (a first reading may lag the move).
-bool Moved(const std::vector<const TTrackPoint *> &fixes) {
-    const TTrackPoint &fix = *fixes.front();
-    if (!Stands(fix) || fixes.size() < 2)
-        return !Stands(fix);
-    const TDateTime took = fix.REG_TIME - fixes[1]->REG_TIME;
-    return took > 0 && Metres(PositionOf(fix), PositionOf(*fixes[1])) >= TFixWindow::MovingReading * KmhDay * took;
+// Whether the fix `back` lies off `off` farther than either's reading, or
+// a drive at the least driving reading, takes it in the time between: a jump
+// of a receiver, not a drive along a way.
+bool Jumps(const TTrackPoint &off, const TTrackPoint &back) {
+    const TDateTime took = back.REG_TIME - off.REG_TIME;
+    const double kmh = std::max({double(off.O_VEL), double(back.O_VEL), double(TFixWindow::DrivingReading)});
+    return took > 0 && Metres(PositionOf(off), PositionOf(back)) > 2 * kmh * KmhDay * took;
 }
 
 // Gathers a side's window, nearest first.
@@ -133,8 +142,9 @@ std::pair<TTrackPosition, double> TLossDrive::At(TDateTime t) const {
         return {From, 0.0};
     if (t <= Stopped)
         return {Between(From, Stop, (t - Start) / (Stopped - Start)), speed(From, Stop, Stopped - Start)};
+    // The row the drive leaves on reads its speed, as a fix would.
     if (t <= Leave)
-        return {Stop, 0.0};
+        return {Stop, t == Leave && Leave < Arrive ? speed(Stop, To, Arrive - Leave) : 0.0};
     if (t <= Arrive)
         return {Between(Stop, To, (t - Leave) / (Arrive - Leave)), speed(Stop, To, Arrive - Leave)};
     return {To, 0.0};
@@ -150,7 +160,10 @@ std::optional<TTrackPosition> TFixLossBridge::Place(std::span<const TTrackPoint>
     if (!drive_ || track[index].REG_TIME <= drive_->Start)
         return std::nullopt;
     const auto [position, speed] = drive_->At(track[index].REG_TIME);
-    speed_ = speed;
+    // Read in whole km/h, rounded up past a tenth, as a trip shows its
+    // maximum without the fraction: a trip of placed points averages no
+    // faster than it shows.
+    speed_ = speed > 0 ? std::ceil(speed - 0.1) : 0;
     return position;
 }
 
@@ -174,16 +187,28 @@ void TFixLossBridge::FindLossEnd(std::span<const TTrackPoint> track, std::size_t
         ++lossEnd_;
 }
 
-TDateTime TFixLossBridge::NearestTime(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t) const {
-    // A loss that runs at the track's first point may have been left before
-    // it, where the track knows no point: a longer period would know them.
-    if (lossBegin_ == 0 && !track.empty() && t < track.front().REG_TIME)
-        return std::max(heldTime, t);
+TDateTime TFixLossBridge::RowNear(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t,
+                                  TDateTime latest) const {
+    // A loss that runs over the track's first or last point may have been
+    // left before or after them, where the track knows no point: a longer
+    // period would know them.
+    if (track.empty() || (lossBegin_ == 0 && t < track.front().REG_TIME) ||
+        (lossEnd_ >= track.size() && t > track.back().REG_TIME))
+        return std::max(heldTime, std::min(t, latest));
     TDateTime nearest = heldTime;
-    for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
+    for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()) && track[i].REG_TIME <= latest; ++i)
         if (std::abs(track[i].REG_TIME - t) < std::abs(nearest - t))
             nearest = track[i].REG_TIME;
     return nearest;
+}
+
+TDateTime TFixLossBridge::RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const {
+    if (lossBegin_ == 0 && !track.empty() && t < track.front().REG_TIME)
+        return t;
+    for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
+        if (track[i].REG_TIME >= t - OneSecond / 1000)
+            return track[i].REG_TIME;
+    return t;
 }
 
 TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> track) const {
@@ -203,22 +228,12 @@ TFixLossBridge::TFixes TFixLossBridge::FixesAfter(std::span<const TTrackPoint> t
     return side.Take();
 }
 
-// Where neither side moves, the speed of the object's own driving that the
-// fixes at hand show.
-TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(std::span<const TTrackPoint> track, const TFixes &before,
-                                                     const TFixes &after) const {
+// Where neither side moves within the windows, nothing around the loss
+// tells its speed: a town's.
+TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const TFixes &after) {
     TSpeeds speeds{DrivenSpeed(before), DrivenSpeed(after), std::max(Highest(before), Highest(after))};
-    if (!speeds.Before && !speeds.After) {
-        TFixes all;
-        for (const TTrackPoint &p : track)
-            all.push_back(&p);
-        for (const TTrackPointSet *side : {&fixes_.Earlier, &fixes_.Later})
-            for (const TTrackPoint &p : *side)
-                all.push_back(&p);
-        const double own = DrivenSpeed(all);
-        speeds.Before = speeds.After = own ? own : TownSpeed;
-        speeds.Highest = own ? Highest(all) : TownSpeed;
-    }
+    if (!speeds.Before && !speeds.After)
+        speeds.Before = speeds.After = TownSpeed;
     if (!speeds.Before)
         speeds.Before = speeds.After;
     if (!speeds.After)
@@ -238,6 +253,29 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
     return after.size() < 2 || after[1]->REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(*after[1]);
 }
 
+// A short run of fixes off the held place that jumps back to it, standing,
+// within the first two minutes: a receiver's cold start. Fixes that drive
+// back along a way are a drive.
+bool TFixLossBridge::ColdStart(const TFixes &after, const TTrackPosition &held) {
+    const TDateTime first = after.front()->REG_TIME;
+    for (std::size_t i = 1; i < after.size() && after[i]->REG_TIME - first <= TFixWindow::GlitchSpan; ++i)
+        if (Stands(*after[i]) && Metres(held, PositionOf(*after[i])) <= Reach)
+            return Jumps(*after[i - 1], *after[i]);
+    return false;
+}
+
+// The tracker's interval at the loss, from its fixes: between the held fix
+// and the fix before it, else between the first two fixes after it; never
+// from the lost points, which a period's start may cut.
+TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateTime heldTime) {
+    TDateTime step = TFixWindow::GlitchSpan;
+    if (before.size() > 1 && before[0]->REG_TIME == heldTime)
+        step = std::min(step, heldTime - before[1]->REG_TIME);
+    else if (after.size() > 1)
+        step = std::min(step, after[1]->REG_TIME - after[0]->REG_TIME);
+    return std::max(step, TDateTime(0));
+}
+
 void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t index,
                                const TTrackPosition &held, TDateTime heldTime) {
     FindLossEnd(track, index);
@@ -250,12 +288,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         return;
     const TTrackPosition to = PositionOf(fix);
     const double metres = Metres(held, to);
-    if (metres <= Reach)
+    if (metres <= Reach || ColdStart(after, held))
         return;
-    // A short run of fixes off the place that the next ones contradict.
-    for (std::size_t i = 1; i < after.size() && after[i]->REG_TIME - fix.REG_TIME <= TFixWindow::GlitchSpan; ++i)
-        if (Stands(*after[i]) && Metres(held, PositionOf(*after[i])) <= Reach)
-            return;
     const bool arrives = Arrives(after);
     const std::size_t last = ArrivalIndex(track, arrives);
     const TDateTime latest = last < std::min(lossEnd_, track.size()) ? track[last].REG_TIME : fix.REG_TIME;
@@ -267,22 +301,31 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         return;
 
     const TFixes before = FixesBefore(track);
-    const TSpeeds speeds = SpeedsAround(track, before, after);
-    const bool moving = !before.empty() && before.front()->REG_TIME == heldTime && Moved(before) &&
-                        rule_.Powered(*before.front());
-    const TDateTime step = Step(track, heldTime);
+    const TSpeeds speeds = SpeedsAround(before, after);
+    const TDateTime step = Step(before, after, heldTime);
     const auto days = [](double metres, double kmh) { return metres / (kmh * KmhDay); };
 
     TLossDrive drive{held, held, to, heldTime, heldTime, heldTime, latest};
     double onward = metres; // the way left after the drive under way
-    // A drive under way goes on until it lasts as a movement, or a split
-    // would take it for a stand with the kilometres its fixes recorded; not
-    // past where the engine stopped.
-    const std::optional<TDateTime> since = moving ? MovementUnderWay(before, minRun_, minStay_) : std::nullopt;
-    const bool goesOn = since && *since + minRun_ + step > heldTime;
-    if (goesOn) {
-        const double ran = std::min(metres, speeds.Before * KmhDay * (*since + minRun_ + step - heldTime));
-        drive.Stopped = std::min({heldTime + days(ran, speeds.Before), EngineStop(track).value_or(latest), latest});
+    // A drive under way when the fix was lost goes on until a split takes
+    // it for a movement, or it would drop the kilometres its fixes
+    // recorded; not past where the engine stopped. A held fix that reads
+    // no driving speed and lies within Reach of where the movement began
+    // shows no more than a receiver's drift or a lone reading: the vehicle
+    // stands.
+    const bool heldIsNearest = !before.empty() && before.front()->REG_TIME == heldTime;
+    const std::optional<std::size_t> since =
+        heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_) : std::nullopt;
+    const bool moving = since && (TFixWindow::Drives(*before.front()) ||
+                                  Metres(PositionOf(*before[std::min(*since + 1, before.size() - 1)]),
+                                         PositionOf(*before.front())) > Reach);
+    if (moving) {
+        // It stops on a row, which reads its speed: the trip ends with all
+        // its distance.
+        const TDateTime until = std::min({RowAtOrAfter(track, before[*since]->REG_TIME + minRun_ + step),
+                                          EngineStop(track).value_or(latest), latest});
+        const double ran = std::min(metres, speeds.Before * KmhDay * std::max(until - heldTime, TDateTime(0)));
+        drive.Stopped = ran < metres ? until : heldTime + days(ran, speeds.Before);
         drive.Stop = Between(held, to, ran / metres);
         onward -= ran;
     }
@@ -302,11 +345,17 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         driving = std::max(latest - earliest, days(onward, speeds.Highest));
     if (latest - driving < earliest) // too short for the stop: it gives way
         earliest = std::max(drive.Stopped, started);
-    drive.Leave = std::max(earliest, NearestTime(track, heldTime, latest - std::min(driving, latest - earliest)));
+    // The drive leaves on a row, which reads its speed, so that the trip's
+    // first row carries no distance from before it began: the row nearest
+    // its time, or the last from which the highest speed read around the
+    // loss (within the percent a reading's rounding takes) still arrives.
+    const TDateTime fastest = latest - days(onward, speeds.Highest * 1.01);
+    drive.Leave = std::max(earliest, RowNear(track, heldTime, latest - std::min(driving, latest - earliest),
+                                             std::max(fastest, heldTime)));
     if (onward <= 0)
         drive.Leave = drive.Arrive = drive.Stopped;
     if (!(drive.Leave < drive.Arrive) && onward > 0) { // no room to stop: one drive
-        drive.Start = goesOn ? heldTime : started;
+        drive.Start = moving ? heldTime : started;
         drive.Stopped = drive.Leave = drive.Start + (latest - drive.Start) * (metres - onward) / metres;
         drive.Stop = Between(held, to, (metres - onward) / metres);
     }
@@ -321,28 +370,18 @@ std::optional<TDateTime> TFixLossBridge::EngineStop(std::span<const TTrackPoint>
     return std::nullopt;
 }
 
-// Days between the points of the loss, the time a placed point stands for;
-// a lone point that a period cut from the fix before it tells none.
-TDateTime TFixLossBridge::Step(std::span<const TTrackPoint> track, TDateTime heldTime) const {
-    const std::size_t end = std::min(lossEnd_, track.size());
-    if (lossBegin_ + 1 < end)
-        return track[lossBegin_ + 1].REG_TIME - track[lossBegin_].REG_TIME;
-    return lossBegin_ < end ? std::min(track[lossBegin_].REG_TIME - heldTime, TFixWindow::GlitchSpan) : 0;
-}
-
 // A vehicle that stands at the first fix had arrived by the last point
 // before it; where the voltage tells the engine's state, it drove only
 // while the engine ran: it had arrived when the engine stopped before the
 // first fix.
 std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const {
     const std::size_t end = std::min(lossEnd_, track.size());
-    if (!arrives)
+    // Past the points nothing tells when the vehicle arrived, nor whether
+    // the engine ran again: by the fix.
+    if (!arrives || lossEnd_ >= track.size())
         return end;
     std::size_t last = end;
     while (last > lossBegin_ && !rule_.Powered(track[last - 1]))
         --last;
-    // Past the points nothing tells when the vehicle arrived: by the fix.
-    if (last == end && lossEnd_ >= track.size())
-        return end;
     return last > lossBegin_ ? last - 1 : end;
 }

@@ -37,38 +37,49 @@ struct TLossDrive {
 // its last position and knows no speed, and a vehicle that stands without a
 // fix (a garage, an underground parking) gets it back only some way into
 // its next drive, or once it stands again. The way from the held position
-// to the first fix after the loss was driven, at the speeds the vehicle is
-// known to drive there: those of its moving fixes within the window
-// (TFixWindow) on each side of the loss, or, where neither side moves, of
-// the fixes at hand. Placed points depend on those fixes alone, so every
-// period that holds the loss, and every report, places them alike.
+// to the first fix after the loss was driven; the fixes say nothing of
+// when, so the placement guesses only that, and never against what a fix
+// saw. Every quantity it uses (the tracker's step, the speeds, whether a
+// drive was under way) comes from the loss's own fixes within their
+// windows (TFixWindow) on each side, never from the points a period
+// happens to hold, so a day, a week and a month place the loss alike.
 //
-// - A fix lost while the vehicle moved (the held fix read a speed, or lay
-//   off the fix before it as far as a drive takes it): the drive goes on
-//   from it until the movement under way lasts the object's least
-//   movement, so that what the fixes recorded of it stays a movement with
-//   its kilometres; not past where the engine stopped.
+// - The vehicle stands where the held fix saw it. Only a drive under way
+//   goes on: the held fix moves as a split reads it (its step or its
+//   reading), the movement it ends has not yet lasted the object's least
+//   movement, and the held fix reads a driving speed or the movement has
+//   taken the vehicle farther than Reach from where it began (less is a
+//   receiver's drift or a lone low reading). It goes on until it lasts
+//   that movement plus a step, so that what the fixes recorded of it stays
+//   a movement, and stops on a row; not past where the engine stopped.
 // - A fix back standing (and its next one too: a lone reading of 0 inside
 //   a drive is no stop) ends the drive at the last point before it, or
 //   where the engine stopped before it; one back moving is reached by it.
+//   Past the points nothing tells when the vehicle arrived, nor whether
+//   its engine ran again: the drive ends at the fix.
 // - The drive goes at the speed before and the speed after for half the
 //   way each where it reaches a moving fix, at the faster of the two
-//   between two stops. The vehicle stands at the held position for the
-//   rest of the loss: a stop the held fix saw stays a stop, of the
-//   object's least stay and two steps from when the fixes show it began;
-//   where the loss is too short for it and the drive, the drive goes
-//   faster, up to the highest speed read around the loss, before the stop
-//   is shortened. Only the distance the fixes prove drives faster.
+//   between two stops; where neither window drives, at a town's speed. It
+//   leaves on the row nearest its time that the highest reading around
+//   the loss (within the percent a reading rounds) still brings in time,
+//   and that row reads its speed, so that no trip begins with distance
+//   from before its time; placed points read whole km/h, rounded up, as a
+//   trip shows its maximum without the fraction. A stop the
+//   held fix saw keeps the object's least stay and two steps from when
+//   the fixes show it began; where the loss is too short for it and the
+//   drive, the drive goes faster, up to the highest speed read around the
+//   loss, before the stop is shortened. Only the distance the fixes prove
+//   drives faster.
 // - A fix within Reach of the held position tells no drive, nor does a
-//   short run of fixes off it whose next fixes are back at the held
-//   position, standing (a receiver's cold start).
+//   short run of fixes off it that jumps back to it, standing, faster than
+//   their readings drive (a receiver's cold start); fixes that drive back
+//   along a way are a drive.
 // - A loss that runs over either end of the track is measured from the
 //   fixes before the track or to those after it.
 class TFixLossBridge {
 public:
     static constexpr double Reach = TFixWindow::HeldReach; // metres
-    static constexpr double DrivingSpeed = 10;             // km/h: the least speed a drive is placed at
-    static constexpr double TownSpeed = 30;                // km/h: where no fix at hand moves
+    static constexpr double TownSpeed = 30;                // km/h: where no fix in the windows drives
 
     // rule: where it checks the voltage, a point without it stands; minRun
     // and minStay: days a movement and a stop last at least, as the
@@ -86,8 +97,8 @@ public:
     // the fix before the track. None when no fix is known before it: the
     // loss is held where the point is.
     std::optional<TTrackPosition> PlaceAtStart(std::span<const TTrackPoint> track, std::size_t index);
-    // The speed, km/h, at which the last point placed was moved; 0 where it
-    // stood.
+    // The speed, whole km/h rounded up, at which the last point placed was
+    // moved, or leaves; 0 where it stood.
     double Speed() const { return speed_; }
 
 private:
@@ -103,17 +114,22 @@ private:
     // before it, and after it from its first fix on.
     TFixes FixesBefore(std::span<const TTrackPoint> track) const;
     TFixes FixesAfter(std::span<const TTrackPoint> track) const;
-    TSpeeds SpeedsAround(std::span<const TTrackPoint> track, const TFixes &before, const TFixes &after) const;
+    static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
+    static bool ColdStart(const TFixes &after, const TTrackPosition &held);
+    static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
-    TDateTime Step(std::span<const TTrackPoint> track, TDateTime heldTime) const;
     std::optional<TDateTime> EngineStop(std::span<const TTrackPoint> track) const;
     // The index of the point where the drive ends, the first fix's (or the
     // points' end) where the vehicle still moves there.
     std::size_t ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const;
-    // The time of the held point or of a point of the loss nearest t: where
-    // the track knows the vehicle, the distances and speeds measured carry
-    // less than a step's error.
-    TDateTime NearestTime(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t) const;
+    // The time of the held point or of the point of the loss nearest t, no
+    // later than `latest`: where the track knows the vehicle, the distances
+    // and speeds measured carry less than a step's error.
+    TDateTime RowNear(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t,
+                      TDateTime latest) const;
+    // The time of the first point of the loss at or after t, or t where the
+    // track knows none: the period's start cut the points before it.
+    TDateTime RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const;
 
     TFixesAround fixes_;
     TMotionRule rule_;

@@ -7,6 +7,9 @@
 #include "workstation/core/TrackRecords.h"
 #include "workstation/core/ObjectRecord.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <initializer_list>
 
 namespace synthetic {
@@ -14,6 +17,7 @@ namespace synthetic {
 inline const TDateTime T0 = EncodeDate(2024, 3, 5) + 6 * OneHour;
 constexpr double Lat = 55.75;
 constexpr double MetreLon = 1.0 / 62700.0; // a metre east at this latitude, roughly
+constexpr double MetreLat = 1.0 / 111300.0; // a metre north, roughly
 constexpr double Step = 10;                // seconds between points
 
 inline TDateTime At(double seconds) {
@@ -77,6 +81,48 @@ private:
     double time_ = 0;
     double lon_ = 37.6;
 };
+
+// The point at `second` changed.
+inline TTrack Changed(TTrack track, double second, const std::function<void(TTrackPoint &)> &change) {
+    for (TTrackPoint &p : track.Points)
+        if (std::abs(Seconds(p.REG_TIME) - second) < 1)
+            change(p);
+    return track;
+}
+
+// Only every `every`-th point of [from, to) seconds: a tracker that reports
+// less often while it stands.
+inline TTrack Thinned(TTrack track, double from, double to, int every) {
+    std::erase_if(track.Points, [=](const TTrackPoint &p) {
+        const double s = Seconds(p.REG_TIME);
+        return s >= from && s < to && int(std::lround((s - from) / Step)) % every != 0;
+    });
+    return track;
+}
+
+// The first point of a drive at kmh that lies at least metres from where it began.
+inline double SecondsToReach(double metres, float kmh) {
+    return (std::ceil(metres / (kmh / 3.6 * Step)) - 1) * Step;
+}
+
+// The points of [from, to) seconds lose their fix: each holds the position
+// of the last fix, as the tracker sends it.
+inline void LoseFix(TTrack &track, double from, double to) {
+    const TTrackPoint *held = nullptr;
+    for (TTrackPoint &p : track.Points) {
+        const double s = Seconds(p.REG_TIME);
+        if (s < from) {
+            held = &p;
+            continue;
+        }
+        if (s >= to)
+            break;
+        p.Flags = 0;
+        p.O_VEL = 0;
+        p.O_X = held->O_X;
+        p.O_Y = held->O_Y;
+    }
+}
 
 inline TSMovePoint Object() {
     TSMovePoint object;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -348,6 +349,24 @@ TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
     EXPECT_GT(planted, 10);
 }
 
+// The highest reading of the fixes within a quarter of an hour of the
+// nearest fix that drives on each side of a loss from `held` to `back`.
+double HighestAround(const TTrackPointSet &points, TDateTime held, TDateTime back) {
+    const auto drives = [](const TTrackPoint &p) { return TFixWindow::Drives(p); };
+    const auto before = std::find_if(points.rbegin(), points.rend(),
+                                     [&](const TTrackPoint &p) { return p.REG_TIME <= held && drives(p); });
+    const auto after = std::find_if(points.begin(), points.end(),
+                                    [&](const TTrackPoint &p) { return p.REG_TIME >= back && drives(p); });
+    double highest = 0;
+    for (const TTrackPoint &p : points)
+        if (TFixWindow::Fixed(p) &&
+            ((before != points.rend() && p.REG_TIME <= before->REG_TIME &&
+              p.REG_TIME >= before->REG_TIME - TFixWindow::Span) ||
+             (after != points.end() && p.REG_TIME >= after->REG_TIME && p.REG_TIME <= after->REG_TIME + TFixWindow::Span)))
+            highest = std::max(highest, double(p.O_VEL));
+    return highest;
+}
+
 // The run of trips rows.
 double RunOf(const TTripRows &rows) {
     double km = 0;
@@ -365,21 +384,23 @@ double AlongTheTrack(const TTrackPointSet &points, TDateTime from, TDateTime to,
     return metres * odoCoeff;
 }
 
-// A tracker that loses its fix as a vehicle arrives, or a minute before it
-// arrives, while it still drives, and gets it back a minute after the
-// vehicle arrives at its next stop, standing: the trips report still lists
-// every parking and trip of the day, both parkings and the trip between
-// them among them, every time it happens over the two weeks where the fix
-// comes back farther from where it was lost than a fix that tells no drive. The day's run is at least what the fixes
-// recorded outside the loss and the straight line from where the report
-// held the vehicle to where the fix came back; the trip ends within the
-// object's least stay after the fix came back; the first parking begins
-// when it did (or when the fix was lost), the second no earlier than it
-// did. A day cut two minutes after the fix came back places the same drive
-// as the two days.
+// A tracker that loses its fix as a vehicle arrives, a minute before it
+// arrives, while it still drives, or a minute after, and gets it back a
+// minute after the vehicle arrives at its next stop, standing: the trips
+// report still lists every parking and trip of the day, both parkings and
+// the trip between them among them, every time it happens over the two
+// weeks where the fix comes back farther from where it was lost than a fix
+// that tells no drive. The day's run is at least what the fixes recorded
+// outside the loss and the straight line from where the report held the
+// vehicle to where the fix came back; the trip ends within the object's
+// least stay after the fix came back; the first parking begins when it did
+// (or when the fix was lost), the second no earlier than it did, and lies
+// where the fix that saw it stood; no trip over the loss averages faster
+// than it shows or than the fixes around read. A day cut two minutes after
+// the fix came back places the same drive as the two days.
 TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAndTheTrip) {
     const TWorkloadPeriod period = Period();
-    int planted = 0, whileMoving = 0;
+    int planted = 0, whileMoving = 0, unseenDrives = 0, parkingsMoved = 0, fasterThanMax = 0, fasterThanAround = 0;
     for (std::size_t i = 0; i < Fleet().Catalogue().Objects.size(); ++i) {
         const FleetObject &fleetObject = Fleet().Catalogue().Objects[i];
         SCOPED_TRACE(fleetObject.Name.toStdString());
@@ -397,7 +418,7 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                 if (a.PTYPE != ptParking || a.ENDTIME - a.BEGINTIME < 15 * OneMinute || clean[k + 1].RUN < 3 ||
                     b.ENDTIME - b.BEGINTIME < 5 * OneMinute)
                     continue;
-                for (const TDateTime early : {TDateTime(0), OneMinute}) {
+                for (const TDateTime early : {TDateTime(0), OneMinute, -OneMinute}) {
                     TPlanted loss = PlantLoss(points, a.BEGINTIME - early, b.BEGINTIME + OneMinute);
                     const auto back = std::find_if(points.begin(), points.end(), [&](const TTrackPoint &p) {
                         return p.REG_TIME == loss.FixBack;
@@ -411,10 +432,45 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                     if (straight <= TFixWindow::HeldReach)
                         continue;
                     SCOPED_TRACE(ToQDateTime(UTCToLocal(a.BEGINTIME)).toString(Qt::ISODate).toStdString());
-                    SCOPED_TRACE(early ? "a minute before the arrival" : "at the arrival");
+                    SCOPED_TRACE(early > 0 ? "a minute before the arrival" : early < 0 ? "a minute after" : "at the arrival");
                     const TTripRows got = BuildStandardRows(loss.Points, &object, from, to, false).Rows;
                     ++planted;
                     whileMoving += loss.Held->O_VEL >= TFixWindow::MovingReading;
+                    // A drive into A that no fix but its first saw, reading no speed within a
+                    // receiver's drift of the fix before it, is a stand as far as the fixes tell.
+                    const auto previous =
+                        std::find_if(points.rbegin() + std::ptrdiff_t(points.data() + points.size() - loss.Held), points.rend(),
+                                     [](const TTrackPoint &p) { return TFixWindow::Fixed(p); });
+                    if (loss.Held->O_VEL < TFixWindow::DrivingReading && previous != points.rend() &&
+                        GeoDistance(false, previous->O_X, previous->O_Y, loss.Held->O_X, loss.Held->O_Y) <=
+                            TFixWindow::HeldReach &&
+                        !(a.BEGINTIME <= loss.Held->REG_TIME) && got.size() != clean.size()) {
+                        ++unseenDrives;
+                        continue;
+                    }
+                    // The parking the held fix saw lies where it saw it; a trip over the loss
+                    // averages no faster than it shows, nor than the fixes read around it.
+                    for (const TTripRow &row : got) {
+                        if (row.PTYPE == ptParking && row.BEGINTIME <= loss.Held->REG_TIME &&
+                            loss.Held->REG_TIME < row.ENDTIME && early < 0 &&
+                            GeoDistance(false, row.OX, row.OY, loss.Held->O_X, loss.Held->O_Y) > 100)
+                            ++parkingsMoved;
+                        if (row.PTYPE != ptTrip || row.ENDTIME <= loss.Held->REG_TIME || row.BEGINTIME >= fix.REG_TIME ||
+                            !(row.ENDTIME > row.BEGINTIME))
+                            continue;
+                        // A trip that begins with fixes keeps the split's rule for its first
+                        // row: its time is taken from the point before, as above.
+                        TDateTime begin = row.BEGINTIME;
+                        if (begin <= loss.Held->REG_TIME)
+                            for (const TTrackPoint &p : loss.Points)
+                                if (p.REG_TIME < row.BEGINTIME)
+                                    begin = p.REG_TIME;
+                        const double average = row.RUN / object.OdoCoeff / ((row.ENDTIME - begin) * 24);
+                        fasterThanMax += average > row.MAXVEL + 0.1;
+                        // The placement may go a percent faster, as the readings round.
+                        fasterThanAround +=
+                            average > HighestAround(loss.Points, loss.Held->REG_TIME, fix.REG_TIME) * 1.01 + 0.1;
+                    }
                     // Every row of the day, the first parking in its place: a drive into it that
                     // had not yet lasted the least movement when the fix was lost goes on until it has.
                     const TDateTime inA = a.BEGINTIME + object.MinRun + OneMinute;
@@ -465,8 +521,16 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
     }
     RecordProperty("planted", planted);
     RecordProperty("lostWhileMoving", whileMoving);
+    RecordProperty("unseenDrives", unseenDrives);
+    std::printf("planted %d, lost while moving %d, drives into A no fix saw %d; parkings moved %d, trips faster "
+                "than their maximum %d, than the readings around %d\n",
+                planted, whileMoving, unseenDrives, parkingsMoved, fasterThanMax, fasterThanAround);
     EXPECT_GT(planted, 1000);
     EXPECT_GT(whileMoving, 500);
+    EXPECT_LT(unseenDrives, planted / 100);
+    EXPECT_EQ(parkingsMoved, 0);
+    EXPECT_EQ(fasterThanMax, 0);
+    EXPECT_EQ(fasterThanAround, 0);
 }
 
 } // namespace

@@ -149,11 +149,6 @@ TTrack StopAt(double minutes, float kmh) {
     return track;
 }
 
-// The first point of a drive at kmh that lies at least metres from where it began.
-double SecondsToReach(double metres, float kmh) {
-    return (std::ceil(metres / (kmh / 3.6 * Step)) - 1) * Step;
-}
-
 // Half an hour's drive at kmh with a four-minute tunnel in its middle, or
 // across midnight.
 TTrack TunnelAt(float kmh, double start = Evening) {
@@ -234,14 +229,6 @@ TTrack ThroughAYard(double minutes, float kmh) {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(1200, kmh).Stand(minutes * 60);
     track.Move(YardSeconds, YardKmh).Move(1800, 60).Stand(600);
-    return track;
-}
-
-// The point at `second` changed, in the track with the fix too.
-TTrack Changed(TTrack track, double second, const std::function<void(TTrackPoint &)> &change) {
-    for (TTrackPoint &p : track.Points)
-        if (std::abs(Seconds(p.REG_TIME) - second) < 1)
-            change(p);
     return track;
 }
 
@@ -408,40 +395,84 @@ std::vector<Case> SeenStopsAndDrives() {
     return cases;
 }
 
+// Out of the garage in the morning 500 m at 36 km/h and straight back, a
+// 10-minute stop, then on; the fix is back at the turn.
+constexpr double Turn = DroveOff + 40;
+
+TTrack OutAndBack() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(600).Stand(Night).Move(50).Move(50).Stand(600).Move(1200).Stand(600);
+    float turnX = 0;
+    for (const TTrackPoint &p : track.Points)
+        if (std::abs(Seconds(p.REG_TIME) - Turn) < 1)
+            turnX = p.O_X;
+    for (TTrackPoint &p : track.Points) {
+        const double s = Seconds(p.REG_TIME);
+        if (s > Turn && s < Turn + 60)
+            p.O_X = turnX - (p.O_X - turnX);
+        else if (s >= Turn + 60)
+            p.O_X -= float(1000 * MetreLon);
+    }
+    return track;
+}
+
+// A stop whose held fix drifted off the one before it, or read a lone
+// speed on the spot, the fix lost 20 minutes into the stop and back a
+// minute after arriving 10 km on; the same with a tracker that reports
+// every 30 s while it stands; a depot night whose held fix drifted; a drive
+// out of the garage and back whose first fix back is the turn.
+std::vector<Case> StandingFixes() {
+    std::vector<Case> cases;
+    const double held = StopArrival + 1190;
+    const Loss toB{StopArrival + 1200, StopArrival + 2400 + 660};
+    const auto drifted = [](double metres, float kmh) {
+        return [=](TTrackPoint &p) {
+            p.O_Y += float(metres * MetreLat);
+            p.O_VEL = kmh;
+        };
+    };
+    for (const std::pair<double, float> &drift : {std::pair{15.0, 0.0f}, {40.0, 0.0f}, {0.0, 4.0f}}) {
+        const double metres = drift.first;
+        const float kmh = drift.second;
+        cases.push_back({"a 40-min stop, the held fix " + std::to_string(int(metres)) + " m off reading " +
+                             std::to_string(int(kmh)) + " km/h, back a minute after arriving 10 km on",
+                         [=] { return Changed(ToB(40, false), held, drifted(metres, kmh)); }, {toB}, true});
+    }
+    cases.push_back({"the same, standing fixes every 30 s, the held fix 40 m off",
+                     [=] {
+                         return Changed(Thinned(ToB(40, false), StopArrival, StopArrival + 2400, 3), held - 20,
+                                        drifted(40, 0));
+                     },
+                     {toB}, true});
+    Case depot{"a night at the depot, the held fix 15 m off", [=] {
+                   return Changed(NightAtTheDepot(), Depot + 590, drifted(15, 0));
+               },
+               {{Depot + 600, LeftDepot + 2100}}, true};
+    depot.unseen = 300;
+    cases.push_back(depot);
+    cases.push_back({"a drive out of the garage and back, the fix back at the turn", OutAndBack,
+                     {{Arrived + 60, Turn}}, true});
+    for (Case &c : cases)
+        c.slack = std::max(c.slack, Slack);
+    return cases;
+}
+
 // The cases above, then the stops and tunnels at several speeds, then the
 // fixes that come back anywhere.
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
-    for (const std::vector<Case> &more : {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives()})
+    for (const std::vector<Case> &more :
+         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
-}
-
-// Each lost point holds the position of the last fix, as the tracker sends it.
-void LoseFixes(TTrack &track, const std::vector<Loss> &losses) {
-    for (const Loss &loss : losses) {
-        const TTrackPoint *held = nullptr;
-        for (TTrackPoint &p : track.Points) {
-            const double s = Seconds(p.REG_TIME);
-            if (s < loss.from) {
-                held = &p;
-                continue;
-            }
-            if (s >= loss.to)
-                break;
-            p.Flags = 0;
-            p.O_VEL = 0;
-            p.O_X = held->O_X;
-            p.O_Y = held->O_Y;
-        }
-    }
 }
 
 // The case's track, with its fixes lost or not, moved to its time.
 TTrack Track(const Case &c, bool lost) {
     TTrack track = c.track();
     if (lost)
-        LoseFixes(track, c.losses);
+        for (const Loss &loss : c.losses)
+            LoseFix(track, loss.from, loss.to);
     for (TTrackPoint &p : track.Points)
         p.REG_TIME += c.shift * OneSecond;
     return track;
@@ -498,8 +529,13 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
                 const double moving = *expected.MovingDays * SecondsPerDay;
                 // The waybill's trips hold the stops shorter than its quarter of an hour.
                 const double unseen = std::string(report.Name) == "waybill" ? c.unseen : 0;
-                EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + std::max(c.slack, Step) + unseen);
-                EXPECT_GE(*got.MovingDays * SecondsPerDay, moving - std::max(c.slack, driven + Step));
+                // Times summed in days carry a rounding far below a millisecond.
+                constexpr double Rounding = 0.001;
+                // A trip over a loss begins on the row it leaves from, which reads its
+                // speed: it holds the step a split of fixes leaves out of a trip's time.
+                const double leaves = Step * double(c.losses.size());
+                EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + std::max(c.slack, leaves) + unseen + Rounding);
+                EXPECT_GE(*got.MovingDays * SecondsPerDay, moving - std::max(c.slack, driven + Step) - Rounding);
             }
         }
     }
