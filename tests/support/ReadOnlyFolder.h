@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 // While it lives, the folder at `path` (made when missing) is an empty file
 // system of its own that takes no write, as a read-only disk mounted there.
@@ -53,4 +57,38 @@ public:
 private:
     QByteArray path_;
     bool frozen_ = false;
+};
+
+// While it lives, the file at `path` cannot be deleted, renamed or written,
+// wherever its folder is moved meanwhile (it is held open, so the flag is
+// taken off where it then lies). Needs the super-user and a disk that keeps
+// the immutable flag.
+class TUndeletableFile {
+public:
+    explicit TUndeletableFile(const QString &path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        held_ = fd_ >= 0 && SetImmutable(true);
+    }
+    ~TUndeletableFile() {
+        if (held_)
+            SetImmutable(false);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TUndeletableFile(const TUndeletableFile &) = delete;
+    TUndeletableFile &operator=(const TUndeletableFile &) = delete;
+
+    bool Held() const { return held_; }
+
+private:
+    bool SetImmutable(bool on) const {
+        int flags = 0;
+        if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0)
+            return false;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+
+    int fd_;
+    bool held_ = false;
 };

@@ -54,18 +54,6 @@ protected:
 
     QString Discarded() const { return UserFolder() + "/DiscardedCaches"; }
 
-    // Runs the loop until the set-aside copies are gone: they go only once
-    // it runs, and a timer ticks meanwhile, so the deletion never held it.
-    void ExpectTheSetAsideCopiesGoWhileTheWindowAnswers() {
-        ASSERT_TRUE(QFileInfo::exists(Discarded()));
-        int ticks = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-        tick.start(0);
-        ASSERT_EVENTUALLY(!QFileInfo::exists(Discarded()));
-        EXPECT_GT(ticks, 0);
-    }
-
     QString MarkedKey() const {
         QFile marker(UserFolder() + "/CacheDatabase.txt");
         return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
@@ -94,20 +82,33 @@ protected:
     QString database;
 };
 
+// One old file is held, so that the deletion cannot end before the window
+// has answered, whichever thread runs first.
 TEST_F(MainWindowDatabaseSwitch, TheLoginAfterAChangeLeavesTheOldHourCacheToTheBackground) {
     WriteMarker("127.0.0.1:/srv/another.fdb");
-    const int oldFiles = WriteHourCache(UserFolder() + "/RoutesCash6", 30);
+    WriteHourCache(UserFolder() + "/RoutesCash6", 30);
+    std::optional<TUndeletableFile> held(std::in_place, UserFolder() + "/RoutesCash6/5030/07_12_26_23");
+    ASSERT_TRUE(held->Held());
 
     auto window = Start({North});
     ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
-    // The login moved the old cache aside whole, and deleted nothing itself.
+    // The login moved the old cache aside whole.
     EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), 0);
-    EXPECT_EQ(FilesUnder(Discarded()), oldFiles);
 
-    ExpectTheSetAsideCopiesGoWhileTheWindowAnswers();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(0);
+    ASSERT_EVENTUALLY(FilesUnder(Discarded()) == 1 && ticks > 0); // all but the held one
     window->FormCreate();
     EXPECT_EQ(window->MapWindow->Objects.size(), 3u);
     EXPECT_EQ(FilesUnder(UserFolder() + "/RoutesCash6"), 0);
+    window.reset();
+
+    held.reset();
+    window = Start({North});
+    ASSERT_TRUE(window->Started()) << messenger.messages.join('|').toStdString();
+    ASSERT_EVENTUALLY(!QFileInfo::exists(Discarded()));
 }
 
 // One folder of what the killed run set aside is held, so that the deletion
