@@ -70,10 +70,26 @@ QByteArray BackToBack(int count, quint64 id) {
     return bytes;
 }
 
+// Payloads of a kind the link ignores that end in bytes which, with the
+// frame's own ">>", make a whole frame: a keep-alive's 14 header bytes, or a
+// frame short of its ">>", after nothing, a whole frame or other bytes.
+std::vector<QByteArray> EndingInAFrame(quint64 id) {
+    const QByteArray tails[] = {HeaderStart(dtConnAlive, 0), Event(id, 1, 1, 1).chopped(2),
+                                PositionExt(id + 1, {}).chopped(2),
+                                PositionExt3(id + 2, {}, {false, 0, 0, {{1, 2}}}).chopped(2)};
+    const QByteArray before[] = {{}, PositionExt(id + 3, {}), "ab", BackToBack(2, id + 4)};
+    std::vector<QByteArray> payloads;
+    for (const QByteArray &tail : tails)
+        for (const QByteArray &bytes : before)
+            payloads.push_back(bytes + tail);
+    return payloads;
+}
+
 // Frames of every kind, payloads holding what reads as headers and whole
 // frames, and frames of the kinds the link ignores carrying one, two or three
-// whole frames back to back, with and without bytes around them, one after
-// the other and after frames of every kind.
+// whole frames back to back, with and without bytes around them, or ending
+// in what makes a whole frame with their ">>", one after the other and after
+// frames of every kind.
 Stream CleanStream() {
     const QByteArray plain[] = {
         Position(1, {}),
@@ -99,6 +115,10 @@ Stream CleanStream() {
             }
             stream << Frame(kind, 300, BackToBack(count, 400))
                    << Frame(kind, 301, "x" + BackToBack(count, 500));
+        }
+        for (const QByteArray &payload : EndingInAFrame(600)) {
+            stream << Frame(kind, 302, payload);
+            stream << plain[next++ % std::size(plain)];
         }
     }
     for (const QByteArray &frame : plain)
