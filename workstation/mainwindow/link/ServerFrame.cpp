@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -55,6 +56,30 @@ public:
 
     bool Oversized(std::size_t at) const {
         return data_[at] == kStartMarker && size_ - at >= kFrameOverhead && Length(at) > kMaxFramePayload;
+    }
+
+    // Takes the frames from `at` on, in step, that go the way of every frame
+    // of a clean stream: of a layout kind, whole, each followed by the next
+    // one's start or by nothing yet; returns where they stop. What is left
+    // is judged one header at a time.
+    std::size_t TakeInStep(std::size_t at, std::vector<TFrameRef> &frames) const {
+        if (at + kFrameOverhead > size_ || data_[at] != kStartMarker)
+            return at;
+        for (THeaderKind kind = KindAt(at); kind == THeaderKind::Layout;) {
+            const std::size_t end = EndOf(at);
+            if (end > size_ || !EndMarkerAt(end) || !ItemsAgree(at))
+                return at;
+            if (end < size_ && data_[end] != kStartMarker)
+                return at;
+            kind = end + kKindEnd <= size_ ? KindAt(end) : THeaderKind::None;
+            if (kind == THeaderKind::None && end + kKindEnd <= size_)
+                return at;
+            frames.push_back(FrameAt(at));
+            at = end;
+            if (at + kFrameOverhead > size_)
+                return at;
+        }
+        return at;
     }
 
     // The fewest bytes at which the last judgement may differ: a wait rests
@@ -146,33 +171,36 @@ private:
     // Two separate runs of two or more whole frames back to back inside the
     // payload of the header at `at`, each starting with a layout kind: the
     // stream resuming inside it twice, as no frame the server sends carries.
-    bool ResumesTwiceInside(std::size_t at) {
+    bool ResumesTwiceInside(std::size_t at) const {
+        if (Length(at) < 4 * kFrameOverhead + 1)
+            return false;
         const std::size_t to = EndOf(at) - 2;
-        std::size_t runsOfTwo = 0;
-        runs_.clear();
+        bool once = false;
         for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to; inner = NextStart(inner + 1, to)) {
-            const std::size_t before = RunEndingAt(inner);
-            if (inner + kFrameOverhead > to || (before == 0 && !LayoutKindAt(inner)) || Whole(inner) != TAnswer::Yes)
+            const std::size_t second = WholeInsideUpTo(inner, to, true);
+            std::size_t end = second == 0 ? 0 : WholeInsideUpTo(second, to, false);
+            if (end == 0)
                 continue;
-            const std::size_t next = EndOf(inner);
-            if (next > to)
-                continue;
-            runs_.push_back({next, before + 1});
-            runsOfTwo += before == 1 ? 1 : 0;
-            if (runsOfTwo == 2)
+            if (once)
                 return true;
+            once = true;
+            for (std::size_t next = end; next != 0; next = WholeInsideUpTo(end, to, false))
+                end = next;
+            inner = end - 1;
         }
         return false;
     }
 
-    // The frames of the longest run of whole frames back to back ending at
-    // `at`, 0 when none does.
-    std::size_t RunEndingAt(std::size_t at) const {
-        std::size_t frames = 0;
-        for (const TRun &run : runs_)
-            if (run.End == at)
-                frames = std::max(frames, run.Frames);
-        return frames;
+    // Where a whole frame at `at` that ends by `to` ends (of a layout kind
+    // when `layout` says so), else 0; the bytes up to `to` have come.
+    std::size_t WholeInsideUpTo(std::size_t at, std::size_t to, bool layout) const {
+        if (at + kFrameOverhead > to || data_[at] != kStartMarker)
+            return 0;
+        const THeaderKind kind = KindAt(at);
+        if (kind == THeaderKind::None || (layout && kind != THeaderKind::Layout))
+            return 0;
+        const std::size_t end = EndOf(at);
+        return end <= to && ItemsAgree(at) && EndMarkerAt(end) ? end : 0;
     }
 
     // The bytes at `at` have come and no frame can start there: no "<", or
@@ -189,7 +217,10 @@ private:
     TAnswer HeaderCrossed(std::size_t at) {
         bool pending = false;
         const std::size_t to = std::min(at + kHeaderSize, size_);
-        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
+        // A plain loop over these few bytes, as every ignored kind's header is searched so.
+        for (std::size_t inner = at + 1; inner < to; ++inner) {
+            if (data_[inner] != kStartMarker)
+                continue;
             if (!KindHasCome(inner)) {
                 pending = pending || !ended_;
                 continue;
@@ -219,7 +250,7 @@ private:
             return true;
         runs_.clear();
         for (std::size_t inner = NextStart(first, size_); inner < size_; inner = NextStart(inner + 1, size_)) {
-            const bool continues = RunEndingAt(inner) > 0;
+            const bool continues = std::find(runs_.begin(), runs_.end(), inner) != runs_.end();
             if (!continues && !LayoutKindHasComeAt(inner))
                 continue;
             if (Whole(inner) != TAnswer::Yes)
@@ -227,7 +258,7 @@ private:
             const std::size_t next = EndOf(inner);
             if (next == size_ || (!closed_ && StillComing(next)))
                 return true;
-            runs_.push_back({next, 1});
+            runs_.push_back(next);
         }
         return false;
     }
@@ -260,7 +291,7 @@ private:
         bool pending = false;
         runs_.clear();
         for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to; inner = NextStart(inner + 1, to)) {
-            const bool continues = RunEndingAt(inner) > 0;
+            const bool continues = std::find(runs_.begin(), runs_.end(), inner) != runs_.end();
             // A frame whose kind has not come ends past the header's end.
             const bool unseen = !KindHasCome(inner);
             const bool layout = !unseen && KindAt(inner) == THeaderKind::Layout;
@@ -273,7 +304,7 @@ private:
                 continue;
             const std::size_t next = EndOf(inner);
             if (next < end - 1)
-                runs_.push_back({next, 1});
+                runs_.push_back(next);
             else if (next == end)
                 return TAnswer::Yes;
             else if (layout && followed() != TAnswer::Yes)
@@ -365,30 +396,21 @@ private:
     // kind holds more than kMaxFramePayload; a kind with a layout holds
     // exactly it.
     THeaderKind KindAt(std::size_t at) const {
+        // The payload of each kind up to the third extended one, 0xFFFF for
+        // the kinds the link ignores.
+        static constexpr std::uint16_t kLayouts[] = {
+            kPositionPayload, kEventPayload, 0xFFFF, kPositionExtPayload, kPositionExt2Payload, 0xFFFF, 0};
         const std::uint16_t length = Length(at);
+        const std::uint16_t type = Type(at);
         if (length > kMaxFramePayload)
             return THeaderKind::None;
-        const auto fixed = [length](std::uint16_t layout) {
-            return length == layout ? THeaderKind::Layout : THeaderKind::None;
-        };
-        switch (Type(at)) {
-        case dtPosition:
-            return fixed(kPositionPayload);
-        case dtEvent:
-            return fixed(kEventPayload);
-        case dtPositionExt:
-            return fixed(kPositionExtPayload);
-        case dtPositionExt2:
-            return fixed(kPositionExt2Payload);
-        case dtConnAlive:
-            return fixed(0);
-        case dtPositionExt3:
+        if (type == dtPositionExt3)
             return length >= kPositionExt3Payload && (length - kPositionExt3Payload) % kSensorItemSize == 0
                        ? THeaderKind::Layout
                        : THeaderKind::None;
-        default:
+        if (type >= std::size(kLayouts) || kLayouts[type] == 0xFFFF)
             return THeaderKind::Free;
-        }
+        return length == kLayouts[type] ? THeaderKind::Layout : THeaderKind::None;
     }
 
     bool EndMarkerAt(std::size_t end) const {
@@ -411,12 +433,8 @@ private:
     bool stalled_;
     // Bytes past the held ones are never to come for the judgement under way.
     bool ended_ = false;
-    // Whole frames back to back inside a span, by where the last one ends.
-    struct TRun {
-        std::size_t End = 0;
-        std::size_t Frames = 0;
-    };
-    std::vector<TRun> runs_;
+    // Where whole frames back to back inside a span would go on.
+    std::vector<std::size_t> runs_;
     mutable std::size_t awaited_ = std::numeric_limits<std::size_t>::max();
 };
 
@@ -433,6 +451,8 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     std::size_t at = 0;
     bool waiting = false;
     while (at < size && !waiting) {
+        if (inStep && (at = scan.TakeInStep(at, result.Frames)) == size)
+            break;
         const TJudgement judgement = scan.Judge(at, inStep);
         switch (judgement.Verdict) {
         case TVerdict::Wait:
