@@ -59,16 +59,22 @@ public:
     }
 
     // Takes the frames from `at` on, in step, that go the way of every frame
-    // of a clean stream: of a layout kind, whole, each followed by the next
-    // one's start or by nothing yet; returns where they stop. What is left
-    // is judged one header at a time.
-    std::size_t TakeInStep(std::size_t at, std::vector<TFrameRef> &frames) const {
+    // of a clean stream: whole, each followed by the next one's start or by
+    // nothing yet, and of a kind the link ignores only where nothing inside
+    // it tells against it; returns where they stop. What is left is judged
+    // one header at a time.
+    std::size_t TakeInStep(std::size_t at, std::vector<TFrameRef> &frames) {
         if (at + kFrameOverhead > size_ || data_[at] != kStartMarker)
             return at;
-        for (THeaderKind kind = KindAt(at); kind == THeaderKind::Layout;) {
+        for (THeaderKind kind = KindAt(at); kind != THeaderKind::None;) {
             const std::size_t end = EndOf(at);
             if (end > size_ || !EndMarkerAt(end) || !ItemsAgree(at))
                 return at;
+            if (kind == THeaderKind::Free) {
+                ended_ = closed_ || (stalled_ && at == 0);
+                if (HeaderCrossed(at) != TAnswer::No || ResumesTwiceInside(at))
+                    return at;
+            }
             if (end < size_ && data_[end] != kStartMarker)
                 return at;
             kind = end + kKindEnd <= size_ ? KindAt(end) : THeaderKind::None;
@@ -214,13 +220,10 @@ private:
     }
 
     // A whole frame of a layout kind starting inside the header at `at`.
-    TAnswer HeaderCrossed(std::size_t at) {
+    TAnswer HeaderCrossed(std::size_t at) const {
         bool pending = false;
         const std::size_t to = std::min(at + kHeaderSize, size_);
-        // A plain loop over these few bytes, as every ignored kind's header is searched so.
-        for (std::size_t inner = at + 1; inner < to; ++inner) {
-            if (data_[inner] != kStartMarker)
-                continue;
+        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
             if (!KindHasCome(inner)) {
                 pending = pending || !ended_;
                 continue;
