@@ -78,10 +78,14 @@ enum class TStreamEnd { Open, Closed, Stalled };
 // In step with the stream (`inStep`: the bytes follow a whole frame or
 // start the link), a frame whose ">>" is in place is the stream's whatever
 // its payload holds: a clean stream gives its frames however it is read.
-// It is refused only where a whole frame starting inside it runs on past
-// its ">>" and the bytes right after that ">>" have come and cannot begin a
-// frame. A header of a kind the link ignores is also refused where a whole
-// frame of a layout kind starts inside its 14 bytes (a stray "<").
+// It is refused only where a whole frame of a layout kind starting inside
+// it runs on past its ">>" and the bytes right after that ">>" have come and
+// cannot begin a frame (such a frame is waited for then; a clean stream
+// never waits). A kind the link ignores is also refused where a whole frame
+// of a layout kind starts inside its 14 header bytes (a stray "<"), or where
+// two separate runs of whole frames back to back lie inside it: the stream
+// resuming inside it twice. A false header ending right on a real frame's
+// end with one run inside cannot be told from one carrying frames.
 //
 // After garbage only a layout kind starts a frame, refused where a whole
 // frame of a layout kind starts inside its header, where whole frames
