@@ -110,14 +110,8 @@ public:
         // is no frame where a frame of a layout kind starts inside its bytes,
         // as a stray "<" before a frame leaves them.
         if (!(inStep && kind == THeaderKind::Layout)) {
-            switch (HeaderCrossed(at)) {
-            case TAnswer::Yes:
-                return garbage;
-            case TAnswer::Pending:
-                return kWait;
-            case TAnswer::No:
-                break;
-            }
+            if (const TAnswer crossed = HeaderCrossed(at); crossed != TAnswer::No)
+                return Refused(crossed, at);
         }
         const std::size_t end = EndOf(at);
         if (Lacks(end)) {
@@ -129,21 +123,19 @@ public:
         }
         if (!EndMarkerAt(end))
             return garbage;
-        const TAnswer refused = !inStep                  ? Outweighed(at)
-                                : kind == THeaderKind::Free && ResumesTwiceInside(at) ? TAnswer::Yes
-                                                                                      : RunsIntoGarbage(at);
-        switch (refused) {
-        case TAnswer::Yes:
-            return garbage;
-        case TAnswer::Pending:
-            return kWait;
-        case TAnswer::No:
-            break;
-        }
-        return kFrame;
+        if (!inStep)
+            return Refused(Outweighed(at), at);
+        return Refused(
+            kind == THeaderKind::Free && ResumesTwiceInside(at) ? TAnswer::Yes : RunsIntoGarbage(at), at);
     }
 
 private:
+    // Garbage when refused, a frame when not, a wait while it depends on
+    // bytes not yet come.
+    static TJudgement Refused(TAnswer refused, std::size_t at) {
+        return refused == TAnswer::Yes ? SkipTo(at + 1) : refused == TAnswer::Pending ? kWait : kFrame;
+    }
+
     // In step, a frame whose end marker is in place is the stream's whatever
     // its payload holds. Only where a whole frame of a layout kind starting
     // inside it runs on past that marker and what has come right after the
@@ -151,15 +143,19 @@ private:
     // through it. Such a frame is waited for; a clean stream never waits.
     TAnswer RunsIntoGarbage(std::size_t at) const {
         const std::size_t end = EndOf(at);
-        if (!CannotBeginAFrame(end))
-            return TAnswer::No;
+        return CannotBeginAFrame(end) ? WholeLayoutFrameIn(at + 1, end, end) : TAnswer::No;
+    }
+
+    // A whole frame of a layout kind starting from `from` on before `to` and
+    // ending past `after`.
+    TAnswer WholeLayoutFrameIn(std::size_t from, std::size_t to, std::size_t after) const {
         bool pending = false;
-        for (std::size_t inner = NextStart(at + 1, end); inner < end; inner = NextStart(inner + 1, end)) {
+        for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to)) {
             if (!KindHasCome(inner)) {
                 pending = pending || !ended_;
                 continue;
             }
-            if (!LayoutKindAt(inner) || EndOf(inner) <= end)
+            if (!LayoutKindAt(inner) || EndOf(inner) <= after)
                 continue;
             switch (Whole(inner)) {
             case TAnswer::Yes:
@@ -182,7 +178,8 @@ private:
             return false;
         const std::size_t to = EndOf(at) - 2;
         bool once = false;
-        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to; inner = NextStart(inner + 1, to)) {
+        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to;
+             inner = NextStart(inner + 1, to)) {
             const std::size_t second = WholeInsideUpTo(inner, to, true);
             std::size_t end = second == 0 ? 0 : WholeInsideUpTo(second, to, false);
             if (end == 0)
@@ -221,26 +218,7 @@ private:
 
     // A whole frame of a layout kind starting inside the header at `at`.
     TAnswer HeaderCrossed(std::size_t at) const {
-        bool pending = false;
-        const std::size_t to = std::min(at + kHeaderSize, size_);
-        for (std::size_t inner = NextStart(at + 1, to); inner < to; inner = NextStart(inner + 1, to)) {
-            if (!KindHasCome(inner)) {
-                pending = pending || !ended_;
-                continue;
-            }
-            if (!LayoutKindAt(inner))
-                continue;
-            switch (Whole(inner)) {
-            case TAnswer::Yes:
-                return TAnswer::Yes;
-            case TAnswer::Pending:
-                pending = true;
-                break;
-            case TAnswer::No:
-                break;
-            }
-        }
-        return pending ? TAnswer::Pending : TAnswer::No;
+        return WholeLayoutFrameIn(at + 1, std::min(at + kHeaderSize, size_), 0);
     }
 
     // A header whose end never came, judged on the bytes at hand: the
@@ -252,7 +230,8 @@ private:
         if (LayoutKindHasComeAt(first) && Whole(first) == TAnswer::Yes)
             return true;
         runs_.clear();
-        for (std::size_t inner = NextStart(first, size_); inner < size_; inner = NextStart(inner + 1, size_)) {
+        for (std::size_t inner = NextStart(first, size_); inner < size_;
+             inner = NextStart(inner + 1, size_)) {
             const bool continues = std::find(runs_.begin(), runs_.end(), inner) != runs_.end();
             if (!continues && !LayoutKindHasComeAt(inner))
                 continue;
@@ -293,7 +272,8 @@ private:
         const std::size_t to = end - 2;
         bool pending = false;
         runs_.clear();
-        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to; inner = NextStart(inner + 1, to)) {
+        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to;
+             inner = NextStart(inner + 1, to)) {
             const bool continues = std::find(runs_.begin(), runs_.end(), inner) != runs_.end();
             // A frame whose kind has not come ends past the header's end.
             const bool unseen = !KindHasCome(inner);
@@ -481,9 +461,10 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     return result;
 }
 
-std::optional<TScanResult> TLinkScanner::Scan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd,
-                                              TClock now) {
-    const bool stalled = streamEnd == TStreamEnd::Open && waitingSince_ && now - *waitingSince_ >= kLongestWait;
+std::optional<TScanResult> TLinkScanner::Scan(const std::uint8_t *data, std::size_t size,
+                                              TStreamEnd streamEnd, TClock now) {
+    const bool stalled =
+        streamEnd == TStreamEnd::Open && waitingSince_ && now - *waitingSince_ >= kLongestWait;
     if (streamEnd == TStreamEnd::Open && size < waitsFor_ && !stalled)
         return std::nullopt;
     TScanResult result = ScanServerData(data, size, inStep_, stalled ? TStreamEnd::Stalled : streamEnd);

@@ -41,7 +41,8 @@ std::vector<Sent> FleetStream(int vehicles, int periods, const QByteArray &after
         for (int vehicle = 1; vehicle <= vehicles; ++vehicle) {
             const float x = float(period + 1);
             sent.push_back({period * kPeriod + vehicle * kPeriod / (vehicles + 1),
-                            PositionExt3(quint64(vehicle), At(period - 100.0, 40, true, x)), quint64(vehicle), x});
+                            PositionExt3(quint64(vehicle), At(period - 100.0, 40, true, x)), quint64(vehicle),
+                            x});
         }
     }
     for (milliseconds at = kKeepAlivePeriod; at < periods * kPeriod; at += kKeepAlivePeriod)
@@ -67,13 +68,14 @@ Delays RunTheLink(Rig &rig, const std::vector<Sent> &sent) {
         rig.Objects[quint64(vehicle)];
     Delays delays;
     std::map<quint64, std::vector<const Sent *>> positions; // not yet applied
-    std::vector<milliseconds> keepAlives;                    // every one sent
+    std::vector<milliseconds> keepAlives;                   // every one sent
     std::size_t keepAlivesApplied = 0;
     std::optional<milliseconds> rescan;
     const auto scanned = [&](const TLinkReadResult &result) {
         rescan = result.ScanAgainIn ? std::optional(rig.Steady + *result.ScanAgainIn) : std::nullopt;
         for (auto &[vehicle, waiting] : positions) {
-            for (; !waiting.empty() && rig.Objects[vehicle].X >= waiting.front()->X; waiting.erase(waiting.begin()))
+            for (; !waiting.empty() && rig.Objects[vehicle].X >= waiting.front()->X;
+                 waiting.erase(waiting.begin()))
                 delays.Position = std::max(delays.Position, rig.Steady - waiting.front()->At);
         }
         const std::size_t logged = std::size_t(rig.Log.filter(QStringLiteral("dtConnAlive")).size());
