@@ -34,7 +34,7 @@ struct Sent {
 
 // `vehicles` each sending a position every 10 s, spread over the period, and
 // the keep-alive answers every 15 s, for `periods` periods; `after` is sent
-// at 10 s, right after the first vehicle's second position.
+// at 10 s, right after the first period's last position.
 std::vector<Sent> FleetStream(int vehicles, int periods, const QByteArray &after) {
     std::vector<Sent> sent;
     for (int period = 0; period < periods; ++period) {
