@@ -1,7 +1,10 @@
 // Feeds the link's scanner and decoders what a socket might deliver, cut into
-// reads at places the input chooses, and checks that the reads give exactly
-// the frames of the whole, each at the read a scan of every read takes it,
-// and never drop more than was held, the link ending after the last read.
+// reads at places the input chooses, the link ending after the last read,
+// and checks that the reads give frames that lie apart in the stream, each
+// at the read a scan of every read takes it, never dropping more than was
+// held, and that a clean stream (frames back to back, as the whole gives
+// them) gives exactly those frames however it is read; on garbage what is
+// taken may depend on where the reads end.
 // The whole stream is then applied to a small fixed list of live records,
 // whose values must stay finite and whose state must write to the
 // object-state file.
@@ -55,14 +58,43 @@ void Decode(const std::uint8_t *data, const TFrameRef &frame) {
     }
 }
 
-// A frame's bytes and the read whose scan took it.
-using TTaken = std::vector<std::pair<std::string, std::size_t>>;
+// A frame taken: where it lies in the stream, its bytes and the read whose
+// scan took it.
+struct TTakenFrame {
+    std::size_t Offset = 0;
+    std::string Bytes;
+    std::size_t Read = 0;
+    bool operator==(const TTakenFrame &) const = default;
+};
+using TTaken = std::vector<TTakenFrame>;
 
 std::vector<std::string> BytesOf(const TTaken &taken) {
     std::vector<std::string> bytes;
-    for (const auto &[frame, read] : taken)
-        bytes.push_back(frame);
+    for (const TTakenFrame &frame : taken)
+        bytes.push_back(frame.Bytes);
     return bytes;
+}
+
+// The frames lie one after the other, none inside another.
+bool Apart(const TTaken &taken) {
+    std::size_t end = 0;
+    for (const TTakenFrame &frame : taken) {
+        if (frame.Offset < end)
+            return false;
+        end = frame.Offset + frame.Bytes.size();
+    }
+    return true;
+}
+
+// The frames are the whole stream, back to back.
+bool Clean(const TTaken &taken, std::size_t size) {
+    std::size_t end = 0;
+    for (const TTakenFrame &frame : taken) {
+        if (frame.Offset != end)
+            return false;
+        end += frame.Bytes.size();
+    }
+    return end == size;
 }
 
 // The frames a receive buffer fed in pieces yields until the link ends,
@@ -72,7 +104,7 @@ TTaken Frames(const std::uint8_t *stream, std::size_t size, const std::vector<st
     TTaken frames;
     // A heap copy of exactly what is held, so a read past it is caught.
     std::vector<std::uint8_t> buffer;
-    std::size_t fed = 0, read = 0;
+    std::size_t fed = 0, read = 0, base = 0;
     TLinkScanner scanner;
     bool inStep = true;
     const auto scan = [&](TStreamEnd streamEnd) {
@@ -92,11 +124,13 @@ TTaken Frames(const std::uint8_t *stream, std::size_t size, const std::vector<st
         for (const TFrameRef &frame : result.Frames) {
             Require(frame.Offset + frame.Length + kFrameOverhead <= result.Consumed);
             Decode(held.data(), frame);
-            frames.emplace_back(std::string(reinterpret_cast<const char *>(held.data() + frame.Offset),
-                                            frame.Length + kFrameOverhead),
-                                read);
+            frames.push_back({base + frame.Offset,
+                              std::string(reinterpret_cast<const char *>(held.data() + frame.Offset),
+                                          frame.Length + kFrameOverhead),
+                              read});
         }
         buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(result.Consumed));
+        base += result.Consumed;
     };
     for (const std::size_t piece : reads) {
         const std::size_t take = std::min(piece, size - fed);
@@ -185,7 +219,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t *stream = data + 1 + 2 * cuts;
     const std::size_t streamSize = size - 1 - 2 * cuts;
     const TTaken cut = Frames(stream, streamSize, reads, false);
-    Require(BytesOf(cut) == BytesOf(Frames(stream, streamSize, {}, false)));
+    const TTaken whole = Frames(stream, streamSize, {}, false);
+    Require(Apart(cut) && Apart(whole));
+    if (Clean(whole, streamSize))
+        Require(BytesOf(cut) == BytesOf(whole));
     // A scan is skipped only where it would take nothing.
     Require(cut == Frames(stream, streamSize, reads, true));
     ApplyToRecords(stream, streamSize);

@@ -92,9 +92,15 @@ void Baseline(benchmark::State &state) {
 }
 
 // Scans `bytes` handed over in reads of `piece` bytes as the live link does,
-// and gives `frame` each frame over the bytes held.
+// and gives `frame` each frame over the bytes held; one read is scanned
+// where it lies, as nothing is held before it.
 void ScanInReads(const QByteArray &bytes, qsizetype piece,
                  const std::function<void(const std::uint8_t *, const TFrameRef &)> &frame) {
+    if (piece >= bytes.size()) {
+        for (const TFrameRef &found : ScanServerData(Bytes(bytes), std::size_t(bytes.size())).Frames)
+            frame(Bytes(bytes), found);
+        return;
+    }
     QByteArray buffer;
     TLinkScanner scanner;
     for (qsizetype fed = 0; fed < bytes.size(); fed += piece) {

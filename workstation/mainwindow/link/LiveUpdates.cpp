@@ -77,8 +77,13 @@ bool EventChangesSensor(std::uint16_t code) {
 } // namespace
 
 TLiveUpdates::TLiveUpdates(TSMovePointSet &objects, const TReactionInfoMap &reactions, TLiveUpdatesSink &sink,
-                           TClock clock)
-    : objects_(objects), reactions_(reactions), sink_(sink), clock_(std::move(clock)) {}
+                           TClock clock, TWaitClock waitClock)
+    : objects_(objects), reactions_(reactions), sink_(sink), clock_(std::move(clock)),
+      waitClock_(std::move(waitClock)) {}
+
+TLinkScanner::TClock TLiveUpdates::SteadyClock() {
+    return std::chrono::duration_cast<TLinkScanner::TClock>(std::chrono::steady_clock::now().time_since_epoch());
+}
 
 TLinkReadResult TLiveUpdates::ReadAvailable(QIODevice &device, QByteArray &buffer) {
     TLinkReadResult result;
@@ -130,7 +135,7 @@ void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result, TStreamEnd
     const auto *data = reinterpret_cast<const std::uint8_t *>(buffer.constData());
     std::optional<TScanResult> scanned;
     try {
-        scanned = scanner_.Scan(data, std::size_t(buffer.size()), streamEnd);
+        scanned = scanner_.Scan(data, std::size_t(buffer.size()), streamEnd, waitClock_());
     } catch (const std::exception &error) {
         // Bytes that cannot be scanned must not stall the link.
         DebugLog(
@@ -139,6 +144,7 @@ void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result, TStreamEnd
         scanner_.Emptied(false);
         return;
     }
+    result.ScanAgainIn = scanner_.StallsIn(waitClock_());
     if (!scanned)
         return;
     const TScanResult &scan = *scanned;

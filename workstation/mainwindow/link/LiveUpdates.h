@@ -18,6 +18,9 @@ class QIODevice;
 struct TLinkReadResult {
     // The clock at the last position frame, when one arrived.
     std::optional<TDateTime> LastReception;
+    // A header at the front of the buffer waits for bytes that may not
+    // come: scan it again after this long, even if nothing arrives.
+    std::optional<TLinkScanner::TClock> ScanAgainIn;
 };
 
 // Applies the frames of the live link to the live object records. The state
@@ -25,9 +28,13 @@ struct TLinkReadResult {
 class TLiveUpdates {
 public:
     using TClock = std::function<TDateTime()>;
+    // A steady clock, for how long a header has held the link.
+    using TWaitClock = std::function<TLinkScanner::TClock()>;
 
     TLiveUpdates(TSMovePointSet &objects, const TReactionInfoMap &reactions, TLiveUpdatesSink &sink,
-                 TClock clock = Now);
+                 TClock clock = Now, TWaitClock waitClock = SteadyClock);
+
+    static TLinkScanner::TClock SteadyClock();
 
     // The options' "show the idle state" flag.
     bool ShowNotMovingState = false;
@@ -38,7 +45,8 @@ public:
     // the outer read takes its bytes.
     TLinkReadResult ReadAvailable(QIODevice &device, QByteArray &buffer);
     // Applies the complete frames at the front of the buffer and removes
-    // them with the garbage before them.
+    // them with the garbage before them; also what a header that has held
+    // them too long leaves.
     TLinkReadResult ParseServerData(QByteArray &buffer);
     // The buffer was emptied for a new connection, whose first byte starts a frame.
     void StartStream() { scanner_.Emptied(); }
@@ -72,6 +80,7 @@ private:
     const TReactionInfoMap &reactions_;
     TLiveUpdatesSink &sink_;
     TClock clock_;
+    TWaitClock waitClock_;
     // The clock, read once per scan: a scan takes far less than a clock tick
     // the records could show.
     TDateTime now_ = 0;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint8_t kStartMarker = '<';
 constexpr std::uint8_t kEndMarker = '>';
 constexpr std::size_t kHeaderSize = sizeof(TServerFrame);
+constexpr std::size_t kKindEnd = offsetof(TServerFrame, ObjectId);
 constexpr std::size_t kSensorItemCountEnd = kSensorItemCountOffset + 2;
 
 enum class THeaderKind {
@@ -40,28 +41,11 @@ constexpr TJudgement SkipTo(std::size_t next) {
     return {TVerdict::Skip, next};
 }
 
-// Whole frames back to back, by where the last one ends.
-class TRuns {
-public:
-    void Clear() { ends_.clear(); }
-    // The frames of the longest run ending at `at`, 0 when none does.
-    std::size_t EndingAt(std::size_t at) const {
-        std::size_t frames = 0;
-        for (const auto &[end, count] : ends_)
-            if (end == at)
-                frames = std::max(frames, count);
-        return frames;
-    }
-    void Add(std::size_t end, std::size_t frames) { ends_.emplace_back(end, frames); }
-
-private:
-    std::vector<std::pair<std::size_t, std::size_t>> ends_;
-};
-
 class TFrameScan {
 public:
     TFrameScan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd)
-        : data_(data), size_(size), ended_(streamEnd == TStreamEnd::Closed) {}
+        : data_(data), size_(size), closed_(streamEnd == TStreamEnd::Closed),
+          stalled_(streamEnd == TStreamEnd::Stalled) {}
 
     std::size_t EndOf(std::size_t at) const { return at + Length(at) + kFrameOverhead; }
 
@@ -74,15 +58,45 @@ public:
         return data_[at] == kStartMarker && size_ - at >= kFrameOverhead && Length(at) > kMaxFramePayload;
     }
 
+    // Takes the frames from `at` on, in step, that go the way of every frame
+    // of a clean stream: whole, each followed by the next one's start or by
+    // nothing yet, and of a kind the link ignores only where nothing inside
+    // it tells against it; returns where they stop. What is left is judged
+    // one header at a time.
+    std::size_t TakeInStep(std::size_t at, std::vector<TFrameRef> &frames) {
+        if (at + kFrameOverhead > size_ || data_[at] != kStartMarker)
+            return at;
+        for (THeaderKind kind = KindAt(at); kind != THeaderKind::None;) {
+            const std::size_t end = EndOf(at);
+            if (end > size_ || !EndMarkerAt(end) || !ItemsAgree(at))
+                return at;
+            if (kind == THeaderKind::Free) {
+                ended_ = closed_ || (stalled_ && at == 0);
+                if (HeaderCrossed(at) != TAnswer::No || ResumesTwiceInside(at))
+                    return at;
+            }
+            if (end < size_ && data_[end] != kStartMarker)
+                return at;
+            kind = end + kKindEnd <= size_ ? KindAt(end) : THeaderKind::None;
+            if (kind == THeaderKind::None && end + kKindEnd <= size_)
+                return at;
+            frames.push_back(FrameAt(at));
+            at = end;
+            if (at + kFrameOverhead > size_)
+                return at;
+        }
+        return at;
+    }
+
     // The fewest bytes at which the last judgement may differ: a wait rests
     // on bytes not yet come, and with fewer of them it waits again.
     std::size_t Awaited() const { return awaited_; }
 
-    // A header is a frame once the bytes that decide it have come: its span,
-    // and where a run of whole frames inside it goes on past its end, what
-    // follows both. Until then it is waited for, unless the link has ended.
     TJudgement Judge(std::size_t at, bool inStep) {
         awaited_ = std::numeric_limits<std::size_t>::max();
+        // The header that has waited too long at the front is decided as if
+        // the link had ended after the bytes at hand.
+        ended_ = closed_ || (stalled_ && at == 0);
         if (data_[at] != kStartMarker)
             return SkipTo(NextStart(at + 1, size_));
         if (Lacks(at + kFrameOverhead))
@@ -92,59 +106,56 @@ public:
         // After garbage only a kind whose layout fixes its length starts a frame.
         if (kind == THeaderKind::None || (!inStep && kind != THeaderKind::Layout) || !ItemsAgree(at))
             return garbage;
-        const TStanding standing{inStep, kind == THeaderKind::Layout, Lacks(EndOf(at))};
-        if (standing.Cut && !ended_)
-            return !standing.Vouched() && HeaderCrossed(at) == TAnswer::Yes ? garbage : kWait;
-        // Once the link has ended, a header whose end has not come is no
-        // frame: the frames inside it are the stream's only if they outweigh it.
-        if (standing.Cut)
-            return Outweighed(at, standing) == TAnswer::Yes ? garbage : SkipTo(size_);
-        if (!EndMarkerAt(EndOf(at)))
-            return garbage;
-        // In step with its length fixed, only a frame of a layout kind ending
-        // on its end marker can be part of what outweighs it.
-        if (standing.Vouched() && !LayoutFrameMayEndAt(at, EndOf(at)))
-            return kFrame;
-        switch (Outweighed(at, standing)) {
-        case TAnswer::Yes:
-            return garbage;
-        case TAnswer::Pending:
-            return kWait;
-        case TAnswer::No:
-            break;
+        // The step and its layout vouch for where a header starts; any other
+        // is no frame where a frame of a layout kind starts inside its bytes,
+        // as a stray "<" before a frame leaves them.
+        if (!(inStep && kind == THeaderKind::Layout)) {
+            if (const TAnswer crossed = HeaderCrossed(at); crossed != TAnswer::No)
+                return Refused(crossed, at);
         }
-        return kFrame;
+        const std::size_t end = EndOf(at);
+        if (Lacks(end)) {
+            if (!ended_)
+                return kWait;
+            if (StreamGoesOnInside(at))
+                return garbage;
+            return closed_ ? SkipTo(size_) : kWait;
+        }
+        if (!EndMarkerAt(end))
+            return garbage;
+        if (!inStep)
+            return Refused(Outweighed(at), at);
+        return Refused(
+            kind == THeaderKind::Free && ResumesTwiceInside(at) ? TAnswer::Yes : RunsIntoGarbage(at), at);
     }
 
 private:
-    // What a header has for it against the whole frames inside it.
-    struct TStanding {
-        // It follows a whole frame or starts the link: the stream vouches
-        // for where it starts.
-        bool InStep = true;
-        // Its kind's layout fixes its length.
-        bool LengthFixed = true;
-        // The link ended before its end came.
-        bool Cut = false;
+    // Garbage when refused, a frame when not, a wait while it depends on
+    // bytes not yet come.
+    static TJudgement Refused(TAnswer refused, std::size_t at) {
+        return refused == TAnswer::Yes ? SkipTo(at + 1) : refused == TAnswer::Pending ? kWait : kFrame;
+    }
 
-        // The step and its layout vouch for where it starts and ends: no
-        // frame starts inside its header, and nothing past its end is read.
-        bool Vouched() const { return InStep && LengthFixed; }
-    };
+    // In step, a frame whose end marker is in place is the stream's whatever
+    // its payload holds. Only where a whole frame of a layout kind starting
+    // inside it runs on past that marker and what has come right after the
+    // marker cannot begin a frame was the header false: the stream runs on
+    // through it. Such a frame is waited for; a clean stream never waits.
+    TAnswer RunsIntoGarbage(std::size_t at) const {
+        const std::size_t end = EndOf(at);
+        return CannotBeginAFrame(end) ? WholeLayoutFrameIn(at + 1, end, end) : TAnswer::No;
+    }
 
-    // A whole frame of a layout kind starting inside the header at `at`:
-    // the header's bytes are that frame's, as a stray "<" before a frame
-    // leaves them.
-    TAnswer HeaderCrossed(std::size_t at) const {
+    // A whole frame of a layout kind starting from `from` on before `to` and
+    // ending past `after`.
+    TAnswer WholeLayoutFrameIn(std::size_t from, std::size_t to, std::size_t after) const {
         bool pending = false;
-        const std::size_t to = std::min(at + kHeaderSize, size_);
-        for (std::size_t inner = NextStartInHeader(at, to); inner < to;
-             inner = NextStartInHeader(inner, to)) {
+        for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to)) {
             if (!KindHasCome(inner)) {
                 pending = pending || !ended_;
                 continue;
             }
-            if (!LayoutKindAt(inner))
+            if (!LayoutKindAt(inner) || EndOf(inner) <= after)
                 continue;
             switch (Whole(inner)) {
             case TAnswer::Yes:
@@ -159,80 +170,130 @@ private:
         return pending ? TAnswer::Pending : TAnswer::No;
     }
 
-    // The first "<" after `from` before `to`, a few bytes on, else `to`: a
-    // plain loop, as every frame's header is searched so.
-    std::size_t NextStartInHeader(std::size_t from, std::size_t to) const {
-        for (std::size_t at = from + 1; at < to; ++at)
-            if (data_[at] == kStartMarker)
-                return at;
-        return to;
+    // Two separate runs of two or more whole frames back to back inside the
+    // payload of the header at `at`, each starting with a layout kind: the
+    // stream resuming inside it twice, as no frame the server sends carries.
+    bool ResumesTwiceInside(std::size_t at) const {
+        if (Length(at) < 4 * kFrameOverhead + 1)
+            return false;
+        const std::size_t to = EndOf(at) - 2;
+        bool once = false;
+        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to;
+             inner = NextStart(inner + 1, to)) {
+            const std::size_t second = WholeInsideUpTo(inner, to, true);
+            std::size_t end = second == 0 ? 0 : WholeInsideUpTo(second, to, false);
+            if (end == 0)
+                continue;
+            if (once)
+                return true;
+            once = true;
+            for (std::size_t next = end; next != 0; next = WholeInsideUpTo(end, to, false))
+                end = next;
+            inner = end - 1;
+        }
+        return false;
     }
 
-    // Whether the whole frames inside the header at `at` outweigh what it
-    // has for it. They come in runs back to back, each starting with one of
-    // a layout kind, as the stream resumes after garbage.
-    // - One of a layout kind starting inside its header, unless the header
-    //   is vouched for: its bytes are that frame's, as a stray "<" leaves them.
-    // - A run ending on its end marker takes that marker from it: the end of
-    //   a frame being where the next begins is no evidence, the stream's
-    //   frames do so everywhere. A vouched header stands against one frame
-    //   there, not against two ending with one of a layout kind.
-    // - One of a layout kind running on past its end marker outweighs a
-    //   header not vouched for, unless the stream goes on at once after the
-    //   header; a vouched one reads nothing past its end.
-    // - A kind whose length nothing fixes holds at most one run of two or
-    //   more, a frame it carries, and only when the stream goes on at once
-    //   after it: two are the stream resuming inside it.
-    // - Cut off by the link's end, it has nothing: a run reaching that end wins.
-    TAnswer Outweighed(std::size_t at, const TStanding &standing) {
+    // Where a whole frame at `at` that ends by `to` ends (of a layout kind
+    // when `layout` says so), else 0; the bytes up to `to` have come.
+    std::size_t WholeInsideUpTo(std::size_t at, std::size_t to, bool layout) const {
+        if (at + kFrameOverhead > to || data_[at] != kStartMarker)
+            return 0;
+        const THeaderKind kind = KindAt(at);
+        if (kind == THeaderKind::None || (layout && kind != THeaderKind::Layout))
+            return 0;
         const std::size_t end = EndOf(at);
-        const bool vouched = standing.Vouched();
-        if (const TAnswer header = vouched ? TAnswer::No : HeaderCrossed(at); header != TAnswer::No)
-            return header;
+        return end <= to && ItemsAgree(at) && EndMarkerAt(end) ? end : 0;
+    }
+
+    // The bytes at `at` have come and no frame can start there: no "<", or
+    // a kind and length no frame has.
+    bool CannotBeginAFrame(std::size_t at) const {
+        if (at >= size_)
+            return false;
+        if (data_[at] != kStartMarker)
+            return true;
+        return at + kKindEnd <= size_ && KindAt(at) == THeaderKind::None;
+    }
+
+    // A whole frame of a layout kind starting inside the header at `at`.
+    TAnswer HeaderCrossed(std::size_t at) const {
+        return WholeLayoutFrameIn(at + 1, std::min(at + kHeaderSize, size_), 0);
+    }
+
+    // A header whose end never came, judged on the bytes at hand: the
+    // stream goes on inside it where a whole frame of a layout kind follows
+    // its header at once, or whole frames back to back inside it run to the
+    // end of what has come (on an open link, or to a frame still coming).
+    bool StreamGoesOnInside(std::size_t at) {
+        const std::size_t first = at + kHeaderSize;
+        if (LayoutKindHasComeAt(first) && Whole(first) == TAnswer::Yes)
+            return true;
+        runs_.clear();
+        for (std::size_t inner = NextStart(first, size_); inner < size_;
+             inner = NextStart(inner + 1, size_)) {
+            const bool continues = std::find(runs_.begin(), runs_.end(), inner) != runs_.end();
+            if (!continues && !LayoutKindHasComeAt(inner))
+                continue;
+            if (Whole(inner) != TAnswer::Yes)
+                continue;
+            const std::size_t next = EndOf(inner);
+            if (next == size_ || (!closed_ && StillComing(next)))
+                return true;
+            runs_.push_back(next);
+        }
+        return false;
+    }
+
+    // A header at `at` whose frame has not all come.
+    bool StillComing(std::size_t at) const {
+        if (data_[at] != kStartMarker)
+            return false;
+        if (at + kFrameOverhead > size_)
+            return true;
+        return KindAt(at) != THeaderKind::None && EndOf(at) > size_;
+    }
+
+    // After garbage, nothing vouches for where a header starts: the whole
+    // frames of layout kinds inside its span weigh against it.
+    // - One ending on its end marker, alone or last of frames back to back,
+    //   takes that marker from it: the end of a frame being where the next
+    //   begins is no evidence, the stream's frames do so everywhere.
+    // - One running on past its end marker outweighs it, unless the stream
+    //   goes on at once after the header.
+    TAnswer Outweighed(std::size_t at) {
+        const std::size_t end = EndOf(at);
         std::optional<TAnswer> goesOn;
         const auto followed = [&] {
             if (!goesOn)
                 goesOn = GoesOnAt(end);
             return *goesOn;
         };
-        const std::size_t reach = standing.Cut ? size_ : end - 1;
-        const std::size_t to = std::min(end - 2, size_);
+        const std::size_t to = end - 2;
         bool pending = false;
-        std::size_t runsOfTwo = 0;
-        runs_.Clear();
+        runs_.clear();
         for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to;
              inner = NextStart(inner + 1, to)) {
-            const std::size_t before = runs_.EndingAt(inner);
+            const bool continues = std::find(runs_.begin(), runs_.end(), inner) != runs_.end();
             // A frame whose kind has not come ends past the header's end.
             const bool unseen = !KindHasCome(inner);
             const bool layout = !unseen && KindAt(inner) == THeaderKind::Layout;
-            if (!unseen && !layout && before == 0)
+            if (!unseen && !layout && !continues)
                 continue;
             const TAnswer whole = unseen ? NotYetCome() : Whole(inner);
-            if (whole == TAnswer::Pending && (unseen || layout) && !vouched && followed() != TAnswer::Yes)
+            if (whole == TAnswer::Pending && (unseen || layout) && followed() != TAnswer::Yes)
                 pending = true;
             if (whole != TAnswer::Yes)
                 continue;
-            const std::size_t frames = before + 1;
             const std::size_t next = EndOf(inner);
-            if (next < reach) {
-                runsOfTwo += frames == 2 ? 1 : 0;
-                runs_.Add(next, frames);
-            } else if (standing.Cut || (next == end && (!vouched || (frames >= 2 && layout)))) {
+            if (next < end - 1)
+                runs_.push_back(next);
+            else if (next == end)
                 return TAnswer::Yes;
-            } else if (next != end && layout && !vouched && followed() != TAnswer::Yes) {
-                return Negated(followed());
-            }
+            else if (layout && followed() != TAnswer::Yes)
+                return followed() == TAnswer::Pending ? TAnswer::Pending : TAnswer::Yes;
         }
-        if (pending)
-            return TAnswer::Pending;
-        if (runsOfTwo > 0 && !standing.LengthFixed && !standing.Cut)
-            return runsOfTwo > 1 ? TAnswer::Yes : Negated(followed());
-        return TAnswer::No;
-    }
-
-    static TAnswer Negated(TAnswer answer) {
-        return answer == TAnswer::Pending ? answer : answer == TAnswer::Yes ? TAnswer::No : TAnswer::Yes;
+        return pending ? TAnswer::Pending : TAnswer::No;
     }
 
     // Whether the stream goes on at `at`: a whole frame of a layout kind
@@ -270,31 +331,16 @@ private:
         return EndMarkerAt(end) ? TAnswer::Yes : TAnswer::No;
     }
 
+    bool LayoutKindHasComeAt(std::size_t at) const {
+        return at < size_ && data_[at] == kStartMarker && KindHasCome(at) && LayoutKindAt(at);
+    }
+
     // Whether the header at `at`, whose kind has come, is of a layout kind
     // and length.
     bool LayoutKindAt(std::size_t at) const {
         return data_[at + offsetof(TServerFrame, Type) + 1] == 0 &&
                data_[at + offsetof(TServerFrame, Type)] <= dtPositionExt3 &&
                KindAt(at) == THeaderKind::Layout;
-    }
-
-    // Whether a frame of a layout kind starting after the header at `at`
-    // may end at `end`: a "<" where one of the layouts' lengths puts its start.
-    bool LayoutFrameMayEndAt(std::size_t at, std::size_t end) const {
-        const std::size_t first = at + kHeaderSize;
-        const auto startsAt = [&](std::size_t length) {
-            return end >= first + length + kFrameOverhead &&
-                   data_[end - length - kFrameOverhead] == kStartMarker;
-        };
-        for (const std::size_t length :
-             {kPositionPayload, kEventPayload, kPositionExtPayload, kPositionExt2Payload, std::uint16_t(0)})
-            if (startsAt(length))
-                return true;
-        for (std::size_t length = kPositionExt3Payload; first + length + kFrameOverhead <= end;
-             length += kSensorItemSize)
-            if (startsAt(length))
-                return true;
-        return false;
     }
 
     // Bytes that have not come decide: they are waited for, unless the link
@@ -309,7 +355,7 @@ private:
         return found != nullptr ? std::size_t(static_cast<const std::uint8_t *>(found) - data_) : to;
     }
 
-    bool KindHasCome(std::size_t at) const { return !Lacks(at + offsetof(TServerFrame, ObjectId)); }
+    bool KindHasCome(std::size_t at) const { return !Lacks(at + kKindEnd); }
 
     // Whether the bytes before `end` have not all come. Every answer that
     // rests on bytes not yet come asks so, and the fewest it waits for are
@@ -329,33 +375,25 @@ private:
         return ReadLinkValue<std::uint16_t>(data_ + at + offsetof(TServerFrame, Length));
     }
 
-    // The header at `at`, whose bytes are there. No frame of any kind holds
-    // more than kMaxFramePayload; a kind with a layout holds exactly it.
+    // The header at `at`, whose kind and length are there. No frame of any
+    // kind holds more than kMaxFramePayload; a kind with a layout holds
+    // exactly it.
     THeaderKind KindAt(std::size_t at) const {
+        // The payload of each kind up to the third extended one, 0xFFFF for
+        // the kinds the link ignores.
+        static constexpr std::uint16_t kLayouts[] = {
+            kPositionPayload, kEventPayload, 0xFFFF, kPositionExtPayload, kPositionExt2Payload, 0xFFFF, 0};
         const std::uint16_t length = Length(at);
+        const std::uint16_t type = Type(at);
         if (length > kMaxFramePayload)
             return THeaderKind::None;
-        const auto fixed = [length](std::uint16_t layout) {
-            return length == layout ? THeaderKind::Layout : THeaderKind::None;
-        };
-        switch (Type(at)) {
-        case dtPosition:
-            return fixed(kPositionPayload);
-        case dtEvent:
-            return fixed(kEventPayload);
-        case dtPositionExt:
-            return fixed(kPositionExtPayload);
-        case dtPositionExt2:
-            return fixed(kPositionExt2Payload);
-        case dtConnAlive:
-            return fixed(0);
-        case dtPositionExt3:
+        if (type == dtPositionExt3)
             return length >= kPositionExt3Payload && (length - kPositionExt3Payload) % kSensorItemSize == 0
                        ? THeaderKind::Layout
                        : THeaderKind::None;
-        default:
+        if (type >= std::size(kLayouts) || kLayouts[type] == 0xFFFF)
             return THeaderKind::Free;
-        }
+        return length == kLayouts[type] ? THeaderKind::Layout : THeaderKind::None;
     }
 
     bool EndMarkerAt(std::size_t end) const {
@@ -373,8 +411,13 @@ private:
     const std::uint8_t *data_;
     std::size_t size_;
     // No byte comes after these: the link closed or was reset.
-    bool ended_;
-    TRuns runs_;
+    bool closed_;
+    // The header at the front has waited longer than a frame takes to come.
+    bool stalled_;
+    // Bytes past the held ones are never to come for the judgement under way.
+    bool ended_ = false;
+    // Where whole frames back to back inside a span would go on.
+    std::vector<std::size_t> runs_;
     mutable std::size_t awaited_ = std::numeric_limits<std::size_t>::max();
 };
 
@@ -391,6 +434,8 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     std::size_t at = 0;
     bool waiting = false;
     while (at < size && !waiting) {
+        if (inStep && (at = scan.TakeInStep(at, result.Frames)) == size)
+            break;
         const TJudgement judgement = scan.Judge(at, inStep);
         switch (judgement.Verdict) {
         case TVerdict::Wait:
@@ -412,16 +457,32 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     result.Consumed = at;
     result.InStep = inStep;
     if (waiting)
-        result.WaitsFor = scan.Awaited() - at;
+        result.WaitsFor = std::max(scan.Awaited(), at + 1) - at;
     return result;
 }
 
 std::optional<TScanResult> TLinkScanner::Scan(const std::uint8_t *data, std::size_t size,
-                                              TStreamEnd streamEnd) {
-    if (streamEnd == TStreamEnd::Open && size < waitsFor_)
+                                              TStreamEnd streamEnd, TClock now) {
+    const bool stalled =
+        streamEnd == TStreamEnd::Open && waitingSince_ && now - *waitingSince_ >= kLongestWait;
+    if (streamEnd == TStreamEnd::Open && size < waitsFor_ && !stalled)
         return std::nullopt;
-    TScanResult result = ScanServerData(data, size, inStep_, streamEnd);
+    TScanResult result = ScanServerData(data, size, inStep_, stalled ? TStreamEnd::Stalled : streamEnd);
     inStep_ = result.InStep;
-    waitsFor_ = result.WaitsFor;
+    const bool waits = result.Consumed < size && streamEnd != TStreamEnd::Closed;
+    const bool sameFront = waits && result.Consumed == 0 && waitingSince_;
+    if (!waits)
+        waitingSince_.reset();
+    else if (!sameFront)
+        waitingSince_ = now;
+    stallJudged_ = sameFront && (stalled || stallJudged_);
+    // Once its wait has run out, the header at the front is judged again at every read.
+    waitsFor_ = stallJudged_ ? size + 1 : result.WaitsFor;
     return result;
+}
+
+std::optional<TLinkScanner::TClock> TLinkScanner::StallsIn(TClock now) const {
+    if (!waitingSince_ || stallJudged_)
+        return std::nullopt;
+    return std::max(TClock::zero(), *waitingSince_ + kLongestWait - now);
 }

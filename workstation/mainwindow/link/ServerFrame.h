@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,8 +64,10 @@ struct TScanResult {
 };
 
 // Whether more bytes may come after the scanned ones, or the link closed or
-// was reset after them.
-enum class TStreamEnd { Open, Closed };
+// was reset after them, or the header at the front has waited longer than
+// a frame takes to come: it is judged on the bytes at hand, as at the
+// link's end, and what follows it as on an open link.
+enum class TStreamEnd { Open, Closed, Stalled };
 
 // Cuts the complete frames out of received bytes. A frame's ">>" sits where
 // its length puts it, and no frame is longer than its kind can hold: a kind
@@ -72,27 +75,28 @@ enum class TStreamEnd { Open, Closed };
 // extended kind by its item count) exactly its layout, any other kind up to
 // kMaxFramePayload. Any other header is garbage at once.
 //
-// A header is decided only once the bytes that decide it have come: its
-// whole announced span and, where a frame inside it runs on past its end,
-// that frame and what follows the header; or the link's end. The decision
-// rests on those bytes and on whether the scan is in step with the stream
-// (`inStep`: the bytes follow a whole frame or start the link) and on
-// nothing else, so a stream scanned in pieces, each scan dropping what the
-// last consumed and starting in the step it ended in, yields exactly the
-// frames of the whole. The wait is bounded by the largest frame a header
-// may announce.
+// In step with the stream (`inStep`: the bytes follow a whole frame or
+// start the link), a frame whose ">>" is in place is the stream's whatever
+// its payload holds: a clean stream gives its frames however it is read.
+// It is refused only where a whole frame of a layout kind starting inside
+// it runs on past its ">>" and the bytes right after that ">>" have come and
+// cannot begin a frame (such a frame is waited for then; a clean stream
+// never waits). A kind the link ignores is also refused where a whole frame
+// of a layout kind starts inside its 14 header bytes (a stray "<"), or where
+// two separate runs of whole frames back to back lie inside it: the stream
+// resuming inside it twice. A false header ending right on a real frame's
+// end with one run inside cannot be told from one carrying frames.
 //
-// What decides is the whole frames inside a header's span, against what the
-// header has for it (see TFrameScan::Outweighed): in step, a kind whose
-// layout fixes its length is the stream's unless two frames or more back to
-// back take its end marker; after garbage only a layout kind starts a
-// frame, and one whole frame taking its end marker or running on past it
-// refuses it unless the stream goes on at once after the header; a kind
-// whose length nothing fixes stands against frames back to back inside it
-// only when the stream goes on at once after it, and never against the
-// stream resuming inside it twice. A header whose end the link's end cut
-// off is garbage when whole frames inside it run to that end, else a frame
-// cut short whose bytes are dropped.
+// After garbage only a layout kind starts a frame, refused where a whole
+// frame of a layout kind starts inside its header, where whole frames
+// inside it take its ">>", or where one runs on past it and the stream does
+// not go on at once after the header; it waits for the bytes that decide.
+//
+// A header whose span has not come waits for it. Where it never comes (the
+// link's end, or a stall), it is garbage where the stream goes on inside it
+// (a whole frame of a layout kind right after its header, or whole frames
+// back to back running to the end of what has come); at the link's end any
+// other is a frame cut short, dropped whole.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
                            TStreamEnd streamEnd = TStreamEnd::Open);
 
@@ -100,23 +104,40 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
 // what the last one consumed and grows only by what is read, until it is
 // emptied. A scan whose answer cannot differ from the last one's is not run:
 // while a header waits for its span, every small read would scan that span
-// again.
+// again. A header never holds what follows it longer than kLongestWait: a
+// small fleet sends too few bytes to fill a false header's span.
 class TLinkScanner {
 public:
+    // A steady clock's reading.
+    using TClock = std::chrono::milliseconds;
+    static constexpr TClock kLongestWait{2000};
+
     // The buffer was emptied; `inStep` tells whether its next byte starts a
     // frame, as at a connection's start.
     void Emptied(bool inStep = true) {
         inStep_ = inStep;
         waitsFor_ = 0;
+        waitingSince_.reset();
+        stallJudged_ = false;
     }
-    // The frames among the `size` bytes held; nothing, the scan not run,
-    // while the link is open and fewer bytes are held than the last scan
-    // waits for. Once the link has ended the scan always runs.
-    std::optional<TScanResult> Scan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd);
+    // The frames among the `size` bytes held at `now`; nothing, the scan not
+    // run, while the link is open, fewer bytes are held than the last scan
+    // waits for and its wait has not run out. Once the link has ended the
+    // scan always runs.
+    std::optional<TScanResult> Scan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd,
+                                    TClock now = {});
+    // How long until the header waiting at the front is judged without its
+    // span, when one waits and has not been judged so.
+    std::optional<TClock> StallsIn(TClock now) const;
 
 private:
     bool inStep_ = true;
     // The bytes held, counted from the last scan's Consumed, that the next
     // scan waits for.
     std::size_t waitsFor_ = 0;
+    // Since when the front has waited.
+    std::optional<TClock> waitingSince_;
+    // The front has been judged as stalled and waits on: only bytes can
+    // change it now.
+    bool stallJudged_ = false;
 };

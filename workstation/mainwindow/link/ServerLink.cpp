@@ -5,6 +5,7 @@
 #include "workstation/mainwindow/options/ServerAddress.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -21,8 +22,11 @@ constexpr int GoodbyeWaitMs = 500;
 TServerLink::TServerLink(TServerLinkHost host, TLiveUpdates &live, QWidget &indicator, TDateTime &lastReception,
                          QObject *parent)
     : QObject(parent), ClientSocket1(new QTcpSocket(this)), host_(std::move(host)), live_(live),
-      indicator_(indicator), lastReception_(lastReception) {
+      indicator_(indicator), lastReception_(lastReception), stallTimer_(new QTimer(this)) {
     ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
+    stallTimer_->setSingleShot(true);
+    stallTimer_->setTimerType(Qt::PreciseTimer);
+    connect(stallTimer_, &QTimer::timeout, this, [this] { Received(live_.ParseServerData(ReceiveBuffer)); });
     connect(ClientSocket1, &QTcpSocket::connected, this, &TServerLink::ClientSocket1Connect);
     connect(ClientSocket1, &QTcpSocket::readyRead, this, &TServerLink::ClientSocket1Read);
     connect(ClientSocket1, &QTcpSocket::disconnected, this, &TServerLink::ClientSocket1Disconnect);
@@ -109,4 +113,8 @@ void TServerLink::EndStream() {
 void TServerLink::Received(const TLinkReadResult &result) {
     if (result.LastReception)
         lastReception_ = *result.LastReception;
+    if (result.ScanAgainIn)
+        stallTimer_->start(*result.ScanAgainIn);
+    else
+        stallTimer_->stop();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QTcpSocket;
+class QTimer;
 class QWidget;
 
 // What the link needs of the main window to open a connection.
@@ -75,4 +76,7 @@ private:
     TLiveUpdates &live_;
     QWidget &indicator_;
     TDateTime &lastReception_;
+    // Scans again a buffer whose front header waits for bytes that may not
+    // come, so the frames behind it are not held until the next read.
+    QTimer *stallTimer_;
 };

@@ -97,7 +97,9 @@ struct Rig {
     TReactionInfoMap Reactions;
     RecordingSink Sink;
     TDateTime Clock = kNowLocal;
-    TLiveUpdates Live{Objects, Reactions, Sink, [this] { return Clock; }};
+    // The steady clock that times how long a header holds the link.
+    TLinkScanner::TClock Steady{0};
+    TLiveUpdates Live{Objects, Reactions, Sink, [this] { return Clock; }, [this] { return Steady; }};
     QByteArray ReceiveBuffer;
     QStringList Log;
     DebugLogSink previousLog;

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -69,10 +70,26 @@ QByteArray BackToBack(int count, quint64 id) {
     return bytes;
 }
 
+// Payloads of a kind the link ignores that end in bytes which, with the
+// frame's own ">>", make a whole frame: a keep-alive's 14 header bytes, or a
+// frame short of its ">>", after nothing, a whole frame or other bytes.
+std::vector<QByteArray> EndingInAFrame(quint64 id) {
+    const QByteArray tails[] = {HeaderStart(dtConnAlive, 0), Event(id, 1, 1, 1).chopped(2),
+                                PositionExt(id + 1, {}).chopped(2),
+                                PositionExt3(id + 2, {}, {false, 0, 0, {{1, 2}}}).chopped(2)};
+    const QByteArray before[] = {{}, PositionExt(id + 3, {}), "ab", BackToBack(2, id + 4)};
+    std::vector<QByteArray> payloads;
+    for (const QByteArray &tail : tails)
+        for (const QByteArray &bytes : before)
+            payloads.push_back(bytes + tail);
+    return payloads;
+}
+
 // Frames of every kind, payloads holding what reads as headers and whole
 // frames, and frames of the kinds the link ignores carrying one, two or three
-// whole frames back to back, with and without bytes around them, one after
-// the other and after frames of every kind.
+// whole frames back to back, with and without bytes around them, or ending
+// in what makes a whole frame with their ">>", one after the other and after
+// frames of every kind.
 Stream CleanStream() {
     const QByteArray plain[] = {
         Position(1, {}),
@@ -98,6 +115,10 @@ Stream CleanStream() {
             }
             stream << Frame(kind, 300, BackToBack(count, 400))
                    << Frame(kind, 301, "x" + BackToBack(count, 500));
+        }
+        for (const QByteArray &payload : EndingInAFrame(600)) {
+            stream << Frame(kind, 302, payload);
+            stream << plain[next++ % std::size(plain)];
         }
     }
     for (const QByteArray &frame : plain)
@@ -132,8 +153,10 @@ void ExpectInEveryWayOfFeeding(const QByteArray &bytes, const std::vector<FrameS
 }
 
 // A false header whose announced end falls on the end of a real frame inside
-// it: the real frames it spans take its end marker, and every one of them is
-// taken, however the bytes come.
+// it. After garbage the real frames it spans take its end marker, and every
+// one of them is taken, however the bytes come. In step nothing tells it from
+// a frame of an ignored kind carrying frames: it is taken whole, and the
+// frames after it in step.
 TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
     const quint64 vehicle = 5;
     const auto position = [&](int step) {
@@ -175,7 +198,46 @@ TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
         const quint16 length =
             quint16(stream.Frames[40].Offset + stream.Frames[40].Size - header - kFrameOverhead);
         stream.Bytes.replace(qsizetype(header), 14, Frame(9, vehicle, QByteArray(length, '\0')).left(14));
-        ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
+        std::vector<FrameSpan> taken{stream.Frames[0], {header, length + kFrameOverhead}};
+        taken.insert(taken.end(), stream.Frames.begin() + 41, stream.Frames.end());
+        ExpectInEveryWayOfFeeding(stream.Bytes, taken, 30);
+    }
+}
+
+// Right after a whole frame, a false header of the third extended kind whose
+// item count agrees and whose announced end lands on ">>" inside a real
+// frame's payload, with real frames before and across its end: the bytes
+// after that ">>" cannot begin a frame, so it is refused and every real
+// frame taken, fed whole and in every way where those bytes come with its
+// end. (A read ending right at its end takes it: nothing has shown it false.)
+TEST(FrameScanner, AFalseHeaderInStepEndingInsideARealFrameSwallowsNoFrame) {
+    const quint64 vehicle = 5;
+    Stream stream;
+    stream << PositionExt(vehicle, {});
+    const qsizetype header = stream.Bytes.size();
+    stream.Bytes += QByteArray(41, '\0');
+    for (int step = 1; step <= 5; ++step)
+        stream << PositionExt(vehicle, {});
+    const qsizetype marked = stream.Bytes.size();
+    stream << MarkedPosition(vehicle, 100);
+    for (int step = 0; step < 5; ++step)
+        stream << PositionExt(vehicle, {}) << Event(vehicle, 1, 1, 1);
+    // Its ">>" the second and third bytes of a sensor item's ">>>>", its
+    // item count giving its length.
+    const qsizetype end = marked + 41 + 12 * 10 + 3;
+    ASSERT_EQ((end - header - qsizetype(kFrameOverhead) - 27) % 12, 0);
+    const quint16 items = quint16((end - header - qsizetype(kFrameOverhead) - 27) / 12);
+    Payload payload(27 + 12 * items);
+    payload.Put(39, items);
+    stream.Bytes.replace(header, 41, Frame(dtPositionExt3, vehicle, payload.Bytes()).left(41));
+    ASSERT_EQ(stream.Bytes.mid(end - 2, 3), ">>>");
+    const std::size_t falseEnd = std::size_t(end);
+    for (const TStreamEnd link : {TStreamEnd::Open, TStreamEnd::Closed}) {
+        EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, {}, link)), stream.Frames) << "whole";
+        for (auto [name, cuts] : WaysOfFeeding(std::size_t(stream.Bytes.size()), 100)) {
+            cuts.erase(std::remove(cuts.begin(), cuts.end(), falseEnd), cuts.end());
+            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, cuts, link)), stream.Frames) << name;
+        }
     }
 }
 

@@ -163,10 +163,10 @@ TEST(FrameScanner, TellsFalseStartsByTheFramesAroundThem) {
         {"a header of an unknown kind at a frame boundary",
          Event(1, 1, 1, 1) + header + Event(2, 1, 1, 1) + Event(3, 1, 1, 1) + Event(4, 1, 1, 1),
          {1}},
-        // The events inside it take its end marker.
+        // Ending on a frame's end, it is one carrying frames.
         {"the same ending on a frame's end",
          Event(1, 1, 1, 1) + swallowing + Event(2, 1, 1, 1) + Event(3, 1, 1, 1) + Event(4, 1, 1, 1),
-         {1, 2, 3, 4}},
+         {1, 0}},
         {"a frame after garbage carrying a whole frame, with one after it",
          "xyz" + carrier + ConnAlive(9),
          {7, 9}},

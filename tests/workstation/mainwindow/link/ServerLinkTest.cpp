@@ -255,6 +255,19 @@ const Case kCases[] = {
          EXPECT_EQ(rig.Log.filter("dtConnAlive: OBJ=777000777").size(), 1);
          EXPECT_EQ(rig.A().X, 45) << "held for its item count until the end";
      }},
+    // Nothing more comes: the link scans again once the header's wait has
+    // run out on its steady clock.
+    {"a header that never completes holds the position behind it no longer than the bound",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.Connect());
+         ASSERT_TRUE(rig.Deliver(PositionExt(kCarA, At(-2, 40, true, 38))));
+         const QByteArray held = HeaderStart(9, 16000) + PositionExt(kCarA, At(-1, 40, true, 39));
+         rig.Server.Send(kGroup, held);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Link.ReceiveBuffer == held; }, kWaitMs));
+         EXPECT_EQ(rig.A().X, 38);
+         rig.Steady += TLinkScanner::kLongestWait;
+         EXPECT_TRUE(QTest::qWaitFor([&] { return rig.A().X == 39; }, kWaitMs));
+     }},
     {"the indicator follows the connection and the goodbye leaves before the close",
      [](SocketRig &rig) {
          ASSERT_TRUE(rig.Connect());
