@@ -162,7 +162,7 @@ TEST_F(WindowsInEnglish, EveryWindowReadsInPlainEnglishAfterASwitchAndAsBeforeIn
         EXPECT_TRUE(shown.count(QString::fromLatin1(title))) << title;
     for (const char *text : {"Maps", "Add", "Control the object", "Line colour", "Day by day", "Database:",
                              "Set the proxy manually", "Show icons from zoom level", "Fuel fill and drain sensitivity",
-                             "Set up responses to events", "Show the geofence list", "Show geofences", "Password"})
+                             "Set up responses to events", "Show the geofence list", "Show geofences", "Password", "Paths", "Add path"})
         EXPECT_TRUE(shown.count(QString::fromLatin1(text))) << text;
     EXPECT_EQ(TAboutBox::VersionLine("5.0.0.0", QDateTime(QDate(2026, 12, 17), QTime(10, 0))),
               QStringLiteral("Version 5.0.0.0, built 17.12.26"));
