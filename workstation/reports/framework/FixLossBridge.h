@@ -89,8 +89,9 @@ public:
         : fixes_(std::move(fixes)), rule_(rule), minRun_(minRun), minStay_(minStay) {}
 
     // The place of track[index], a point without a fix of the track the
-    // caller walks in order, given the held position and the time of the
-    // point it was held from. None: the point keeps the held position.
+    // caller walks in order, given the held position (the last fix as it
+    // read, not where a power loss held it) and its time. None: the point
+    // keeps the held position.
     std::optional<TTrackPosition> Place(std::span<const TTrackPoint> track, std::size_t index,
                                         const TTrackPosition &held, TDateTime heldTime);
     // The same for a loss that runs at the track's first point: held from
