@@ -51,7 +51,8 @@ struct TLossDrive {
 //   taken the vehicle farther than Reach from where it began (less is a
 //   receiver's drift or a lone low reading). It goes on until it lasts
 //   that movement plus a step, so that what the fixes recorded of it stays
-//   a movement, and stops on a row; not past where the engine stopped.
+//   a movement, as far as that time takes it, and stops on a row; not past
+//   where the engine stopped.
 // - A fix back standing (and its next one too: a lone reading of 0 inside
 //   a drive is no stop) ends the drive at the last point before it, or
 //   where the engine stopped before it; one back moving is reached by it.

@@ -473,6 +473,8 @@ void ExpectTheDayAsTheLongerPeriod(const TTrackPointSet &points, const TSMovePoi
 // places the loss as the three days do. A van whose receiver drifts 25 m
 // after its engine stops at the depot, its fix lost at night, back after
 // the first drive: the morning alone holds it where the longer period does.
+// A bus whose fix is lost a minute into a drive: the drive goes on as far
+// in the morning alone, which holds none of the evening's rows.
 TEST_F(LostFixProperties, ADayPlacesALossAsTheLongerPeriodAroundIt) {
     const TDateTime d0 = Day0 - Offset;
     {
@@ -493,6 +495,17 @@ TEST_F(LostFixProperties, ADayPlacesALossAsTheLongerPeriodAroundIt) {
         legs.Lose(d0 + 21 * OneHour, d0 + 1 + 6 * OneHour + 55 * OneMinute + 30 * OneSecond);
         TSMovePoint object;
         object.Options |= ooCheckVoltage;
+        ExpectTheDayAsTheLongerPeriod(legs.Points, object, d0 + 1, d0, d0 + 3 - OneSecond);
+    }
+    {
+        SCOPED_TRACE("a bus lost a minute after it left a stop at 20:58:50, its fixes 25 s apart");
+        TLegs legs;
+        legs.At(d0 + 20 * OneHour).Stand(3530, 15).Drive(600, 25, 50).Stand(570, 15).Stand(9.6 * 3600, 180, 4);
+        legs.Stand(300, 15).Drive(180, 15, 46).Stand(1800, 15);
+        legs.Lose(d0 + 21 * OneHour, d0 + 1 + 7 * OneHour + 4 * OneMinute);
+        TSMovePoint object;
+        object.Options |= ooCheckVoltage;
+        object.MinRun = float(OneMinute);
         ExpectTheDayAsTheLongerPeriod(legs.Points, object, d0 + 1, d0, d0 + 3 - OneSecond);
     }
     {
