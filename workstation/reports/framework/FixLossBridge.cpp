@@ -321,10 +321,13 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
                                          PositionOf(*before.front())) > Reach);
     if (moving) {
         // It stops on a row, which reads its speed: the trip ends with all
-        // its distance.
-        const TDateTime until = std::min({RowAtOrAfter(track, before[*since]->REG_TIME + minRun_ + step),
-                                          EngineStop(track).value_or(latest), latest});
-        const double ran = std::min(metres, speeds.Before * KmhDay * std::max(until - heldTime, TDateTime(0)));
+        // its distance. How far it went is the fixes' own measure, not the
+        // row's: a period that begins later holds no rows of it.
+        const TDateTime lasted = before[*since]->REG_TIME + minRun_ + step;
+        const TDateTime until =
+            std::min({RowAtOrAfter(track, lasted), EngineStop(track).value_or(latest), latest});
+        const double ran = std::min(metres, speeds.Before * KmhDay *
+                                                std::max(std::min(until, lasted) - heldTime, TDateTime(0)));
         drive.Stopped = ran < metres ? until : heldTime + days(ran, speeds.Before);
         drive.Stop = Between(held, to, ran / metres);
         onward -= ran;

@@ -51,7 +51,8 @@ struct TLossDrive {
 //   taken the vehicle farther than Reach from where it began (less is a
 //   receiver's drift or a lone low reading). It goes on until it lasts
 //   that movement plus a step, so that what the fixes recorded of it stays
-//   a movement, and stops on a row; not past where the engine stopped.
+//   a movement, as far as that time takes it, and stops on a row; not past
+//   where the engine stopped.
 // - A fix back standing (and its next one too: a lone reading of 0 inside
 //   a drive is no stop) ends the drive at the last point before it, or
 //   where the engine stopped before it; one back moving is reached by it.
@@ -89,8 +90,9 @@ public:
         : fixes_(std::move(fixes)), rule_(rule), minRun_(minRun), minStay_(minStay) {}
 
     // The place of track[index], a point without a fix of the track the
-    // caller walks in order, given the held position and the time of the
-    // point it was held from. None: the point keeps the held position.
+    // caller walks in order, given the held position (the last fix as it
+    // read, not where a power loss held it) and its time. None: the point
+    // keeps the held position.
     std::optional<TTrackPosition> Place(std::span<const TTrackPoint> track, std::size_t index,
                                         const TTrackPosition &held, TDateTime heldTime);
     // The same for a loss that runs at the track's first point: held from

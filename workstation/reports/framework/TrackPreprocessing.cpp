@@ -32,6 +32,13 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
         p.O_Y = float(position.Lat);
         p.O_H = float(position.Height);
     };
+    // A lost fix holds the last fix as it was read, not where a power loss
+    // held it: a period that begins after the engine stopped knows only the
+    // fix, so every period holds the loss alike.
+    if (p.Flags & tpNavValid) {
+        fix_ = {p.O_X, p.O_Y, p.O_H};
+        fixTime_ = p.REG_TIME;
+    }
     if (rule_.CheckVoltage && p.O_POW < rule_.VoltageThreshold) {
         p.O_VEL = 0;
         if (previous_.Lon != 0)
@@ -46,9 +53,10 @@ TPreparedPoint TPointPreprocessor::Prepare(TTrackPoint &p, std::span<const TTrac
         if (previous_.Lon == 0) {
             if (const std::optional<TTrackPosition> placed = bridge_.PlaceAtStart(track, index))
                 keepPosition(*placed);
-            previous_ = {p.O_X, p.O_Y, p.O_H};
+            fix_ = previous_ = {p.O_X, p.O_Y, p.O_H};
+            fixTime_ = p.REG_TIME;
         } else
-            keepPosition(bridge_.Place(track, index, previous_, previousTime_).value_or(previous_));
+            keepPosition(bridge_.Place(track, index, fix_, fixTime_).value_or(fix_));
         // A placed point without a reading moved at the placed speed, as a
         // fix there would read.
         prepared.LostFixSpeed = float(bridge_.Speed());

@@ -31,9 +31,10 @@ enum class TFirstPointMotion { RecordedSpeed, Standing };
 
 // The point preprocessing that every trips-family report shares, fed one
 // point at a time in load order. Power loss (with the object's voltage
-// check) zeroes the point's speed, and it and invalid navigation keep the
-// previous position, so neither adds distance (unless a loss of fix is
-// bridged: TPreparedTrack): the point is changed in place. The distance
+// check) zeroes the point's speed and keeps the previous position, and
+// invalid navigation the last fix's, so neither adds more than a
+// receiver's drift (unless a loss of fix is bridged: TPreparedTrack): the
+// point is changed in place. The distance
 // honours the map's height option and the object's odometer coefficient.
 class TPointPreprocessor {
 public:
@@ -46,7 +47,7 @@ public:
     TPointPreprocessor(const TSMovePoint &object, const TMotionRule &rule, bool useHeight,
                        TFirstPointMotion first = TFirstPointMotion::RecordedSpeed);
 
-    // A lost fix holds the last position.
+    // A lost fix holds the last fix's position.
     TPreparedPoint Next(TTrackPoint &p) { return Prepare(p, {}, 0); }
 
     const TMotionRule &Rule() const { return rule_; }
@@ -71,6 +72,8 @@ private:
     TFixLossBridge bridge_;
     TTrackPosition previous_;
     TDateTime previousTime_ = 0;
+    TTrackPosition fix_; // the last fix as read, where a loss holds the vehicle
+    TDateTime fixTime_ = 0;
     TDateTime lastFastTime_ = 0;
 };
 

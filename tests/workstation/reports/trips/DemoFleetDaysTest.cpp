@@ -6,6 +6,7 @@
 // with the others on what it gives of each object.
 
 #include "tests/standin/FleetTestSupport.h"
+#include "tests/workstation/reports/trips/DemoFleetPoints.h"
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
@@ -51,47 +52,7 @@ protected:
 
     // The object's points over [from, to] as the reports' hour loop gives them.
     static TTrackPointSet Points(std::size_t object, TDateTime from, TDateTime to) {
-        const std::vector<TrackRow> rows = RowsBetween(tracks_[object], from, to);
-        const qint64 firstHour = HourIndexOf(from);
-        const int hours = int(HourIndexOf(to) - firstHour + 1);
-        TPathPointsBuilder builder(from, to, TTrackSlots{}, hours);
-        auto row = rows.begin();
-        for (qint64 hour = firstHour; hour < firstHour + hours; ++hour) {
-            std::vector<TTrackCacheRec> records;
-            for (; row != rows.end() && HourIndexOf(row->RegTime) == hour; ++row)
-                records.push_back(TrackRecord(*row));
-            builder.AddHour(records, hour);
-        }
-        return builder.TakePoints();
-    }
-
-    // The object's points with a loss of fix planted from `from` to the
-    // first point after `until`, each lost point holding the last fix
-    // before the loss, as the tracker sends it.
-    struct TPlanted {
-        TTrackPointSet Points;
-        const TTrackPoint *Held = nullptr; // in the points the loss was planted into
-        TDateTime FixBack = 0;             // the first point after the loss
-    };
-    static TPlanted PlantLoss(const TTrackPointSet &points, TDateTime from, TDateTime until) {
-        TPlanted planted{points, nullptr, until};
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            TTrackPoint &p = planted.Points[i];
-            if (p.REG_TIME < from) {
-                if (p.Flags & tpNavValid)
-                    planted.Held = &points[i];
-                continue;
-            }
-            if (p.REG_TIME > until || !planted.Held) {
-                planted.FixBack = p.REG_TIME;
-                break;
-            }
-            p.Flags &= quint16(~tpNavValid);
-            p.O_VEL = 0;
-            p.O_X = planted.Held->O_X;
-            p.O_Y = planted.Held->O_Y;
-        }
-        return planted;
+        return PointsOf(tracks_[object], from, to);
     }
 
     // The part of a local day that has passed at the fleet's end.
@@ -347,24 +308,6 @@ TEST_F(DemoFleetDays, ALossPlantedAfterAnArrivalKeepsTheParking) {
         EXPECT_GT(got[k + 1].RUN, 0.85 * clean[k + 1].RUN);
     }
     EXPECT_GT(planted, 10);
-}
-
-// The highest reading of the fixes within a quarter of an hour of the
-// nearest fix that drives on each side of a loss from `held` to `back`.
-double HighestAround(const TTrackPointSet &points, TDateTime held, TDateTime back) {
-    const auto drives = [](const TTrackPoint &p) { return TFixWindow::Drives(p); };
-    const auto before = std::find_if(points.rbegin(), points.rend(),
-                                     [&](const TTrackPoint &p) { return p.REG_TIME <= held && drives(p); });
-    const auto after = std::find_if(points.begin(), points.end(),
-                                    [&](const TTrackPoint &p) { return p.REG_TIME >= back && drives(p); });
-    double highest = 0;
-    for (const TTrackPoint &p : points)
-        if (TFixWindow::Fixed(p) &&
-            ((before != points.rend() && p.REG_TIME <= before->REG_TIME &&
-              p.REG_TIME >= before->REG_TIME - TFixWindow::Span) ||
-             (after != points.end() && p.REG_TIME >= after->REG_TIME && p.REG_TIME <= after->REG_TIME + TFixWindow::Span)))
-            highest = std::max(highest, double(p.O_VEL));
-    return highest;
 }
 
 // The run of trips rows.

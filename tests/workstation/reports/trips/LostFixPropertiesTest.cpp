@@ -235,7 +235,6 @@ struct TCounts {
     int FasterThanAround = 0;     // ... or above the highest reading around the loss
     int RunsShort = 0;            // objects whose run is below the recorded distance plus the straight lines
     int DaysApart = 0;            // object-days whose figures alone differ from the period's
-    int DaysApartBeyondDrift = 0; // ... by more than a receiver's drift
     int ReturnsAsItLeaves = 0;    // losses whose fix came back just before the vehicle left a stop
     int ShortDrives = 0;          // losses over a drive shorter than the least movement
 };
@@ -367,26 +366,21 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
             const double apart = std::max({std::abs(aloneRun - wholeRun), std::abs(*byDay.RunKm - wholeRun),
                                            std::abs(*fleet.RunKm - wholeRun)});
             n.DaysApart += apart > 0.001;
-            n.DaysApartBeyondDrift += apart > 0.1;
         }
     }
     std::printf(
         "trips %d, losses %d (%d back as the vehicle leaves, %d over a drive too short for a trip), trips "
         "over a loss %d; trips apart %d, "
-        "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, days apart %d (%d "
-        "by more "
-        "than 100 m)\n",
+        "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, days apart %d\n",
         n.Trips, n.Losses, n.ReturnsAsItLeaves, n.ShortDrives, n.PlacedTrips, n.TripsApart, n.ParkingsMoved,
-        n.FasterThanMax, n.FasterThanAround, n.RunsShort, n.DaysApart, n.DaysApartBeyondDrift);
+        n.FasterThanMax, n.FasterThanAround, n.RunsShort, n.DaysApart);
     EXPECT_GT(n.Losses, 150);
     EXPECT_LE(n.TripsApart, n.ReturnsAsItLeaves + n.ShortDrives);
     EXPECT_EQ(n.ParkingsMoved, 0);
     EXPECT_EQ(n.FasterThanMax, 0);
     EXPECT_EQ(n.FasterThanAround, 0);
     EXPECT_EQ(n.RunsShort, 0);
-    // A day that begins inside a loss holds it where its held fix lies; a longer period, for an
-    // object that checks the voltage, where the engine stopped, a receiver's drift away.
-    EXPECT_EQ(n.DaysApartBeyondDrift, 0);
+    EXPECT_EQ(n.DaysApart, 0);
 }
 
 // A track built leg by leg: every `rate` seconds, standing or driving east.
@@ -400,6 +394,11 @@ public:
     }
     TLegs &Stand(double seconds, double rate, float volts = 13.8f) { return Leg(seconds, rate, 0, volts); }
     TLegs &Drive(double seconds, double rate, float kmh) { return Leg(seconds, rate, kmh, 13.8f); }
+    // The receiver's next fixes lie `metres` east of the last.
+    TLegs &Drift(double metres) {
+        x_ += metres * MetresLon;
+        return *this;
+    }
     // The points of [from, until) lose their fix, holding the last fix before them.
     TLegs &Lose(TDateTime from, TDateTime until) {
         const TTrackPoint *held = nullptr;
@@ -471,7 +470,11 @@ void ExpectTheDayAsTheLongerPeriod(const TTrackPointSet &points, const TSMovePoi
 // alone places it as the week does. A bus still driving when its fix is
 // lost at 21:00, its engine off at night and its points 3 min apart, back
 // a minute after a short drive in the morning: the morning after alone
-// places the loss as the three days do.
+// places the loss as the three days do. A van whose receiver drifts 25 m
+// after its engine stops at the depot, its fix lost at night, back after
+// the first drive: the morning alone holds it where the longer period does.
+// A bus whose fix is lost a minute into a drive: the drive goes on as far
+// in the morning alone, which holds none of the evening's rows.
 TEST_F(LostFixProperties, ADayPlacesALossAsTheLongerPeriodAroundIt) {
     const TDateTime d0 = Day0 - Offset;
     {
@@ -490,6 +493,27 @@ TEST_F(LostFixProperties, ADayPlacesALossAsTheLongerPeriodAroundIt) {
         // Engine on at 06:46, 2.3 km in three minutes, the fix back a minute after arriving.
         legs.Stand(300, 15).Drive(180, 15, 46).Stand(1800, 15);
         legs.Lose(d0 + 21 * OneHour, d0 + 1 + 6 * OneHour + 55 * OneMinute + 30 * OneSecond);
+        TSMovePoint object;
+        object.Options |= ooCheckVoltage;
+        ExpectTheDayAsTheLongerPeriod(legs.Points, object, d0 + 1, d0, d0 + 3 - OneSecond);
+    }
+    {
+        SCOPED_TRACE("a bus lost a minute after it left a stop at 20:58:50, its fixes 25 s apart");
+        TLegs legs;
+        legs.At(d0 + 20 * OneHour).Stand(3530, 15).Drive(600, 25, 50).Stand(570, 15).Stand(9.6 * 3600, 180, 4);
+        legs.Stand(300, 15).Drive(180, 15, 46).Stand(1800, 15);
+        legs.Lose(d0 + 21 * OneHour, d0 + 1 + 7 * OneHour + 4 * OneMinute);
+        TSMovePoint object;
+        object.Options |= ooCheckVoltage;
+        object.MinRun = float(OneMinute);
+        ExpectTheDayAsTheLongerPeriod(legs.Points, object, d0 + 1, d0, d0 + 3 - OneSecond);
+    }
+    {
+        SCOPED_TRACE("a depot night after the receiver drifted with the engine off");
+        TLegs legs;
+        legs.At(d0 + 18 * OneHour).Drive(1800, 10, 40).Stand(300, 15).Stand(600, 30, 4);
+        legs.Drift(25).Stand(9 * 3600, 30, 4).Stand(600, 15).Drive(600, 10, 50).Stand(1800, 15);
+        legs.Lose(d0 + 19 * OneHour, d0 + 1 + 4 * OneHour + 23 * OneMinute);
         TSMovePoint object;
         object.Options |= ooCheckVoltage;
         ExpectTheDayAsTheLongerPeriod(legs.Points, object, d0 + 1, d0, d0 + 3 - OneSecond);
