@@ -62,18 +62,18 @@ public:
     // of a clean stream: whole, each followed by the next one whole or by
     // nothing yet; returns where they stop. What is left is judged one
     // header at a time.
-    std::size_t TakeInStep(std::size_t at, std::vector<TFrameRef> &frames) {
-        if (Whole(at) != TAnswer::Yes)
-            return at;
-        for (;;) {
+    std::size_t TakeInStep(std::size_t at, std::vector<TFrameRef> &frames) const {
+        for (THeaderKind kind = WholeKindAt(at, size_); kind != THeaderKind::None;) {
             const std::size_t end = EndOf(at);
-            if ((end < size_ && Whole(end) != TAnswer::Yes) || StreamRunsOnInside(at))
+            const THeaderKind next = WholeKindAt(end, size_);
+            if ((end < size_ && next == THeaderKind::None) ||
+                (kind == THeaderKind::Free && StreamRunsOnInside(at)))
                 return at;
             frames.push_back(FrameAt(at));
-            if (end == size_)
-                return end;
             at = end;
+            kind = next;
         }
+        return at;
     }
 
     // The fewest bytes at which the last judgement may differ: a wait rests
@@ -113,7 +113,8 @@ public:
             return garbage;
         if (!inStep)
             return Refused(Outweighed(at), at);
-        return Refused(StreamRunsOnInside(at) ? TAnswer::Yes : RunsIntoGarbage(at), at);
+        return Refused(kind == THeaderKind::Free && StreamRunsOnInside(at) ? TAnswer::Yes : RunsIntoGarbage(at),
+                       at);
     }
 
 private:
@@ -124,35 +125,35 @@ private:
     }
 
     // In step, a frame whose end marker is in place is the stream's whatever
-    // its payload holds. Only where a whole frame starting inside it runs on
-    // past that marker and what has come after the marker cannot begin a
-    // frame was the header false: the stream runs on through it. Where the
-    // frame after it has not all come, a whole frame running past the
-    // marker waits for it; a frame inside it still coming does not.
+    // its payload holds. Only where a whole frame of a layout kind starting
+    // inside it runs on past that marker and what has come after the marker
+    // cannot begin a frame was the header false: the stream runs on through
+    // it. Where the frame after it has not all come, a whole frame running
+    // past the marker waits for it; a frame inside it still coming does not.
     TAnswer RunsIntoGarbage(std::size_t at) const {
         const std::size_t end = EndOf(at);
         const TAnswer garbageAfter = CannotBeginAFrame(end);
         if (garbageAfter == TAnswer::No)
             return TAnswer::No;
-        const TAnswer crossed = WholeFrameIn(at + 1, end, end, THeaderKind::Layout);
-        if (garbageAfter == TAnswer::Yes || crossed != TAnswer::Pending)
-            return crossed == TAnswer::Yes && garbageAfter == TAnswer::Pending ? TAnswer::Pending : crossed;
-        return TAnswer::No;
+        const TAnswer crossed = WholeLayoutFrameIn(at + 1, end, end);
+        if (garbageAfter == TAnswer::Yes)
+            return crossed;
+        return crossed == TAnswer::Yes ? TAnswer::Pending : TAnswer::No;
     }
 
     // A kind the link ignores holding more whole frames back to back than
-    // any such frame carries: the stream running on through a false header
-    // whose end lands on the end of one of its frames.
+    // such a frame carries: the stream running on through a false header,
+    // whose end may land on the end of one of its frames.
     bool StreamRunsOnInside(std::size_t at) const {
         constexpr int kLongRun = 4;
         const std::size_t end = EndOf(at);
-        if (Length(at) < kLongRun * kFrameOverhead || KindAt(at) != THeaderKind::Free)
+        if (Length(at) < kLongRun * kFrameOverhead)
             return false;
         for (std::size_t inner = NextStart(at + kHeaderSize, end); inner < end;
              inner = NextStart(inner + 1, end)) {
             std::size_t next = inner;
             int frames = 0;
-            while (frames < kLongRun && WholeBy(next, end)) {
+            while (frames < kLongRun && WholeKindAt(next, end) != THeaderKind::None) {
                 next = EndOf(next);
                 ++frames;
             }
@@ -162,11 +163,15 @@ private:
         return false;
     }
 
-    // Whether a frame of any legal kind lies whole at `at`, ending by `to`
-    // (the bytes up to `to` have come).
-    bool WholeBy(std::size_t at, std::size_t to) const {
-        return at + kFrameOverhead <= to && data_[at] == kStartMarker && KindAt(at) != THeaderKind::None &&
-               EndOf(at) <= to && ItemsAgree(at) && EndMarkerAt(EndOf(at));
+    // The kind of the frame lying whole at `at` and ending by `to` (the
+    // bytes up to `to` have come), else None.
+    THeaderKind WholeKindAt(std::size_t at, std::size_t to) const {
+        if (at + kFrameOverhead > to || data_[at] != kStartMarker)
+            return THeaderKind::None;
+        const THeaderKind kind = KindAt(at);
+        const std::size_t end = EndOf(at);
+        return kind != THeaderKind::None && end <= to && ItemsAgree(at) && EndMarkerAt(end) ? kind
+                                                                                           : THeaderKind::None;
     }
 
     // Whether the bytes at `at` cannot begin a frame: no "<", a kind and
@@ -183,18 +188,16 @@ private:
         return whole == TAnswer::No ? TAnswer::Yes : TAnswer::Pending;
     }
 
-    // A whole frame starting from `from` on before `to` and ending past
-    // `after`, of a layout kind unless `kinds` lets in the free ones too.
-    TAnswer WholeFrameIn(std::size_t from, std::size_t to, std::size_t after, THeaderKind kinds) const {
+    // A whole frame of a layout kind starting from `from` on before `to` and
+    // ending past `after`.
+    TAnswer WholeLayoutFrameIn(std::size_t from, std::size_t to, std::size_t after) const {
         bool pending = false;
         for (std::size_t inner = NextStart(from, to); inner < to; inner = NextStart(inner + 1, to)) {
             if (!KindHasCome(inner)) {
                 pending = pending || !ended_;
                 continue;
             }
-            const THeaderKind kind = KindAt(inner);
-            if (kind == THeaderKind::None || (kind == THeaderKind::Free && kinds != THeaderKind::Free) ||
-                EndOf(inner) <= after)
+            if (!LayoutKindAt(inner) || EndOf(inner) <= after)
                 continue;
             switch (Whole(inner)) {
             case TAnswer::Yes:
@@ -211,7 +214,7 @@ private:
 
     // A whole frame of a layout kind starting inside the header at `at`.
     TAnswer HeaderCrossed(std::size_t at) const {
-        return WholeFrameIn(at + 1, std::min(at + kHeaderSize, size_), 0, THeaderKind::Layout);
+        return WholeLayoutFrameIn(at + 1, std::min(at + kHeaderSize, size_), 0);
     }
 
     // A header whose end never came, judged on the bytes at hand: the
