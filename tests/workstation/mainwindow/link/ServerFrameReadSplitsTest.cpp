@@ -267,6 +267,42 @@ TEST(FrameScanner, AFalseHeaderInStepEndingInsideARealFrameSwallowsNoFrame) {
     }
 }
 
+// Right after a whole frame, a false header of a kind the link ignores whose
+// announced end lands on ">>" inside a real position's sensor items, right
+// before what reads as a position's header whose own end has come without
+// its ">>": no frame can begin there, so the header is refused and every
+// real frame taken, fed whole and wherever reads end, but between its end
+// and that position header's end (until then nothing has shown it false).
+TEST(FrameScanner, AFalseHeaderInStepEndingBeforeAFrameThatCannotBeSwallowsNoFrame) {
+    Stream stream;
+    stream << PositionExt(1, {});
+    const qsizetype header = stream.Bytes.size();
+    stream.Bytes += QByteArray(20, 'f');
+    stream << Event(2, 1, 1, 1);
+    const qsizetype carrier = stream.Bytes.size();
+    std::vector<std::pair<qint32, float>> items(10, {1, 2.0f});
+    stream << PositionExt3(3, {}, {false, 0, 0, items});
+    stream << Position(4, {}) << ConnAlive(5) << PositionExt2(6, {});
+    // ">>" then a position's header, 30 bytes into the third one's items.
+    const qsizetype end = carrier + qsizetype(kFrameOverhead) + 27 + 30;
+    stream.Bytes.replace(end - 2, 16, ">>" + HeaderStart(dtPosition, 41));
+    const qsizetype innerEnd = end + qsizetype(kFrameOverhead) + 41;
+    ASSERT_NE(stream.Bytes.mid(innerEnd - 2, 2), ">>");
+    const quint16 length = quint16(end - header - qsizetype(kFrameOverhead));
+    stream.Bytes.replace(header, 14, HeaderStart(9, length));
+    for (const TStreamEnd link : {TStreamEnd::Open, TStreamEnd::Closed}) {
+        EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, {}, link)), stream.Frames) << "whole";
+        for (auto [name, cuts] : WaysOfFeeding(std::size_t(stream.Bytes.size()), 100)) {
+            cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
+                                      [&](std::size_t cut) {
+                                          return cut >= std::size_t(end) && cut < std::size_t(innerEnd);
+                                      }),
+                       cuts.end());
+            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, cuts, link)), stream.Frames) << name;
+        }
+    }
+}
+
 // A frame of a kind the link ignores carrying an event and a third extended
 // position back to back, then a position whose last 16 bytes read as a
 // keep-alive header: wherever a read ends, the carrier is skipped whole and
