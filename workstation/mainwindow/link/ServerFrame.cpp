@@ -105,7 +105,9 @@ public:
         if (Lacks(end)) {
             if (!ended_)
                 return kWait;
-            if (HeaderCrossed(at) == TAnswer::Yes || StreamGoesOnInside(at))
+            // A stray "<" before a frame reads as a header of a kind the link
+            // ignores, crossed by that frame.
+            if ((kind == THeaderKind::Free && HeaderCrossed(at) == TAnswer::Yes) || StreamGoesOnInside(at))
                 return garbage;
             return closed_ ? SkipTo(size_) : kWait;
         }
