@@ -94,10 +94,10 @@ enum class TStreamEnd { Open, Closed, Stalled };
 //
 // A header whose span has not come waits for it. Where it never comes (the
 // link's end, or a stall), it is garbage where the stream goes on inside it
-// (a whole frame of a layout kind starting inside its header or right after
-// it, or whole frames back to back running to the end of what has come): a
-// stray "<" before a frame holds what follows for its announced span or the
-// stall, no longer. At the link's end any
+// (a whole frame of a layout kind right after its header, or inside the
+// header of a kind the link ignores, or whole frames back to back running to
+// the end of what has come): a stray "<" before a frame holds what follows
+// for its announced span or the stall, no longer. At the link's end any
 // other is a frame cut short, dropped whole.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
                            TStreamEnd streamEnd = TStreamEnd::Open);
