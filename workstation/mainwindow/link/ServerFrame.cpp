@@ -59,31 +59,19 @@ public:
     }
 
     // Takes the frames from `at` on, in step, that go the way of every frame
-    // of a clean stream: whole, each followed by the next one's start or by
-    // nothing yet, and of a kind the link ignores only where nothing inside
-    // it tells against it; returns where they stop. What is left is judged
-    // one header at a time.
-    std::size_t TakeInStep(std::size_t at, std::vector<TFrameRef> &frames) {
-        if (at + kFrameOverhead > size_ || data_[at] != kStartMarker)
-            return at;
-        for (THeaderKind kind = KindAt(at); kind != THeaderKind::None;) {
+    // of a clean stream: whole, each followed by the next one whole or by
+    // nothing yet; returns where they stop. What is left is judged one
+    // header at a time.
+    std::size_t TakeInStep(std::size_t at, std::vector<TFrameRef> &frames) const {
+        for (THeaderKind kind = WholeKindAt(at, size_); kind != THeaderKind::None;) {
             const std::size_t end = EndOf(at);
-            if (end > size_ || !EndMarkerAt(end) || !ItemsAgree(at))
-                return at;
-            if (kind == THeaderKind::Free) {
-                ended_ = closed_ || (stalled_ && at == 0);
-                if (HeaderCrossed(at) != TAnswer::No || ResumesTwiceInside(at))
-                    return at;
-            }
-            if (end < size_ && data_[end] != kStartMarker)
-                return at;
-            kind = end + kKindEnd <= size_ ? KindAt(end) : THeaderKind::None;
-            if (kind == THeaderKind::None && end + kKindEnd <= size_)
+            const THeaderKind next = WholeKindAt(end, size_);
+            if ((end < size_ && next == THeaderKind::None) ||
+                (kind == THeaderKind::Free && StreamRunsOnInside(at)))
                 return at;
             frames.push_back(FrameAt(at));
             at = end;
-            if (at + kFrameOverhead > size_)
-                return at;
+            kind = next;
         }
         return at;
     }
@@ -106,10 +94,10 @@ public:
         // After garbage only a kind whose layout fixes its length starts a frame.
         if (kind == THeaderKind::None || (!inStep && kind != THeaderKind::Layout) || !ItemsAgree(at))
             return garbage;
-        // The step and its layout vouch for where a header starts; any other
-        // is no frame where a frame of a layout kind starts inside its bytes,
-        // as a stray "<" before a frame leaves them.
-        if (!(inStep && kind == THeaderKind::Layout)) {
+        // The step vouches for where a header starts; after garbage it is no
+        // frame where a frame of a layout kind starts inside its bytes, as a
+        // stray "<" before a frame leaves them.
+        if (!inStep) {
             if (const TAnswer crossed = HeaderCrossed(at); crossed != TAnswer::No)
                 return Refused(crossed, at);
         }
@@ -117,7 +105,9 @@ public:
         if (Lacks(end)) {
             if (!ended_)
                 return kWait;
-            if (StreamGoesOnInside(at))
+            // A stray "<" before a frame reads as a header of a kind the link
+            // ignores, crossed by that frame.
+            if ((kind == THeaderKind::Free && HeaderCrossed(at) == TAnswer::Yes) || StreamGoesOnInside(at))
                 return garbage;
             return closed_ ? SkipTo(size_) : kWait;
         }
@@ -125,8 +115,8 @@ public:
             return garbage;
         if (!inStep)
             return Refused(Outweighed(at), at);
-        return Refused(
-            kind == THeaderKind::Free && ResumesTwiceInside(at) ? TAnswer::Yes : RunsIntoGarbage(at), at);
+        return Refused(kind == THeaderKind::Free && StreamRunsOnInside(at) ? TAnswer::Yes : RunsIntoGarbage(at),
+                       at);
     }
 
 private:
@@ -138,12 +128,66 @@ private:
 
     // In step, a frame whose end marker is in place is the stream's whatever
     // its payload holds. Only where a whole frame of a layout kind starting
-    // inside it runs on past that marker and what has come right after the
-    // marker cannot begin a frame was the header false: the stream runs on
-    // through it. Such a frame is waited for; a clean stream never waits.
+    // inside it runs on past that marker and what has come after the marker
+    // cannot begin a frame was the header false: the stream runs on through
+    // it. Where the frame after it has not all come, a whole frame running
+    // past the marker waits for it; a frame inside it still coming does not.
     TAnswer RunsIntoGarbage(std::size_t at) const {
         const std::size_t end = EndOf(at);
-        return CannotBeginAFrame(end) ? WholeLayoutFrameIn(at + 1, end, end) : TAnswer::No;
+        const TAnswer garbageAfter = CannotBeginAFrame(end);
+        if (garbageAfter == TAnswer::No)
+            return TAnswer::No;
+        const TAnswer crossed = WholeLayoutFrameIn(at + 1, end, end);
+        if (garbageAfter == TAnswer::Yes)
+            return crossed;
+        return crossed == TAnswer::Yes ? TAnswer::Pending : TAnswer::No;
+    }
+
+    // A kind the link ignores holding more whole frames back to back than
+    // such a frame carries: the stream running on through a false header,
+    // whose end may land on the end of one of its frames.
+    bool StreamRunsOnInside(std::size_t at) const {
+        constexpr int kLongRun = 4;
+        const std::size_t end = EndOf(at);
+        if (Length(at) < kLongRun * kFrameOverhead)
+            return false;
+        for (std::size_t inner = NextStart(at + kHeaderSize, end); inner < end;
+             inner = NextStart(inner + 1, end)) {
+            std::size_t next = inner;
+            int frames = 0;
+            while (frames < kLongRun && WholeKindAt(next, end) != THeaderKind::None) {
+                next = EndOf(next);
+                ++frames;
+            }
+            if (frames == kLongRun)
+                return true;
+        }
+        return false;
+    }
+
+    // The kind of the frame lying whole at `at` and ending by `to` (the
+    // bytes up to `to` have come), else None.
+    THeaderKind WholeKindAt(std::size_t at, std::size_t to) const {
+        if (at + kFrameOverhead > to || data_[at] != kStartMarker)
+            return THeaderKind::None;
+        const THeaderKind kind = KindAt(at);
+        const std::size_t end = EndOf(at);
+        return kind != THeaderKind::None && end <= to && ItemsAgree(at) && EndMarkerAt(end) ? kind
+                                                                                           : THeaderKind::None;
+    }
+
+    // Whether the bytes at `at` cannot begin a frame: no "<", a kind and
+    // length no frame has, or a frame that has come without its end marker.
+    // Bytes that never come (the link ended) begin one.
+    TAnswer CannotBeginAFrame(std::size_t at) const {
+        if (at >= size_)
+            return TAnswer::No;
+        if (data_[at] != kStartMarker)
+            return TAnswer::Yes;
+        const TAnswer whole = Whole(at);
+        if (whole == TAnswer::Yes || (whole == TAnswer::No && ended_ && StillComing(at)))
+            return TAnswer::No;
+        return whole == TAnswer::No ? TAnswer::Yes : TAnswer::Pending;
     }
 
     // A whole frame of a layout kind starting from `from` on before `to` and
@@ -168,52 +212,6 @@ private:
             }
         }
         return pending ? TAnswer::Pending : TAnswer::No;
-    }
-
-    // Two separate runs of two or more whole frames back to back inside the
-    // payload of the header at `at`, each starting with a layout kind: the
-    // stream resuming inside it twice, as no frame the server sends carries.
-    bool ResumesTwiceInside(std::size_t at) const {
-        if (Length(at) < 4 * kFrameOverhead + 1)
-            return false;
-        const std::size_t to = EndOf(at) - 2;
-        bool once = false;
-        for (std::size_t inner = NextStart(at + kHeaderSize, to); inner < to;
-             inner = NextStart(inner + 1, to)) {
-            const std::size_t second = WholeInsideUpTo(inner, to, true);
-            std::size_t end = second == 0 ? 0 : WholeInsideUpTo(second, to, false);
-            if (end == 0)
-                continue;
-            if (once)
-                return true;
-            once = true;
-            for (std::size_t next = end; next != 0; next = WholeInsideUpTo(end, to, false))
-                end = next;
-            inner = end - 1;
-        }
-        return false;
-    }
-
-    // Where a whole frame at `at` that ends by `to` ends (of a layout kind
-    // when `layout` says so), else 0; the bytes up to `to` have come.
-    std::size_t WholeInsideUpTo(std::size_t at, std::size_t to, bool layout) const {
-        if (at + kFrameOverhead > to || data_[at] != kStartMarker)
-            return 0;
-        const THeaderKind kind = KindAt(at);
-        if (kind == THeaderKind::None || (layout && kind != THeaderKind::Layout))
-            return 0;
-        const std::size_t end = EndOf(at);
-        return end <= to && ItemsAgree(at) && EndMarkerAt(end) ? end : 0;
-    }
-
-    // The bytes at `at` have come and no frame can start there: no "<", or
-    // a kind and length no frame has.
-    bool CannotBeginAFrame(std::size_t at) const {
-        if (at >= size_)
-            return false;
-        if (data_[at] != kStartMarker)
-            return true;
-        return at + kKindEnd <= size_ && KindAt(at) == THeaderKind::None;
     }
 
     // A whole frame of a layout kind starting inside the header at `at`.

@@ -77,15 +77,15 @@ enum class TStreamEnd { Open, Closed, Stalled };
 //
 // In step with the stream (`inStep`: the bytes follow a whole frame or
 // start the link), a frame whose ">>" is in place is the stream's whatever
-// its payload holds: a clean stream gives its frames however it is read.
-// It is refused only where a whole frame of a layout kind starting inside
-// it runs on past its ">>" and the bytes right after that ">>" have come and
-// cannot begin a frame (such a frame is waited for then; a clean stream
-// never waits). A kind the link ignores is also refused where a whole frame
-// of a layout kind starts inside its 14 header bytes (a stray "<"), or where
-// two separate runs of whole frames back to back lie inside it: the stream
-// resuming inside it twice. A false header ending right on a real frame's
-// end with one run inside cannot be told from one carrying frames.
+// its header bytes and payload hold: a clean stream gives its frames however
+// it is read. It is refused only where a whole frame of a layout kind
+// starting inside it runs on past its ">>" and the bytes after that ">>"
+// have come and cannot begin a frame (no "<", a kind and length no frame
+// has, or a frame that has all come without its ">>"; such a frame is waited
+// for then), or, for a kind the link ignores, where more whole frames back to
+// back lie inside it than such a frame carries (four): the stream running on
+// through a false header. A false header ending right on a real frame's end
+// over fewer frames cannot be told from one carrying them.
 //
 // After garbage only a layout kind starts a frame, refused where a whole
 // frame of a layout kind starts inside its header, where whole frames
@@ -94,8 +94,10 @@ enum class TStreamEnd { Open, Closed, Stalled };
 //
 // A header whose span has not come waits for it. Where it never comes (the
 // link's end, or a stall), it is garbage where the stream goes on inside it
-// (a whole frame of a layout kind right after its header, or whole frames
-// back to back running to the end of what has come); at the link's end any
+// (a whole frame of a layout kind right after its header, or inside the
+// header of a kind the link ignores, or whole frames back to back running to
+// the end of what has come): a stray "<" before a frame holds what follows
+// for its announced span or the stall, no longer. At the link's end any
 // other is a frame cut short, dropped whole.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
                            TStreamEnd streamEnd = TStreamEnd::Open);

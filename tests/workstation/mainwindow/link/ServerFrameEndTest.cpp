@@ -154,7 +154,7 @@ TEST(FrameScanner, FramesBehindAHeaderThatNeverEndsWaitForNoMoreThanItsAnnounced
          true},
         {"a first extended position the server cut short", PositionExt(9, {}).left(40), true},
         {"garbage read as a header", HeaderStart(0x1234, 3000) + "noise", true},
-        {"a stray \"<\"", "<", false},
+        {"a stray \"<\"", "<", true},
         {"a false header of an ignored kind", HeaderStart(2, 5000), true},
     };
     const QByteArray parked = Parked(2);

@@ -85,11 +85,33 @@ std::vector<QByteArray> EndingInAFrame(quint64 id) {
     return payloads;
 }
 
+// Payloads of a kind the link ignores holding the stream twice over: runs of
+// whole frames back to back with other bytes between them.
+std::vector<QByteArray> SeparateRuns(quint64 id) {
+    return {BackToBack(2, id) + "junk" + BackToBack(2, id + 10),
+            "ab" + BackToBack(3, id + 20) + "<x" + BackToBack(2, id + 30) + "cd" + BackToBack(2, id + 40)};
+}
+
+// Frames of a kind the link ignores whose identifier starts a keep-alive or
+// an event that runs on into the payload, `at` bytes into the header.
+std::vector<QByteArray> CrossedHeaders(quint16 kind) {
+    std::vector<QByteArray> frames;
+    for (const QByteArray &inner : {ConnAlive(0x77), Event(0x78, 1, 1, 1)}) {
+        for (const qsizetype at : {6, 12}) {
+            QByteArray frame = Frame(kind, 0, QByteArray(inner.size() + 4, 'p'));
+            frame.replace(at, inner.size(), inner);
+            frames.push_back(frame);
+        }
+    }
+    return frames;
+}
+
 // Frames of every kind, payloads holding what reads as headers and whole
 // frames, and frames of the kinds the link ignores carrying one, two or three
-// whole frames back to back, with and without bytes around them, or ending
-// in what makes a whole frame with their ">>", one after the other and after
-// frames of every kind.
+// whole frames back to back, with and without bytes around them, separate
+// runs of them, a frame starting in their header, or ending in what makes a
+// whole frame with their ">>", one after the other and after frames of
+// every kind.
 Stream CleanStream() {
     const QByteArray plain[] = {
         Position(1, {}),
@@ -120,6 +142,12 @@ Stream CleanStream() {
             stream << Frame(kind, 302, payload);
             stream << plain[next++ % std::size(plain)];
         }
+        for (const QByteArray &payload : SeparateRuns(700)) {
+            stream << Frame(kind, 303, payload);
+            stream << plain[next++ % std::size(plain)];
+        }
+        for (const QByteArray &frame : CrossedHeaders(kind))
+            stream << frame << plain[next++ % std::size(plain)];
     }
     for (const QByteArray &frame : plain)
         stream << frame;
@@ -154,9 +182,9 @@ void ExpectInEveryWayOfFeeding(const QByteArray &bytes, const std::vector<FrameS
 
 // A false header whose announced end falls on the end of a real frame inside
 // it. After garbage the real frames it spans take its end marker, and every
-// one of them is taken, however the bytes come. In step nothing tells it from
-// a frame of an ignored kind carrying frames: it is taken whole, and the
-// frames after it in step.
+// one of them is taken, however the bytes come. In step, of a kind the link
+// ignores, the stream runs on inside it longer than such a frame carries:
+// every real frame is taken too.
 TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
     const quint64 vehicle = 5;
     const auto position = [&](int step) {
@@ -198,9 +226,7 @@ TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
         const quint16 length =
             quint16(stream.Frames[40].Offset + stream.Frames[40].Size - header - kFrameOverhead);
         stream.Bytes.replace(qsizetype(header), 14, Frame(9, vehicle, QByteArray(length, '\0')).left(14));
-        std::vector<FrameSpan> taken{stream.Frames[0], {header, length + kFrameOverhead}};
-        taken.insert(taken.end(), stream.Frames.begin() + 41, stream.Frames.end());
-        ExpectInEveryWayOfFeeding(stream.Bytes, taken, 30);
+        ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
     }
 }
 
@@ -236,6 +262,42 @@ TEST(FrameScanner, AFalseHeaderInStepEndingInsideARealFrameSwallowsNoFrame) {
         EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, {}, link)), stream.Frames) << "whole";
         for (auto [name, cuts] : WaysOfFeeding(std::size_t(stream.Bytes.size()), 100)) {
             cuts.erase(std::remove(cuts.begin(), cuts.end(), falseEnd), cuts.end());
+            EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, cuts, link)), stream.Frames) << name;
+        }
+    }
+}
+
+// Right after a whole frame, a false header of a kind the link ignores whose
+// announced end lands on ">>" inside a real position's sensor items, right
+// before what reads as a position's header whose own end has come without
+// its ">>": no frame can begin there, so the header is refused and every
+// real frame taken, fed whole and wherever reads end, but between its end
+// and that position header's end (until then nothing has shown it false).
+TEST(FrameScanner, AFalseHeaderInStepEndingBeforeAFrameThatCannotBeSwallowsNoFrame) {
+    Stream stream;
+    stream << PositionExt(1, {});
+    const qsizetype header = stream.Bytes.size();
+    stream.Bytes += QByteArray(20, 'f');
+    stream << Event(2, 1, 1, 1);
+    const qsizetype carrier = stream.Bytes.size();
+    std::vector<std::pair<qint32, float>> items(10, {1, 2.0f});
+    stream << PositionExt3(3, {}, {false, 0, 0, items});
+    stream << Position(4, {}) << ConnAlive(5) << PositionExt2(6, {});
+    // ">>" then a position's header, 30 bytes into the third one's items.
+    const qsizetype end = carrier + qsizetype(kFrameOverhead) + 27 + 30;
+    stream.Bytes.replace(end - 2, 16, ">>" + HeaderStart(dtPosition, 41));
+    const qsizetype innerEnd = end + qsizetype(kFrameOverhead) + 41;
+    ASSERT_NE(stream.Bytes.mid(innerEnd - 2, 2), ">>");
+    const quint16 length = quint16(end - header - qsizetype(kFrameOverhead));
+    stream.Bytes.replace(header, 14, HeaderStart(9, length));
+    for (const TStreamEnd link : {TStreamEnd::Open, TStreamEnd::Closed}) {
+        EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, {}, link)), stream.Frames) << "whole";
+        for (auto [name, cuts] : WaysOfFeeding(std::size_t(stream.Bytes.size()), 100)) {
+            cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
+                                      [&](std::size_t cut) {
+                                          return cut >= std::size_t(end) && cut < std::size_t(innerEnd);
+                                      }),
+                       cuts.end());
             EXPECT_EQ(SpansOf(FeedReads(stream.Bytes, cuts, link)), stream.Frames) << name;
         }
     }
