@@ -1,5 +1,7 @@
 #include "platform/folders/FolderTree.h"
 
+#include "platform/files/ContentsStamp.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -55,9 +57,7 @@ bool RemoveChangedBefore(const QString &folder, qint64 nsecs, const TStopped &st
         struct stat info {};
         if (::lstat(path.constData(), &info) != 0)
             continue;
-        if (!S_ISDIR(info.st_mode) &&
-            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec < nsecs &&
-            ::unlink(path.constData()) != 0)
+        if (!S_ISDIR(info.st_mode) && ContentsStampNsecs(info) < nsecs && ::unlink(path.constData()) != 0)
             left = true;
     }
     return !left;

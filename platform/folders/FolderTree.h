@@ -16,8 +16,9 @@ using TStopped = std::function<bool()>;
 void RemoveContents(const QString &folder, const TStopped &stopped = {});
 // Removes the folder with its contents; an empty path does nothing.
 void RemoveTree(const QString &folder, const TStopped &stopped = {});
-// Removes every file and link under the folder whose change time is before
-// `nsecs` (since the epoch), keeping the folders and what changed since.
+// Removes every file and link under the folder whose contents were stamped
+// before `nsecs` (since the epoch, see ContentsStampNsecs), keeping the
+// folders and what was written since.
 // True when none such is left.
 bool RemoveChangedBefore(const QString &folder, qint64 nsecs, const TStopped &stopped = {});
 

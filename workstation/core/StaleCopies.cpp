@@ -1,5 +1,7 @@
 #include "workstation/core/StaleCopies.h"
 
+#include "platform/files/ContentsStamp.h"
+
 #include <QFile>
 
 #include <chrono>
@@ -41,10 +43,10 @@ void TStaleCopies::Raise(qint64 nsecs) {
         ;
 }
 
-// The change time, not the write time: no program sets it back, and a file
-// replaced by a rename gets a new one.
+// Not the change time alone: the sweeper's deletion of an old file that a
+// reader has just opened stamps it anew.
 bool TStaleCopies::Current(const struct stat &info) const {
-    return qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec >= Before();
+    return ContentsStampNsecs(info) >= Before();
 }
 
 bool TStaleCopies::Current(const QString &path) const {

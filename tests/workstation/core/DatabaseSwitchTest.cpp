@@ -10,6 +10,7 @@
 #include "standin/generator/FleetWriter.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
+#include "tests/support/OpenGate.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/workstation/core/FixtureTrack.h"
@@ -408,6 +409,54 @@ TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceWhileTheMarkerHoldsTheCl
             if (!closedWhileItWent)
                 EXPECT_TRUE(ReadHourFile(user + u'/' + newHour, records)) << "an hour written since went too";
         }
+    }
+}
+
+// The sweeper deletes an hour the claim left in place while the reader is
+// opening it, as a report's loader opens the hours one by one, and the
+// loader writes the hour anew: the deletion stamps the file the reader holds
+// anew, yet what it holds is still the other database's. An hour of this
+// database, written since the claim and replaced so, is still read.
+TEST(DatabaseCaches, AnHourDeletedWhileItIsOpenedIsReadOnlyWhenWrittenSinceTheClaim) {
+    const struct {
+        const char *name;
+        bool writtenSinceClaim;
+    } cases[] = {
+        {"the other database's hour", false},
+        {"this database's hour", true},
+    };
+    const std::vector<TTrackCacheRec> held(2);
+    const std::vector<TTrackCacheRec> writtenAnew(3);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString user = folder.path();
+        const QString hour = user + "/RoutesCash6/1001/05_03_24_10";
+        ASSERT_TRUE(QDir(elsewhere.path()).mkpath("RoutesCash6/1001"));
+        ASSERT_TRUE(QFile::link(elsewhere.path() + "/RoutesCash6", user + "/RoutesCash6"));
+        WriteMarker(user, DatabaseA);
+        if (!c.writtenSinceClaim)
+            ASSERT_TRUE(WriteHourFile(hour, held));
+        TInPlaceSweep left = DatabaseCaches::Claim(user, DatabaseB);
+        ASSERT_FALSE(left.IsEmpty());
+        if (c.writtenSinceClaim)
+            ASSERT_TRUE(WriteHourFile(hour, held));
+
+        TCacheSweeper sweeper(user);
+        sweeper.Add(std::move(left));
+        TOpenGate gate(hour, [&] {
+            sweeper.Start();
+            sweeper.wait();
+            WriteHourFile(hour, writtenAnew);
+        });
+        ASSERT_TRUE(gate.Armed());
+        std::vector<TTrackCacheRec> records;
+        EXPECT_EQ(ReadHourFile(hour, records), c.writtenSinceClaim);
+        ASSERT_TRUE(gate.Passed());
+        EXPECT_EQ(records.size(), c.writtenSinceClaim ? held.size() : 0u);
+        EXPECT_TRUE(ReadHourFile(hour, records));
+        EXPECT_EQ(records.size(), writtenAnew.size()) << "the hour written anew";
     }
 }
 
