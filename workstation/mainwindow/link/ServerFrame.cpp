@@ -155,7 +155,7 @@ private:
              inner = NextStart(inner + 1, end)) {
             std::size_t next = inner;
             int frames = 0;
-            while (frames < kLongRun && WholeKindAt(next, end) != THeaderKind::None) {
+            while (frames < kLongRun && RunGoesOnAt(next, end)) {
                 next = EndOf(next);
                 ++frames;
             }
@@ -163,6 +163,16 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Whether a run of the stream goes on at `at` with a whole frame ending
+    // by `end`. A header of a kind the link ignores with a whole frame of a
+    // layout kind starting in its bytes is what marker bytes before a frame
+    // make: it adds nothing to a run.
+    bool RunGoesOnAt(std::size_t at, std::size_t end) const {
+        const THeaderKind kind = WholeKindAt(at, end);
+        return kind == THeaderKind::Layout ||
+               (kind == THeaderKind::Free && HeaderCrossed(at) != TAnswer::Yes);
     }
 
     // The kind of the frame lying whole at `at` and ending by `to` (the

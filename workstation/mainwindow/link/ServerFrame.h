@@ -84,8 +84,10 @@ enum class TStreamEnd { Open, Closed, Stalled };
 // has, or a frame that has all come without its ">>"; such a frame is waited
 // for then), or, for a kind the link ignores, where more whole frames back to
 // back lie inside it than such a frame carries (four): the stream running on
-// through a false header. A false header ending right on a real frame's end
-// over fewer frames cannot be told from one carrying them.
+// through a false header. A header of an ignored kind with a whole frame of a
+// layout kind starting in its bytes, as marker bytes before a carried frame
+// make, is not counted among them. A false header ending right on a real
+// frame's end over fewer frames cannot be told from one carrying them.
 //
 // After garbage only a layout kind starts a frame, refused where a whole
 // frame of a layout kind starts inside its header, where whole frames

@@ -34,6 +34,13 @@ inline QByteArray KeepAliveHeaderAtTheEnd(QByteArray frame,
     return frame;
 }
 
+// A keep-alive between marker bytes: the "<<" before it reads as a header
+// of a kind the link ignores, whose length is the keep-alive's kind and
+// whose ">>" the last two bytes give, a whole frame over the keep-alive.
+inline QByteArray MarkersOverAKeepAlive(quint64 id) {
+    return "<<" + ConnAlive(id) + "x\xfe>>";
+}
+
 // Two whole frames, `between` apart.
 inline QByteArray Carrying(quint16 type, const QByteArray &before, const QByteArray &after,
                            const QByteArray &between = {}) {

@@ -244,6 +244,10 @@ TEST(FrameScanner, GarbageCostsNoFrameBeyondItsReach) {
 // soon as its last byte has come, in pieces of any size, and nothing inside
 // one is taken.
 TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
+    // With the frame over a keep-alive before, among or after them, four
+    // whole frames back to back.
+    const QByteArray first = PositionExt3(20, {}, {false, 0, 0, {{1, 2}}});
+    const QByteArray rest = PositionExt(21, {}) + PositionExt3(22, {}, {false, 0, 0, {{3, 4}, {5, 6}}});
     const struct {
         const char *name;
         QByteArray frame;
@@ -263,6 +267,12 @@ TEST(FrameScanner, TakesValidFramesWholeWhateverTheirPayloadsHold) {
         {"kind 2 carrying two frames", Carrying(2, {}, {}, "x")},
         {"kind 5 carrying two frames", Carrying(5, "ab", "cd", ">")},
         {"kind 9 carrying two frames", Carrying(9, "<<", ">>", "<")},
+        {"kind 9 carrying marker bytes over a keep-alive, then three frames",
+         Frame(9, 13, MarkersOverAKeepAlive(23) + first + rest)},
+        {"kind 9 carrying marker bytes over a keep-alive among three frames",
+         Frame(9, 14, first + MarkersOverAKeepAlive(24) + rest)},
+        {"kind 9 carrying marker bytes over a keep-alive after three frames",
+         Frame(9, 15, first + rest + MarkersOverAKeepAlive(25))},
         {"the older position", Position(10, {}, 47.0f, 188.0f)},
         {"a keep-alive", ConnAlive(11)},
         {"the second extended position", PositionExt2(12, {})},
