@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-// Replaces a file in a forked child and kills the child with SIGKILL once
+// Replaces a file in a forked child and kills the child with SIGKILL while
 // the new contents beside the target have grown to a share of `size` that
 // moves on with each round (the first rounds early in the write, the last
 // near its end); a child that finishes first is let be. Gives the target's
@@ -47,12 +47,24 @@ inline std::vector<QByteArray> KillMidWrite(const QString &target, int rounds, q
         }
         int status = 0;
         bool exited = false;
-        while (!(exited = waitpid(child, &status, WNOHANG) == child) && pending() < threshold)
-            sched_yield();
-        if (!exited) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+        bool killed = false;
+        while (!killed && !(exited = waitpid(child, &status, WNOHANG) == child)) {
+            if (pending() < threshold) {
+                sched_yield();
+                continue;
+            }
+            // The child may have put the file in place since it was seen: it
+            // is stopped and looked at again, so the kill lands mid-write.
+            kill(child, SIGSTOP);
+            if (waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) {
+                exited = true;
+                break;
+            }
+            killed = pending() >= threshold;
+            kill(child, killed ? SIGKILL : SIGCONT);
         }
+        if (!exited)
+            waitpid(child, &status, 0);
         for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden))
             if (entry.fileName() != name && leftovers == TLeftovers::Remove)
                 QFile::remove(entry.absoluteFilePath());
