@@ -56,15 +56,15 @@ TMaskedValue<int> Year(const QString &year, int shown, bool endLeft) {
         return Refused<int>(
             QT_TRANSLATE_NOOP("TTypedEdit", "A year is typed with two or four digits, such as 26 or 2026."));
     const int value = year.toInt();
-    if ((value < century - 100 || value >= century + 100) && endLeft)
+    if (value >= century - 100 && value < century + 100)
+        return {value, nullptr, {}};
+    if (endLeft)
         return Refused<int>(QT_TRANSLATE_NOOP("TTypedEdit", "The year reads %1: the digits typed took only its first "
                                                             "two places, the last two are the year's before. Type "
                                                             "all four digits, such as %2."),
                             {year, QString::number(century + year.left(2).toInt())});
-    if (value < century - 100 || value >= century + 100)
-        return Refused<int>(QT_TRANSLATE_NOOP("TTypedEdit", "No year before %1 or after %2 is taken here."),
-                            {QString::number(century - 100), QString::number(century + 99)});
-    return {value, nullptr, {}};
+    return Refused<int>(QT_TRANSLATE_NOOP("TTypedEdit", "No year before %1 or after %2 is taken here."),
+                        {QString::number(century - 100), QString::number(century + 99)});
 }
 
 } // namespace
