@@ -228,6 +228,15 @@ TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
         stream.Bytes.replace(qsizetype(header), 14, Frame(9, vehicle, QByteArray(length, '\0')).left(14));
         ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
     }
+    {
+        SCOPED_TRACE("in step, an ignored kind spanning just four keep-alives, the last ending on its end");
+        Stream stream;
+        stream << ConnAlive(vehicle);
+        stream.Bytes += Frame(9, vehicle, QByteArray(4 * kFrameOverhead - 2, '\0')).left(14);
+        for (int keepAlive = 0; keepAlive < 4; ++keepAlive)
+            stream << ConnAlive(vehicle + 1 + quint64(keepAlive));
+        ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
+    }
 }
 
 // Right after a whole frame, a false header of the third extended kind whose
