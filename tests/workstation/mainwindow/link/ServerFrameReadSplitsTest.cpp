@@ -1,6 +1,6 @@
-// The frames the scanner takes do not depend on where reads end: a header is
-// decided only once the bytes that decide it have come, so pieces give what
-// the whole gives; and a false header never swallows the frames it spans.
+// Where reads end: a clean stream gives its frames however it is read, and
+// a false header swallows none of the frames it spans once the bytes that
+// show it false have come with its end.
 
 #include "workstation/mainwindow/link/ServerFrame.h"
 
