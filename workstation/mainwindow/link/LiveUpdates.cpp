@@ -133,9 +133,10 @@ void TLiveUpdates::EndIfAsked(QByteArray &buffer, TLinkReadResult &result) {
 
 void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result, TStreamEnd streamEnd) {
     const auto *data = reinterpret_cast<const std::uint8_t *>(buffer.constData());
+    const TLinkScanner::TClock waitNow = waitClock_();
     std::optional<TScanResult> scanned;
     try {
-        scanned = scanner_.Scan(data, std::size_t(buffer.size()), streamEnd, waitClock_());
+        scanned = scanner_.Scan(data, std::size_t(buffer.size()), streamEnd, waitNow);
     } catch (const std::exception &error) {
         // Bytes that cannot be scanned must not stall the link.
         DebugLog(
@@ -144,7 +145,7 @@ void TLiveUpdates::Parse(QByteArray &buffer, TLinkReadResult &result, TStreamEnd
         scanner_.Emptied(false);
         return;
     }
-    result.ScanAgainIn = scanner_.StallsIn(waitClock_());
+    result.ScanAgainIn = scanner_.StallsIn(waitNow);
     if (!scanned)
         return;
     const TScanResult &scan = *scanned;

@@ -148,10 +148,11 @@ private:
     // whose end may land on the end of one of its frames.
     bool StreamRunsOnInside(std::size_t at) const {
         constexpr int kLongRun = 4;
+        const std::size_t first = at + kHeaderSize;
         const std::size_t end = EndOf(at);
-        if (Length(at) < kLongRun * kFrameOverhead)
+        if (end - first < kLongRun * kFrameOverhead)
             return false;
-        for (std::size_t inner = NextStart(at + kHeaderSize, end); inner < end;
+        for (std::size_t inner = NextStart(first, end); inner < end;
              inner = NextStart(inner + 1, end)) {
             std::size_t next = inner;
             int frames = 0;

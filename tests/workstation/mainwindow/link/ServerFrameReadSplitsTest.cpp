@@ -1,6 +1,6 @@
-// The frames the scanner takes do not depend on where reads end: a header is
-// decided only once the bytes that decide it have come, so pieces give what
-// the whole gives; and a false header never swallows the frames it spans.
+// Where reads end: a clean stream gives its frames however it is read, and
+// a false header swallows none of the frames it spans once the bytes that
+// show it false have come with its end.
 
 #include "workstation/mainwindow/link/ServerFrame.h"
 
@@ -226,6 +226,15 @@ TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
         const quint16 length =
             quint16(stream.Frames[40].Offset + stream.Frames[40].Size - header - kFrameOverhead);
         stream.Bytes.replace(qsizetype(header), 14, Frame(9, vehicle, QByteArray(length, '\0')).left(14));
+        ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
+    }
+    {
+        SCOPED_TRACE("in step, an ignored kind spanning just four keep-alives, the last ending on its end");
+        Stream stream;
+        stream << ConnAlive(vehicle);
+        stream.Bytes += Frame(9, vehicle, QByteArray(4 * kFrameOverhead - 2, '\0')).left(14);
+        for (int keepAlive = 0; keepAlive < 4; ++keepAlive)
+            stream << ConnAlive(vehicle + 1 + quint64(keepAlive));
         ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
     }
 }
