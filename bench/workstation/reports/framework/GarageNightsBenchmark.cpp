@@ -45,7 +45,7 @@ struct TNightFleet {
     std::vector<std::pair<quint64, TSMovePoint>> objects;
     TDateTime from = 0, to = 0;
 
-    TNightFleet() : model(FleetModel::Demo(Options())) {
+    TNightFleet() : model(FleetModel::Demo(EndedDemoFleet(ScaleSetting("KALVISTO_NIGHT_OBJECTS", 25), 30))) {
         SetLocalTimeZone(QTimeZone(model.UtcOffsetSeconds()));
         FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
         const QString path = sandbox.StandinDatabase();
@@ -79,14 +79,6 @@ struct TNightFleet {
         ConnectTrackQuery(session, trackQuery, sandbox.ThroughServer(path));
         from = model.From();
         to = model.Until();
-    }
-
-    static FleetOptions Options() {
-        FleetOptions options;
-        options.Objects = ScaleSetting("KALVISTO_NIGHT_OBJECTS", 25);
-        options.Days = 30;
-        options.Until = HourStartOf(HourIndexOf(NowUTC()) - 2);
-        return options;
     }
 
     TReportHourHooks Hooks() const {
