@@ -90,6 +90,8 @@ struct TNightFleet {
 };
 
 struct TMonth {
+    explicit TMonth(TNightFleet &nightFleet) : fleet(nightFleet) {}
+
     TNightFleet &fleet;
     TDbReportHourSource source{fleet.trackQuery, fleet.read};
     TReportHourSource::TReportScope report{source};
