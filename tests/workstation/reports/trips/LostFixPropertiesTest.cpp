@@ -202,24 +202,26 @@ private:
     std::vector<std::pair<TDateTime, TDateTime>> pending_;
 };
 
-// Each lost point holds the last fix, as the tracker sends it.
-TTrackPointSet Spoiled(const TObjectTrack &track) {
-    TTrackPointSet points = track.Points;
-    for (const TLoss &loss : track.Losses) {
-        const TTrackPoint *held = nullptr;
-        for (TTrackPoint &p : points) {
-            if (p.REG_TIME < loss.From) {
-                held = &p;
-                continue;
-            }
-            if (p.REG_TIME >= loss.Until)
-                break;
+// The points of [from, until) lose their fix, each holding the last fix
+// before them, as the tracker sends it.
+void LoseFix(TTrackPointSet &points, TDateTime from, TDateTime until) {
+    const TTrackPoint *held = nullptr;
+    for (TTrackPoint &p : points) {
+        if (p.REG_TIME < from)
+            held = &p;
+        else if (p.REG_TIME < until && held) {
             p.Flags = 0;
             p.O_VEL = 0;
             p.O_X = held->O_X;
             p.O_Y = held->O_Y;
         }
     }
+}
+
+TTrackPointSet Spoiled(const TObjectTrack &track) {
+    TTrackPointSet points = track.Points;
+    for (const TLoss &loss : track.Losses)
+        LoseFix(points, loss.From, loss.Until);
     return points;
 }
 
@@ -399,19 +401,8 @@ public:
         x_ += metres * MetresLon;
         return *this;
     }
-    // The points of [from, until) lose their fix, holding the last fix before them.
     TLegs &Lose(TDateTime from, TDateTime until) {
-        const TTrackPoint *held = nullptr;
-        for (TTrackPoint &p : Points) {
-            if (p.REG_TIME < from)
-                held = &p;
-            else if (p.REG_TIME < until && held) {
-                p.Flags = 0;
-                p.O_VEL = 0;
-                p.O_X = held->O_X;
-                p.O_Y = held->O_Y;
-            }
-        }
+        LoseFix(Points, from, until);
         return *this;
     }
 
