@@ -12,6 +12,7 @@
 // summary.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
+#include "tests/workstation/reports/trips/ReadingsAroundLoss.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
 #include "workstation/core/GeoDistance.h"
@@ -317,22 +318,7 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
                         if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME &&
                             held.REG_TIME < g.ENDTIME && GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100)
                             ++n.ParkingsMoved;
-            // The highest reading of the fixes within a quarter of an hour of the
-            // nearest fix that drives on each side, as the tracker sent them.
-            float around = 0;
-            const auto driving = [](const TTrackPoint &p) { return (p.Flags & tpNavValid) && p.O_VEL >= 10; };
-            const auto at = [&](const TTrackPoint &p) {
-                return spoiled.begin() + (&p - track.Points.data());
-            };
-            const auto before =
-                std::find_if(std::make_reverse_iterator(at(held) + 1), spoiled.rend(), driving);
-            const auto after = std::find_if(at(back), spoiled.end(), driving);
-            for (const TTrackPoint &p : spoiled)
-                if ((p.Flags & tpNavValid) && ((before != spoiled.rend() && p.REG_TIME <= before->REG_TIME &&
-                                                p.REG_TIME >= before->REG_TIME - 16 * OneMinute) ||
-                                               (after != spoiled.end() && p.REG_TIME >= after->REG_TIME &&
-                                                p.REG_TIME <= after->REG_TIME + 16 * OneMinute)))
-                    around = std::max(around, p.O_VEL);
+            const double around = HighestAround(spoiled, held.REG_TIME, back.REG_TIME);
             for (const TTripRow &g : got) {
                 if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
                     !(g.ENDTIME > g.BEGINTIME))
