@@ -4,12 +4,14 @@
 // its database, and what a report's hours from the server are measured
 // against, one query per object over the whole period.
 
+#include "platform/datetime/DateTime.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/ServiceSettings.h"
 #include "standin/generator/FleetModel.h"
 #include "standin/generator/FleetWriter.h"
+#include "workstation/core/HourCacheFile.h"
 #include "workstation/core/ServerSql.h"
 #include "workstation/core/TrackRow.h"
 
@@ -18,6 +20,17 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+// The demo fleet of `objects` objects over `days` days up to two hours ago:
+// every hour ended over an hour ago, so a report on the real clock stores
+// them all and asks the server for none once cached.
+inline FleetOptions EndedDemoFleet(int objects, int days) {
+    FleetOptions options;
+    options.Objects = objects;
+    options.Days = days;
+    options.Until = HourStartOf(HourIndexOf(NowUTC()) - 2);
+    return options;
+}
 
 // Writes the model's catalogue and every object's track into the database
 // at `path`, handing each object's index and track to `written`; `spoil`,

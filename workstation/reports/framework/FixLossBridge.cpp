@@ -98,7 +98,7 @@ std::optional<std::size_t> MovementUnderWay(const std::vector<const TTrackPoint 
             }
         }
     }
-    return lasted || !SplitMoves(fixes, 0, rule) ? std::nullopt : began;
+    return lasted ? std::nullopt : began;
 }
 
 // Whether the fix `back` lies off `off` farther than either's reading, or

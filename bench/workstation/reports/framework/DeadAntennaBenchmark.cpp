@@ -52,7 +52,7 @@ struct TDeadFleet {
     TDateTime from = 0, to = 0;
     int requests = 0;
 
-    TDeadFleet() : model(FleetModel::Demo(Options())) {
+    TDeadFleet() : model(FleetModel::Demo(EndedDemoFleet(ScaleSetting("KALVISTO_DEAD_OBJECTS", 25), 31))) {
         SetLocalTimeZone(QTimeZone(model.UtcOffsetSeconds()));
         FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
         const QString path = sandbox.StandinDatabase();
@@ -74,14 +74,6 @@ struct TDeadFleet {
     }
 
     static bool KeepFixes() { return ScaleSetting("KALVISTO_DEAD_FIXES", 0) == 1; }
-
-    static FleetOptions Options() {
-        FleetOptions options;
-        options.Objects = ScaleSetting("KALVISTO_DEAD_OBJECTS", 25);
-        options.Days = 31;
-        options.Until = HourStartOf(HourIndexOf(NowUTC()) - 2);
-        return options;
-    }
 
     TDateTime NowUtc() const { return to + 2 * OneHour; }
     TDateTime NowLocal() const { return UTCToLocal(NowUtc()); }

@@ -45,7 +45,7 @@ struct TNightFleet {
     std::vector<std::pair<quint64, TSMovePoint>> objects;
     TDateTime from = 0, to = 0;
 
-    TNightFleet() : model(FleetModel::Demo(Options())) {
+    TNightFleet() : model(FleetModel::Demo(EndedDemoFleet(ScaleSetting("KALVISTO_NIGHT_OBJECTS", 25), 30))) {
         SetLocalTimeZone(QTimeZone(model.UtcOffsetSeconds()));
         FirebirdSandbox &sandbox = FirebirdSandbox::Instance();
         const QString path = sandbox.StandinDatabase();
@@ -81,14 +81,6 @@ struct TNightFleet {
         to = model.Until();
     }
 
-    static FleetOptions Options() {
-        FleetOptions options;
-        options.Objects = ScaleSetting("KALVISTO_NIGHT_OBJECTS", 25);
-        options.Days = 30;
-        options.Until = HourStartOf(HourIndexOf(NowUTC()) - 2);
-        return options;
-    }
-
     TReportHourHooks Hooks() const {
         TReportHourHooks hooks;
         hooks.NowUtc = [now = to + 2 * OneHour] { return now; };
@@ -98,6 +90,8 @@ struct TNightFleet {
 };
 
 struct TMonth {
+    explicit TMonth(TNightFleet &nightFleet) : fleet(nightFleet) {}
+
     TNightFleet &fleet;
     TDbReportHourSource source{fleet.trackQuery, fleet.read};
     TReportHourSource::TReportScope report{source};

@@ -14,13 +14,9 @@
 namespace {
 
 FleetOptions ScaleOptions() {
-    FleetOptions options;
-    options.Objects = ScaleSetting("KALVISTO_SCALE_OBJECTS", 500);
-    options.Days = ScaleSetting("KALVISTO_SCALE_DAYS", 31);
+    FleetOptions options =
+        EndedDemoFleet(ScaleSetting("KALVISTO_SCALE_OBJECTS", 500), ScaleSetting("KALVISTO_SCALE_DAYS", 31));
     options.Seed = 11;
-    // Every hour ended over an hour ago: the report forms, on the real
-    // clock, store them all and ask the server for none once cached.
-    options.Until = HourStartOf(HourIndexOf(NowUTC()) - 2);
     return options;
 }
 

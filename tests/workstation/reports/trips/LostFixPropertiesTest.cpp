@@ -12,6 +12,7 @@
 // summary.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
+#include "tests/workstation/reports/trips/ReadingsAroundLoss.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
 #include "workstation/core/GeoDistance.h"
@@ -202,24 +203,26 @@ private:
     std::vector<std::pair<TDateTime, TDateTime>> pending_;
 };
 
-// Each lost point holds the last fix, as the tracker sends it.
-TTrackPointSet Spoiled(const TObjectTrack &track) {
-    TTrackPointSet points = track.Points;
-    for (const TLoss &loss : track.Losses) {
-        const TTrackPoint *held = nullptr;
-        for (TTrackPoint &p : points) {
-            if (p.REG_TIME < loss.From) {
-                held = &p;
-                continue;
-            }
-            if (p.REG_TIME >= loss.Until)
-                break;
+// The points of [from, until) lose their fix, each holding the last fix
+// before them, as the tracker sends it.
+void LoseFix(TTrackPointSet &points, TDateTime from, TDateTime until) {
+    const TTrackPoint *held = nullptr;
+    for (TTrackPoint &p : points) {
+        if (p.REG_TIME < from)
+            held = &p;
+        else if (p.REG_TIME < until && held) {
             p.Flags = 0;
             p.O_VEL = 0;
             p.O_X = held->O_X;
             p.O_Y = held->O_Y;
         }
     }
+}
+
+TTrackPointSet Spoiled(const TObjectTrack &track) {
+    TTrackPointSet points = track.Points;
+    for (const TLoss &loss : track.Losses)
+        LoseFix(points, loss.From, loss.Until);
     return points;
 }
 
@@ -315,22 +318,7 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
                         if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME &&
                             held.REG_TIME < g.ENDTIME && GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100)
                             ++n.ParkingsMoved;
-            // The highest reading of the fixes within a quarter of an hour of the
-            // nearest fix that drives on each side, as the tracker sent them.
-            float around = 0;
-            const auto driving = [](const TTrackPoint &p) { return (p.Flags & tpNavValid) && p.O_VEL >= 10; };
-            const auto at = [&](const TTrackPoint &p) {
-                return spoiled.begin() + (&p - track.Points.data());
-            };
-            const auto before =
-                std::find_if(std::make_reverse_iterator(at(held) + 1), spoiled.rend(), driving);
-            const auto after = std::find_if(at(back), spoiled.end(), driving);
-            for (const TTrackPoint &p : spoiled)
-                if ((p.Flags & tpNavValid) && ((before != spoiled.rend() && p.REG_TIME <= before->REG_TIME &&
-                                                p.REG_TIME >= before->REG_TIME - 16 * OneMinute) ||
-                                               (after != spoiled.end() && p.REG_TIME >= after->REG_TIME &&
-                                                p.REG_TIME <= after->REG_TIME + 16 * OneMinute)))
-                    around = std::max(around, p.O_VEL);
+            const double around = HighestAround(spoiled, held.REG_TIME, back.REG_TIME);
             for (const TTripRow &g : got) {
                 if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
                     !(g.ENDTIME > g.BEGINTIME))
@@ -399,19 +387,8 @@ public:
         x_ += metres * MetresLon;
         return *this;
     }
-    // The points of [from, until) lose their fix, holding the last fix before them.
     TLegs &Lose(TDateTime from, TDateTime until) {
-        const TTrackPoint *held = nullptr;
-        for (TTrackPoint &p : Points) {
-            if (p.REG_TIME < from)
-                held = &p;
-            else if (p.REG_TIME < until && held) {
-                p.Flags = 0;
-                p.O_VEL = 0;
-                p.O_X = held->O_X;
-                p.O_Y = held->O_Y;
-            }
-        }
+        LoseFix(Points, from, until);
         return *this;
     }
 
