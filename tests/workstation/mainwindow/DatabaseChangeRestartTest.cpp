@@ -46,8 +46,7 @@ TEST_F(DatabaseChangeProgram, ShowsItsObjectsAndHoursUntilItEnds) {
         ChildProgram::Tell(QStringLiteral("hour %1 %2").arg(asked, served ? "served" : "not served"));
     }
     const qint64 own = qEnvironmentVariable("KALVISTO_CHANGE_OWN_HOUR").toLongLong();
-    THourFileWriter writer(HourCacheFolder(routes, FirstObject));
-    ASSERT_TRUE(writer.Write(HourFileName(own), RowsOf(own)));
+    ASSERT_TRUE(WriteHour(routes, FirstObject, own));
     ChildProgram::Tell("running");
     RunUntilClosed();
 }

@@ -46,8 +46,7 @@ TEST_F(HourCacheEmptyingProgram, EmptiesTheHourCacheAndRunsUntilItEnds) {
     messenger.answer = true;
     Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_F);
     ASSERT_EQ(messenger.questions.size(), 1);
-    THourFileWriter writer(HourCacheFolder(window->UserFolder + "/RoutesCash6", FirstObject));
-    ASSERT_TRUE(writer.Write(HourFileName(NewHour), RowsOf(NewHour)));
+    ASSERT_TRUE(WriteHour(window->UserFolder + "/RoutesCash6", FirstObject, NewHour));
     ChildProgram::Tell("emptying");
     RunUntilClosed();
 }

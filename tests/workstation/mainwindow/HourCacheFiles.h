@@ -33,6 +33,13 @@ inline std::vector<TTrackCacheRec> RowsOf(qint64 hour) {
     return rows;
 }
 
+// Writes `hour` into the object's folder of the hour cache at `root`, as a
+// report with the cache on does.
+inline bool WriteHour(const QString &root, quint64 object, qint64 hour) {
+    THourFileWriter writer(HourCacheFolder(root, object));
+    return writer.Write(HourFileName(hour), RowsOf(hour));
+}
+
 inline int WriteHourCache(const QString &root, int objects) {
     for (int object = 0; object < objects; ++object) {
         const QString folder = HourCacheFolder(root, FirstObject + object);
