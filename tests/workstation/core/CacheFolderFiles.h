@@ -66,7 +66,7 @@ inline const QString DatabaseA = "127.0.0.1:/srv/a.fdb";
 inline const QString DatabaseB = "127.0.0.1:/srv/b.fdb";
 
 // The marker's whole text.
-inline QString MarkedKey(const QString &userFolder) {
+inline QString MarkerText(const QString &userFolder) {
     QFile marker(DatabaseCaches::MarkerPath(userFolder));
     return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
 }

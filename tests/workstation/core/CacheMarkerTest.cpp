@@ -17,7 +17,7 @@ using namespace CacheFolderFiles;
 
 // The marker's lines, its key last.
 QStringList MarkerLines(const QString &userFolder) {
-    return MarkedKey(userFolder).split(u'\n');
+    return MarkerText(userFolder).split(u'\n');
 }
 
 // Database B claims A's copies where they cannot be set aside; the run ends
@@ -70,7 +70,7 @@ TEST(CacheMarker, AChangeOfDatabaseWhoseCopiesStayNamesTheNewDatabaseAtOnce) {
                     << "B's hour under " << next.toStdString();
                 EXPECT_EQ(QFile::exists(user + u'/' + bList), same)
                     << "B's list under " << next.toStdString();
-                EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(next));
+                EXPECT_EQ(MarkerText(user), DatabaseCaches::DatabaseKey(next));
             }
 }
 
@@ -96,7 +96,7 @@ TEST(CacheMarker, AClaimThatCannotMakeAFolderAgainNamesNoDatabase) {
         DatabaseCaches::Claim(user, next);
         EXPECT_FALSE(QFile::exists(user + "/Objects/2_b")) << "claimed anew";
         EXPECT_TRUE(QFileInfo(user + "/Drivers").isDir()) << "made at last";
-        EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(next));
+        EXPECT_EQ(MarkerText(user), DatabaseCaches::DatabaseKey(next));
     }
 }
 
@@ -168,7 +168,7 @@ TEST(CacheMarker, AMarkerThatCannotBeReadWholeNamesNoDatabase) {
         SweepToTheEnd(user, std::move(next));
         EXPECT_EQ(FilesOf(user + "/RoutesCash6", "a"), QStringList()) << "the deletion went on";
         EXPECT_EQ(QFile::exists(user + u'/' + newHour), read);
-        EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(DatabaseA));
+        EXPECT_EQ(MarkerText(user), DatabaseCaches::DatabaseKey(DatabaseA));
     }
 }
 

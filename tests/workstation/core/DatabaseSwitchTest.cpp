@@ -375,7 +375,7 @@ TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceWhileTheMarkerHoldsTheCl
                 expectedLeft << user + u'/' + name;
             EXPECT_EQ(left.Folders, expectedLeft);
             EXPECT_EQ(FilesOf(routes, "a").size(), oldHours.size()) << "deleted on the calling thread";
-            EXPECT_TRUE(MarkedKey(user).endsWith(u'\n' + DatabaseCaches::DatabaseKey(DatabaseB)))
+            EXPECT_TRUE(MarkerText(user).endsWith(u'\n' + DatabaseCaches::DatabaseKey(DatabaseB)))
                 << "at once";
             std::vector<TTrackCacheRec> records;
             EXPECT_FALSE(ReadHourFile(user + u'/' + oldHours.front(), records));
@@ -392,7 +392,7 @@ TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceWhileTheMarkerHoldsTheCl
                     sweeper.Add(std::move(left));
                     sweeper.Start();
                 } // stopped at once
-                EXPECT_TRUE(MarkedKey(user) != DatabaseCaches::DatabaseKey(DatabaseB) ||
+                EXPECT_TRUE(MarkerText(user) != DatabaseCaches::DatabaseKey(DatabaseB) ||
                             FilesOf(routes, "a").isEmpty());
                 left = DatabaseCaches::Claim(user, DatabaseB); // the next start
             }
@@ -405,7 +405,7 @@ TEST(DatabaseCaches, CopiesThatCannotBeSetAsideGoInPlaceWhileTheMarkerHoldsTheCl
             EXPECT_FALSE(QFile::exists(user + "/Objects/1.tmp"));
             EXPECT_FALSE(QFileInfo(routes + "/1001/out").isSymLink());
             EXPECT_TRUE(QFile::exists(elsewhere.path() + "/outside/keep"));
-            EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(DatabaseB));
+            EXPECT_EQ(MarkerText(user), DatabaseCaches::DatabaseKey(DatabaseB));
             if (!closedWhileItWent)
                 EXPECT_TRUE(ReadHourFile(user + u'/' + newHour, records)) << "an hour written since went too";
         }
@@ -485,7 +485,7 @@ TEST(DatabaseCaches, AnEmptyingOfTheHourCacheCutShortGoesOnAtTheNextStart) {
         if (changingDatabase) {
             SweepToTheEnd(user, std::move(claimed));
             EXPECT_EQ(FilesOf(routes, "a"), QStringList());
-            EXPECT_TRUE(MarkedKey(user).endsWith(u'\n' + DatabaseCaches::DatabaseKey(DatabaseB)));
+            EXPECT_TRUE(MarkerText(user).endsWith(u'\n' + DatabaseCaches::DatabaseKey(DatabaseB)));
         } // the run ends before the emptying's own deletion has ended
 
         TInPlaceSweep resumed = DatabaseCaches::Claim(user, DatabaseB); // the next start
@@ -497,7 +497,7 @@ TEST(DatabaseCaches, AnEmptyingOfTheHourCacheCutShortGoesOnAtTheNextStart) {
         EXPECT_EQ(FilesOf(routes, "a"), QStringList());
         std::vector<TTrackCacheRec> records;
         EXPECT_TRUE(ReadHourFile(user + u'/' + newHour, records)) << "an hour written since went too";
-        EXPECT_EQ(MarkedKey(user), DatabaseCaches::DatabaseKey(DatabaseB));
+        EXPECT_EQ(MarkerText(user), DatabaseCaches::DatabaseKey(DatabaseB));
         EXPECT_TRUE(DatabaseCaches::Claim(user, DatabaseB).IsEmpty()) << "an ended emptying again";
     }
 }

@@ -10,13 +10,11 @@
 #include "MainWindowFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
-#include "tests/support/ReadOnlyFolder.h"
 #include "workstation/core/DatabaseCaches.h"
 
 #include <QRegularExpression>
 
 #include <csignal>
-#include <optional>
 
 namespace {
 
@@ -46,8 +44,7 @@ TEST_F(DatabaseChangeProgram, ShowsItsObjectsAndHoursUntilItEnds) {
         ChildProgram::Tell(QStringLiteral("hour %1 %2").arg(asked, served ? "served" : "not served"));
     }
     const qint64 own = qEnvironmentVariable("KALVISTO_CHANGE_OWN_HOUR").toLongLong();
-    THourFileWriter writer(HourCacheFolder(routes, FirstObject));
-    ASSERT_TRUE(writer.Write(HourFileName(own), RowsOf(own)));
+    ASSERT_TRUE(WriteHour(routes, FirstObject, own));
     ChildProgram::Tell("running");
     RunUntilClosed();
 }
@@ -95,19 +92,11 @@ TEST_F(DatabaseChangeRestart, EachDatabaseShowsOnlyItsOwnObjectsAndHours) {
     int round = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString root =
-            c.linked ? folder.filePath(QString("elsewhere%1/RoutesCash6").arg(++round)) : routes;
-        WriteHourCache(root, Objects);
-        std::optional<TFrozenFolder> frozen(std::in_place, HourCacheFolder(root, FirstObject + Objects - 1));
-        ASSERT_TRUE(frozen->Frozen());
-        std::optional<TReadOnlyFolder> noRoom;
+        TUnmovableHourCache cache(UserFolder(), c.linked,
+                                  folder.filePath(QString("elsewhere%1/RoutesCash6").arg(++round)), Objects);
+        ASSERT_TRUE(cache.Ready());
+        const QString &root = cache.Root();
         ASSERT_NO_FATAL_FAILURE(WriteMarker(UserFolder(), first));
-        if (c.linked) {
-            ASSERT_TRUE(QFile::link(root, routes));
-        } else {
-            noRoom.emplace(DatabaseCaches::DiscardedPath(UserFolder()));
-            ASSERT_TRUE(noRoom->Mounted());
-        }
 
         // On to the second database, back to the first, on to the second again.
         QStringList asked{unreached};
@@ -141,7 +130,7 @@ TEST_F(DatabaseChangeRestart, EachDatabaseShowsOnlyItsOwnObjectsAndHours) {
 
         // The last run's start on the second database ends the deletion:
         // only the hour written since is left, and the marker names it alone.
-        frozen.reset();
+        cache.Thaw();
         WriteSettings(second);
         auto window = Start({North});
         ASSERT_TRUE(window->Started()) << (messenger.messages + messenger.errors).join('|').toStdString();
@@ -149,11 +138,6 @@ TEST_F(DatabaseChangeRestart, EachDatabaseShowsOnlyItsOwnObjectsAndHours) {
         EXPECT_TRUE(Served(HourCacheFolder(routes, FirstObject), own - 1));
         ASSERT_EVENTUALLY(MarkerText(UserFolder()) == DatabaseCaches::DatabaseKey(second))
             << MarkerText(UserFolder()).toStdString();
-        window.reset();
-
-        noRoom.reset();
-        QFile::remove(routes);
-        QDir(routes).removeRecursively();
     }
 }
 

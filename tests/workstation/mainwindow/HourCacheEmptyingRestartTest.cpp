@@ -12,7 +12,6 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/Keyboard.h"
-#include "tests/support/ReadOnlyFolder.h"
 #include "workstation/core/DatabaseCaches.h"
 #include "workstation/mainwindow/messages/MessageForm.h"
 
@@ -20,7 +19,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <optional>
 
 namespace {
 
@@ -46,8 +44,7 @@ TEST_F(HourCacheEmptyingProgram, EmptiesTheHourCacheAndRunsUntilItEnds) {
     messenger.answer = true;
     Keyboard::Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_F);
     ASSERT_EQ(messenger.questions.size(), 1);
-    THourFileWriter writer(HourCacheFolder(window->UserFolder + "/RoutesCash6", FirstObject));
-    ASSERT_TRUE(writer.Write(HourFileName(NewHour), RowsOf(NewHour)));
+    ASSERT_TRUE(WriteHour(window->UserFolder + "/RoutesCash6", FirstObject, NewHour));
     ChildProgram::Tell("emptying");
     RunUntilClosed();
 }
@@ -114,33 +111,25 @@ TEST_F(HourCacheEmptyingRestart, TheNextStartGoesOnDeletingAndServesNoHourFromBe
     int round = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString root =
-            c.linked ? folder.filePath(QString("elsewhere%1/RoutesCash6").arg(++round)) : routes;
-        const int old = WriteHourCache(root, Objects);
+        TUnmovableHourCache cache(UserFolder(), c.linked,
+                                  folder.filePath(QString("elsewhere%1/RoutesCash6").arg(++round)), Objects);
+        ASSERT_TRUE(cache.Ready());
+        const QString &root = cache.Root();
         // The last object's hours are the ones the deletion has not reached
         // when the program ends, however fast it deletes the others.
         const QString unreached = HourCacheFolder(routes, FirstObject + Objects - 1);
-        TFrozenFolder frozen(HourCacheFolder(root, FirstObject + Objects - 1));
-        ASSERT_TRUE(frozen.Frozen());
-        std::optional<TReadOnlyFolder> noRoom;
-        ASSERT_TRUE(QDir().mkpath(UserFolder()));
-        if (c.linked) {
-            ASSERT_TRUE(QFile::link(root, routes));
-        } else {
-            noRoom.emplace(UserFolder() + "/DiscardedCaches");
-            ASSERT_TRUE(noRoom->Mounted());
-        }
         ASSERT_NO_FATAL_FAILURE(WriteMarker(UserFolder(), database));
 
         ChildProgram::TChild program("HourCacheEmptyingProgram.EmptiesTheHourCacheAndRunsUntilItEnds",
                                      dataHome.path(), database);
         ASSERT_TRUE(program.Told("emptying")) << program.told.toStdString();
-        ASSERT_EVENTUALLY(FilesUnder(root) <= old); // one old hour at least gone, the new one written
+        // One old hour at least gone, the new one written.
+        ASSERT_EVENTUALLY(FilesUnder(root) <= cache.Files());
         ::kill(pid_t(program.process.processId()), c.signal);
         ASSERT_TRUE(program.process.waitForFinished(EventuallyMs));
         if (c.signal == SIGTERM)
             EXPECT_TRUE(program.Told("closed")) << program.told.toStdString();
-        frozen.Thaw();
+        cache.Thaw();
         ASSERT_GT(FilesUnder(root), CachedHours) << "the deletion ended before the program did";
         ASSERT_NO_FATAL_FAILURE(Damage(DatabaseCaches::MarkerPath(UserFolder()), c.damage));
         // A marker read whole keeps the hours written since the command;
@@ -162,10 +151,6 @@ TEST_F(HourCacheEmptyingRestart, TheNextStartGoesOnDeletingAndServesNoHourFromBe
         EXPECT_EQ(Served(HourCacheFolder(routes, FirstObject), NewHour), whole);
         ASSERT_EVENTUALLY(MarkerText(UserFolder()) == DatabaseCaches::DatabaseKey(database))
             << MarkerText(UserFolder()).toStdString();
-        window.reset();
-
-        QFile::remove(routes);
-        QDir(routes).removeRecursively();
     }
 }
 

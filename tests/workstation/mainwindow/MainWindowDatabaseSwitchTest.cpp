@@ -1,3 +1,4 @@
+#include "HourCacheFiles.h"
 #include "MainWindowFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
@@ -5,12 +6,15 @@
 #include "workstation/core/DatabaseCaches.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QTimer>
 
 #include <optional>
 
 namespace {
+
+using HourCacheFiles::FilesUnder;
+using HourCacheFiles::MarkerText;
+using HourCacheFiles::WriteMarker;
 
 // The real window on the stand-in database, whose user folder held another
 // database's hour cache, or what a run killed while it went left of it.
@@ -38,26 +42,7 @@ protected:
         return files;
     }
 
-    void WriteMarker(const QString &key) {
-        ASSERT_TRUE(QDir().mkpath(UserFolder()));
-        QFile marker(UserFolder() + "/CacheDatabase.txt");
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.write(key.toUtf8() + '\n');
-    }
-
-    static int FilesUnder(const QString &folder) {
-        int files = 0;
-        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
-            ++files;
-        return files;
-    }
-
     QString Discarded() const { return UserFolder() + "/DiscardedCaches"; }
-
-    QString MarkedKey() const {
-        QFile marker(UserFolder() + "/CacheDatabase.txt");
-        return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
-    }
 
     // Runs the loop until the old hour cache, left where it lies, is gone: a
     // timer ticks meanwhile, and the marker names this database alone, with
@@ -68,7 +53,7 @@ protected:
         int leftWhenMarked = -1;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (MarkedKey() != DatabaseCaches::DatabaseKey(database))
+            if (MarkerText(UserFolder()) != DatabaseCaches::DatabaseKey(database))
                 ++ticksBeforeTheMarker;
             else if (leftWhenMarked < 0)
                 leftWhenMarked = FilesUnder(cache);
@@ -85,7 +70,7 @@ protected:
 // One old file is held, so that the deletion cannot end before the window
 // has answered, whichever thread runs first.
 TEST_F(MainWindowDatabaseSwitch, TheLoginAfterAChangeLeavesTheOldHourCacheToTheBackground) {
-    WriteMarker("127.0.0.1:/srv/another.fdb");
+    WriteMarker(UserFolder(), "127.0.0.1:/srv/another.fdb");
     WriteHourCache(UserFolder() + "/RoutesCash6", 30);
     std::optional<TUndeletableFile> held(std::in_place, UserFolder() + "/RoutesCash6/5030/07_12_26_23");
     ASSERT_TRUE(held->Held());
@@ -115,7 +100,7 @@ TEST_F(MainWindowDatabaseSwitch, TheLoginAfterAChangeLeavesTheOldHourCacheToTheB
 // cannot end before the window has answered, whichever thread runs first;
 // the next start finishes it.
 TEST_F(MainWindowDatabaseSwitch, AStartAfterARunKilledWhileTheOldCacheWentFinishesIt) {
-    WriteMarker(DatabaseCaches::DatabaseKey(database));
+    WriteMarker(UserFolder(), database);
     const int ours = WriteHourCache(UserFolder() + "/RoutesCash6", 2);
     const QString killed = Discarded() + "/k1ll3d/RoutesCash6";
     WriteHourCache(killed, 10);
@@ -142,7 +127,7 @@ TEST_F(MainWindowDatabaseSwitch, AStartAfterARunKilledWhileTheOldCacheWentFinish
 }
 
 TEST_F(MainWindowDatabaseSwitch, AnOldHourCacheThatIsALinkGoesWhereItLiesWhileTheWindowAnswers) {
-    WriteMarker("127.0.0.1:/srv/another.fdb");
+    WriteMarker(UserFolder(), "127.0.0.1:/srv/another.fdb");
     const QString elsewhere = folder.filePath("elsewhere/RoutesCash6");
     const int oldFiles = WriteHourCache(elsewhere, 30);
     ASSERT_TRUE(QFile::link(elsewhere, UserFolder() + "/RoutesCash6"));
@@ -156,7 +141,7 @@ TEST_F(MainWindowDatabaseSwitch, AnOldHourCacheThatIsALinkGoesWhereItLiesWhileTh
 }
 
 TEST_F(MainWindowDatabaseSwitch, WithNoRoomToSetItAsideTheOldHourCacheGoesWhereItLiesWhileTheWindowAnswers) {
-    WriteMarker("127.0.0.1:/srv/another.fdb");
+    WriteMarker(UserFolder(), "127.0.0.1:/srv/another.fdb");
     const int oldFiles = WriteHourCache(UserFolder() + "/RoutesCash6", 30);
     const TReadOnlyFolder readOnly(Discarded());
     ASSERT_TRUE(readOnly.Mounted());
