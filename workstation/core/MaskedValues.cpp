@@ -69,10 +69,12 @@ TMaskedValue<int> Year(const QString &year, int shown, bool endLeft) {
 
 } // namespace
 
-TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown, bool yearEndLeft) {
+TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown, bool yearEndLeft, int yearPlaces) {
     const QStringList sections = Sections(text);
     if (sections.isEmpty())
-        return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "The text is not a date such as 31.12.26."));
+        return yearPlaces == 4
+                   ? Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "The text is not a date such as 31.12.2026."))
+                   : Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "The text is not a date such as 31.12.26."));
     const int day = Digits(sections[0]);
     if (day < 0)
         return Refused<QDate>(QT_TRANSLATE_NOOP("TTypedEdit", "The day has a blank place."));

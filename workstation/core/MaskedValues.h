@@ -20,8 +20,9 @@ template <class TValue> struct TMaskedValue {
 // `shown`, one of four in that century or the one before; a year left
 // wholly blank is `shown`'s. `yearEndLeft`: the last two places of a year
 // of four are those of the date shown, the digits typed took the first
-// two; a year out of range then says so.
-TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown, bool yearEndLeft = false);
+// two; a year out of range then says so. `yearPlaces`, those of the
+// field's year, picks the example given for a text that is no date.
+TMaskedValue<QDate> ReadMaskedDate(const QString &text, QDate shown, bool yearEndLeft = false, int yearPlaces = 2);
 // A time "HH:mm:ss", its sections read as a date's: seconds left wholly
 // blank are 00.
 TMaskedValue<QTime> ReadMaskedTime(const QString &text);

@@ -72,6 +72,8 @@ const TRefusalTexts TimeRefusals{
                                     "the key is not taken."),
     QT_TRANSLATE_NOOP("TTypedEdit", "Correct the time: until then the one before it is kept.")};
 
+// A field's notes give only forms that field takes: one whose year has
+// four places refuses a year of two.
 const TRefusalTexts DateRefusals{
     QT_TRANSLATE_NOOP("TTypedEdit", "The date has no place for this key: it is typed day first and ends with its "
                                     "year, of two or four digits."),
@@ -81,10 +83,21 @@ const TRefusalTexts DateRefusals{
                                     "such as 31.12.26, 31/12/2026 or 311226; the key is not taken."),
     QT_TRANSLATE_NOOP("TTypedEdit", "Correct the date: until then the one before it is kept.")};
 
+const TRefusalTexts FourDigitDateRefusals{
+    QT_TRANSLATE_NOOP("TTypedEdit", "The date has no place for this key: it is typed day first and ends with its "
+                                    "year, of four digits."),
+    QT_TRANSLATE_NOOP("TTypedEdit",
+                      "The pasted text is not a date such as 31.12.2026 or 31122026; the date is kept."),
+    QT_TRANSLATE_NOOP("TTypedEdit", "A date is typed day first with digits and dots, slashes, dashes or commas, "
+                                    "such as 31.12.2026, 31/12/2026 or 31122026; the key is not taken."),
+    DateRefusals.Correct};
+
+bool FourDigitYear(const QDateEdit &edit) { return edit.displayFormat().endsWith(QStringLiteral("yyyy")); }
+
 // What a kind of field holds and how its text reads.
 struct TTimeKind {
     using TEdit = QTimeEdit;
-    static const TRefusalTexts &Texts() { return TimeRefusals; }
+    static const TRefusalTexts &Texts(const QTimeEdit &) { return TimeRefusals; }
     static TMaskedEntry::TLayout Layout(const QTimeEdit &) { return {QStringLiteral(":"), 2, 2}; }
     static TMaskedValue<QTime> Read(const QString &text, const QTimeEdit &, const TMaskedEntry &) {
         return ReadMaskedTime(text);
@@ -98,11 +111,12 @@ struct TTimeKind {
 
 struct TDateKind {
     using TEdit = QDateEdit;
-    static const TRefusalTexts &Texts() { return DateRefusals; }
+    static const TRefusalTexts &Texts(const QDateEdit &edit) {
+        return FourDigitYear(edit) ? FourDigitDateRefusals : DateRefusals;
+    }
     // The Russian keypad's decimal key sends a comma.
     static TMaskedEntry::TLayout Layout(const QDateEdit &edit) {
-        const bool fourDigits = edit.displayFormat().endsWith(QStringLiteral("yyyy"));
-        return {QStringLiteral("./-,"), fourDigits ? 4 : 2, 4};
+        return {QStringLiteral("./-,"), FourDigitYear(edit) ? 4 : 2, 4};
     }
     // A year whose first places were typed over the date shown, its last two
     // left as they were, says so where it is no year of the field.
@@ -110,7 +124,7 @@ struct TDateKind {
         constexpr int YearStart = 6;
         const bool endLeft = entry.Text() == text && entry.Typed(YearStart) && !entry.Typed(YearStart + 2) &&
                              !entry.Typed(YearStart + 3);
-        return ReadMaskedDate(text, edit.date(), endLeft);
+        return ReadMaskedDate(text, edit.date(), endLeft, FourDigitYear(edit) ? 4 : 2);
     }
     static bool SetAndSayMoved(QDateEdit &edit, QDate date) {
         edit.setDate(date);
@@ -220,12 +234,12 @@ protected:
         const QChar key = plain && typed.size() == 1 ? typed[0] : QChar();
         if (key >= u'0' && key <= u'9') {
             if (!Edit([key](TMaskedEntry &entry) { return entry.Digit(key); }))
-                Refuse(Translated(TKind::Texts().NoPlace));
+                Refuse(Translated(TKind::Texts(*this).NoPlace));
         } else if (TKind::Layout(*this).separators.contains(key)) {
             if (!Edit([](TMaskedEntry &entry) { return entry.Separator(); }))
-                Refuse(Translated(TKind::Texts().NoPlace));
+                Refuse(Translated(TKind::Texts(*this).NoPlace));
         } else if (key.isPrint()) {
-            Refuse(Translated(TKind::Texts().Key));
+            Refuse(Translated(TKind::Texts(*this).Key));
         } else {
             // Other keys of the line edit would edit the text outside the mask.
             event->ignore();
@@ -357,7 +371,7 @@ private:
         QString reason = Translated(read.reason);
         for (const QString &argument : read.arguments)
             reason = reason.arg(argument);
-        Refuse(reason + u' ' + Translated(TKind::Texts().Correct));
+        Refuse(reason + u' ' + Translated(TKind::Texts(*this).Correct));
     }
     bool ReadText() override {
         Read();
@@ -448,7 +462,7 @@ private:
         Begin(pasted);
         const QString text = QGuiApplication::clipboard()->text(mode).trimmed();
         if (text.isEmpty() || !pasted.Type(text) || !TKind::Read(pasted.Text(), *this, pasted).Read())
-            return Refuse(Translated(TKind::Texts().Pasted));
+            return Refuse(Translated(TKind::Texts(*this).Pasted));
         Show(pasted);
         Read();
     }

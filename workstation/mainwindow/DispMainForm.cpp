@@ -121,10 +121,8 @@ void TMainFrm::StartSession() {
     StartFolders::CreateUserFolders(UserFolder);
 
     LoadInterfaceSettings(interface_);
-    Language = interface_.Language;
-    ShowMessagesWindow = interface_.ViewMessagesWin;
     ApplyInterfaceSettings();
-    Translation::SetLanguage(Language);
+    Translation::SetLanguage(Language());
     Retranslate();
 
     theme_->SetSkinsFolder(ProgramFolder() + QStringLiteral("/Skins"));
@@ -222,7 +220,7 @@ void TMainFrm::StartWindows() {
     MapWindow->InitMap(2);
     MapWindow->LoadViewOptions();
     MapWindow->BuildMapsMenu(MapMenuN42, 0);
-    MapWindow->DumpTileProviders(Language);
+    MapWindow->DumpTileProviders(Language());
     SetupHttpProxy(*MapWindow->AsyncClient);
     SetupHttpProxy(*MapWindow->SyncClient);
     // An address that arrives is shown when its object is still the one on show.
@@ -238,7 +236,7 @@ void TMainFrm::StartWindows() {
     CreateGoogleEarth();
     CreateMessageWindow();
     BindMapActions();
-    ShowMessagesPanel(ShowMessagesWindow);
+    ShowMessagesPanel(ShowMessagesWindow());
     SoundFiles = SoundFilesFor(CommonFolder);
     BeepPatterns = DefaultBeepPatterns();
     StartRouteLoader();
@@ -336,8 +334,8 @@ void TMainFrm::FormCreate() {
     connect(ActionShowOptions, &QAction::triggered, this, [this] { ActionShowOptionsExecute(*Options, *this); });
     connect(ActionExit, &QAction::triggered, this, &QWidget::close);
     connect(ActionViewMessagesWin, &QAction::triggered, this, [this] {
-        ShowMessagesWindow = !ShowMessagesWindow;
-        ShowMessagesPanel(ShowMessagesWindow);
+        interface_.ViewMessagesWin = !interface_.ViewMessagesWin;
+        ShowMessagesPanel(ShowMessagesWindow());
     });
     connect(N2, &QAction::triggered, this, [this] { SwitchLanguage(QStringLiteral("ru"), interface_, *this); });
     connect(N3, &QAction::triggered, this, [this] { SwitchLanguage(QStringLiteral("en"), interface_, *this); });
@@ -455,10 +453,8 @@ void TMainFrm::ApplyPanelSizes() {
 
 TInterfaceSettings TMainFrm::PanelSettings() const {
     TInterfaceSettings settings = interface_;
-    settings.Language = Language;
     settings.HoldInView = ActionHold->isChecked();
     settings.RefreshCash = PathsList->RefreshCash;
-    settings.ViewMessagesWin = ShowMessagesWindow;
     settings.WinPanel = Panel4->width();
     settings.ObjectsTreeH = StateList->height();
     settings.MessagesPanelH = MSGPanel->isVisible() ? MSGPanel->height() : statusBar()->height();

@@ -123,10 +123,13 @@ public:
 
     QString UserFolder;
     QString CommonFolder;
-    QString Language = QStringLiteral("0");
+    // The language and the messages panel's switch as they are now: the
+    // layout values hold them, so that a confirmed close keeps what the
+    // dispatcher chose during the run.
+    const QString &Language() const { return interface_.Language; }
+    bool ShowMessagesWindow() const { return interface_.ViewMessagesWin; }
     quint32 WorkstationValue = 0;
     bool IsWindowsNT = true;
-    bool ShowMessagesWindow = true;
     QUrl GatewayUrl;
     TSwinHttp *HttpClient = nullptr; // the commands' client
     TIMapShowForm *MapWindow = nullptr;

@@ -19,8 +19,8 @@ TGeocoderSettings TMainFrm::GeocoderSettings() const {
     settings.GeonamesServer = v.GeonamesServer.trimmed();
     settings.GeonamesUser = v.GeonamesUser;
     settings.GoogleKey = v.SearchKey;
-    if (!interface_.Language.isEmpty())
-        settings.Language = interface_.Language;
+    if (!Language().isEmpty())
+        settings.Language = Language();
     settings.SearchNominatimUrl = deployment.SearchNominatimUrl;
     settings.GoogleGeocoderUrl = deployment.GoogleGeocoderUrl;
     settings.PublicNominatimUrl = deployment.PublicNominatimUrl;

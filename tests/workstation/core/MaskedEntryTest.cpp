@@ -370,3 +370,21 @@ TEST(MaskedEntryTest, ItKnowsThePlacesTyped) {
         EXPECT_EQ(entry.Typed(8) || entry.Typed(9), c.yearEnd) << c.keys;
     }
 }
+
+// The note on a text that is no date gives an example the field takes:
+// typed over its whole text in a field of two, or of four, year places.
+TEST(MaskedEntryTest, TheExampleOfANoDateNoteIsADateOfItsField) {
+    for (const TMaskedEntry::TLayout &layout : {DateLayout, FourDigitDateLayout}) {
+        const QString drawn = ShownDate.toString(layout.lastPlaces == 4 ? u"dd.MM.yyyy" : u"dd.MM.yy");
+        const QString note = QString::fromLatin1(ReadMaskedDate(QStringLiteral("x"), ShownDate, false,
+                                                                layout.lastPlaces).reason);
+        const QString example = note.section(u' ', -1).chopped(1); // "... such as 31.12.26."
+        SCOPED_TRACE(note.toStdString());
+        TMaskedEntry entry;
+        entry.Begin(layout, drawn, drawn, 0, 0, int(drawn.size()));
+        ASSERT_TRUE(entry.Type(example));
+        const TMaskedValue<QDate> read = ReadMaskedDate(entry.Text(), ShownDate, false, layout.lastPlaces);
+        EXPECT_TRUE(read.Read()) << entry.Text().toStdString();
+        EXPECT_EQ(read.value, QDate(2026, 12, 31));
+    }
+}

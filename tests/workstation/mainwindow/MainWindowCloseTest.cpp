@@ -42,16 +42,18 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    static bool StoredHoldInView() {
+    static TInterfaceSettings Stored() {
         TInterfaceSettings stored;
         LoadInterfaceSettings(stored);
-        return stored.HoldInView;
+        return stored;
     }
 };
 
 } // namespace
 
+// The layout and the language chosen from the menu are kept only on Yes.
 TEST_F(MainWindowClose, AsksUnlessTaggedAndKeepsTheLayoutOnlyOnYes) {
+    const auto english = qScopeGuard([] { Translation::SetLanguage(QStringLiteral("en")); });
     struct Case {
         int tag;
         bool answer;
@@ -65,8 +67,10 @@ TEST_F(MainWindowClose, AsksUnlessTaggedAndKeepsTheLayoutOnlyOnYes) {
                           {TMainFrm::SystemCloseTag, false, false, true, false}};
     for (const Case &c : cases) {
         auto window = Shown();
-        const bool before = StoredHoldInView();
-        window->ActionHold->setChecked(!before);
+        const TInterfaceSettings before = Stored();
+        window->ActionHold->setChecked(!before.HoldInView);
+        const bool toEnglish = before.Language != "en";
+        (toEnglish ? window->N3 : window->N2)->trigger();
         window->Tag = c.tag;
         messenger.answer = c.answer;
         messenger.questions.clear();
@@ -75,7 +79,9 @@ TEST_F(MainWindowClose, AsksUnlessTaggedAndKeepsTheLayoutOnlyOnYes) {
         EXPECT_EQ(messenger.questions,
                   c.asked ? QStringList{TMainFrm::tr("You really wish to close the program?")} : QStringList{})
             << c.tag << c.answer;
-        EXPECT_EQ(StoredHoldInView(), c.layoutWritten ? !before : before) << c.tag << c.answer;
+        const TInterfaceSettings after = Stored();
+        EXPECT_EQ(after.HoldInView, c.layoutWritten ? !before.HoldInView : before.HoldInView) << c.tag << c.answer;
+        EXPECT_EQ(after.Language, c.layoutWritten ? (toEnglish ? "en" : "ru") : before.Language) << c.tag << c.answer;
     }
 }
 

@@ -46,6 +46,7 @@ protected:
         services.NewDataModule = [this, logins](const QString &settings, const QString &user) {
             dm = new TScriptedDM(settings, user, messenger, loginKeyring);
             dm->logins = logins;
+            dm->onForm = loginOnForm;
             return dm;
         };
         services.NewMapWindow = newMapWindow;
@@ -71,6 +72,7 @@ protected:
         return map;
     };
     TScriptedDM *dm = nullptr; // the last one made
+    bool loginOnForm = false;  // the real login form asks, the test answers it
 
 private:
     QByteArray savedDataHome_;

@@ -172,7 +172,8 @@ TEST_F(MainWindowOffline, TheLanguageMenuRetranslatesTheWindowAndKeepsTheChoiceF
     EXPECT_EQ(window->windowTitle(), "Fleet dispatcher's workstation");
     EXPECT_EQ(window->Groups1->title(), "Objects");
     EXPECT_EQ(window->StatusPanel1->text(), "Offline mode");
-    EXPECT_EQ(window->Interface().Language, "en");
+    EXPECT_EQ(window->Language(), "en");
+    EXPECT_EQ(window->PanelSettings().Language, "en");
     window->N2->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(window->Groups1->title(), "Объекты");
@@ -187,7 +188,7 @@ TEST_F(MainWindowOffline, TheMessagesPanelComesBackAtLeastUsableHigh) {
     window->ActionViewMessagesWin->trigger();
     EXPECT_TRUE(window->MSGPanel->isHidden());
     EXPECT_FALSE(window->ActionViewMessagesWin->isChecked());
-    EXPECT_FALSE(window->ShowMessagesWindow);
+    EXPECT_FALSE(window->ShowMessagesWindow());
     EXPECT_EQ(window->PanelSettings().MessagesPanelH, window->statusBar()->height());
     window->ActionViewMessagesWin->trigger();
     EXPECT_FALSE(window->MSGPanel->isHidden());

@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 #include "platform/i18n/Translation.h"
+#include "platform/inifile/IniFile.h"
 #include "workstation/core/Splash.h"
 #include "workstation/mainwindow/AboutBox.h"
 #include "workstation/map/catalogue/MapCatalogue.h"
@@ -128,6 +129,25 @@ protected:
         const QString catalogue = MapCatalogue::CataloguePath(CommonFolder());
         QDir().mkpath(QFileInfo(catalogue).path());
         QFile::copy(QStringLiteral(KALVISTO_SOURCE_DIR "/workstation/map/catalogue/Maps.ini"), catalogue);
+        AddDemoMaps(catalogue);
+    }
+
+    // The group and the map the demo adds to the catalogue, named as its
+    // script names them.
+    static void AddDemoMaps(const QString &catalogue) {
+        QFile script(QStringLiteral(KALVISTO_SOURCE_DIR "/demo.sh"));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(script.readAll());
+        const QString group = QRegularExpression(QStringLiteral("standin=([^\"\\\\]+)")).match(text).captured(1);
+        const QString map =
+            QRegularExpression(QStringLiteral("\\[1025\\]\\\\nName=([^\"\\\\]+)")).match(text).captured(1);
+        ASSERT_FALSE(group.isEmpty() || map.isEmpty()) << "the demo adds no map";
+        TIniFile file(catalogue);
+        file.WriteString(MapCatalogue::GroupsSection, QStringLiteral("standin"), group);
+        file.WriteString(MapCatalogue::GroupSection(QStringLiteral("standin")), map, QStringLiteral("1025"));
+        file.WriteString(QStringLiteral("1025"), QStringLiteral("Name"), map);
+        file.WriteString(QStringLiteral("1025"), QStringLiteral("Shema"),
+                         QStringLiteral("http://127.0.0.1:1/tiles/{zoom}/{x}/{y}.png"));
     }
 
     std::unique_ptr<TMainFrm> Opened() {
@@ -160,7 +180,7 @@ TEST_F(WindowsInEnglish, EveryWindowReadsInPlainEnglishAfterASwitchAndAsBeforeIn
     // The windows the walk must have read.
     for (const char *title : {"Fleet dispatcher's workstation", "Path settings", "Options"})
         EXPECT_TRUE(shown.count(QString::fromLatin1(title))) << title;
-    for (const char *text : {"Maps", "Add", "Control the object", "Line colour", "Day by day", "Database:",
+    for (const char *text : {"Maps", "Demo server", "Demo server roads", "Add", "Control the object", "Line colour", "Day by day", "Database:",
                              "Set the proxy manually", "Show icons from zoom level", "Fuel fill and drain sensitivity",
                              "Set up responses to events", "Show the geofence list", "Show geofences", "Password", "Paths", "Add path"})
         EXPECT_TRUE(shown.count(QString::fromLatin1(text))) << text;

@@ -5,7 +5,8 @@
 
 // The main window's layout and view choices kept between runs in the
 // options' \Interface key. The window copies its panels into this value
-// before saving and out of it after loading.
+// before saving and out of it after loading; the language and the messages
+// panel's switch live here throughout the run.
 struct TInterfaceSettings {
     QString Language = QStringLiteral("0");   // "0" until loaded
     bool HoldInView = true;
