@@ -280,6 +280,18 @@ TValues ReadObjectState(const QString &path) {
     return {{"x", object.X}, {"y", object.Y}, {"sensor", object.Sensors[12].Value}};
 }
 
+// A path export's lines written into the named file, UTF-8 for KML, else
+// single-byte, as the map window's export writes them.
+std::function<QString(const QString &)> LinesFile(const QString &name, std::function<void(QStringList &)> append) {
+    return [name, append](const QString &folder) {
+        QStringList lines;
+        append(lines);
+        const QString path = folder + u'/' + name;
+        WriteFileText(path, name.endsWith(".kml") ? TrackExport::Utf8Text(lines) : TrackExport::SingleByteText(lines));
+        return path;
+    };
+}
+
 std::vector<TFileKind> Kinds() {
     return {
         {"xlsx", [](const QString &f) { return WriteSheet(f, "xlsx"); }, ReadSheet,
@@ -296,30 +308,16 @@ std::vector<TFileKind> Kinds() {
              return path;
          },
          ReadGpx, ExpectedPath()},
-        {"kml",
-         [](const QString &f) {
-             QStringList lines;
-             TrackExport::AppendKmlLines(lines, QStringLiteral("Путь"), QStringLiteral("(05.03.2024-05.03.2024)"),
-                                         Path());
-             WriteFileText(f + "/path.kml", TrackExport::Utf8Text(lines));
-             return f + "/path.kml";
-         },
+        {"kml", LinesFile("path.kml",
+                          [](QStringList &lines) {
+                              TrackExport::AppendKmlLines(lines, QStringLiteral("Путь"),
+                                                          QStringLiteral("(05.03.2024-05.03.2024)"), Path());
+                          }),
          ReadKml, ExpectedPath()},
         {"polish map",
-         [](const QString &f) {
-             QStringList lines;
-             TrackExport::AppendPolishMapLines(lines, QStringLiteral("Path"), Path());
-             WriteFileText(f + "/path.mp", TrackExport::SingleByteText(lines));
-             return f + "/path.mp";
-         },
+         LinesFile("path.mp", [](QStringList &lines) { TrackExport::AppendPolishMapLines(lines, "Path", Path()); }),
          ReadPolishMap, ExpectedPath()},
-        {"sql",
-         [](const QString &f) {
-             QStringList lines;
-             TrackExport::AppendSqlLines(lines, 7, Path());
-             WriteFileText(f + "/path.sql", TrackExport::SingleByteText(lines));
-             return f + "/path.sql";
-         },
+        {"sql", LinesFile("path.sql", [](QStringList &lines) { TrackExport::AppendSqlLines(lines, 7, Path()); }),
          ReadSql, ExpectedPath()},
         {"settings", WriteSettings, ReadSettings, {{"latitude", 55.7512345}, {"scale", 0.5}, {"python", 56.2512345}}},
         {"zones", WriteZones, ReadZones, {{"lat0", 55.5}, {"lon0", 37.25}, {"lat2", 55.625}, {"lon2", 37.5}}},
