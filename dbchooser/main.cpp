@@ -4,6 +4,7 @@
 #include "dbchooser/Main.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ServiceSettings.h"
+#include "platform/i18n/CNumbers.h"
 #include "platform/settingsfile/SettingsFile.h"
 #include "platform/signals/QuitOnSignals.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
+    KeepCNumbers();
     QApplication::setApplicationName(QStringLiteral("dbchooser"));
     ChooserTexts::UseChooserLanguage();
     TQuitOnSignals quitOnSignals;

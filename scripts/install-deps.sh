@@ -15,16 +15,32 @@ PACKAGES=(
     libgeographiclib-dev
     libxcb1-dev xvfb xauth imagemagick poppler-utils qpdf fonts-dejavu-core fonts-dejavu-extra fonts-liberation
     clang-14 libclang-rt-14-dev
+    locales tzdata
 )
+
+# The dispatchers' desktop, which the tests run under too (a decimal comma).
+LOCALES=(ru_RU.UTF-8)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update
+    $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# A locale is compiled once; it is also listed in /etc/locale.gen, so a later
+# locale-gen, which rebuilds every locale from that list, keeps it.
+present=$(locale -a)
+for name in "${LOCALES[@]}"; do
+    language=${name%%.*} charset=${name#*.}
+    if ! grep -qE "^${language}\.${charset} ${charset}\b" /etc/locale.gen 2>/dev/null; then
+        echo "$language.$charset $charset" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+    grep -qixF "$language.${charset//-/}" <<<"$present" || $SUDO localedef -i "$language" -f "$charset" "$name"
+done

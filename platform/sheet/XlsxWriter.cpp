@@ -1,6 +1,7 @@
 #include "platform/sheet/XlsxWriter.h"
 
 #include "platform/files/SystemReason.h"
+#include "platform/i18n/CNumbers.h"
 #include "platform/sheet/SheetFile.h"
 #include "platform/sheet/XlsxPackage.h"
 #include "platform/sheet/XlsxSheetXml.h"
@@ -185,7 +186,12 @@ bool WriteXlsx(const TSheetDocument &document, const QString &path, QString *err
     // is what its last call left in errno.
     errno = 0;
     TXlsxCellFormats formats;
-    const lxw_error result = TXlsxBook(document, QFile::encodeName(book.TemporaryPath())).Write(&formats);
+    lxw_error result;
+    {
+        // The library prints the page's and the columns' numbers by the C locale.
+        const TThreadCNumbers points;
+        result = TXlsxBook(document, QFile::encodeName(book.TemporaryPath())).Write(&formats);
+    }
     const int reason = errno;
     if (result != LXW_NO_ERROR) {
         const bool fileStage = result >= LXW_ERROR_CREATING_XLSX_FILE && result <= LXW_ERROR_ZIP_CLOSE;

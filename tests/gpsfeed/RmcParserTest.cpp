@@ -1,8 +1,10 @@
 #include "gpsfeed/RmcParser.h"
 #include "tests/gpsfeed/GpsFeedTestSupport.h"
+#include "tests/support/RequiredLocale.h"
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <optional>
 
 namespace gpsfeed {
@@ -117,6 +119,19 @@ TEST_P(RmcParserTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(Sentences, RmcParserTest, ::testing::ValuesIn(Cases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A host program may run under a decimal comma, in the C library's locale and
+// in C++'s global one alike: the sentences still read with their points.
+TEST(RmcParserLocaleTest, AHostUnderACommaLocaleGetsTheSameFix) {
+    const TScopedCLocale comma("ru_RU.UTF-8");
+    const std::locale saved = std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
+    const RmcParse parsed = ParseRmc(Sentence("GPRMC,123519.25,A,4807.038,N,01131.5,E,022.4,084.4,230326,,,A"));
+    std::locale::global(saved);
+    ASSERT_TRUE(parsed.fix.has_value());
+    EXPECT_DOUBLE_EQ(parsed.fix->latitude, 48 + 7.038 / 60);
+    EXPECT_DOUBLE_EQ(parsed.fix->longitude, 11 + 31.5 / 60);
+    EXPECT_FLOAT_EQ(parsed.fix->speed, 22.4f);
+}
 
 } // namespace
 } // namespace gpsfeed

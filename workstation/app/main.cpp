@@ -1,4 +1,5 @@
 #include "platform/db/DbBackground.h"
+#include "platform/i18n/CNumbers.h"
 #include "platform/i18n/Translation.h"
 #include "platform/settingsfile/SettingsFile.h"
 #include "platform/signals/EndOnDisplayLoss.h"
@@ -36,6 +37,7 @@ constexpr int BackgroundCallsMs = 3000;
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    KeepCNumbers();
     QApplication::setApplicationName(QStringLiteral("Kalvisto50"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kalvisto"));
     QApplication::setApplicationVersion(GetExeVersion());

@@ -10,6 +10,7 @@
 #include "platform/datetime/FloatFormat.h"
 #include "platform/inifile/IniFile.h"
 #include "standin/generator/FleetCatalogue.h"
+#include "workstation/core/TimeConversion.h"
 #include "workstation/mainwindow/objecttree/ObjectStateFile.h"
 #include "workstation/mainwindow/statelist/StateRows.h"
 
@@ -19,7 +20,9 @@
 
 namespace {
 
-const TDateTime kNow = EncodeDate(2024, 3, 5) + 0.6;
+// The fleet's and the frames' times are UTC; the workstation's clock is local.
+const TDateTime kNowUtc = EncodeDate(2024, 3, 5) + 0.6;
+const TDateTime kNow = UTCToLocal(kNowUtc);
 
 const TLiveFleetStream &Fleet() {
     static const TLiveFleetStream fleet =
@@ -152,7 +155,7 @@ TEST(LiveFleetState, TheFuelStateFollowsTheLevelAndTheLastEvent) {
         TSMovePointSet objects{{car->Id, Listed(*car)}};
         LiveRig::RecordingSink sink;
         TLiveUpdates live(objects, reactions, sink, [] { return kNow; });
-        QByteArray buffer = TankFrames(*car, 29, kNow - 0.01, c.events);
+        QByteArray buffer = TankFrames(*car, 29, kNowUtc - 0.01, c.events);
         live.ParseServerData(buffer);
         TSMovePoint &record = objects.at(car->Id);
         const TStateRow fuel = RowOf(StateRows::ForObject(record, car->Id, sources), caption);

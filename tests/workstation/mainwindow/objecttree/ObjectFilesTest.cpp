@@ -11,14 +11,15 @@
 #include "tests/support/FileText.h"
 #include "tests/support/MemoryBound.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RequiredLocale.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -227,8 +228,8 @@ protected:
 
 TEST_F(ObjectStateFileTest, StateRoundTripsWithPointDecimalsUnderACommaLocale) {
     const QLocale savedLocale;
-    QLocale::setDefault(QLocale(QLocale::German));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::Russian));
+    std::optional<TScopedCLocale> comma(std::in_place, "ru_RU.UTF-8");
     {
         TMemIniFile file(Path());
         ObjectStateFile::Write(file, Beyond63, Live());
@@ -243,7 +244,7 @@ TEST_F(ObjectStateFileTest, StateRoundTripsWithPointDecimalsUnderACommaLocale) {
     TSMovePoint object;
     object.Sensors[12].StatusText = "было";
     ObjectStateFile::Load(file, Beyond63, object, now, {});
-    std::setlocale(LC_ALL, "C");
+    comma.reset();
     QLocale::setDefault(savedLocale);
     const TSMovePoint live = Live();
     EXPECT_DOUBLE_EQ(object.X, live.X);

@@ -1,3 +1,4 @@
+#include "platform/datetime/FloatFormat.h"
 #include "workstation/map/addresses/AddressText.h"
 #include "workstation/map/addresses/GeocoderReplies.h"
 #include "workstation/map/addresses/GeocoderRequests.h"
@@ -144,9 +145,11 @@ struct TSourcesProbe {
 
 } // namespace
 
+// With the separator of the program's texts: the desktop's, while the language sets none.
 TEST(AddressTextTest, CoordinatesAreLongitudeThenLatitudeInDegreesAndMinutes) {
-    EXPECT_EQ(AddressText::CoordinatesText(55.25, 61.5), QString::fromUtf8("E061° 30.000' N055° 15.000'"));
-    EXPECT_EQ(AddressText::CoordinatesText(-33.75, -0.5), QString::fromUtf8("W000° 30.000' S033° 45.000'"));
+    const auto expected = [](const char *text) { return QString::fromUtf8(text).replace(u'.', TextDecimalSeparator()); };
+    EXPECT_EQ(AddressText::CoordinatesText(55.25, 61.5), expected("E061° 30.000' N055° 15.000'"));
+    EXPECT_EQ(AddressText::CoordinatesText(-33.75, -0.5), expected("W000° 30.000' S033° 45.000'"));
 }
 
 TEST(AddressTextTest, TheTemplateAsksOnlyTheSourcesItNeeds) {

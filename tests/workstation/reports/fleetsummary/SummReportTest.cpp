@@ -5,6 +5,7 @@
 
 #include "tests/support/Keyboard.h"
 
+#include "platform/datetime/FloatFormat.h"
 #include "platform/folders/DataFolders.h"
 #include "platform/i18n/Translation.h"
 #include "platform/report/ReportPreview.h"
@@ -58,7 +59,8 @@ TEST_F(SummReport, TheFixtureDayPrintsEachObjectsRow) {
     const QStringList truck = Figures(text, TruckIndex);
     ASSERT_EQ(truck.size(), 16) << RowOf(text, TruckIndex).toStdString();
     EXPECT_EQ(truck[2], QStringLiteral("150"));
-    EXPECT_TRUE(truck[7].contains(QRegularExpression(QStringLiteral("^(59|60)\\.\\d$")))) << "wasted";
+    const QString separator = QRegularExpression::escape(QString(TextDecimalSeparator()));
+    EXPECT_TRUE(truck[7].contains(QRegularExpression("^(59|60)" + separator + "\\d$"))) << "wasted";
     for (int time : {9, 11, 13})
         EXPECT_TRUE(truck[time].contains(QRegularExpression(QStringLiteral("^\\d+\\\\\\d+$")))) << truck[time].toStdString();
     EXPECT_GT(truck[15].toInt(), 5) << "mileage";

@@ -22,6 +22,11 @@ QStringList ConvertToCsv(const QStringList &paths, const QString &folder) {
     QStringList arguments = {"-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/profile").toString(),
                              "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1",
                              "--outdir", folder};
+    // The CSV shows numbers in LibreOffice's locale: one for every desktop,
+    // since what is compared is what the file holds.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    office.setProcessEnvironment(environment);
     office.start("soffice", arguments + paths);
     office.waitForFinished(-1);
     EXPECT_EQ(office.exitCode(), 0) << office.readAllStandardError().constData();

@@ -1,5 +1,6 @@
 #include "CardBench.h"
 
+#include "tests/support/DecimalText.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/workstation/reports/framework/SheetReader.h"
@@ -95,13 +96,15 @@ TEST_P(ObjectCardExport, AVehicleFillsFourteenRowsWithTheCardsLayout) {
         EXPECT_EQ(label["value"].toString(), QString::fromUtf8(rows[i].first));
         EXPECT_TRUE(label["font"]["bold"].toBool());
         EXPECT_EQ(value["type"].toString(), "text") << rows[i].first;
-        EXPECT_EQ(value["value"].toString(), QString::fromUtf8(rows[i].second));
+        EXPECT_EQ(value["value"].toString(), InTextSeparator(QString::fromUtf8(rows[i].second)));
         EXPECT_FALSE(value["font"]["bold"].toBool());
         EXPECT_EQ(value["border"].toString(), "808080");
         EXPECT_EQ(value["align"].toArray(), (QJsonArray{1, 2}));
         EXPECT_TRUE(value["wrap"].toBool());
     }
-    EXPECT_EQ(ValueRows(sheet).lastKey(), 14);
+    const QMap<int, QStringList> valueRows = ValueRows(sheet);
+    ASSERT_FALSE(valueRows.isEmpty()) << "nothing was read back"; // no last row to ask for
+    EXPECT_EQ(valueRows.lastKey(), 14);
 
     const QJsonObject columns = sheet["columns"].toObject();
     const double widthsMm[] = {20, 33, 36, 33.8, 25, 28};
@@ -126,7 +129,7 @@ TEST_P(ObjectCardExport, APersonFillsEightRowsTheIdentifierKeepsEveryDigitAndEac
     QJsonObject sheet;
     ASSERT_NO_FATAL_FAILURE(Export(TCardBench::Tractor, sheet));
     EXPECT_EQ(Cell(sheet, "C5")["value"].toString(), QStringLiteral("9007199254740993"));
-    EXPECT_EQ(Cell(sheet, "C14")["value"].toString(), QStringLiteral("0.0"));
+    EXPECT_EQ(Cell(sheet, "C14")["value"].toString(), InTextSeparator("0.0"));
 
     ASSERT_NO_FATAL_FAILURE(Export(TCardBench::Person, sheet));
     const QMap<int, QStringList> rows = ValueRows(sheet);

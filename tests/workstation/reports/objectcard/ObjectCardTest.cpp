@@ -1,5 +1,6 @@
 #include "CardBench.h"
 
+#include "tests/support/DecimalText.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FirebirdSandbox.h"
 #include "tests/support/TimerGapWatch.h"
@@ -84,7 +85,7 @@ TEST(ObjectCard, PrintsThePassportByTypeWithItsDriversThroughTheReportWindow) {
         EXPECT_EQ(bench.Window->frPreview1->PageCount(), 1) << c.Id;
         const QStringList lines = Lines(bench.PdfText(0));
         for (const QString &present : c.Present)
-            EXPECT_TRUE(HasLine(lines, present)) << c.Id << " lacks " << present.toStdString() << "\n"
+            EXPECT_TRUE(HasLine(lines, InTextSeparator(present))) << c.Id << " lacks " << present.toStdString() << "\n"
                                                  << lines.join(u'\n').toStdString();
         for (const QString &absent : c.Absent)
             EXPECT_FALSE(HasLine(lines, absent)) << c.Id << " shows " << absent.toStdString();

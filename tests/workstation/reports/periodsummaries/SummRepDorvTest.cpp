@@ -1,6 +1,7 @@
 // The cargo haulage and technology summaries through the report window,
 // over the stand-in database with the fixture fleet's day (embedded engine).
 
+#include "tests/support/DecimalText.h"
 #include "tests/support/FileText.h"
 #include "tests/workstation/reports/fleetsummary/SummFixture.h"
 
@@ -85,7 +86,7 @@ TEST_F(SummRepDorvReport, TheFixtureDayInBothModes) {
     EXPECT_EQ(truckFigures[4], FormatFloat("0.0", *truck.CALC_RASH, SystemDecimalSeparator()));
     EXPECT_EQ(truckFigures[7], FormatFloat("0", truck.RUN, SystemDecimalSeparator()));
     const QStringList silent = Figures(haulage, SilentIndex);
-    EXPECT_EQ(silent, (QStringList{"-", "-", "-", "-", "0.0", "-", "-", "-"})) << "no points: no norm";
+    EXPECT_EQ(silent, (QStringList{"-", "-", "-", "-", InTextSeparator("0.0"), "-", "-", "-"})) << "no points: no norm";
 
     rows.clear();
     Open(Entry(1, {TruckIndex, SilentIndex}));

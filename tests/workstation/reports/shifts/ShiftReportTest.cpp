@@ -1,6 +1,7 @@
 // The shift report through the report window, over the stand-in database
 // with the fixture fleet's day and its waybill shifts (embedded engine).
 
+#include "tests/support/DecimalText.h"
 #include "tests/support/ToolOutput.h"
 #include "tests/workstation/reports/shifts/ShiftReportFixture.h"
 
@@ -70,9 +71,9 @@ TEST_F(ShiftReport, EachShiftPrintsItsWaybillBesideTheTrack) {
     EXPECT_FALSE(morning.value("NMemo").isEmpty());
     EXPECT_TRUE(noon.value("NMemo").isEmpty());
     EXPECT_TRUE(night.value("NMemo").isEmpty());
-    EXPECT_EQ(morning.value("Memo22"), QStringLiteral("3.0"));
-    EXPECT_EQ(morning.value("Memo27"), QStringLiteral("40.0"));
-    EXPECT_EQ(morning.value("OborMemo"), QStringLiteral("2.0"));
+    EXPECT_EQ(morning.value("Memo22"), InTextSeparator("3.0"));
+    EXPECT_EQ(morning.value("Memo27"), InTextSeparator("40.0"));
+    EXPECT_EQ(morning.value("OborMemo"), InTextSeparator("2.0"));
     EXPECT_NEAR(Number(morning, "RabotaMemo") + Number(morning, "ProstoyMemo"), 3.0, 0.11);
     EXPECT_GT(Number(morning, "ProbegMemo"), 5);
     // The 150 l fill and the 60 l drain are not fuel used.
@@ -81,9 +82,9 @@ TEST_F(ShiftReport, EachShiftPrintsItsWaybillBesideTheTrack) {
     EXPECT_LT(Number(noon, "UsedFuel"), 40);
     // The night shift 20:00-04:00 lies after the track's end: all its eight hours downtime.
     EXPECT_EQ(night.value("Memo13"), QStringLiteral("Orlov I. P."));
-    EXPECT_EQ(night.value("ProstoyMemo"), QStringLiteral("8.0"));
-    EXPECT_EQ(night.value("RabotaMemo"), QStringLiteral("0.0"));
-    EXPECT_EQ(night.value("DeltaFuelMemo"), QStringLiteral("0.0"));
+    EXPECT_EQ(night.value("ProstoyMemo"), InTextSeparator("8.0"));
+    EXPECT_EQ(night.value("RabotaMemo"), InTextSeparator("0.0"));
+    EXPECT_EQ(night.value("DeltaFuelMemo"), InTextSeparator("0.0"));
 
     const auto car = std::find_if(rows.begin(), rows.end(), [](const TRow &r) { return r.value("Memo13") == "Zaitsev D. V."; });
     ASSERT_NE(car, rows.end());
@@ -226,7 +227,7 @@ TEST_F(ShiftReportOnAHandWorkedShift, PrintsTheFiguresWorkedOutByHand) {
         // used, -0.5.
         {"Memo31", "12.5"}, {"UsedFuel", "12.0"}, {"OborMemo", "1.0"}, {"DeltaFuelMemo", "-0.5"}};
     for (const auto &[memo, text] : figures)
-        EXPECT_EQ(rows.front().value(QLatin1String(memo)), QString::fromUtf8(text)) << memo;
+        EXPECT_EQ(rows.front().value(QLatin1String(memo)), InTextSeparator(QString::fromUtf8(text))) << memo;
     EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
 }
 

@@ -2,6 +2,7 @@
 // computation leaves them: row colours and types, the summary's child and
 // the chart page.
 
+#include "tests/support/DecimalText.h"
 #include "workstation/reports/tanker/TankerPage.h"
 
 #include "platform/report/Report.h"
@@ -70,7 +71,7 @@ TEST_F(TankerPageTest, IssueRowsAreTypedAndColouredLightCyan) {
     state.Result.OUTVOL = 2100.5f;
     report.PrepareReport();
     EXPECT_EQ(Texts("Memo51"), (QStringList{"Fuel issued", "Fuel issued"}));
-    EXPECT_EQ(Texts("Memo18"), (QStringList{"1200.0", "900.5"}));
+    EXPECT_EQ(Texts("Memo18"), (QStringList{InTextSeparator("1200.0"), InTextSeparator("900.5")}));
     EXPECT_EQ(Texts("Memo52"), (QStringList{"1", "2"}));
     for (const TReportView *view : Views("Memo11"))
         EXPECT_EQ(view->FillColor, TColor(0xEAEACC));
