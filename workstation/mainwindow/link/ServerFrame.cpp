@@ -260,14 +260,16 @@ private:
     // In step, a header whose span is still coming is a frame on its way,
     // whatever its bytes look like so far, but where the stream plainly went
     // on from its end: whole frames of layout kinds back to back up to what
-    // has come or to a frame still coming, the first starting in its header
-    // bytes (a stray "<" before a frame) or right after them, or the first
-    // bytes to come after a silence of the bound (the link going on after a
-    // frame cut short), or four or more of them anywhere in it (the same
-    // without the silence).
+    // has come or to a header of a kind the link ignores waiting for its
+    // span (a frame of a layout kind still coming is waited for), the first
+    // starting, for a kind
+    // the link ignores, in its header bytes (a stray "<" before a frame) or
+    // right after them, or the first bytes to come after a silence of the
+    // bound (the link going on after a frame cut short), or four or more of
+    // them anywhere in it (the same without the silence).
     bool StreamWentOnFromItsEnd(std::size_t at) const {
         constexpr int kLongRun = 4;
-        const std::size_t payload = at + kHeaderSize;
+        const std::size_t payload = KindAt(at) == THeaderKind::Free ? at + kHeaderSize : at;
         // The later frames of runs already tried: a run from them is theirs.
         std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> tried;
         for (std::size_t first = NextStart(at + 1, size_); first < size_; first = NextStart(first + 1, size_)) {
@@ -283,11 +285,17 @@ private:
                 next = EndOf(next);
                 tried.push(next);
             }
-            if (frames > 0 && (next == size_ || StillComing(next)) &&
+            if (frames > 0 && (next == size_ || WaitingHeaderOfAnIgnoredKind(next)) &&
                 (first <= payload || resumed || frames >= kLongRun))
                 return true;
         }
         return false;
+    }
+
+    // A whole header of a kind the link ignores at `at` whose span has not come.
+    bool WaitingHeaderOfAnIgnoredKind(std::size_t at) const {
+        return data_[at] == kStartMarker && at + kFrameOverhead <= size_ && KindAt(at) == THeaderKind::Free &&
+               EndOf(at) > size_;
     }
 
     // A header at `at` whose frame has not all come.
