@@ -68,7 +68,7 @@ public:
             const std::size_t end = EndOf(at);
             const THeaderKind next = WholeKindAt(end, size_);
             if ((end < size_ && next == THeaderKind::None) ||
-                (kind == THeaderKind::Free && StreamRunsOnInside(at)))
+                (SpanUnfixed(at, kind) && StreamRunsOnInside(at)))
                 return at;
             frames.push_back(FrameAt(at));
             at = end;
@@ -118,7 +118,7 @@ public:
             return garbage;
         if (!inStep)
             return Refused(Outweighed(at), at);
-        return Refused(kind == THeaderKind::Free && StreamRunsOnInside(at) ? TAnswer::Yes : RunsIntoGarbage(at),
+        return Refused(SpanUnfixed(at, kind) && StreamRunsOnInside(at) ? TAnswer::Yes : RunsIntoGarbage(at),
                        at);
     }
 
@@ -146,9 +146,15 @@ private:
         return crossed == TAnswer::Yes ? TAnswer::Pending : TAnswer::No;
     }
 
-    // A kind the link ignores holding more whole frames back to back than
-    // such a frame carries: the stream running on through a false header,
-    // whose end may land on the end of one of its frames.
+    // Whether the header's own bytes alone give its length: a kind the link
+    // ignores, or the third extended kind by its item count.
+    bool SpanUnfixed(std::size_t at, THeaderKind kind) const {
+        return kind == THeaderKind::Free || Type(at) == dtPositionExt3;
+    }
+
+    // A frame whose length its own bytes give holding more whole frames back
+    // to back than such a frame carries: the stream running on through a
+    // false header, whose end may land on the end of one of its frames.
     bool StreamRunsOnInside(std::size_t at) const {
         constexpr int kLongRun = 4;
         const std::size_t first = at + kHeaderSize;
