@@ -23,13 +23,6 @@ namespace {
 
 using namespace TestFrames;
 
-std::vector<FrameSpan> SpansOf(const std::vector<FedFrame> &frames) {
-    std::vector<FrameSpan> spans;
-    for (const FedFrame &frame : frames)
-        spans.push_back({frame.Offset, frame.Size});
-    return spans;
-}
-
 // Frames laid one after the other, remembering where each lies.
 struct Stream {
     QByteArray Bytes;
