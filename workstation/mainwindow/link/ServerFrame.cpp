@@ -300,7 +300,7 @@ private:
 
     // A whole header of a kind the link ignores at `at` whose span has not come.
     bool WaitingHeaderOfAnIgnoredKind(std::size_t at) const {
-        return data_[at] == kStartMarker && at + kFrameOverhead <= size_ && KindAt(at) == THeaderKind::Free &&
+        return data_[at] == kStartMarker && at + kHeaderSize <= size_ && KindAt(at) == THeaderKind::Free &&
                EndOf(at) > size_;
     }
 

@@ -222,6 +222,25 @@ TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
         ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
     }
     {
+        SCOPED_TRACE("in step, a third extended header whose item count agrees, over 120 positions");
+        QByteArray positions;
+        for (int step = 1; step <= 120; ++step)
+            positions += PositionExt3(vehicle, {}, {false, 0, 0, {{1, float(step)}}});
+        // Its ">>" the 120th position's, its item count giving its length.
+        const qsizetype filler = (12 - (41 + positions.size() - qsizetype(kFrameOverhead) - 27) % 12) % 12;
+        const quint16 items = quint16((41 + filler + positions.size() - qsizetype(kFrameOverhead) - 27) / 12);
+        Payload payload(27 + 12 * items);
+        payload.Put(39, items);
+        Stream stream;
+        stream << position(0);
+        stream.Bytes += Frame(dtPositionExt3, vehicle, payload.Bytes()).left(41) + QByteArray(filler, 'f');
+        for (int step = 1; step <= 120; ++step)
+            stream << PositionExt3(vehicle, {}, {false, 0, 0, {{1, float(step)}}});
+        for (int step = 121; step <= 125; ++step)
+            stream << position(step);
+        ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
+    }
+    {
         SCOPED_TRACE("in step, an ignored kind spanning just four keep-alives, the last ending on its end");
         Stream stream;
         stream << ConnAlive(vehicle);
