@@ -268,11 +268,10 @@ private:
     // on from its end: whole frames of layout kinds back to back up to what
     // has come or to a header of a kind the link ignores waiting for its
     // span (a frame of a layout kind still coming is waited for), the first
-    // starting, for a kind
-    // the link ignores, in its header bytes (a stray "<" before a frame) or
-    // right after them, or the first bytes to come after a silence of the
-    // bound (the link going on after a frame cut short), or four or more of
-    // them anywhere in it (the same without the silence).
+    // starting, for a kind the link ignores, in its header bytes (a stray "<"
+    // before a frame) or right after them, or the first bytes to come after
+    // a silence of the bound (the link going on after a frame cut short), or
+    // four or more of them anywhere in it (the same without the silence).
     bool StreamWentOnFromItsEnd(std::size_t at) const {
         constexpr int kLongRun = 4;
         const std::size_t payload = KindAt(at) == THeaderKind::Free ? at + kHeaderSize : at;
@@ -538,8 +537,8 @@ void TLinkScanner::Arrived(std::size_t size, TClock now) {
 
 TWaitBound TLinkScanner::Bound(TClock now) {
     TWaitBound bound;
-    for (; old_ < arrivals_.size() && now - arrivals_[old_].At >= kLongestWait; ++old_) {
-    }
+    while (old_ < arrivals_.size() && now - arrivals_[old_].At >= kLongestWait)
+        ++old_;
     if (old_ > 0)
         bound.StalledBefore = arrivals_[old_ - 1].End - consumed_;
     for (const std::size_t at : resumed_)

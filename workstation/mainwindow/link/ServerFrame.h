@@ -68,6 +68,15 @@ struct TScanResult {
 // was reset after them.
 enum class TStreamEnd { Open, Closed };
 
+// What a clock tells of the bytes to scan: a header's wait for its span is
+// bounded from when its own bytes came.
+struct TWaitBound {
+    // Headers starting before this have waited the bound.
+    std::size_t StalledBefore = 0;
+    // Where bytes came after a silence of the bound, ascending.
+    std::vector<std::size_t> Resumed;
+};
+
 // Cuts the complete frames out of received bytes. A frame's ">>" sits where
 // its length puts it, and no frame is longer than its kind can hold: a kind
 // with a layout (positions, events, the empty keep-alive answer, the third
@@ -81,7 +90,8 @@ enum class TStreamEnd { Open, Closed };
 // starting inside it runs on past its ">>" and the bytes after that ">>"
 // have come and cannot begin a frame (no "<", a kind and length no frame
 // has, or a frame that has all come without its ">>"; such a frame is waited
-// for then), or, for a kind the link ignores, where more whole frames back to
+// for then), or, for a kind whose own bytes alone give its length (one the
+// link ignores, or the third extended kind), where more whole frames back to
 // back lie inside it than such a frame carries (four): the stream running on
 // through a false header. A header of an ignored kind with a whole frame of a
 // layout kind starting in its bytes, as marker bytes before a carried frame
@@ -93,26 +103,18 @@ enum class TStreamEnd { Open, Closed };
 // inside it take its ">>", or where one runs on past it and the stream does
 // not go on at once after the header; it waits for the bytes that decide.
 //
-// What a clock tells of the bytes to scan: a header's wait for its span is
-// bounded from when its own bytes came.
-struct TWaitBound {
-    // Headers starting before this have waited the bound.
-    std::size_t StalledBefore = 0;
-    // Where bytes came after a silence of the bound, ascending.
-    std::vector<std::size_t> Resumed;
-};
-
 // A header whose span has not come waits for it. At the link's end it is
 // garbage where the stream goes on inside it (a whole frame of a layout
 // kind right after its header, or inside the header of a kind the link
 // ignores, or whole frames back to back running to the end of what has
 // come), else a frame cut short, dropped whole. A header that has waited
-// the bound is judged on the bytes at hand: in step it is garbage only
-// where the stream plainly went on from its end (whole frames of layout
-// kinds back to back up to what has come or to a frame still coming, the
-// first starting in its header bytes or right after them, or the first
-// bytes to come after a silence of the bound, or four or more anywhere),
-// after garbage as at the link's end; else it waits on.
+// the bound (`bound`) is judged on the bytes at hand: in step it is garbage
+// only where the stream plainly went on from its end (whole frames of
+// layout kinds back to back up to what has come or to a waiting header of a
+// kind the link ignores, the first starting, for such a kind, in its header
+// bytes or right after them, or the first bytes to come after a silence of
+// the bound, or four or more anywhere), after garbage as at the link's end;
+// else it waits on.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
                            TStreamEnd streamEnd = TStreamEnd::Open, const TWaitBound &bound = {});
 
