@@ -76,6 +76,17 @@ struct SocketRig : Rig {
         return QTest::qWaitFor([&] { return Logins() > before && Shape1.isVisible(); }, kWaitMs);
     }
 
+    // Connects and waits for the stand-in's answer to the first keep-alive,
+    // so that nothing comes in among the bytes a test sends.
+    bool ConnectAndHearTheAnswer() {
+        const auto answers = [&] {
+            return std::count_if(Log.begin(), Log.end(),
+                                 [](const QString &line) { return line.endsWith(QStringLiteral(" OBJ=0")); });
+        };
+        const auto before = answers();
+        return Connect() && QTest::qWaitFor([&] { return answers() > before; }, kWaitMs);
+    }
+
     // Sends the bytes and waits until they are read and scanned: a
     // connection-alive frame of its own follows them.
     bool Deliver(const QByteArray &bytes) {
@@ -151,7 +162,7 @@ void ExpectEveryFrameOfASlowStream(SocketRig &rig, PacedStream::Payloads payload
         else if (header.Type < std::size(names) && names[header.Type] != nullptr)
             expected.push_back(std::string(names[header.Type]) + ": OBJ=" + std::to_string(header.ObjectId));
     }
-    ASSERT_TRUE(rig.Connect());
+    ASSERT_TRUE(rig.ConnectAndHearTheAnswer());
     std::size_t fed = 0;
     for (const TimedRead &read : stream.Paced(4000, pause)) {
         ASSERT_TRUE(DeliverAt(rig, read.At, stream.Bytes.mid(qsizetype(fed), qsizetype(read.End - fed))));
@@ -332,7 +343,7 @@ const Case kCases[] = {
     // from when it came, and all run out together.
     {"five wrong headers each followed by a position hold the positions no longer than one",
      [](SocketRig &rig) {
-         ASSERT_TRUE(rig.Connect());
+         ASSERT_TRUE(rig.ConnectAndHearTheAnswer());
          ASSERT_TRUE(rig.Deliver(PositionExt(kCarA, At(-10, 40, true, 30))));
          for (int position = 1; position <= 5; ++position)
              ASSERT_TRUE(DeliverAt(rig, TLinkScanner::TClock(10 * position),
