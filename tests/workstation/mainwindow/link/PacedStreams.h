@@ -80,8 +80,9 @@ public:
                 continue;
             }
             next = Between(20, 60);
-            // Room for the frames it carries.
-            const int size = Between(largest / 2, largest) - (payloads_ == Payloads::CarryingFrames ? 1500 : 0);
+            // A large frame leaves room for the frames it carries.
+            const int room = payloads_ == Payloads::CarryingFrames && largest > 8000 ? 1500 : 0;
+            const int size = Between(largest / 2, largest) - room;
             const quint16 kinds[] = {2, 5, 9, 100};
             Add(Frame(kinds[random_.bounded(4u)], random_.generate64(),
                       payloads_ == Payloads::CarryingFrames ? Carrying(size) : Fill(size)));

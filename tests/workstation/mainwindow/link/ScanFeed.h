@@ -9,7 +9,6 @@
 #include <QByteArray>
 
 #include <algorithm>
-
 #include <optional>
 #include <ostream>
 #include <vector>
