@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <queue>
 #include <vector>
 
 namespace {
@@ -43,9 +44,9 @@ constexpr TJudgement SkipTo(std::size_t next) {
 
 class TFrameScan {
 public:
-    TFrameScan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd)
+    TFrameScan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd, const TWaitBound &bound)
         : data_(data), size_(size), closed_(streamEnd == TStreamEnd::Closed),
-          stalled_(streamEnd == TStreamEnd::Stalled) {}
+          stalledBefore_(bound.StalledBefore), resumed_(bound.Resumed) {}
 
     std::size_t EndOf(std::size_t at) const { return at + Length(at) + kFrameOverhead; }
 
@@ -67,7 +68,7 @@ public:
             const std::size_t end = EndOf(at);
             const THeaderKind next = WholeKindAt(end, size_);
             if ((end < size_ && next == THeaderKind::None) ||
-                (kind == THeaderKind::Free && StreamRunsOnInside(at)))
+                (SpanUnfixed(at, kind) && StreamRunsOnInside(at)))
                 return at;
             frames.push_back(FrameAt(at));
             at = end;
@@ -82,9 +83,9 @@ public:
 
     TJudgement Judge(std::size_t at, bool inStep) {
         awaited_ = std::numeric_limits<std::size_t>::max();
-        // The header that has waited too long at the front is decided as if
-        // the link had ended after the bytes at hand.
-        ended_ = closed_ || (stalled_ && at == 0);
+        // A header that has waited too long is decided as if the link had
+        // ended after the bytes at hand.
+        ended_ = closed_ || at < stalledBefore_;
         if (data_[at] != kStartMarker)
             return SkipTo(NextStart(at + 1, size_));
         if (Lacks(at + kFrameOverhead))
@@ -105,6 +106,8 @@ public:
         if (Lacks(end)) {
             if (!ended_)
                 return kWait;
+            if (!closed_ && inStep)
+                return StreamWentOnFromItsEnd(at) ? garbage : kWait;
             // A stray "<" before a frame reads as a header of a kind the link
             // ignores, crossed by that frame.
             if ((kind == THeaderKind::Free && HeaderCrossed(at) == TAnswer::Yes) || StreamGoesOnInside(at))
@@ -115,7 +118,7 @@ public:
             return garbage;
         if (!inStep)
             return Refused(Outweighed(at), at);
-        return Refused(kind == THeaderKind::Free && StreamRunsOnInside(at) ? TAnswer::Yes : RunsIntoGarbage(at),
+        return Refused(SpanUnfixed(at, kind) && StreamRunsOnInside(at) ? TAnswer::Yes : RunsIntoGarbage(at),
                        at);
     }
 
@@ -143,9 +146,15 @@ private:
         return crossed == TAnswer::Yes ? TAnswer::Pending : TAnswer::No;
     }
 
-    // A kind the link ignores holding more whole frames back to back than
-    // such a frame carries: the stream running on through a false header,
-    // whose end may land on the end of one of its frames.
+    // Whether the header's own bytes alone give its length: a kind the link
+    // ignores, or the third extended kind by its item count.
+    bool SpanUnfixed(std::size_t at, THeaderKind kind) const {
+        return kind == THeaderKind::Free || Type(at) == dtPositionExt3;
+    }
+
+    // A frame whose length its own bytes give holding more whole frames back
+    // to back than such a frame carries: the stream running on through a
+    // false header, whose end may land on the end of one of its frames.
     bool StreamRunsOnInside(std::size_t at) const {
         constexpr int kLongRun = 4;
         const std::size_t first = at + kHeaderSize;
@@ -252,6 +261,46 @@ private:
             runs_.push_back(next);
         }
         return false;
+    }
+
+    // In step, a header whose span is still coming is a frame on its way,
+    // whatever its bytes look like so far, but where the stream plainly went
+    // on from its end: whole frames of layout kinds back to back up to what
+    // has come or to a header of a kind the link ignores waiting for its
+    // span (a frame of a layout kind still coming is waited for), the first
+    // starting, for a kind the link ignores, in its header bytes (a stray "<"
+    // before a frame) or right after them, or the first bytes to come after
+    // a silence of the bound (the link going on after a frame cut short), or
+    // four or more of them anywhere in it (the same without the silence).
+    bool StreamWentOnFromItsEnd(std::size_t at) const {
+        constexpr int kLongRun = 4;
+        const std::size_t payload = KindAt(at) == THeaderKind::Free ? at + kHeaderSize : at;
+        // The later frames of runs already tried: a run from them is theirs.
+        std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> tried;
+        for (std::size_t first = NextStart(at + 1, size_); first < size_; first = NextStart(first + 1, size_)) {
+            while (!tried.empty() && tried.top() < first)
+                tried.pop();
+            if (!tried.empty() && tried.top() == first)
+                continue;
+            std::size_t next = first;
+            int frames = 0;
+            bool resumed = false;
+            for (; WholeKindAt(next, size_) == THeaderKind::Layout; ++frames) {
+                resumed = resumed || std::binary_search(resumed_.begin(), resumed_.end(), next);
+                next = EndOf(next);
+                tried.push(next);
+            }
+            if (frames > 0 && (next == size_ || WaitingHeaderOfAnIgnoredKind(next)) &&
+                (first <= payload || resumed || frames >= kLongRun))
+                return true;
+        }
+        return false;
+    }
+
+    // A whole header of a kind the link ignores at `at` whose span has not come.
+    bool WaitingHeaderOfAnIgnoredKind(std::size_t at) const {
+        return data_[at] == kStartMarker && at + kHeaderSize <= size_ && KindAt(at) == THeaderKind::Free &&
+               EndOf(at) > size_;
     }
 
     // A header at `at` whose frame has not all come.
@@ -421,8 +470,10 @@ private:
     std::size_t size_;
     // No byte comes after these: the link closed or was reset.
     bool closed_;
-    // The header at the front has waited longer than a frame takes to come.
-    bool stalled_;
+    // Headers starting before this have waited longer than a frame takes to come.
+    std::size_t stalledBefore_;
+    // Where bytes came after a silence of the bound.
+    const std::vector<std::size_t> &resumed_;
     // Bytes past the held ones are never to come for the judgement under way.
     bool ended_ = false;
     // Where whole frames back to back inside a span would go on.
@@ -432,14 +483,15 @@ private:
 
 } // namespace
 
-TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep, TStreamEnd streamEnd) {
+TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep, TStreamEnd streamEnd,
+                           const TWaitBound &bound) {
     TScanResult result;
     result.InStep = inStep;
     if (size < kFrameOverhead) {
         result.WaitsFor = kFrameOverhead;
         return result;
     }
-    TFrameScan scan(data, size, streamEnd);
+    TFrameScan scan(data, size, streamEnd, bound);
     std::size_t at = 0;
     bool waiting = false;
     while (at < size && !waiting) {
@@ -470,28 +522,57 @@ TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inSt
     return result;
 }
 
+void TLinkScanner::Arrived(std::size_t size, TClock now) {
+    const std::size_t end = consumed_ + size;
+    if (!arrivals_.empty() && end <= arrivals_.back().End)
+        return;
+    if (!arrivals_.empty() && arrivals_.back().At == now) {
+        arrivals_.back().End = end;
+        return;
+    }
+    if (!arrivals_.empty() && now - arrivals_.back().At >= kLongestWait)
+        resumed_.push_back(arrivals_.back().End);
+    arrivals_.push_back({end, now});
+}
+
+TWaitBound TLinkScanner::Bound(TClock now) {
+    TWaitBound bound;
+    while (old_ < arrivals_.size() && now - arrivals_[old_].At >= kLongestWait)
+        ++old_;
+    if (old_ > 0)
+        bound.StalledBefore = arrivals_[old_ - 1].End - consumed_;
+    for (const std::size_t at : resumed_)
+        bound.Resumed.push_back(at - consumed_);
+    return bound;
+}
+
 std::optional<TScanResult> TLinkScanner::Scan(const std::uint8_t *data, std::size_t size,
                                               TStreamEnd streamEnd, TClock now) {
-    const bool stalled =
-        streamEnd == TStreamEnd::Open && waitingSince_ && now - *waitingSince_ >= kLongestWait;
-    if (streamEnd == TStreamEnd::Open && size < waitsFor_ && !stalled)
+    Arrived(size, now);
+    TWaitBound bound;
+    if (streamEnd == TStreamEnd::Open)
+        bound = Bound(now);
+    const bool newlyStalled = bound.StalledBefore > 0 && !stallJudged_;
+    if (streamEnd == TStreamEnd::Open && size < waitsFor_ && !newlyStalled)
         return std::nullopt;
-    TScanResult result = ScanServerData(data, size, inStep_, stalled ? TStreamEnd::Stalled : streamEnd);
+    TScanResult result = ScanServerData(data, size, inStep_, streamEnd, bound);
     inStep_ = result.InStep;
-    const bool waits = result.Consumed < size && streamEnd != TStreamEnd::Closed;
-    const bool sameFront = waits && result.Consumed == 0 && waitingSince_;
-    if (!waits)
-        waitingSince_.reset();
-    else if (!sameFront)
-        waitingSince_ = now;
-    stallJudged_ = sameFront && (stalled || stallJudged_);
-    // Once its wait has run out, the header at the front is judged again at every read.
-    waitsFor_ = stallJudged_ ? size + 1 : result.WaitsFor;
+    waiting_ = result.Consumed < size && streamEnd != TStreamEnd::Closed;
+    // The header now at the front has been judged without its span and
+    // waits on: only bytes can change it now, and it is judged again at
+    // every read.
+    stallJudged_ = waiting_ && result.Consumed < bound.StalledBefore;
+    waitsFor_ = stallJudged_ ? size - result.Consumed + 1 : result.WaitsFor;
+    consumed_ += result.Consumed;
+    for (; !arrivals_.empty() && arrivals_.front().End <= consumed_; arrivals_.pop_front())
+        old_ -= old_ > 0 ? 1 : 0;
+    while (!resumed_.empty() && resumed_.front() <= consumed_)
+        resumed_.pop_front();
     return result;
 }
 
 std::optional<TLinkScanner::TClock> TLinkScanner::StallsIn(TClock now) const {
-    if (!waitingSince_ || stallJudged_)
+    if (!waiting_ || stallJudged_ || arrivals_.empty())
         return std::nullopt;
-    return std::max(TClock::zero(), *waitingSince_ + kLongestWait - now);
+    return std::max(TClock::zero(), arrivals_.front().At + kLongestWait - now);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -64,10 +65,17 @@ struct TScanResult {
 };
 
 // Whether more bytes may come after the scanned ones, or the link closed or
-// was reset after them, or the header at the front has waited longer than
-// a frame takes to come: it is judged on the bytes at hand, as at the
-// link's end, and what follows it as on an open link.
-enum class TStreamEnd { Open, Closed, Stalled };
+// was reset after them.
+enum class TStreamEnd { Open, Closed };
+
+// What a clock tells of the bytes to scan: a header's wait for its span is
+// bounded from when its own bytes came.
+struct TWaitBound {
+    // Headers starting before this have waited the bound.
+    std::size_t StalledBefore = 0;
+    // Where bytes came after a silence of the bound, ascending.
+    std::vector<std::size_t> Resumed;
+};
 
 // Cuts the complete frames out of received bytes. A frame's ">>" sits where
 // its length puts it, and no frame is longer than its kind can hold: a kind
@@ -82,7 +90,8 @@ enum class TStreamEnd { Open, Closed, Stalled };
 // starting inside it runs on past its ">>" and the bytes after that ">>"
 // have come and cannot begin a frame (no "<", a kind and length no frame
 // has, or a frame that has all come without its ">>"; such a frame is waited
-// for then), or, for a kind the link ignores, where more whole frames back to
+// for then), or, for a kind whose own bytes alone give its length (one the
+// link ignores, or the third extended kind), where more whole frames back to
 // back lie inside it than such a frame carries (four): the stream running on
 // through a false header. A header of an ignored kind with a whole frame of a
 // layout kind starting in its bytes, as marker bytes before a carried frame
@@ -94,22 +103,28 @@ enum class TStreamEnd { Open, Closed, Stalled };
 // inside it take its ">>", or where one runs on past it and the stream does
 // not go on at once after the header; it waits for the bytes that decide.
 //
-// A header whose span has not come waits for it. Where it never comes (the
-// link's end, or a stall), it is garbage where the stream goes on inside it
-// (a whole frame of a layout kind right after its header, or inside the
-// header of a kind the link ignores, or whole frames back to back running to
-// the end of what has come): a stray "<" before a frame holds what follows
-// for its announced span or the stall, no longer. At the link's end any
-// other is a frame cut short, dropped whole.
+// A header whose span has not come waits for it. At the link's end it is
+// garbage where the stream goes on inside it (a whole frame of a layout
+// kind right after its header, or inside the header of a kind the link
+// ignores, or whole frames back to back running to the end of what has
+// come), else a frame cut short, dropped whole. A header that has waited
+// the bound (`bound`) is judged on the bytes at hand: in step it is garbage
+// only where the stream plainly went on from its end (whole frames of
+// layout kinds back to back up to what has come or to a waiting header of a
+// kind the link ignores, the first starting, for such a kind, in its header
+// bytes or right after them, or the first bytes to come after a silence of
+// the bound, or four or more anywhere), after garbage as at the link's end;
+// else it waits on.
 TScanResult ScanServerData(const std::uint8_t *data, std::size_t size, bool inStep = true,
-                           TStreamEnd streamEnd = TStreamEnd::Open);
+                           TStreamEnd streamEnd = TStreamEnd::Open, const TWaitBound &bound = {});
 
 // Scans a receive buffer as its bytes come. Between scans the buffer drops
 // what the last one consumed and grows only by what is read, until it is
 // emptied. A scan whose answer cannot differ from the last one's is not run:
 // while a header waits for its span, every small read would scan that span
-// again. A header never holds what follows it longer than kLongestWait: a
-// small fleet sends too few bytes to fill a false header's span.
+// again. A header never holds what follows it longer than kLongestWait from
+// when its own bytes came, however many wait before it: a small fleet sends
+// too few bytes to fill a false header's span.
 class TLinkScanner {
 public:
     // A steady clock's reading.
@@ -121,13 +136,18 @@ public:
     void Emptied(bool inStep = true) {
         inStep_ = inStep;
         waitsFor_ = 0;
-        waitingSince_.reset();
+        consumed_ = 0;
+        arrivals_.clear();
+        old_ = 0;
+        resumed_.clear();
+        waiting_ = false;
         stallJudged_ = false;
     }
-    // The frames among the `size` bytes held at `now`; nothing, the scan not
-    // run, while the link is open, fewer bytes are held than the last scan
-    // waits for and its wait has not run out. Once the link has ended the
-    // scan always runs.
+    // The frames among the `size` bytes held at `now`, the bytes past those
+    // held at the last call having come at `now`; nothing, the scan not run,
+    // while the link is open, fewer bytes are held than the last scan waits
+    // for and no waiting header's bound has run out. Once the link has ended
+    // the scan always runs.
     std::optional<TScanResult> Scan(const std::uint8_t *data, std::size_t size, TStreamEnd streamEnd,
                                     TClock now = {});
     // How long until the header waiting at the front is judged without its
@@ -135,13 +155,30 @@ public:
     std::optional<TClock> StallsIn(TClock now) const;
 
 private:
+    // The bytes up to `End`, counted since the buffer was emptied, had come by `At`.
+    struct TArrival {
+        std::size_t End = 0;
+        TClock At{};
+    };
+
+    void Arrived(std::size_t size, TClock now);
+    TWaitBound Bound(TClock now);
+
     bool inStep_ = true;
     // The bytes held, counted from the last scan's Consumed, that the next
     // scan waits for.
     std::size_t waitsFor_ = 0;
-    // Since when the front has waited.
-    std::optional<TClock> waitingSince_;
-    // The front has been judged as stalled and waits on: only bytes can
-    // change it now.
+    // The bytes consumed since the buffer was emptied.
+    std::size_t consumed_ = 0;
+    // When the bytes held came, oldest first.
+    std::deque<TArrival> arrivals_;
+    // How many of them came the bound ago or earlier.
+    std::size_t old_ = 0;
+    // Where bytes came after a silence of the bound, counted as `End`.
+    std::deque<std::size_t> resumed_;
+    // A header at the front waits for bytes.
+    bool waiting_ = false;
+    // The front has been judged without its span and waits on: only bytes
+    // can change it now.
     bool stallJudged_ = false;
 };

@@ -53,6 +53,18 @@ std::vector<Sent> FleetStream(int vehicles, int periods, const QByteArray &after
     return sent;
 }
 
+// The same with `header` sent right after every `every`th position.
+std::vector<Sent> FleetStreamWithHeaders(int vehicles, int periods, const QByteArray &header, int every) {
+    std::vector<Sent> sent;
+    int positions = 0;
+    for (const Sent &send : FleetStream(vehicles, periods, {})) {
+        sent.push_back(send);
+        if (send.Vehicle != 0 && ++positions % every == 0)
+            sent.push_back({send.At + milliseconds(1), header});
+    }
+    return sent;
+}
+
 // The longest a position took to be applied after it came, and the longest
 // a keep-alive answer did.
 struct Delays {
@@ -128,6 +140,19 @@ TEST(LiveHeldFrames, NoFrameWaitsLongerThanTheBoundBehindAHeaderThatNeverComplet
             EXPECT_LE(delays.Position, TLinkScanner::kLongestWait);
             EXPECT_LE(delays.KeepAlive, TLinkScanner::kLongestWait);
         }
+    }
+}
+
+// 20 vehicles each reporting every 10 s, and a header of an ignored kind
+// announcing 16,000 bytes, never completed, after every 2nd or every 5th
+// position: no position waits longer than the bound after it came, however
+// many such headers came before it.
+TEST(LiveHeldFrames, WrongHeadersInARowHoldTheFleetNoLongerThanOne) {
+    for (const int every : {2, 5}) {
+        SCOPED_TRACE("a header after every " + std::to_string(every) + " positions");
+        Rig rig;
+        const Delays delays = RunTheLink(rig, FleetStreamWithHeaders(20, 12, HeaderStart(9, 16000), every));
+        EXPECT_LE(delays.Position, TLinkScanner::kLongestWait);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -37,6 +38,14 @@ struct FedFrame {
 
 inline std::ostream &operator<<(std::ostream &out, const FedFrame &frame) {
     return out << frame.Offset << "+" << frame.Size << " taken at " << frame.FedAt;
+}
+
+// Where the frames taken lie.
+inline std::vector<FrameSpan> SpansOf(const std::vector<FedFrame> &frames) {
+    std::vector<FrameSpan> spans;
+    for (const FedFrame &frame : frames)
+        spans.push_back({frame.Offset, frame.Size});
+    return spans;
 }
 
 // Reads ending at `cuts` (ascending), then the rest, scanned by `scanner` (a
@@ -79,6 +88,53 @@ inline std::vector<FedFrame> FeedReads(const QByteArray &bytes, const std::vecto
     TLinkScanner scanner;
     scanner.Emptied(inStep);
     return FeedReadsThrough(scanner, bytes, cuts, streamEnd);
+}
+
+// A read: the stream's bytes up to `End` have come at `At`.
+struct TimedRead {
+    std::size_t End = 0;
+    TLinkScanner::TClock At{0};
+};
+
+// Reads coming at their times on a test clock, scanned as the live link
+// scans them: at every read, and again whenever the scanner asks to be
+// (the link's timer), even if nothing more comes; the link ends after them.
+// A frame is taken at the clock's time then (`FedAt` in milliseconds).
+inline std::vector<FedFrame> FeedTimedReads(const QByteArray &bytes, const std::vector<TimedRead> &reads) {
+    std::vector<FedFrame> taken;
+    TLinkScanner scanner;
+    QByteArray buffer;
+    std::size_t base = 0, fed = 0;
+    TLinkScanner::TClock now{0};
+    const auto scan = [&](TStreamEnd end) {
+        const std::optional<TScanResult> result = scanner.Scan(
+            reinterpret_cast<const std::uint8_t *>(buffer.constData()), std::size_t(buffer.size()), end, now);
+        if (!result)
+            return;
+        for (const TFrameRef &frame : result->Frames)
+            taken.push_back({base + frame.Offset, frame.Length + kFrameOverhead, frame.ObjectId,
+                             std::size_t(now.count())});
+        buffer.remove(0, qsizetype(result->Consumed));
+        base += result->Consumed;
+    };
+    const auto rescanUntil = [&](TLinkScanner::TClock until) {
+        for (std::optional<TLinkScanner::TClock> in; (in = scanner.StallsIn(now)) && now + *in <= until;) {
+            now += *in;
+            scan(TStreamEnd::Open);
+            if (*in == TLinkScanner::TClock::zero() && scanner.StallsIn(now) == TLinkScanner::TClock::zero())
+                break;
+        }
+    };
+    for (const TimedRead &read : reads) {
+        rescanUntil(read.At);
+        now = std::max(now, read.At);
+        buffer.append(bytes.constData() + fed, qsizetype(read.End - fed));
+        fed = read.End;
+        scan(TStreamEnd::Open);
+    }
+    rescanUntil(now + TLinkScanner::kLongestWait);
+    scan(TStreamEnd::Closed);
+    return taken;
 }
 
 // Reads of `piece` bytes.

@@ -23,13 +23,6 @@ namespace {
 
 using namespace TestFrames;
 
-std::vector<FrameSpan> SpansOf(const std::vector<FedFrame> &frames) {
-    std::vector<FrameSpan> spans;
-    for (const FedFrame &frame : frames)
-        spans.push_back({frame.Offset, frame.Size});
-    return spans;
-}
-
 // Frames laid one after the other, remembering where each lies.
 struct Stream {
     QByteArray Bytes;
@@ -226,6 +219,25 @@ TEST(FrameScanner, AFalseHeaderEndingOnARealFramesEndSwallowsNoFrame) {
         const quint16 length =
             quint16(stream.Frames[40].Offset + stream.Frames[40].Size - header - kFrameOverhead);
         stream.Bytes.replace(qsizetype(header), 14, Frame(9, vehicle, QByteArray(length, '\0')).left(14));
+        ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
+    }
+    {
+        SCOPED_TRACE("in step, a third extended header whose item count agrees, over 120 positions");
+        QByteArray positions;
+        for (int step = 1; step <= 120; ++step)
+            positions += PositionExt3(vehicle, {}, {false, 0, 0, {{1, float(step)}}});
+        // Its ">>" the 120th position's, its item count giving its length.
+        const qsizetype filler = (12 - (41 + positions.size() - qsizetype(kFrameOverhead) - 27) % 12) % 12;
+        const quint16 items = quint16((41 + filler + positions.size() - qsizetype(kFrameOverhead) - 27) / 12);
+        Payload payload(27 + 12 * items);
+        payload.Put(39, items);
+        Stream stream;
+        stream << position(0);
+        stream.Bytes += Frame(dtPositionExt3, vehicle, payload.Bytes()).left(41) + QByteArray(filler, 'f');
+        for (int step = 1; step <= 120; ++step)
+            stream << PositionExt3(vehicle, {}, {false, 0, 0, {{1, float(step)}}});
+        for (int step = 121; step <= 125; ++step)
+            stream << position(step);
         ExpectInEveryWayOfFeeding(stream.Bytes, stream.Frames, 30);
     }
     {

@@ -4,6 +4,7 @@
 // what the socket holds when the workstation closes it.
 
 #include "tests/workstation/mainwindow/link/LiveRig.h"
+#include "tests/workstation/mainwindow/link/PacedStreams.h"
 #include "tests/workstation/mainwindow/link/TestFrames.h"
 
 #include "platform/db/ServiceSettings.h"
@@ -12,6 +13,7 @@
 #include "workstation/mainwindow/link/LinkLogin.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWidget>
@@ -74,6 +76,17 @@ struct SocketRig : Rig {
         return QTest::qWaitFor([&] { return Logins() > before && Shape1.isVisible(); }, kWaitMs);
     }
 
+    // Connects and waits for the stand-in's answer to the first keep-alive,
+    // so that nothing comes in among the bytes a test sends.
+    bool ConnectAndHearTheAnswer() {
+        const auto answers = [&] {
+            return std::count_if(Log.begin(), Log.end(),
+                                 [](const QString &line) { return line.endsWith(QStringLiteral(" OBJ=0")); });
+        };
+        const auto before = answers();
+        return Connect() && QTest::qWaitFor([&] { return answers() > before; }, kWaitMs);
+    }
+
     // Sends the bytes and waits until they are read and scanned: a
     // connection-alive frame of its own follows them.
     bool Deliver(const QByteArray &bytes) {
@@ -102,6 +115,60 @@ bool HeldUnread(QTcpSocket &socket, int count) {
         ::poll(&readable, 1, int(std::max<qint64>(1, deadline.remainingTime())));
     }
     return false;
+}
+
+// Sends the bytes at the test clock's `at` and waits until the link has
+// read them all: first held in the socket's own buffer, then none left.
+bool DeliverAt(SocketRig &rig, TLinkScanner::TClock at, const QByteArray &bytes) {
+    rig.Steady = at;
+    rig.Server.Send(kGroup, bytes);
+    QTcpSocket &socket = *rig.Link.ClientSocket1;
+    const qintptr fd = socket.socketDescriptor();
+    if (!HeldUnread(socket, int(bytes.size())))
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            int held = 0;
+            return ::ioctl(int(fd), FIONREAD, &held) == 0 && held == 0 && socket.bytesAvailable() == 0;
+        },
+        kWaitMs);
+}
+
+// The debug lines of the frames the link applies, but the stand-in's
+// answers to the keep-alive.
+std::vector<std::string> FrameLines(const QStringList &log) {
+    std::vector<std::string> lines;
+    for (const QString &line : log.filter(QRegularExpression(QStringLiteral(":dt\\w+: OBJ=\\d+$"))))
+        if (!line.endsWith(QStringLiteral("dtConnAlive: OBJ=0")))
+            lines.push_back(line.section(u':', 1).toStdString());
+    return lines;
+}
+
+// A clean stream's frames read slowly: a frame of an ignored kind whose
+// payload holds look-alike bytes or whole frames at random places is taken
+// whole, however long its bytes take.
+void ExpectEveryFrameOfASlowStream(SocketRig &rig, PacedStream::Payloads payloads, int pause) {
+    PacedStream stream(159, payloads, 150, 16000);
+    std::vector<std::string> expected;
+    for (const FrameSpan &frame : stream.Frames) {
+        const QByteArray bytes = stream.Bytes.mid(qsizetype(frame.Offset), qsizetype(frame.Size));
+        const TFrameRef header = ScanServerData(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                                std::size_t(bytes.size()))
+                                     .Frames.at(0);
+        const char *names[] = {"dtPosition", nullptr, nullptr, "dtPositionExt", "dtPositionExt2",
+                               nullptr, "dtConnAlive", "dtPositionExt3"};
+        if (header.Type == dtEvent)
+            expected.push_back("dtEvent: OBJ=" + std::to_string(header.ObjectId));
+        else if (header.Type < std::size(names) && names[header.Type] != nullptr)
+            expected.push_back(std::string(names[header.Type]) + ": OBJ=" + std::to_string(header.ObjectId));
+    }
+    ASSERT_TRUE(rig.ConnectAndHearTheAnswer());
+    std::size_t fed = 0;
+    for (const TimedRead &read : stream.Paced(4000, pause)) {
+        ASSERT_TRUE(DeliverAt(rig, read.At, stream.Bytes.mid(qsizetype(fed), qsizetype(read.End - fed))));
+        fed = read.End;
+    }
+    EXPECT_EQ(FrameLines(rig.Log), expected);
 }
 
 struct Case {
@@ -267,6 +334,24 @@ const Case kCases[] = {
          EXPECT_EQ(rig.A().X, 38);
          rig.Steady += TLinkScanner::kLongestWait;
          EXPECT_TRUE(QTest::qWaitFor([&] { return rig.A().X == 39; }, kWaitMs));
+     }},
+    {"a clean look-alike stream at 4 KB/s gives exactly its frames",
+     [](SocketRig &rig) { ExpectEveryFrameOfASlowStream(rig, PacedStream::Payloads::Lookalike, 0); }},
+    {"frames at random places in large frames, with a pause of 10 s inside them, are not taken",
+     [](SocketRig &rig) { ExpectEveryFrameOfASlowStream(rig, PacedStream::Payloads::CarryingFrames, 10000); }},
+    // Nothing more comes: each header's wait runs out on the steady clock
+    // from when it came, and all run out together.
+    {"five wrong headers each followed by a position hold the positions no longer than one",
+     [](SocketRig &rig) {
+         ASSERT_TRUE(rig.ConnectAndHearTheAnswer());
+         ASSERT_TRUE(rig.Deliver(PositionExt(kCarA, At(-10, 40, true, 30))));
+         for (int position = 1; position <= 5; ++position)
+             ASSERT_TRUE(DeliverAt(rig, TLinkScanner::TClock(10 * position),
+                                   HeaderStart(9, 16000) + PositionExt(kCarA, At(-10 + position, 40, true,
+                                                                                 float(30 + position)))));
+         EXPECT_EQ(rig.A().X, 30);
+         rig.Steady = TLinkScanner::TClock(50) + TLinkScanner::kLongestWait;
+         EXPECT_TRUE(QTest::qWaitFor([&] { return rig.A().X == 35; }, kWaitMs)) << rig.A().X;
      }},
     {"the indicator follows the connection and the goodbye leaves before the close",
      [](SocketRig &rig) {
