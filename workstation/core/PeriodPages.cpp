@@ -170,9 +170,21 @@ void TPeriodPages::SetTimeTo(TDateTime value) {
     TimeTo2->setTime(TimeOf(value));
 }
 
-TDateTime TPeriodPages::GetTimeFrom() const { return EncodeDateTime(DateFrom1->date()) + TimeOfDay(*TimeFrom1); }
-
-TDateTime TPeriodPages::GetTimeTo() const { return EncodeDateTime(DateTo1->date()) + TimeOfDay(*TimeTo1); }
+TPeriod TPeriodPages::InUse() const {
+    // Read at the moment of use from the fields in view: the copies from the
+    // day page into the "Period" fields happen only as its fields are left.
+    if (currentIndex() == PageDays) {
+        const TDateTime day = EncodeDateTime(DateFrom1d->date());
+        if (wholeDays_)
+            return {day, EndOfDay(day)};
+        return Shifts().DayShown(day, TimeOfDay(*TimeFrom2), TimeOfDay(*TimeTo2), chosenShift_ - 1);
+    }
+    const TDateTime from = EncodeDateTime(DateFrom1->date());
+    const TDateTime to = EncodeDateTime(DateTo1->date());
+    if (wholeDays_)
+        return {from, EndOfDay(to)};
+    return {from + TimeOfDay(*TimeFrom1), to + TimeOfDay(*TimeTo1)};
+}
 
 void TPeriodPages::SetMinDate(TDateTime date) {
     if (date == 0)
@@ -223,6 +235,7 @@ QDate TPeriodPages::Latest(QDate date) const {
 }
 
 void TPeriodPages::SetWholeDays() {
+    wholeDays_ = true;
     for (QTimeEdit *edit : {TimeFrom1, TimeTo1, TimeFrom2, TimeTo2})
         edit->setEnabled(false);
     for (QToolButton *button : {sButton5, sButton6, sButton7})

@@ -1,8 +1,11 @@
 #include "workstation/core/RefusalNote.h"
 
+#include "workstation/core/NotePlace.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QToolTip>
 
 namespace {
@@ -11,7 +14,9 @@ const char *const OkProperty = "refusalNoteOk";
 
 } // namespace
 
-TRefusalNote::TRefusalNote(QWidget *field) : QLabel(field, Qt::ToolTip), field_(field) {
+// A click meant for what lies under the note goes through it.
+TRefusalNote::TRefusalNote(QWidget *field)
+    : QLabel(field, Qt::ToolTip | Qt::WindowTransparentForInput), field_(field) {
     setPalette(QToolTip::palette());
     setFont(QToolTip::font());
     setForegroundRole(QPalette::ToolTipText);
@@ -31,13 +36,27 @@ void TRefusalNote::Show(const QString &reason) {
         return;
     setText(reason);
     adjustSize();
-    move(field_->mapToGlobal(QPoint(0, field_->height())));
+    move(Place());
     show();
     ++shown_;
     pending_ = true;
     pressSince_ = false;
     qApp->installEventFilter(this);
     expiry_.start(10000 + 40 * int(reason.size())); // as long as a tool tip of that length
+}
+
+QPoint TRefusalNote::Place() const {
+    QWidget &window = *field_->window();
+    const auto onScreen = [](const QWidget &widget) { return QRect(widget.mapToGlobal(QPoint()), widget.size()); };
+    // What the dispatcher may click or type into, besides the field itself.
+    QList<QRect> controls;
+    for (const QWidget *widget : window.findChildren<QWidget *>())
+        if (widget->isVisible() && !widget->isWindow() && widget->focusPolicy() != Qt::NoFocus && widget != field_ &&
+            !field_->isAncestorOf(widget) && !widget->isAncestorOf(field_))
+            controls << onScreen(*widget);
+    const QScreen *screen = field_->screen();
+    return NotePlace(onScreen(*field_), size(), controls, window.frameGeometry(),
+                     screen ? screen->availableGeometry() : QRect());
 }
 
 void TRefusalNote::MarkOkButton(QAbstractButton &button) { button.setProperty(OkProperty, true); }
