@@ -33,10 +33,10 @@ TPeriodPages::TPeriodPages(QWidget *parent, TPeriodPresets::TClock clock)
     addTab(BuildPeriodPage(), QString());
     addTab(BuildDaysPage(), QString());
     BuildMenus();
-    connect(DateFrom1d->calendarWidget(), &QCalendarWidget::clicked, this, &TPeriodPages::DayChosen);
+    connect(DateFrom1d->calendarWidget(), &QCalendarWidget::clicked, this, &TPeriodPages::LeaveDay);
     connect(DateFrom1d, &QDateEdit::editingFinished, this, &TPeriodPages::LeaveDay);
-    connect(TimeFrom2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDayTimes);
-    connect(TimeTo2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDayTimes);
+    connect(TimeFrom2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDay);
+    connect(TimeTo2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDay);
     connect(DateFrom1->calendarWidget(), &QCalendarWidget::clicked, this,
             [this] { DateFrom1d->setDate(DateFrom1->date()); });
     connect(DateFrom1, &QDateEdit::editingFinished, this, &TPeriodPages::LeaveDateFrom);
@@ -173,17 +173,20 @@ void TPeriodPages::SetTimeTo(TDateTime value) {
 TPeriod TPeriodPages::InUse() const {
     // Read at the moment of use from the fields in view: the copies from the
     // day page into the "Period" fields happen only as its fields are left.
-    if (currentIndex() == PageDays) {
-        const TDateTime day = EncodeDateTime(DateFrom1d->date());
-        if (wholeDays_)
-            return {day, EndOfDay(day)};
-        return Shifts().DayShown(day, TimeOfDay(*TimeFrom2), TimeOfDay(*TimeTo2), chosenShift_ - 1);
-    }
+    if (currentIndex() == PageDays)
+        return DayShown();
     const TDateTime from = EncodeDateTime(DateFrom1->date());
     const TDateTime to = EncodeDateTime(DateTo1->date());
     if (wholeDays_)
         return {from, EndOfDay(to)};
     return {from + TimeOfDay(*TimeFrom1), to + TimeOfDay(*TimeTo1)};
+}
+
+TPeriod TPeriodPages::DayShown() const {
+    const TDateTime day = EncodeDateTime(DateFrom1d->date());
+    if (wholeDays_)
+        return {day, EndOfDay(day)};
+    return Shifts().DayShown(day, TimeOfDay(*TimeFrom2), TimeOfDay(*TimeTo2), chosenShift_ - 1);
 }
 
 void TPeriodPages::SetMinDate(TDateTime date) {
@@ -322,17 +325,17 @@ void TPeriodPages::LeaveDay() {
         DateFrom1d->setDate(Latest(typed));
         SayDateMoved(DateFrom1d, typed);
     }
-    const QDate day = DateFrom1d->date();
-    DateFrom1->setDate(day);
-    DateTo1->setDate(day.addDays(ShiftEndDayOffset[2]));
+    CopyDay();
 }
 
-void TPeriodPages::DayChosen() {
-    LeaveDay();
-    CopyDayTimes();
-}
-
-void TPeriodPages::CopyDayTimes() {
-    TimeFrom1->setTime(TimeFrom2->time());
-    TimeTo1->setTime(TimeTo2->time());
+// The "Period" fields show the period the day stands for, so that the page
+// switched to shows what the day page did.
+void TPeriodPages::CopyDay() {
+    const TPeriod day = DayShown();
+    DateFrom1->setDate(DateOf(day.From));
+    DateTo1->setDate(DateOf(day.To));
+    if (wholeDays_)
+        return;
+    TimeFrom1->setTime(TimeOf(day.From));
+    TimeTo1->setTime(TimeOf(day.To));
 }

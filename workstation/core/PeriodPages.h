@@ -108,8 +108,8 @@ private:
     void LeaveDateFrom();
     void LeaveDateTo();
     QDate Latest(QDate date) const;
-    void DayChosen();
-    void CopyDayTimes();
+    TPeriod DayShown() const;
+    void CopyDay();
 
     TPeriodPresets presets_;
     QDate latest_; // none until shown

@@ -35,9 +35,13 @@ void TRefusalNote::Show(const QString &reason) {
     if (!field_->isVisible())
         return;
     setText(reason);
+    // Placed at the size it shows with, which its style sets.
+    ensurePolished();
     adjustSize();
     move(Place());
     show();
+    adjustSize();
+    move(Place());
     ++shown_;
     pending_ = true;
     pressSince_ = false;
@@ -55,7 +59,7 @@ QPoint TRefusalNote::Place() const {
             !field_->isAncestorOf(widget) && !widget->isAncestorOf(field_))
             controls << onScreen(*widget);
     const QScreen *screen = field_->screen();
-    return NotePlace(onScreen(*field_), size(), controls, window.frameGeometry(),
+    return NotePlace(onScreen(*field_), frameGeometry().size(), controls, window.frameGeometry(),
                      screen ? screen->availableGeometry() : QRect());
 }
 

@@ -254,14 +254,10 @@ protected:
             Keyboard::Click(*window.ok);
         const bool goes = TPeriodPresets::Check(shown) == TPeriodCheck::Ok;
         const bool went = window.dialog->result() == QDialog::Accepted;
-        if (went != goes || window.refusals() != refusedBefore + (went ? 0 : 1)) {
-            QString said;
-            for (QDateTimeEdit *field : window.dialog->findChildren<QDateTimeEdit *>())
-                said += Note(*field);
-            return std::string(went ? "went on" : "did not go on") + " with " + Text(shown) + " shown" +
-                   (said.isEmpty() ? "" : ", a note saying " + said.toStdString()) + ", refusals " +
-                   std::to_string(window.refusals() - refusedBefore) + " pressed " + std::to_string(pressed.count()) + " focus " + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + QApplication::focusWidget()->metaObject()->className() : std::string("none")) + " active " + (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
-        }
+        if (went != goes || window.refusals() != refusedBefore + (went ? 0 : 1))
+            return std::string(went ? "went on" : "did not go on") + " with " + Text(shown) + " shown, " +
+                   std::to_string(window.refusals() - refusedBefore) + " refusals said, OK pressed " +
+                   std::to_string(pressed.count()) + " times";
         if (went && Text(window.handed()) != Text(shown))
             return "went on with " + Text(window.handed()) + ", " + Text(shown) + " shown";
         return {};
@@ -386,7 +382,7 @@ TEST_F(PeriodInUse, ANoteCoversNoOtherControl) {
 // by a click, an Enter or a Tab and a click. The window goes on with the
 // period its page in use shows as OK is pressed, or its checks refuse it.
 TEST_F(PeriodInUse, OkGoesOnWithThePeriodShownWhateverCameBefore) {
-    constexpr int SequencesPerWindow = 60;
+    constexpr int SequencesPerWindow = 100;
     int sequences = 0;
     int wrong = 0;
     for (const TWindow &window : windows) {
