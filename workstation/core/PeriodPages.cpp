@@ -12,6 +12,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 QToolButton *NewButton(QWidget *parent, const char *name, const QString &text) {
@@ -168,13 +170,34 @@ void TPeriodPages::SetTimeTo(TDateTime value) {
     DateFrom1d->setDate(DateOf(value));
     TimeTo1->setTime(TimeOf(value));
     TimeTo2->setTime(TimeOf(value));
+    ShowDayOfPeriod();
+    periodSet_ = true;
+}
+
+// The day page shows the end's day, or the start's where that day and the
+// two times stand for the period set (one past midnight, or to the next
+// midnight), so that a period kept from the day page comes back as it was.
+void TPeriodPages::ShowDayOfPeriod() {
+    const TPeriod set = PeriodShown();
+    const auto shows = [&] {
+        const auto ms = [](TDateTime time) { return qRound64(time * MSecsPerDay); };
+        const TPeriod day = DayShown();
+        return ms(day.From) == ms(set.From) && ms(day.To) == ms(set.To);
+    };
+    if (!shows()) {
+        DateFrom1d->setDate(DateFrom1->date());
+        if (!shows())
+            DateFrom1d->setDate(DateTo1->date());
+    }
 }
 
 TPeriod TPeriodPages::InUse() const {
     // Read at the moment of use from the fields in view: the copies from the
     // day page into the "Period" fields happen only as its fields are left.
-    if (currentIndex() == PageDays)
-        return DayShown();
+    return currentIndex() == PageDays ? DayShown() : PeriodShown();
+}
+
+TPeriod TPeriodPages::PeriodShown() const {
     const TDateTime from = EncodeDateTime(DateFrom1->date());
     const TDateTime to = EncodeDateTime(DateTo1->date());
     if (wholeDays_)
@@ -221,6 +244,9 @@ void TPeriodPages::PrepareShow() {
     const TShiftTimes shifts = Shifts();
     ShiftStartDayOffset = {shifts.FirstShiftStartOffset(), 0, 0};
     ShiftEndDayOffset = {0, shifts.SecondShiftEndOffset(), shifts.ThirdShiftEndOffset()};
+    // A period set before the shifts were known may be one of them.
+    if (std::exchange(periodSet_, false))
+        ShowDayOfPeriod();
     latest_ = DateOf(presets_.Today());
     if (latestIsMaximum_) {
         DateFrom1->setMaximumDate(latest_);

@@ -108,7 +108,9 @@ private:
     void LeaveDateFrom();
     void LeaveDateTo();
     QDate Latest(QDate date) const;
+    TPeriod PeriodShown() const;
     TPeriod DayShown() const;
+    void ShowDayOfPeriod();
     void CopyDay();
 
     TPeriodPresets presets_;
@@ -118,6 +120,7 @@ private:
     THints hints_ = THints::Mixed;
     bool byDays_ = false;
     bool wholeDays_ = false;
+    bool periodSet_ = false; // by SetTimeTo, since the last show
     int chosenShift_ = 0;
     bool latestIsMaximum_ = false;
     bool endMayPassToday_ = false;
