@@ -260,6 +260,16 @@ protected:
                    std::to_string(pressed.count()) + " times";
         if (went && Text(window.handed()) != Text(shown))
             return "went on with " + Text(window.handed()) + ", " + Text(shown) + " shown";
+        // Kept in the settings and set again on the same page at the next
+        // opening, the period comes back as it went.
+        if (went && window.pages && !(window.dialog == &path && path.sPageControl1->currentIndex() ==
+                                                                     TTrackParamsFrm::PageLast)) {
+            const TPeriod handed = window.handed();
+            window.pages->SetTimeFrom(handed.From);
+            window.pages->SetTimeTo(handed.To);
+            if (Text(window.pages->InUse()) != Text(handed))
+                return "went on with " + Text(handed) + ", which comes back as " + Text(window.pages->InUse());
+        }
         return {};
     }
 
@@ -380,7 +390,8 @@ TEST_F(PeriodInUse, ANoteCoversNoOtherControl) {
 // pages switched, fields left by Tab, Shift+Tab or a click elsewhere or
 // not left, calendars opened and closed with or without a choice; then OK
 // by a click, an Enter or a Tab and a click. The window goes on with the
-// period its page in use shows as OK is pressed, or its checks refuse it.
+// period its page in use shows as OK is pressed, or its checks refuse it;
+// the period kept and set again on that page comes back as it went.
 TEST_F(PeriodInUse, OkGoesOnWithThePeriodShownWhateverCameBefore) {
     constexpr int SequencesPerWindow = 100;
     int sequences = 0;
