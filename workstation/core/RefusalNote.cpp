@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
 
@@ -14,9 +15,7 @@ const char *const OkProperty = "refusalNoteOk";
 
 } // namespace
 
-// A click meant for what lies under the note goes through it.
-TRefusalNote::TRefusalNote(QWidget *field)
-    : QLabel(field, Qt::ToolTip | Qt::WindowTransparentForInput), field_(field) {
+TRefusalNote::TRefusalNote(QWidget *field) : QLabel(field, Qt::ToolTip), field_(field) {
     setPalette(QToolTip::palette());
     setFont(QToolTip::font());
     setForegroundRole(QPalette::ToolTipText);
@@ -40,6 +39,13 @@ void TRefusalNote::Show(const QString &reason) {
     adjustSize();
     move(Place());
     show();
+    // A click meant for what lies under the note goes through it. Told the
+    // window system afresh at each showing: a window made again as it shows
+    // keeps the flag without the window system being told.
+    if (QWindow *window = windowHandle()) {
+        window->setFlag(Qt::WindowTransparentForInput, false);
+        window->setFlag(Qt::WindowTransparentForInput, true);
+    }
     adjustSize();
     move(Place());
     ++shown_;

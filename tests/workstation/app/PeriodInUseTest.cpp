@@ -55,7 +55,8 @@ QWidget *WindowAt(QPoint global) {
     QWidget *found = nullptr;
     bool foundAbove = false;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->windowFlags().testFlag(Qt::WindowTransparentForInput) ||
+        if (!window->isVisible() || !window->windowHandle() ||
+            window->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput) ||
             !window->frameGeometry().contains(global))
             continue;
         const bool above = window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup;
@@ -322,6 +323,7 @@ TEST_F(PeriodInUse, TheDayShownIsTheDayUsed) {
             // Opened again as it was left: a plain OK goes on with the same day.
             window.dialog->setResult(0);
             window.dialog->show();
+            window.dialog->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window.dialog));
             Keyboard::Click(*window.ok);
             ASSERT_EQ(window.dialog->result(), QDialog::Accepted);
