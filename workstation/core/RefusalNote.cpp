@@ -83,6 +83,12 @@ bool TRefusalNote::InFieldWindow(const QObject *watched) const {
 
 bool TRefusalNote::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        // Beside the field wherever its window goes.
+        if (watched == field_->window())
+            move(Place());
+        break;
     case QEvent::Show:
         // A message box is drawn under a window of the tool tips' kind.
         if (watched != this && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow() &&
