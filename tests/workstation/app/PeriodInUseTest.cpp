@@ -268,8 +268,8 @@ protected:
             const TPeriod handed = window.handed();
             window.pages->SetTimeFrom(handed.From);
             window.pages->SetTimeTo(handed.To);
-            if (Text(window.pages->InUse()) != Text(handed))
-                return "went on with " + Text(handed) + ", which comes back as " + Text(window.pages->InUse());
+            if (Text(window.handed()) != Text(handed))
+                return "went on with " + Text(handed) + ", which comes back as " + Text(window.handed());
         }
         return {};
     }
