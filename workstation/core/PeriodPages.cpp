@@ -12,6 +12,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 QToolButton *NewButton(QWidget *parent, const char *name, const QString &text) {
@@ -33,10 +35,10 @@ TPeriodPages::TPeriodPages(QWidget *parent, TPeriodPresets::TClock clock)
     addTab(BuildPeriodPage(), QString());
     addTab(BuildDaysPage(), QString());
     BuildMenus();
-    connect(DateFrom1d->calendarWidget(), &QCalendarWidget::clicked, this, &TPeriodPages::DayChosen);
+    connect(DateFrom1d->calendarWidget(), &QCalendarWidget::clicked, this, &TPeriodPages::LeaveDay);
     connect(DateFrom1d, &QDateEdit::editingFinished, this, &TPeriodPages::LeaveDay);
-    connect(TimeFrom2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDayTimes);
-    connect(TimeTo2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDayTimes);
+    connect(TimeFrom2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDay);
+    connect(TimeTo2, &QTimeEdit::editingFinished, this, &TPeriodPages::CopyDay);
     connect(DateFrom1->calendarWidget(), &QCalendarWidget::clicked, this,
             [this] { DateFrom1d->setDate(DateFrom1->date()); });
     connect(DateFrom1, &QDateEdit::editingFinished, this, &TPeriodPages::LeaveDateFrom);
@@ -168,11 +170,47 @@ void TPeriodPages::SetTimeTo(TDateTime value) {
     DateFrom1d->setDate(DateOf(value));
     TimeTo1->setTime(TimeOf(value));
     TimeTo2->setTime(TimeOf(value));
+    ShowDayOfPeriod();
+    periodSet_ = true;
 }
 
-TDateTime TPeriodPages::GetTimeFrom() const { return EncodeDateTime(DateFrom1->date()) + TimeOfDay(*TimeFrom1); }
+// The day page shows the end's day, or the start's where that day and the
+// two times stand for the period set (one past midnight, or to the next
+// midnight), so that a period kept from the day page comes back as it was.
+void TPeriodPages::ShowDayOfPeriod() {
+    const TPeriod set = PeriodShown();
+    const auto shows = [&] {
+        const auto ms = [](TDateTime time) { return qRound64(time * MSecsPerDay); };
+        const TPeriod day = DayShown();
+        return ms(day.From) == ms(set.From) && ms(day.To) == ms(set.To);
+    };
+    if (!shows()) {
+        DateFrom1d->setDate(DateFrom1->date());
+        if (!shows())
+            DateFrom1d->setDate(DateTo1->date());
+    }
+}
 
-TDateTime TPeriodPages::GetTimeTo() const { return EncodeDateTime(DateTo1->date()) + TimeOfDay(*TimeTo1); }
+TPeriod TPeriodPages::InUse() const {
+    // Read at the moment of use from the fields in view: the copies from the
+    // day page into the "Period" fields happen only as its fields are left.
+    return currentIndex() == PageDays ? DayShown() : PeriodShown();
+}
+
+TPeriod TPeriodPages::PeriodShown() const {
+    const TDateTime from = EncodeDateTime(DateFrom1->date());
+    const TDateTime to = EncodeDateTime(DateTo1->date());
+    if (wholeDays_)
+        return {from, EndOfDay(to)};
+    return {from + TimeOfDay(*TimeFrom1), to + TimeOfDay(*TimeTo1)};
+}
+
+TPeriod TPeriodPages::DayShown() const {
+    const TDateTime day = EncodeDateTime(DateFrom1d->date());
+    if (wholeDays_)
+        return {day, EndOfDay(day)};
+    return Shifts().DayShown(day, TimeOfDay(*TimeFrom2), TimeOfDay(*TimeTo2), chosenShift_ - 1);
+}
 
 void TPeriodPages::SetMinDate(TDateTime date) {
     if (date == 0)
@@ -206,6 +244,9 @@ void TPeriodPages::PrepareShow() {
     const TShiftTimes shifts = Shifts();
     ShiftStartDayOffset = {shifts.FirstShiftStartOffset(), 0, 0};
     ShiftEndDayOffset = {0, shifts.SecondShiftEndOffset(), shifts.ThirdShiftEndOffset()};
+    // A period set before the shifts were known may be one of them.
+    if (std::exchange(periodSet_, false))
+        ShowDayOfPeriod();
     latest_ = DateOf(presets_.Today());
     if (latestIsMaximum_) {
         DateFrom1->setMaximumDate(latest_);
@@ -223,6 +264,7 @@ QDate TPeriodPages::Latest(QDate date) const {
 }
 
 void TPeriodPages::SetWholeDays() {
+    wholeDays_ = true;
     for (QTimeEdit *edit : {TimeFrom1, TimeTo1, TimeFrom2, TimeTo2})
         edit->setEnabled(false);
     for (QToolButton *button : {sButton5, sButton6, sButton7})
@@ -309,17 +351,17 @@ void TPeriodPages::LeaveDay() {
         DateFrom1d->setDate(Latest(typed));
         SayDateMoved(DateFrom1d, typed);
     }
-    const QDate day = DateFrom1d->date();
-    DateFrom1->setDate(day);
-    DateTo1->setDate(day.addDays(ShiftEndDayOffset[2]));
+    CopyDay();
 }
 
-void TPeriodPages::DayChosen() {
-    LeaveDay();
-    CopyDayTimes();
-}
-
-void TPeriodPages::CopyDayTimes() {
-    TimeFrom1->setTime(TimeFrom2->time());
-    TimeTo1->setTime(TimeTo2->time());
+// The "Period" fields show the period the day stands for, so that the page
+// switched to shows what the day page did.
+void TPeriodPages::CopyDay() {
+    const TPeriod day = DayShown();
+    DateFrom1->setDate(DateOf(day.From));
+    DateTo1->setDate(DateOf(day.To));
+    if (wholeDays_)
+        return;
+    TimeFrom1->setTime(TimeOf(day.From));
+    TimeTo1->setTime(TimeOf(day.To));
 }

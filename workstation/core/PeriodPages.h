@@ -13,9 +13,10 @@ class QMenu;
 class QToolButton;
 
 // The period pages of the request dialogs (reports and paths): "Period"
-// holds the period asked for, "Day by day" one day with its own times (and
-// the shift presets) that it copies into the "Period" fields. The quick menus
-// fill both from the shared presets on an injectable local clock.
+// holds a period, "Day by day" one day with its own times (and the shift
+// presets), which it copies into the "Period" fields as they are left. The
+// period asked for is the one the page in use shows. The quick menus fill
+// both from the shared presets on an injectable local clock.
 class TPeriodPages : public QTabWidget, public TPeriodFields {
     Q_OBJECT
 
@@ -47,8 +48,12 @@ public:
     // the end fields and the day.
     void SetTimeFrom(TDateTime value);
     void SetTimeTo(TDateTime value);
-    TDateTime GetTimeFrom() const;
-    TDateTime GetTimeTo() const;
+    // The period the page in use shows: the "Period" page's four fields, or
+    // the day page's day from its start to its end time (`DayShown`); whole
+    // days from the start date's midnight to the end date's last moment.
+    TPeriod InUse() const;
+    TDateTime GetTimeFrom() const { return InUse().From; }
+    TDateTime GetTimeTo() const { return InUse().To; }
     // The earliest date of the date fields; 0 sets none.
     void SetMinDate(TDateTime date);
     // Before each show: the shifts that exist, their day offsets, and today
@@ -103,8 +108,10 @@ private:
     void LeaveDateFrom();
     void LeaveDateTo();
     QDate Latest(QDate date) const;
-    void DayChosen();
-    void CopyDayTimes();
+    TPeriod PeriodShown() const;
+    TPeriod DayShown() const;
+    void ShowDayOfPeriod();
+    void CopyDay();
 
     TPeriodPresets presets_;
     QDate latest_; // none until shown
@@ -112,6 +119,8 @@ private:
     enum class THints { Mixed, QuickSelect, QuickTime };
     THints hints_ = THints::Mixed;
     bool byDays_ = false;
+    bool wholeDays_ = false;
+    bool periodSet_ = false; // by SetTimeTo, since the last show
     int chosenShift_ = 0;
     bool latestIsMaximum_ = false;
     bool endMayPassToday_ = false;

@@ -34,6 +34,23 @@ TPeriod TShiftTimes::ShiftOn(int shift, TDateTime day) const {
     return {date - startOffset + MinutesToTime(Starts[shift]), date + endOffset + MinutesToTime(Ends[shift])};
 }
 
+TPeriod TShiftTimes::DayShown(TDateTime day, TDateTime start, TDateTime end, int preferred) const {
+    const QTime from = TimeOf(start);
+    const QTime to = TimeOf(end);
+    // The fields hold whole seconds.
+    const auto second = [](QTime time) { return time.msecsSinceStartOfDay() / 1000; };
+    const auto shown = [&](int shift) {
+        return Exists(shift) && second(from) == Starts[shift] * 60 && second(to) == Ends[shift] * 60;
+    };
+    if (preferred >= 0 && preferred < 3 && shown(preferred))
+        return ShiftOn(preferred, day);
+    for (int shift = 0; shift < 3; ++shift)
+        if (shown(shift))
+            return ShiftOn(shift, day);
+    const TDateTime date = DayOf(day);
+    return {EncodeDateTime(DateOf(date), from), EncodeDateTime(DateOf(date).addDays(to <= from ? 1 : 0), to)};
+}
+
 TPeriodPresets::TPeriodPresets(TClock now) : now_(std::move(now)) {}
 
 TDateTime TPeriodPresets::Today() const { return DayOf(now_()); }

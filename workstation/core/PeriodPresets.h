@@ -30,6 +30,12 @@ struct TShiftTimes {
     // first shift past midnight, the end on the day after for a last shift
     // past midnight.
     TPeriod ShiftOn(int shift, TDateTime day) const;
+    // What a day with a start and an end time of day stands for: from the
+    // start on that day to the end on it, or on the next day when the end
+    // does not come after the start. The times of an existing shift stand
+    // for that shift on the day (`ShiftOn`), the preferred one (0 to 2) first
+    // where two shifts share their times.
+    TPeriod DayShown(TDateTime day, TDateTime start, TDateTime end, int preferred = -1) const;
 };
 
 // A time of day from minutes after midnight.

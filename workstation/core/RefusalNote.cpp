@@ -1,9 +1,13 @@
 #include "workstation/core/RefusalNote.h"
 
+#include "workstation/core/NotePlace.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
 
@@ -30,14 +34,39 @@ void TRefusalNote::Show(const QString &reason) {
     if (!field_->isVisible())
         return;
     setText(reason);
+    // Placed at the size it shows with, which its style sets.
+    ensurePolished();
     adjustSize();
-    move(field_->mapToGlobal(QPoint(0, field_->height())));
+    move(Place());
     show();
+    // A click meant for what lies under the note goes through it. Told the
+    // window system afresh at each showing: a window made again as it shows
+    // keeps the flag without the window system being told.
+    if (QWindow *window = windowHandle()) {
+        window->setFlag(Qt::WindowTransparentForInput, false);
+        window->setFlag(Qt::WindowTransparentForInput, true);
+    }
+    adjustSize();
+    move(Place());
     ++shown_;
     pending_ = true;
     pressSince_ = false;
     qApp->installEventFilter(this);
     expiry_.start(10000 + 40 * int(reason.size())); // as long as a tool tip of that length
+}
+
+QPoint TRefusalNote::Place() const {
+    QWidget &window = *field_->window();
+    const auto onScreen = [](const QWidget &widget) { return QRect(widget.mapToGlobal(QPoint()), widget.size()); };
+    // What the dispatcher may click or type into, besides the field itself.
+    QList<QRect> controls;
+    for (const QWidget *widget : window.findChildren<QWidget *>())
+        if (widget->isVisible() && !widget->isWindow() && widget->focusPolicy() != Qt::NoFocus && widget != field_ &&
+            !field_->isAncestorOf(widget) && !widget->isAncestorOf(field_))
+            controls << onScreen(*widget);
+    const QScreen *screen = field_->screen();
+    return NotePlace(onScreen(*field_), frameGeometry().size(), controls, window.frameGeometry(),
+                     screen ? screen->availableGeometry() : QRect());
 }
 
 void TRefusalNote::MarkOkButton(QAbstractButton &button) { button.setProperty(OkProperty, true); }
@@ -54,6 +83,12 @@ bool TRefusalNote::InFieldWindow(const QObject *watched) const {
 
 bool TRefusalNote::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        // Beside the field wherever its window goes.
+        if (watched == field_->window())
+            move(Place());
+        break;
     case QEvent::Show:
         // A message box is drawn under a window of the tool tips' kind.
         if (watched != this && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow() &&

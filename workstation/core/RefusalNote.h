@@ -5,8 +5,9 @@
 
 class QAbstractButton;
 
-// Why a typed value was refused or moved, below the field in the colours of
-// a tool tip. A tool tip vanishes at the first focus change or pointer
+// Why a typed value was refused or moved, beside the field in the colours of
+// a tool tip, where it covers none of the window's other controls, however
+// the window moves, and passing clicks through to what lies under it. A tool tip vanishes at the first focus change or pointer
 // crossing anywhere, such as those that follow a refusal made as the field
 // is left or as its context menu closes; this note stays until the field is
 // typed into or clicked again, it is hidden, a modal window opens over it,
@@ -36,6 +37,7 @@ protected:
 
 private:
     bool InFieldWindow(const QObject *watched) const;
+    QPoint Place() const;
 
     QWidget *field_;
     QTimer expiry_;

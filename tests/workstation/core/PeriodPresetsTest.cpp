@@ -85,6 +85,44 @@ TEST(PeriodPresets, ShiftsOnAChosenDay) {
     EXPECT_EQ(late.SecondShiftEndOffset(), 0);
 }
 
+// A day with its two times, as the day page shows it: the end on the day
+// shown, or on the next when it does not come after the start; a shift's
+// times are that shift on the day, past midnight on the side its rule says.
+TEST(PeriodPresets, ADayWithItsTimesStandsForWhatItShows) {
+    const TDateTime day = At(2026, 12, 17);
+    const TShiftTimes late{{360, 840, 1320}, {840, 1320, 360}};
+    const TShiftTimes early = ThreeShifts();
+    const TShiftTimes secondPastMidnight{{480, 1200, 0}, {1200, 120, 360}};
+    const struct {
+        const TShiftTimes &shifts;
+        QTime start, end;
+        int preferred;
+        const char *from, *to;
+    } cases[] = {
+        {late, {0, 0}, {23, 59, 59}, -1, "2026-12-17 00:00:00.000", "2026-12-17 23:59:59.000"},
+        {late, {8, 0}, {18, 30}, -1, "2026-12-17 08:00:00.000", "2026-12-17 18:30:00.000"},
+        {late, {20, 0, 1}, {8, 0}, -1, "2026-12-17 20:00:01.000", "2026-12-18 08:00:00.000"},
+        {late, {0, 0}, {0, 0}, -1, "2026-12-17 00:00:00.000", "2026-12-18 00:00:00.000"},
+        {late, {22, 0}, {6, 0}, -1, "2026-12-17 22:00:00.000", "2026-12-18 06:00:00.000"},
+        {late, {6, 0}, {14, 0}, -1, "2026-12-17 06:00:00.000", "2026-12-17 14:00:00.000"},
+        {early, {22, 0}, {6, 0}, -1, "2026-12-16 22:00:00.000", "2026-12-17 06:00:00.000"},
+        // A third shift exists: the second, past midnight, ends before it starts.
+        {secondPastMidnight, {20, 0}, {2, 0}, -1, "2026-12-17 20:00:00.000", "2026-12-17 02:00:00.000"},
+        // Two shifts with the same times: the one chosen.
+        {TShiftTimes{{1320, 600, 1320}, {360, 840, 360}}, {22, 0}, {6, 0}, 2, "2026-12-17 22:00:00.000",
+         "2026-12-18 06:00:00.000"},
+        {TShiftTimes{{1320, 600, 1320}, {360, 840, 360}}, {22, 0}, {6, 0}, -1, "2026-12-16 22:00:00.000",
+         "2026-12-17 06:00:00.000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start.toString().toStdString() + "-" + c.end.toString().toStdString());
+        const TPeriod shown = c.shifts.DayShown(day, EncodeDateTime(DateTimeEpoch(), c.start),
+                                                EncodeDateTime(DateTimeEpoch(), c.end), c.preferred);
+        EXPECT_EQ(Text(shown.From), c.from);
+        EXPECT_EQ(Text(shown.To), c.to);
+    }
+}
+
 TEST(PeriodPresets, ChecksTheLengthOfAPeriod) {
     const TDateTime d = At(2024, 1, 1);
     struct Case {

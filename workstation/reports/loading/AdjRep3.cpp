@@ -32,10 +32,6 @@ TWorkObjRepParams::TWorkObjRepParams(QWidget *owner, TPeriodPresets::TClock cloc
     panels->addLayout(options);
 }
 
-TDateTime TWorkObjRepParams::GetTimeFrom() const { return EncodeDateTime(DateFrom1->date()); }
-
-TDateTime TWorkObjRepParams::GetTimeTo() const { return EndOfDay(EncodeDateTime(DateTo1->date())); }
-
 void TWorkObjRepParams::FillObjectsTree(const QTreeWidget &tree, const TSMovePointSet &objects, quint64 objectId) {
     CopyObjectsTree(tree, objects, TMarkedObjectTree::Marked);
     QTreeWidgetItem *chosen = nullptr;

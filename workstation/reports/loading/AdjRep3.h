@@ -23,9 +23,6 @@ public:
     QMenu *PopupMenu1;
     QMenu *PopupMenu2;
 
-    // The start date at 00:00:00.000 and the end date at 23:59:59.999.
-    TDateTime GetTimeFrom() const override;
-    TDateTime GetTimeTo() const override;
     // A copy of the main object tree, every node marked until the settings
     // say otherwise; the given object selected, else the first node that
     // carries an identifier.

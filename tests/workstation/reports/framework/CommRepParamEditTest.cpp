@@ -172,14 +172,15 @@ TEST_F(CommRepParamEditTest, PresetsAndShiftsSetThePeriod) {
     dialog.TimePageControl->LastPeriodClick(5);
     EXPECT_EQ(Period(), "02.03.2024 00:00:00.000 - 06.03.2024 23:59:59.999");
 
-    // A third shift past midnight: the day runs into the next.
+    // A third shift past midnight runs into the next day; the day left, from
+    // 00:00:00 to 23:59:59, is that day alone on the "Period" page too.
     starts = {360, 840, 1320};
     ends = {840, 1320, 360};
     dialog.FormShow();
     dialog.DateFrom1d->setDate(QDate(2024, 3, 5));
     emit dialog.DateFrom1d->editingFinished();
     EXPECT_EQ(dialog.DateFrom1->date(), QDate(2024, 3, 5));
-    EXPECT_EQ(dialog.DateTo1->date(), QDate(2024, 3, 6));
+    EXPECT_EQ(dialog.DateTo1->date(), QDate(2024, 3, 5));
     dialog.TimePageControl->ThirdSmenClick();
     EXPECT_EQ(Period(), "05.03.2024 22:00:00.000 - 06.03.2024 06:00:00.000");
     dialog.DateFrom1d->setDate(QDate(2024, 3, 6)); // today: the shift still ends tomorrow

@@ -109,9 +109,10 @@ TEST_F(FullRepParamEditTest, UncheckingTheChartKeepsTheExpectedLevelsMark) {
 TEST_F(FullRepParamEditTest, TheFileKeepsEveryKeyButTheFuelSystem) {
     const QString path = folder.filePath("r4.rpi");
     auto dialog = Make("none.rpi", 1);
+    // The day page in use: one day's times, past midnight.
     dialog->TimePageControl->setCurrentIndex(1);
-    dialog->SetTimeFrom(EncodeDateTime(QDate(2024, 3, 4), QTime(8, 30)));
-    dialog->SetTimeTo(EncodeDateTime(QDate(2024, 3, 5), QTime(17, 15)));
+    dialog->SetTimeFrom(EncodeDateTime(QDate(2024, 3, 4), QTime(20, 30)));
+    dialog->SetTimeTo(EncodeDateTime(QDate(2024, 3, 5), QTime(6, 15)));
     dialog->UseCach->setChecked(false);
     dialog->ShowFuelChart->setChecked(true);
     dialog->CalcFuelCheckBox->setChecked(true);
@@ -120,15 +121,15 @@ TEST_F(FullRepParamEditTest, TheFileKeepsEveryKeyButTheFuelSystem) {
     dialog->ObjectsTree->ApplyMarks({1, Truck1, 2, Huge});
     ASSERT_TRUE(dialog->SaveSettings(path));
     EXPECT_EQ(QString::fromUtf8(FileText(path)).split(u'\n', Qt::SkipEmptyParts),
-              (QStringList{"[Report]", "TimeSelect=1", "[RunStayRep]", "TimeFrom=04.03.2024 08:30:00",
-                           "TimeTo=05.03.2024 17:15:00", "[Common]", "UseCach=0", "ShowFuelChart=1",
+              (QStringList{"[Report]", "TimeSelect=1", "[RunStayRep]", "TimeFrom=04.03.2024 20:30:00",
+                           "TimeTo=05.03.2024 06:15:00", "[Common]", "UseCach=0", "ShowFuelChart=1",
                            "ShowCalcFuelChart=1", "ShowOnlyFuelLoss=1", "UseMHtime=1", "[Objects]", "2=2",
                            "9007199254740993=2", "1=2", "4294967297=2"}));
 
     const auto again = Make("r4.rpi", 0);
     EXPECT_EQ(again->SelectSystemComboBox->currentIndex(), 0) << "the report's own fuel system stays";
     EXPECT_EQ(again->TimePageControl->currentIndex(), 1);
-    EXPECT_EQ(Period(*again), "04.03.2024 08:30:00.000 - 05.03.2024 17:15:00.000");
+    EXPECT_EQ(Period(*again), "04.03.2024 20:30:00.000 - 05.03.2024 06:15:00.000");
     EXPECT_FALSE(again->UseCach->isChecked());
     EXPECT_TRUE(again->ShowFuelChart->isChecked());
     EXPECT_TRUE(again->CalcFuelCheckBox->isChecked());
