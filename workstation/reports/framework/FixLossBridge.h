@@ -104,7 +104,8 @@ public:
     double Speed() const { return speed_; }
 
 private:
-    using TFixes = std::vector<const TTrackPoint *>;
+    // A side's fixes, nearest first, reading as the placement reads them.
+    using TFixes = std::vector<TTrackPoint>;
     struct TSpeeds {
         double Before = 0, After = 0, Highest = 0; // km/h
     };
@@ -116,6 +117,7 @@ private:
     // before it, and after it from its first fix on.
     TFixes FixesBefore(std::span<const TTrackPoint> track) const;
     TFixes FixesAfter(std::span<const TTrackPoint> track) const;
+    static void ReadSpeeds(TFixes &before, TFixes &after);
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
@@ -130,8 +132,14 @@ private:
     TDateTime RowNear(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t,
                       TDateTime latest) const;
     // The time of the first point of the loss at or after t, or t where the
-    // track knows none: the period's start cut the points before it.
+    // track knows none.
     TDateTime RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const;
+    // Where t lies past the end of the track that the loss runs over, the
+    // row nearest t (or the first at or after it) at the interval of the
+    // lost points at that end, as a longer period holds them where the
+    // tracker kept its rate; t where nothing tells the interval. None
+    // where t lies within the track.
+    std::optional<TDateTime> RowBeyond(std::span<const TTrackPoint> track, TDateTime t, bool atOrAfter) const;
 
     TFixesAround fixes_;
     TMotionRule rule_;
@@ -140,6 +148,7 @@ private:
     // The loss in hand: points [lossBegin_, lossEnd_), lossEnd_ the first fix after it.
     std::size_t lossBegin_ = 0;
     std::size_t lossEnd_ = 0;
+    TDateTime backTime_ = 0; // the first fix after it
     std::optional<TLossDrive> drive_;
     double speed_ = 0;
 };

@@ -67,6 +67,12 @@ struct Case {
     // Seconds the vehicle stood where no fix saw it: a parking's length may
     // differ by them too, as nothing tells when it arrived.
     double unseen = 0;
+    // The tracker reports positions only: every reading is 0, against the
+    // same track with its readings.
+    bool speedless = false;
+    // Km of a drive placed across midnight that the shift report, whose
+    // shift begins with no point before it, leaves out of its day.
+    double midnightStepKm = 0;
 };
 
 TTrack Garage(double night) {
@@ -457,12 +463,98 @@ std::vector<Case> StandingFixes() {
     return cases;
 }
 
+// Ten minutes standing, 30 km at 60 km/h to B (10:10-10:40 as the hours
+// go from the start), an hour at B.
+constexpr double AtB = Evening + 600 + 1800;
+
+TTrack DriveToB() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1800, 60).Stand(3600);
+    return track;
+}
+
+// 90 km/h for ten minutes, then 50 km/h for half an hour.
+TTrack FasterFirst() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(600, 90).Move(1800, 50).Stand(600);
+    return track;
+}
+
+// Half an hour at 50 km/h to A (12:00-12:30 local), 15 minutes there, 30 km
+// at 60 km/h to the depot, and the night there until 08:00.
+constexpr double Noon = 3 * 3600;
+constexpr double DepotAt = Noon + 1800 + 900 + 1800;
+constexpr double NextMidnight = Noon + 12 * 3600;
+
+TTrack DayToTheDepot() {
+    TTrack track;
+    track.StartAt(Noon).Move(1800, 50).Stand(900).Move(1800, 60).Stand(NextMidnight + 8 * 3600 - DepotAt);
+    return track;
+}
+
+TTrack Speedless(TTrack track) {
+    for (TTrackPoint &p : track.Points)
+        p.O_VEL = 0;
+    return track;
+}
+
+// A fix lost while driving and back after the arrival at B, standing (5 km
+// or 2 km before B, back 10 minutes, 5 minutes or 50 minutes after it); a
+// tunnel after faster driving; a loss from a stop at A until just after
+// midnight at the depot, with standing fixes every 10 s or every minute;
+// trackers that report no speed, with no loss and over one.
+std::vector<Case> MovingSide() {
+    std::vector<Case> cases;
+    const auto toB = [](double beforeB, double afterB) {
+        return "lost " + std::to_string(int(beforeB / 60)) + " km before B at 60 km/h, back " +
+               std::to_string(int(afterB / 60)) + " min after arriving";
+    };
+    for (const std::pair<double, double> &loss : {std::pair{300.0, 600.0}, {300.0, 3000.0}, {120.0, 300.0}})
+        cases.push_back({toB(loss.first, loss.second), DriveToB, {{AtB - loss.first, AtB + loss.second}}, true});
+    for (const double minutes : {3, 5, 10}) {
+        const double lost = Evening + 1800;
+        cases.push_back({"a " + std::to_string(int(minutes)) + "-min tunnel at 50 km/h after 90 km/h", FasterFirst,
+                         {{lost, lost + minutes * 60}}, false});
+        cases.back().steady = true;
+    }
+    const Loss overnight{Noon + 1860, NextMidnight + 600};
+    for (const int every : {1, 6}) {
+        Case night{"a loss at A until 00:10 at the depot, standing fixes every " + std::to_string(every * 10) + " s",
+                   [=] {
+                       return Thinned(Thinned(DayToTheDepot(), Noon + 1800, Noon + 2700, every), DepotAt,
+                                      NextMidnight + 8 * 3600, every);
+                   },
+                   {overnight}, true};
+        night.from = Noon - 12 * 3600;
+        night.unseen = NextMidnight + 600 - DepotAt;
+        // No fix saw the drive to the depot at 60 km/h: it is placed at the
+        // 50 km/h driven into A.
+        night.slack = Slack + 1800 - 1800 * 50 / 60;
+        night.midnightStepKm = every > 1 ? 50.0 / 60 : 0;
+        cases.push_back(night);
+    }
+    Case plain{"a tracker without speed, no loss", [] { return StopAt(20, 60); }, {}, false};
+    plain.speedless = plain.steady = true;
+    cases.push_back(plain);
+    Case stop{"a tracker without speed, the fix back a minute after arriving 10 km on", [] { return ToB(20, false); },
+              {{StopArrival, StopArrival + 1200 + 660}}, true};
+    stop.speedless = true;
+    cases.push_back(stop);
+    Case tunnel{"a tracker without speed through a tunnel", [] { return TunnelAt(60); },
+                {{Evening + 2280, Evening + 2520}}, false};
+    tunnel.speedless = tunnel.steady = true;
+    cases.push_back(tunnel);
+    for (Case &c : cases)
+        c.slack = std::max(c.slack, Slack);
+    return cases;
+}
+
 // The cases above, then the stops and tunnels at several speeds, then the
 // fixes that come back anywhere.
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
-         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes()})
+         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
@@ -470,6 +562,8 @@ std::vector<Case> AllCases() {
 // The case's track, with its fixes lost or not, moved to its time.
 TTrack Track(const Case &c, bool lost) {
     TTrack track = c.track();
+    if (lost && c.speedless)
+        track = Speedless(track);
     if (lost)
         for (const Loss &loss : c.losses)
             LoseFix(track, loss.from, loss.to);
@@ -523,7 +617,8 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
             const splitting::TFigures got = report.Compute(spoiled.Points, object, period);
             if (expected.RunKm) {
                 EXPECT_GT(*expected.RunKm, 5);
-                EXPECT_NEAR(*got.RunKm, *expected.RunKm, 0.005);
+                const double cut = std::string(report.Name) == "shifts" ? c.midnightStepKm : 0;
+                EXPECT_NEAR(*got.RunKm, *expected.RunKm - cut / 2, 0.005 + cut / 2);
             }
             if (expected.MovingDays) {
                 const double moving = *expected.MovingDays * SecondsPerDay;
@@ -554,7 +649,14 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
         const splitting::TPeriod period = PeriodOf(c, clean);
         const TTripRows expected = splitting::TripRows(clean.Points, object, period);
         const TTripRows got = splitting::TripRows(spoiled.Points, object, period);
-        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_EQ(got.size(), expected.size());
+        if (getenv("LF_DUMP") && c.name.find(getenv("LF_DUMP")) != std::string::npos)
+            for (const TTripRows *rows : {&expected, &got})
+                for (const TTripRow &r : *rows)
+                    printf("%s %d %.0f-%.0f run %.3f max %.1f x %.0f\n", rows == &expected ? "clean" : "lost ", r.PTYPE,
+                           Seconds(r.BEGINTIME), Seconds(r.ENDTIME), r.RUN, r.MAXVEL, (r.OX - 37.6) / MetreLon);
+        if (got.size() != expected.size())
+            continue;
         float highest = 0;
         for (const TTrackPoint &p : clean.Points)
             highest = std::max(highest, p.O_VEL);
@@ -563,8 +665,14 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
             EXPECT_EQ(got[i].PTYPE, expected[i].PTYPE);
             // A trip shows the speed it was placed at, no faster than any the vehicle read.
             if (got[i].PTYPE == ptTrip) {
-                EXPECT_GT(got[i].MAXVEL, 0);
                 EXPECT_LE(got[i].MAXVEL, highest * 1.02);
+                // A tracker without speed shows the speeds placed over a loss alone,
+                // as fast as the trip drove.
+                const double hours = (got[i].ENDTIME - got[i].BEGINTIME) * 24;
+                if (!c.speedless)
+                    EXPECT_GT(got[i].MAXVEL, 0);
+                else if (got[i].MAXVEL > 0)
+                    EXPECT_GE(got[i].MAXVEL, got[i].RUN / hours * 0.9);
             }
             if (got[i].PTYPE == ptParking && c.lostStanding)
                 EXPECT_NEAR((got[i].OX - expected[i].OX) / MetreLon, 0, 5);
