@@ -463,7 +463,8 @@ std::optional<TDateTime> TFixLossBridge::EngineStop(std::span<const TTrackPoint>
 // points before it are the same in every period that holds it, and a
 // period that ends before it holds none of them. Where the voltage tells
 // the engine's state, it drove only while the engine ran: it had arrived
-// when the engine stopped before the first fix.
+// by the last point before the engine stopped, or before a first fix
+// without the engine's voltage, which holds the place before it.
 std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const {
     const std::size_t end = std::min(lossEnd_, track.size());
     // Past the points nothing tells whether the engine ran again: by the fix.
@@ -472,5 +473,7 @@ std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, boo
     std::size_t last = end;
     while (last > lossBegin_ && !rule_.Powered(track[last - 1]))
         --last;
-    return last > lossBegin_ && last < end ? last - 1 : end;
+    if (last == end && rule_.Powered(track[end]))
+        return end;
+    return last > lossBegin_ ? last - 1 : end;
 }

@@ -650,11 +650,6 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
         const TTripRows expected = splitting::TripRows(clean.Points, object, period);
         const TTripRows got = splitting::TripRows(spoiled.Points, object, period);
         EXPECT_EQ(got.size(), expected.size());
-        if (getenv("LF_DUMP") && c.name.find(getenv("LF_DUMP")) != std::string::npos)
-            for (const TTripRows *rows : {&expected, &got})
-                for (const TTripRow &r : *rows)
-                    printf("%s %d %.0f-%.0f run %.3f max %.1f x %.0f\n", rows == &expected ? "clean" : "lost ", r.PTYPE,
-                           Seconds(r.BEGINTIME), Seconds(r.ENDTIME), r.RUN, r.MAXVEL, (r.OX - 37.6) / MetreLon);
         if (got.size() != expected.size())
             continue;
         float highest = 0;
