@@ -1,8 +1,11 @@
-// A fleet whose trackers report every 10 s while moving and every 10-30 s
-// while standing, with a receiver's drift of 5-40 m and lone readings of up
-// to 5 km/h on the spot, garage nights of sparse points, and the fix lost
-// at garages and stops: while it stands, a minute before it arrives, and
-// back a minute after the next arrival or some way into the next drive.
+// A fleet whose trackers report every 10-60 s while moving and every 10-120 s
+// while standing, one in five with positions only, with a receiver's drift
+// of 5-40 m and lone readings of up to 5 km/h on the spot, garage nights of
+// sparse points, night shifts across midnight, drives that turn onto a
+// second leg, and the fix lost at garages and stops (while it stands, a
+// minute before it arrives, back a minute after the next arrival or some
+// way into the next drive), while it drives until after it arrives, across
+// midnight, and anywhere for a minute to 20 hours.
 // Against the same tracks with the fix, the trips report invents or loses
 // no trip, keeps every parking a fix saw where it saw it, shows no trip
 // over a loss averaging faster than its own maximum or than the highest
@@ -31,8 +34,9 @@ namespace {
 
 const TDateTime Day0 = EncodeDate(2024, 10, 7); // local midnight, UTC+3
 constexpr double Offset = 3 * OneHour;
-constexpr int Days = 6;
-constexpr int Objects = 16;
+constexpr int Days = 7;
+constexpr int Objects = 24;
+constexpr unsigned Seeds[] = {1000, 7000, 31000};
 constexpr double MetresLon = 1.0 / 62700.0;
 constexpr double MetresLat = 1.0 / 111300.0;
 
@@ -50,8 +54,12 @@ class TGenerator {
 public:
     // daysOff: the vehicle stands in its garage on days 1-3, its fix lost
     // at noon of the third until it arrives on day 4.
-    TGenerator(unsigned seed, bool daysOff) : random_(seed), daysOff_(daysOff) {
-        standingRate_ = Uniform(10, 30);
+    // nightShift: out in the evening, home after midnight; speedless: the
+    // tracker reports positions only.
+    TGenerator(unsigned seed, bool daysOff, bool nightShift = false, bool speedless = false)
+        : random_(seed), daysOff_(daysOff), nightShift_(nightShift), speedless_(speedless) {
+        standingRate_ = Uniform(0, 1) < 0.5 ? Uniform(10, 30) : Uniform(30, 120);
+        movingRate_ = Uniform(0, 1) < 0.5 ? 10 : Uniform(10, 60);
         drift_ = Uniform(5, 40);
     }
 
@@ -64,7 +72,9 @@ public:
                     pending_.push_back({LocalToUtcStart(day) + 12 * OneHour, 0});
                 continue;
             }
-            const TDateTime out = LocalToUtcStart(day) + Uniform(5.5, 7.5) * OneHour;
+            const TDateTime out = LocalToUtcStart(day) + (nightShift_ ? Uniform(19, 21) : Uniform(5.5, 7.5)) * OneHour;
+            if (out <= t_ + 20 * OneMinute)
+                continue;
             Night(track, out);
             const int stops = int(Uniform(3, 6.99));
             for (int stop = 0; stop <= stops; ++stop) {
@@ -78,9 +88,15 @@ public:
             if (!(daysOff_ && day == 0))
                 PlantAtGarage(track, t_);
         }
+        PlantAnywhere(track);
         // A fix that never came back tells nothing.
         std::erase_if(track.Losses,
                       [&](const TLoss &loss) { return loss.Until >= track.Points.back().REG_TIME; });
+        std::sort(track.Losses.begin(), track.Losses.end(),
+                  [](const TLoss &a, const TLoss &b) { return a.From < b.From; });
+        if (speedless_)
+            for (TTrackPoint &p : track.Points)
+                p.O_VEL = 0;
         return track;
     }
 
@@ -113,18 +129,29 @@ private:
         }
     }
     // A drive of the given metres, speeding up and slowing down, its way bending.
+    // One drive in five turns onto a second leg halfway; one in six loses
+    // its fix on the way, back some time after it arrives.
     void Drive(TObjectTrack &track, double metres, bool home) {
         const double cruise = Uniform(25, 80);
+        const double rate = movingRate_;
         double heading = Uniform(0, 2 * M_PI);
         double driven = 0, speed = 0;
+        const bool turns = Uniform(0, 1) < 0.2;
+        const double lostAt = Uniform(0, 1) < 0.17 ? Uniform(0.2, 0.95) * metres : -1;
         dx_ = dy_ = 0;
         const auto remaining = [&] {
             return home ? GeoDistance(false, x_, y_, homeX_, homeY_) : metres - driven;
         };
-        for (t_ += 10 * OneSecond; remaining() > 5; t_ += 10 * OneSecond) {
+        for (t_ += rate * OneSecond; remaining() > 5; t_ += rate * OneSecond) {
             const double left = remaining();
-            speed = std::min({cruise * Uniform(0.9, 1.1), speed + 15, std::max(8.0, left / 10 * 3.6 / 1.5)});
-            const double step = std::min(left, speed / 3.6 * 10);
+            speed = std::min({cruise * Uniform(0.9, 1.1), speed + 15 * rate / 10,
+                              std::max(8.0, left / rate * 3.6 / 1.5)});
+            const double step = std::min(left, speed / 3.6 * rate);
+            if (!home && lostAt >= 0 && driven < lostAt && driven + step >= lostAt && pending_.empty() &&
+                (track.Losses.empty() || track.Losses.back().Until + 2 * OneMinute < t_))
+                pending_.push_back({t_, -Uniform(1, 60) * OneMinute});
+            if (turns && driven < metres / 2 && driven + step >= metres / 2)
+                heading += Uniform(0, 1) < 0.5 ? M_PI / 2 : -M_PI / 2;
             if (!home)
                 heading += Uniform(-0.3, 0.3);
             else
@@ -179,6 +206,9 @@ private:
                 if (p.REG_TIME <= from)
                     continue;
                 const bool moving = p.O_VEL >= 6;
+                // A loss that begins while driving ends after the arrival that drive makes.
+                if (into < 0 && !leave)
+                    leave = from;
                 if (!leave && moving && track.Points[i - 1].O_VEL < 6 && p.REG_TIME > from + OneMinute)
                     leave = p.REG_TIME;
                 if (leave && !moving && track.Points[i - 1].O_VEL >= 6) {
@@ -190,14 +220,34 @@ private:
                 still.push_back({from, into});
                 continue;
             }
-            track.Losses.push_back({from, into ? leave + into : arrive + OneMinute});
+            track.Losses.push_back({from, into > 0 ? leave + into : into < 0 ? arrive - into : arrive + OneMinute});
         }
         pending_ = std::move(still);
     }
 
+    // Losses of a minute to 20 hours from anywhere, and from late evening to
+    // after midnight, where no other loss is near.
+    void PlantAnywhere(TObjectTrack &track) {
+        const TDateTime first = track.Points.front().REG_TIME, last = track.Points.back().REG_TIME;
+        const auto fits = [&](TDateTime from, TDateTime until) {
+            return std::none_of(track.Losses.begin(), track.Losses.end(), [&](const TLoss &loss) {
+                return from < loss.Until + 5 * OneMinute && loss.From < until + 5 * OneMinute;
+            });
+        };
+        for (int i = 0; i < 3; ++i) {
+            const bool midnight = i == 0;
+            const TDateTime from = midnight ? LocalToUtcStart(int(Uniform(1, Days - 1))) - Uniform(1, 90) * OneMinute
+                                            : Uniform(first, last);
+            const double minutes = midnight ? Uniform(60, 180) : std::exp(Uniform(0, std::log(1200.0)));
+            const TDateTime until = from + minutes * OneMinute;
+            if (until < last && fits(from, until))
+                track.Losses.push_back({from, until});
+        }
+    }
+
     std::mt19937 random_;
-    bool daysOff_;
-    double standingRate_, drift_;
+    bool daysOff_, nightShift_, speedless_;
+    double standingRate_, movingRate_, drift_;
     TDateTime t_ = 0;
     double x_ = 0, y_ = 0, homeX_ = 0, homeY_ = 0, dx_ = 0, dy_ = 0;
     std::vector<std::pair<TDateTime, TDateTime>> pending_;
@@ -230,16 +280,51 @@ double Metres(const TTrackPoint &a, const TTrackPoint &b) {
     return GeoDistance(false, a.O_X, a.O_Y, b.O_X, b.O_Y);
 }
 
+// A tracker that reports positions only: each fix reads the speed its step
+// from the fix before drove, as the checks read the speeds around a loss.
+TTrackPointSet ReadingPositions(TTrackPointSet points) {
+    const TTrackPoint *previous = nullptr;
+    for (TTrackPoint &p : points) {
+        if (!(p.Flags & tpNavValid))
+            continue;
+        if (previous && p.REG_TIME > previous->REG_TIME)
+            p.O_VEL = float(Metres(*previous, p) / ((p.REG_TIME - previous->REG_TIME) * 24000));
+        previous = &p;
+    }
+    return points;
+}
+
 struct TCounts {
-    int Trips = 0, PlacedTrips = 0, Losses = 0;
-    int TripsApart = 0;           // trips invented or lost
+    int Objects = 0, Trips = 0, PlacedTrips = 0, Losses = 0;
+    int TripsInvented = 0, TripsDropped = 0; // over a loss, against the track with the fix
     int ParkingsMoved = 0;        // parkings a fix saw, placed more than 100 m from it
     int FasterThanMax = 0;        // trips over a loss averaging above their maximum
     int FasterThanAround = 0;     // ... or above the highest reading around the loss
     int RunsShort = 0;            // objects whose run is below the recorded distance plus the straight lines
-    int DaysApart = 0;            // object-days whose figures alone differ from the period's
-    int ReturnsAsItLeaves = 0;    // losses whose fix came back just before the vehicle left a stop
-    int ShortDrives = 0;          // losses over a drive shorter than the least movement
+    int DaysApartTrips = 0, DaysApartByDays = 0, DaysApartFleet = 0; // object-days apart from their share
+    // Evidence-limited, counted apart:
+    int ReturnsAsItLeaves = 0;    // the fix came back just before the vehicle left a stop
+    int ShortDrives = 0;          // a drive over the loss shorter than the least movement
+    int StopsUnseen = 0;          // a stop within the loss that no fix saw standing
+    int LimitedApart = 0;         // trips apart over those losses
+
+    TCounts &operator+=(const TCounts &o) {
+        int *mine = &Objects;
+        const int *theirs = &o.Objects;
+        for (std::size_t i = 0; i < sizeof(TCounts) / sizeof(int); ++i)
+            mine[i] += theirs[i];
+        return *this;
+    }
+
+    void Print(const char *name) const {
+        std::printf("%s: %d objects, trips %d, losses %d, trips over a loss %d; trips invented %d, dropped %d, "
+                    "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, object-days "
+                    "apart: trips %d, by days %d, fleet summary %d; evidence-limited: back as the vehicle leaves "
+                    "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d)\n",
+                    name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
+                    FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
+                    ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart);
+    }
 };
 
 class LostFixProperties : public ::testing::Test {
@@ -247,128 +332,169 @@ private:
     TScopedLocalZone zone_{QTimeZone(3 * 3600)};
 };
 
-TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
-    TCounts n;
+double RunOf(const TTripRows &rows) {
+    double run = 0;
+    for (const TTripRow &r : rows)
+        run += r.RUN;
+    return run;
+}
+
+// One object's track with and without its losses through the trips report,
+// by days and the fleet summary.
+void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless, TCounts &n) {
     const TDateTime from = Day0 - Offset, to = from + Days - OneSecond;
     const splitting::TPeriod period{from, to, Day0 + Days + 1};
-    for (int o = 0; o < Objects; ++o) {
-        SCOPED_TRACE(o);
-        TSMovePoint object;
-        object.Rash = 0.3f;
-        if (o % 2)
-            object.Options |= ooCheckVoltage;
-        TGenerator generator(unsigned(1000 + o), o % 4 == 3);
-        const TObjectTrack track = generator.Generate();
-        const TTrackPointSet spoiled = Spoiled(track);
-        const TTripRows clean = splitting::TripRows(track.Points, object, period);
-        const TTripRows got = splitting::TripRows(spoiled, object, period);
-        const auto trips = [](const TTripRows &rows) {
-            return std::count_if(rows.begin(), rows.end(),
-                                 [](const TTripRow &r) { return r.PTYPE == ptTrip; });
-        };
-        n.Trips += int(trips(clean));
-        n.TripsApart += int(std::abs(trips(clean) - trips(got)));
-        double run = 0, cleanRun = 0, recorded = 0;
-        for (const TTripRow &r : got)
-            run += r.RUN;
-        for (const TTripRow &r : clean)
-            cleanRun += r.RUN;
-        recorded = cleanRun;
-        for (const TLoss &loss : track.Losses) {
-            const auto heldIt = std::find_if(track.Points.rbegin(), track.Points.rend(),
-                                             [&](const TTrackPoint &p) { return p.REG_TIME < loss.From; });
-            const auto backIt = std::find_if(track.Points.begin(), track.Points.end(),
-                                             [&](const TTrackPoint &p) { return p.REG_TIME >= loss.Until; });
-            if (heldIt == track.Points.rend() || backIt == track.Points.end())
-                continue;
-            ++n.Losses;
-            const TTrackPoint &held = *heldIt;
-            const TTrackPoint &back = *backIt;
-            for (auto p = heldIt.base(); p != backIt; ++p)
-                recorded -= Metres(*(p - 1), *p) / 1000;
-            recorded -= Metres(*(backIt - 1), back) / 1000;
-            if (Metres(held, back) > 100)
-                recorded += Metres(held, back) / 1000 * 0.999;
-            // Fixes back that stand, as a split reads them, no longer than the least stay
-            // before the vehicle leaves show no stop: nothing tells the stop it arrived
-            // at from a red light.
-            bool seenStanding = false;
-            TDateTime standing = back.REG_TIME;
-            for (auto p = backIt + 1; p != track.Points.end() && (p - 1)->O_VEL < 6 && !seenStanding; ++p) {
-                const double kmh = Metres(*(p - 1), *p) / ((p->REG_TIME - (p - 1)->REG_TIME) * 24000);
-                if (kmh >= 3 || p->O_VEL >= 3)
-                    standing = p->REG_TIME;
-                seenStanding = p->REG_TIME - standing > object.MinStay;
-            }
-            n.ReturnsAsItLeaves += back.O_VEL < 3 && !seenStanding;
-            // A drive over the loss shorter than the least movement is a stand to the
-            // split with fixes; a placement cannot tell it from a longer one.
-            const bool shortDrive =
-                Metres(held, back) > 100 && std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
-                    return r.PTYPE == ptTrip && r.BEGINTIME < back.REG_TIME && r.ENDTIME > held.REG_TIME;
-                });
-            n.ShortDrives += shortDrive;
+    const TTrackPointSet spoiled = Spoiled(track);
+    const TTripRows clean = splitting::TripRows(track.Points, object, period);
+    const TTripRows got = splitting::TripRows(spoiled, object, period);
+    const TTrackPointSet readings = speedless ? ReadingPositions(spoiled) : spoiled;
+    ++n.Objects;
+    const auto trips = [](const TTripRows &rows, TDateTime after, TDateTime until) {
+        return int(std::count_if(rows.begin(), rows.end(), [&](const TTripRow &r) {
+            return r.PTYPE == ptTrip && r.BEGINTIME > after && r.BEGINTIME <= until;
+        }));
+    };
+    n.Trips += trips(clean, 0, 1e9);
+    double recorded = RunOf(clean);
+    for (const TLoss &loss : track.Losses) {
+        const auto heldIt = std::find_if(track.Points.rbegin(), track.Points.rend(),
+                                         [&](const TTrackPoint &p) { return p.REG_TIME < loss.From; });
+        const auto backIt = std::find_if(track.Points.begin(), track.Points.end(),
+                                         [&](const TTrackPoint &p) { return p.REG_TIME >= loss.Until; });
+        if (heldIt == track.Points.rend() || backIt == track.Points.end() || heldIt.base() == backIt)
+            continue;
+        ++n.Losses;
+        const TTrackPoint &held = *heldIt;
+        const TTrackPoint &back = *backIt;
+        for (auto p = heldIt.base(); p != backIt; ++p)
+            recorded -= Metres(*(p - 1), *p) / 1000;
+        recorded -= Metres(*(backIt - 1), back) / 1000;
+        if (Metres(held, back) > 100)
+            recorded += Metres(held, back) / 1000 * 0.999;
+        // The trips that begin over the loss, or as the split takes the fix back.
+        const TDateTime until = back.REG_TIME + object.MinStay + 2 * OneMinute;
+        const int apart = trips(got, held.REG_TIME, until) - trips(clean, held.REG_TIME, until);
+        // Fixes back that stand, as a split reads them, no longer than the least stay
+        // before the vehicle leaves show no stop: nothing tells the stop it arrived
+        // at from a red light.
+        bool seenStanding = false;
+        TDateTime standing = back.REG_TIME;
+        for (auto p = backIt + 1; p != track.Points.end() && (p - 1)->O_VEL < 6 && !seenStanding; ++p) {
+            const double kmh = Metres(*(p - 1), *p) / ((p->REG_TIME - (p - 1)->REG_TIME) * 24000);
+            if (kmh >= 3 || p->O_VEL >= 3)
+                standing = p->REG_TIME;
+            seenStanding = p->REG_TIME - standing > object.MinStay;
+        }
+        const bool asItLeaves = back.O_VEL < 3 && !seenStanding;
+        // A drive over the loss shorter than the least movement is a stand to the
+        // split with fixes; a placement cannot tell it from a longer one.
+        const bool shortDrive =
+            Metres(held, back) > 100 && std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
+                return r.PTYPE == ptTrip && r.BEGINTIME < back.REG_TIME && r.ENDTIME > held.REG_TIME;
+            });
+        // A parking wholly inside the loss: no fix saw it standing.
+        const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
+            return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME < back.REG_TIME;
+        });
+        n.ReturnsAsItLeaves += asItLeaves;
+        n.ShortDrives += shortDrive;
+        n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
+        if (asItLeaves || shortDrive || unseen) {
+            n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
-            // The parking the held fix stood in, where the clean split lists one around it.
-            for (const TTripRow &r : clean)
-                if (r.PTYPE == ptParking && r.BEGINTIME < held.REG_TIME && held.REG_TIME < r.ENDTIME &&
-                    held.O_VEL < 3)
-                    for (const TTripRow &g : got)
-                        if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME &&
-                            held.REG_TIME < g.ENDTIME && GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100)
-                            ++n.ParkingsMoved;
-            const double around = HighestAround(spoiled, held.REG_TIME, back.REG_TIME);
-            for (const TTripRow &g : got) {
-                if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
-                    !(g.ENDTIME > g.BEGINTIME))
-                    continue;
-                ++n.PlacedTrips;
-                // A trip that begins with fixes keeps the split's rule for its first row:
-                // its time is taken from the point before.
-                TDateTime begin = g.BEGINTIME;
-                if (begin <= held.REG_TIME)
-                    for (const TTrackPoint &p : spoiled)
-                        if (p.REG_TIME < g.BEGINTIME)
-                            begin = p.REG_TIME;
-                const double average = g.RUN / ((g.ENDTIME - begin) * 24);
-                n.FasterThanMax += average > g.MAXVEL + 0.1;
-                n.FasterThanAround += average > around * 1.01 + 0.1; // the placement's percent for rounding
-            }
+        } else {
+            n.TripsInvented += std::max(apart, 0);
+            n.TripsDropped += std::max(-apart, 0);
         }
-        n.RunsShort += run < recorded - 1e-6;
-        // Each day alone against the whole period.
-        for (int day = 0; day < Days; ++day) {
-            const TDateTime dayFrom = from + day, dayTo = dayFrom + 1 - OneSecond;
-            const TTripRows alone = splitting::TripRows(spoiled, object, {dayFrom, dayTo, period.NowLocal});
-            double aloneRun = 0, wholeRun = 0;
-            for (const TTripRow &r : alone)
-                aloneRun += r.RUN;
-            for (const TTripRow &r : got)
-                if (r.BEGINTIME >= dayFrom && r.BEGINTIME <= dayTo)
-                    wholeRun += r.RUN;
-            const splitting::TFigures byDay =
-                splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Day);
-            const splitting::TFigures fleet =
-                splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Period);
-            const double apart = std::max({std::abs(aloneRun - wholeRun), std::abs(*byDay.RunKm - wholeRun),
-                                           std::abs(*fleet.RunKm - wholeRun)});
-            n.DaysApart += apart > 0.001;
+        // The parking the held fix stood in, where the clean split lists one around it.
+        for (const TTripRow &r : clean)
+            if (r.PTYPE == ptParking && r.BEGINTIME < held.REG_TIME && held.REG_TIME < r.ENDTIME &&
+                readings[std::size_t(&held - track.Points.data())].O_VEL < 3)
+                for (const TTripRow &g : got)
+                    if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME && held.REG_TIME < g.ENDTIME &&
+                        GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100)
+                        ++n.ParkingsMoved;
+        const double around = HighestAround(readings, held.REG_TIME, back.REG_TIME);
+        for (const TTripRow &g : got) {
+            if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until || !(g.ENDTIME > g.BEGINTIME))
+                continue;
+            ++n.PlacedTrips;
+            // A trip that begins with fixes keeps the split's rule for its first row:
+            // its time is taken from the point before.
+            TDateTime begin = g.BEGINTIME;
+            if (begin <= held.REG_TIME)
+                for (const TTrackPoint &p : spoiled)
+                    if (p.REG_TIME < g.BEGINTIME)
+                        begin = p.REG_TIME;
+            const double average = g.RUN / ((g.ENDTIME - begin) * 24);
+            // A tracker without speed shows the speeds placed alone.
+            if (!speedless)
+                n.FasterThanMax += average > g.MAXVEL + 0.1;
+            n.FasterThanAround += average > around * 1.01 + 0.1; // the placement's percent for rounding
         }
     }
-    std::printf(
-        "trips %d, losses %d (%d back as the vehicle leaves, %d over a drive too short for a trip), trips "
-        "over a loss %d; trips apart %d, "
-        "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, days apart %d\n",
-        n.Trips, n.Losses, n.ReturnsAsItLeaves, n.ShortDrives, n.PlacedTrips, n.TripsApart, n.ParkingsMoved,
-        n.FasterThanMax, n.FasterThanAround, n.RunsShort, n.DaysApart);
-    EXPECT_GT(n.Losses, 150);
-    EXPECT_LE(n.TripsApart, n.ReturnsAsItLeaves + n.ShortDrives);
-    EXPECT_EQ(n.ParkingsMoved, 0);
-    EXPECT_EQ(n.FasterThanMax, 0);
-    EXPECT_EQ(n.FasterThanAround, 0);
-    EXPECT_EQ(n.RunsShort, 0);
-    EXPECT_EQ(n.DaysApart, 0);
+    n.RunsShort += RunOf(got) < recorded - 1e-6;
+    // Each day alone against its share of the whole period: the trips of the
+    // day alone, by days and the fleet summary over the day give alike, and
+    // the days add up to the period's fleet summary.
+    double daysRun = 0;
+    for (int day = 0; day < Days; ++day) {
+        const TDateTime dayFrom = from + day, dayTo = dayFrom + 1 - OneSecond;
+        const double alone = RunOf(splitting::TripRows(spoiled, object, {dayFrom, dayTo, period.NowLocal}));
+        const double byDay = *splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Day).RunKm;
+        const double fleet = *splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Period).RunKm;
+        const auto cleanDay = [&](TSummaryRules rules) {
+            return *splitting::Summary(track.Points, object, dayFrom, dayTo, rules).RunKm;
+        };
+        // The share the track with the fix gives each report, moved by what the loss moved in the period.
+        const double share = fleet;
+        n.DaysApartTrips += std::abs(alone - share) > 0.001 &&
+                            std::abs((alone - RunOf(splitting::TripRows(track.Points, object,
+                                                                        {dayFrom, dayTo, period.NowLocal}))) -
+                                     (fleet - cleanDay(TSummaryRules::Period))) > 0.001;
+        n.DaysApartByDays += std::abs(byDay - share) > 0.001 &&
+                             std::abs((byDay - cleanDay(TSummaryRules::Day)) - (fleet - cleanDay(TSummaryRules::Period))) >
+                                 0.001;
+        daysRun += fleet;
+    }
+    const double whole = *splitting::Summary(spoiled, object, from, to, TSummaryRules::Period).RunKm;
+    const double wholeClean = *splitting::Summary(track.Points, object, from, to, TSummaryRules::Period).RunKm;
+    double daysClean = 0;
+    for (int day = 0; day < Days; ++day)
+        daysClean += *splitting::Summary(track.Points, object, from + day, from + day + 1 - OneSecond,
+                                         TSummaryRules::Period).RunKm;
+    n.DaysApartFleet += std::abs((daysRun - whole) - (daysClean - wholeClean)) > 0.001;
+}
+
+TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
+    TCounts total;
+    for (const unsigned seed : Seeds) {
+        TCounts n;
+        for (int o = 0; o < Objects; ++o) {
+            SCOPED_TRACE(o);
+            TSMovePoint object;
+            object.Rash = 0.3f;
+            if (o % 2)
+                object.Options |= ooCheckVoltage;
+            const bool speedless = o % 5 == 4;
+            TGenerator generator(seed + unsigned(o), o % 4 == 3, o % 6 == 5, speedless);
+            Check(generator.Generate(), object, speedless, n);
+        }
+        n.Print(("seed " + std::to_string(seed)).c_str());
+        total += n;
+    }
+    total.Print("all seeds");
+    EXPECT_GT(total.Losses, 400);
+    EXPECT_EQ(total.TripsInvented, 0);
+    EXPECT_EQ(total.TripsDropped, 0);
+    EXPECT_EQ(total.ParkingsMoved, 0);
+    EXPECT_EQ(total.FasterThanMax, 0);
+    EXPECT_EQ(total.FasterThanAround, 0);
+    EXPECT_EQ(total.RunsShort, 0);
+    EXPECT_EQ(total.DaysApartTrips, 0);
+    EXPECT_EQ(total.DaysApartByDays, 0);
+    EXPECT_EQ(total.DaysApartFleet, 0);
 }
 
 // A track built leg by leg: every `rate` seconds, standing or driving east.
