@@ -48,8 +48,9 @@ void ReadPositions(TFixes &side) {
                             2 * TFixWindow::HeldReach * std::max(1.0, took / OneMinute);
         side[i].O_VEL = drifts ? 0.0f : float(std::min(kmh(i, i + 1), kmh(i, far)));
     }
+    // The far end reads as the fix next to it: nothing beyond tells more.
     if (!side.empty())
-        side.back().O_VEL = 0;
+        side.back().O_VEL = side.size() > 1 ? side[side.size() - 2].O_VEL : 0.0f;
 }
 
 // The share of the driving fixes' readings at or below which `share` of
@@ -99,7 +100,8 @@ bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule) {
 // The movement under way at the nearest fix, as a split reads it that
 // takes a movement once it lasts minRun and a stand once it lasts minStay
 // (a gap between fixes that long stands too): the index of its first fix;
-// none where the nearest fix stands or the movement had lasted.
+// none where the nearest fix stands, the movement had lasted or nothing in
+// the window shows where it began.
 std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRule &rule,
                                             TDateTime minRun, TDateTime minStay) {
     std::optional<std::size_t> began, stopped;
@@ -124,7 +126,8 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
             }
         }
     }
-    return lasted ? std::nullopt : began;
+    // A movement that runs to the window's far end may have begun before it.
+    return lasted || began == fixes.size() - 1 ? std::nullopt : began;
 }
 
 // Whether the fix `back` lies off `off` farther than either's reading, or
@@ -378,12 +381,17 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const bool moving = since && (reads || Metres(PositionOf(before[std::min(*since + 1, before.size() - 1)]),
                                                   PositionOf(before.front())) > Reach);
     if ((reads || moving) && started <= heldTime) {
-        // A drive that has lasted drives on: into the fix back where it
-        // stands, at the speed it drove, and stands there; through to a fix
+        // A drive drives on: into the fix back where it stands, at the speed
+        // it drove, and stands there; through to a fix
         // back that moves unless the way, half at each side's speed, leaves
         // a stop's time, which proves a stop.
-        if (arrives && !moving) {
-            drive.Arrive = std::min(latest, RowAtOrAfter(track, heldTime + days(metres, speeds.Before)));
+        if (arrives) {
+            // A movement under way lasts at least a movement's time, so that a
+            // split takes what its fixes recorded for one.
+            TDateTime arrival = heldTime + days(metres, speeds.Before);
+            if (moving)
+                arrival = std::max(arrival, before[*since].REG_TIME + minRun_ + step);
+            drive.Arrive = std::min(latest, RowAtOrAfter(track, arrival));
             drive_ = drive;
             return;
         }

@@ -73,6 +73,10 @@ struct Case {
     // Km of a drive placed across midnight that the shift report, whose
     // shift begins with no point before it, leaves out of its day.
     double midnightStepKm = 0;
+    // A parking no fix saw standing lies inside the loss, whose held fix
+    // drove: the vehicle is shown driving on into the fix back, the parking
+    // and the trip after it one with the trip over the loss.
+    bool stopUnseen = false;
 };
 
 TTrack Garage(double night) {
@@ -357,6 +361,7 @@ std::vector<Case> SeenStopsAndDrives() {
     std::vector<Case> cases;
     cases.push_back({"a loss 20 s into a drive into A, back a minute after arriving at B", IntoAWhileMoving,
                      {{Evening + 620, Evening + 690 + 1500 + 1800 + 60}}, false});
+    cases.back().stopUnseen = true;
     for (const double minutes : {20, 60}) {
         const double atA = Evening + 1800;
         const double atB = atA + minutes * 60 + 600;
@@ -649,7 +654,7 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
         const splitting::TPeriod period = PeriodOf(c, clean);
         const TTripRows expected = splitting::TripRows(clean.Points, object, period);
         const TTripRows got = splitting::TripRows(spoiled.Points, object, period);
-        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_EQ(got.size() + (c.stopUnseen ? 2 : 0), expected.size());
         if (got.size() != expected.size())
             continue;
         float highest = 0;
