@@ -438,6 +438,10 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // split would take it for a stand.
     if (arrives && onward > 0)
         driving = std::max(driving, minRun_ + 2 * step);
+    // Nor does one whose fixes back stand again soon: with them it lasts the
+    // least movement and a step, so that a split keeps what they recorded.
+    if (!arrives && onward > 0)
+        driving = std::max(driving, minRun_ + step - MovingAfter(after));
     if (latest - driving < earliest)
         driving = std::max(latest - earliest, days(onward, speeds.Highest));
     if (latest - driving < earliest) // too short for the stop: it gives way
@@ -457,6 +461,15 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         drive.Stop = Between(held, to, (metres - onward) / metres);
     }
     drive_ = drive;
+}
+
+// How long the fixes back move before the first that stands: the window's
+// span where none does.
+TDateTime TFixLossBridge::MovingAfter(const TFixes &after) {
+    for (const TTrackPoint &p : after)
+        if (Stands(p))
+            return p.REG_TIME - after.front().REG_TIME;
+    return TFixWindow::Span;
 }
 
 // The time of the loss's first point without the engine's voltage.

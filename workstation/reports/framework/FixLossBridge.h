@@ -133,6 +133,7 @@ private:
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
+    static TDateTime MovingAfter(const TFixes &after);
     std::optional<TDateTime> EngineStop(std::span<const TTrackPoint> track) const;
     // The index of the point where the drive ends, the first fix's (or the
     // points' end) where the vehicle still moves there.

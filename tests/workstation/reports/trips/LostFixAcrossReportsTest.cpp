@@ -77,6 +77,8 @@ struct Case {
     // drove: the vehicle is shown driving on into the fix back, the parking
     // and the trip after it one with the trip over the loss.
     bool stopUnseen = false;
+    // Km driven beyond the fix back that no fix saw.
+    double unseenKm = 0;
 };
 
 TTrack Garage(double night) {
@@ -506,7 +508,8 @@ TTrack Speedless(TTrack track) {
 // A fix lost while driving and back after the arrival at B, standing (5 km
 // or 2 km before B, back 10 minutes, 5 minutes or 50 minutes after it); a
 // tunnel after faster driving; a loss from a stop at A until just after
-// midnight at the depot, with standing fixes every 10 s or every minute;
+// midnight at the depot, with standing fixes every 10 s or every minute; a
+// night whose first fix back lies on the way back from a short drive out;
 // trackers that report no speed, with no loss and over one.
 std::vector<Case> MovingSide() {
     std::vector<Case> cases;
@@ -538,6 +541,13 @@ std::vector<Case> MovingSide() {
         night.midnightStepKm = every > 1 ? 50.0 / 60 : 0;
         cases.push_back(night);
     }
+    // The first fix back in the morning 200 m out on the way back into the
+    // garage: no fix saw the 300 m beyond it, out and back.
+    Case outAndBack{"a drive out of the garage and back, the fix back 200 m out on the way back", OutAndBack,
+                    {{Arrived + 60, Turn + 30}}, true};
+    outAndBack.unseenKm = 0.6;
+    outAndBack.slack = Slack + 60;
+    cases.push_back(outAndBack);
     Case plain{"a tracker without speed, no loss", [] { return StopAt(20, 60); }, {}, false};
     plain.speedless = plain.steady = true;
     cases.push_back(plain);
@@ -622,7 +632,7 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
             const splitting::TFigures got = report.Compute(spoiled.Points, object, period);
             if (expected.RunKm) {
                 EXPECT_GT(*expected.RunKm, 5);
-                const double cut = std::string(report.Name) == "shifts" ? c.midnightStepKm : 0;
+                const double cut = (std::string(report.Name) == "shifts" ? c.midnightStepKm : 0) + c.unseenKm;
                 EXPECT_NEAR(*got.RunKm, *expected.RunKm - cut / 2, 0.005 + cut / 2);
             }
             if (expected.MovingDays) {
