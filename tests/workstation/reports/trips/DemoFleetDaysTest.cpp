@@ -331,7 +331,9 @@ double AlongTheTrack(const TTrackPointSet &points, TDateTime from, TDateTime to,
 // arrives, while it still drives, or a minute after, and gets it back a
 // minute after the vehicle arrives at its next stop, standing: the trips
 // report still lists every parking and trip of the day, both parkings and
-// the trip between them among them, every time it happens over the two
+// the trip between them among them (where the held fix drove, the vehicle
+// drives on into the fix back and the first parking, which no fix saw
+// standing, is counted apart), every time it happens over the two
 // weeks where the fix comes back farther from where it was lost than a fix
 // that tells no drive. The day's run is at least what the fixes recorded
 // outside the loss and the straight line from where the report held the

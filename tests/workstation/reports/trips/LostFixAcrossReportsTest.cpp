@@ -10,8 +10,11 @@
 // the next drive, driven off fast, stays a stop of its length; a tunnel
 // driven at any road speed stays in its trip. A period, a day, a shift or
 // a month that begins or ends inside a loss takes it as a longer period
-// does. The shift report and the geofence visits, with motion rules of
-// their own, keep their own figures the same way.
+// does. A fix lost while driving never parks the vehicle on the road: it
+// drives on into a fix back that stands, and through a loss between moving
+// fixes unless the way proves a stop; a tracker that reports no speed
+// reads its positions'. The shift report and the geofence visits, with
+// motion rules of their own, keep their own figures the same way.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/framework/SyntheticTrack.h"
