@@ -27,78 +27,107 @@ bool Stands(const TTrackPoint &fix) {
     return !TFixWindow::Moves(fix);
 }
 
-// The upper quartile of the driving fixes' readings, as a vehicle slows
-// down to arrive and speeds up to leave, and a lone stray reading weighs
-// nothing; 0 when none drives.
-double DrivenSpeed(const std::vector<const TTrackPoint *> &fixes) {
-    std::vector<float> readings;
-    for (const TTrackPoint *p : fixes)
-        if (TFixWindow::Drives(*p))
-            readings.push_back(p->O_VEL);
-    if (readings.empty())
-        return 0;
-    const auto quartile = readings.begin() + std::ptrdiff_t(readings.size() * 3 / 4);
-    std::nth_element(readings.begin(), quartile, readings.end());
-    return double(*quartile);
+using TFixes = std::vector<TTrackPoint>;
+
+// A tracker that reports positions only reads 0 while it drives too: its
+// fixes read the speed their positions moved at, towards the side's far
+// end, as a reading would: over their own step, and over a minute at least,
+// whichever is slower. Less than twice Reach in that minute is a receiver's
+// drift.
+void ReadPositions(TFixes &side) {
+    const auto kmh = [&](std::size_t i, std::size_t far) {
+        const TDateTime took = std::abs(side[far].REG_TIME - side[i].REG_TIME);
+        return took > 0 ? Metres(PositionOf(side[i]), PositionOf(side[far])) / (took * KmhDay) : 0.0;
+    };
+    for (std::size_t i = 0; i + 1 < side.size(); ++i) {
+        std::size_t far = i + 1;
+        while (far + 1 < side.size() && std::abs(side[far].REG_TIME - side[i].REG_TIME) < OneMinute)
+            ++far;
+        const TDateTime took = std::abs(side[far].REG_TIME - side[i].REG_TIME);
+        const bool drifts = Metres(PositionOf(side[i]), PositionOf(side[far])) <=
+                            2 * TFixWindow::HeldReach * std::max(1.0, took / OneMinute);
+        side[i].O_VEL = drifts ? 0.0f : float(std::min(kmh(i, i + 1), kmh(i, far)));
+    }
+    // The far end reads as the fix next to it: nothing beyond tells more.
+    if (!side.empty())
+        side.back().O_VEL = side.size() > 1 ? side[side.size() - 2].O_VEL : 0.0f;
 }
 
-double Highest(const std::vector<const TTrackPoint *> &fixes) {
+// The share of the driving fixes' readings at or below which `share` of
+// them lie; 0 when none drives. The upper quartile is the speed driven, as
+// a vehicle slows down to arrive and speeds up to leave, and a lone stray
+// reading weighs nothing.
+double DrivenSpeed(const TFixes &fixes, double share = 0.75) {
+    std::vector<float> readings;
+    for (const TTrackPoint &p : fixes)
+        if (TFixWindow::Drives(p))
+            readings.push_back(p.O_VEL);
+    if (readings.empty())
+        return 0;
+    const auto at = readings.begin() + std::ptrdiff_t(double(readings.size()) * share);
+    std::nth_element(readings.begin(), at, readings.end());
+    return double(*at);
+}
+
+double Highest(const TFixes &fixes) {
     double highest = 0;
-    for (const TTrackPoint *p : fixes)
-        if (TFixWindow::Drives(*p))
-            highest = std::max(highest, double(p->O_VEL));
+    for (const TTrackPoint &p : fixes)
+        if (TFixWindow::Drives(p))
+            highest = std::max(highest, double(p.O_VEL));
     return highest;
 }
 
 // The time of the nearest moving fix, the first fix that moves past a stop.
-std::optional<TDateTime> NearestMoving(const std::vector<const TTrackPoint *> &fixes) {
-    for (const TTrackPoint *p : fixes)
-        if (TFixWindow::Moves(*p))
-            return p->REG_TIME;
+std::optional<TDateTime> NearestMoving(const TFixes &fixes) {
+    for (const TTrackPoint &p : fixes)
+        if (TFixWindow::Moves(p))
+            return p.REG_TIME;
     return std::nullopt;
 }
 
 // Whether fixes[i], nearest first, moves as a split reads it: its step
 // from the fix before it over the time, or its reading where it did not
 // move, against the motion rule.
-bool SplitMoves(const std::vector<const TTrackPoint *> &fixes, std::size_t i, const TMotionRule &rule) {
-    const TTrackPoint &fix = *fixes[i];
-    if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1]->REG_TIME))
+bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule) {
+    const TTrackPoint &fix = fixes[i];
+    if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1].REG_TIME))
         return rule.IsMoving(fix, fix.O_VEL);
-    const double metres = Metres(PositionOf(fix), PositionOf(*fixes[i + 1]));
-    const TDateTime took = fix.REG_TIME - fixes[i + 1]->REG_TIME;
+    const double metres = Metres(PositionOf(fix), PositionOf(fixes[i + 1]));
+    const TDateTime took = fix.REG_TIME - fixes[i + 1].REG_TIME;
     return rule.IsMoving(fix, metres == 0 ? fix.O_VEL : float(metres / (took * KmhDay)));
 }
 
 // The movement under way at the nearest fix, as a split reads it that
 // takes a movement once it lasts minRun and a stand once it lasts minStay
 // (a gap between fixes that long stands too): the index of its first fix;
-// none where the nearest fix stands or the movement had lasted.
-std::optional<std::size_t> MovementUnderWay(const std::vector<const TTrackPoint *> &fixes, const TMotionRule &rule,
+// none where the nearest fix stands, the movement had lasted or nothing in
+// the window shows where it began.
+std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRule &rule,
                                             TDateTime minRun, TDateTime minStay) {
     std::optional<std::size_t> began, stopped;
     bool lasted = false;
     for (std::size_t i = fixes.size(); i-- > 0;) {
-        const TDateTime t = fixes[i]->REG_TIME;
-        if (i + 1 < fixes.size() && t - fixes[i + 1]->REG_TIME > minStay) {
+        const TDateTime t = fixes[i].REG_TIME;
+        if (i + 1 < fixes.size() && t - fixes[i + 1].REG_TIME > minStay) {
             began.reset();
             lasted = false;
         }
         if (SplitMoves(fixes, i, rule)) {
             stopped.reset();
             began = began.value_or(i);
-            lasted = lasted || t - fixes[*began]->REG_TIME > minRun;
+            lasted = lasted || t - fixes[*began].REG_TIME > minRun;
         } else if (!lasted) {
             began.reset();
         } else {
             stopped = stopped.value_or(i + 1);
-            if (t - fixes[*stopped]->REG_TIME > minStay) {
+            if (t - fixes[*stopped].REG_TIME > minStay) {
                 began.reset();
                 lasted = false;
             }
         }
     }
-    return lasted ? std::nullopt : began;
+    // A movement that runs to the window's far end may have begun before it.
+    return lasted || began == fixes.size() - 1 ? std::nullopt : began;
 }
 
 // Whether the fix `back` lies off `off` farther than either's reading, or
@@ -122,14 +151,14 @@ public:
     bool Add(const TTrackPoint &p) {
         const TFixWindow::TVerdict verdict = window_.Next(p);
         if (verdict == TFixWindow::TVerdict::Keep)
-            fixes_.push_back(&p);
+            fixes_.push_back(p);
         return verdict != TFixWindow::TVerdict::Full;
     }
-    std::vector<const TTrackPoint *> Take() { return std::move(fixes_); }
+    TFixes Take() { return std::move(fixes_); }
 
 private:
     TFixWindow window_;
-    std::vector<const TTrackPoint *> fixes_;
+    TFixes fixes_;
 };
 
 } // namespace
@@ -187,14 +216,34 @@ void TFixLossBridge::FindLossEnd(std::span<const TTrackPoint> track, std::size_t
         ++lossEnd_;
 }
 
+std::optional<TDateTime> TFixLossBridge::RowBeyond(std::span<const TTrackPoint> track, TDateTime t,
+                                                   bool atOrAfter) const {
+    if (track.empty())
+        return t;
+    TDateTime anchor = 0, interval = 0;
+    if (lossBegin_ == 0 && t < track.front().REG_TIME) {
+        anchor = track.front().REG_TIME;
+        if (std::min(lossEnd_, track.size()) > 1)
+            interval = track[1].REG_TIME - anchor;
+    } else if (lossEnd_ >= track.size() && t > track.back().REG_TIME) {
+        anchor = track.back().REG_TIME;
+        if (track.size() >= lossBegin_ + 2)
+            interval = anchor - track[track.size() - 2].REG_TIME;
+    } else {
+        return std::nullopt;
+    }
+    if (!(interval > 0))
+        return t;
+    const double steps = (t - anchor) / interval;
+    const TDateTime row = anchor + (atOrAfter ? std::ceil(steps - 1e-6) : std::round(steps)) * interval;
+    // Past the fix back a longer period knows no row either.
+    return row < backTime_ ? row : t;
+}
+
 TDateTime TFixLossBridge::RowNear(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t,
                                   TDateTime latest) const {
-    // A loss that runs over the track's first or last point may have been
-    // left before or after them, where the track knows no point: a longer
-    // period would know them.
-    if (track.empty() || (lossBegin_ == 0 && t < track.front().REG_TIME) ||
-        (lossEnd_ >= track.size() && t > track.back().REG_TIME))
-        return std::max(heldTime, std::min(t, latest));
+    if (const std::optional<TDateTime> row = RowBeyond(track, t, false))
+        return std::max(heldTime, std::min(*row, latest));
     TDateTime nearest = heldTime;
     for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()) && track[i].REG_TIME <= latest; ++i)
         if (std::abs(track[i].REG_TIME - t) < std::abs(nearest - t))
@@ -203,8 +252,8 @@ TDateTime TFixLossBridge::RowNear(std::span<const TTrackPoint> track, TDateTime 
 }
 
 TDateTime TFixLossBridge::RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const {
-    if (lossBegin_ == 0 && !track.empty() && t < track.front().REG_TIME)
-        return t;
+    if (const std::optional<TDateTime> row = RowBeyond(track, t, true))
+        return *row;
     for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
         if (track[i].REG_TIME >= t - OneSecond / 1000)
             return track[i].REG_TIME;
@@ -245,22 +294,22 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 // A first fix back that stands, and whose next fix stands too, saw the
 // vehicle arrived; so did one without the engine's voltage.
 bool TFixLossBridge::Arrives(const TFixes &after) const {
-    const TTrackPoint &fix = *after.front();
+    const TTrackPoint &fix = after.front();
     if (!rule_.Powered(fix))
         return true;
     if (!Stands(fix))
         return false;
-    return after.size() < 2 || after[1]->REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(*after[1]);
+    return after.size() < 2 || after[1].REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(after[1]);
 }
 
 // A short run of fixes off the held place that jumps back to it, standing,
 // within the first two minutes: a receiver's cold start. Fixes that drive
 // back along a way are a drive.
 bool TFixLossBridge::ColdStart(const TFixes &after, const TTrackPosition &held) {
-    const TDateTime first = after.front()->REG_TIME;
-    for (std::size_t i = 1; i < after.size() && after[i]->REG_TIME - first <= TFixWindow::GlitchSpan; ++i)
-        if (Stands(*after[i]) && Metres(held, PositionOf(*after[i])) <= Reach)
-            return Jumps(*after[i - 1], *after[i]);
+    const TDateTime first = after.front().REG_TIME;
+    for (std::size_t i = 1; i < after.size() && after[i].REG_TIME - first <= TFixWindow::GlitchSpan; ++i)
+        if (Stands(after[i]) && Metres(held, PositionOf(after[i])) <= Reach)
+            return Jumps(after[i - 1], after[i]);
     return false;
 }
 
@@ -269,26 +318,41 @@ bool TFixLossBridge::ColdStart(const TFixes &after, const TTrackPosition &held) 
 // from the lost points, which a period's start may cut.
 TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateTime heldTime) {
     TDateTime step = TFixWindow::GlitchSpan;
-    if (before.size() > 1 && before[0]->REG_TIME == heldTime)
-        step = std::min(step, heldTime - before[1]->REG_TIME);
+    if (before.size() > 1 && before[0].REG_TIME == heldTime)
+        step = std::min(step, heldTime - before[1].REG_TIME);
     else if (after.size() > 1)
-        step = std::min(step, after[1]->REG_TIME - after[0]->REG_TIME);
+        step = std::min(step, after[1].REG_TIME - after[0].REG_TIME);
     return std::max(step, TDateTime(0));
+}
+
+// Readings as the placement takes them: a tracker's own where it reports
+// any around the loss, else its positions'.
+void TFixLossBridge::ReadSpeeds(TFixes &before, TFixes &after) {
+    const auto reads = [](const TTrackPoint &p) { return p.O_VEL > 0; };
+    if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads))
+        return;
+    ReadPositions(before);
+    ReadPositions(after);
 }
 
 void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t index,
                                const TTrackPosition &held, TDateTime heldTime) {
     FindLossEnd(track, index);
     drive_.reset();
-    const TFixes after = FixesAfter(track);
+    TFixes after = FixesAfter(track);
     if (after.empty())
         return; // no fix came back: nothing tells where the vehicle went
-    const TTrackPoint &fix = *after.front();
+    const TTrackPoint &fix = after.front();
     if (fix.O_X == 0 || !(fix.REG_TIME > heldTime))
         return;
+    backTime_ = fix.REG_TIME;
     const TTrackPosition to = PositionOf(fix);
     const double metres = Metres(held, to);
-    if (metres <= Reach || ColdStart(after, held))
+    if (metres <= Reach)
+        return;
+    TFixes before = FixesBefore(track);
+    ReadSpeeds(before, after);
+    if (ColdStart(after, held))
         return;
     const bool arrives = Arrives(after);
     const std::size_t last = ArrivalIndex(track, arrives);
@@ -300,30 +364,59 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (!(latest > started))
         return;
 
-    const TFixes before = FixesBefore(track);
     const TSpeeds speeds = SpeedsAround(before, after);
     const TDateTime step = Step(before, after, heldTime);
     const auto days = [](double metres, double kmh) { return metres / (kmh * KmhDay); };
 
     TLossDrive drive{held, held, to, heldTime, heldTime, heldTime, latest};
+    // A held fix that reads a driving speed shows the vehicle driving; so
+    // does one that ends a movement under way which has taken it farther
+    // than Reach from where it began. A held fix that reads no driving
+    // speed within Reach shows no more than a receiver's drift or a lone
+    // reading: the vehicle stands.
+    const bool heldIsNearest = !before.empty() && before.front().REG_TIME == heldTime;
+    const std::optional<std::size_t> since =
+        heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_) : std::nullopt;
+    const bool reads = heldIsNearest && TFixWindow::Drives(before.front());
+    const bool moving = since && (reads || Metres(PositionOf(before[std::min(*since + 1, before.size() - 1)]),
+                                                  PositionOf(before.front())) > Reach);
+    if ((reads || moving) && started <= heldTime) {
+        // A drive drives on: into the fix back where it stands, at the speed
+        // it drove, and stands there; through to a fix
+        // back that moves unless the way, half at each side's speed, leaves
+        // a stop's time, which proves a stop.
+        if (arrives) {
+            // A movement under way lasts at least a movement's time, so that a
+            // split takes what its fixes recorded for one.
+            TDateTime arrival = heldTime + days(metres, speeds.Before);
+            if (moving)
+                arrival = std::max(arrival, before[*since].REG_TIME + minRun_ + step);
+            drive.Arrive = std::min(latest, RowAtOrAfter(track, arrival));
+            drive_ = drive;
+            return;
+        }
+        // The middle readings: a stretch driven faster on one side takes no
+        // time from the drive.
+        const auto middle = [&](const TFixes &side, double otherwise) {
+            const double kmh = DrivenSpeed(side, 0.5);
+            return kmh > 0 ? kmh : otherwise;
+        };
+        const TDateTime driving = days(metres / 2, middle(before, speeds.Before)) +
+                                  days(metres / 2, middle(after, speeds.After));
+        if (!arrives && latest - heldTime - driving <= minStay_ + 2 * step) {
+            drive_ = drive;
+            return;
+        }
+    }
     double onward = metres; // the way left after the drive under way
     // A drive under way when the fix was lost goes on until a split takes
     // it for a movement, or it would drop the kilometres its fixes
-    // recorded; not past where the engine stopped. A held fix that reads
-    // no driving speed and lies within Reach of where the movement began
-    // shows no more than a receiver's drift or a lone reading: the vehicle
-    // stands.
-    const bool heldIsNearest = !before.empty() && before.front()->REG_TIME == heldTime;
-    const std::optional<std::size_t> since =
-        heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_) : std::nullopt;
-    const bool moving = since && (TFixWindow::Drives(*before.front()) ||
-                                  Metres(PositionOf(*before[std::min(*since + 1, before.size() - 1)]),
-                                         PositionOf(*before.front())) > Reach);
+    // recorded; not past where the engine stopped.
     if (moving) {
         // It stops on a row, which reads its speed: the trip ends with all
         // its distance. How far it went is the fixes' own measure, not the
         // row's: a period that begins later holds no rows of it.
-        const TDateTime lasted = before[*since]->REG_TIME + minRun_ + step;
+        const TDateTime lasted = before[*since].REG_TIME + minRun_ + step;
         const TDateTime until =
             std::min({RowAtOrAfter(track, lasted), EngineStop(track).value_or(latest), latest});
         const double ran = std::min(metres, speeds.Before * KmhDay *
@@ -332,7 +425,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         drive.Stop = Between(held, to, ran / metres);
         onward -= ran;
     }
-    // The stop the held fix saw stays a stop where the loss is too short for
+    // The stop the held fix saw, or the one the way proves at the end of the
+    // movement the fixes saw, stays a stop where the loss is too short for
     // it and the drive.
     TDateTime earliest = std::max(drive.Stopped, started);
     if (const std::optional<TDateTime> arrived = NearestMoving(before); !moving && arrived)
@@ -344,6 +438,10 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // split would take it for a stand.
     if (arrives && onward > 0)
         driving = std::max(driving, minRun_ + 2 * step);
+    // Nor does one whose fixes back stand again soon: with them it lasts the
+    // least movement and a step, so that a split keeps what they recorded.
+    if (!arrives && onward > 0)
+        driving = std::max(driving, minRun_ + step - MovingAfter(after));
     if (latest - driving < earliest)
         driving = std::max(latest - earliest, days(onward, speeds.Highest));
     if (latest - driving < earliest) // too short for the stop: it gives way
@@ -365,6 +463,15 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     drive_ = drive;
 }
 
+// How long the fixes back move before the first that stands: the window's
+// span where none does.
+TDateTime TFixLossBridge::MovingAfter(const TFixes &after) {
+    for (const TTrackPoint &p : after)
+        if (Stands(p))
+            return p.REG_TIME - after.front().REG_TIME;
+    return TFixWindow::Span;
+}
+
 // The time of the loss's first point without the engine's voltage.
 std::optional<TDateTime> TFixLossBridge::EngineStop(std::span<const TTrackPoint> track) const {
     for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
@@ -373,18 +480,21 @@ std::optional<TDateTime> TFixLossBridge::EngineStop(std::span<const TTrackPoint>
     return std::nullopt;
 }
 
-// A vehicle that stands at the first fix had arrived by the last point
-// before it; where the voltage tells the engine's state, it drove only
-// while the engine ran: it had arrived when the engine stopped before the
-// first fix.
+// A vehicle that stands at the first fix had arrived by it: the lost
+// points before it are the same in every period that holds it, and a
+// period that ends before it holds none of them. Where the voltage tells
+// the engine's state, it drove only while the engine ran: it had arrived
+// by the last point before the engine stopped, or before a first fix
+// without the engine's voltage, which holds the place before it.
 std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const {
     const std::size_t end = std::min(lossEnd_, track.size());
-    // Past the points nothing tells when the vehicle arrived, nor whether
-    // the engine ran again: by the fix.
+    // Past the points nothing tells whether the engine ran again: by the fix.
     if (!arrives || lossEnd_ >= track.size())
         return end;
     std::size_t last = end;
     while (last > lossBegin_ && !rule_.Powered(track[last - 1]))
         --last;
+    if (last == end && rule_.Powered(track[end]))
+        return end;
     return last > lossBegin_ ? last - 1 : end;
 }

@@ -44,20 +44,27 @@ struct TLossDrive {
 // windows (TFixWindow) on each side, never from the points a period
 // happens to hold, so a day, a week and a month place the loss alike.
 //
-// - The vehicle stands where the held fix saw it. Only a drive under way
-//   goes on: the held fix moves as a split reads it (its step or its
-//   reading), the movement it ends has not yet lasted the object's least
-//   movement, and the held fix reads a driving speed or the movement has
-//   taken the vehicle farther than Reach from where it began (less is a
-//   receiver's drift or a lone low reading). It goes on until it lasts
-//   that movement plus a step, so that what the fixes recorded of it stays
-//   a movement, as far as that time takes it, and stops on a row; not past
-//   where the engine stopped.
+// - A held fix that reads a driving speed, or ends a movement under way
+//   that has taken the vehicle farther than Reach, shows the vehicle
+//   driving: it never stands there unless a fix shows it standing. Where
+//   the fix comes back standing, the drive goes on into it at the speed it
+//   drove (a movement under way for at least the object's least movement
+//   and a step, so that what its fixes recorded stays a movement) and the
+//   vehicle stands there: the stop comes where a fix saw it. Where the fix
+//   comes back moving, the loss is one drive unless the way, half at each
+//   side's middle reading, leaves the object's least stay and two steps,
+//   which proves a stop; it then comes at the end of the movement the
+//   fixes saw: from the held fix, or once the movement under way has
+//   lasted. A stop no fix saw standing inside such a loss is not shown.
+// - Otherwise the vehicle stands where the held fix saw it: a held fix
+//   that reads no driving speed within Reach of where its movement began
+//   shows no more than a receiver's drift or a lone low reading.
 // - A fix back standing (and its next one too: a lone reading of 0 inside
-//   a drive is no stop) ends the drive at the last point before it, or
-//   where the engine stopped before it; one back moving is reached by it.
-//   Past the points nothing tells when the vehicle arrived, nor whether
-//   its engine ran again: the drive ends at the fix.
+//   a drive is no stop) ends the drive at that fix, or where the engine
+//   stopped before it, or at the point before a fix back without the
+//   engine's voltage, which holds the place before it; one back moving is
+//   reached by it. The lost points before the fix are the same in every
+//   period, so a period that ends before the fix places the drive alike.
 // - The drive goes at the speed before and the speed after for half the
 //   way each where it reaches a moving fix, at the faster of the two
 //   between two stops; where neither window drives, at a town's speed. It
@@ -65,12 +72,16 @@ struct TLossDrive {
 //   the loss (within the percent a reading rounds) still brings in time,
 //   and that row reads its speed, so that no trip begins with distance
 //   from before its time; placed points read whole km/h, rounded up, as a
-//   trip shows its maximum without the fraction. A stop the
+//   trip shows its maximum without the fraction. Rows past a period's end
+//   are taken at the interval of the lost points at that end. A stop the
 //   held fix saw keeps the object's least stay and two steps from when
 //   the fixes show it began; where the loss is too short for it and the
 //   drive, the drive goes faster, up to the highest speed read around the
 //   loss, before the stop is shortened. Only the distance the fixes prove
 //   drives faster.
+// - A tracker that reports no speed around the loss reads its positions'
+//   speed instead: over each fix's own step and over a minute, whichever
+//   is slower, less than twice Reach a minute being a receiver's drift.
 // - A fix within Reach of the held position tells no drive, nor does a
 //   short run of fixes off it that jumps back to it, standing, faster than
 //   their readings drive (a receiver's cold start); fixes that drive back
@@ -104,7 +115,8 @@ public:
     double Speed() const { return speed_; }
 
 private:
-    using TFixes = std::vector<const TTrackPoint *>;
+    // A side's fixes, nearest first, reading as the placement reads them.
+    using TFixes = std::vector<TTrackPoint>;
     struct TSpeeds {
         double Before = 0, After = 0, Highest = 0; // km/h
     };
@@ -116,10 +128,12 @@ private:
     // before it, and after it from its first fix on.
     TFixes FixesBefore(std::span<const TTrackPoint> track) const;
     TFixes FixesAfter(std::span<const TTrackPoint> track) const;
+    static void ReadSpeeds(TFixes &before, TFixes &after);
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
+    static TDateTime MovingAfter(const TFixes &after);
     std::optional<TDateTime> EngineStop(std::span<const TTrackPoint> track) const;
     // The index of the point where the drive ends, the first fix's (or the
     // points' end) where the vehicle still moves there.
@@ -130,8 +144,14 @@ private:
     TDateTime RowNear(std::span<const TTrackPoint> track, TDateTime heldTime, TDateTime t,
                       TDateTime latest) const;
     // The time of the first point of the loss at or after t, or t where the
-    // track knows none: the period's start cut the points before it.
+    // track knows none.
     TDateTime RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const;
+    // Where t lies past the end of the track that the loss runs over, the
+    // row nearest t (or the first at or after it) at the interval of the
+    // lost points at that end, as a longer period holds them where the
+    // tracker kept its rate; t where nothing tells the interval. None
+    // where t lies within the track.
+    std::optional<TDateTime> RowBeyond(std::span<const TTrackPoint> track, TDateTime t, bool atOrAfter) const;
 
     TFixesAround fixes_;
     TMotionRule rule_;
@@ -140,6 +160,7 @@ private:
     // The loss in hand: points [lossBegin_, lossEnd_), lossEnd_ the first fix after it.
     std::size_t lossBegin_ = 0;
     std::size_t lossEnd_ = 0;
+    TDateTime backTime_ = 0; // the first fix after it
     std::optional<TLossDrive> drive_;
     double speed_ = 0;
 };

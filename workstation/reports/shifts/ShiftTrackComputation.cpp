@@ -99,6 +99,11 @@ TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &p
     if (points.size() < 2)
         return ShiftWithoutTrack(start, end);
     ClearUpperVectorState();
+    // A tracker that reports positions only reads 0 while it drives: its
+    // points move at the speed of their steps.
+    const bool speedless = std::none_of(points.begin(), points.end(), [](const TTrackPoint &p) {
+        return (p.Flags & tpNavValid) && p.O_VEL > 0;
+    });
     TPreparedTrack track(points, fixes, TPointPreprocessor(object, useHeight));
     TAdaptiveSmoother levelSmoother;
     TFuelEventDetector detector(LevelSettings(object));
@@ -128,7 +133,10 @@ TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &p
                     filled += event->EndLevel - event->StartLevel;
             }
         }
-        motion.Next(p, std::max(p.O_VEL, prepared.LostFixSpeed), p.REG_TIME - previousPointTime, previousPointTime, prepared.Distance);
+        const TDateTime elapsed = p.REG_TIME - previousPointTime;
+        const float stepSpeed = speedless && elapsed > 0 ? float(prepared.Distance / (elapsed * 24000.0)) : 0.0f;
+        motion.Next(p, std::max({p.O_VEL, prepared.LostFixSpeed, stepSpeed}), elapsed, previousPointTime,
+                    prepared.Distance);
         engine.Step(p.REG_TIME, FuelSysPointVoltage(p, false));
         previousPointTime = p.REG_TIME;
         validFixSeen = validFixSeen || (p.Flags & tpNavValid);

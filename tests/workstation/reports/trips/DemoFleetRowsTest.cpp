@@ -9,6 +9,7 @@
 #include "tests/standin/FleetTestSupport.h"
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/DemoFleetPoints.h"
+#include "workstation/core/FixWindow.h"
 #include "workstation/core/GeoDistance.h"
 #include "workstation/core/TimeConversion.h"
 #include "workstation/reports/trips/TripParkingSplit.h"
@@ -58,19 +59,32 @@ TEST(DemoFleetRows, ALossKeepsTheRowsTheFixesSawAndNoTripOverItOutrunsItsReading
         const TTrackPoint held = *loss.Held;
         const TTripRows got = BuildStandardRows(loss.Points, &record, from, to, false).Rows;
 
-        ASSERT_EQ(got.size(), clean.size());
-        for (std::size_t k = 0; k < got.size(); ++k)
-            EXPECT_EQ(got[k].PTYPE, clean[k].PTYPE) << k;
-        // The parking the loss began in lies where the fix that saw it stood; the trip into it ran no
-        // farther (a loss from the arrival takes the arrival's last metres into the drive out).
+        // A held fix that drives shows the vehicle driving on: where the fix comes back standing at the
+        // next parking, the stop comes there, and the parking no fix saw standing is one with it,
+        // unless the engine's voltage shows the vehicle stood.
+        const auto back = std::find_if(points.begin(), points.end(),
+                                       [&](const TTrackPoint &p) { return p.REG_TIME == loss.FixBack; });
+        ASSERT_NE(back, points.end());
+        const bool seenDriving =
+            TFixWindow::Drives(held) && !TFixWindow::Moves(*back) && got.size() + 2 == clean.size();
+        ASSERT_EQ(got.size() + (seenDriving ? 2 : 0), clean.size());
         const auto parking = std::find_if(got.begin(), got.end(), [&](const TTripRow &row) {
             return row.PTYPE == ptParking && row.ENDTIME > from + seen.from + record.MinRun + OneMinute;
         });
         ASSERT_NE(parking, got.end());
         ASSERT_NE(parking, got.begin());
-        EXPECT_LE(GeoDistance(false, parking->OX, parking->OY, held.O_X, held.O_Y), 100);
         const std::size_t k = std::size_t(parking - got.begin());
-        EXPECT_LE(got[k - 1].RUN, clean[k - 1].RUN + 0.1);
+        for (std::size_t r = 0; r < got.size(); ++r)
+            EXPECT_EQ(got[r].PTYPE, clean[r < k || !seenDriving ? r : r + 2].PTYPE) << r;
+        if (seenDriving) {
+            EXPECT_LE(GeoDistance(false, parking->OX, parking->OY, clean[k + 2].OX, clean[k + 2].OY), 100);
+            EXPECT_NEAR(parking->ENDTIME, clean[k + 2].ENDTIME, OneSecond);
+        } else {
+            // The parking the loss began in lies where the fix that saw it stood; the trip into it ran no
+            // farther (a loss from the arrival takes the arrival's last metres into the drive out).
+            EXPECT_LE(GeoDistance(false, parking->OX, parking->OY, held.O_X, held.O_Y), 100);
+            EXPECT_LE(got[k - 1].RUN, clean[k - 1].RUN + 0.1);
+        }
         const double highest = HighestAround(loss.Points, held.REG_TIME, loss.FixBack);
         for (const TTripRow &row : got) {
             if (row.PTYPE != ptTrip || row.ENDTIME <= held.REG_TIME || row.BEGINTIME >= loss.FixBack ||

@@ -1,0 +1,104 @@
+#pragma once
+
+// The lost-fix cases of a vehicle lost while driving, a loss across
+// midnight, a short drive out of a garage and trackers that report no speed.
+
+#include "tests/workstation/reports/trips/LostFixCases.h"
+
+namespace lostfix {
+
+// Ten minutes standing, 30 km at 60 km/h to B (10:10-10:40 as the hours
+// go from the start), an hour at B.
+constexpr double AtB = Evening + 600 + 1800;
+
+inline TTrack DriveToB() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1800, 60).Stand(3600);
+    return track;
+}
+
+// 90 km/h for ten minutes, then 50 km/h for half an hour.
+inline TTrack FasterFirst() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(600, 90).Move(1800, 50).Stand(600);
+    return track;
+}
+
+// Half an hour at 50 km/h to A (12:00-12:30 local), 15 minutes there, 30 km
+// at 60 km/h to the depot, and the night there until 08:00.
+constexpr double Noon = 3 * 3600;
+constexpr double DepotAt = Noon + 1800 + 900 + 1800;
+constexpr double NextMidnight = Noon + 12 * 3600;
+
+inline TTrack DayToTheDepot() {
+    TTrack track;
+    track.StartAt(Noon).Move(1800, 50).Stand(900).Move(1800, 60).Stand(NextMidnight + 8 * 3600 - DepotAt);
+    return track;
+}
+
+inline TTrack Speedless(TTrack track) {
+    for (TTrackPoint &p : track.Points)
+        p.O_VEL = 0;
+    return track;
+}
+
+// A fix lost while driving and back after the arrival at B, standing (5 km
+// or 2 km before B, back 10 minutes, 5 minutes or 50 minutes after it); a
+// tunnel after faster driving; a loss from a stop at A until just after
+// midnight at the depot, with standing fixes every 10 s or every minute; a
+// night whose first fix back lies on the way back from a short drive out;
+// trackers that report no speed, with no loss and over one.
+inline std::vector<Case> MovingSide() {
+    std::vector<Case> cases;
+    const auto toB = [](double beforeB, double afterB) {
+        return "lost " + std::to_string(int(beforeB / 60)) + " km before B at 60 km/h, back " +
+               std::to_string(int(afterB / 60)) + " min after arriving";
+    };
+    for (const std::pair<double, double> &loss : {std::pair{300.0, 600.0}, {300.0, 3000.0}, {120.0, 300.0}})
+        cases.push_back({toB(loss.first, loss.second), DriveToB, {{AtB - loss.first, AtB + loss.second}}, true});
+    for (const double minutes : {3, 5, 10}) {
+        const double lost = Evening + 1800;
+        cases.push_back({"a " + std::to_string(int(minutes)) + "-min tunnel at 50 km/h after 90 km/h", FasterFirst,
+                         {{lost, lost + minutes * 60}}, false});
+        cases.back().steady = true;
+    }
+    const Loss overnight{Noon + 1860, NextMidnight + 600};
+    for (const int every : {1, 6}) {
+        Case night{"a loss at A until 00:10 at the depot, standing fixes every " + std::to_string(every * 10) + " s",
+                   [=] {
+                       return Thinned(Thinned(DayToTheDepot(), Noon + 1800, Noon + 2700, every), DepotAt,
+                                      NextMidnight + 8 * 3600, every);
+                   },
+                   {overnight}, true};
+        night.from = Noon - 12 * 3600;
+        night.unseen = NextMidnight + 600 - DepotAt;
+        // No fix saw the drive to the depot at 60 km/h: it is placed at the
+        // 50 km/h driven into A.
+        night.slack = Slack + 1800 - 1800 * 50 / 60;
+        night.midnightStepKm = every > 1 ? 50.0 / 60 : 0;
+        cases.push_back(night);
+    }
+    // The first fix back in the morning 200 m out on the way back into the
+    // garage: no fix saw the 300 m beyond it, out and back.
+    Case outAndBack{"a drive out of the garage and back, the fix back 200 m out on the way back", OutAndBack,
+                    {{Arrived + 60, Turn + 30}}, true};
+    outAndBack.unseenKm = 0.6;
+    outAndBack.slack = Slack + 60;
+    cases.push_back(outAndBack);
+    Case plain{"a tracker without speed, no loss", [] { return StopAt(20, 60); }, {}, false};
+    plain.speedless = plain.steady = true;
+    cases.push_back(plain);
+    Case stop{"a tracker without speed, the fix back a minute after arriving 10 km on", [] { return ToB(20, false); },
+              {{StopArrival, StopArrival + 1200 + 660}}, true};
+    stop.speedless = true;
+    cases.push_back(stop);
+    Case tunnel{"a tracker without speed through a tunnel", [] { return TunnelAt(60); },
+                {{Evening + 2280, Evening + 2520}}, false};
+    tunnel.speedless = tunnel.steady = true;
+    cases.push_back(tunnel);
+    for (Case &c : cases)
+        c.slack = std::max(c.slack, Slack);
+    return cases;
+}
+
+} // namespace lostfix
