@@ -430,7 +430,9 @@ TEST_F(DemoFleetDays, ALossFromAnArrivalToAMinuteAfterTheNextKeepsBothParkingsAn
                             ++stopsNoFixSaw;
                             continue;
                         }
-                        ADD_FAILURE() << "a row lost or added " << loss.Held->O_VEL << " rows " << int(got.size()) - int(clean.size())  << " back " << (loss.FixBack - loss.Held->REG_TIME) * 86400 << " g " << got[g].PTYPE << " " << (got[g].BEGINTIME - loss.FixBack) * 86400 << " " << (got[g].ENDTIME - loss.FixBack) * 86400 << " m " << GeoDistance(false, got[g].OX, got[g].OY, fix.O_X, fix.O_Y) << " pow " << fix.O_POW;
+                        ADD_FAILURE() << "a row lost or added: " << int(got.size()) - int(clean.size())
+                                      << " rows, the held fix read " << loss.Held->O_VEL << " km/h, the fix came back "
+                                      << (loss.FixBack - loss.Held->REG_TIME) * 86400 << " s later";
                         continue;
                     }
                     EXPECT_EQ(got[g].PTYPE, ptParking);
