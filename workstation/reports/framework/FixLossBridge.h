@@ -28,6 +28,10 @@ struct TLossDrive {
     TDateTime Stopped = 0;
     TDateTime Leave = 0;
     TDateTime Arrive = 0;
+    // The row it leaves on reads its speed, so that the trip begins there;
+    // false: the row still stands, and the next one carries the way from
+    // it, as a split of fixes reads a leave.
+    bool LeaveReads = true;
 
     // Where the vehicle was at t, and at what speed, km/h, it moved there.
     std::pair<TTrackPosition, double> At(TDateTime t) const;
@@ -146,6 +150,8 @@ private:
     // The time of the first point of the loss at or after t, or t where the
     // track knows none.
     TDateTime RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const;
+    // The same after t.
+    TDateTime RowAfter(std::span<const TTrackPoint> track, TDateTime t) const;
     // Where t lies past the end of the track that the loss runs over, the
     // row nearest t (or the first at or after it) at the interval of the
     // lost points at that end, as a longer period holds them where the
