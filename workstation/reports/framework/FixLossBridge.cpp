@@ -173,7 +173,7 @@ std::pair<TTrackPosition, double> TLossDrive::At(TDateTime t) const {
         return {Between(From, Stop, (t - Start) / (Stopped - Start)), speed(From, Stop, Stopped - Start)};
     // The row the drive leaves on reads its speed, as a fix would.
     if (t <= Leave)
-        return {Stop, t == Leave && Leave < Arrive ? speed(Stop, To, Arrive - Leave) : 0.0};
+        return {Stop, t == Leave && LeaveReads && Leave < Arrive ? speed(Stop, To, Arrive - Leave) : 0.0};
     if (t <= Arrive)
         return {Between(Stop, To, (t - Leave) / (Arrive - Leave)), speed(Stop, To, Arrive - Leave)};
     return {To, 0.0};
@@ -258,6 +258,10 @@ TDateTime TFixLossBridge::RowAtOrAfter(std::span<const TTrackPoint> track, TDate
         if (track[i].REG_TIME >= t - OneSecond / 1000)
             return track[i].REG_TIME;
     return t;
+}
+
+TDateTime TFixLossBridge::RowAfter(std::span<const TTrackPoint> track, TDateTime t) const {
+    return RowAtOrAfter(track, t + OneSecond / 500);
 }
 
 TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> track) const {
@@ -380,6 +384,12 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const bool reads = heldIsNearest && TFixWindow::Drives(before.front());
     const bool moving = since && (reads || Metres(PositionOf(before[std::min(*since + 1, before.size() - 1)]),
                                                   PositionOf(before.front())) > Reach);
+    // A drive from a held fix that reads standing leaves on the first lost
+    // row, which reads its speed: the split takes the held fix for a stand,
+    // and a trip beginning on the row after it would carry the way driven
+    // before its time.
+    const bool heldStands = !heldIsNearest || Stands(before.front());
+    const TDateTime firstRow = RowAfter(track, heldTime);
     if ((reads || moving) && started <= heldTime) {
         // A drive drives on: into the fix back where it stands, at the speed
         // it drove, and stands there; through to a fix
@@ -388,10 +398,12 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         if (arrives) {
             // A movement under way lasts at least a movement's time, so that a
             // split takes what its fixes recorded for one.
-            TDateTime arrival = heldTime + days(metres, speeds.Before);
+            const TDateTime leave = heldStands && firstRow < latest ? firstRow : heldTime;
+            TDateTime arrival = leave + days(metres, speeds.Before);
             if (moving)
                 arrival = std::max(arrival, before[*since].REG_TIME + minRun_ + step);
             drive.Arrive = std::min(latest, RowAtOrAfter(track, arrival));
+            drive.Leave = std::min(leave, drive.Arrive);
             drive_ = drive;
             return;
         }
@@ -426,33 +438,52 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         onward -= ran;
     }
     // The stop the held fix saw, or the one the way proves at the end of the
-    // movement the fixes saw, stays a stop where the loss is too short for
-    // it and the drive.
+    // movement the fixes saw, stands until a row after the one on which a
+    // split takes it for a stop (the held fix, or the first lost row past
+    // the least stay from the last moving fix), whatever the tracker's rate,
+    // where the loss is long enough for it and the drive.
     TDateTime earliest = std::max(drive.Stopped, started);
-    if (const std::optional<TDateTime> arrived = NearestMoving(before); !moving && arrived)
-        earliest = std::max(earliest, *arrived + minStay_ + 2 * step);
+    std::optional<TDateTime> seen;
+    if (const std::optional<TDateTime> arrived = NearestMoving(before); !moving && arrived) {
+        seen = heldTime - *arrived > minStay_ ? heldTime : RowAfter(track, *arrived + minStay_);
+        earliest = std::max(earliest, RowAfter(track, *seen));
+    }
     // Between two stops the faster side's speed takes least from them.
     TDateTime driving = arrives ? days(onward, std::max(speeds.Before, speeds.After))
                                 : days(onward / 2, speeds.Before) + days(onward / 2, speeds.After);
     // A drive that ends standing lasts longer than the least movement, or a
-    // split would take it for a stand.
+    // split would take it for a stand: it leaves on a row that far before the
+    // last.
+    const TDateTime lastLeave = arrives && onward > 0 ? latest - minRun_ - OneSecond : latest;
     if (arrives && onward > 0)
-        driving = std::max(driving, minRun_ + 2 * step);
+        driving = std::max(driving, minRun_ + OneSecond);
     // Nor does one whose fixes back stand again soon: with them it lasts the
     // least movement and a step, so that a split keeps what they recorded.
     if (!arrives && onward > 0)
         driving = std::max(driving, minRun_ + step - MovingAfter(after));
     if (latest - driving < earliest)
         driving = std::max(latest - earliest, days(onward, speeds.Highest));
-    if (latest - driving < earliest) // too short for the stop: it gives way
-        earliest = std::max(drive.Stopped, started);
     // The drive leaves on a row, which reads its speed, so that the trip's
     // first row carries no distance from before it began: the row nearest
     // its time, or the last from which the highest speed read around the
     // loss (within the percent a reading's rounding takes) still arrives.
-    const TDateTime fastest = latest - days(onward, speeds.Highest * 1.01);
+    const TDateTime fastest = std::min(latest - days(onward, speeds.Highest * 1.01), lastLeave);
+    if (earliest > fastest && seen && heldStands && *seen <= fastest && onward > 0) {
+        // Too short for the stop a fix saw standing and a drive from a row
+        // that reads, though the speeds read around it leave the time: the
+        // stop ends on the row that shows it, and the drive leaves from there
+        // as a split of fixes reads a leave.
+        drive.Leave = *seen;
+        drive.LeaveReads = false;
+        drive_ = drive;
+        return;
+    }
+    if (latest - driving < earliest) // too short for the stop: it gives way
+        earliest = std::max(drive.Stopped, started);
     drive.Leave = std::max(earliest, RowNear(track, heldTime, latest - std::min(driving, latest - earliest),
                                              std::max(fastest, heldTime)));
+    if (drive.Leave <= heldTime && heldStands && firstRow <= fastest && firstRow < latest)
+        drive.Leave = firstRow;
     if (onward <= 0)
         drive.Leave = drive.Arrive = drive.Stopped;
     if (!(drive.Leave < drive.Arrive) && onward > 0) { // no room to stop: one drive

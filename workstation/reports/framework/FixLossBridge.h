@@ -28,6 +28,10 @@ struct TLossDrive {
     TDateTime Stopped = 0;
     TDateTime Leave = 0;
     TDateTime Arrive = 0;
+    // The row it leaves on reads its speed, so that the trip begins there;
+    // false: the row still stands, and the next one carries the way from
+    // it, as a split of fixes reads a leave.
+    bool LeaveReads = true;
 
     // Where the vehicle was at t, and at what speed, km/h, it moved there.
     std::pair<TTrackPosition, double> At(TDateTime t) const;
@@ -71,14 +75,20 @@ struct TLossDrive {
 //   leaves on the row nearest its time that the highest reading around
 //   the loss (within the percent a reading rounds) still brings in time,
 //   and that row reads its speed, so that no trip begins with distance
-//   from before its time; placed points read whole km/h, rounded up, as a
-//   trip shows its maximum without the fraction. Rows past a period's end
-//   are taken at the interval of the lost points at that end. A stop the
-//   held fix saw keeps the object's least stay and two steps from when
-//   the fixes show it began; where the loss is too short for it and the
-//   drive, the drive goes faster, up to the highest speed read around the
-//   loss, before the stop is shortened. Only the distance the fixes prove
-//   drives faster.
+//   from before its time (nor from the held fix, where it reads standing);
+//   placed points read whole km/h, rounded up, as a trip shows its maximum
+//   without the fraction. Rows past a period's end are taken at the
+//   interval of the lost points at that end. A stop the held fix saw
+//   stands until the row after the one on which a split takes it for a
+//   stop (the least stay from when the fixes show it began), on the
+//   tracker's own rows whatever its rate; a drive that ends standing
+//   leaves on a row more than the least movement before it arrives. Where
+//   the loss is too short for the stop and the drive, the drive goes
+//   faster, up to the highest speed read around the loss; where that is
+//   still too slow from a row that reads, a stop the held fix saw standing
+//   ends on the row that shows it and the drive leaves from there as a
+//   split of fixes reads a leave (its next row carries the way); any other
+//   stop is shortened. Only the distance the fixes prove drives faster.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
 //   is slower, less than twice Reach a minute being a receiver's drift.
@@ -146,6 +156,8 @@ private:
     // The time of the first point of the loss at or after t, or t where the
     // track knows none.
     TDateTime RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const;
+    // The same after t.
+    TDateTime RowAfter(std::span<const TTrackPoint> track, TDateTime t) const;
     // Where t lies past the end of the track that the loss runs over, the
     // row nearest t (or the first at or after it) at the interval of the
     // lost points at that end, as a longer period holds them where the

@@ -113,6 +113,7 @@ TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &p
     bool validFixSeen = false;
     bool levelFed = false;
     TDateTime previousPointTime = 0;
+    bool previousBridged = false;
     double filled = 0;
     double drained = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -134,9 +135,13 @@ TShiftTrackValues ComputeShiftTrack(const TSMovePoint &object, TTrackPointSet &p
             }
         }
         const TDateTime elapsed = p.REG_TIME - previousPointTime;
-        const float stepSpeed = speedless && elapsed > 0 ? float(prepared.Distance / (elapsed * 24000.0)) : 0.0f;
+        // The fix that ends a bridged drive moved at its step's speed too,
+        // whatever it reads standing there.
+        const bool stepMoves = speedless || previousBridged;
+        const float stepSpeed = stepMoves && elapsed > 0 ? float(prepared.Distance / (elapsed * 24000.0)) : 0.0f;
         motion.Next(p, std::max({p.O_VEL, prepared.LostFixSpeed, stepSpeed}), elapsed, previousPointTime,
                     prepared.Distance);
+        previousBridged = prepared.LostFixSpeed > 0;
         engine.Step(p.REG_TIME, FuelSysPointVoltage(p, false));
         previousPointTime = p.REG_TIME;
         validFixSeen = validFixSeen || (p.Flags & tpNavValid);

@@ -39,7 +39,7 @@ using namespace lostfix;
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
-         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide()})
+         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(), LongIntervals()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
@@ -146,13 +146,16 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
             // A trip shows the speed it was placed at, no faster than any the vehicle read.
             if (got[i].PTYPE == ptTrip) {
                 EXPECT_LE(got[i].MAXVEL, highest * 1.02);
-                // A tracker without speed shows the speeds placed over a loss alone,
+                // It shows at least the speed it averaged, as far as the trip with the fix
+                // does; a tracker without speed shows the speeds placed over a loss alone,
                 // as fast as the trip drove.
                 const double hours = (got[i].ENDTIME - got[i].BEGINTIME) * 24;
-                if (!c.speedless)
+                if (!c.speedless) {
                     EXPECT_GT(got[i].MAXVEL, 0);
-                else if (got[i].MAXVEL > 0)
+                    EXPECT_GE(got[i].MAXVEL * 1.02, std::min(got[i].RUN / hours, double(expected[i].MAXVEL)));
+                } else if (got[i].MAXVEL > 0) {
                     EXPECT_GE(got[i].MAXVEL, got[i].RUN / hours * 0.9);
+                }
             }
             if (got[i].PTYPE == ptParking && c.lostStanding)
                 EXPECT_NEAR((got[i].OX - expected[i].OX) / MetreLon, 0, 5);

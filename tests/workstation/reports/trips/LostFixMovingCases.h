@@ -101,4 +101,66 @@ inline std::vector<Case> MovingSide() {
     return cases;
 }
 
+// Only the points of [from, to) every `every` seconds from `first` on: a
+// tracker that reports every minute while it moves, or every two while it
+// stands.
+inline TTrack Every(TTrack track, double from, double to, double first, double every) {
+    std::erase_if(track.Points, [=](const TTrackPoint &p) {
+        const double s = Seconds(p.REG_TIME);
+        return s >= from && s < to && (s < first || std::lround(s - first) % std::lround(every) != 0);
+    });
+    return track;
+}
+
+// At 47 km/h with a point a minute (the last at the arrival), a stop of
+// three minutes at A seen by an arrival fix a minute after the last moving
+// one and a point two minutes later, the next drive a point a minute again;
+// a stop at B and on.
+constexpr double AtA3 = Evening + 1800;   // the arrival at A
+constexpr double LeftA3 = AtA3 + 180;     // the vehicle leaves A
+constexpr double AfterA3 = LeftA3 + 1200; // the arrival at B
+
+inline TTrack ThreeMinutesAtA() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1200, 47).Stand(180).Move(1200, 47).Stand(1200).Move(600, 47);
+    track.Stand(600);
+    track = Every(track, Evening + 600, AtA3, Evening + 650, 60);
+    track = Every(track, AtA3, LeftA3, AtA3 + 50, 120);
+    track = Every(track, LeftA3, AfterA3, LeftA3 + 50, 60);
+    return Every(track, AfterA3, AfterA3 + 1200, AfterA3, 120);
+}
+
+// The same rates: standing points at A every two minutes, the last 10 s
+// before the vehicle leaves, a hop of 2.3 km to B in three minutes with
+// a point a minute, and standing at B from a point 50 s after arriving.
+constexpr double LeftA2 = Evening + 2400;
+constexpr double AtB2 = LeftA2 + 180;
+
+inline TTrack HopAtLongIntervals() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1200, 47).Stand(600).Move(180, 47).Stand(1200).Move(600, 47);
+    track.Stand(600);
+    track = Every(track, Evening + 600, Evening + 1800, Evening + 650, 60);
+    track = Every(track, Evening + 1800, LeftA2, LeftA2 - 490, 120);
+    track = Every(track, LeftA2, AtB2, LeftA2 + 50, 60);
+    track = Every(track, AtB2, AtB2 + 1200, AtB2 + 50, 120);
+    return Every(track, AtB2 + 1200, AtB2 + 1800, AtB2 + 1250, 60);
+}
+
+// Trackers with long intervals: a stop whose arrival fix saw it, lost until
+// two minutes into the next drive; a hop between two stops whose fix is
+// lost before it leaves and back after it arrives.
+inline std::vector<Case> LongIntervals() {
+    std::vector<Case> cases;
+    cases.push_back({"a 3-min stop seen by its arrival fix, points every 2 min standing and every minute moving, "
+                     "lost until 2 min into the next drive",
+                     ThreeMinutesAtA, {{AtA3 + 51, LeftA3 + 170}}, true});
+    cases.push_back({"a 2.3-km hop between stops, points every 2 min standing and every minute moving, lost before "
+                     "it leaves until after it arrives",
+                     HopAtLongIntervals, {{LeftA2 - 9, AtB2 + 50}}, true});
+    for (Case &c : cases)
+        c.slack = std::max(c.slack, Slack);
+    return cases;
+}
+
 } // namespace lostfix

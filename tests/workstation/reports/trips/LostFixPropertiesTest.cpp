@@ -258,7 +258,7 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
     // positions around the loss stand (the windows look for a driving reading);
     // placed speeds rounded below a trip's average; one day of a night shift.
     EXPECT_LE(total.TripsDropped, 5);
-    EXPECT_LE(total.FasterThanMax, 2);
+    EXPECT_LE(total.FasterThanMax, 1);
     EXPECT_LE(total.FasterThanAround, 6);
     EXPECT_LE(total.DaysApartFleet, 1);
 }
