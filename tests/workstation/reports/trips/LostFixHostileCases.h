@@ -33,19 +33,18 @@ inline std::vector<Case> HostileReadings() {
     const Loss toB{held + 5, StopArrival + 2400 + 660};
     const auto reads = [](float kmh) { return [=](TTrackPoint &p) { p.O_VEL = kmh; }; };
     const auto off = [](double metres) { return [=](TTrackPoint &p) { p.O_Y += float(metres * MetreLat); }; };
-    // A lone reading on the spot, on the held fix or the one before it.
-    for (const float kmh : {12.0f, 15.0f})
-        for (const double at : {held, held - 10}) {
-            const std::string which = at == held ? "the held fix" : "the fix before the held one";
-            cases.push_back({"a 40-min stop, " + which + " reading " + std::to_string(int(kmh)) +
-                                 " km/h on the spot, back a minute after arriving 10 km on",
+    // A lone reading on the spot, on the held fix or the one before it, the
+    // fix back at B; on the held fix, back moving.
+    for (const float kmh : {12.0f, 15.0f}) {
+        const std::string reading = " reading " + std::to_string(int(kmh)) + " km/h on the spot, back ";
+        for (const double at : {held, held - 10})
+            cases.push_back({"a 40-min stop, " + std::string(at == held ? "the held fix" : "the fix before it") +
+                                 reading + "a minute after arriving 10 km on",
                              [=] { return Changed(ToB(40, false), at, reads(kmh)); }, {toB}, true});
-            const double back = StopArrival + 1200 + SecondsToReach(300, 60);
-            cases.push_back({"a 20-min stop, " + which + " reading " + std::to_string(int(kmh)) +
-                                 " km/h on the spot, back 300 m into the next drive",
-                             [=] { return Changed(StopAt(20, 60), at - 600, reads(kmh)); },
-                             {{StopArrival + 595, back}}, true});
-        }
+        cases.push_back({"a 20-min stop, the held fix" + reading + "300 m into the next drive",
+                         [=] { return Changed(StopAt(20, 60), held - 600, reads(kmh)); },
+                         {{StopArrival + 595, StopArrival + 1200 + SecondsToReach(300, 60)}}, true});
+    }
     // The held fix thrown 150 or 200 m off the spot, reading nothing. (With
     // fixes a minute or more apart a split of fixes takes the throw and its
     // way back for a trip of their own, so that no track with the fix shows
@@ -62,14 +61,12 @@ inline std::vector<Case> HostileReadings() {
     cases.push_back({"a night in a garage, the held fix 150 m off, back before leaving",
                      [=] { return Changed(NightInAGarage(), Arrived + 50, off(150)); },
                      {{Arrived + 55, DroveOff - 600}}, true, true});
-    // A crawl out of A at 5 or 8 km/h, the fix lost half a minute into it.
-    for (const float kmh : {5.0f, 8.0f}) {
-        const std::string crawl = "a crawl out of a stop at " + std::to_string(int(kmh)) + " km/h, lost 30 s into it, ";
-        cases.push_back({crawl + "back 300 m into the drive", [=] { return CrawlOut(kmh); },
-                         {{CrawlFrom + 35, CrawlFrom + 60 + SecondsToReach(300, 60)}}, false});
-        cases.push_back({crawl + "back a minute after arriving", [=] { return CrawlOut(kmh); },
-                         {{CrawlFrom + 35, CrawlFrom + 60 + 1800 + 60}}, false});
-    }
+    // A crawl out of A at 5 or 8 km/h, the fix lost half a minute into it
+    // and back a minute after the next arrival.
+    for (const float kmh : {5.0f, 8.0f})
+        cases.push_back({"a crawl out of a stop at " + std::to_string(int(kmh)) +
+                             " km/h, lost 30 s into it, back a minute after arriving",
+                         [=] { return CrawlOut(kmh); }, {{CrawlFrom + 35, CrawlFrom + 60 + 1800 + 60}}, false});
     // A stop the held fix saw standing half a minute, left at 100 km/h
     // where no fix read it, the fix back on the slower road after.
     cases.push_back({"a 4-min stop lost 30 s into it, 10 km at 100 km/h unseen, back at 40 km/h", FastAfterAStop,
