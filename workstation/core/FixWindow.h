@@ -10,8 +10,8 @@
 // where a receiver's cold start shows, and those within Span of the
 // nearest fix that drives, found past any that stand, up to Reach away. A
 // span of time, not a count, so that a tracker's rate changes nothing. A
-// lone reading on the spot tells no speed: a fix drives only where a fix
-// next to it confirms its reading.
+// lone reading on the spot tells no speed: the drive's span opens only at
+// a fix whose reading a fix next to it confirms.
 class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;
