@@ -21,13 +21,11 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         return TVerdict::Skip;
     if (!nearest_)
         nearest_ = t;
-    // A fix that drives, unconfirmed by the nearer one, waits for the next.
+    // A fix that drives opens the span once the next fix outward confirms
+    // it: the same fix whichever point a walk begins at.
     if (!moving_ && unconfirmed_ && Confirms(p, *last_))
         moving_ = last_->REG_TIME;
-    const bool confirmed = last_ && Confirms(*last_, p);
-    unconfirmed_ = !moving_ && Drives(p) && !confirmed;
-    if (!moving_ && Drives(p) && confirmed)
-        moving_ = t;
+    unconfirmed_ = !moving_ && Drives(p);
     last_ = p;
     return moving_ || unconfirmed_ || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
 }

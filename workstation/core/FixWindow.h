@@ -11,7 +11,7 @@
 // nearest fix that drives, found past any that stand, up to Reach away. A
 // span of time, not a count, so that a tracker's rate changes nothing. A
 // lone reading on the spot tells no speed: the drive's span opens only at
-// a fix whose reading a fix next to it confirms.
+// a fix whose reading the next fix outward confirms.
 class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;
@@ -44,7 +44,7 @@ private:
     std::optional<TDateTime> nearest_; // the nearest fix
     std::optional<TDateTime> moving_;  // the nearest fix that drives
     std::optional<TTrackPoint> last_;  // the last fix given
-    bool unconfirmed_ = false;         // it drives, though no fix nearer confirms it
+    bool unconfirmed_ = false;         // it drives, unconfirmed yet
     bool full_ = false;
 };
 

@@ -369,11 +369,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     ReadSpeeds(before, after);
     // A held fix thrown off the fix before it farther than a receiver's
     // drift, neither reading a moving speed, is a reflection: the vehicle
-    // stands where that fix saw it.
-    const bool reflected = before.size() > 1 && before[0].REG_TIME == heldTime &&
-                           !rule_.IsMoving(before[0], before[0].O_VEL) &&
-                           !rule_.IsMoving(before[1], before[1].O_VEL) &&
-                           Metres(PositionOf(before[0]), PositionOf(before[1])) > Reach;
+    // stands where that fix saw it. (Without the engine's voltage the split
+    // holds a fix where the one before it was anyway.)
+    const auto standsPowered = [&](const TTrackPoint &p) { return rule_.Powered(p) && !rule_.IsMoving(p, p.O_VEL); };
+    const bool reflected = before.size() > 1 && before[0].REG_TIME == heldTime && standsPowered(before[0]) &&
+                           standsPowered(before[1]) && Metres(PositionOf(before[0]), PositionOf(before[1])) > Reach;
     const TTrackPosition from = reflected ? PositionOf(before[1]) : held;
     const double metres = Metres(from, to);
     if (metres <= Reach) {
