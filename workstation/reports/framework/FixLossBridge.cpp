@@ -400,7 +400,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     TLossDrive drive{from, from, to, heldTime, heldTime, heldTime, latest};
     // A held fix that reads a driving speed shows the vehicle driving; so
     // does one that ends a movement under way which has taken it farther
-    // than Reach from where it began. A held fix that reads no driving
+    // than Reach from where it began, or whose reading moves (a crawl,
+    // confirmed by the fixes next to it). A held fix that reads no driving
     // speed within Reach shows no more than a receiver's drift or a lone
     // reading: the vehicle stands.
     const bool heldIsNearest = !before.empty() && before.front().REG_TIME == heldTime;
