@@ -2,6 +2,7 @@
 
 #include "workstation/core/GeoDistance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -20,9 +21,24 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         return TVerdict::Skip;
     if (!nearest_)
         nearest_ = t;
-    if (Drives(p) && !moving_)
-        moving_ = t;
-    return moving_ || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+    // A fix that drives opens the span once the next fix outward confirms
+    // it: the same fix whichever point a walk begins at.
+    if (!moving_ && unconfirmed_ && Confirms(p, *last_))
+        moving_ = last_->REG_TIME;
+    unconfirmed_ = !moving_ && Drives(p);
+    last_ = p;
+    return moving_ || unconfirmed_ || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+}
+
+bool TFixWindow::Jumps(const TTrackPoint &off, const TTrackPoint &back) {
+    const TDateTime took = std::abs(back.REG_TIME - off.REG_TIME);
+    const double kmh = std::max({double(off.O_VEL), double(back.O_VEL), double(DrivingReading)});
+    return took > 0 && GeoDistance(false, off.O_X, off.O_Y, back.O_X, back.O_Y) > 2 * kmh * 24000.0 * took;
+}
+
+bool TFixWindow::Confirms(const TTrackPoint &next, const TTrackPoint &p) {
+    return Moves(next) ||
+           (GeoDistance(false, next.O_X, next.O_Y, p.O_X, p.O_Y) > HeldReach && !Jumps(next, p));
 }
 
 namespace {

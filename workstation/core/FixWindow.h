@@ -8,9 +8,10 @@
 // Which fixes on one side of a loss of fix tell how the vehicle drove
 // there, taken nearest first: those within GlitchSpan of the nearest fix,
 // where a receiver's cold start shows, and those within Span of the
-// nearest fix that drives (a lone low reading on the spot tells no speed),
-// found past any that stand, up to Reach away. A span of time, not a
-// count, so that a tracker's rate changes nothing.
+// nearest fix that drives, found past any that stand, up to Reach away. A
+// span of time, not a count, so that a tracker's rate changes nothing. A
+// lone reading on the spot tells no speed: the drive's span opens only at
+// a fix whose reading the next fix outward confirms.
 class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;
@@ -30,11 +31,20 @@ public:
     static bool Fixed(const TTrackPoint &p) { return (p.Flags & tpNavValid) != 0; }
     static bool Moves(const TTrackPoint &p) { return Fixed(p) && p.O_VEL >= MovingReading; }
     static bool Drives(const TTrackPoint &p) { return Fixed(p) && p.O_VEL >= DrivingReading; }
+    // Whether `back` lies off `off` farther than a drive at either's reading,
+    // or at the least driving reading, takes it in the time between: a jump
+    // of a receiver, not a drive along a way.
+    static bool Jumps(const TTrackPoint &off, const TTrackPoint &back);
+    // Whether the fix next to p confirms p's reading: it reads moving too,
+    // or it lies farther than HeldReach off p without a jump.
+    static bool Confirms(const TTrackPoint &next, const TTrackPoint &p);
 
 private:
     std::optional<TDateTime> origin_;  // the first point given
     std::optional<TDateTime> nearest_; // the nearest fix
     std::optional<TDateTime> moving_;  // the nearest fix that drives
+    std::optional<TTrackPoint> last_;  // the last fix given
+    bool unconfirmed_ = false;         // it drives, unconfirmed yet
     bool full_ = false;
 };
 

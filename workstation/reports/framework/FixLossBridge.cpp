@@ -92,6 +92,10 @@ bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule) {
     const TTrackPoint &fix = fixes[i];
     if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1].REG_TIME))
         return rule.IsMoving(fix, fix.O_VEL);
+    // A step that neither end reads moving is a receiver's drift or jump,
+    // however far and whatever the tracker's rate.
+    if (!rule.IsMoving(fix, fix.O_VEL) && !rule.IsMoving(fixes[i + 1], fixes[i + 1].O_VEL))
+        return false;
     const double metres = Metres(PositionOf(fix), PositionOf(fixes[i + 1]));
     const TDateTime took = fix.REG_TIME - fixes[i + 1].REG_TIME;
     return rule.IsMoving(fix, metres == 0 ? fix.O_VEL : float(metres / (took * KmhDay)));
@@ -130,13 +134,20 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
     return lasted || began == fixes.size() - 1 ? std::nullopt : began;
 }
 
-// Whether the fix `back` lies off `off` farther than either's reading, or
-// a drive at the least driving reading, takes it in the time between: a jump
-// of a receiver, not a drive along a way.
-bool Jumps(const TTrackPoint &off, const TTrackPoint &back) {
-    const TDateTime took = back.REG_TIME - off.REG_TIME;
-    const double kmh = std::max({double(off.O_VEL), double(back.O_VEL), double(TFixWindow::DrivingReading)});
-    return took > 0 && Metres(PositionOf(off), PositionOf(back)) > 2 * kmh * KmhDay * took;
+// Whether a moving reading of fixes[i], a side's fixes nearest first, is
+// lone: no fix next to it confirms it (TFixWindow::Confirms).
+bool Lone(const TFixes &side, std::size_t i) {
+    return TFixWindow::Moves(side[i]) && !(i > 0 && TFixWindow::Confirms(side[i - 1], side[i])) &&
+           !(i + 1 < side.size() && TFixWindow::Confirms(side[i + 1], side[i]));
+}
+
+void DropLoneReadings(TFixes &side) {
+    std::vector<std::size_t> lone;
+    for (std::size_t i = 0; i < side.size(); ++i)
+        if (Lone(side, i))
+            lone.push_back(i);
+    for (const std::size_t i : lone)
+        side[i].O_VEL = 0;
 }
 
 // Gathers a side's window, nearest first.
@@ -313,7 +324,7 @@ bool TFixLossBridge::ColdStart(const TFixes &after, const TTrackPosition &held) 
     const TDateTime first = after.front().REG_TIME;
     for (std::size_t i = 1; i < after.size() && after[i].REG_TIME - first <= TFixWindow::GlitchSpan; ++i)
         if (Stands(after[i]) && Metres(held, PositionOf(after[i])) <= Reach)
-            return Jumps(after[i - 1], after[i]);
+            return TFixWindow::Jumps(after[i - 1], after[i]);
     return false;
 }
 
@@ -330,11 +341,14 @@ TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateT
 }
 
 // Readings as the placement takes them: a tracker's own where it reports
-// any around the loss, else its positions'.
+// any around the loss, less the lone ones, else its positions'.
 void TFixLossBridge::ReadSpeeds(TFixes &before, TFixes &after) {
     const auto reads = [](const TTrackPoint &p) { return p.O_VEL > 0; };
-    if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads))
+    if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads)) {
+        DropLoneReadings(before);
+        DropLoneReadings(after);
         return;
+    }
     ReadPositions(before);
     ReadPositions(after);
 }
@@ -351,12 +365,23 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         return;
     backTime_ = fix.REG_TIME;
     const TTrackPosition to = PositionOf(fix);
-    const double metres = Metres(held, to);
-    if (metres <= Reach)
-        return;
     TFixes before = FixesBefore(track);
     ReadSpeeds(before, after);
-    if (ColdStart(after, held))
+    // A held fix thrown off the fix before it farther than a receiver's
+    // drift, neither reading a moving speed, is a reflection: the vehicle
+    // stands where that fix saw it. (Without the engine's voltage the split
+    // holds a fix where the one before it was anyway.)
+    const auto standsPowered = [&](const TTrackPoint &p) { return rule_.Powered(p) && !rule_.IsMoving(p, p.O_VEL); };
+    const bool reflected = before.size() > 1 && before[0].REG_TIME == heldTime && standsPowered(before[0]) &&
+                           standsPowered(before[1]) && Metres(PositionOf(before[0]), PositionOf(before[1])) > Reach;
+    const TTrackPosition from = reflected ? PositionOf(before[1]) : held;
+    const double metres = Metres(from, to);
+    if (metres <= Reach) {
+        if (reflected)
+            drive_ = TLossDrive{from, from, from, heldTime, heldTime, heldTime, heldTime};
+        return;
+    }
+    if (ColdStart(after, from))
         return;
     const bool arrives = Arrives(after);
     const std::size_t last = ArrivalIndex(track, arrives);
@@ -372,18 +397,20 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const TDateTime step = Step(before, after, heldTime);
     const auto days = [](double metres, double kmh) { return metres / (kmh * KmhDay); };
 
-    TLossDrive drive{held, held, to, heldTime, heldTime, heldTime, latest};
+    TLossDrive drive{from, from, to, heldTime, heldTime, heldTime, latest};
     // A held fix that reads a driving speed shows the vehicle driving; so
     // does one that ends a movement under way which has taken it farther
-    // than Reach from where it began. A held fix that reads no driving
+    // than Reach from where it began, or whose reading moves (a crawl,
+    // confirmed by the fixes next to it). A held fix that reads no driving
     // speed within Reach shows no more than a receiver's drift or a lone
     // reading: the vehicle stands.
     const bool heldIsNearest = !before.empty() && before.front().REG_TIME == heldTime;
     const std::optional<std::size_t> since =
         heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_) : std::nullopt;
     const bool reads = heldIsNearest && TFixWindow::Drives(before.front());
-    const bool moving = since && (reads || Metres(PositionOf(before[std::min(*since + 1, before.size() - 1)]),
-                                                  PositionOf(before.front())) > Reach);
+    const bool moving = since && (reads || TFixWindow::Moves(before.front()) ||
+                                  Metres(PositionOf(before[std::min(*since + 1, before.size() - 1)]),
+                                         PositionOf(before.front())) > Reach);
     // A drive from a held fix that reads standing leaves on the first lost
     // row, which reads its speed: the split takes the held fix for a stand,
     // and a trip beginning on the row after it would carry the way driven
@@ -434,7 +461,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         const double ran = std::min(metres, speeds.Before * KmhDay *
                                                 std::max(std::min(until, lasted) - heldTime, TDateTime(0)));
         drive.Stopped = ran < metres ? until : heldTime + days(ran, speeds.Before);
-        drive.Stop = Between(held, to, ran / metres);
+        drive.Stop = Between(from, to, ran / metres);
         onward -= ran;
     }
     // The stop the held fix saw, or the one the way proves at the end of the
@@ -468,11 +495,14 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // its time, or the last from which the highest speed read around the
     // loss (within the percent a reading's rounding takes) still arrives.
     const TDateTime fastest = std::min(latest - days(onward, speeds.Highest * 1.01), lastLeave);
-    if (earliest > fastest && seen && heldStands && *seen <= fastest && onward > 0) {
+    // Where even a drive leaving at once would go faster than any reading
+    // around, the readings tell nothing of the drive, and do not outweigh
+    // the stop a fix saw.
+    const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
+    if (earliest > fastest && seen && heldStands && (*seen <= fastest || outrun) && onward > 0) {
         // Too short for the stop a fix saw standing and a drive from a row
-        // that reads, though the speeds read around it leave the time: the
-        // stop ends on the row that shows it, and the drive leaves from there
-        // as a split of fixes reads a leave.
+        // that reads: the stop ends on the row that shows it, and the drive
+        // leaves from there as a split of fixes reads a leave.
         drive.Leave = *seen;
         drive.LeaveReads = false;
         drive_ = drive;
@@ -489,7 +519,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (!(drive.Leave < drive.Arrive) && onward > 0) { // no room to stop: one drive
         drive.Start = moving ? heldTime : started;
         drive.Stopped = drive.Leave = drive.Start + (latest - drive.Start) * (metres - onward) / metres;
-        drive.Stop = Between(held, to, (metres - onward) / metres);
+        drive.Stop = Between(from, to, (metres - onward) / metres);
     }
     drive_ = drive;
 }

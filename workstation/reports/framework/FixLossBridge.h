@@ -49,7 +49,8 @@ struct TLossDrive {
 // happens to hold, so a day, a week and a month place the loss alike.
 //
 // - A held fix that reads a driving speed, or ends a movement under way
-//   that has taken the vehicle farther than Reach, shows the vehicle
+//   that has taken the vehicle farther than Reach or whose fixes read a
+//   moving speed up to it (a crawl out of a stop), shows the vehicle
 //   driving: it never stands there unless a fix shows it standing. Where
 //   the fix comes back standing, the drive goes on into it at the speed it
 //   drove (a movement under way for at least the object's least movement
@@ -62,7 +63,12 @@ struct TLossDrive {
 //   lasted. A stop no fix saw standing inside such a loss is not shown.
 // - Otherwise the vehicle stands where the held fix saw it: a held fix
 //   that reads no driving speed within Reach of where its movement began
-//   shows no more than a receiver's drift or a lone low reading.
+//   shows no more than a receiver's drift or a lone low reading. A
+//   reading that no fix next to it confirms (TFixWindow::Confirms) tells
+//   no speed, and a step that neither end reads moving is no movement,
+//   however far and whatever the rate: a held fix thrown off that way
+//   beyond Reach is a reflection, and the vehicle stands where the fix
+//   before it saw it.
 // - A fix back standing (and its next one too: a lone reading of 0 inside
 //   a drive is no stop) ends the drive at that fix, or where the engine
 //   stopped before it, or at the point before a fix back without the
@@ -87,8 +93,11 @@ struct TLossDrive {
 //   faster, up to the highest speed read around the loss; where that is
 //   still too slow from a row that reads, a stop the held fix saw standing
 //   ends on the row that shows it and the drive leaves from there as a
-//   split of fixes reads a leave (its next row carries the way); any other
-//   stop is shortened. Only the distance the fixes prove drives faster.
+//   split of fixes reads a leave (its next row carries the way); so it
+//   does where even a drive leaving at once would outrun every reading
+//   around, which then tells nothing of the drive; any other stop is
+//   shortened, as the readings show it was. Only the distance the fixes
+//   prove drives faster.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
 //   is slower, less than twice Reach a minute being a receiver's drift.
