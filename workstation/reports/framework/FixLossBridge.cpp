@@ -306,14 +306,32 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
     return after.size() < 2 || after[1].REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(after[1]);
 }
 
+namespace {
+
+// Whether the steps into after[i] and into after[j] both drive at a road
+// speed, neither more than twice the other: a vehicle's steady steps.
+bool SteadySteps(const TFixes &after, std::size_t i, std::size_t j) {
+    const auto kmh = [&](std::size_t k) {
+        const TDateTime took = after[k].REG_TIME - after[k - 1].REG_TIME;
+        return took > 0 ? Metres(PositionOf(after[k - 1]), PositionOf(after[k])) / (took * KmhDay) : 0.0;
+    };
+    if (i < 1 || j < 1 || j >= after.size())
+        return false;
+    const double a = kmh(i), b = kmh(j);
+    return std::min(a, b) >= TFixWindow::DrivingReading && 2 * std::min(a, b) >= std::max(a, b);
+}
+
+} // namespace
+
 // A short run of fixes off the held place that jumps back to it, standing,
-// within the first two minutes: a receiver's cold start. Fixes that drive
-// back along a way are a drive.
+// within the first two minutes, in one step: a receiver's cold start. Fixes
+// that drive back along a way, a steady step before or after the one back,
+// are a drive, whatever they read.
 bool TFixLossBridge::ColdStart(const TFixes &after, const TTrackPosition &held) {
     const TDateTime first = after.front().REG_TIME;
     for (std::size_t i = 1; i < after.size() && after[i].REG_TIME - first <= TFixWindow::GlitchSpan; ++i)
         if (Stands(after[i]) && Metres(held, PositionOf(after[i])) <= Reach)
-            return Jumps(after[i - 1], after[i]);
+            return Jumps(after[i - 1], after[i]) && !SteadySteps(after, i, i - 1) && !SteadySteps(after, i, i + 1);
     return false;
 }
 
