@@ -12,7 +12,7 @@
 class TReportHourSource;
 struct TReportHourRequest;
 
-// Looks for the fixes of the window (TFixWindow) next to an object's loaded
+// Looks for the fixes of the gathering window (TFixWindow) next to an object's loaded
 // points on either side, up to a given number of hours away. An hour is read from what
 // the hour loop still holds or from the hour cache; the hours of a side that
 // neither has go to the server in one request, so that the search costs at

@@ -2,8 +2,17 @@
 
 #include "workstation/core/GeoDistance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+namespace {
+
+bool MinuteApart(const TTrackPoint &a, const TTrackPoint &b) {
+    return std::abs(a.REG_TIME - b.REG_TIME) >= OneMinute;
+}
+
+} // namespace
 
 TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
     if (full_)
@@ -20,9 +29,34 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         return TVerdict::Skip;
     if (!nearest_)
         nearest_ = t;
-    if (Drives(p) && !moving_)
+    reads_ = reads_ || p.O_VEL > 0;
+    const bool byPositions = !reads_ && !gathering_;
+    // The points come outward: a fix a minute off p stays so for every later one.
+    while (nearer_.size() > 1 && MinuteApart(p, nearer_[1]))
+        nearer_.pop_front();
+    const bool drives = Drives(p) || (byPositions && DrivesByPosition(p));
+    if (byPositions)
+        nearer_.push_back(p);
+    if (drives && !moving_)
         moving_ = t;
-    return moving_ || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+    return moving_ || (gathering_ && !reads_) || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+}
+
+bool TFixWindow::DrivesByPosition(const TTrackPoint &p) const {
+    return !nearer_.empty() && MinuteApart(p, nearer_.front()) &&
+           PositionSpeed(p, nearer_.back(), nearer_.front()) >= DrivingReading;
+}
+
+double TFixWindow::PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next, const TTrackPoint &far) {
+    const auto metres = [&fix](const TTrackPoint &q) { return GeoDistance(false, fix.O_X, fix.O_Y, q.O_X, q.O_Y); };
+    const auto kmh = [&](const TTrackPoint &q) {
+        const TDateTime took = std::abs(q.REG_TIME - fix.REG_TIME);
+        return took > 0 ? metres(q) / (took * 24000.0) : 0.0;
+    };
+    const TDateTime took = std::abs(far.REG_TIME - fix.REG_TIME);
+    if (metres(far) <= 2 * HeldReach * std::max(1.0, took / OneMinute))
+        return 0;
+    return std::min(kmh(next), kmh(far));
 }
 
 namespace {

@@ -3,13 +3,15 @@
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/TrackRecords.h"
 
+#include <deque>
 #include <optional>
 
 // Which fixes on one side of a loss of fix tell how the vehicle drove
 // there, taken nearest first: those within GlitchSpan of the nearest fix,
 // where a receiver's cold start shows, and those within Span of the
-// nearest fix that drives (a lone low reading on the spot tells no speed),
-// found past any that stand, up to Reach away. A span of time, not a
+// nearest fix that drives (a lone low reading on the spot tells no speed;
+// until a fix reads a speed, the tracker drives by its positions), found
+// past any that stand, up to Reach away. A span of time, not a
 // count, so that a tracker's rate changes nothing.
 class TFixWindow {
 public:
@@ -22,6 +24,14 @@ public:
 
     enum class TVerdict { Skip, Keep, Full };
 
+    // Gathering: the window of the fixes found beyond a period's points,
+    // which keeps every fix until one reads a speed and never takes
+    // positions for driving, so that a placement reading them by their
+    // positions finds every fix a longer period would give it.
+    enum class TUse { Placing, Gathering };
+
+    explicit TFixWindow(TUse use = TUse::Placing) : gathering_(use == TUse::Gathering) {}
+
     // The next point outward; Full once the window holds all it can (p and
     // every point farther are not wanted).
     TVerdict Next(const TTrackPoint &p);
@@ -30,11 +40,23 @@ public:
     static bool Fixed(const TTrackPoint &p) { return (p.Flags & tpNavValid) != 0; }
     static bool Moves(const TTrackPoint &p) { return Fixed(p) && p.O_VEL >= MovingReading; }
     static bool Drives(const TTrackPoint &p) { return Fixed(p) && p.O_VEL >= DrivingReading; }
+    // The speed, km/h, that a fix reading none drove at by its positions, as
+    // a reading would tell it: over its step to the next fix and over a
+    // minute at least (to `far`), whichever is slower; 0 where that minute
+    // moved less than twice HeldReach, a receiver's drift.
+    static double PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next, const TTrackPoint &far);
 
 private:
+    // Whether p drives by its positions towards the nearer fixes; not where
+    // they span less than a minute.
+    bool DrivesByPosition(const TTrackPoint &p) const;
+
     std::optional<TDateTime> origin_;  // the first point given
     std::optional<TDateTime> nearest_; // the nearest fix
     std::optional<TDateTime> moving_;  // the nearest fix that drives
+    std::deque<TTrackPoint> nearer_;   // the fixes a minute nearer than the last, and those since
+    bool reads_ = false;               // a fix read a speed: the tracker reports them
+    bool gathering_;
     bool full_ = false;
 };
 

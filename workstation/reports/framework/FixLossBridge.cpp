@@ -35,18 +35,11 @@ using TFixes = std::vector<TTrackPoint>;
 // whichever is slower. Less than twice Reach in that minute is a receiver's
 // drift.
 void ReadPositions(TFixes &side) {
-    const auto kmh = [&](std::size_t i, std::size_t far) {
-        const TDateTime took = std::abs(side[far].REG_TIME - side[i].REG_TIME);
-        return took > 0 ? Metres(PositionOf(side[i]), PositionOf(side[far])) / (took * KmhDay) : 0.0;
-    };
     for (std::size_t i = 0; i + 1 < side.size(); ++i) {
         std::size_t far = i + 1;
         while (far + 1 < side.size() && std::abs(side[far].REG_TIME - side[i].REG_TIME) < OneMinute)
             ++far;
-        const TDateTime took = std::abs(side[far].REG_TIME - side[i].REG_TIME);
-        const bool drifts = Metres(PositionOf(side[i]), PositionOf(side[far])) <=
-                            2 * TFixWindow::HeldReach * std::max(1.0, took / OneMinute);
-        side[i].O_VEL = drifts ? 0.0f : float(std::min(kmh(i, i + 1), kmh(i, far)));
+        side[i].O_VEL = float(TFixWindow::PositionSpeed(side[i], side[i + 1], side[far]));
     }
     // The far end reads as the fix next to it: nothing beyond tells more.
     if (!side.empty())
@@ -188,7 +181,9 @@ std::optional<TTrackPosition> TFixLossBridge::Place(std::span<const TTrackPoint>
         BeginLoss(track, index, held, heldTime);
     if (!drive_ || track[index].REG_TIME <= drive_->Start)
         return std::nullopt;
-    const auto [position, speed] = drive_->At(track[index].REG_TIME);
+    auto [position, speed] = drive_->At(track[index].REG_TIME);
+    if (speed > 0)
+        speed = std::max(speed, drive_->Reads);
     // Read in whole km/h, rounded up past a tenth, as a trip shows its
     // maximum without the fraction: a trip of placed points averages no
     // faster than it shows.
@@ -308,17 +303,18 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
 
 namespace {
 
-// Whether the steps into after[i] and into after[j] both drive at a road
-// speed, neither more than twice the other: a vehicle's steady steps.
-bool SteadySteps(const TFixes &after, std::size_t i, std::size_t j) {
+// The slower of the steps into after[i] and into after[j] where both drive
+// at a road speed, neither more than twice the other: a vehicle's steady
+// steps along a way; else 0.
+double SteadyKmh(const TFixes &after, std::size_t i, std::size_t j) {
     const auto kmh = [&](std::size_t k) {
         const TDateTime took = after[k].REG_TIME - after[k - 1].REG_TIME;
         return took > 0 ? Metres(PositionOf(after[k - 1]), PositionOf(after[k])) / (took * KmhDay) : 0.0;
     };
     if (i < 1 || j < 1 || j >= after.size())
-        return false;
-    const double a = kmh(i), b = kmh(j);
-    return std::min(a, b) >= TFixWindow::DrivingReading && 2 * std::min(a, b) >= std::max(a, b);
+        return 0;
+    const double slower = std::min(kmh(i), kmh(j));
+    return slower >= TFixWindow::DrivingReading && 2 * slower >= std::max(kmh(i), kmh(j)) ? slower : 0;
 }
 
 } // namespace
@@ -331,7 +327,7 @@ bool TFixLossBridge::ColdStart(const TFixes &after, const TTrackPosition &held) 
     const TDateTime first = after.front().REG_TIME;
     for (std::size_t i = 1; i < after.size() && after[i].REG_TIME - first <= TFixWindow::GlitchSpan; ++i)
         if (Stands(after[i]) && Metres(held, PositionOf(after[i])) <= Reach)
-            return Jumps(after[i - 1], after[i]) && !SteadySteps(after, i, i - 1) && !SteadySteps(after, i, i + 1);
+            return Jumps(after[i - 1], after[i]) && !SteadyKmh(after, i, i - 1) && !SteadyKmh(after, i, i + 1);
     return false;
 }
 
@@ -391,6 +387,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const auto days = [](double metres, double kmh) { return metres / (kmh * KmhDay); };
 
     TLossDrive drive{held, held, to, heldTime, heldTime, heldTime, latest};
+    // A fix back that reads no speed while it steps along a way drove at its
+    // steps' speed, which the drive's rows read, however slowly they must
+    // spread the way over the least movement.
+    if (!(fix.O_VEL > 0))
+        drive.Reads = SteadyKmh(after, 1, 2);
     // A held fix that reads a driving speed shows the vehicle driving; so
     // does one that ends a movement under way which has taken it farther
     // than Reach from where it began. A held fix that reads no driving

@@ -32,6 +32,9 @@ struct TLossDrive {
     // false: the row still stands, and the next one carries the way from
     // it, as a split of fixes reads a leave.
     bool LeaveReads = true;
+    // km/h its moving rows read at least: the speed the fixes after it
+    // prove it drove at.
+    double Reads = 0;
 
     // Where the vehicle was at t, and at what speed, km/h, it moved there.
     std::pair<TTrackPosition, double> At(TDateTime t) const;

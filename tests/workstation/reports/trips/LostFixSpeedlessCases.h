@@ -22,7 +22,7 @@ inline TTrack OutAndBackReadingNothing() {
 // way back, where the fixes driving back read 0, and on a tracker that
 // reports no speed; a tracker that reports no speed whose fix is lost
 // standing at a stop and comes back standing at the next, 10 km on, with
-// points every 10 s or every minute.
+// standing points every 10 s or every minute.
 inline std::vector<Case> SpeedlessAndColdStarts() {
     std::vector<Case> cases;
     const Loss night{Arrived + 60, Turn + 30};
@@ -38,10 +38,16 @@ inline std::vector<Case> SpeedlessAndColdStarts() {
         cases.push_back(*c);
     }
     const Loss stopToStop{StopArrival + 600, StopArrival + 1200 + 660};
+    const double atB = StopArrival + 1200 + 600;
     for (const int every : {1, 6}) {
-        Case between{"a tracker without speed lost standing 10 min into a stop, back standing 10 km on, points every " +
+        Case between{"a tracker without speed lost standing 10 min into a stop, back standing 10 km on, standing "
+                     "points every " +
                          std::to_string(every * 10) + " s",
-                     [=] { return Thinned(ToB(20, false), Evening, Evening + 6000, every); }, {stopToStop}, true};
+                     [=] {
+                         return Thinned(Thinned(ToB(20, false), StopArrival, StopArrival + 1200, every), atB,
+                                        atB + 1200, every);
+                     },
+                     {stopToStop}, true};
         between.speedless = true;
         between.slack = Slack + (every - 1) * Step;
         cases.push_back(between);
