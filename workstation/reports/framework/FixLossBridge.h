@@ -94,11 +94,16 @@ struct TLossDrive {
 //   stop is shortened. Only the distance the fixes prove drives faster.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
-//   is slower, less than twice Reach a minute being a receiver's drift.
+//   is slower, less than twice Reach a minute being a receiver's drift;
+//   its windows find the nearest fix that drives by that speed, as they
+//   find a reading, so that a drive between two stops goes at the speed
+//   driven around them.
 // - A fix within Reach of the held position tells no drive, nor does a
-//   short run of fixes off it that jumps back to it, standing, faster than
-//   their readings drive (a receiver's cold start); fixes that drive back
-//   along a way are a drive.
+//   short run of fixes off it that jumps back to it, standing, in one step
+//   faster than their readings drive (a receiver's cold start); fixes that
+//   drive back along a way (a steady step of a road speed before or after
+//   the one back) are a drive, whatever they read, and where the fix back
+//   reads nothing the drive's rows read the speed of its steps.
 // - A loss that runs over either end of the track is measured from the
 //   fixes before the track or to those after it.
 class TFixLossBridge {
