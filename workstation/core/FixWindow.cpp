@@ -30,7 +30,7 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
     if (!nearest_)
         nearest_ = t;
     reads_ = reads_ || p.O_VEL > 0;
-    const bool byPositions = !reads_ && !gathering_;
+    const bool byPositions = use_ == TUse::Positions && !reads_;
     // The points come outward: a fix a minute off p stays so for every later one.
     while (nearer_.size() > 1 && MinuteApart(p, nearer_[1]))
         nearer_.pop_front();
@@ -39,7 +39,8 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         nearer_.push_back(p);
     if (drives && !moving_)
         moving_ = t;
-    return moving_ || (gathering_ && !reads_) || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+    const bool gathering = use_ == TUse::Gathering && !reads_;
+    return moving_ || gathering || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
 }
 
 bool TFixWindow::DrivesByPosition(const TTrackPoint &p) const {

@@ -10,8 +10,8 @@
 // there, taken nearest first: those within GlitchSpan of the nearest fix,
 // where a receiver's cold start shows, and those within Span of the
 // nearest fix that drives (a lone low reading on the spot tells no speed;
-// until a fix reads a speed, the tracker drives by its positions), found
-// past any that stand, up to Reach away. A span of time, not a
+// a tracker that reads none drives by its positions), found past any that
+// stand, up to Reach away. A span of time, not a
 // count, so that a tracker's rate changes nothing.
 class TFixWindow {
 public:
@@ -24,13 +24,14 @@ public:
 
     enum class TVerdict { Skip, Keep, Full };
 
-    // Gathering: the window of the fixes found beyond a period's points,
-    // which keeps every fix until one reads a speed and never takes
-    // positions for driving, so that a placement reading them by their
-    // positions finds every fix a longer period would give it.
-    enum class TUse { Placing, Gathering };
+    // Placing: a tracker's readings. Positions: for a tracker whose windows
+    // read no speed, a fix that reads none drives where its positions do,
+    // over its step and a minute. Gathering: the fixes found beyond a
+    // period's points, every one kept until a fix reads a speed, so that a
+    // window by positions finds the fixes a longer period would give it.
+    enum class TUse { Placing, Positions, Gathering };
 
-    explicit TFixWindow(TUse use = TUse::Placing) : gathering_(use == TUse::Gathering) {}
+    explicit TFixWindow(TUse use = TUse::Placing) : use_(use) {}
 
     // The next point outward; Full once the window holds all it can (p and
     // every point farther are not wanted).
@@ -56,7 +57,7 @@ private:
     std::optional<TDateTime> moving_;  // the nearest fix that drives
     std::deque<TTrackPoint> nearer_;   // the fixes a minute nearer than the last, and those since
     bool reads_ = false;               // a fix read a speed: the tracker reports them
-    bool gathering_;
+    TUse use_;
     bool full_ = false;
 };
 

@@ -65,9 +65,10 @@ TEST(FixWindow, TakesTheFirstMinutesAndTheMovingQuarterOfAnHourPastAnyStand) {
         // A tracker that reports positions only drives where they do over a
         // minute, not where a receiver drifts.
         {"positions only, an hour standing, then driving", {{3600, 10, 0, true, false}, {3600, 10, 40, true, false}},
-         13 + 97, true},
+         13 + 97, true, Positions},
         {"positions only, crawling at 8 km/h, then driving",
-         {{600, 10, 8, true, false}, {3600, 10, 40, true, false}}, 13 + 97, true},
+         {{600, 10, 8, true, false}, {3600, 10, 40, true, false}}, 13 + 97, true, Positions},
+        {"by readings, positions only", {{3600, 10, 0, true, false}, {3600, 10, 40, true, false}}, 13, false},
         // Beyond a period every fix before the first reading is kept, and
         // positions never fill the window: the placement reads them itself.
         {"gathering, an hour standing, then driving", {{3600, 10, 0}, {3600, 10, 40}}, 360 + 97, true, Gathering},

@@ -135,6 +135,7 @@ bool Jumps(const TTrackPoint &off, const TTrackPoint &back) {
 // Gathers a side's window, nearest first.
 class TSide {
 public:
+    explicit TSide(TFixWindow::TUse use) : window_(use) {}
     template <typename Points> bool AddAll(const Points &points) {
         for (const TTrackPoint &p : points)
             if (!Add(p))
@@ -259,8 +260,8 @@ TDateTime TFixLossBridge::RowAfter(std::span<const TTrackPoint> track, TDateTime
     return RowAtOrAfter(track, t + OneSecond / 500);
 }
 
-TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> track) const {
-    TSide side;
+TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> track, TFixWindow::TUse use) const {
+    TSide side(use);
     bool open = true;
     for (std::size_t i = std::min(lossBegin_, track.size()); open && i > 0; --i)
         open = side.Add(track[i - 1]);
@@ -269,8 +270,8 @@ TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> 
     return side.Take();
 }
 
-TFixLossBridge::TFixes TFixLossBridge::FixesAfter(std::span<const TTrackPoint> track) const {
-    TSide side;
+TFixLossBridge::TFixes TFixLossBridge::FixesAfter(std::span<const TTrackPoint> track, TFixWindow::TUse use) const {
+    TSide side(use);
     if (side.AddAll(track.subspan(std::min(lossEnd_, track.size()))) && fixes_.After && side.Add(*fixes_.After))
         side.AddAll(fixes_.Later);
     return side.Take();
@@ -344,11 +345,14 @@ TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateT
 }
 
 // Readings as the placement takes them: a tracker's own where it reports
-// any around the loss, else its positions'.
-void TFixLossBridge::ReadSpeeds(TFixes &before, TFixes &after) {
+// any around the loss, else its positions', in windows that find the
+// nearest fix that drives by them.
+void TFixLossBridge::ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const {
     const auto reads = [](const TTrackPoint &p) { return p.O_VEL > 0; };
     if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads))
         return;
+    before = FixesBefore(track, TFixWindow::TUse::Positions);
+    after = FixesAfter(track, TFixWindow::TUse::Positions);
     ReadPositions(before);
     ReadPositions(after);
 }
@@ -360,7 +364,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     TFixes after = FixesAfter(track);
     if (after.empty())
         return; // no fix came back: nothing tells where the vehicle went
-    const TTrackPoint &fix = after.front();
+    const TTrackPoint fix = after.front();
     if (fix.O_X == 0 || !(fix.REG_TIME > heldTime))
         return;
     backTime_ = fix.REG_TIME;
@@ -369,7 +373,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (metres <= Reach)
         return;
     TFixes before = FixesBefore(track);
-    ReadSpeeds(before, after);
+    ReadSpeeds(track, before, after);
     if (ColdStart(after, held))
         return;
     const bool arrives = Arrives(after);
@@ -390,7 +394,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // A fix back that reads no speed while it steps along a way drove at its
     // steps' speed, which the drive's rows read, however slowly they must
     // spread the way over the least movement.
-    if (!(fix.O_VEL > 0))
+    if (!(after.front().O_VEL > 0))
         drive.Reads = SteadyKmh(after, 1, 2);
     // A held fix that reads a driving speed shows the vehicle driving; so
     // does one that ends a movement under way which has taken it farther

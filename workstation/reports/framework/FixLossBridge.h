@@ -95,9 +95,9 @@ struct TLossDrive {
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
 //   is slower, less than twice Reach a minute being a receiver's drift;
-//   its windows find the nearest fix that drives by that speed, as they
-//   find a reading, so that a drive between two stops goes at the speed
-//   driven around them.
+//   where neither window reads a speed, they are looked for again by that
+//   speed, as they are by a reading, so that a drive between two stops
+//   goes at the speed driven around them.
 // - A fix within Reach of the held position tells no drive, nor does a
 //   short run of fixes off it that jumps back to it, standing, in one step
 //   faster than their readings drive (a receiver's cold start); fixes that
@@ -144,9 +144,10 @@ private:
     void FindLossEnd(std::span<const TTrackPoint> track, std::size_t index);
     // The window's fixes on each side of the loss in hand, nearest first:
     // before it, and after it from its first fix on.
-    TFixes FixesBefore(std::span<const TTrackPoint> track) const;
-    TFixes FixesAfter(std::span<const TTrackPoint> track) const;
-    static void ReadSpeeds(TFixes &before, TFixes &after);
+    TFixes FixesBefore(std::span<const TTrackPoint> track,
+                       TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
+    TFixes FixesAfter(std::span<const TTrackPoint> track, TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
+    void ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const;
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
