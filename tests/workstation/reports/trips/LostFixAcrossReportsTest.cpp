@@ -40,8 +40,8 @@ using namespace lostfix;
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
-         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(), LongIntervals(),
-          SpeedlessAndColdStarts()})
+         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
+          LongIntervals(), SpeedlessAndColdStarts()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
