@@ -11,8 +11,8 @@
 // where a receiver's cold start shows, and those within Span of the
 // nearest fix that drives (a lone low reading on the spot tells no speed;
 // a tracker that reads none drives by its positions), found past any that
-// stand, up to Reach away. A span of time, not a
-// count, so that a tracker's rate changes nothing.
+// stand, up to Reach away. A span of time, not a count, so that a
+// tracker's rate changes nothing.
 class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;
