@@ -15,7 +15,7 @@ TFixSearch::TFixSearch(TReportHourSource &source, const TReportHourRequest &requ
 
 TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first) {
     TTrackPointSet found;
-    TFixWindow window;
+    TFixWindow window(TFixWindow::TUse::Gathering);
     const qint64 nearHour = HourIndexOf(first);
     const qint64 farHour = nearHour - reachHours_;
     Walk(nearHour, farHour, farHour, HourStartOf(farHour), first, [&](const TTrackPointSet &points) {
@@ -29,7 +29,7 @@ TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first) {
 
 TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last) {
     TTrackPointSet found;
-    TFixWindow window;
+    TFixWindow window(TFixWindow::TUse::Gathering);
     const qint64 nearHour = HourIndexOf(last);
     const auto asked = [&](qint64 hour) {
         while (hour > nearHour && HourStartOf(hour) >= askBefore_)

@@ -12,14 +12,14 @@
 class TReportHourSource;
 struct TReportHourRequest;
 
-// Looks for the fixes of the window (TFixWindow) next to an object's loaded
-// points on either side, up to a given number of hours away. An hour is read from what
-// the hour loop still holds or from the hour cache; the hours of a side that
-// neither has go to the server in one request, so that the search costs at
-// most a round trip on each side however many periods a report loads one
-// after another: the hours asked that have ended are stored, and the next
-// period finds them in the cache. Hours that start an hour from now or later
-// are not asked.
+// Looks for the fixes of the gathering window (TFixWindow) next to an
+// object's loaded points on either side, up to a given number of hours
+// away. An hour is read from what the hour loop still holds or from the
+// hour cache; the hours of a side that neither has go to the server in one
+// request, so that the search costs at most a round trip on each side
+// however many periods a report loads one after another: the hours asked
+// that have ended are stored, and the next period finds them in the cache.
+// Hours that start an hour from now or later are not asked.
 class TFixSearch {
 public:
     // loaded: the hour loop's last run of hours from the server.

@@ -6,6 +6,14 @@
 #include <cmath>
 #include <cstddef>
 
+namespace {
+
+bool MinuteApart(const TTrackPoint &a, const TTrackPoint &b) {
+    return std::abs(a.REG_TIME - b.REG_TIME) >= OneMinute;
+}
+
+} // namespace
+
 TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
     if (full_)
         return TVerdict::Full;
@@ -21,13 +29,25 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         return TVerdict::Skip;
     if (!nearest_)
         nearest_ = t;
-    // A fix that drives opens the span once the next fix outward confirms
-    // it: the same fix whichever point a walk begins at.
+    reads_ = reads_ || p.O_VEL > 0;
+    const bool byPositions = use_ == TUse::Positions && !reads_;
+    // The points come outward: a fix a minute off p stays so for every later one.
+    while (nearer_.size() > 1 && MinuteApart(p, nearer_[1]))
+        nearer_.pop_front();
+    const bool drivesByPosition = byPositions && DrivesByPosition(p);
+    if (byPositions)
+        nearer_.push_back(p);
+    // A fix whose reading drives opens the span once the next fix outward
+    // confirms it: the same fix whichever point a walk begins at. A drive by
+    // positions is measured over a minute already.
     if (!moving_ && unconfirmed_ && Confirms(p, *last_))
         moving_ = last_->REG_TIME;
     unconfirmed_ = !moving_ && Drives(p);
     last_ = p;
-    return moving_ || unconfirmed_ || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+    if (drivesByPosition && !moving_)
+        moving_ = t;
+    const bool gathering = use_ == TUse::Gathering && !reads_;
+    return moving_ || unconfirmed_ || gathering || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
 }
 
 bool TFixWindow::Jumps(const TTrackPoint &off, const TTrackPoint &back) {
@@ -39,6 +59,23 @@ bool TFixWindow::Jumps(const TTrackPoint &off, const TTrackPoint &back) {
 bool TFixWindow::Confirms(const TTrackPoint &next, const TTrackPoint &p) {
     return Moves(next) ||
            (GeoDistance(false, next.O_X, next.O_Y, p.O_X, p.O_Y) > HeldReach && !Jumps(next, p));
+}
+
+bool TFixWindow::DrivesByPosition(const TTrackPoint &p) const {
+    return !nearer_.empty() && MinuteApart(p, nearer_.front()) &&
+           PositionSpeed(p, nearer_.back(), nearer_.front()) >= DrivingReading;
+}
+
+double TFixWindow::PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next, const TTrackPoint &far) {
+    const auto metres = [&fix](const TTrackPoint &q) { return GeoDistance(false, fix.O_X, fix.O_Y, q.O_X, q.O_Y); };
+    const auto kmh = [&](const TTrackPoint &q) {
+        const TDateTime took = std::abs(q.REG_TIME - fix.REG_TIME);
+        return took > 0 ? metres(q) / (took * 24000.0) : 0.0;
+    };
+    const TDateTime took = std::abs(far.REG_TIME - fix.REG_TIME);
+    if (metres(far) <= 2 * HeldReach * std::max(1.0, took / OneMinute))
+        return 0;
+    return std::min(kmh(next), kmh(far));
 }
 
 namespace {

@@ -3,15 +3,17 @@
 #include "platform/datetime/DateTime.h"
 #include "workstation/core/TrackRecords.h"
 
+#include <deque>
 #include <optional>
 
 // Which fixes on one side of a loss of fix tell how the vehicle drove
 // there, taken nearest first: those within GlitchSpan of the nearest fix,
 // where a receiver's cold start shows, and those within Span of the
-// nearest fix that drives, found past any that stand, up to Reach away. A
-// span of time, not a count, so that a tracker's rate changes nothing. A
-// lone reading on the spot tells no speed: the drive's span opens only at
-// a fix whose reading the next fix outward confirms.
+// nearest fix that drives (a tracker that reads none drives by its
+// positions), found past any that stand, up to Reach away. A span of time,
+// not a count, so that a tracker's rate changes nothing. A lone reading on
+// the spot tells no speed: the drive's span opens only at a fix whose
+// reading the next fix outward confirms.
 class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;
@@ -22,6 +24,15 @@ public:
     static constexpr double HeldReach = 100;    // metres from the held position: a fix there tells no drive
 
     enum class TVerdict { Skip, Keep, Full };
+
+    // Placing: a tracker's readings. Positions: for a tracker whose windows
+    // read no speed, a fix that reads none drives where its positions do,
+    // over its step and a minute. Gathering: the fixes found beyond a
+    // period's points, every one kept until a fix reads a speed, so that a
+    // window by positions finds the fixes a longer period would give it.
+    enum class TUse { Placing, Positions, Gathering };
+
+    explicit TFixWindow(TUse use = TUse::Placing) : use_(use) {}
 
     // The next point outward; Full once the window holds all it can (p and
     // every point farther are not wanted).
@@ -38,13 +49,25 @@ public:
     // Whether the fix next to p confirms p's reading: it reads moving too,
     // or it lies farther than HeldReach off p without a jump.
     static bool Confirms(const TTrackPoint &next, const TTrackPoint &p);
+    // The speed, km/h, that a fix reading none drove at by its positions, as
+    // a reading would tell it: over its step to the next fix and over a
+    // minute at least (to `far`), whichever is slower; 0 where that minute
+    // moved less than twice HeldReach, a receiver's drift.
+    static double PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next, const TTrackPoint &far);
 
 private:
+    // Whether p drives by its positions towards the nearer fixes; not where
+    // they span less than a minute.
+    bool DrivesByPosition(const TTrackPoint &p) const;
+
     std::optional<TDateTime> origin_;  // the first point given
     std::optional<TDateTime> nearest_; // the nearest fix
     std::optional<TDateTime> moving_;  // the nearest fix that drives
     std::optional<TTrackPoint> last_;  // the last fix given
     bool unconfirmed_ = false;         // it drives, unconfirmed yet
+    std::deque<TTrackPoint> nearer_;   // the fixes a minute nearer than the last, and those since
+    bool reads_ = false;               // a fix read a speed: the tracker reports them
+    TUse use_;
     bool full_ = false;
 };
 

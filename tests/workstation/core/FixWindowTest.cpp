@@ -1,6 +1,7 @@
 // The fixes that tell how a vehicle drove next to a loss of fix are a span
 // of time, whatever the tracker's rate: those of the first two minutes,
-// and those of the quarter of an hour from the nearest moving one, however
+// and those of the quarter of an hour from the nearest moving one, by its
+// reading or, for a tracker that reads none, by its positions, however
 // long the vehicle stood before it. A period whose points
 // leave that window open at either end of a loss that may be bridged
 // needs the fixes beyond.
@@ -21,30 +22,35 @@ struct Piece {
     double rate;    // seconds between points
     float kmh;      // 0 stands
     bool fix = true;
+    bool reads = true; // false: the tracker reports positions only
 };
 
-// Points outward from a loss, nearest first, every `rate` seconds.
+// Points outward from a loss, nearest first, every `rate` seconds, each as
+// far on as its speed takes it.
 TTrackPointSet Outward(const std::vector<Piece> &pieces) {
     TTrackPointSet points;
-    double t = 0;
+    double t = 0, x = 37.6;
     for (const Piece &piece : pieces)
         for (double s = 0; s < piece.seconds; s += piece.rate, t += piece.rate) {
+            x += piece.kmh / 3.6 * piece.rate * MetreLon;
             TTrackPoint &p = points.emplace_back();
             p.REG_TIME = EncodeDate(2024, 3, 5) + t * OneSecond;
-            p.O_X = 37.6f;
+            p.O_X = float(x);
             p.O_Y = 55.75f;
-            p.O_VEL = piece.kmh;
+            p.O_VEL = piece.reads ? piece.kmh : 0;
             p.Flags = piece.fix ? tpNavValid : 0;
         }
     return points;
 }
 
 TEST(FixWindow, TakesTheFirstMinutesAndTheMovingQuarterOfAnHourPastAnyStand) {
+    using enum TFixWindow::TUse;
     const struct Case {
         std::string name;
         std::vector<Piece> pieces;
         std::size_t kept;
         bool full;
+        TFixWindow::TUse use = Placing;
     } cases[] = {
         {"at 10 s, an hour standing, then moving", {{3600, 10, 0}, {3600, 10, 40}}, 13 + 97, true},
         {"at 1 s, the same", {{3600, 1, 0}, {3600, 1, 40}}, 121 + 961, true},
@@ -56,10 +62,22 @@ TEST(FixWindow, TakesTheFirstMinutesAndTheMovingQuarterOfAnHourPastAnyStand) {
         // A lone low reading on the spot tells no speed driven.
         {"a lone 4 km/h on the spot, then points that end", {{600, 10, 0}, {10, 10, 4}, {300, 10, 0}}, 13, false},
         {"crawling at 8 km/h, then driving", {{600, 10, 8}, {3600, 10, 40}}, 13 + 97, true},
+        // A tracker that reports positions only drives where they do over a
+        // minute, not where a receiver drifts.
+        {"positions only, an hour standing, then driving", {{3600, 10, 0, true, false}, {3600, 10, 40, true, false}},
+         13 + 97, true, Positions},
+        {"positions only, crawling at 8 km/h, then driving",
+         {{600, 10, 8, true, false}, {3600, 10, 40, true, false}}, 13 + 97, true, Positions},
+        {"by readings, positions only", {{3600, 10, 0, true, false}, {3600, 10, 40, true, false}}, 13, false},
+        // Beyond a period every fix before the first reading is kept, and
+        // positions never fill the window: the placement reads them itself.
+        {"gathering, an hour standing, then driving", {{3600, 10, 0}, {3600, 10, 40}}, 360 + 97, true, Gathering},
+        {"gathering positions only", {{3600, 10, 0, true, false}, {3600, 10, 40, true, false}}, 720, false,
+         Gathering},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TFixWindow window;
+        TFixWindow window(c.use);
         std::size_t kept = 0;
         for (const TTrackPoint &p : Outward(c.pieces)) {
             const TFixWindow::TVerdict verdict = window.Next(p);

@@ -35,18 +35,11 @@ using TFixes = std::vector<TTrackPoint>;
 // whichever is slower. Less than twice Reach in that minute is a receiver's
 // drift.
 void ReadPositions(TFixes &side) {
-    const auto kmh = [&](std::size_t i, std::size_t far) {
-        const TDateTime took = std::abs(side[far].REG_TIME - side[i].REG_TIME);
-        return took > 0 ? Metres(PositionOf(side[i]), PositionOf(side[far])) / (took * KmhDay) : 0.0;
-    };
     for (std::size_t i = 0; i + 1 < side.size(); ++i) {
         std::size_t far = i + 1;
         while (far + 1 < side.size() && std::abs(side[far].REG_TIME - side[i].REG_TIME) < OneMinute)
             ++far;
-        const TDateTime took = std::abs(side[far].REG_TIME - side[i].REG_TIME);
-        const bool drifts = Metres(PositionOf(side[i]), PositionOf(side[far])) <=
-                            2 * TFixWindow::HeldReach * std::max(1.0, took / OneMinute);
-        side[i].O_VEL = drifts ? 0.0f : float(std::min(kmh(i, i + 1), kmh(i, far)));
+        side[i].O_VEL = float(TFixWindow::PositionSpeed(side[i], side[i + 1], side[far]));
     }
     // The far end reads as the fix next to it: nothing beyond tells more.
     if (!side.empty())
@@ -153,6 +146,7 @@ void DropLoneReadings(TFixes &side) {
 // Gathers a side's window, nearest first.
 class TSide {
 public:
+    explicit TSide(TFixWindow::TUse use) : window_(use) {}
     template <typename Points> bool AddAll(const Points &points) {
         for (const TTrackPoint &p : points)
             if (!Add(p))
@@ -199,7 +193,9 @@ std::optional<TTrackPosition> TFixLossBridge::Place(std::span<const TTrackPoint>
         BeginLoss(track, index, held, heldTime);
     if (!drive_ || track[index].REG_TIME <= drive_->Start)
         return std::nullopt;
-    const auto [position, speed] = drive_->At(track[index].REG_TIME);
+    auto [position, speed] = drive_->At(track[index].REG_TIME);
+    if (speed > 0)
+        speed = std::max(speed, drive_->Reads);
     // Read in whole km/h, rounded up past a tenth, as a trip shows its
     // maximum without the fraction: a trip of placed points averages no
     // faster than it shows.
@@ -275,8 +271,8 @@ TDateTime TFixLossBridge::RowAfter(std::span<const TTrackPoint> track, TDateTime
     return RowAtOrAfter(track, t + OneSecond / 500);
 }
 
-TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> track) const {
-    TSide side;
+TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> track, TFixWindow::TUse use) const {
+    TSide side(use);
     bool open = true;
     for (std::size_t i = std::min(lossBegin_, track.size()); open && i > 0; --i)
         open = side.Add(track[i - 1]);
@@ -285,8 +281,8 @@ TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> 
     return side.Take();
 }
 
-TFixLossBridge::TFixes TFixLossBridge::FixesAfter(std::span<const TTrackPoint> track) const {
-    TSide side;
+TFixLossBridge::TFixes TFixLossBridge::FixesAfter(std::span<const TTrackPoint> track, TFixWindow::TUse use) const {
+    TSide side(use);
     if (side.AddAll(track.subspan(std::min(lossEnd_, track.size()))) && fixes_.After && side.Add(*fixes_.After))
         side.AddAll(fixes_.Later);
     return side.Take();
@@ -317,14 +313,33 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
     return after.size() < 2 || after[1].REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(after[1]);
 }
 
+namespace {
+
+// The slower of the steps into after[i] and into after[j] where both drive
+// at a road speed, neither more than twice the other: a vehicle's steady
+// steps along a way; else 0.
+double SteadyKmh(const TFixes &after, std::size_t i, std::size_t j) {
+    const auto kmh = [&](std::size_t k) {
+        const TDateTime took = after[k].REG_TIME - after[k - 1].REG_TIME;
+        return took > 0 ? Metres(PositionOf(after[k - 1]), PositionOf(after[k])) / (took * KmhDay) : 0.0;
+    };
+    if (i < 1 || j < 1 || j >= after.size())
+        return 0;
+    const double slower = std::min(kmh(i), kmh(j));
+    return slower >= TFixWindow::DrivingReading && 2 * slower >= std::max(kmh(i), kmh(j)) ? slower : 0;
+}
+
+} // namespace
+
 // A short run of fixes off the held place that jumps back to it, standing,
-// within the first two minutes: a receiver's cold start. Fixes that drive
-// back along a way are a drive.
+// within the first two minutes, in one step: a receiver's cold start. Fixes
+// that drive back along a way, a steady step before or after the one back,
+// are a drive, whatever they read.
 bool TFixLossBridge::ColdStart(const TFixes &after, const TTrackPosition &held) {
     const TDateTime first = after.front().REG_TIME;
     for (std::size_t i = 1; i < after.size() && after[i].REG_TIME - first <= TFixWindow::GlitchSpan; ++i)
         if (Stands(after[i]) && Metres(held, PositionOf(after[i])) <= Reach)
-            return TFixWindow::Jumps(after[i - 1], after[i]);
+            return TFixWindow::Jumps(after[i - 1], after[i]) && !SteadyKmh(after, i, i - 1) && !SteadyKmh(after, i, i + 1);
     return false;
 }
 
@@ -341,14 +356,17 @@ TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateT
 }
 
 // Readings as the placement takes them: a tracker's own where it reports
-// any around the loss, less the lone ones, else its positions'.
-void TFixLossBridge::ReadSpeeds(TFixes &before, TFixes &after) {
+// any around the loss, less the lone ones, else its positions', in windows
+// that find the nearest fix that drives by them.
+void TFixLossBridge::ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const {
     const auto reads = [](const TTrackPoint &p) { return p.O_VEL > 0; };
     if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads)) {
         DropLoneReadings(before);
         DropLoneReadings(after);
         return;
     }
+    before = FixesBefore(track, TFixWindow::TUse::Positions);
+    after = FixesAfter(track, TFixWindow::TUse::Positions);
     ReadPositions(before);
     ReadPositions(after);
 }
@@ -360,13 +378,13 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     TFixes after = FixesAfter(track);
     if (after.empty())
         return; // no fix came back: nothing tells where the vehicle went
-    const TTrackPoint &fix = after.front();
+    const TTrackPoint fix = after.front();
     if (fix.O_X == 0 || !(fix.REG_TIME > heldTime))
         return;
     backTime_ = fix.REG_TIME;
     const TTrackPosition to = PositionOf(fix);
     TFixes before = FixesBefore(track);
-    ReadSpeeds(before, after);
+    ReadSpeeds(track, before, after);
     // A held fix thrown off the fix before it farther than a receiver's
     // drift, neither reading a moving speed, is a reflection: the vehicle
     // stands where that fix saw it. (Without the engine's voltage the split
@@ -398,6 +416,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const auto days = [](double metres, double kmh) { return metres / (kmh * KmhDay); };
 
     TLossDrive drive{from, from, to, heldTime, heldTime, heldTime, latest};
+    // A fix back that reads no speed while it steps along a way drove at its
+    // steps' speed, which the drive's rows read, however slowly they must
+    // spread the way over the least movement.
+    if (!(after.front().O_VEL > 0))
+        drive.Reads = SteadyKmh(after, 1, 2);
     // A held fix that reads a driving speed shows the vehicle driving; so
     // does one that ends a movement under way which has taken it farther
     // than Reach from where it began, or whose reading moves (a crawl,

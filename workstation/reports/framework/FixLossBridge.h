@@ -32,6 +32,9 @@ struct TLossDrive {
     // false: the row still stands, and the next one carries the way from
     // it, as a split of fixes reads a leave.
     bool LeaveReads = true;
+    // km/h its moving rows read at least: the speed the fixes after it
+    // prove it drove at.
+    double Reads = 0;
 
     // Where the vehicle was at t, and at what speed, km/h, it moved there.
     std::pair<TTrackPosition, double> At(TDateTime t) const;
@@ -100,11 +103,16 @@ struct TLossDrive {
 //   prove drives faster.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
-//   is slower, less than twice Reach a minute being a receiver's drift.
+//   is slower, less than twice Reach a minute being a receiver's drift;
+//   where neither window reads a speed, they are looked for again by that
+//   speed, as they are by a reading, so that a drive between two stops
+//   goes at the speed driven around them.
 // - A fix within Reach of the held position tells no drive, nor does a
-//   short run of fixes off it that jumps back to it, standing, faster than
-//   their readings drive (a receiver's cold start); fixes that drive back
-//   along a way are a drive.
+//   short run of fixes off it that jumps back to it, standing, in one step
+//   faster than their readings drive (a receiver's cold start); fixes that
+//   drive back along a way (a steady step of a road speed before or after
+//   the one back) are a drive, whatever they read, and where the fix back
+//   reads nothing the drive's rows read the speed of its steps.
 // - A loss that runs over either end of the track is measured from the
 //   fixes before the track or to those after it.
 class TFixLossBridge {
@@ -145,9 +153,10 @@ private:
     void FindLossEnd(std::span<const TTrackPoint> track, std::size_t index);
     // The window's fixes on each side of the loss in hand, nearest first:
     // before it, and after it from its first fix on.
-    TFixes FixesBefore(std::span<const TTrackPoint> track) const;
-    TFixes FixesAfter(std::span<const TTrackPoint> track) const;
-    static void ReadSpeeds(TFixes &before, TFixes &after);
+    TFixes FixesBefore(std::span<const TTrackPoint> track,
+                       TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
+    TFixes FixesAfter(std::span<const TTrackPoint> track, TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
+    void ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const;
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);

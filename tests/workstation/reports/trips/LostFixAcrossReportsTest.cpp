@@ -20,6 +20,7 @@
 #include "tests/workstation/reports/trips/LostFixCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
+#include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
@@ -40,8 +41,8 @@ using namespace lostfix;
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
-         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(), LongIntervals(),
-          HostileReadings()})
+         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
+          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }

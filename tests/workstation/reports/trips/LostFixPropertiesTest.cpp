@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,25 @@ double Metres(const TTrackPoint &a, const TTrackPoint &b) {
     return GeoDistance(false, a.O_X, a.O_Y, b.O_X, b.O_Y);
 }
 
-// A tracker that reports positions only: each fix reads the speed its step
-// from the fix before drove, as the checks read the speeds around a loss.
+// A tracker that reports positions only: each fix reads the speed its
+// positions drove over a minute at least, from the fixes before it, or
+// towards those after it where a loss lies between: a reading tells the
+// speed at the fix, not the average over a loss, nor a receiver's drift.
 TTrackPointSet ReadingPositions(TTrackPointSet points) {
-    const TTrackPoint *previous = nullptr;
-    for (TTrackPoint &p : points) {
-        if (!(p.Flags & tpNavValid))
-            continue;
-        if (previous && p.REG_TIME > previous->REG_TIME)
-            p.O_VEL = float(Metres(*previous, p) / ((p.REG_TIME - previous->REG_TIME) * 24000));
-        previous = &p;
-    }
+    const TTrackPointSet fixes = points;
+    const auto over = [&](std::size_t i, std::ptrdiff_t step) -> std::optional<double> {
+        for (auto j = std::ptrdiff_t(i) + step; j >= 0 && j < std::ptrdiff_t(fixes.size()); j += step) {
+            const TTrackPoint &q = fixes[std::size_t(j)];
+            if (!(q.Flags & tpNavValid))
+                return std::nullopt;
+            if (const TDateTime took = std::abs(q.REG_TIME - fixes[i].REG_TIME); took >= OneMinute)
+                return Metres(fixes[i], q) / (took * 24000);
+        }
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (points[i].Flags & tpNavValid)
+            points[i].O_VEL = float(over(i, -1).value_or(over(i, 1).value_or(0)));
     return points;
 }
 

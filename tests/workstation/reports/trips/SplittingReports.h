@@ -77,7 +77,7 @@ inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to)
     // Nearest first, as the window takes them.
     const auto gather = [&](auto begin, auto end, auto near) {
         TTrackPointSet found;
-        TFixWindow window;
+        TFixWindow window(TFixWindow::TUse::Gathering);
         for (auto p = begin; p != end; ++p) {
             if (!near(*p))
                 continue;
