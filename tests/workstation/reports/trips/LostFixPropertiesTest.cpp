@@ -229,7 +229,9 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     n.DaysApartFleet += std::abs((daysRun - whole) - (daysClean - wholeClean)) > 0.001;
 }
 
-TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
+// The fleet's figures over every seed, each seed's printed; rates: every
+// tracker's where given.
+TCounts FleetCounts(TRates rates = {}) {
     TCounts total;
     for (const unsigned seed : Seeds) {
         TCounts n;
@@ -240,19 +242,28 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
             if (o % 2)
                 object.Options |= ooCheckVoltage;
             const bool speedless = o % 5 == 4;
-            TGenerator generator(seed + unsigned(o), o % 4 == 3, o % 6 == 5, speedless);
+            TGenerator generator(seed + unsigned(o), o % 4 == 3, o % 6 == 5, speedless, rates);
             Check(generator.Generate(), object, speedless, n);
         }
         n.Print(("seed " + std::to_string(seed)).c_str());
         total += n;
     }
     total.Print("all seeds");
+    return total;
+}
+
+void ExpectWhatTheFixesSaw(const TCounts &total) {
     EXPECT_GT(total.Losses, 1000);
     EXPECT_EQ(total.TripsInvented, 0);
     EXPECT_EQ(total.ParkingsMoved, 0);
     EXPECT_EQ(total.RunsShort, 0);
     EXPECT_EQ(total.DaysApartTrips, 0);
     EXPECT_EQ(total.DaysApartByDays, 0);
+}
+
+TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
+    const TCounts total = FleetCounts();
+    ExpectWhatTheFixesSaw(total);
     // Not yet mended, held where they stand: a stop between two fixes, one standing,
     // dropped; trips of trackers without speed placed at a town's speed where the
     // positions around the loss stand (the windows look for a driving reading);
@@ -260,6 +271,22 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
     EXPECT_LE(total.TripsDropped, 5);
     EXPECT_LE(total.FasterThanMax, 1);
     EXPECT_LE(total.FasterThanAround, 6);
+    EXPECT_LE(total.DaysApartFleet, 1);
+}
+
+// Every tracker a point a minute while it moves and one in two minutes while
+// it stands, where a stop lasts few rows and a drive's distance per row is long.
+TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
+    const TCounts total = FleetCounts({60, 120});
+    EXPECT_GT(total.Losses, 1000);
+    EXPECT_EQ(total.ParkingsMoved, 0);
+    EXPECT_EQ(total.RunsShort, 0);
+    EXPECT_EQ(total.DaysApartTrips, 0);
+    EXPECT_EQ(total.DaysApartByDays, 0);
+    EXPECT_LE(total.TripsInvented, 2);
+    EXPECT_LE(total.TripsDropped, 7);
+    EXPECT_LE(total.FasterThanMax, 1);
+    EXPECT_LE(total.FasterThanAround, 10);
     EXPECT_LE(total.DaysApartFleet, 1);
 }
 
