@@ -87,10 +87,13 @@ std::optional<TDateTime> NearestMoving(const TFixes &fixes) {
 
 // Whether fixes[i], nearest first, moves as a split reads it: its step
 // from the fix before it over the time, or its reading where it did not
-// move, against the motion rule.
-bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule) {
+// move, against the motion rule. A step over a gap longer than the least
+// stay, the fixes between lost, shows no movement at the fix: the vehicle
+// may have driven and stood again in it.
+bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule, TDateTime minStay) {
     const TTrackPoint &fix = fixes[i];
-    if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1].REG_TIME))
+    if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1].REG_TIME) ||
+        fix.REG_TIME - fixes[i + 1].REG_TIME > minStay)
         return rule.IsMoving(fix, fix.O_VEL);
     const double metres = Metres(PositionOf(fix), PositionOf(fixes[i + 1]));
     const TDateTime took = fix.REG_TIME - fixes[i + 1].REG_TIME;
@@ -112,7 +115,7 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
             began.reset();
             lasted = false;
         }
-        if (SplitMoves(fixes, i, rule)) {
+        if (SplitMoves(fixes, i, rule, minStay)) {
             stopped.reset();
             began = began.value_or(i);
             lasted = lasted || t - fixes[*began].REG_TIME > minRun;
@@ -296,14 +299,19 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 }
 
 // A first fix back that stands, and whose next fix stands too, saw the
-// vehicle arrived; so did one without the engine's voltage.
+// vehicle arrived; so did one without the engine's voltage. The next fix
+// stands where its step from the first is slower than a moving reading
+// too: a lone low reading on the spot moves nothing.
 bool TFixLossBridge::Arrives(const TFixes &after) const {
     const TTrackPoint &fix = after.front();
     if (!rule_.Powered(fix))
         return true;
     if (!Stands(fix))
         return false;
-    return after.size() < 2 || after[1].REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(after[1]);
+    if (after.size() < 2 || after[1].REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(after[1]))
+        return true;
+    const TDateTime took = after[1].REG_TIME - fix.REG_TIME;
+    return took > 0 && Metres(PositionOf(fix), PositionOf(after[1])) < TFixWindow::MovingReading * KmhDay * took;
 }
 
 // A short run of fixes off the held place that jumps back to it, standing,
@@ -382,8 +390,14 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const std::optional<std::size_t> since =
         heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_) : std::nullopt;
     const bool reads = heldIsNearest && TFixWindow::Drives(before.front());
-    const bool moving = since && (reads || Metres(PositionOf(before[std::min(*since + 1, before.size() - 1)]),
-                                                  PositionOf(before.front())) > Reach);
+    // It began at the fix before its first, unless a gap longer than a stay
+    // lies between: the way over the gap is no part of it.
+    const auto began = [&](std::size_t first) {
+        const std::size_t prior = std::min(first + 1, before.size() - 1);
+        return before[first].REG_TIME - before[prior].REG_TIME > minStay_ ? first : prior;
+    };
+    const bool moving =
+        since && (reads || Metres(PositionOf(before[began(*since)]), PositionOf(before.front())) > Reach);
     // A drive from a held fix that reads standing leaves on the first lost
     // row, which reads its speed: the split takes the held fix for a stand,
     // and a trip beginning on the row after it would carry the way driven
