@@ -104,9 +104,11 @@ bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule, TDa
 // takes a movement once it lasts minRun and a stand once it lasts minStay
 // (a gap between fixes that long stands too): the index of its first fix;
 // none where the nearest fix stands, the movement had lasted or nothing in
-// the window shows where it began.
+// the window shows where it began. farEndBorrowed: the far end reads its
+// neighbour's speed (a tracker read by its positions), so tells nothing of
+// its own.
 std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRule &rule,
-                                            TDateTime minRun, TDateTime minStay) {
+                                            TDateTime minRun, TDateTime minStay, bool farEndBorrowed) {
     std::optional<std::size_t> began, stopped;
     bool lasted = false;
     for (std::size_t i = fixes.size(); i-- > 0;) {
@@ -129,8 +131,10 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
             }
         }
     }
-    // A movement that runs to the window's far end may have begun before it.
-    return lasted || began == fixes.size() - 1 ? std::nullopt : began;
+    // A movement that runs to the window's far end, or to the last fix that
+    // reads its own speed, may have begun before it.
+    const std::size_t farEnd = fixes.size() - (farEndBorrowed && fixes.size() > 1 ? 2 : 1);
+    return lasted || (began && *began >= farEnd) ? std::nullopt : began;
 }
 
 // Whether the fix `back` lies off `off` farther than either's reading, or
@@ -338,13 +342,14 @@ TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateT
 }
 
 // Readings as the placement takes them: a tracker's own where it reports
-// any around the loss, else its positions'.
-void TFixLossBridge::ReadSpeeds(TFixes &before, TFixes &after) {
+// any around the loss, else its positions' (true).
+bool TFixLossBridge::ReadSpeeds(TFixes &before, TFixes &after) {
     const auto reads = [](const TTrackPoint &p) { return p.O_VEL > 0; };
     if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads))
-        return;
+        return false;
     ReadPositions(before);
     ReadPositions(after);
+    return true;
 }
 
 void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t index,
@@ -363,7 +368,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (metres <= Reach)
         return;
     TFixes before = FixesBefore(track);
-    ReadSpeeds(before, after);
+    const bool byPositions = ReadSpeeds(before, after);
     if (ColdStart(after, held))
         return;
     const bool arrives = Arrives(after);
@@ -388,7 +393,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // reading: the vehicle stands.
     const bool heldIsNearest = !before.empty() && before.front().REG_TIME == heldTime;
     const std::optional<std::size_t> since =
-        heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_) : std::nullopt;
+        heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_, byPositions) : std::nullopt;
     const bool reads = heldIsNearest && TFixWindow::Drives(before.front());
     // It began at the fix before its first, unless a gap longer than a stay
     // lies between: the way over the gap is no part of it.

@@ -138,7 +138,7 @@ private:
     // before it, and after it from its first fix on.
     TFixes FixesBefore(std::span<const TTrackPoint> track) const;
     TFixes FixesAfter(std::span<const TTrackPoint> track) const;
-    static void ReadSpeeds(TFixes &before, TFixes &after);
+    static bool ReadSpeeds(TFixes &before, TFixes &after);
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);

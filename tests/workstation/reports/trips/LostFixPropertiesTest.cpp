@@ -284,7 +284,7 @@ TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
     EXPECT_EQ(total.DaysApartTrips, 0);
     EXPECT_EQ(total.DaysApartByDays, 0);
     EXPECT_LE(total.TripsInvented, 2);
-    EXPECT_LE(total.TripsDropped, 5);
+    EXPECT_EQ(total.TripsDropped, 0);
     EXPECT_EQ(total.FasterThanMax, 0);
     EXPECT_LE(total.FasterThanAround, 10);
     EXPECT_LE(total.DaysApartFleet, 1);
