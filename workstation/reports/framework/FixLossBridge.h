@@ -50,7 +50,9 @@ struct TLossDrive {
 //
 // - A held fix that reads a driving speed, or ends a movement under way
 //   that has taken the vehicle farther than Reach, shows the vehicle
-//   driving: it never stands there unless a fix shows it standing. Where
+//   driving: it never stands there unless a fix shows it standing. A step
+//   over a gap longer than the least stay is no part of a movement: the
+//   vehicle may have driven and stood in it. Where
 //   the fix comes back standing, the drive goes on into it at the speed it
 //   drove (a movement under way for at least the object's least movement
 //   and a step, so that what its fixes recorded stays a movement) and the
@@ -63,8 +65,10 @@ struct TLossDrive {
 // - Otherwise the vehicle stands where the held fix saw it: a held fix
 //   that reads no driving speed within Reach of where its movement began
 //   shows no more than a receiver's drift or a lone low reading.
-// - A fix back standing (and its next one too: a lone reading of 0 inside
-//   a drive is no stop) ends the drive at that fix, or where the engine
+// - A fix back standing (and its next one too, by its reading or a step
+//   slower than a moving reading: a lone reading of 0 inside a drive is no
+//   stop, a lone low reading on the spot no drive) ends the drive at that
+//   fix, or where the engine
 //   stopped before it, or at the point before a fix back without the
 //   engine's voltage, which holds the place before it; one back moving is
 //   reached by it. The lost points before the fix are the same in every
@@ -91,7 +95,9 @@ struct TLossDrive {
 //   stop is shortened. Only the distance the fixes prove drives faster.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
-//   is slower, less than twice Reach a minute being a receiver's drift.
+//   is slower, less than twice Reach a minute being a receiver's drift. A
+//   side's far end then reads its neighbour's speed and tells no movement
+//   of its own.
 // - A fix within Reach of the held position tells no drive, nor does a
 //   short run of fixes off it that jumps back to it, standing, faster than
 //   their readings drive (a receiver's cold start); fixes that drive back
