@@ -303,19 +303,23 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 }
 
 // A first fix back that stands, and whose next fix stands too, saw the
-// vehicle arrived; so did one without the engine's voltage. The next fix
-// stands where its step from the first is slower than a moving reading
-// too: a lone low reading on the spot moves nothing.
+// vehicle arrived; so did one without the engine's voltage. A lone low
+// reading on the spot moves nothing: the next fix stands where its step
+// from the first is slower than a moving reading too, and a first fix that
+// reads less than a driving speed stands where its next fix stands by both.
 bool TFixLossBridge::Arrives(const TFixes &after) const {
     const TTrackPoint &fix = after.front();
     if (!rule_.Powered(fix))
         return true;
-    if (!Stands(fix))
+    if (TFixWindow::Drives(fix))
         return false;
-    if (after.size() < 2 || after[1].REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(after[1]))
-        return true;
-    const TDateTime took = after[1].REG_TIME - fix.REG_TIME;
-    return took > 0 && Metres(PositionOf(fix), PositionOf(after[1])) < TFixWindow::MovingReading * KmhDay * took;
+    const bool next = after.size() > 1 && after[1].REG_TIME - fix.REG_TIME <= TFixWindow::GlitchSpan;
+    const TDateTime took = next ? after[1].REG_TIME - fix.REG_TIME : 0;
+    const bool stepStands =
+        took > 0 && Metres(PositionOf(fix), PositionOf(after[1])) < TFixWindow::MovingReading * KmhDay * took;
+    if (!Stands(fix))
+        return next && Stands(after[1]) && stepStands;
+    return !next || Stands(after[1]) || stepStands;
 }
 
 // A short run of fixes off the held place that jumps back to it, standing,

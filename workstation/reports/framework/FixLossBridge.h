@@ -67,8 +67,9 @@ struct TLossDrive {
 //   shows no more than a receiver's drift or a lone low reading.
 // - A fix back standing (and its next one too, by its reading or a step
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
-//   stop, a lone low reading on the spot no drive) ends the drive at that
-//   fix, or where the engine
+//   stop, a lone low reading on the spot no drive; one reading less than a
+//   driving speed stands where its next fix stands by both) ends the drive
+//   at that fix, or where the engine
 //   stopped before it, or at the point before a fix back without the
 //   engine's voltage, which holds the place before it; one back moving is
 //   reached by it. The lost points before the fix are the same in every

@@ -169,22 +169,22 @@ inline TTrack LoneFixAtA(float loneKmh) {
 
 // A point a minute moving and one in 100 s standing: 30 minutes at 47 km/h
 // to B, the fix lost three minutes before arriving and back on B's fifth
-// row; the row after reads 4 km/h on the spot.
+// row; that row or the one after reads 4 km/h on the spot.
 constexpr double AtB5 = Evening + 2400;
 
-inline TTrack LowReadingAtB() {
+inline TTrack LowReadingAtB(double lowAt) {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(1800, 47).Stand(1800);
     track = Every(track, Evening + 600, AtB5, Evening + 650 - Tenth, 60);
     track = Every(track, AtB5, AtB5 + 1800, AtB5 + 50 - Tenth, 100);
-    return Changed(track, AtB5 + 550, [](TTrackPoint &p) { p.O_VEL = 4; });
+    return Changed(track, lowAt, [](TTrackPoint &p) { p.O_VEL = 4; });
 }
 
 // Trackers with long intervals: a stop whose arrival fix saw it, lost until
 // two minutes into the next drive; a hop between two stops whose fix is
 // lost before it leaves and back after it arrives; a stop seen by a lone
 // fix between two losses, reading standing or a drift's 4 km/h; a fix back
-// standing whose next row reads 4 km/h on the spot.
+// at B that reads 4 km/h on the spot, or whose next row does.
 inline std::vector<Case> LongIntervals() {
     std::vector<Case> cases;
     cases.push_back({"a 3-min stop seen by its arrival fix, points every 2 min standing and every minute moving, "
@@ -203,9 +203,11 @@ inline std::vector<Case> LongIntervals() {
         // fix that reads a moving speed is reached by the drive into A.
         cases.back().slack = kmh > 0 ? 2 * (AtA4 + 170 - (AtA4 - 10)) : 2 * Slack;
     }
-    cases.push_back({"a fix lost 3 min before B, back standing at B, the next row reading 4 km/h on the spot, "
-                     "points every 100 s standing and every minute moving",
-                     LowReadingAtB, {{AtB5 - 170, AtB5 + 440}}, false});
+    for (const double lowAt : {AtB5 + 450, AtB5 + 550})
+        cases.push_back({std::string("a fix lost 3 min before B, back at B, ") +
+                             (lowAt == AtB5 + 450 ? "reading" : "the next row reading") +
+                             " 4 km/h on the spot, points every 100 s standing and every minute moving",
+                         [=] { return LowReadingAtB(lowAt); }, {{AtB5 - 170, AtB5 + 440}}, false});
     for (Case &c : cases)
         c.slack = std::max(c.slack, Slack);
     return cases;

@@ -154,9 +154,10 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             Metres(held, back) > 100 && std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
                 return r.PTYPE == ptTrip && r.BEGINTIME < back.REG_TIME && r.ENDTIME > held.REG_TIME;
             });
-        // A parking wholly inside the loss: no fix saw it standing.
+        // A parking wholly inside the loss, or ending as the fix back moves
+        // off: no fix saw it standing.
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
-            return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME < back.REG_TIME;
+            return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME <= back.REG_TIME;
         });
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
