@@ -147,7 +147,13 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                 standing = p->REG_TIME;
             seenStanding = p->REG_TIME - standing > object.MinStay;
         }
-        const bool asItLeaves = back.O_VEL < 3 && !seenStanding;
+        // The fix back stands by its reading, or reads a drift's low speed where
+        // the next fix stands on the spot.
+        const auto next = backIt + 1;
+        const bool backStands =
+            back.O_VEL < 3 || (back.O_VEL < 10 && next != track.Points.end() && next->O_VEL < 3 &&
+                               Metres(back, *next) < 3 * 24000 * (next->REG_TIME - back.REG_TIME));
+        const bool asItLeaves = backStands && !seenStanding;
         // A drive over the loss shorter than the least movement is a stand to the
         // split with fixes; a placement cannot tell it from a longer one.
         const bool shortDrive =
