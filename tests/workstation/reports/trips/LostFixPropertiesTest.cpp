@@ -271,11 +271,14 @@ void ExpectWhatTheFixesSaw(const TCounts &total) {
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
     const TCounts total = FleetCounts();
     ExpectWhatTheFixesSaw(total);
-    // Not yet mended, held where they stand: a stop between two fixes, one standing,
-    // dropped; trips of trackers without speed placed at a town's speed where the
-    // positions around the loss stand (the windows look for a driving reading);
-    // placed speeds rounded below a trip's average; one day of a night shift.
-    EXPECT_LE(total.TripsDropped, 5);
+    // Not yet mended, held where they stand: trackers without speed whose windows
+    // hold two minutes of positions (they look for a driving reading), their
+    // drives placed at a town's speed, dropping a stop at either end (3) and
+    // faster than the positions around (6); a stop no fix saw in a loss that
+    // ends two minutes before the next one (1); a drive from where the engine
+    // came on whose first rows the split, checking the voltage, leaves out of
+    // the trip's time (faster than its maximum, 1); one day of a night shift.
+    EXPECT_LE(total.TripsDropped, 4);
     EXPECT_LE(total.FasterThanMax, 1);
     EXPECT_LE(total.FasterThanAround, 6);
     EXPECT_LE(total.DaysApartFleet, 1);
@@ -290,9 +293,14 @@ TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
     EXPECT_EQ(total.RunsShort, 0);
     EXPECT_EQ(total.DaysApartTrips, 0);
     EXPECT_EQ(total.DaysApartByDays, 0);
-    EXPECT_LE(total.TripsInvented, 2);
     EXPECT_EQ(total.TripsDropped, 0);
     EXPECT_EQ(total.FasterThanMax, 0);
+    // Not yet mended, as above: trackers without speed, their windows two rows
+    // long, where the vehicle left on the held fix itself: the drive leaves
+    // late at a town's speed, so the trip the track with the fix begins on the
+    // held fix begins inside the loss (2), and faster than the positions
+    // around (10); one day of a night shift.
+    EXPECT_LE(total.TripsInvented, 2);
     EXPECT_LE(total.FasterThanAround, 10);
     EXPECT_LE(total.DaysApartFleet, 1);
 }
