@@ -80,10 +80,13 @@ std::optional<TDateTime> NearestMoving(const TFixes &fixes) {
 
 // Whether fixes[i], nearest first, moves as a split reads it: its step
 // from the fix before it over the time, or its reading where it did not
-// move, against the motion rule.
-bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule) {
+// move, against the motion rule. A step over a gap longer than the least
+// stay, the fixes between lost, shows no movement at the fix: the vehicle
+// may have driven and stood again in it.
+bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule, TDateTime minStay) {
     const TTrackPoint &fix = fixes[i];
-    if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1].REG_TIME))
+    if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1].REG_TIME) ||
+        fix.REG_TIME - fixes[i + 1].REG_TIME > minStay)
         return rule.IsMoving(fix, fix.O_VEL);
     // A step that neither end reads moving is a receiver's drift or jump,
     // however far and whatever the tracker's rate.
@@ -98,9 +101,11 @@ bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule) {
 // takes a movement once it lasts minRun and a stand once it lasts minStay
 // (a gap between fixes that long stands too): the index of its first fix;
 // none where the nearest fix stands, the movement had lasted or nothing in
-// the window shows where it began.
+// the window shows where it began. farEndBorrowed: the far end reads its
+// neighbour's speed (a tracker read by its positions), so tells nothing of
+// its own.
 std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRule &rule,
-                                            TDateTime minRun, TDateTime minStay) {
+                                            TDateTime minRun, TDateTime minStay, bool farEndBorrowed) {
     std::optional<std::size_t> began, stopped;
     bool lasted = false;
     for (std::size_t i = fixes.size(); i-- > 0;) {
@@ -109,7 +114,7 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
             began.reset();
             lasted = false;
         }
-        if (SplitMoves(fixes, i, rule)) {
+        if (SplitMoves(fixes, i, rule, minStay)) {
             stopped.reset();
             began = began.value_or(i);
             lasted = lasted || t - fixes[*began].REG_TIME > minRun;
@@ -123,8 +128,10 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
             }
         }
     }
-    // A movement that runs to the window's far end may have begun before it.
-    return lasted || began == fixes.size() - 1 ? std::nullopt : began;
+    // A movement that runs to the window's far end, or to the last fix that
+    // reads its own speed, may have begun before it.
+    const std::size_t farEnd = fixes.size() - (farEndBorrowed && fixes.size() > 1 ? 2 : 1);
+    return lasted || (began && *began >= farEnd) ? std::nullopt : began;
 }
 
 // Whether a moving reading of fixes[i], a side's fixes nearest first, is
@@ -303,14 +310,23 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 }
 
 // A first fix back that stands, and whose next fix stands too, saw the
-// vehicle arrived; so did one without the engine's voltage.
+// vehicle arrived; so did one without the engine's voltage. A lone low
+// reading on the spot moves nothing: the next fix stands where its step
+// from the first is slower than a moving reading too, and a first fix that
+// reads less than a driving speed stands where its next fix stands by both.
 bool TFixLossBridge::Arrives(const TFixes &after) const {
     const TTrackPoint &fix = after.front();
     if (!rule_.Powered(fix))
         return true;
-    if (!Stands(fix))
+    if (TFixWindow::Drives(fix))
         return false;
-    return after.size() < 2 || after[1].REG_TIME - fix.REG_TIME > TFixWindow::GlitchSpan || Stands(after[1]);
+    const bool next = after.size() > 1 && after[1].REG_TIME - fix.REG_TIME <= TFixWindow::GlitchSpan;
+    const TDateTime took = next ? after[1].REG_TIME - fix.REG_TIME : 0;
+    const bool stepStands =
+        took > 0 && Metres(PositionOf(fix), PositionOf(after[1])) < TFixWindow::MovingReading * KmhDay * took;
+    if (!Stands(fix))
+        return next && Stands(after[1]) && stepStands;
+    return !next || Stands(after[1]) || stepStands;
 }
 
 namespace {
@@ -357,18 +373,19 @@ TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateT
 
 // Readings as the placement takes them: a tracker's own where it reports
 // any around the loss, less the lone ones, else its positions', in windows
-// that find the nearest fix that drives by them.
-void TFixLossBridge::ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const {
+// that find the nearest fix that drives by them (true).
+bool TFixLossBridge::ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const {
     const auto reads = [](const TTrackPoint &p) { return p.O_VEL > 0; };
     if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads)) {
         DropLoneReadings(before);
         DropLoneReadings(after);
-        return;
+        return false;
     }
     before = FixesBefore(track, TFixWindow::TUse::Positions);
     after = FixesAfter(track, TFixWindow::TUse::Positions);
     ReadPositions(before);
     ReadPositions(after);
+    return true;
 }
 
 void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t index,
@@ -384,13 +401,14 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     backTime_ = fix.REG_TIME;
     const TTrackPosition to = PositionOf(fix);
     TFixes before = FixesBefore(track);
-    ReadSpeeds(track, before, after);
+    const bool byPositions = ReadSpeeds(track, before, after);
     // A held fix thrown off the fix before it farther than a receiver's
     // drift, neither reading a moving speed, is a reflection: the vehicle
     // stands where that fix saw it. (Without the engine's voltage the split
-    // holds a fix where the one before it was anyway.)
+    // holds a fix where the one before it was anyway; a tracker read by its
+    // positions reads no speed of its own to tell a throw from a drive.)
     const auto standsPowered = [&](const TTrackPoint &p) { return rule_.Powered(p) && !rule_.IsMoving(p, p.O_VEL); };
-    const bool reflected = before.size() > 1 && before[0].REG_TIME == heldTime && standsPowered(before[0]) &&
+    const bool reflected = !byPositions && before.size() > 1 && before[0].REG_TIME == heldTime && standsPowered(before[0]) &&
                            standsPowered(before[1]) && Metres(PositionOf(before[0]), PositionOf(before[1])) > Reach;
     const TTrackPosition from = reflected ? PositionOf(before[1]) : held;
     const double metres = Metres(from, to);
@@ -429,11 +447,16 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // reading: the vehicle stands.
     const bool heldIsNearest = !before.empty() && before.front().REG_TIME == heldTime;
     const std::optional<std::size_t> since =
-        heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_) : std::nullopt;
+        heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_, byPositions) : std::nullopt;
     const bool reads = heldIsNearest && TFixWindow::Drives(before.front());
+    // It began at the fix before its first, unless a gap longer than a stay
+    // lies between: the way over the gap is no part of it.
+    const auto began = [&](std::size_t first) {
+        const std::size_t prior = std::min(first + 1, before.size() - 1);
+        return before[first].REG_TIME - before[prior].REG_TIME > minStay_ ? first : prior;
+    };
     const bool moving = since && (reads || TFixWindow::Moves(before.front()) ||
-                                  Metres(PositionOf(before[std::min(*since + 1, before.size() - 1)]),
-                                         PositionOf(before.front())) > Reach);
+                                  Metres(PositionOf(before[began(*since)]), PositionOf(before.front())) > Reach);
     // A drive from a held fix that reads standing leaves on the first lost
     // row, which reads its speed: the split takes the held fix for a stand,
     // and a trip beginning on the row after it would carry the way driven

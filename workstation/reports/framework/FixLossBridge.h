@@ -54,7 +54,9 @@ struct TLossDrive {
 // - A held fix that reads a driving speed, or ends a movement under way
 //   that has taken the vehicle farther than Reach or whose fixes read a
 //   moving speed up to it (a crawl out of a stop), shows the vehicle
-//   driving: it never stands there unless a fix shows it standing. Where
+//   driving: it never stands there unless a fix shows it standing. A step
+//   over a gap longer than the least stay is no part of a movement: the
+//   vehicle may have driven and stood in it. Where
 //   the fix comes back standing, the drive goes on into it at the speed it
 //   drove (a movement under way for at least the object's least movement
 //   and a step, so that what its fixes recorded stays a movement) and the
@@ -71,9 +73,12 @@ struct TLossDrive {
 //   no speed, and a step that neither end reads moving is no movement,
 //   however far and whatever the rate: a held fix thrown off that way
 //   beyond Reach is a reflection, and the vehicle stands where the fix
-//   before it saw it.
-// - A fix back standing (and its next one too: a lone reading of 0 inside
-//   a drive is no stop) ends the drive at that fix, or where the engine
+//   before it saw it (not for a tracker read by its positions).
+// - A fix back standing (and its next one too, by its reading or a step
+//   slower than a moving reading: a lone reading of 0 inside a drive is no
+//   stop, a lone low reading on the spot no drive; one reading less than a
+//   driving speed stands where its next fix stands by both) ends the drive
+//   at that fix, or where the engine
 //   stopped before it, or at the point before a fix back without the
 //   engine's voltage, which holds the place before it; one back moving is
 //   reached by it. The lost points before the fix are the same in every
@@ -106,7 +111,8 @@ struct TLossDrive {
 //   is slower, less than twice Reach a minute being a receiver's drift;
 //   where neither window reads a speed, they are looked for again by that
 //   speed, as they are by a reading, so that a drive between two stops
-//   goes at the speed driven around them.
+//   goes at the speed driven around them. A side's far end then reads its
+//   neighbour's speed and tells no movement of its own.
 // - A fix within Reach of the held position tells no drive, nor does a
 //   short run of fixes off it that jumps back to it, standing, in one step
 //   faster than their readings drive (a receiver's cold start); fixes that
@@ -156,7 +162,7 @@ private:
     TFixes FixesBefore(std::span<const TTrackPoint> track,
                        TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
     TFixes FixesAfter(std::span<const TTrackPoint> track, TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
-    void ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const;
+    bool ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const;
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);

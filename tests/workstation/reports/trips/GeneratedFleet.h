@@ -30,18 +30,28 @@ struct TObjectTrack {
     std::vector<TLoss> Losses;
 };
 
+// A tracker's seconds between points while it moves and while it stands.
+struct TRates {
+    double Moving = 0, Standing = 0;
+};
+
 // One object's days, driven from its garage and back.
 class TGenerator {
 public:
     // daysOff: the vehicle stands in its garage on days 1-3, its fix lost
     // at noon of the third until it arrives on day 4.
     // nightShift: out in the evening, home after midnight; speedless: the
-    // tracker reports positions only.
-    TGenerator(unsigned seed, bool daysOff, bool nightShift = false, bool speedless = false)
+    // tracker reports positions only; rates: the tracker's, where given,
+    // else drawn (every 10-60 s moving, 10-120 s standing).
+    TGenerator(unsigned seed, bool daysOff, bool nightShift = false, bool speedless = false, TRates rates = {})
         : random_(seed), daysOff_(daysOff), nightShift_(nightShift), speedless_(speedless) {
         standingRate_ = Uniform(0, 1) < 0.5 ? Uniform(10, 30) : Uniform(30, 120);
         movingRate_ = Uniform(0, 1) < 0.5 ? 10 : Uniform(10, 60);
         drift_ = Uniform(5, 40);
+        if (rates.Moving > 0) {
+            movingRate_ = rates.Moving;
+            standingRate_ = rates.Standing;
+        }
     }
 
     TObjectTrack Generate() {

@@ -147,9 +147,44 @@ inline TTrack HopAtLongIntervals() {
     return Every(track, AtB2 + 1200, AtB2 + 1800, AtB2 + 1250, 60);
 }
 
+// The same rates: 20 minutes at A, seen by a lone fix between two losses
+// (the fix lost five minutes before arriving, back on A's second row, lost
+// again on its third until after the arrival at B), reading `loneKmh`.
+constexpr double AtA4 = Evening + 1800;
+constexpr double LeftA4 = AtA4 + 1200;
+constexpr double AtB4 = LeftA4 + 600;
+
+// A tenth of a second before a row: the seconds of the points carry a rounding.
+constexpr double Tenth = 0.1;
+
+inline TTrack LoneFixAtA(float loneKmh) {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1200, 47).Stand(1200).Move(600, 47).Stand(1200);
+    track = Every(track, Evening + 600, AtA4, Evening + 650 - Tenth, 60);
+    track = Every(track, AtA4, LeftA4, AtA4 + 50 - Tenth, 120);
+    track = Every(track, LeftA4, AtB4, LeftA4 + 50 - Tenth, 60);
+    track = Every(track, AtB4, AtB4 + 1200, AtB4 + 50 - Tenth, 120);
+    return Changed(track, AtA4 + 170, [=](TTrackPoint &p) { p.O_VEL = loneKmh; });
+}
+
+// A point a minute moving and one in 100 s standing: 30 minutes at 47 km/h
+// to B, the fix lost three minutes before arriving and back on B's fifth
+// row; that row or the one after reads 4 km/h on the spot.
+constexpr double AtB5 = Evening + 2400;
+
+inline TTrack LowReadingAtB(double lowAt) {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(1800, 47).Stand(1800);
+    track = Every(track, Evening + 600, AtB5, Evening + 650 - Tenth, 60);
+    track = Every(track, AtB5, AtB5 + 1800, AtB5 + 50 - Tenth, 100);
+    return Changed(track, lowAt, [](TTrackPoint &p) { p.O_VEL = 4; });
+}
+
 // Trackers with long intervals: a stop whose arrival fix saw it, lost until
 // two minutes into the next drive; a hop between two stops whose fix is
-// lost before it leaves and back after it arrives.
+// lost before it leaves and back after it arrives; a stop seen by a lone
+// fix between two losses, reading standing or a drift's 4 km/h; a fix back
+// at B that reads 4 km/h on the spot, or whose next row does.
 inline std::vector<Case> LongIntervals() {
     std::vector<Case> cases;
     cases.push_back({"a 3-min stop seen by its arrival fix, points every 2 min standing and every minute moving, "
@@ -158,6 +193,21 @@ inline std::vector<Case> LongIntervals() {
     cases.push_back({"a 2.3-km hop between stops, points every 2 min standing and every minute moving, lost before "
                      "it leaves until after it arrives",
                      HopAtLongIntervals, {{LeftA2 - 9, AtB2 + 50}}, true});
+    for (const float kmh : {0.0f, 4.0f}) {
+        cases.push_back({"a 20-min stop seen by a lone fix reading " + std::to_string(int(kmh)) +
+                             " km/h between two losses, points every 2 min standing and every minute moving",
+                         [=] { return LoneFixAtA(kmh); }, {{AtA4 - 300, AtA4 + 100}, {AtA4 + 171, AtB4 + 40}},
+                         false});
+        // Each loss ends on a standing row a minute after the arrival, which the
+        // drive takes (the geofence visits, on their own rules, twice); a lone
+        // fix that reads a moving speed is reached by the drive into A.
+        cases.back().slack = kmh > 0 ? 2 * (AtA4 + 170 - (AtA4 - 10)) : 2 * Slack;
+    }
+    for (const double lowAt : {AtB5 + 450, AtB5 + 550})
+        cases.push_back({std::string("a fix lost 3 min before B, back at B, ") +
+                             (lowAt == AtB5 + 450 ? "reading" : "the next row reading") +
+                             " 4 km/h on the spot, points every 100 s standing and every minute moving",
+                         [=] { return LowReadingAtB(lowAt); }, {{AtB5 - 170, AtB5 + 440}}, false});
     for (Case &c : cases)
         c.slack = std::max(c.slack, Slack);
     return cases;

@@ -156,16 +156,23 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                 standing = p->REG_TIME;
             seenStanding = p->REG_TIME - standing > object.MinStay;
         }
-        const bool asItLeaves = back.O_VEL < 3 && !seenStanding;
+        // The fix back stands by its reading, or reads a drift's low speed where
+        // the next fix stands on the spot.
+        const auto next = backIt + 1;
+        const bool backStands =
+            back.O_VEL < 3 || (back.O_VEL < 10 && next != track.Points.end() && next->O_VEL < 3 &&
+                               Metres(back, *next) < 3 * 24000 * (next->REG_TIME - back.REG_TIME));
+        const bool asItLeaves = backStands && !seenStanding;
         // A drive over the loss shorter than the least movement is a stand to the
         // split with fixes; a placement cannot tell it from a longer one.
         const bool shortDrive =
             Metres(held, back) > 100 && std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
                 return r.PTYPE == ptTrip && r.BEGINTIME < back.REG_TIME && r.ENDTIME > held.REG_TIME;
             });
-        // A parking wholly inside the loss: no fix saw it standing.
+        // A parking wholly inside the loss, or ending as the fix back moves
+        // off: no fix saw it standing.
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
-            return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME < back.REG_TIME;
+            return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME <= back.REG_TIME;
         });
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
@@ -238,7 +245,9 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     n.DaysApartFleet += std::abs((daysRun - whole) - (daysClean - wholeClean)) > 0.001;
 }
 
-TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
+// The fleet's figures over every seed, each seed's printed; rates: every
+// tracker's where given.
+TCounts FleetCounts(TRates rates = {}) {
     TCounts total;
     for (const unsigned seed : Seeds) {
         TCounts n;
@@ -249,26 +258,59 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
             if (o % 2)
                 object.Options |= ooCheckVoltage;
             const bool speedless = o % 5 == 4;
-            TGenerator generator(seed + unsigned(o), o % 4 == 3, o % 6 == 5, speedless);
+            TGenerator generator(seed + unsigned(o), o % 4 == 3, o % 6 == 5, speedless, rates);
             Check(generator.Generate(), object, speedless, n);
         }
         n.Print(("seed " + std::to_string(seed)).c_str());
         total += n;
     }
     total.Print("all seeds");
+    return total;
+}
+
+void ExpectWhatTheFixesSaw(const TCounts &total) {
     EXPECT_GT(total.Losses, 1000);
     EXPECT_EQ(total.TripsInvented, 0);
     EXPECT_EQ(total.ParkingsMoved, 0);
     EXPECT_EQ(total.RunsShort, 0);
     EXPECT_EQ(total.DaysApartTrips, 0);
     EXPECT_EQ(total.DaysApartByDays, 0);
-    // Not yet mended, held where they stand: a stop between two fixes, one standing,
-    // dropped; trips of trackers without speed placed at a town's speed where the
-    // positions around the loss stand (the windows look for a driving reading);
-    // placed speeds rounded below a trip's average; one day of a night shift.
-    EXPECT_LE(total.TripsDropped, 5);
+}
+
+TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
+    const TCounts total = FleetCounts();
+    ExpectWhatTheFixesSaw(total);
+    // Not yet mended, held where they stand: trackers without speed whose windows
+    // hold two minutes of positions (they look for a driving reading), their
+    // drives placed at a town's speed, dropping a stop at either end (3) and
+    // faster than the positions around (6); a stop no fix saw in a loss that
+    // ends two minutes before the next one (1); a drive from where the engine
+    // came on whose first rows the split, checking the voltage, leaves out of
+    // the trip's time (faster than its maximum, 1); one day of a night shift.
+    EXPECT_LE(total.TripsDropped, 4);
     EXPECT_LE(total.FasterThanMax, 1);
     EXPECT_LE(total.FasterThanAround, 6);
+    EXPECT_LE(total.DaysApartFleet, 1);
+}
+
+// Every tracker a point a minute while it moves and one in two minutes while
+// it stands, where a stop lasts few rows and a drive's distance per row is long.
+TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
+    const TCounts total = FleetCounts({60, 120});
+    EXPECT_GT(total.Losses, 1000);
+    EXPECT_EQ(total.ParkingsMoved, 0);
+    EXPECT_EQ(total.RunsShort, 0);
+    EXPECT_EQ(total.DaysApartTrips, 0);
+    EXPECT_EQ(total.DaysApartByDays, 0);
+    EXPECT_EQ(total.TripsDropped, 0);
+    EXPECT_EQ(total.FasterThanMax, 0);
+    // Not yet mended, as above: trackers without speed, their windows two rows
+    // long, where the vehicle left on the held fix itself: the drive leaves
+    // late at a town's speed, so the trip the track with the fix begins on the
+    // held fix begins inside the loss (2), and faster than the positions
+    // around (10); one day of a night shift.
+    EXPECT_LE(total.TripsInvented, 2);
+    EXPECT_LE(total.FasterThanAround, 10);
     EXPECT_LE(total.DaysApartFleet, 1);
 }
 
