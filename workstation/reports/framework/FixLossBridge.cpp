@@ -441,8 +441,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         drive.Reads = SteadyKmh(after, 1, 2);
     // A held fix that reads a driving speed shows the vehicle driving; so
     // does one that ends a movement under way which has taken it farther
-    // than Reach from where it began, or whose reading moves (a crawl,
-    // confirmed by the fixes next to it). A held fix that reads no driving
+    // than Reach from where it began, or whose reading moves after a fix
+    // that moved too (a crawl; a lone fix between two losses is none). A held fix that reads no driving
     // speed within Reach shows no more than a receiver's drift or a lone
     // reading: the vehicle stands.
     const bool heldIsNearest = !before.empty() && before.front().REG_TIME == heldTime;
@@ -455,7 +455,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         const std::size_t prior = std::min(first + 1, before.size() - 1);
         return before[first].REG_TIME - before[prior].REG_TIME > minStay_ ? first : prior;
     };
-    const bool moving = since && (reads || TFixWindow::Moves(before.front()) ||
+    const bool moving = since && (reads || (*since > 0 && TFixWindow::Moves(before.front())) ||
                                   Metres(PositionOf(before[began(*since)]), PositionOf(before.front())) > Reach);
     // A drive from a held fix that reads standing leaves on the first lost
     // row, which reads its speed: the split takes the held fix for a stand,
