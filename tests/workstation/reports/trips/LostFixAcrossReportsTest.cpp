@@ -102,7 +102,7 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
             const splitting::TFigures got = report.Compute(spoiled.Points, object, period);
             if (expected.RunKm) {
                 EXPECT_GT(*expected.RunKm, 5);
-                const double cut = (std::string(report.Name) == "shifts" ? c.midnightStepKm : 0) + c.unseenKm;
+                const double cut = c.unseenKm;
                 EXPECT_NEAR(*got.RunKm, *expected.RunKm - cut / 2, 0.005 + cut / 2);
             }
             if (expected.MovingDays) {

@@ -54,9 +54,6 @@ struct Case {
     // The tracker reports positions only: every reading is 0, against the
     // same track with its readings.
     bool speedless = false;
-    // Km of a drive placed across midnight that the shift report, whose
-    // shift begins with no point before it, leaves out of its day.
-    double midnightStepKm = 0;
     // A parking no fix saw standing lies inside the loss, whose held fix
     // drove: the vehicle is shown driving on into the fix back, the parking
     // and the trip after it one with the trip over the loss.
