@@ -18,6 +18,7 @@
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/LostFixCases.h"
+#include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
@@ -39,7 +40,8 @@ using namespace lostfix;
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
-         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(), LongIntervals()})
+         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(), LongIntervals(),
+          AcrossMidnight()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
@@ -70,9 +72,9 @@ double DrivenWithoutFix(const Case &c) {
 
 class LostFixAcrossReports : public ::testing::TestWithParam<quint16> {
 protected:
-    TSMovePoint Vehicle() const {
+    TSMovePoint Vehicle(const Case &c) const {
         TSMovePoint object = Object();
-        object.Options = GetParam();
+        object.Options = GetParam() | c.options;
         object.Sensors[1001] = TSensorInfo{};
         return object;
     }
@@ -87,11 +89,11 @@ private:
 };
 
 TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
-    const TSMovePoint object = Vehicle();
     std::vector<splitting::TReport> reports = splitting::Reports();
     reports.insert(reports.end(), splitting::OwnMotionReports().begin(), splitting::OwnMotionReports().end());
     for (const Case &c : AllCases()) {
         SCOPED_TRACE(c.name);
+        const TSMovePoint object = Vehicle(c);
         const TTrack clean = Track(c, false);
         const TTrack spoiled = Track(c, true);
         const splitting::TPeriod period = PeriodOf(c, clean);
@@ -126,9 +128,9 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
 // none faster than the vehicle drove; the fuel report finds the night's
 // drain there.
 TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
-    const TSMovePoint object = Vehicle();
     for (const Case &c : AllCases()) {
         SCOPED_TRACE(c.name);
+        const TSMovePoint object = Vehicle(c);
         const TTrack clean = Track(c, false);
         const TTrack spoiled = Track(c, true);
         const splitting::TPeriod period = PeriodOf(c, clean);

@@ -60,6 +60,8 @@ struct Case {
     bool stopUnseen = false;
     // Km driven beyond the fix back that no fix saw.
     double unseenKm = 0;
+    // The object's options besides its motion rule's (its voltage check).
+    quint16 options = 0;
 };
 
 inline TTrack Garage(double night) {
