@@ -13,21 +13,21 @@ TFixSearch::TFixSearch(TReportHourSource &source, const TReportHourRequest &requ
       askBefore_(nowUtc + OneHour),
       storeBefore_(nowUtc - OneHour), reachHours_(reachHours) {}
 
-TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first) {
+TTrackPointSet TFixSearch::LastFixesBefore(TDateTime first, TTrackPointSet &lost) {
     TTrackPointSet found;
     TFixWindow window(TFixWindow::TUse::Gathering);
     const qint64 nearHour = HourIndexOf(first);
     const qint64 farHour = nearHour - reachHours_;
     Walk(nearHour, farHour, farHour, HourStartOf(farHour), first, [&](const TTrackPointSet &points) {
         for (auto p = points.rbegin(); p != points.rend(); ++p)
-            if (p->REG_TIME < first && Take(window, *p, found))
+            if (p->REG_TIME < first && Take(window, *p, found, lost))
                 return true;
         return false;
     });
     return found;
 }
 
-TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last) {
+TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last, TTrackPointSet &lost) {
     TTrackPointSet found;
     TFixWindow window(TFixWindow::TUse::Gathering);
     const qint64 nearHour = HourIndexOf(last);
@@ -44,17 +44,19 @@ TTrackPointSet TFixSearch::FirstFixesAfter(TDateTime last) {
     const qint64 askFar = asked(std::max(farHour, HourIndexOf(request_.To) + reachHours_));
     Walk(nearHour, farHour, askFar, last, HourStartOf(farHour + 1), [&](const TTrackPointSet &points) {
         for (const TTrackPoint &p : points)
-            if (p.REG_TIME > last && Take(window, p, found))
+            if (p.REG_TIME > last && Take(window, p, found, lost))
                 return true;
         return false;
     });
     return found;
 }
 
-bool TFixSearch::Take(TFixWindow &window, const TTrackPoint &p, TTrackPointSet &found) {
+bool TFixSearch::Take(TFixWindow &window, const TTrackPoint &p, TTrackPointSet &found, TTrackPointSet &lost) {
     const TFixWindow::TVerdict verdict = window.Next(p);
     if (verdict == TFixWindow::TVerdict::Keep)
         found.push_back(p);
+    else if (verdict == TFixWindow::TVerdict::Skip && found.empty())
+        lost.push_back(p);
     return verdict == TFixWindow::TVerdict::Full;
 }
 

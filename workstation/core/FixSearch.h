@@ -26,10 +26,12 @@ public:
     TFixSearch(TReportHourSource &source, const TReportHourRequest &request, const TServerHourRun &loaded,
                TDateTime nowUtc, int reachHours);
 
-    // The window's fixes before `first`, latest first.
-    TTrackPointSet LastFixesBefore(TDateTime first);
-    // The window's fixes after `last`, in time order.
-    TTrackPointSet FirstFixesAfter(TDateTime last);
+    // The window's fixes before `first`, latest first; `lost` takes the
+    // points without a fix between the nearest of them and `first`.
+    TTrackPointSet LastFixesBefore(TDateTime first, TTrackPointSet &lost);
+    // The window's fixes after `last`, in time order; `lost` takes the
+    // points without a fix between `last` and the nearest of them.
+    TTrackPointSet FirstFixesAfter(TDateTime last, TTrackPointSet &lost);
 
 private:
     // Visits the points of the hours from nearHour towards farHour, each
@@ -38,8 +40,9 @@ private:
     // which reaches to askFar.
     void Walk(qint64 nearHour, qint64 farHour, qint64 askFar, TDateTime from, TDateTime to,
               const std::function<bool(const TTrackPointSet &)> &take);
-    // Offers p to the window, keeping it in `found` where wanted; true once full.
-    static bool Take(TFixWindow &window, const TTrackPoint &p, TTrackPointSet &found);
+    // Offers p to the window, keeping it in `found` where wanted, or in
+    // `lost` while no fix has come; true once full.
+    static bool Take(TFixWindow &window, const TTrackPoint &p, TTrackPointSet &found, TTrackPointSet &lost);
     // The hour's points when they are at hand without a request.
     std::optional<TTrackPointSet> HeldPoints(qint64 hour, TDateTime from, TDateTime to) const;
     // Whether the hour must come from the server.

@@ -126,14 +126,14 @@ void TReportHourLoader::FindFixesAround(const TReportHourRequest &request, const
     TFixSearch search(source_, request, run, hooks_.NowUtc(), FixReachHours);
     TFixesAround &fixes = result.Fixes;
     if (WindowOpensBefore(points)) {
-        fixes.Earlier = search.LastFixesBefore(points.front().REG_TIME);
+        fixes.Earlier = search.LastFixesBefore(points.front().REG_TIME, fixes.LostBefore);
         if (!fixes.Earlier.empty()) {
             fixes.Before = fixes.Earlier.front();
             fixes.Earlier.erase(fixes.Earlier.begin());
         }
     }
     if (WindowOpensAfter(points)) {
-        fixes.Later = search.FirstFixesAfter(points.back().REG_TIME);
+        fixes.Later = search.FirstFixesAfter(points.back().REG_TIME, fixes.LostAfter);
         if (!fixes.Later.empty()) {
             fixes.After = fixes.Later.front();
             fixes.Later.erase(fixes.Later.begin());

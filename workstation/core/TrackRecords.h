@@ -52,14 +52,17 @@ using TTrackPointSet = std::vector<TTrackPoint>;
 // The fixes next to loaded points whose loss of fix the points alone do
 // not place: the last point with a fix before the first point, the first
 // after the last, and the others of their side's TFixWindow, which tell the
-// speeds driven around the loss. A loss of fix is then measured from when it
-// began to when it ended, and driven at the same speeds, wherever the
-// period cuts it.
+// speeds driven around the loss, and the points without a fix between them
+// and the loaded points, which tell when the engine ran. A loss of fix is
+// then measured from when it began to when it ended, and driven at the same
+// speeds while the engine ran, wherever the period cuts it.
 struct TFixesAround {
     std::optional<TTrackPoint> Before;
     std::optional<TTrackPoint> After;
-    TTrackPointSet Earlier; // the fixes before Before, latest first
-    TTrackPointSet Later;   // the fixes after After, in time order
+    TTrackPointSet Earlier;    // the fixes before Before, latest first
+    TTrackPointSet Later;      // the fixes after After, in time order
+    TTrackPointSet LostBefore; // the points between Before and the first loaded one, latest first
+    TTrackPointSet LostAfter;  // the points between the last loaded one and After, in time order
 };
 
 enum TInterestKind { ikLossOfFuel = 0, ikRefuelling = 1, ikParking = 2, ikSensorChange = 3 };

@@ -255,12 +255,16 @@ TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesArou
         std::optional<TDateTime> before, after;
         int statements; // from the server: the period's, those before it, those after it
         int again;      // the hours too recent to store
+        // The points without a fix between the fixes and the period, nearest first.
+        std::vector<TDateTime> lostBefore = {}, lostAfter = {};
     } cases[] = {
         {"fixes at both ends, the loss's windows open past them", At(7, 0), At(11, 59), true, std::nullopt,
          std::nullopt, 1 + 1 + 1, 0},
-        {"a period inside the loss", At(10, 0), At(10, 59), true, At(7, 50), At(11, 30), 1 + 1 + 1, 0},
+        {"a period inside the loss", At(10, 0), At(10, 59), true, At(7, 50), At(11, 30), 1 + 1 + 1, 0,
+         {At(9, 20), At(8, 10)}},
         {"the same, not asked", At(10, 0), At(10, 59), false, std::nullopt, std::nullopt, 1, 0},
-        {"a period ending inside it", At(7, 0), At(8, 30), true, std::nullopt, At(11, 30), 1 + 1 + 1, 0},
+        {"a period ending inside it", At(7, 0), At(8, 30), true, std::nullopt, At(11, 30), 1 + 1 + 1, 0, {},
+         {At(9, 20), At(10, 5), At(10, 40)}},
         {"a fix more than a day before", day6(12), day6(13), true, std::nullopt, std::nullopt, 1 + 1 + 1, 1},
     };
     for (const Case &c : cases) {
@@ -285,6 +289,14 @@ TEST_F(ReportHourLoaderTest, PointsThatBeginOrEndWithoutAFixComeWithTheFixesArou
             if (c.after) {
                 EXPECT_NEAR(fixes.After->REG_TIME, *c.after, OneSecond);
                 EXPECT_FLOAT_EQ(fixes.After->O_X, 37.606f);
+            }
+            for (const auto &[got, expected] : {std::pair{&fixes.LostBefore, &c.lostBefore},
+                                                std::pair{&fixes.LostAfter, &c.lostAfter}}) {
+                ASSERT_EQ(got->size(), expected->size());
+                for (std::size_t i = 0; i < got->size(); ++i) {
+                    EXPECT_NEAR((*got)[i].REG_TIME, (*expected)[i], OneSecond);
+                    EXPECT_FALSE((*got)[i].Flags & tpNavValid);
+                }
             }
         }
     }

@@ -420,12 +420,13 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (ColdStart(after, from))
         return;
     const bool arrives = Arrives(after);
-    const std::size_t last = ArrivalIndex(track, arrives);
-    const TDateTime latest = last < std::min(lossEnd_, track.size()) ? track[last].REG_TIME : fix.REG_TIME;
-    std::size_t first = std::min(last, track.size());
-    while (first > lossBegin_ && rule_.Powered(track[first - 1]))
+    const TLostPoints lost = LostPoints(track);
+    const std::size_t last = ArrivalIndex(lost, fix, arrives);
+    const TDateTime latest = last < lost.size() ? lost[last]->REG_TIME : fix.REG_TIME;
+    std::size_t first = last;
+    while (first > 0 && rule_.Powered(*lost[first - 1]))
         --first;
-    const TDateTime started = first > lossBegin_ ? track[first - 1].REG_TIME : heldTime;
+    const TDateTime started = first > 0 ? lost[first - 1]->REG_TIME : heldTime;
     if (!(latest > started))
         return;
 
@@ -503,7 +504,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         // row's: a period that begins later holds no rows of it.
         const TDateTime lasted = before[*since].REG_TIME + minRun_ + step;
         const TDateTime until =
-            std::min({RowAtOrAfter(track, lasted), EngineStop(track).value_or(latest), latest});
+            std::min({RowAtOrAfter(track, lasted), EngineStop(lost).value_or(latest), latest});
         const double ran = std::min(metres, speeds.Before * KmhDay *
                                                 std::max(std::min(until, lasted) - heldTime, TDateTime(0)));
         drive.Stopped = ran < metres ? until : heldTime + days(ran, speeds.Before);
@@ -579,29 +580,43 @@ TDateTime TFixLossBridge::MovingAfter(const TFixes &after) {
     return TFixWindow::Span;
 }
 
-// The time of the loss's first point without the engine's voltage.
-std::optional<TDateTime> TFixLossBridge::EngineStop(std::span<const TTrackPoint> track) const {
+// The loss's points in time order, those a period's start or end cuts off
+// included: every period that holds part of the loss reads the engine alike.
+TFixLossBridge::TLostPoints TFixLossBridge::LostPoints(std::span<const TTrackPoint> track) const {
+    TLostPoints lost;
+    if (lossBegin_ == 0)
+        for (auto p = fixes_.LostBefore.rbegin(); p != fixes_.LostBefore.rend(); ++p)
+            lost.push_back(&*p);
     for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
-        if (!rule_.Powered(track[i]))
-            return track[i].REG_TIME;
+        lost.push_back(&track[i]);
+    if (lossEnd_ >= track.size())
+        for (const TTrackPoint &p : fixes_.LostAfter)
+            lost.push_back(&p);
+    return lost;
+}
+
+// The time of the loss's first point without the engine's voltage.
+std::optional<TDateTime> TFixLossBridge::EngineStop(const TLostPoints &lost) const {
+    for (const TTrackPoint *p : lost)
+        if (!rule_.Powered(*p))
+            return p->REG_TIME;
     return std::nullopt;
 }
 
 // A vehicle that stands at the first fix had arrived by it: the lost
-// points before it are the same in every period that holds it, and a
-// period that ends before it holds none of them. Where the voltage tells
-// the engine's state, it drove only while the engine ran: it had arrived
-// by the last point before the engine stopped, or before a first fix
-// without the engine's voltage, which holds the place before it.
-std::size_t TFixLossBridge::ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const {
-    const std::size_t end = std::min(lossEnd_, track.size());
-    // Past the points nothing tells whether the engine ran again: by the fix.
-    if (!arrives || lossEnd_ >= track.size())
+// points before it are the same in every period that holds any of them.
+// Where the voltage tells the engine's state, it drove only while the
+// engine ran: it had arrived by the last point before the engine stopped,
+// or before a first fix without the engine's voltage, which holds the
+// place before it.
+std::size_t TFixLossBridge::ArrivalIndex(const TLostPoints &lost, const TTrackPoint &fix, bool arrives) const {
+    const std::size_t end = lost.size();
+    if (!arrives)
         return end;
     std::size_t last = end;
-    while (last > lossBegin_ && !rule_.Powered(track[last - 1]))
+    while (last > 0 && !rule_.Powered(*lost[last - 1]))
         --last;
-    if (last == end && rule_.Powered(track[end]))
+    if (last == end && rule_.Powered(fix))
         return end;
-    return last > lossBegin_ ? last - 1 : end;
+    return last > 0 ? last - 1 : end;
 }

@@ -82,7 +82,9 @@ struct TLossDrive {
 //   stopped before it, or at the point before a fix back without the
 //   engine's voltage, which holds the place before it; one back moving is
 //   reached by it. The lost points before the fix are the same in every
-//   period, so a period that ends before the fix places the drive alike.
+//   period, and those a period's start or end cuts off come with the fixes
+//   around it, so a period that ends before the fix, or begins after the
+//   engine started, places the drive alike.
 // - The drive goes at the speed before and the speed after for half the
 //   way each where it reaches a moving fix, at the faster of the two
 //   between two stops; where neither window drives, at a town's speed. It
@@ -168,10 +170,12 @@ private:
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
-    std::optional<TDateTime> EngineStop(std::span<const TTrackPoint> track) const;
-    // The index of the point where the drive ends, the first fix's (or the
-    // points' end) where the vehicle still moves there.
-    std::size_t ArrivalIndex(std::span<const TTrackPoint> track, bool arrives) const;
+    using TLostPoints = std::vector<const TTrackPoint *>;
+    TLostPoints LostPoints(std::span<const TTrackPoint> track) const;
+    std::optional<TDateTime> EngineStop(const TLostPoints &lost) const;
+    // The index in `lost` of the point where the drive ends; lost.size():
+    // at the first fix, where the vehicle still moves there.
+    std::size_t ArrivalIndex(const TLostPoints &lost, const TTrackPoint &fix, bool arrives) const;
     // The time of the held point or of the point of the loss nearest t, no
     // later than `latest`: where the track knows the vehicle, the distances
     // and speeds measured carry less than a step's error.

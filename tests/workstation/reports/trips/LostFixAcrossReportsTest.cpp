@@ -19,6 +19,7 @@
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/LostFixCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
+#include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
@@ -42,7 +43,7 @@ std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
-          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts()})
+          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
@@ -73,9 +74,9 @@ double DrivenWithoutFix(const Case &c) {
 
 class LostFixAcrossReports : public ::testing::TestWithParam<quint16> {
 protected:
-    TSMovePoint Vehicle() const {
+    TSMovePoint Vehicle(const Case &c) const {
         TSMovePoint object = Object();
-        object.Options = GetParam();
+        object.Options = GetParam() | c.options;
         object.Sensors[1001] = TSensorInfo{};
         return object;
     }
@@ -90,11 +91,11 @@ private:
 };
 
 TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
-    const TSMovePoint object = Vehicle();
     std::vector<splitting::TReport> reports = splitting::Reports();
     reports.insert(reports.end(), splitting::OwnMotionReports().begin(), splitting::OwnMotionReports().end());
     for (const Case &c : AllCases()) {
         SCOPED_TRACE(c.name);
+        const TSMovePoint object = Vehicle(c);
         const TTrack clean = Track(c, false);
         const TTrack spoiled = Track(c, true);
         const splitting::TPeriod period = PeriodOf(c, clean);
@@ -105,7 +106,7 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
             const splitting::TFigures got = report.Compute(spoiled.Points, object, period);
             if (expected.RunKm) {
                 EXPECT_GT(*expected.RunKm, 5);
-                const double cut = (std::string(report.Name) == "shifts" ? c.midnightStepKm : 0) + c.unseenKm;
+                const double cut = c.unseenKm;
                 EXPECT_NEAR(*got.RunKm, *expected.RunKm - cut / 2, 0.005 + cut / 2);
             }
             if (expected.MovingDays) {
@@ -129,9 +130,9 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
 // none faster than the vehicle drove; the fuel report finds the night's
 // drain there.
 TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
-    const TSMovePoint object = Vehicle();
     for (const Case &c : AllCases()) {
         SCOPED_TRACE(c.name);
+        const TSMovePoint object = Vehicle(c);
         const TTrack clean = Track(c, false);
         const TTrack spoiled = Track(c, true);
         const splitting::TPeriod period = PeriodOf(c, clean);

@@ -54,15 +54,14 @@ struct Case {
     // The tracker reports positions only: every reading is 0, against the
     // same track with its readings.
     bool speedless = false;
-    // Km of a drive placed across midnight that the shift report, whose
-    // shift begins with no point before it, leaves out of its day.
-    double midnightStepKm = 0;
     // A parking no fix saw standing lies inside the loss, whose held fix
     // drove: the vehicle is shown driving on into the fix back, the parking
     // and the trip after it one with the trip over the loss.
     bool stopUnseen = false;
     // Km driven beyond the fix back that no fix saw.
     double unseenKm = 0;
+    // The object's options besides its motion rule's (its voltage check).
+    quint16 options = 0;
 };
 
 inline TTrack Garage(double night) {

@@ -75,7 +75,6 @@ inline std::vector<Case> MovingSide() {
         // No fix saw the drive to the depot at 60 km/h: it is placed at the
         // 50 km/h driven into A.
         night.slack = Slack + 1800 - 1800 * 50 / 60;
-        night.midnightStepKm = every > 1 ? 50.0 / 60 : 0;
         cases.push_back(night);
     }
     // The first fix back in the morning 200 m out on the way back into the

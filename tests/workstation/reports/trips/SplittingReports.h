@@ -75,7 +75,8 @@ inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to)
     const TTrackPoint &first = loaded.Points.front();
     const TTrackPoint &last = loaded.Points.back();
     // Nearest first, as the window takes them.
-    const auto gather = [&](auto begin, auto end, auto near) {
+    // The points without a fix before the nearest fix go to `lost`.
+    const auto gather = [&](auto begin, auto end, auto near, TTrackPointSet &lost) {
         TTrackPointSet found;
         TFixWindow window(TFixWindow::TUse::Gathering);
         for (auto p = begin; p != end; ++p) {
@@ -86,17 +87,21 @@ inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to)
                 break;
             if (verdict == TFixWindow::TVerdict::Keep)
                 found.push_back(*p);
+            else if (found.empty())
+                lost.push_back(*p);
         }
         return found;
     };
     if (WindowOpensBefore(loaded.Points))
-        loaded.Fixes.Earlier = gather(track.rbegin(), track.rend(), [&](const TTrackPoint &p) {
-            return p.REG_TIME < first.REG_TIME && first.REG_TIME - p.REG_TIME <= reach;
-        });
+        loaded.Fixes.Earlier = gather(
+            track.rbegin(), track.rend(),
+            [&](const TTrackPoint &p) { return p.REG_TIME < first.REG_TIME && first.REG_TIME - p.REG_TIME <= reach; },
+            loaded.Fixes.LostBefore);
     if (WindowOpensAfter(loaded.Points))
-        loaded.Fixes.Later = gather(track.begin(), track.end(), [&](const TTrackPoint &p) {
-            return p.REG_TIME > last.REG_TIME && p.REG_TIME - last.REG_TIME <= reach;
-        });
+        loaded.Fixes.Later = gather(
+            track.begin(), track.end(),
+            [&](const TTrackPoint &p) { return p.REG_TIME > last.REG_TIME && p.REG_TIME - last.REG_TIME <= reach; },
+            loaded.Fixes.LostAfter);
     for (TTrackPointSet *side : {&loaded.Fixes.Earlier, &loaded.Fixes.Later})
         if (!side->empty()) {
             (side == &loaded.Fixes.Earlier ? loaded.Fixes.Before : loaded.Fixes.After) = side->front();
