@@ -1,153 +1,15 @@
 #include "workstation/reports/framework/FixLossBridge.h"
 
-#include "workstation/core/GeoDistance.h"
-
 #include <algorithm>
 #include <cmath>
 
-namespace {
+using namespace lossfixes;
 
-// km/h over metres per day.
-constexpr double KmhDay = 24000.0;
+namespace {
 
 TTrackPosition Between(const TTrackPosition &a, const TTrackPosition &b, double share) {
     const auto between = [share](double x, double y) { return x + (y - x) * share; };
     return {between(a.Lon, b.Lon), between(a.Lat, b.Lat), between(a.Height, b.Height)};
-}
-
-double Metres(const TTrackPosition &a, const TTrackPosition &b) {
-    return GeoDistance(false, a.Lon, a.Lat, b.Lon, b.Lat);
-}
-
-TTrackPosition PositionOf(const TTrackPoint &p) {
-    return {p.O_X, p.O_Y, p.O_H};
-}
-
-bool Stands(const TTrackPoint &fix) {
-    return !TFixWindow::Moves(fix);
-}
-
-using TFixes = std::vector<TTrackPoint>;
-
-// A tracker that reports positions only reads 0 while it drives too: its
-// fixes read the speed their positions moved at, towards the side's far
-// end, as a reading would: over their own step, and over a minute at least,
-// whichever is slower. Less than twice Reach in that minute is a receiver's
-// drift.
-void ReadPositions(TFixes &side) {
-    for (std::size_t i = 0; i + 1 < side.size(); ++i) {
-        std::size_t far = i + 1;
-        while (far + 1 < side.size() && std::abs(side[far].REG_TIME - side[i].REG_TIME) < OneMinute)
-            ++far;
-        side[i].O_VEL = float(TFixWindow::PositionSpeed(side[i], side[i + 1], side[far]));
-    }
-    // The far end reads as the fix next to it: nothing beyond tells more.
-    if (!side.empty())
-        side.back().O_VEL = side.size() > 1 ? side[side.size() - 2].O_VEL : 0.0f;
-}
-
-// The share of the driving fixes' readings at or below which `share` of
-// them lie; 0 when none drives. The upper quartile is the speed driven, as
-// a vehicle slows down to arrive and speeds up to leave, and a lone stray
-// reading weighs nothing.
-double DrivenSpeed(const TFixes &fixes, double share = 0.75) {
-    std::vector<float> readings;
-    for (const TTrackPoint &p : fixes)
-        if (TFixWindow::Drives(p))
-            readings.push_back(p.O_VEL);
-    if (readings.empty())
-        return 0;
-    const auto at = readings.begin() + std::ptrdiff_t(double(readings.size()) * share);
-    std::nth_element(readings.begin(), at, readings.end());
-    return double(*at);
-}
-
-double Highest(const TFixes &fixes) {
-    double highest = 0;
-    for (const TTrackPoint &p : fixes)
-        if (TFixWindow::Drives(p))
-            highest = std::max(highest, double(p.O_VEL));
-    return highest;
-}
-
-// The time of the nearest moving fix, the first fix that moves past a stop.
-std::optional<TDateTime> NearestMoving(const TFixes &fixes) {
-    for (const TTrackPoint &p : fixes)
-        if (TFixWindow::Moves(p))
-            return p.REG_TIME;
-    return std::nullopt;
-}
-
-// Whether fixes[i], nearest first, moves as a split reads it: its step
-// from the fix before it over the time, or its reading where it did not
-// move, against the motion rule. A step over a gap longer than the least
-// stay, the fixes between lost, shows no movement at the fix: the vehicle
-// may have driven and stood again in it.
-bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule, TDateTime minStay) {
-    const TTrackPoint &fix = fixes[i];
-    if (i + 1 == fixes.size() || !(fix.REG_TIME > fixes[i + 1].REG_TIME) ||
-        fix.REG_TIME - fixes[i + 1].REG_TIME > minStay)
-        return rule.IsMoving(fix, fix.O_VEL);
-    // A step that neither end reads moving is a receiver's drift or jump,
-    // however far and whatever the tracker's rate.
-    if (!rule.IsMoving(fix, fix.O_VEL) && !rule.IsMoving(fixes[i + 1], fixes[i + 1].O_VEL))
-        return false;
-    const double metres = Metres(PositionOf(fix), PositionOf(fixes[i + 1]));
-    const TDateTime took = fix.REG_TIME - fixes[i + 1].REG_TIME;
-    return rule.IsMoving(fix, metres == 0 ? fix.O_VEL : float(metres / (took * KmhDay)));
-}
-
-// The movement under way at the nearest fix, as a split reads it that
-// takes a movement once it lasts minRun and a stand once it lasts minStay
-// (a gap between fixes that long stands too): the index of its first fix;
-// none where the nearest fix stands, the movement had lasted or nothing in
-// the window shows where it began. farEndBorrowed: the far end reads its
-// neighbour's speed (a tracker read by its positions), so tells nothing of
-// its own.
-std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRule &rule,
-                                            TDateTime minRun, TDateTime minStay, bool farEndBorrowed) {
-    std::optional<std::size_t> began, stopped;
-    bool lasted = false;
-    for (std::size_t i = fixes.size(); i-- > 0;) {
-        const TDateTime t = fixes[i].REG_TIME;
-        if (i + 1 < fixes.size() && t - fixes[i + 1].REG_TIME > minStay) {
-            began.reset();
-            lasted = false;
-        }
-        if (SplitMoves(fixes, i, rule, minStay)) {
-            stopped.reset();
-            began = began.value_or(i);
-            lasted = lasted || t - fixes[*began].REG_TIME > minRun;
-        } else if (!lasted) {
-            began.reset();
-        } else {
-            stopped = stopped.value_or(i + 1);
-            if (t - fixes[*stopped].REG_TIME > minStay) {
-                began.reset();
-                lasted = false;
-            }
-        }
-    }
-    // A movement that runs to the window's far end, or to the last fix that
-    // reads its own speed, may have begun before it.
-    const std::size_t farEnd = fixes.size() - (farEndBorrowed && fixes.size() > 1 ? 2 : 1);
-    return lasted || (began && *began >= farEnd) ? std::nullopt : began;
-}
-
-// Whether a moving reading of fixes[i], a side's fixes nearest first, is
-// lone: no fix next to it confirms it (TFixWindow::Confirms).
-bool Lone(const TFixes &side, std::size_t i) {
-    return TFixWindow::Moves(side[i]) && !(i > 0 && TFixWindow::Confirms(side[i - 1], side[i])) &&
-           !(i + 1 < side.size() && TFixWindow::Confirms(side[i + 1], side[i]));
-}
-
-void DropLoneReadings(TFixes &side) {
-    std::vector<std::size_t> lone;
-    for (std::size_t i = 0; i < side.size(); ++i)
-        if (Lone(side, i))
-            lone.push_back(i);
-    for (const std::size_t i : lone)
-        side[i].O_VEL = 0;
 }
 
 // Gathers a side's window, nearest first.
@@ -329,24 +191,6 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
     return !next || Stands(after[1]) || stepStands;
 }
 
-namespace {
-
-// The slower of the steps into after[i] and into after[j] where both drive
-// at a road speed, neither more than twice the other: a vehicle's steady
-// steps along a way; else 0.
-double SteadyKmh(const TFixes &after, std::size_t i, std::size_t j) {
-    const auto kmh = [&](std::size_t k) {
-        const TDateTime took = after[k].REG_TIME - after[k - 1].REG_TIME;
-        return took > 0 ? Metres(PositionOf(after[k - 1]), PositionOf(after[k])) / (took * KmhDay) : 0.0;
-    };
-    if (i < 1 || j < 1 || j >= after.size())
-        return 0;
-    const double slower = std::min(kmh(i), kmh(j));
-    return slower >= TFixWindow::DrivingReading && 2 * slower >= std::max(kmh(i), kmh(j)) ? slower : 0;
-}
-
-} // namespace
-
 // A short run of fixes off the held place that jumps back to it, standing,
 // within the first two minutes, in one step: a receiver's cold start. Fixes
 // that drive back along a way, a steady step before or after the one back,
@@ -355,7 +199,8 @@ bool TFixLossBridge::ColdStart(const TFixes &after, const TTrackPosition &held) 
     const TDateTime first = after.front().REG_TIME;
     for (std::size_t i = 1; i < after.size() && after[i].REG_TIME - first <= TFixWindow::GlitchSpan; ++i)
         if (Stands(after[i]) && Metres(held, PositionOf(after[i])) <= Reach)
-            return TFixWindow::Jumps(after[i - 1], after[i]) && !SteadyKmh(after, i, i - 1) && !SteadyKmh(after, i, i + 1);
+            return TFixWindow::Jumps(after[i - 1], after[i]) && !SteadyKmh(after, i, i - 1) &&
+                   !SteadyKmh(after, i, i + 1);
     return false;
 }
 
@@ -408,8 +253,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // holds a fix where the one before it was anyway; a tracker read by its
     // positions reads no speed of its own to tell a throw from a drive.)
     const auto standsPowered = [&](const TTrackPoint &p) { return rule_.Powered(p) && !rule_.IsMoving(p, p.O_VEL); };
-    const bool reflected = !byPositions && before.size() > 1 && before[0].REG_TIME == heldTime && standsPowered(before[0]) &&
-                           standsPowered(before[1]) && Metres(PositionOf(before[0]), PositionOf(before[1])) > Reach;
+    const bool reflected = !byPositions && before.size() > 1 && before[0].REG_TIME == heldTime &&
+                           standsPowered(before[0]) && standsPowered(before[1]) &&
+                           Metres(PositionOf(before[0]), PositionOf(before[1])) > Reach;
     const TTrackPosition from = reflected ? PositionOf(before[1]) : held;
     const double metres = Metres(from, to);
     if (metres <= Reach) {

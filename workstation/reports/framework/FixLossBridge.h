@@ -4,19 +4,13 @@
 #include "workstation/core/FixWindow.h"
 #include "workstation/core/MotionRule.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/reports/framework/LossFixReadings.h"
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
-
-// A place of a track point: degrees and metres.
-struct TTrackPosition {
-    double Lon = 0;
-    double Lat = 0;
-    double Height = 0;
-};
 
 // The way a vehicle is placed over a loss of fix: from the held position it
 // goes on to Stop (where the fix was lost while it moved), stands there, and
@@ -56,16 +50,16 @@ struct TLossDrive {
 //   moving speed up to it (a crawl out of a stop), shows the vehicle
 //   driving: it never stands there unless a fix shows it standing. A step
 //   over a gap longer than the least stay is no part of a movement: the
-//   vehicle may have driven and stood in it. Where
-//   the fix comes back standing, the drive goes on into it at the speed it
-//   drove (a movement under way for at least the object's least movement
-//   and a step, so that what its fixes recorded stays a movement) and the
-//   vehicle stands there: the stop comes where a fix saw it. Where the fix
-//   comes back moving, the loss is one drive unless the way, half at each
-//   side's middle reading, leaves the object's least stay and two steps,
-//   which proves a stop; it then comes at the end of the movement the
-//   fixes saw: from the held fix, or once the movement under way has
-//   lasted. A stop no fix saw standing inside such a loss is not shown.
+//   vehicle may have driven and stood in it. Where the fix comes back
+//   standing, the drive goes on into it at the speed it drove (a movement
+//   under way for at least the object's least movement and a step, so that
+//   what its fixes recorded stays a movement) and the vehicle stands
+//   there: the stop comes where a fix saw it. Where the fix comes back
+//   moving, the loss is one drive unless the way, half at each side's
+//   middle reading, leaves the object's least stay and two steps, which
+//   proves a stop; it then comes at the end of the movement the fixes saw:
+//   from the held fix, or once the movement under way has lasted. A stop
+//   no fix saw standing inside such a loss is not shown.
 // - Otherwise the vehicle stands where the held fix saw it: a held fix
 //   that reads no driving speed within Reach of where its movement began
 //   shows no more than a receiver's drift or a lone low reading. A
@@ -78,9 +72,9 @@ struct TLossDrive {
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
 //   stop, a lone low reading on the spot no drive; one reading less than a
 //   driving speed stands where its next fix stands by both) ends the drive
-//   at that fix, or where the engine
-//   stopped before it, or at the point before a fix back without the
-//   engine's voltage, which holds the place before it; one back moving is
+//   at that fix, or where the engine stopped before it, or at the point
+//   before a fix back without the engine's voltage, which holds the place
+//   before it; one back moving is
 //   reached by it. The lost points before the fix are the same in every
 //   period, and those a period's start or end cuts off come with the fixes
 //   around it, so a period that ends before the fix, or begins after the
