@@ -301,14 +301,9 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
 // it stands, where a stop lasts few rows and a drive's distance per row is long.
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
     const TCounts total = FleetCounts({60, 120});
-    EXPECT_GT(total.Losses, 1000);
-    EXPECT_EQ(total.ParkingsMoved, 0);
-    EXPECT_EQ(total.RunsShort, 0);
-    EXPECT_EQ(total.DaysApartTrips, 0);
-    EXPECT_EQ(total.DaysApartByDays, 0);
+    ExpectWhatTheFixesSaw(total);
     EXPECT_EQ(total.TripsDropped, 0);
     EXPECT_EQ(total.FasterThanMax, 0);
-    EXPECT_EQ(total.TripsInvented, 0);
     // Not yet mended: a tracker without speed, faster than its positions
     // around (1), and one object-day of the fleet summary.
     EXPECT_LE(total.FasterThanAround, 1);
