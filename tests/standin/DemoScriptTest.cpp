@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,19 @@ bool CatchesTerm(qint64 pid) {
     return false;
 }
 
+// The processes whose environment carries `entry` ("NAME=value"): every
+// one a script started inherits it, however it was detached.
+std::vector<qint64> CarryingEnvironment(const QByteArray &entry) {
+    std::vector<qint64> pids;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(name));
+        if (name.toLongLong() > 0 && environ.open(QIODevice::ReadOnly) &&
+            environ.readAll().split('\0').contains(entry))
+            pids.push_back(name.toLongLong());
+    }
+    return pids;
+}
+
 // The pid of a child of `parent` that runs `program`, or 0.
 qint64 ChildRunning(qint64 parent, const QString &program) {
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -68,13 +82,17 @@ protected:
         QDir().mkpath(Build("bin"));
         for (const char *name : {"Kalvisto50", "standin-fleet", "standin-link", "standin-tiles",
                                  "kalvisto-defaults.ini", "Maps"})
-            ASSERT_TRUE(QFile::link(build.filePath(QStringLiteral("bin/") + name), Build("bin/") + name)) << name;
+            ASSERT_TRUE(QFile::link(build.filePath(QStringLiteral("bin/") + name), Build("bin/") + name))
+                << name;
         ASSERT_TRUE(QFile::link(build.filePath("demo-sounds"), Build("demo-sounds")));
         for (int *port : {&databasePort, &linkPort, &gatewayPort, &tilesPort})
             *port = FreePort();
     }
 
     QString Build(const QString &name) const { return home.filePath("build/" + name); }
+    std::vector<qint64> StartedByScript() const {
+        return CarryingEnvironment("KALVISTO_DEMO_DIR=" + home.filePath("standin").toUtf8());
+    }
     QString Registry() const { return home.filePath("config/Tovrin/Kalvisto/registry.ini"); }
     std::vector<int> Ports() const { return {databasePort, linkPort, gatewayPort, tilesPort}; }
 
@@ -124,8 +142,10 @@ protected:
     void ExpectEnded(int exitCode) {
         EXPECT_TRUE(demo.state() == QProcess::NotRunning || demo.waitForFinished(90000));
         EXPECT_EQ(demo.exitCode(), exitCode) << demo.readAll().toStdString();
-        for (int port : Ports())
-            EXPECT_FALSE(Listening(port)) << "port " << port << " is still served";
+        // Its servers are gone. Their ports are no evidence: another test may
+        // take one as soon as it is free.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return StartedByScript().empty(); }, 30000))
+            << StartedByScript().size() << " processes the script started still run";
         EXPECT_FALSE(QFile::exists(home.filePath("standin/server.pid")));
     }
 
@@ -140,6 +160,8 @@ TEST_F(DemoScript, PointsTheOptionsAtItsServersAndStopsThemOnEveryWayOut) {
     ASSERT_NE(workstation, 0);
     for (int port : Ports())
         EXPECT_TRUE(Listening(port)) << "port " << port;
+    EXPECT_GE(StartedByScript().size(), 4u)
+        << "the servers and the program, as the check of their end sees them";
     const QString first = FileText(Registry());
     // the options folder is the user's own, as the program makes it
     const QFile::Permissions folder = QFileInfo(QFileInfo(Registry()).absolutePath()).permissions();
@@ -149,7 +171,8 @@ TEST_F(DemoScript, PointsTheOptionsAtItsServersAndStopsThemOnEveryWayOut) {
     EXPECT_TRUE(first.contains(QStringLiteral("IPGatePort=int:%1\n").arg(gatewayPort)));
     EXPECT_TRUE(first.contains(QStringLiteral("Server=\"http://127.0.0.1:%1/updates/\"\n").arg(gatewayPort)));
     EXPECT_TRUE(first.contains(QStringLiteral("RevGecoderBase=\"%1\"\n").arg(Build("bin/Address"))));
-    EXPECT_TRUE(FileText(home.filePath("data/Kalvisto/Dispatcher/QuorvReports/reports.rpi")).contains("Waybill trips"));
+    EXPECT_TRUE(FileText(home.filePath("data/Kalvisto/Dispatcher/QuorvReports/reports.rpi"))
+                    .contains("Waybill trips"));
     // The program ends. A signal before its login form is up finds no
     // window to close, so it is told again until it goes.
     EXPECT_TRUE(QTest::qWaitFor(
@@ -170,10 +193,12 @@ TEST_F(DemoScript, PointsTheOptionsAtItsServersAndStopsThemOnEveryWayOut) {
     EXPECT_EQ(second.count("[SOFTWARE\\Tovrin\\Kalvisto\\Disp\\Interface]"), 1) << second.toStdString();
     EXPECT_EQ(second.count("\nLinkPort="), 1);
     EXPECT_TRUE(second.contains(QStringLiteral("LinkPort=int:%1\n").arg(linkPort)));
-    EXPECT_TRUE(second.contains(QStringLiteral("Server=\"http://127.0.0.1:%1/updates/\"\n").arg(gatewayPort)));
+    EXPECT_TRUE(
+        second.contains(QStringLiteral("Server=\"http://127.0.0.1:%1/updates/\"\n").arg(gatewayPort)));
     ::kill(pid_t(demo.processId()), SIGTERM);
     ExpectEnded(143);
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(workstation))) << "the program was left running";
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(workstation)))
+        << "the program was left running";
 
     // The live link cannot start: its port is taken.
     QTcpServer taken;
