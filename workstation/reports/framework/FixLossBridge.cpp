@@ -97,6 +97,11 @@ std::optional<TDateTime> TFixLossBridge::RowBeyond(std::span<const TTrackPoint> 
     if (track.empty())
         return t;
     TDateTime anchor = 0, interval = 0;
+    // Where the lost points past that end came with the fixes around it,
+    // they are the rows: a rate drawn from two rows drifts from them.
+    if ((lossBegin_ == 0 && t < track.front().REG_TIME && !fixes_.LostBefore.empty()) ||
+        (lossEnd_ >= track.size() && t > track.back().REG_TIME && !fixes_.LostAfter.empty()))
+        return std::nullopt;
     if (lossBegin_ == 0 && t < track.front().REG_TIME) {
         anchor = track.front().REG_TIME;
         if (std::min(lossEnd_, track.size()) > 1)
@@ -121,18 +126,18 @@ TDateTime TFixLossBridge::RowNear(std::span<const TTrackPoint> track, TDateTime 
     if (const std::optional<TDateTime> row = RowBeyond(track, t, false))
         return std::max(heldTime, std::min(*row, latest));
     TDateTime nearest = heldTime;
-    for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()) && track[i].REG_TIME <= latest; ++i)
-        if (std::abs(track[i].REG_TIME - t) < std::abs(nearest - t))
-            nearest = track[i].REG_TIME;
+    for (const TTrackPoint *p : LostPoints(track))
+        if (p->REG_TIME <= latest && std::abs(p->REG_TIME - t) < std::abs(nearest - t))
+            nearest = p->REG_TIME;
     return nearest;
 }
 
 TDateTime TFixLossBridge::RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const {
     if (const std::optional<TDateTime> row = RowBeyond(track, t, true))
         return *row;
-    for (std::size_t i = lossBegin_; i < std::min(lossEnd_, track.size()); ++i)
-        if (track[i].REG_TIME >= t - OneSecond / 1000)
-            return track[i].REG_TIME;
+    for (const TTrackPoint *p : LostPoints(track))
+        if (p->REG_TIME >= t - OneSecond / 1000)
+            return p->REG_TIME;
     return t;
 }
 
