@@ -29,7 +29,9 @@ inline TTrack ClockSetBackBeforeMidnight() {
 // on, in the day after it too.
 inline std::vector<Case> DaysApart() {
     return {{"a loss at A until B after midnight, the rows before midnight 3 s off those after",
-             ClockSetBackBeforeMidnight, {{Midnight - 1800, Midnight + 300}}, true}};
+             ClockSetBackBeforeMidnight,
+             {{Midnight - 1800, Midnight + 300}},
+             true}};
 }
 
 } // namespace lostfix

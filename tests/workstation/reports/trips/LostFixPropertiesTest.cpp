@@ -12,7 +12,7 @@
 // reading around it, runs at least what the fixes recorded plus the
 // straight line over each loss, and each day, alone, gives the figures the
 // whole period gives it in the trips report, by days and in the fleet
-// summary.
+// summary, as far as the same way with fixes does.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/GeneratedFleet.h"
@@ -298,7 +298,8 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         return *splitting::Summary(points, object, dayFrom, dayFrom + 1 - OneSecond, rules).RunKm;
     };
     const auto tripsRun = [&](const TTrackPointSet &points, TDateTime dayFrom) {
-        return RunOf(splitting::TripRows(points, object, {dayFrom, dayFrom + 1 - OneSecond, period.NowLocal}));
+        return RunOf(
+            splitting::TripRows(points, object, {dayFrom, dayFrom + 1 - OneSecond, period.NowLocal}));
     };
     double daysRun = 0;
     bool limited = false;
@@ -311,10 +312,11 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // same way with fixes sets them apart.
         const auto apart = [&](const TTrackPointSet &fixed) {
             const double fleetMoved = fleet - dayRun(fixed, dayFrom, TSummaryRules::Period);
-            return std::pair{
-                std::abs(alone - fleet) > 0.001 && std::abs(alone - tripsRun(fixed, dayFrom) - fleetMoved) > 0.001,
-                std::abs(byDay - fleet) > 0.001 &&
-                    std::abs(byDay - dayRun(fixed, dayFrom, TSummaryRules::Day) - fleetMoved) > 0.001};
+            return std::pair{std::abs(alone - fleet) > 0.001 &&
+                                 std::abs(alone - tripsRun(fixed, dayFrom) - fleetMoved) > 0.001,
+                             std::abs(byDay - fleet) > 0.001 &&
+                                 std::abs(byDay - dayRun(fixed, dayFrom, TSummaryRules::Day) - fleetMoved) >
+                                     0.001};
         };
         auto [tripsApart, byDaysApart] = apart(track.Points);
         if (tripsApart || byDaysApart) {
@@ -408,10 +410,9 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
 // Every tracker a point a minute while it moves and one in two minutes while
 // it stands, where a stop lasts few rows and a drive's distance per row is long.
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts({60, 120}), {.TripsInvented = 3,
-                                                   .TripsDropped = 1,
-                                                   .FasterThanMax = 6,
-                                                   .FasterThanAround = 13});
+    ExpectWhatTheFixesSaw(
+        FleetCounts({60, 120}),
+        {.TripsInvented = 3, .TripsDropped = 1, .FasterThanMax = 6, .FasterThanAround = 13});
 }
 
 // A track built leg by leg: every `rate` seconds, standing or driving east.
