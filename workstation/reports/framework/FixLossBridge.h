@@ -181,6 +181,11 @@ private:
     TDateTime RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const;
     // The same after t.
     TDateTime RowAfter(std::span<const TTrackPoint> track, TDateTime t) const;
+    // The time of the first point of the loss at or after t, and of the last
+    // at or before it, those past the track's ends that came with the fixes
+    // around it included.
+    std::optional<TDateTime> FirstRowFrom(std::span<const TTrackPoint> track, TDateTime t) const;
+    std::optional<TDateTime> LastRowUntil(std::span<const TTrackPoint> track, TDateTime t) const;
     // Where t lies past the end of the track that the loss runs over and
     // no lost points past it came with the fixes around, the row nearest t
     // (or the first at or after it) at the interval of the lost points at
