@@ -133,25 +133,29 @@ std::optional<TDateTime> TFixLossBridge::FirstRowFrom(std::span<const TTrackPoin
             return std::prev(from)->REG_TIME;
     }
     const auto first = [t](auto begin, auto end) -> std::optional<TDateTime> {
-        const auto at = std::partition_point(begin, end, [t](const TTrackPoint &p) { return p.REG_TIME < t; });
+        const auto at =
+            std::partition_point(begin, end, [t](const TTrackPoint &p) { return p.REG_TIME < t; });
         return at != end ? std::optional(at->REG_TIME) : std::nullopt;
     };
     const std::size_t end = std::min(lossEnd_, track.size());
-    if (const std::optional<TDateTime> row = first(track.begin() + std::min(lossBegin_, end), track.begin() + end))
+    if (const std::optional<TDateTime> row =
+            first(track.begin() + std::min(lossBegin_, end), track.begin() + end))
         return row;
     return lossEnd_ >= track.size() ? first(fixes_.LostAfter.begin(), fixes_.LostAfter.end()) : std::nullopt;
 }
 
 std::optional<TDateTime> TFixLossBridge::LastRowUntil(std::span<const TTrackPoint> track, TDateTime t) const {
     const auto last = [t](auto begin, auto end) -> std::optional<TDateTime> {
-        const auto at = std::partition_point(begin, end, [t](const TTrackPoint &p) { return p.REG_TIME <= t; });
+        const auto at =
+            std::partition_point(begin, end, [t](const TTrackPoint &p) { return p.REG_TIME <= t; });
         return at != begin ? std::optional(std::prev(at)->REG_TIME) : std::nullopt;
     };
     if (lossEnd_ >= track.size())
         if (const std::optional<TDateTime> row = last(fixes_.LostAfter.begin(), fixes_.LostAfter.end()))
             return row;
     const std::size_t end = std::min(lossEnd_, track.size());
-    if (const std::optional<TDateTime> row = last(track.begin() + std::min(lossBegin_, end), track.begin() + end))
+    if (const std::optional<TDateTime> row =
+            last(track.begin() + std::min(lossBegin_, end), track.begin() + end))
         return row;
     if (lossBegin_ != 0)
         return std::nullopt;
@@ -168,7 +172,8 @@ TDateTime TFixLossBridge::RowNear(std::span<const TTrackPoint> track, TDateTime 
     // The nearest of the held point and the rows either side of t, the
     // earlier where two lie as near.
     TDateTime nearest = heldTime;
-    for (const std::optional<TDateTime> row : {LastRowUntil(track, std::min(t, latest)), FirstRowFrom(track, t)})
+    for (const std::optional<TDateTime> row :
+         {LastRowUntil(track, std::min(t, latest)), FirstRowFrom(track, t)})
         if (row && *row <= latest && std::abs(*row - t) < std::abs(nearest - t))
             nearest = *row;
     return nearest;
