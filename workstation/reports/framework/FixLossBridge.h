@@ -87,8 +87,9 @@ struct TLossDrive {
 //   and that row reads its speed, so that no trip begins with distance
 //   from before its time (nor from the held fix, where it reads standing);
 //   placed points read whole km/h, rounded up, as a trip shows its maximum
-//   without the fraction. Rows past a period's end are taken at the
-//   interval of the lost points at that end. A stop the held fix saw
+//   without the fraction. Rows past a period's end are the lost points
+//   that come with the fixes around it, else taken at the interval of the
+//   lost points at that end. A stop the held fix saw
 //   stands until the row after the one on which a split takes it for a
 //   stop (the least stay from when the fixes show it began), on the
 //   tracker's own rows whatever its rate; a drive that ends standing
@@ -180,11 +181,17 @@ private:
     TDateTime RowAtOrAfter(std::span<const TTrackPoint> track, TDateTime t) const;
     // The same after t.
     TDateTime RowAfter(std::span<const TTrackPoint> track, TDateTime t) const;
-    // Where t lies past the end of the track that the loss runs over, the
-    // row nearest t (or the first at or after it) at the interval of the
-    // lost points at that end, as a longer period holds them where the
-    // tracker kept its rate; t where nothing tells the interval. None
-    // where t lies within the track.
+    // The time of the first point of the loss at or after t, and of the last
+    // at or before it, those past the track's ends that came with the fixes
+    // around it included.
+    std::optional<TDateTime> FirstRowFrom(std::span<const TTrackPoint> track, TDateTime t) const;
+    std::optional<TDateTime> LastRowUntil(std::span<const TTrackPoint> track, TDateTime t) const;
+    // Where t lies past the end of the track that the loss runs over and
+    // no lost points past it came with the fixes around, the row nearest t
+    // (or the first at or after it) at the interval of the lost points at
+    // that end, as a longer period holds them where the tracker kept its
+    // rate; t where nothing tells the interval. None where t lies within
+    // the track, or the lost points past it are known.
     std::optional<TDateTime> RowBeyond(std::span<const TTrackPoint> track, TDateTime t, bool atOrAfter) const;
 
     TFixesAround fixes_;

@@ -12,7 +12,7 @@
 // reading around it, runs at least what the fixes recorded plus the
 // straight line over each loss, and each day, alone, gives the figures the
 // whole period gives it in the trips report, by days and in the fleet
-// summary.
+// summary, as far as the same way with fixes does.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/GeneratedFleet.h"
@@ -20,6 +20,7 @@
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
 #include "workstation/core/GeoDistance.h"
+#include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +68,31 @@ TTrackPointSet ReadingPositions(TTrackPointSet points) {
     return points;
 }
 
+// The track as a period places its losses of fix, each lost point a fix
+// where the placement put it, reading the speed it moved there: the way with
+// fixes that the placement guessed.
+TTrackPointSet PlacedAsFixes(const TTrackPointSet &spoiled, const TSMovePoint &object, TDateTime from,
+                             TDateTime to) {
+    splitting::TLoaded loaded = splitting::Loaded(spoiled, from, to);
+    TTrackPointSet prepared = loaded.Points;
+    TPreparedTrack track(prepared, loaded.Fixes, TPointPreprocessor(object, false));
+    TTrackPointSet placed = spoiled;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+        const float kmh = track.Next(i).LostFixSpeed;
+        while (placed[at].REG_TIME < prepared[i].REG_TIME)
+            ++at;
+        TTrackPoint &p = placed[at];
+        if (p.Flags & tpNavValid)
+            continue;
+        p.O_X = prepared[i].O_X;
+        p.O_Y = prepared[i].O_Y;
+        p.O_VEL = kmh;
+        p.Flags |= tpNavValid;
+    }
+    return placed;
+}
+
 struct TCounts {
     int Objects = 0, Trips = 0, PlacedTrips = 0, Losses = 0;
     int TripsInvented = 0, TripsDropped = 0; // over a loss, against the track with the fix
@@ -80,6 +107,7 @@ struct TCounts {
     int StopsUnseen = 0;       // a stop within the loss that no fix saw standing
     int LimitedApart = 0;      // trips apart over those losses
     int OutrunsAround = 0;     // losses whose straight line is faster than every reading around them
+    int MidnightOnPlacedWay = 0; // objects whose days are apart only as the placed way with fixes sets them
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -96,10 +124,10 @@ struct TCounts {
             "apart: trips %d, by days %d, fleet summary %d; evidence-limited: back as the vehicle leaves "
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
             "straight "
-            "lines faster than around %d\n",
+            "lines faster than around %d, objects whose days are apart as on the placed way %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
-            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround);
+            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay);
     }
 };
 
@@ -260,27 +288,43 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     }
     // Each day alone against its share of the whole period: the trips of the
     // day alone, by days and the fleet summary over the day give alike, and
-    // the days add up to the period's fleet summary.
+    // the days add up to the period's fleet summary, beyond what the same
+    // way with fixes gives: the track with the fix, or the way the period
+    // places the losses on (the drive's time within a loss is a guess, and
+    // whether it crosses midnight with it: what the day split then loses at
+    // midnight is its own rule).
+    const TTrackPointSet placed = PlacedAsFixes(spoiled, object, from, to);
+    const auto dayRun = [&](const TTrackPointSet &points, TDateTime dayFrom, TSummaryRules rules) {
+        return *splitting::Summary(points, object, dayFrom, dayFrom + 1 - OneSecond, rules).RunKm;
+    };
+    const auto tripsRun = [&](const TTrackPointSet &points, TDateTime dayFrom) {
+        return RunOf(
+            splitting::TripRows(points, object, {dayFrom, dayFrom + 1 - OneSecond, period.NowLocal}));
+    };
     double daysRun = 0;
+    bool limited = false;
     for (int day = 0; day < Days; ++day) {
-        const TDateTime dayFrom = from + day, dayTo = dayFrom + 1 - OneSecond;
-        const double alone = RunOf(splitting::TripRows(spoiled, object, {dayFrom, dayTo, period.NowLocal}));
-        const double byDay = *splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Day).RunKm;
-        const double fleet =
-            *splitting::Summary(spoiled, object, dayFrom, dayTo, TSummaryRules::Period).RunKm;
-        const auto cleanDay = [&](TSummaryRules rules) {
-            return *splitting::Summary(track.Points, object, dayFrom, dayTo, rules).RunKm;
+        const TDateTime dayFrom = from + day;
+        const double alone = tripsRun(spoiled, dayFrom);
+        const double byDay = dayRun(spoiled, dayFrom, TSummaryRules::Day);
+        const double fleet = dayRun(spoiled, dayFrom, TSummaryRules::Period);
+        // The day's figures apart from its fleet summary by more than the
+        // same way with fixes sets them apart.
+        const auto apart = [&](const TTrackPointSet &fixed) {
+            const double fleetMoved = fleet - dayRun(fixed, dayFrom, TSummaryRules::Period);
+            return std::pair{std::abs(alone - fleet) > 0.001 &&
+                                 std::abs(alone - tripsRun(fixed, dayFrom) - fleetMoved) > 0.001,
+                             std::abs(byDay - fleet) > 0.001 &&
+                                 std::abs(byDay - dayRun(fixed, dayFrom, TSummaryRules::Day) - fleetMoved) >
+                                     0.001};
         };
-        // The share the track with the fix gives each report, moved by what the loss moved in the period.
-        const double share = fleet;
-        const bool tripsApart =
-            std::abs(alone - share) > 0.001 &&
-            std::abs((alone -
-                      RunOf(splitting::TripRows(track.Points, object, {dayFrom, dayTo, period.NowLocal}))) -
-                     (fleet - cleanDay(TSummaryRules::Period))) > 0.001;
-        const bool byDaysApart =
-            std::abs(byDay - share) > 0.001 && std::abs((byDay - cleanDay(TSummaryRules::Day)) -
-                                                        (fleet - cleanDay(TSummaryRules::Period))) > 0.001;
+        auto [tripsApart, byDaysApart] = apart(track.Points);
+        if (tripsApart || byDaysApart) {
+            const auto [tripsPlaced, byDaysPlaced] = apart(placed);
+            limited = limited || (tripsApart && !tripsPlaced) || (byDaysApart && !byDaysPlaced);
+            tripsApart = tripsApart && tripsPlaced;
+            byDaysApart = byDaysApart && byDaysPlaced;
+        }
         n.DaysApartTrips += tripsApart;
         n.DaysApartByDays += byDaysApart;
         if (tripsApart || byDaysApart)
@@ -290,22 +334,28 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         daysRun += fleet;
     }
     const double whole = *splitting::Summary(spoiled, object, from, to, TSummaryRules::Period).RunKm;
-    const double wholeClean =
-        *splitting::Summary(track.Points, object, from, to, TSummaryRules::Period).RunKm;
-    double daysClean = 0;
-    for (int day = 0; day < Days; ++day)
-        daysClean += *splitting::Summary(track.Points, object, from + day, from + day + 1 - OneSecond,
-                                         TSummaryRules::Period)
-                          .RunKm;
+    // What the days of the fleet summary lose against its period over the same way with fixes.
+    const auto daysLose = [&](const TTrackPointSet &fixed) {
+        double days = 0;
+        for (int day = 0; day < Days; ++day)
+            days += dayRun(fixed, from + day, TSummaryRules::Period);
+        return std::abs(days - *splitting::Summary(fixed, object, from, to, TSummaryRules::Period).RunKm);
+    };
     // The days of the fleet summary add up to its period as far as they do with
     // the fix: a drive across midnight loses the day split's step either way,
     // and a placed drive that does not cross it loses nothing.
-    if (std::abs(daysRun - whole) > std::abs(daysClean - wholeClean) + 0.001) {
-        ++n.DaysApartFleet;
-        Name(name, "the fleet summary's days " + std::to_string(daysRun) + " km against the period's " +
-                       std::to_string(whole) + " (with the fix " + std::to_string(daysClean) + " against " +
-                       std::to_string(wholeClean) + ")");
+    if (const double lose = std::abs(daysRun - whole); lose > daysLose(track.Points) + 0.001) {
+        if (lose <= daysLose(placed) + 0.001) {
+            limited = true;
+        } else {
+            ++n.DaysApartFleet;
+            Name(name, "the fleet summary's days " + std::to_string(daysRun) + " km against the period's " +
+                           std::to_string(whole) + " (with the fix they lose " +
+                           std::to_string(daysLose(track.Points)) + ", on the placed way " +
+                           std::to_string(daysLose(placed)) + ")");
+        }
     }
+    n.MidnightOnPlacedWay += limited;
 }
 
 // The fleet's figures over every seed, each seed's printed; rates: every
@@ -354,20 +404,15 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
                                           .TripsDropped = 8,
                                           .ParkingsMoved = 3,
                                           .FasterThanMax = 5,
-                                          .FasterThanAround = 12,
-                                          .DaysApartTrips = 1,
-                                          .DaysApartFleet = 5});
+                                          .FasterThanAround = 12});
 }
 
 // Every tracker a point a minute while it moves and one in two minutes while
 // it stands, where a stop lasts few rows and a drive's distance per row is long.
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts({60, 120}), {.TripsInvented = 3,
-                                                   .TripsDropped = 1,
-                                                   .FasterThanMax = 6,
-                                                   .FasterThanAround = 13,
-                                                   .DaysApartTrips = 3,
-                                                   .DaysApartFleet = 5});
+    ExpectWhatTheFixesSaw(
+        FleetCounts({60, 120}),
+        {.TripsInvented = 3, .TripsDropped = 1, .FasterThanMax = 6, .FasterThanAround = 13});
 }
 
 // A track built leg by leg: every `rate` seconds, standing or driving east.
