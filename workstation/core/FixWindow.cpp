@@ -25,8 +25,10 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         full_ = true;
         return TVerdict::Full;
     }
-    if (!Fixed(p))
+    if (!Fixed(p)) {
+        minuteTold_ = minuteTold_ || nearest_.has_value();
         return TVerdict::Skip;
+    }
     if (!nearest_)
         nearest_ = t;
     reads_ = reads_ || p.O_VEL > 0;
@@ -47,7 +49,14 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
     if (drivesByPosition && !moving_)
         moving_ = t;
     const bool gathering = use_ == TUse::Gathering && !reads_;
-    return moving_ || unconfirmed_ || gathering || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+    // The nearest fix's speed by positions is taken over a minute at least:
+    // the first fix that far is kept, unless a loss lies between, over which
+    // the positions tell nothing of the speed at the fix.
+    const bool nearestsMinute = byPositions && !minuteTold_ && away(*nearest_) >= OneMinute;
+    minuteTold_ = minuteTold_ || nearestsMinute;
+    return moving_ || unconfirmed_ || gathering || nearestsMinute || away(*nearest_) <= GlitchSpan
+               ? TVerdict::Keep
+               : TVerdict::Skip;
 }
 
 bool TFixWindow::Jumps(const TTrackPoint &off, const TTrackPoint &back) {
