@@ -80,6 +80,7 @@ struct TCounts {
     int StopsUnseen = 0;       // a stop within the loss that no fix saw standing
     int LimitedApart = 0;      // trips apart over those losses
     int OutrunsAround = 0;     // losses whose straight line is faster than every reading around them
+    int StandsJumpsBroke = 0;  // a stand the fixes saw, which the split with the fix read as moves
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -95,11 +96,11 @@ struct TCounts {
             "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, object-days "
             "apart: trips %d, by days %d, fleet summary %d; evidence-limited: back as the vehicle leaves "
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
-            "straight "
-            "lines faster than around %d\n",
+            "straight lines faster than around %d, stands the fixes saw that the split with the fix "
+            "read as moves %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
-            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround);
+            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, StandsJumpsBroke);
     }
 };
 
@@ -197,10 +198,30 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
             return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME <= back.REG_TIME;
         });
+        // The fixes saw the vehicle stand at the held one for the least stay
+        // (each within 100 m of it, reading less than a driving speed, 10 km/h),
+        // yet the split with the fix parks it nowhere there: it read the
+        // receiver's jumps on the spot as moves. The placed split, holding the
+        // loss where the fixes saw it, parks it there and lists the trip that
+        // leaves, which the track with the fix lost to the jumps.
+        const auto parksAtHeld = [&](const TTripRows &rows) {
+            return std::any_of(rows.begin(), rows.end(), [&](const TTripRow &r) {
+                return r.PTYPE == ptParking && r.BEGINTIME <= held.REG_TIME && held.REG_TIME < r.ENDTIME;
+            });
+        };
+        bool stoodAtHeld = false;
+        for (auto p = heldIt; p != track.Points.rend() && !stoodAtHeld; ++p) {
+            const std::size_t i = std::size_t(&*p - track.Points.data());
+            if (!(spoiled[i].Flags & tpNavValid) || Metres(*p, held) > 100 || readings[i].O_VEL >= 10)
+                break;
+            stoodAtHeld = held.REG_TIME - p->REG_TIME >= object.MinStay;
+        }
+        const bool jumpsBroke = apart > 0 && stoodAtHeld && !parksAtHeld(clean) && parksAtHeld(got);
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
         n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
-        if (asItLeaves || shortDrive || unseen) {
+        n.StandsJumpsBroke += jumpsBroke && !asItLeaves && !shortDrive && !unseen;
+        if (asItLeaves || shortDrive || unseen || jumpsBroke) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
