@@ -25,10 +25,8 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         full_ = true;
         return TVerdict::Full;
     }
-    if (!Fixed(p)) {
-        minuteTold_ = minuteTold_ || nearest_.has_value();
+    if (!Fixed(p))
         return TVerdict::Skip;
-    }
     if (!nearest_)
         nearest_ = t;
     reads_ = reads_ || p.O_VEL > 0;
@@ -50,10 +48,12 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
         moving_ = t;
     const bool gathering = use_ == TUse::Gathering && !reads_;
     // The nearest fix's speed by positions is taken over a minute at least:
-    // the first fix that far is kept, unless a loss lies between, over which
-    // the positions tell nothing of the speed at the fix.
-    const bool nearestsMinute = byPositions && !minuteTold_ && away(*nearest_) >= OneMinute;
-    minuteTold_ = minuteTold_ || nearestsMinute;
+    // the first fix that far is kept where a tracker's rate brings it (a
+    // minute past the glitch span at most); one farther lies beyond a gap
+    // that tells nothing of the speed at the fix.
+    const bool nearestsMinute =
+        byPositions && !minuteTold_ && away(*nearest_) >= OneMinute && away(*nearest_) <= GlitchSpan + OneMinute;
+    minuteTold_ = minuteTold_ || away(*nearest_) >= OneMinute;
     return moving_ || unconfirmed_ || gathering || nearestsMinute || away(*nearest_) <= GlitchSpan
                ? TVerdict::Keep
                : TVerdict::Skip;

@@ -67,7 +67,7 @@ private:
     bool unconfirmed_ = false;         // it drives, unconfirmed yet
     std::deque<TTrackPoint> nearer_;   // the fixes a minute nearer than the last, and those since
     bool reads_ = false;               // a fix read a speed: the tracker reports them
-    bool minuteTold_ = false;          // the nearest fix's minute is kept, or a loss cut it
+    bool minuteTold_ = false;          // a fix a minute off the nearest has come
     TUse use_;
     bool full_ = false;
 };
