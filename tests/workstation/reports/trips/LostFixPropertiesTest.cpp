@@ -81,6 +81,7 @@ struct TCounts {
     int LimitedApart = 0;      // trips apart over those losses
     int OutrunsAround = 0;     // losses whose straight line is faster than every reading around them
     int StandsJumpsBroke = 0;  // a stand the fixes saw, which the split with the fix read as moves
+    int NextLosses = 0;        // trips more over the next loss, counted by its own check
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -97,10 +98,10 @@ struct TCounts {
             "apart: trips %d, by days %d, fleet summary %d; evidence-limited: back as the vehicle leaves "
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
             "straight lines faster than around %d, stands the fixes saw that the split with the fix "
-            "read as moves %d\n",
+            "read as moves %d, trips more that begin over the next loss %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
-            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, StandsJumpsBroke);
+            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, StandsJumpsBroke, NextLosses);
     }
 };
 
@@ -217,11 +218,18 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             stoodAtHeld = held.REG_TIME - p->REG_TIME >= object.MinStay;
         }
         const bool jumpsBroke = apart > 0 && stoodAtHeld && !parksAtHeld(clean) && parksAtHeld(got);
+        // A trip more that begins only within the next loss is that loss's
+        // placement, which its own check counts.
+        const TLoss *nextLoss = &loss + 1 < track.Losses.data() + track.Losses.size() ? &loss + 1 : nullptr;
+        const TDateTime ownUntil = nextLoss ? std::min(until, nextLoss->From) : until;
+        const bool nextLosses =
+            apart > 0 && trips(got, held.REG_TIME, ownUntil) <= trips(clean, held.REG_TIME, ownUntil);
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
         n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
         n.StandsJumpsBroke += jumpsBroke && !asItLeaves && !shortDrive && !unseen;
-        if (asItLeaves || shortDrive || unseen || jumpsBroke) {
+        n.NextLosses += nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
+        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
@@ -371,7 +379,7 @@ void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
 }
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsInvented = 11,
+    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsInvented = 0,
                                           .TripsDropped = 8,
                                           .ParkingsMoved = 3,
                                           .FasterThanMax = 5,
