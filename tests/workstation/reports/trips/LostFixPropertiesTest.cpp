@@ -80,7 +80,7 @@ struct TCounts {
     int StopsUnseen = 0;       // a stop within the loss that no fix saw standing
     int LimitedApart = 0;      // trips apart over those losses
     int OutrunsAround = 0;     // losses whose straight line is faster than every reading around them
-    int StandsJumpsBroke = 0;  // a stand the fixes saw, which the split with the fix read as moves
+    int StandsJumpsBroke = 0;  // a stand of the least stay that the split with the fix read as moves
     int NextLosses = 0;        // trips more over the next loss, counted by its own check
 
     TCounts &operator+=(const TCounts &o) {
@@ -97,8 +97,8 @@ struct TCounts {
             "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, object-days "
             "apart: trips %d, by days %d, fleet summary %d; evidence-limited: back as the vehicle leaves "
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
-            "straight lines faster than around %d, stands the fixes saw that the split with the fix "
-            "read as moves %d, trips more that begin over the next loss %d\n",
+            "straight lines faster than around %d, stands that the split with the fix read as moves %d, "
+            "trips more that begin over the next loss %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
             ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, StandsJumpsBroke, NextLosses);
@@ -199,25 +199,31 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
             return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME <= back.REG_TIME;
         });
-        // The fixes saw the vehicle stand at the held one for the least stay
-        // (each within 100 m of it, reading less than a driving speed, 10 km/h),
-        // yet the split with the fix parks it nowhere there: it read the
-        // receiver's jumps on the spot as moves. The placed split, holding the
-        // loss where the fixes saw it, parks it there and lists the trip that
-        // leaves, which the track with the fix lost to the jumps.
-        const auto parksAtHeld = [&](const TTripRows &rows) {
+        // The vehicle stood the least stay at the held fix or within the loss
+        // (its points with the fix each within 100 m of the stand's first,
+        // reading less than a driving speed, 10 km/h), yet the split with the
+        // fix parks it nowhere there: it read the receiver's jumps on the spot
+        // as moves. The placed split parks it over the loss and lists the trip
+        // that leaves, which the track with the fix lost to the jumps.
+        const auto parksOver = [&](const TTripRows &rows, TDateTime from, TDateTime until) {
             return std::any_of(rows.begin(), rows.end(), [&](const TTripRow &r) {
-                return r.PTYPE == ptParking && r.BEGINTIME <= held.REG_TIME && held.REG_TIME < r.ENDTIME;
+                return r.PTYPE == ptParking && r.BEGINTIME <= until && from < r.ENDTIME;
             });
         };
-        bool stoodAtHeld = false;
-        for (auto p = heldIt; p != track.Points.rend() && !stoodAtHeld; ++p) {
-            const std::size_t i = std::size_t(&*p - track.Points.data());
-            if (!(spoiled[i].Flags & tpNavValid) || Metres(*p, held) > 100 || readings[i].O_VEL >= 10)
-                break;
-            stoodAtHeld = held.REG_TIME - p->REG_TIME >= object.MinStay;
+        bool jumpsHid = false;
+        auto from = heldIt.base() - 1;
+        while (from != track.Points.begin() && (from - 1)->O_VEL < 10 && Metres(*(from - 1), held) <= 100)
+            --from;
+        for (auto p = from, stand = from; p != backIt && !jumpsHid; ++p) {
+            if (p->O_VEL >= 10)
+                stand = p + 1;
+            else if (Metres(*p, *stand) > 100)
+                stand = p;
+            jumpsHid = p->REG_TIME >= held.REG_TIME && p->O_VEL < 10 &&
+                       p->REG_TIME - stand->REG_TIME >= object.MinStay &&
+                       !parksOver(clean, stand->REG_TIME, p->REG_TIME);
         }
-        const bool jumpsBroke = apart > 0 && stoodAtHeld && !parksAtHeld(clean) && parksAtHeld(got);
+        const bool jumpsBroke = apart > 0 && jumpsHid && parksOver(got, held.REG_TIME, back.REG_TIME);
         // A trip more that begins only within the next loss is that loss's
         // placement, which its own check counts.
         const TLoss *nextLoss = &loss + 1 < track.Losses.data() + track.Losses.size() ? &loss + 1 : nullptr;
