@@ -47,7 +47,16 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
     if (drivesByPosition && !moving_)
         moving_ = t;
     const bool gathering = use_ == TUse::Gathering && !reads_;
-    return moving_ || unconfirmed_ || gathering || away(*nearest_) <= GlitchSpan ? TVerdict::Keep : TVerdict::Skip;
+    // The nearest fix's speed by positions is taken over a minute at least:
+    // the first fix that far is kept where a tracker's rate brings it (a
+    // minute past the glitch span at most); one farther lies beyond a gap
+    // that tells nothing of the speed at the fix.
+    const bool nearestsMinute =
+        byPositions && !minuteTold_ && away(*nearest_) >= OneMinute && away(*nearest_) <= GlitchSpan + OneMinute;
+    minuteTold_ = minuteTold_ || away(*nearest_) >= OneMinute;
+    return moving_ || unconfirmed_ || gathering || nearestsMinute || away(*nearest_) <= GlitchSpan
+               ? TVerdict::Keep
+               : TVerdict::Skip;
 }
 
 bool TFixWindow::Jumps(const TTrackPoint &off, const TTrackPoint &back) {

@@ -10,10 +10,12 @@
 // there, taken nearest first: those within GlitchSpan of the nearest fix,
 // where a receiver's cold start shows, and those within Span of the
 // nearest fix that drives (a tracker that reads none drives by its
-// positions), found past any that stand, up to Reach away. A span of time,
-// not a count, so that a tracker's rate changes nothing. A lone reading on
-// the spot tells no speed: the drive's span opens only at a fix whose
-// reading the next fix outward confirms.
+// positions), found past any that stand, up to Reach away; by positions,
+// the first fix a minute off the nearest too, over which the nearest fix's
+// speed is read, where the tracker's rate brings one within a minute past
+// GlitchSpan. A span of time, not a count, so that a tracker's rate changes
+// nothing. A lone reading on the spot tells no speed: the drive's span opens
+// only at a fix whose reading the next fix outward confirms.
 class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;
@@ -67,6 +69,7 @@ private:
     bool unconfirmed_ = false;         // it drives, unconfirmed yet
     std::deque<TTrackPoint> nearer_;   // the fixes a minute nearer than the last, and those since
     bool reads_ = false;               // a fix read a speed: the tracker reports them
+    bool minuteTold_ = false;          // a fix a minute off the nearest has come
     TUse use_;
     bool full_ = false;
 };

@@ -69,6 +69,14 @@ TEST(FixWindow, TakesTheFirstMinutesAndTheMovingQuarterOfAnHourPastAnyStand) {
         {"positions only, crawling at 8 km/h, then driving",
          {{600, 10, 8, true, false}, {3600, 10, 40, true, false}}, 13 + 97, true, Positions},
         {"by readings, positions only", {{3600, 10, 0, true, false}, {3600, 10, 40, true, false}}, 13, false},
+        // The nearest fix's minute reaches the first fix a minute off it, where
+        // a tracker's rate brings one within three minutes.
+        {"positions only, 40 s of a drive, then a point every 100 s",
+         {{40, 10, 60, true, false}, {3600, 100, 0, true, false}, {3600, 10, 40, true, false}}, 5 + 1 + 97, true,
+         Positions},
+        {"positions only, 40 s of a drive, then a point every 200 s",
+         {{40, 10, 60, true, false}, {3600, 200, 0, true, false}, {3600, 10, 40, true, false}}, 5 + 97, true,
+         Positions},
         // Beyond a period every fix before the first reading is kept, and
         // positions never fill the window: the placement reads them itself.
         {"gathering, an hour standing, then driving", {{3600, 10, 0}, {3600, 10, 40}}, 360 + 97, true, Gathering},

@@ -20,6 +20,7 @@
 #include "tests/workstation/reports/trips/LostFixCases.h"
 #include "tests/workstation/reports/trips/LostFixDaysCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
+#include "tests/workstation/reports/trips/LostFixInventedCases.h"
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
@@ -44,8 +45,8 @@ std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
-          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(),
-          DaysApart()})
+          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
+          InventedTrips()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
@@ -120,8 +121,10 @@ TEST_P(LostFixAcrossReports, EveryReportKeepsWhatTheVehicleDid) {
                 // A trip over a loss begins on the row it leaves from, which reads its
                 // speed: it holds the step a split of fixes leaves out of a trip's time.
                 const double leaves = Step * double(c.losses.size());
-                EXPECT_LE(*got.MovingDays * SecondsPerDay, moving + std::max(c.slack, leaves) + unseen + Rounding);
-                EXPECT_GE(*got.MovingDays * SecondsPerDay, moving - std::max(c.slack, driven + Step) - Rounding);
+                EXPECT_LE(*got.MovingDays * SecondsPerDay,
+                          moving + std::max(c.slack, leaves) + unseen + Rounding);
+                EXPECT_GE(*got.MovingDays * SecondsPerDay,
+                          moving - std::max(c.slack, driven + Step) - Rounding);
             }
         }
     }
@@ -166,9 +169,10 @@ TEST_P(LostFixAcrossReports, ParkingsAndDrainsStayWhereTheVehicleStood) {
             if (got[i].PTYPE == ptParking && c.lostStanding)
                 EXPECT_NEAR((got[i].OX - expected[i].OX) / MetreLon, 0, 5);
             if (got[i].PTYPE == ptParking && c.slack)
-                EXPECT_NEAR((got[i].ENDTIME - got[i].BEGINTIME - (expected[i].ENDTIME - expected[i].BEGINTIME)) *
-                                SecondsPerDay,
-                            0, c.slack + c.unseen);
+                EXPECT_NEAR(
+                    (got[i].ENDTIME - got[i].BEGINTIME - (expected[i].ENDTIME - expected[i].BEGINTIME)) *
+                        SecondsPerDay,
+                    0, c.slack + c.unseen);
         }
         if (!c.drained)
             continue;

@@ -102,12 +102,14 @@ struct TCounts {
     int RunsShort = 0; // objects whose run is below the recorded distance plus the straight lines
     int DaysApartTrips = 0, DaysApartByDays = 0, DaysApartFleet = 0; // object-days apart from their share
     // Evidence-limited, counted apart:
-    int ReturnsAsItLeaves = 0; // the fix came back just before the vehicle left a stop
-    int ShortDrives = 0;       // a drive over the loss shorter than the least movement
-    int StopsUnseen = 0;       // a stop within the loss that no fix saw standing
-    int LimitedApart = 0;      // trips apart over those losses
-    int OutrunsAround = 0;     // losses whose straight line is faster than every reading around them
+    int ReturnsAsItLeaves = 0;   // the fix came back just before the vehicle left a stop
+    int ShortDrives = 0;         // a drive over the loss shorter than the least movement
+    int StopsUnseen = 0;         // a stop within the loss that no fix saw standing
+    int LimitedApart = 0;        // trips apart over those losses
+    int OutrunsAround = 0;       // losses whose straight line is faster than every reading around them
     int MidnightOnPlacedWay = 0; // objects whose days are apart only as the placed way with fixes sets them
+    int StandsJumpsBroke = 0;    // a stand of the least stay that the split with the fix read as moves
+    int NextLosses = 0;          // trips more over the next loss, counted by its own check
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -123,11 +125,13 @@ struct TCounts {
             "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, object-days "
             "apart: trips %d, by days %d, fleet summary %d; evidence-limited: back as the vehicle leaves "
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
-            "straight "
-            "lines faster than around %d, objects whose days are apart as on the placed way %d\n",
+            "straight lines faster than around %d, objects whose days are apart as on the placed way %d, "
+            "stands that the split with the fix read as moves %d, trips more that begin over the next loss "
+            "%d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
-            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay);
+            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay,
+            StandsJumpsBroke, NextLosses);
     }
 };
 
@@ -225,10 +229,43 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
             return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME <= back.REG_TIME;
         });
+        // The vehicle stood the least stay at the held fix or within the loss
+        // (its points with the fix each within 100 m of the stand's first,
+        // reading less than a driving speed, 10 km/h), yet the split with the
+        // fix parks it nowhere there: it read the receiver's jumps on the spot
+        // as moves. The placed split parks it over the loss and lists the trip
+        // that leaves, which the track with the fix lost to the jumps.
+        const auto parksOver = [&](const TTripRows &rows, TDateTime from, TDateTime until) {
+            return std::any_of(rows.begin(), rows.end(), [&](const TTripRow &r) {
+                return r.PTYPE == ptParking && r.BEGINTIME <= until && from < r.ENDTIME;
+            });
+        };
+        bool jumpsHid = false;
+        auto from = heldIt.base() - 1;
+        while (from != track.Points.begin() && (from - 1)->O_VEL < 10 && Metres(*(from - 1), held) <= 100)
+            --from;
+        for (auto p = from, stand = from; p != backIt && !jumpsHid; ++p) {
+            if (p->O_VEL >= 10)
+                stand = p + 1;
+            else if (Metres(*p, *stand) > 100)
+                stand = p;
+            jumpsHid = p->REG_TIME >= held.REG_TIME && p->O_VEL < 10 &&
+                       p->REG_TIME - stand->REG_TIME >= object.MinStay &&
+                       !parksOver(clean, stand->REG_TIME, p->REG_TIME);
+        }
+        const bool jumpsBroke = apart > 0 && jumpsHid && parksOver(got, held.REG_TIME, back.REG_TIME);
+        // A trip more that begins only within the next loss is that loss's
+        // placement, which its own check counts.
+        const TLoss *nextLoss = &loss + 1 < track.Losses.data() + track.Losses.size() ? &loss + 1 : nullptr;
+        const TDateTime ownUntil = nextLoss ? std::min(until, nextLoss->From) : until;
+        const bool nextLosses =
+            apart > 0 && trips(got, held.REG_TIME, ownUntil) <= trips(clean, held.REG_TIME, ownUntil);
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
         n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
-        if (asItLeaves || shortDrive || unseen) {
+        n.StandsJumpsBroke += jumpsBroke && !asItLeaves && !shortDrive && !unseen;
+        n.NextLosses += nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
+        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
@@ -400,7 +437,7 @@ void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
 }
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsInvented = 11,
+    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsInvented = 0,
                                           .TripsDropped = 8,
                                           .ParkingsMoved = 3,
                                           .FasterThanMax = 5,
