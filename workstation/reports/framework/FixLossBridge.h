@@ -90,9 +90,12 @@ struct TLossDrive {
 //   without the fraction. Rows past a period's end are taken at the
 //   interval of the lost points at that end. A stop the held fix saw
 //   stands until the row after the one on which a split takes it for a
-//   stop (the least stay from when the fixes show it began), on the
-//   tracker's own rows whatever its rate; a drive that ends standing
-//   leaves on a row more than the least movement before it arrives. Where
+//   stop (the least stay from when the fixes show it began, or, where the
+//   loss leaves room for it and a drive from a row that reads, from a
+//   receiver's last jump on the spot next to the held fix, a step a split
+//   reads moving), on the tracker's own rows whatever its rate; a drive
+//   that ends standing leaves on a row more than the least movement
+//   before it arrives. Where
 //   the loss is too short for the stop and the drive, the drive goes
 //   faster, up to the highest speed read around the loss; where that is
 //   still too slow from a row that reads, a stop the held fix saw standing
