@@ -18,6 +18,7 @@
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/LostFixCases.h"
+#include "tests/workstation/reports/trips/LostFixDroppedCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
@@ -43,7 +44,8 @@ std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
-          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight()})
+          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(),
+          DroppedTrips()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
