@@ -403,10 +403,12 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // around, the readings tell nothing of the drive, and do not outweigh
     // the stop a fix saw.
     const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
-    if (earliest > fastest && seen && heldStands && (*seen <= fastest || outrun) && onward > 0) {
+    if (earliest > fastest && seen && heldStands && (*seen <= fastest || outrun) && onward > 0 &&
+        started <= *seen) {
         // Too short for the stop a fix saw standing and a drive from a row
         // that reads: the stop ends on the row that shows it, and the drive
-        // leaves from there as a split of fixes reads a leave.
+        // leaves from there as a split of fixes reads a leave (not before
+        // the engine started, which keeps the stop longer anyway).
         drive.Leave = *seen;
         drive.LeaveReads = false;
         drive_ = drive;
