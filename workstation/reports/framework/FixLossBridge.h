@@ -99,7 +99,9 @@ struct TLossDrive {
 //   the loss is too short for the stop and the drive, the drive goes
 //   faster, up to the highest speed read around the loss; where that is
 //   still too slow from a row that reads, a stop the held fix saw standing
-//   ends on the row that shows it and the drive leaves from there as a
+//   ends on the row that shows it (where the engine had started by then:
+//   else it stands until the engine starts, as a stop the held fix saw
+//   does anyway) and the drive leaves from there as a
 //   split of fixes reads a leave (its next row carries the way); so it
 //   does where even a drive leaving at once would outrun every reading
 //   around, which then tells nothing of the drive; any other stop is

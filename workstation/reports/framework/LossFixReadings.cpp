@@ -69,8 +69,8 @@ std::optional<TDateTime> NearestMoving(const TFixes &fixes) {
 // the spot moves too. Only the fixes next to the nearest are all in the
 // window: a step from one farther off spans fixes it leaves out.
 std::optional<TDateTime> LastStepMoving(const TFixes &fixes, const TMotionRule &rule) {
-    for (std::size_t i = 0; i + 1 < fixes.size() && fixes[0].REG_TIME - fixes[i + 1].REG_TIME <= TFixWindow::GlitchSpan;
-         ++i) {
+    for (std::size_t i = 0;
+         i + 1 < fixes.size() && fixes[0].REG_TIME - fixes[i + 1].REG_TIME <= TFixWindow::GlitchSpan; ++i) {
         const TDateTime took = fixes[i].REG_TIME - fixes[i + 1].REG_TIME;
         const double metres = Metres(PositionOf(fixes[i]), PositionOf(fixes[i + 1]));
         if (took > 0 && metres > 0 && rule.IsMoving(fixes[i], float(metres / (took * KmhDay))))
