@@ -430,21 +430,34 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // least movement and a step, so that a split keeps what they recorded.
     if (!arrives && onward > 0)
         driving = std::max(driving, minRun_ + step - MovingAfter(after));
-    if (latest - driving < earliest)
-        driving = std::max(latest - earliest, days(onward, speeds.Highest));
     // The drive leaves on a row, which reads its speed, so that the trip's
     // first row carries no distance from before it began: the row nearest
     // its time, or the last from which the highest speed read around the
     // loss (within the percent a reading's rounding takes) still arrives.
     const TDateTime fastest = std::min(latest - days(onward, speeds.Highest * 1.01), lastLeave);
+    // A receiver's jump on the spot next to the held fix is a step a split
+    // reads moving, which keeps it from taking a stop it has not yet taken
+    // until the least stay after: where the loss leaves room for that and a
+    // drive from a row that reads, the stop stands that long.
+    if (const std::optional<TDateTime> jumped = LastStepMoving(before, rule_); seen && jumped) {
+        const TDateTime taken = RowAfter(track, *jumped + minStay_);
+        if (taken > *seen && RowAfter(track, taken) <= fastest) {
+            seen = taken;
+            earliest = std::max(earliest, RowAfter(track, taken));
+        }
+    }
+    if (latest - driving < earliest)
+        driving = std::max(latest - earliest, days(onward, speeds.Highest));
     // Where even a drive leaving at once would go faster than any reading
     // around, the readings tell nothing of the drive, and do not outweigh
     // the stop a fix saw.
     const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
-    if (earliest > fastest && seen && heldStands && (*seen <= fastest || outrun) && onward > 0) {
+    if (earliest > fastest && seen && heldStands && (*seen <= fastest || outrun) && onward > 0 &&
+        started <= *seen) {
         // Too short for the stop a fix saw standing and a drive from a row
         // that reads: the stop ends on the row that shows it, and the drive
-        // leaves from there as a split of fixes reads a leave.
+        // leaves from there as a split of fixes reads a leave (not before
+        // the engine started, which keeps the stop longer anyway).
         drive.Leave = *seen;
         drive.LeaveReads = false;
         drive_ = drive;

@@ -91,13 +91,18 @@ struct TLossDrive {
 //   that come with the fixes around it, else taken at the interval of the
 //   lost points at that end. A stop the held fix saw
 //   stands until the row after the one on which a split takes it for a
-//   stop (the least stay from when the fixes show it began), on the
-//   tracker's own rows whatever its rate; a drive that ends standing
-//   leaves on a row more than the least movement before it arrives. Where
+//   stop (the least stay from when the fixes show it began, or, where the
+//   loss leaves room for it and a drive from a row that reads, from a
+//   receiver's last jump on the spot next to the held fix, a step a split
+//   reads moving), on the tracker's own rows whatever its rate; a drive
+//   that ends standing leaves on a row more than the least movement
+//   before it arrives. Where
 //   the loss is too short for the stop and the drive, the drive goes
 //   faster, up to the highest speed read around the loss; where that is
 //   still too slow from a row that reads, a stop the held fix saw standing
-//   ends on the row that shows it and the drive leaves from there as a
+//   ends on the row that shows it (where the engine had started by then:
+//   else it stands until the engine starts, as a stop the held fix saw
+//   does anyway) and the drive leaves from there as a
 //   split of fixes reads a leave (its next row carries the way); so it
 //   does where even a drive leaving at once would outrun every reading
 //   around, which then tells nothing of the drive; any other stop is

@@ -65,6 +65,20 @@ std::optional<TDateTime> NearestMoving(const TFixes &fixes) {
     return std::nullopt;
 }
 
+// A split reads a step at distance over time, so that a receiver's jump on
+// the spot moves too. Only the fixes next to the nearest are all in the
+// window: a step from one farther off spans fixes it leaves out.
+std::optional<TDateTime> LastStepMoving(const TFixes &fixes, const TMotionRule &rule) {
+    for (std::size_t i = 0;
+         i + 1 < fixes.size() && fixes[0].REG_TIME - fixes[i + 1].REG_TIME <= TFixWindow::GlitchSpan; ++i) {
+        const TDateTime took = fixes[i].REG_TIME - fixes[i + 1].REG_TIME;
+        const double metres = Metres(PositionOf(fixes[i]), PositionOf(fixes[i + 1]));
+        if (took > 0 && metres > 0 && rule.IsMoving(fixes[i], float(metres / (took * KmhDay))))
+            return fixes[i].REG_TIME;
+    }
+    return std::nullopt;
+}
+
 // Whether fixes[i], nearest first, moves as a split reads it: its step
 // from the fix before it over the time, or its reading where it did not
 // move, against the motion rule. A step over a gap longer than the least

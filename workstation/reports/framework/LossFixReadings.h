@@ -49,6 +49,10 @@ double DrivenSpeed(const TFixes &fixes, double share = 0.75);
 double Highest(const TFixes &fixes);
 // The time of the nearest fix that moves.
 std::optional<TDateTime> NearestMoving(const TFixes &fixes);
+// The time of the nearest fix whose step from the fix before it a split
+// reads moving, within the span next to the nearest fix that the window
+// keeps whole.
+std::optional<TDateTime> LastStepMoving(const TFixes &fixes, const TMotionRule &rule);
 // Whether fixes[i] moves as a split reads it.
 bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule, TDateTime minStay);
 // The index of the first fix of the movement under way at the nearest fix.

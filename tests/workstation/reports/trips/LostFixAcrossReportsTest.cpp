@@ -19,6 +19,7 @@
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/LostFixCases.h"
 #include "tests/workstation/reports/trips/LostFixDaysCases.h"
+#include "tests/workstation/reports/trips/LostFixDroppedCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixInventedCases.h"
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
@@ -46,7 +47,7 @@ std::vector<Case> AllCases() {
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
           LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
-          InventedTrips()})
+          InventedTrips(), DroppedTrips()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }

@@ -165,9 +165,10 @@ double RunOf(const TTripRows &rows) {
 }
 
 // One object's track with and without its losses through the trips report,
-// by days and the fleet summary.
+// by days and the fleet summary; driven: its points reading the speeds the
+// vehicle drove at, which a tracker without speed does not send.
 void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless, const std::string &name,
-           TCounts &n) {
+           TCounts &n, const TTrackPointSet &driven) {
     const TDateTime from = Day0 - Offset, to = from + Days - OneSecond;
     const splitting::TPeriod period{from, to, Day0 + Days + 1};
     const TTrackPointSet spoiled = Spoiled(track);
@@ -197,17 +198,25 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         recorded -= Metres(*(backIt - 1), back) / 1000;
         if (Metres(held, back) > 100)
             recorded += Metres(held, back) / 1000 * 0.999;
-        // The trips that begin over the loss, or as the split takes the fix back.
+        // The trips that begin over the loss, or as the split takes the fix back;
+        // and one that begins at a held fix that stands, whose drift on the spot
+        // a split reads as the first step of the drive that leaves from it (from
+        // a held fix that drives, the trip began before the loss).
         const TDateTime until = back.REG_TIME + object.MinStay + 2 * OneMinute;
-        const int apart = trips(got, held.REG_TIME, until) - trips(clean, held.REG_TIME, until);
+        const bool heldStands = readings[std::size_t(&held - track.Points.data())].O_VEL < 3;
+        const TDateTime after = held.REG_TIME - (heldStands ? OneSecond / 2 : 0);
+        const int apart = trips(got, after, until) - trips(clean, after, until);
         // Fixes back that stand, as a split reads them, no longer than the least stay
         // before the vehicle leaves show no stop: nothing tells the stop it arrived
         // at from a red light.
+        // Alike whether the tracker sends its speed or not: its positions show
+        // the vehicle leave as well.
+        const auto drove = [&](auto p) { return driven[std::size_t(p - track.Points.begin())].O_VEL; };
         bool seenStanding = false;
         TDateTime standing = back.REG_TIME;
-        for (auto p = backIt + 1; p != track.Points.end() && (p - 1)->O_VEL < 6 && !seenStanding; ++p) {
+        for (auto p = backIt + 1; p != track.Points.end() && drove(p - 1) < 6 && !seenStanding; ++p) {
             const double kmh = Metres(*(p - 1), *p) / ((p->REG_TIME - (p - 1)->REG_TIME) * 24000);
-            if (kmh >= 3 || p->O_VEL >= 3)
+            if (kmh >= 3 || drove(p) >= 3)
                 standing = p->REG_TIME;
             seenStanding = p->REG_TIME - standing > object.MinStay;
         }
@@ -215,8 +224,8 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // the next fix stands on the spot.
         const auto next = backIt + 1;
         const bool backStands =
-            back.O_VEL < 3 || (back.O_VEL < 10 && next != track.Points.end() && next->O_VEL < 3 &&
-                               Metres(back, *next) < 3 * 24000 * (next->REG_TIME - back.REG_TIME));
+            drove(backIt) < 3 || (drove(backIt) < 10 && next != track.Points.end() && drove(next) < 3 &&
+                                  Metres(back, *next) < 3 * 24000 * (next->REG_TIME - back.REG_TIME));
         const bool asItLeaves = backStands && !seenStanding;
         // A drive over the loss shorter than the least movement is a stand to the
         // split with fixes; a placement cannot tell it from a longer one.
@@ -276,13 +285,17 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                 Name(name, (apart > 0 ? "trips invented over " : "trips dropped over ") + Local(loss.From) +
                                " - " + Local(loss.Until));
         }
-        // The parking the held fix stood in, where the clean split lists one around it.
+        // The parking the held fix stood in, where the clean split lists one around it:
+        // off both the held fix and the clean parking's place, which a split takes
+        // from its last standing point, a slow first step of the leave where a
+        // tracker reports seldom.
         for (const TTripRow &r : clean)
             if (r.PTYPE == ptParking && r.BEGINTIME < held.REG_TIME && held.REG_TIME < r.ENDTIME &&
-                readings[std::size_t(&held - track.Points.data())].O_VEL < 3)
+                heldStands)
                 for (const TTripRow &g : got)
                     if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME && held.REG_TIME < g.ENDTIME &&
-                        GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100) {
+                        GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100 &&
+                        GeoDistance(false, g.OX, g.OY, held.O_X, held.O_Y) > 100) {
                         ++n.ParkingsMoved;
                         Name(name, "parking moved at " + Local(held.REG_TIME) + ", loss " + Local(loss.From) +
                                        " - " + Local(loss.Until));
@@ -412,7 +425,12 @@ TCounts FleetCounts(TRates rates = {}) {
             const std::string name = "seed " + std::to_string(seed) + " object " + std::to_string(o) +
                                      (speedless ? ", speedless" : "") + (o % 2 ? ", voltage" : "") +
                                      (o % 4 == 3 ? ", days off" : "") + (o % 6 == 5 ? ", night shift" : "");
-            Check(generator.Generate(), object, speedless, name, n);
+            const TObjectTrack track = generator.Generate();
+            const TTrackPointSet driven =
+                speedless
+                    ? TGenerator(seed + unsigned(o), o % 4 == 3, o % 6 == 5, false, rates).Generate().Points
+                    : track.Points;
+            Check(track, object, speedless, name, n, driven);
         }
         n.Print(("seed " + std::to_string(seed)).c_str());
         total += n;
@@ -437,11 +455,8 @@ void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
 }
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsInvented = 0,
-                                          .TripsDropped = 8,
-                                          .ParkingsMoved = 3,
-                                          .FasterThanMax = 5,
-                                          .FasterThanAround = 12});
+    ExpectWhatTheFixesSaw(
+        FleetCounts(), {.TripsInvented = 0, .TripsDropped = 2, .FasterThanMax = 5, .FasterThanAround = 12});
 }
 
 // Every tracker a point a minute while it moves and one in two minutes while
@@ -449,7 +464,7 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
     ExpectWhatTheFixesSaw(
         FleetCounts({60, 120}),
-        {.TripsInvented = 3, .TripsDropped = 1, .FasterThanMax = 6, .FasterThanAround = 13});
+        {.TripsInvented = 2, .TripsDropped = 1, .FasterThanMax = 6, .FasterThanAround = 13});
 }
 
 // A track built leg by leg: every `rate` seconds, standing or driving east.
