@@ -398,6 +398,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         // leaves from there as a split of fixes reads a leave.
         drive.Leave = *seen;
         drive.LeaveReads = false;
+        ReadAsTheTripShows(track, drive);
         drive_ = drive;
         return;
     }
@@ -413,8 +414,19 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         drive.Start = moving ? heldTime : started;
         drive.Stopped = drive.Leave = drive.Start + (latest - drive.Start) * (metres - onward) / metres;
         drive.Stop = Between(from, to, (metres - onward) / metres);
+    } else if (drive.Leave <= heldTime && heldStands) {
+        ReadAsTheTripShows(track, drive);
     }
     drive_ = drive;
+}
+
+// A drive that leaves from a row reading standing begins its trip on the
+// next row, which carries the way from the leave: its rows read at least
+// the speed that trip shows over its own time.
+void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive) const {
+    const TDateTime shown = RowAfter(track, drive.Leave);
+    if (shown < drive.Arrive)
+        drive.Reads = std::max(drive.Reads, Metres(drive.Stop, drive.To) / ((drive.Arrive - shown) * KmhDay));
 }
 
 // How long the fixes back move before the first that stands: the window's

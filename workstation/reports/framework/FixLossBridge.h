@@ -101,7 +101,10 @@ struct TLossDrive {
 //   does where even a drive leaving at once would outrun every reading
 //   around, which then tells nothing of the drive; any other stop is
 //   shortened, as the readings show it was. Only the distance the fixes
-//   prove drives faster.
+//   prove drives faster. A drive that leaves from a row reading standing
+//   (that stop's, or a held fix no row after it leaves in time from)
+//   begins its trip on the next row, which carries the way: its rows read
+//   at least the speed that trip shows over its own time.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
 //   is slower, less than twice Reach a minute being a receiver's drift;
@@ -164,6 +167,7 @@ private:
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
+    void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive) const;
     using TLostPoints = std::vector<const TTrackPoint *>;
     TLostPoints LostPoints(std::span<const TTrackPoint> track) const;
     std::optional<TDateTime> EngineStop(const TLostPoints &lost) const;

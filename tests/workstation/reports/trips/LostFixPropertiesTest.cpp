@@ -224,9 +224,12 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                     }
         const double around = HighestAround(readings, held.REG_TIME, back.REG_TIME);
         // The vehicle drove faster within the loss than anything around it
-        // read: the straight line alone outruns the readings.
-        const bool outruns =
-            Metres(held, back) / ((back.REG_TIME - held.REG_TIME) * 24000) > around * 1.01 + 0.1;
+        // read: the straight line alone outruns the readings, from the first
+        // row a trip may begin on (a split begins none on a held fix that
+        // stands, but on the row after it, which carries the way from it).
+        const bool heldStands = readings[std::size_t(&held - track.Points.data())].O_VEL < 3;
+        const TDateTime tripFrom = heldStands ? heldIt.base()->REG_TIME : held.REG_TIME;
+        const bool outruns = Metres(held, back) / ((back.REG_TIME - tripFrom) * 24000) > around * 1.01 + 0.1;
         n.OutrunsAround += outruns;
         for (const TTripRow &g : got) {
             if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
