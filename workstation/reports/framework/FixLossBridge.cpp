@@ -273,6 +273,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     while (first > 0 && rule_.Powered(*lost[first - 1]))
         --first;
     const TDateTime started = first > 0 ? lost[first - 1]->REG_TIME : heldTime;
+    // The first point the engine ran on: a split reads none before it moving.
+    const TDateTime powered = first == 0 ? heldTime : first < lost.size() ? lost[first]->REG_TIME : latest;
     if (!(latest > started))
         return;
 
@@ -362,7 +364,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // split takes it for a stop (the held fix, or the first lost row past
     // the least stay from the last moving fix), whatever the tracker's rate,
     // where the loss is long enough for it and the drive.
-    TDateTime earliest = std::max(drive.Stopped, started);
+    TDateTime earliest = std::max(drive.Stopped, powered);
     std::optional<TDateTime> seen;
     if (const std::optional<TDateTime> arrived = NearestMoving(before); !moving && arrived) {
         seen = heldTime - *arrived > minStay_ ? heldTime : RowAfter(track, *arrived + minStay_);
@@ -396,9 +398,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         // Too short for the stop a fix saw standing and a drive from a row
         // that reads: the stop ends on the row that shows it, and the drive
         // leaves from there as a split of fixes reads a leave.
-        drive.Leave = *seen;
+        drive.Leave = std::max(*seen, started);
         drive.LeaveReads = false;
-        ReadAsTheTripShows(track, drive);
+        ReadAsTheTripShows(track, drive, powered);
         drive_ = drive;
         return;
     }
@@ -414,17 +416,19 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         drive.Start = moving ? heldTime : started;
         drive.Stopped = drive.Leave = drive.Start + (latest - drive.Start) * (metres - onward) / metres;
         drive.Stop = Between(from, to, (metres - onward) / metres);
-    } else if (drive.Leave <= heldTime && heldStands) {
-        ReadAsTheTripShows(track, drive);
+    } else if ((drive.Leave <= heldTime && heldStands) || drive.Leave < powered) {
+        ReadAsTheTripShows(track, drive, powered);
     }
     drive_ = drive;
 }
 
-// A drive that leaves from a row reading standing begins its trip on the
-// next row, which carries the way from the leave: its rows read at least
-// the speed that trip shows over its own time.
-void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive) const {
-    const TDateTime shown = RowAfter(track, drive.Leave);
+// A drive that leaves from a row reading standing (or one before the engine
+// ran, from `powered` on) begins its trip on the next row, which carries
+// the way from the leave: its rows read at least the speed that trip shows
+// over its own time.
+void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive,
+                                        TDateTime powered) const {
+    const TDateTime shown = std::max(RowAfter(track, drive.Leave), powered);
     if (shown < drive.Arrive)
         drive.Reads = std::max(drive.Reads, Metres(drive.Stop, drive.To) / ((drive.Arrive - shown) * KmhDay));
 }
