@@ -400,7 +400,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         // leaves from there as a split of fixes reads a leave.
         drive.Leave = std::max(*seen, started);
         drive.LeaveReads = false;
-        ReadAsTheTripShows(track, drive, powered);
+        ReadAsTheTripShows(track, drive, powered, speeds.Highest);
         drive_ = drive;
         return;
     }
@@ -417,20 +417,22 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         drive.Stopped = drive.Leave = drive.Start + (latest - drive.Start) * (metres - onward) / metres;
         drive.Stop = Between(from, to, (metres - onward) / metres);
     } else if ((drive.Leave <= heldTime && heldStands) || drive.Leave < powered) {
-        ReadAsTheTripShows(track, drive, powered);
+        ReadAsTheTripShows(track, drive, powered, speeds.Highest);
     }
     drive_ = drive;
 }
 
 // A drive that leaves from a row reading standing (or one before the engine
 // ran, from `powered` on) begins its trip on the next row, which carries
-// the way from the leave: its rows read at least the speed that trip shows
-// over its own time.
-void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive,
-                                        TDateTime powered) const {
+// the way from the leave, as a split of fixes does: its rows read at least
+// the speed that trip shows over its own time, up to the highest reading
+// around the loss (`highest`), as fast as the fixes show it drove.
+void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
+                                        double highest) const {
     const TDateTime shown = std::max(RowAfter(track, drive.Leave), powered);
     if (shown < drive.Arrive)
-        drive.Reads = std::max(drive.Reads, Metres(drive.Stop, drive.To) / ((drive.Arrive - shown) * KmhDay));
+        drive.Reads = std::max(
+            drive.Reads, std::min(Metres(drive.Stop, drive.To) / ((drive.Arrive - shown) * KmhDay), highest));
 }
 
 // How long the fixes back move before the first that stands: the window's

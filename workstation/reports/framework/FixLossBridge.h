@@ -105,8 +105,9 @@ struct TLossDrive {
 //   where the voltage tells it: a split reads no row before that moving.
 //   A drive that leaves from a row reading standing (that stop's, the last
 //   before the engine ran, or a held fix no row after it leaves in time
-//   from) begins its trip on the next row, which carries the way: its rows
-//   read at least the speed that trip shows over its own time.
+//   from) begins its trip on the next row, which carries the way, as a
+//   split of fixes does: its rows read at least the speed that trip shows
+//   over its own time, up to the highest reading around the loss.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
 //   is slower, less than twice Reach a minute being a receiver's drift;
@@ -169,7 +170,8 @@ private:
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
-    void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered) const;
+    void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
+                            double highest) const;
     using TLostPoints = std::vector<const TTrackPoint *>;
     TLostPoints LostPoints(std::span<const TTrackPoint> track) const;
     std::optional<TDateTime> EngineStop(const TLostPoints &lost) const;

@@ -20,6 +20,7 @@
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
 #include "workstation/core/GeoDistance.h"
+#include "workstation/core/MotionRule.h"
 
 #include <gtest/gtest.h>
 
@@ -45,24 +46,27 @@ double Metres(const TTrackPoint &a, const TTrackPoint &b) {
 }
 
 // A tracker that reports positions only: each fix reads the speed its
-// positions drove over a minute at least, from the fixes before it, or
-// towards those after it where a loss lies between: a reading tells the
-// speed at the fix, not the average over a loss, nor a receiver's drift.
-TTrackPointSet ReadingPositions(TTrackPointSet points) {
+// positions drove over a minute at least, as a reading would tell it
+// (TFixWindow::PositionSpeed: over its step too, whichever is slower, and
+// not a receiver's drift), away from a loss: towards the fixes before it
+// (outward: -1) on a loss's side before, after it (+1) on the side after,
+// or the other way where a loss lies that way. A reading tells the speed at
+// the fix, not the average over a loss.
+TTrackPointSet ReadingPositions(TTrackPointSet points, std::ptrdiff_t outward) {
     const TTrackPointSet fixes = points;
     const auto over = [&](std::size_t i, std::ptrdiff_t step) -> std::optional<double> {
         for (auto j = std::ptrdiff_t(i) + step; j >= 0 && j < std::ptrdiff_t(fixes.size()); j += step) {
             const TTrackPoint &q = fixes[std::size_t(j)];
             if (!(q.Flags & tpNavValid))
                 return std::nullopt;
-            if (const TDateTime took = std::abs(q.REG_TIME - fixes[i].REG_TIME); took >= OneMinute)
-                return Metres(fixes[i], q) / (took * 24000);
+            if (std::abs(q.REG_TIME - fixes[i].REG_TIME) >= OneMinute)
+                return TFixWindow::PositionSpeed(fixes[i], fixes[std::size_t(std::ptrdiff_t(i) + step)], q);
         }
         return std::nullopt;
     };
     for (std::size_t i = 0; i < points.size(); ++i)
         if (points[i].Flags & tpNavValid)
-            points[i].O_VEL = float(over(i, -1).value_or(over(i, 1).value_or(0)));
+            points[i].O_VEL = float(over(i, outward).value_or(over(i, -outward).value_or(0)));
     return points;
 }
 
@@ -141,7 +145,8 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     const TTrackPointSet spoiled = Spoiled(track);
     const TTripRows clean = splitting::TripRows(track.Points, object, period);
     const TTripRows got = splitting::TripRows(spoiled, object, period);
-    const TTrackPointSet readings = speedless ? ReadingPositions(spoiled) : spoiled;
+    const TTrackPointSet readings = speedless ? ReadingPositions(spoiled, -1) : spoiled;
+    const TTrackPointSet readingsAfter = speedless ? ReadingPositions(spoiled, 1) : spoiled;
     ++n.Objects;
     const auto trips = [](const TTripRows &rows, TDateTime after, TDateTime until) {
         return int(std::count_if(rows.begin(), rows.end(), [&](const TTripRow &r) {
@@ -222,24 +227,37 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                         Name(name, "parking moved at " + Local(held.REG_TIME) + ", loss " + Local(loss.From) +
                                        " - " + Local(loss.Until));
                     }
-        const double around = HighestAround(readings, held.REG_TIME, back.REG_TIME);
+        const double around = HighestAround(readings, readingsAfter, held.REG_TIME, back.REG_TIME);
         // The vehicle drove faster within the loss than anything around it
         // read: the straight line alone outruns the readings, from the first
         // row a trip may begin on (a split begins none on a held fix that
-        // stands, but on the row after it, which carries the way from it).
-        const bool heldStands = readings[std::size_t(&held - track.Points.data())].O_VEL < 3;
-        const TDateTime tripFrom = heldStands ? heldIt.base()->REG_TIME : held.REG_TIME;
-        const bool outruns = Metres(held, back) / ((back.REG_TIME - tripFrom) * 24000) > around * 1.01 + 0.1;
+        // stands, as the split with the fix reads it, but on the row after
+        // it, which carries the way from it).
+        const bool heldStands = std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
+            return r.PTYPE == ptTrip && r.BEGINTIME <= held.REG_TIME && held.REG_TIME < r.ENDTIME;
+        });
+        TDateTime tripFrom = held.REG_TIME;
+        if (heldStands) {
+            // Nor on a point without the engine's voltage, where it is checked.
+            const TMotionRule rule = TMotionRule::ForObject(object);
+            const auto powered = std::find_if(heldIt.base(), backIt, [&](const TTrackPoint &p) {
+                return rule.Powered(p);
+            });
+            tripFrom = (powered != backIt ? *powered : back).REG_TIME;
+        }
+        const bool outruns = Metres(held, back) > 100 &&
+                             Metres(held, back) / ((back.REG_TIME - tripFrom) * 24000) > around * 1.01 + 0.1;
         n.OutrunsAround += outruns;
         for (const TTripRow &g : got) {
             if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
                 !(g.ENDTIME > g.BEGINTIME))
                 continue;
             ++n.PlacedTrips;
-            // A trip that begins with fixes keeps the split's rule for its first row:
-            // its time is taken from the point before.
+            // A trip that begins with fixes, or on the row after a held fix that
+            // stands, keeps the split's rule for its first row: its time is taken
+            // from the point before.
             TDateTime begin = g.BEGINTIME;
-            if (begin <= held.REG_TIME)
+            if (begin <= tripFrom)
                 for (const TTrackPoint &p : spoiled)
                     if (p.REG_TIME < g.BEGINTIME)
                         begin = p.REG_TIME;

@@ -8,19 +8,32 @@
 #include <algorithm>
 
 // The highest reading of the fixes within a quarter of an hour of the
-// nearest fix that drives on each side of a loss from `held` to `back`.
-inline double HighestAround(const TTrackPointSet &points, TDateTime held, TDateTime back) {
+// nearest fix that drives on each side of a loss from `held` to `back`,
+// within a day of it (TFixWindow's spans), as `before` and `after` read
+// them (the same points).
+inline double HighestAround(const TTrackPointSet &before, const TTrackPointSet &after, TDateTime held,
+                            TDateTime back) {
     const auto drives = [](const TTrackPoint &p) { return TFixWindow::Drives(p); };
-    const auto before = std::find_if(points.rbegin(), points.rend(),
-                                     [&](const TTrackPoint &p) { return p.REG_TIME <= held && drives(p); });
-    const auto after = std::find_if(points.begin(), points.end(),
-                                    [&](const TTrackPoint &p) { return p.REG_TIME >= back && drives(p); });
+    const auto nearestBefore = std::find_if(before.rbegin(), before.rend(), [&](const TTrackPoint &p) {
+        return p.REG_TIME <= held && (drives(p) || p.REG_TIME < held - TFixWindow::Reach);
+    });
+    const auto nearestAfter = std::find_if(after.begin(), after.end(), [&](const TTrackPoint &p) {
+        return p.REG_TIME >= back && (drives(p) || p.REG_TIME > back + TFixWindow::Reach);
+    });
     double highest = 0;
-    for (const TTrackPoint &p : points)
-        if (TFixWindow::Fixed(p) &&
-            ((before != points.rend() && p.REG_TIME <= before->REG_TIME &&
-              p.REG_TIME >= before->REG_TIME - TFixWindow::Span) ||
-             (after != points.end() && p.REG_TIME >= after->REG_TIME && p.REG_TIME <= after->REG_TIME + TFixWindow::Span)))
-            highest = std::max(highest, double(p.O_VEL));
+    if (nearestBefore != before.rend() && drives(*nearestBefore))
+        for (const TTrackPoint &p : before)
+            if (TFixWindow::Fixed(p) && p.REG_TIME <= nearestBefore->REG_TIME &&
+                p.REG_TIME >= nearestBefore->REG_TIME - TFixWindow::Span)
+                highest = std::max(highest, double(p.O_VEL));
+    if (nearestAfter != after.end() && drives(*nearestAfter))
+        for (const TTrackPoint &p : after)
+            if (TFixWindow::Fixed(p) && p.REG_TIME >= nearestAfter->REG_TIME &&
+                p.REG_TIME <= nearestAfter->REG_TIME + TFixWindow::Span)
+                highest = std::max(highest, double(p.O_VEL));
     return highest;
+}
+
+inline double HighestAround(const TTrackPointSet &points, TDateTime held, TDateTime back) {
+    return HighestAround(points, points, held, back);
 }
