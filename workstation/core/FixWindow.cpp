@@ -40,14 +40,8 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
     // A fix whose reading drives opens the span once the next fix outward
     // confirms it: the same fix whichever point a walk begins at. A drive by
     // positions is measured over a minute already.
-    if (!moving_ && unconfirmed_ && Confirms(p, *last_)) {
+    if (!moving_ && unconfirmed_ && Confirms(p, *last_))
         moving_ = last_->REG_TIME;
-        // The fix that confirms tells of its own time only within the span.
-        if (away(*moving_) > Span) {
-            full_ = true;
-            return TVerdict::Full;
-        }
-    }
     unconfirmed_ = !moving_ && Drives(p);
     last_ = p;
     if (drivesByPosition && !moving_)

@@ -222,8 +222,10 @@ TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateT
 bool TFixLossBridge::ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const {
     const auto reads = [](const TTrackPoint &p) { return p.O_VEL > 0; };
     if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads)) {
-        DropLoneReadings(before);
-        DropLoneReadings(after);
+        for (TFixes *side : {&before, &after}) {
+            DropLoneReadings(*side);
+            ReadWithinSpan(*side);
+        }
         return false;
     }
     before = FixesBefore(track, TFixWindow::TUse::Positions);

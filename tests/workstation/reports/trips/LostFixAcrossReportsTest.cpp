@@ -21,6 +21,7 @@
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
+#include "tests/workstation/reports/trips/LostFixSpeedCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
@@ -43,7 +44,8 @@ std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
-          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight()})
+          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(),
+          PlacedSpeeds()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
