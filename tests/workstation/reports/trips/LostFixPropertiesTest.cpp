@@ -262,8 +262,12 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                     if (p.REG_TIME < g.BEGINTIME)
                         begin = p.REG_TIME;
             const double average = g.RUN / ((g.ENDTIME - begin) * 24);
-            // A tracker without speed shows the speeds placed alone.
-            const bool overMax = !speedless && average > g.MAXVEL + 0.1;
+            // It shows at least that, and one that begins on a placed row what it
+            // averages over its own time as far as the readings around go. A
+            // tracker without speed shows the speeds placed alone.
+            const double shown =
+                g.BEGINTIME > held.REG_TIME ? std::min(g.RUN / ((g.ENDTIME - g.BEGINTIME) * 24), around) : 0;
+            const bool overMax = !speedless && std::max(average, shown) > g.MAXVEL + 0.1;
             const bool overAround =
                 !outruns && average > around * 1.01 + 0.1; // the placement's percent for rounding
             n.FasterThanMax += overMax;
