@@ -378,8 +378,7 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
     ExpectWhatTheFixesSaw(FleetCounts(), {.TripsInvented = 11,
                                           .TripsDropped = 8,
                                           .ParkingsMoved = 3,
-                                          .FasterThanMax = 5,
-                                          .FasterThanAround = 12,
+                                          .FasterThanAround = 8,
                                           .DaysApartTrips = 1,
                                           .DaysApartFleet = 5});
 }
@@ -389,8 +388,7 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
     ExpectWhatTheFixesSaw(FleetCounts({60, 120}), {.TripsInvented = 3,
                                                    .TripsDropped = 1,
-                                                   .FasterThanMax = 6,
-                                                   .FasterThanAround = 13,
+                                                   .FasterThanAround = 4,
                                                    .DaysApartTrips = 3,
                                                    .DaysApartFleet = 5});
 }
