@@ -238,12 +238,13 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         });
         TDateTime tripFrom = held.REG_TIME;
         if (heldStands) {
-            // Nor on a point without the engine's voltage, where it is checked.
+            // Nor before the engine's start, where its voltage is checked: on the
+            // point after the last lost one without it.
             const TMotionRule rule = TMotionRule::ForObject(object);
-            const auto powered = std::find_if(heldIt.base(), backIt, [&](const TTrackPoint &p) {
-                return rule.Powered(p);
-            });
-            tripFrom = (powered != backIt ? *powered : back).REG_TIME;
+            auto started = backIt;
+            while (started != heldIt.base() && rule.Powered(*(started - 1)))
+                --started;
+            tripFrom = (started != backIt ? *started : back).REG_TIME;
         }
         const bool outruns = Metres(held, back) > 100 &&
                              Metres(held, back) / ((back.REG_TIME - tripFrom) * 24000) > around * 1.01 + 0.1;
