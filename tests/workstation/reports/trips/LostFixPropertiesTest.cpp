@@ -46,27 +46,24 @@ double Metres(const TTrackPoint &a, const TTrackPoint &b) {
 }
 
 // A tracker that reports positions only: each fix reads the speed its
-// positions drove over a minute at least, as a reading would tell it
-// (TFixWindow::PositionSpeed: over its step too, whichever is slower, and
-// not a receiver's drift), away from a loss: towards the fixes before it
-// (outward: -1) on a loss's side before, after it (+1) on the side after,
-// or the other way where a loss lies that way. A reading tells the speed at
-// the fix, not the average over a loss.
-TTrackPointSet ReadingPositions(TTrackPointSet points, std::ptrdiff_t outward) {
+// positions drove over a minute at least, from the fixes before it, or
+// towards those after it where a loss lies between: a reading tells the
+// speed at the fix, not the average over a loss, nor a receiver's drift.
+TTrackPointSet ReadingPositions(TTrackPointSet points) {
     const TTrackPointSet fixes = points;
     const auto over = [&](std::size_t i, std::ptrdiff_t step) -> std::optional<double> {
         for (auto j = std::ptrdiff_t(i) + step; j >= 0 && j < std::ptrdiff_t(fixes.size()); j += step) {
             const TTrackPoint &q = fixes[std::size_t(j)];
             if (!(q.Flags & tpNavValid))
                 return std::nullopt;
-            if (std::abs(q.REG_TIME - fixes[i].REG_TIME) >= OneMinute)
-                return TFixWindow::PositionSpeed(fixes[i], fixes[std::size_t(std::ptrdiff_t(i) + step)], q);
+            if (const TDateTime took = std::abs(q.REG_TIME - fixes[i].REG_TIME); took >= OneMinute)
+                return Metres(fixes[i], q) / (took * 24000);
         }
         return std::nullopt;
     };
     for (std::size_t i = 0; i < points.size(); ++i)
         if (points[i].Flags & tpNavValid)
-            points[i].O_VEL = float(over(i, outward).value_or(over(i, -outward).value_or(0)));
+            points[i].O_VEL = float(over(i, -1).value_or(over(i, 1).value_or(0)));
     return points;
 }
 
@@ -145,8 +142,7 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     const TTrackPointSet spoiled = Spoiled(track);
     const TTripRows clean = splitting::TripRows(track.Points, object, period);
     const TTripRows got = splitting::TripRows(spoiled, object, period);
-    const TTrackPointSet readings = speedless ? ReadingPositions(spoiled, -1) : spoiled;
-    const TTrackPointSet readingsAfter = speedless ? ReadingPositions(spoiled, 1) : spoiled;
+    const TTrackPointSet readings = speedless ? ReadingPositions(spoiled) : spoiled;
     ++n.Objects;
     const auto trips = [](const TTripRows &rows, TDateTime after, TDateTime until) {
         return int(std::count_if(rows.begin(), rows.end(), [&](const TTripRow &r) {
@@ -227,7 +223,10 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                         Name(name, "parking moved at " + Local(held.REG_TIME) + ", loss " + Local(loss.From) +
                                        " - " + Local(loss.Until));
                     }
-        const double around = HighestAround(readings, readingsAfter, held.REG_TIME, back.REG_TIME);
+        const double around =
+            speedless ? HighestAroundByPositions(spoiled, std::size_t(&held - track.Points.data()),
+                                                 std::size_t(backIt - track.Points.begin()))
+                      : HighestAround(spoiled, held.REG_TIME, back.REG_TIME);
         // The vehicle drove faster within the loss than anything around it
         // read: the straight line alone outruns the readings, from the first
         // row a trip may begin on (a split begins none on a held fix that
@@ -379,7 +378,6 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
     ExpectWhatTheFixesSaw(FleetCounts(), {.TripsInvented = 11,
                                           .TripsDropped = 8,
                                           .ParkingsMoved = 3,
-                                          .FasterThanAround = 8,
                                           .DaysApartTrips = 1,
                                           .DaysApartFleet = 5});
 }
@@ -389,7 +387,6 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
     ExpectWhatTheFixesSaw(FleetCounts({60, 120}), {.TripsInvented = 3,
                                                    .TripsDropped = 1,
-                                                   .FasterThanAround = 4,
                                                    .DaysApartTrips = 3,
                                                    .DaysApartFleet = 5});
 }
