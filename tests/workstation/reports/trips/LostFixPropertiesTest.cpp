@@ -151,11 +151,22 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     };
     n.Trips += trips(clean, 0, 1e9);
     double recorded = RunOf(clean);
-    for (const TLoss &loss : track.Losses) {
+    // The highest reading around a loss from the fix before it to the one
+    // after it.
+    const auto aroundOf = [&](TTrackPointSet::const_iterator held, TTrackPointSet::const_iterator back) {
+        return speedless ? HighestAroundByPositions(spoiled, std::size_t(held - track.Points.begin()),
+                                                    std::size_t(back - track.Points.begin()))
+                         : HighestAround(spoiled, held->REG_TIME, back->REG_TIME);
+    };
+    const auto fixesAround = [&](const TLoss &loss) {
         const auto heldIt = std::find_if(track.Points.rbegin(), track.Points.rend(),
                                          [&](const TTrackPoint &p) { return p.REG_TIME < loss.From; });
         const auto backIt = std::find_if(track.Points.begin(), track.Points.end(),
                                          [&](const TTrackPoint &p) { return p.REG_TIME >= loss.Until; });
+        return std::pair{heldIt, backIt};
+    };
+    for (const TLoss &loss : track.Losses) {
+        const auto [heldIt, backIt] = fixesAround(loss);
         if (heldIt == track.Points.rend() || backIt == track.Points.end() || heldIt.base() == backIt)
             continue;
         ++n.Losses;
@@ -223,10 +234,7 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                         Name(name, "parking moved at " + Local(held.REG_TIME) + ", loss " + Local(loss.From) +
                                        " - " + Local(loss.Until));
                     }
-        const double around =
-            speedless ? HighestAroundByPositions(spoiled, std::size_t(&held - track.Points.data()),
-                                                 std::size_t(backIt - track.Points.begin()))
-                      : HighestAround(spoiled, held.REG_TIME, back.REG_TIME);
+        const double around = aroundOf(heldIt.base() - 1, backIt);
         // The vehicle drove faster within the loss than anything around it
         // read: the straight line alone outruns the readings, from the first
         // row a trip may begin on (a split begins none on a held fix that
@@ -262,21 +270,28 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                     if (p.REG_TIME < g.BEGINTIME)
                         begin = p.REG_TIME;
             const double average = g.RUN / ((g.ENDTIME - begin) * 24);
+            // A trip over several losses may go as fast as the readings around any.
+            double tripAround = around;
+            for (const TLoss &other : track.Losses)
+                if (&other != &loss && g.BEGINTIME < other.Until && g.ENDTIME > other.From)
+                    if (const auto [h, b] = fixesAround(other);
+                        h != track.Points.rend() && b != track.Points.end() && h.base() != b)
+                        tripAround = std::max(tripAround, aroundOf(h.base() - 1, b));
             // It shows at least that, and one that begins on a placed row what it
             // averages over its own time as far as the readings around go. A
             // tracker without speed shows the speeds placed alone.
             const double shown =
-                g.BEGINTIME > held.REG_TIME ? std::min(g.RUN / ((g.ENDTIME - g.BEGINTIME) * 24), around) : 0;
+                g.BEGINTIME > held.REG_TIME ? std::min(g.RUN / ((g.ENDTIME - g.BEGINTIME) * 24), tripAround) : 0;
             const bool overMax = !speedless && std::max(average, shown) > g.MAXVEL + 0.1;
             const bool overAround =
-                !outruns && average > around * 1.01 + 0.1; // the placement's percent for rounding
+                !outruns && average > tripAround * 1.01 + 0.1; // the placement's percent for rounding
             n.FasterThanMax += overMax;
             n.FasterThanAround += overAround;
             if (overMax || overAround)
                 Name(name, "trip " + Local(g.BEGINTIME) + " - " + Local(g.ENDTIME) + " over the loss " +
                                Local(loss.From) + " - " + Local(loss.Until) + " averages " +
                                std::to_string(average) + " km/h, maximum " + std::to_string(g.MAXVEL) +
-                               ", around " + std::to_string(around));
+                               ", around " + std::to_string(tripAround));
         }
     }
     if (RunOf(got) < recorded - 1e-6) {
