@@ -81,7 +81,9 @@ struct TLossDrive {
 //   engine started, places the drive alike.
 // - The drive goes at the speed before and the speed after for half the
 //   way each where it reaches a moving fix, at the faster of the two
-//   between two stops; where neither window drives, at a town's speed. It
+//   between two stops; where neither window drives, at a town's speed.
+//   The speeds are read within the span of each side's nearest drive: the
+//   fix that confirms its reading across a longer gap tells no speed. It
 //   leaves on the row nearest its time that the highest reading around
 //   the loss (within the percent a reading rounds) still brings in time,
 //   and that row reads its speed, so that no trip begins with distance
