@@ -189,7 +189,8 @@ TDateTime TFixLossBridge::RowAfter(std::span<const TTrackPoint> track, TDateTime
     return RowAtOrAfter(track, t + OneSecond / 500);
 }
 
-TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> track, TFixWindow::TUse use) const {
+TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> track,
+                                                   TFixWindow::TUse use) const {
     TSide side(use);
     bool open = true;
     for (std::size_t i = std::min(lossBegin_, track.size()); open && i > 0; --i)
@@ -199,9 +200,11 @@ TFixLossBridge::TFixes TFixLossBridge::FixesBefore(std::span<const TTrackPoint> 
     return side.Take();
 }
 
-TFixLossBridge::TFixes TFixLossBridge::FixesAfter(std::span<const TTrackPoint> track, TFixWindow::TUse use) const {
+TFixLossBridge::TFixes TFixLossBridge::FixesAfter(std::span<const TTrackPoint> track,
+                                                  TFixWindow::TUse use) const {
     TSide side(use);
-    if (side.AddAll(track.subspan(std::min(lossEnd_, track.size()))) && fixes_.After && side.Add(*fixes_.After))
+    if (side.AddAll(track.subspan(std::min(lossEnd_, track.size()))) && fixes_.After &&
+        side.Add(*fixes_.After))
         side.AddAll(fixes_.Later);
     return side.Take();
 }
@@ -271,8 +274,10 @@ TDateTime TFixLossBridge::Step(const TFixes &before, const TFixes &after, TDateT
 bool TFixLossBridge::ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const {
     const auto reads = [](const TTrackPoint &p) { return p.O_VEL > 0; };
     if (std::any_of(before.begin(), before.end(), reads) || std::any_of(after.begin(), after.end(), reads)) {
-        DropLoneReadings(before);
-        DropLoneReadings(after);
+        for (TFixes *side : {&before, &after}) {
+            DropLoneReadings(*side);
+            ReadWithinSpan(*side);
+        }
         return false;
     }
     before = FixesBefore(track, TFixWindow::TUse::Positions);
@@ -301,7 +306,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // stands where that fix saw it. (Without the engine's voltage the split
     // holds a fix where the one before it was anyway; a tracker read by its
     // positions reads no speed of its own to tell a throw from a drive.)
-    const auto standsPowered = [&](const TTrackPoint &p) { return rule_.Powered(p) && !rule_.IsMoving(p, p.O_VEL); };
+    const auto standsPowered = [&](const TTrackPoint &p) {
+        return rule_.Powered(p) && !rule_.IsMoving(p, p.O_VEL);
+    };
     const bool reflected = !byPositions && before.size() > 1 && before[0].REG_TIME == heldTime &&
                            standsPowered(before[0]) && standsPowered(before[1]) &&
                            Metres(PositionOf(before[0]), PositionOf(before[1])) > Reach;
@@ -322,6 +329,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     while (first > 0 && rule_.Powered(*lost[first - 1]))
         --first;
     const TDateTime started = first > 0 ? lost[first - 1]->REG_TIME : heldTime;
+    // The first point the engine ran on: a split reads none before it moving.
+    const TDateTime powered = first == 0 ? heldTime : first < lost.size() ? lost[first]->REG_TIME : latest;
     if (!(latest > started))
         return;
 
@@ -351,8 +360,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         const std::size_t prior = std::min(first + 1, before.size() - 1);
         return before[first].REG_TIME - before[prior].REG_TIME > minStay_ ? first : prior;
     };
-    const bool moving = since && (reads || (*since > 0 && TFixWindow::Moves(before.front())) ||
-                                  Metres(PositionOf(before[began(*since)]), PositionOf(before.front())) > Reach);
+    const bool moving =
+        since && (reads || (*since > 0 && TFixWindow::Moves(before.front())) ||
+                  Metres(PositionOf(before[began(*since)]), PositionOf(before.front())) > Reach);
     // A drive from a held fix that reads standing leaves on the first lost
     // row, which reads its speed: the split takes the held fix for a stand,
     // and a trip beginning on the row after it would carry the way driven
@@ -382,8 +392,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
             const double kmh = DrivenSpeed(side, 0.5);
             return kmh > 0 ? kmh : otherwise;
         };
-        const TDateTime driving = days(metres / 2, middle(before, speeds.Before)) +
-                                  days(metres / 2, middle(after, speeds.After));
+        const TDateTime driving =
+            days(metres / 2, middle(before, speeds.Before)) + days(metres / 2, middle(after, speeds.After));
         if (!arrives && latest - heldTime - driving <= minStay_ + 2 * step) {
             drive_ = drive;
             return;
@@ -411,7 +421,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // split takes it for a stop (the held fix, or the first lost row past
     // the least stay from the last moving fix), whatever the tracker's rate,
     // where the loss is long enough for it and the drive.
-    TDateTime earliest = std::max(drive.Stopped, started);
+    TDateTime earliest = std::max(drive.Stopped, powered);
     std::optional<TDateTime> seen;
     if (const std::optional<TDateTime> arrived = NearestMoving(before); !moving && arrived) {
         seen = heldTime - *arrived > minStay_ ? heldTime : RowAfter(track, *arrived + minStay_);
@@ -460,6 +470,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         // the engine started, which keeps the stop longer anyway).
         drive.Leave = *seen;
         drive.LeaveReads = false;
+        ReadAsTheTripShows(track, drive, powered, speeds.Highest);
         drive_ = drive;
         return;
     }
@@ -475,8 +486,23 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         drive.Start = moving ? heldTime : started;
         drive.Stopped = drive.Leave = drive.Start + (latest - drive.Start) * (metres - onward) / metres;
         drive.Stop = Between(from, to, (metres - onward) / metres);
+    } else if ((drive.Leave <= heldTime && heldStands) || drive.Leave < powered) {
+        ReadAsTheTripShows(track, drive, powered, speeds.Highest);
     }
     drive_ = drive;
+}
+
+// A drive that leaves from a row reading standing (or one before the engine
+// ran, from `powered` on) begins its trip on the next row, which carries
+// the way from the leave, as a split of fixes does: its rows read at least
+// the speed that trip shows over its own time, up to the highest reading
+// around the loss (`highest`), as fast as the fixes show it drove.
+void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive,
+                                        TDateTime powered, double highest) const {
+    const TDateTime shown = std::max(RowAfter(track, drive.Leave), powered);
+    if (shown < drive.Arrive)
+        drive.Reads = std::max(
+            drive.Reads, std::min(Metres(drive.Stop, drive.To) / ((drive.Arrive - shown) * KmhDay), highest));
 }
 
 // How long the fixes back move before the first that stands: the window's
@@ -517,7 +543,8 @@ std::optional<TDateTime> TFixLossBridge::EngineStop(const TLostPoints &lost) con
 // engine ran: it had arrived by the last point before the engine stopped,
 // or before a first fix without the engine's voltage, which holds the
 // place before it.
-std::size_t TFixLossBridge::ArrivalIndex(const TLostPoints &lost, const TTrackPoint &fix, bool arrives) const {
+std::size_t TFixLossBridge::ArrivalIndex(const TLostPoints &lost, const TTrackPoint &fix,
+                                         bool arrives) const {
     const std::size_t end = lost.size();
     if (!arrives)
         return end;

@@ -81,7 +81,9 @@ struct TLossDrive {
 //   engine started, places the drive alike.
 // - The drive goes at the speed before and the speed after for half the
 //   way each where it reaches a moving fix, at the faster of the two
-//   between two stops; where neither window drives, at a town's speed. It
+//   between two stops; where neither window drives, at a town's speed.
+//   The speeds are read within the span of each side's nearest drive: the
+//   fix that confirms its reading across a longer gap tells no speed. It
 //   leaves on the row nearest its time that the highest reading around
 //   the loss (within the percent a reading rounds) still brings in time,
 //   and that row reads its speed, so that no trip begins with distance
@@ -107,7 +109,13 @@ struct TLossDrive {
 //   does where even a drive leaving at once would outrun every reading
 //   around, which then tells nothing of the drive; any other stop is
 //   shortened, as the readings show it was. Only the distance the fixes
-//   prove drives faster.
+//   prove drives faster. The drive leaves on a row the engine ran on
+//   where the voltage tells it: a split reads no row before that moving.
+//   A drive that leaves from a row reading standing (that stop's, the last
+//   before the engine ran, or a held fix no row after it leaves in time
+//   from) begins its trip on the next row, which carries the way, as a
+//   split of fixes does: its rows read at least the speed that trip shows
+//   over its own time, up to the highest reading around the loss.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
 //   is slower, less than twice Reach a minute being a receiver's drift;
@@ -170,6 +178,8 @@ private:
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
+    void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
+                            double highest) const;
     using TLostPoints = std::vector<const TTrackPoint *>;
     TLostPoints LostPoints(std::span<const TTrackPoint> track) const;
     std::optional<TDateTime> EngineStop(const TLostPoints &lost) const;

@@ -135,6 +135,17 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
     return lasted || (began && *began >= farEnd) ? std::nullopt : began;
 }
 
+// The window keeps the fix that confirms its nearest drive wherever it lies;
+// a reading farther out than the span of that drive tells nothing of the
+// loss.
+void ReadWithinSpan(TFixes &side) {
+    const auto drive =
+        std::find_if(side.begin(), side.end(), [](const TTrackPoint &p) { return TFixWindow::Drives(p); });
+    for (auto p = drive; p != side.end(); ++p)
+        if (std::abs(p->REG_TIME - drive->REG_TIME) > TFixWindow::Span)
+            p->O_VEL = 0;
+}
+
 void DropLoneReadings(TFixes &side) {
     std::vector<std::size_t> lone;
     for (std::size_t i = 0; i < side.size(); ++i)

@@ -60,6 +60,8 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
                                             TDateTime minStay, bool farEndBorrowed);
 // Readings that no fix next to them confirms read 0.
 void DropLoneReadings(TFixes &side);
+// Readings beyond the span of the side's nearest drive read 0.
+void ReadWithinSpan(TFixes &side);
 // The speed of steady road-speed steps into after[i] and after[j]; else 0.
 double SteadyKmh(const TFixes &after, std::size_t i, std::size_t j);
 

@@ -20,6 +20,7 @@
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
 #include "workstation/core/GeoDistance.h"
+#include "workstation/core/MotionRule.h"
 #include "workstation/reports/framework/TrackPreprocessing.h"
 
 #include <gtest/gtest.h>
@@ -183,11 +184,22 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     };
     n.Trips += trips(clean, 0, 1e9);
     double recorded = RunOf(clean);
-    for (const TLoss &loss : track.Losses) {
+    // The highest reading around a loss from the fix before it to the one
+    // after it.
+    const auto aroundOf = [&](TTrackPointSet::const_iterator held, TTrackPointSet::const_iterator back) {
+        return speedless ? HighestAroundByPositions(spoiled, std::size_t(held - track.Points.begin()),
+                                                    std::size_t(back - track.Points.begin()))
+                         : HighestAround(spoiled, held->REG_TIME, back->REG_TIME);
+    };
+    const auto fixesAround = [&](const TLoss &loss) {
         const auto heldIt = std::find_if(track.Points.rbegin(), track.Points.rend(),
                                          [&](const TTrackPoint &p) { return p.REG_TIME < loss.From; });
         const auto backIt = std::find_if(track.Points.begin(), track.Points.end(),
                                          [&](const TTrackPoint &p) { return p.REG_TIME >= loss.Until; });
+        return std::pair{heldIt, backIt};
+    };
+    for (const TLoss &loss : track.Losses) {
+        const auto [heldIt, backIt] = fixesAround(loss);
         if (heldIt == track.Points.rend() || backIt == track.Points.end() || heldIt.base() == backIt)
             continue;
         ++n.Losses;
@@ -300,36 +312,65 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                         Name(name, "parking moved at " + Local(held.REG_TIME) + ", loss " + Local(loss.From) +
                                        " - " + Local(loss.Until));
                     }
-        const double around = HighestAround(readings, held.REG_TIME, back.REG_TIME);
+        const double around = aroundOf(heldIt.base() - 1, backIt);
         // The vehicle drove faster within the loss than anything around it
-        // read: the straight line alone outruns the readings.
-        const bool outruns =
-            Metres(held, back) / ((back.REG_TIME - held.REG_TIME) * 24000) > around * 1.01 + 0.1;
+        // read: the straight line alone outruns the readings, from the first
+        // row a trip may begin on (a split begins none on a held fix that
+        // stands, as the split with the fix reads it, but on the row after
+        // it, which carries the way from it).
+        const bool splitStands = std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
+            return r.PTYPE == ptTrip && r.BEGINTIME <= held.REG_TIME && held.REG_TIME < r.ENDTIME;
+        });
+        TDateTime tripFrom = held.REG_TIME;
+        if (splitStands) {
+            // Nor before the engine's start, where its voltage is checked: on the
+            // point after the last lost one without it.
+            const TMotionRule rule = TMotionRule::ForObject(object);
+            auto started = backIt;
+            while (started != heldIt.base() && rule.Powered(*(started - 1)))
+                --started;
+            tripFrom = (started != backIt ? *started : back).REG_TIME;
+        }
+        const bool outruns = Metres(held, back) > 100 &&
+                             Metres(held, back) / ((back.REG_TIME - tripFrom) * 24000) > around * 1.01 + 0.1;
         n.OutrunsAround += outruns;
         for (const TTripRow &g : got) {
             if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
                 !(g.ENDTIME > g.BEGINTIME))
                 continue;
             ++n.PlacedTrips;
-            // A trip that begins with fixes keeps the split's rule for its first row:
-            // its time is taken from the point before.
+            // A trip that begins with fixes, or on the row after a held fix that
+            // stands, keeps the split's rule for its first row: its time is taken
+            // from the point before.
             TDateTime begin = g.BEGINTIME;
-            if (begin <= held.REG_TIME)
+            if (begin <= tripFrom)
                 for (const TTrackPoint &p : spoiled)
                     if (p.REG_TIME < g.BEGINTIME)
                         begin = p.REG_TIME;
             const double average = g.RUN / ((g.ENDTIME - begin) * 24);
-            // A tracker without speed shows the speeds placed alone.
-            const bool overMax = !speedless && average > g.MAXVEL + 0.1;
+            // A trip over several losses may go as fast as the readings around any.
+            double tripAround = around;
+            for (const TLoss &other : track.Losses)
+                if (&other != &loss && g.BEGINTIME < other.Until && g.ENDTIME > other.From)
+                    if (const auto [h, b] = fixesAround(other);
+                        h != track.Points.rend() && b != track.Points.end() && h.base() != b)
+                        tripAround = std::max(tripAround, aroundOf(h.base() - 1, b));
+            // It shows at least that, and one that begins on a placed row what it
+            // averages over its own time as far as the readings around go. A
+            // tracker without speed shows the speeds placed alone.
+            const double shown = g.BEGINTIME > held.REG_TIME
+                                     ? std::min(g.RUN / ((g.ENDTIME - g.BEGINTIME) * 24), tripAround)
+                                     : 0;
+            const bool overMax = !speedless && std::max(average, shown) > g.MAXVEL + 0.1;
             const bool overAround =
-                !outruns && average > around * 1.01 + 0.1; // the placement's percent for rounding
+                !outruns && average > tripAround * 1.01 + 0.1; // the placement's percent for rounding
             n.FasterThanMax += overMax;
             n.FasterThanAround += overAround;
             if (overMax || overAround)
                 Name(name, "trip " + Local(g.BEGINTIME) + " - " + Local(g.ENDTIME) + " over the loss " +
                                Local(loss.From) + " - " + Local(loss.Until) + " averages " +
                                std::to_string(average) + " km/h, maximum " + std::to_string(g.MAXVEL) +
-                               ", around " + std::to_string(around));
+                               ", around " + std::to_string(tripAround));
         }
     }
     if (RunOf(got) < recorded - 1e-6) {
@@ -455,16 +496,13 @@ void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
 }
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(
-        FleetCounts(), {.TripsInvented = 0, .TripsDropped = 2, .FasterThanMax = 5, .FasterThanAround = 12});
+    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsDropped = 2});
 }
 
 // Every tracker a point a minute while it moves and one in two minutes while
 // it stands, where a stop lasts few rows and a drive's distance per row is long.
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(
-        FleetCounts({60, 120}),
-        {.TripsInvented = 2, .TripsDropped = 1, .FasterThanMax = 6, .FasterThanAround = 13});
+    ExpectWhatTheFixesSaw(FleetCounts({60, 120}), {.TripsInvented = 2, .TripsDropped = 1});
 }
 
 } // namespace

@@ -4,23 +4,52 @@
 
 #include "workstation/core/FixWindow.h"
 #include "workstation/core/TrackRecords.h"
+#include "workstation/reports/framework/LossFixReadings.h"
 
 #include <algorithm>
 
 // The highest reading of the fixes within a quarter of an hour of the
-// nearest fix that drives on each side of a loss from `held` to `back`.
+// nearest fix that drives on each side of a loss from `held` to `back`,
+// within a day of it (TFixWindow's spans).
 inline double HighestAround(const TTrackPointSet &points, TDateTime held, TDateTime back) {
     const auto drives = [](const TTrackPoint &p) { return TFixWindow::Drives(p); };
-    const auto before = std::find_if(points.rbegin(), points.rend(),
-                                     [&](const TTrackPoint &p) { return p.REG_TIME <= held && drives(p); });
-    const auto after = std::find_if(points.begin(), points.end(),
-                                    [&](const TTrackPoint &p) { return p.REG_TIME >= back && drives(p); });
+    const auto before = std::find_if(points.rbegin(), points.rend(), [&](const TTrackPoint &p) {
+        return p.REG_TIME <= held && (drives(p) || p.REG_TIME < held - TFixWindow::Reach);
+    });
+    const auto after = std::find_if(points.begin(), points.end(), [&](const TTrackPoint &p) {
+        return p.REG_TIME >= back && (drives(p) || p.REG_TIME > back + TFixWindow::Reach);
+    });
+    const bool fromBefore = before != points.rend() && drives(*before);
+    const bool fromAfter = after != points.end() && drives(*after);
     double highest = 0;
     for (const TTrackPoint &p : points)
         if (TFixWindow::Fixed(p) &&
-            ((before != points.rend() && p.REG_TIME <= before->REG_TIME &&
-              p.REG_TIME >= before->REG_TIME - TFixWindow::Span) ||
-             (after != points.end() && p.REG_TIME >= after->REG_TIME && p.REG_TIME <= after->REG_TIME + TFixWindow::Span)))
+            ((fromBefore && p.REG_TIME <= before->REG_TIME && p.REG_TIME >= before->REG_TIME - TFixWindow::Span) ||
+             (fromAfter && p.REG_TIME >= after->REG_TIME && p.REG_TIME <= after->REG_TIME + TFixWindow::Span)))
             highest = std::max(highest, double(p.O_VEL));
+    return highest;
+}
+
+// The same for a tracker that reports positions only: the highest speed its
+// positions read (lossfixes::ReadPositions) over the fixes its windows keep
+// (TFixWindow by positions), walked outward from the held fix at `held` and
+// from the fix back at `back`.
+inline double HighestAroundByPositions(const TTrackPointSet &points, std::size_t held, std::size_t back) {
+    double highest = 0;
+    const auto walk = [&](std::size_t from, std::ptrdiff_t step) {
+        TFixWindow window(TFixWindow::TUse::Positions);
+        lossfixes::TFixes side;
+        for (auto i = std::ptrdiff_t(from); i >= 0 && i < std::ptrdiff_t(points.size()); i += step) {
+            const TFixWindow::TVerdict verdict = window.Next(points[std::size_t(i)]);
+            if (verdict == TFixWindow::TVerdict::Full)
+                break;
+            if (verdict == TFixWindow::TVerdict::Keep)
+                side.push_back(points[std::size_t(i)]);
+        }
+        lossfixes::ReadPositions(side);
+        highest = std::max(highest, lossfixes::Highest(side));
+    };
+    walk(held, -1);
+    walk(back, 1);
     return highest;
 }
