@@ -129,22 +129,25 @@ inline TTrack ThreeMinutesAtA() {
     return Every(track, AfterA3, AfterA3 + 1200, AfterA3, 120);
 }
 
-// The same rates: standing points at A every two minutes, the last 10 s
-// before the vehicle leaves, a hop of 2.3 km to B in three minutes with
-// a point a minute, and standing at B from a point 50 s after arriving.
+// The same rates: standing points at A every two minutes, the last
+// `lastAtA` s before the vehicle leaves, a hop of 2.3 km to B in three
+// minutes with a point a minute from 50 s after the leave, and standing at
+// B from a point `firstAtB` s after arriving.
 constexpr double LeftA2 = Evening + 2400;
 constexpr double AtB2 = LeftA2 + 180;
 
-inline TTrack HopAtLongIntervals() {
+inline TTrack HopAtLongRates(double lastAtA, double firstAtB) {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(1200, 47).Stand(600).Move(180, 47).Stand(1200).Move(600, 47);
     track.Stand(600);
     track = Every(track, Evening + 600, Evening + 1800, Evening + 650, 60);
-    track = Every(track, Evening + 1800, LeftA2, LeftA2 - 490, 120);
+    track = Every(track, Evening + 1800, LeftA2, LeftA2 - lastAtA - 480, 120);
     track = Every(track, LeftA2, AtB2, LeftA2 + 50, 60);
-    track = Every(track, AtB2, AtB2 + 1200, AtB2 + 50, 120);
+    track = Every(track, AtB2, AtB2 + 1200, AtB2 + firstAtB, 120);
     return Every(track, AtB2 + 1200, AtB2 + 1800, AtB2 + 1250, 60);
 }
+
+inline TTrack HopAtLongIntervals() { return HopAtLongRates(10, 50); }
 
 // The same rates: 20 minutes at A, seen by a lone fix between two losses
 // (the fix lost five minutes before arriving, back on A's second row, lost

@@ -27,23 +27,12 @@ inline TTrack SilentThenTwoStops() {
     return Changed(track, AtA7 - 10, [](TTrackPoint &p) { p.O_VEL = 5; });
 }
 
-// Points every two minutes standing and every minute moving: 10 minutes at
-// A, its last row 110 s before the vehicle leaves, a hop of 2.35 km at 47
-// km/h in three minutes whose first row comes 50 s after the leave, and
-// B's first row 10 s after the arrival.
-constexpr double LeftA8 = Evening + 2400;
-constexpr double AtB8 = LeftA8 + 180;
+// The rates of HopAtLongIntervals: A's last row 110 s before the vehicle
+// leaves, B's first 10 s after the arrival.
+constexpr double LeftA8 = LeftA2;
+constexpr double AtB8 = AtB2;
 
-inline TTrack HopWithALateFirstRow() {
-    TTrack track;
-    track.StartAt(Evening).Stand(600).Move(1200, 47).Stand(600).Move(180, 47).Stand(1200).Move(600, 47);
-    track.Stand(600);
-    track = Every(track, Evening + 600, Evening + 1800, Evening + 650, 60);
-    track = Every(track, Evening + 1800, LeftA8, LeftA8 - 590, 120);
-    track = Every(track, LeftA8, AtB8, LeftA8 + 50, 60);
-    track = Every(track, AtB8, AtB8 + 1200, AtB8 + 10, 120);
-    return Every(track, AtB8 + 1200, AtB8 + 1800, AtB8 + 1250, 60);
-}
+inline TTrack HopWithALateFirstRow() { return HopAtLongRates(110, 10); }
 
 // 14 minutes at 30 km/h and one at 70 to the depot by 20:25, the engine off
 // there from 20:30 with a point every three minutes, and in the morning 3
