@@ -81,8 +81,7 @@ double TFixWindow::PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next
         const TDateTime took = std::abs(q.REG_TIME - fix.REG_TIME);
         return took > 0 ? metres(q) / (took * 24000.0) : 0.0;
     };
-    const TDateTime took = std::abs(far.REG_TIME - fix.REG_TIME);
-    if (metres(far) <= 2 * HeldReach * std::max(1.0, took / OneMinute))
+    if (metres(far) <= 2 * HeldReach)
         return 0;
     return std::min(kmh(next), kmh(far));
 }
