@@ -25,6 +25,7 @@
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
+#include "tests/workstation/reports/trips/LostFixSpeedlessLeftCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
@@ -47,7 +48,8 @@ std::vector<Case> AllCases() {
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
           LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
-          InventedTrips(), DroppedTrips()})
+          InventedTrips(), DroppedTrips(),
+          SpeedlessLeft()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
