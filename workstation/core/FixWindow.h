@@ -55,7 +55,8 @@ public:
     // a reading would tell it: over its step to the next fix and over a
     // minute at least (to `far`), whichever is slower; 0 where it moved less
     // than twice HeldReach: a receiver's drift, which its spread bounds
-    // however long the time between the fixes.
+    // however long the time between the fixes; and 0 over a step to `next`
+    // longer than GlitchSpan and a minute, across fixes lost.
     static double PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next, const TTrackPoint &far);
 
 private:

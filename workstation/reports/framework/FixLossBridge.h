@@ -111,7 +111,8 @@ struct TLossDrive {
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
 //   is slower, less than twice Reach being a receiver's drift however long
-//   the step (a drift does not grow with the time between fixes);
+//   the step (a drift does not grow with the time between fixes), and a
+//   step longer than three minutes, across fixes lost, telling no speed;
 //   where neither window reads a speed, they are looked for again by that
 //   speed, as they are by a reading, so that a drive between two stops
 //   goes at the speed driven around them. A side's far end then reads its

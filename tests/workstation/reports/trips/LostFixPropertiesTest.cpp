@@ -456,7 +456,7 @@ void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
     ExpectWhatTheFixesSaw(
-        FleetCounts(), {.TripsInvented = 0, .TripsDropped = 1, .FasterThanMax = 5, .FasterThanAround = 12});
+        FleetCounts(), {.TripsInvented = 0, .TripsDropped = 2, .FasterThanMax = 5, .FasterThanAround = 12});
 }
 
 // Every tracker a point a minute while it moves and one in two minutes while
@@ -464,7 +464,7 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
     ExpectWhatTheFixesSaw(
         FleetCounts({60, 120}),
-        {.TripsInvented = 0, .TripsDropped = 1, .FasterThanMax = 6, .FasterThanAround = 13});
+        {.TripsInvented = 0, .TripsDropped = 0, .FasterThanMax = 6, .FasterThanAround = 13});
 }
 
 // A track built leg by leg: every `rate` seconds, standing or driving east.
