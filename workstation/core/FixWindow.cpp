@@ -81,8 +81,11 @@ double TFixWindow::PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next
         const TDateTime took = std::abs(q.REG_TIME - fix.REG_TIME);
         return took > 0 ? metres(q) / (took * 24000.0) : 0.0;
     };
-    const TDateTime took = std::abs(far.REG_TIME - fix.REG_TIME);
-    if (metres(far) <= 2 * HeldReach * std::max(1.0, took / OneMinute))
+    // A step across fixes lost tells nothing of the speed at the fix: the
+    // vehicle may have driven and stood in it. (A second over, as times in
+    // days round.)
+    const bool acrossLost = std::abs(next.REG_TIME - fix.REG_TIME) > GlitchSpan + OneMinute + OneSecond;
+    if (metres(far) <= 2 * HeldReach || acrossLost)
         return 0;
     return std::min(kmh(next), kmh(far));
 }

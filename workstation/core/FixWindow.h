@@ -53,8 +53,10 @@ public:
     static bool Confirms(const TTrackPoint &next, const TTrackPoint &p);
     // The speed, km/h, that a fix reading none drove at by its positions, as
     // a reading would tell it: over its step to the next fix and over a
-    // minute at least (to `far`), whichever is slower; 0 where that minute
-    // moved less than twice HeldReach, a receiver's drift.
+    // minute at least (to `far`), whichever is slower; 0 where it moved less
+    // than twice HeldReach: a receiver's drift, which its spread bounds
+    // however long the time between the fixes; and 0 over a step to `next`
+    // longer than GlitchSpan and a minute, across fixes lost.
     static double PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next, const TTrackPoint &far);
 
 private:

@@ -339,10 +339,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const auto days = [](double metres, double kmh) { return metres / (kmh * KmhDay); };
 
     TLossDrive drive{from, from, to, heldTime, heldTime, heldTime, latest};
-    // A fix back that reads no speed while it steps along a way drove at its
-    // steps' speed, which the drive's rows read, however slowly they must
-    // spread the way over the least movement.
-    if (!(after.front().O_VEL > 0))
+    // A fix back that reads no speed of its own while it steps along a way
+    // drove at its steps' speed, which the drive's rows read, however slowly
+    // they must spread the way over the least movement: its speed by
+    // positions, over a minute that may hold its arrival, reads slower.
+    if (!(fix.O_VEL > 0))
         drive.Reads = SteadyKmh(after, 1, 2);
     // A held fix that reads a driving speed shows the vehicle driving; so
     // does one that ends a movement under way which has taken it farther

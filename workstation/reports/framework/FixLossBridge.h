@@ -118,7 +118,9 @@ struct TLossDrive {
 //   over its own time, up to the highest reading around the loss.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
-//   is slower, less than twice Reach a minute being a receiver's drift;
+//   is slower, less than twice Reach being a receiver's drift however long
+//   the step (a drift does not grow with the time between fixes), and a
+//   step longer than three minutes, across fixes lost, telling no speed;
 //   where neither window reads a speed, they are looked for again by that
 //   speed, as they are by a reading, so that a drive between two stops
 //   goes at the speed driven around them. A side's far end then reads its
@@ -128,7 +130,8 @@ struct TLossDrive {
 //   faster than their readings drive (a receiver's cold start); fixes that
 //   drive back along a way (a steady step of a road speed before or after
 //   the one back) are a drive, whatever they read, and where the fix back
-//   reads nothing the drive's rows read the speed of its steps.
+//   reads nothing of its own (a tracker read by its positions included)
+//   the drive's rows read the speed of its steps.
 // - A loss that runs over either end of the track is measured from the
 //   fixes before the track or to those after it.
 class TFixLossBridge {

@@ -19,8 +19,8 @@ bool Lone(const TFixes &side, std::size_t i) {
 // A tracker that reports positions only reads 0 while it drives too: its
 // fixes read the speed their positions moved at, towards the side's far
 // end, as a reading would: over their own step, and over a minute at least,
-// whichever is slower. Less than twice Reach in that minute is a receiver's
-// drift.
+// whichever is slower. Less than twice Reach, over whatever time, is a
+// receiver's drift; a step across fixes lost tells no speed.
 void ReadPositions(TFixes &side) {
     for (std::size_t i = 0; i + 1 < side.size(); ++i) {
         std::size_t far = i + 1;

@@ -502,7 +502,7 @@ TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
 // Every tracker a point a minute while it moves and one in two minutes while
 // it stands, where a stop lasts few rows and a drive's distance per row is long.
 TEST_F(LostFixProperties, AFleetAtLongIntervalsKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts({60, 120}), {.TripsInvented = 2, .TripsDropped = 1});
+    ExpectWhatTheFixesSaw(FleetCounts({60, 120}), {});
 }
 
 } // namespace
