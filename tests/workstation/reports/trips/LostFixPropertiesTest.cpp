@@ -246,9 +246,11 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                 return r.PTYPE == ptTrip && r.BEGINTIME < back.REG_TIME && r.ENDTIME > held.REG_TIME;
             });
         // A parking wholly inside the loss, or ending as the fix back moves
-        // off: no fix saw it standing.
+        // off: no fix saw it standing. One the split times from the held fix
+        // began at the lost point after it (a stop is timed from the point
+        // before), so the held fix moved.
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
-            return r.PTYPE == ptParking && r.BEGINTIME > held.REG_TIME && r.ENDTIME <= back.REG_TIME;
+            return r.PTYPE == ptParking && r.BEGINTIME >= held.REG_TIME && r.ENDTIME <= back.REG_TIME;
         });
         // The vehicle stood the least stay at the held fix or within the loss
         // (its points with the fix each within 100 m of the stand's first,
@@ -496,7 +498,7 @@ void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
 }
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsDropped = 2});
+    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsDropped = 1});
 }
 
 // Every tracker a point a minute while it moves and one in two minutes while
