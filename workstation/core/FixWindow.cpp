@@ -52,7 +52,7 @@ TFixWindow::TVerdict TFixWindow::Next(const TTrackPoint &p) {
     // minute past the glitch span at most); one farther lies beyond a gap
     // that tells nothing of the speed at the fix.
     const bool nearestsMinute =
-        byPositions && !minuteTold_ && away(*nearest_) >= OneMinute && away(*nearest_) <= GlitchSpan + OneMinute;
+        byPositions && !minuteTold_ && away(*nearest_) >= OneMinute && away(*nearest_) <= MinuteReach;
     minuteTold_ = minuteTold_ || away(*nearest_) >= OneMinute;
     return moving_ || unconfirmed_ || gathering || nearestsMinute || away(*nearest_) <= GlitchSpan
                ? TVerdict::Keep
@@ -76,7 +76,9 @@ bool TFixWindow::DrivesByPosition(const TTrackPoint &p) const {
 }
 
 double TFixWindow::PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next, const TTrackPoint &far) {
-    const auto metres = [&fix](const TTrackPoint &q) { return GeoDistance(false, fix.O_X, fix.O_Y, q.O_X, q.O_Y); };
+    const auto metres = [&fix](const TTrackPoint &q) {
+        return GeoDistance(false, fix.O_X, fix.O_Y, q.O_X, q.O_Y);
+    };
     const auto kmh = [&](const TTrackPoint &q) {
         const TDateTime took = std::abs(q.REG_TIME - fix.REG_TIME);
         return took > 0 ? metres(q) / (took * 24000.0) : 0.0;
@@ -84,7 +86,7 @@ double TFixWindow::PositionSpeed(const TTrackPoint &fix, const TTrackPoint &next
     // A step across fixes lost tells nothing of the speed at the fix: the
     // vehicle may have driven and stood in it. (A second over, as times in
     // days round.)
-    const bool acrossLost = std::abs(next.REG_TIME - fix.REG_TIME) > GlitchSpan + OneMinute + OneSecond;
+    const bool acrossLost = std::abs(next.REG_TIME - fix.REG_TIME) > MinuteReach + OneSecond;
     if (metres(far) <= 2 * HeldReach || acrossLost)
         return 0;
     return std::min(kmh(next), kmh(far));

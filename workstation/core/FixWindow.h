@@ -20,6 +20,9 @@ class TFixWindow {
 public:
     static constexpr TDateTime GlitchSpan = 2 * OneMinute;
     static constexpr TDateTime Span = 16 * OneMinute;
+    // The longest step over which a fix's minute is read by its positions:
+    // a longer one lies across fixes lost.
+    static constexpr TDateTime MinuteReach = GlitchSpan + OneMinute;
     static constexpr TDateTime Reach = 24 * OneHour;
     static constexpr float MovingReading = 3;   // km/h: a fix reading less stands
     static constexpr float DrivingReading = 10; // km/h: a fix reading less tells no speed driven
