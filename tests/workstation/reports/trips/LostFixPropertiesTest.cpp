@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,8 +41,18 @@ namespace {
 using namespace generatedfleet;
 
 constexpr int Objects = 24;
-constexpr unsigned Seeds[] = {1000, 2000,  3000,  4000,  5000,  6000,  7000,  8000,
-                              9000, 10000, 11000, 12000, 13000, 14000, 15000, 31000};
+// LOST_FIX_SEEDS (a comma-separated list) runs other seeds in their place,
+// to check a mend on a fleet no one tuned it to.
+std::vector<unsigned> Seeds() {
+    if (const char *given = std::getenv("LOST_FIX_SEEDS")) {
+        std::vector<unsigned> seeds;
+        for (const QString &seed : QString::fromLatin1(given).split(u',', Qt::SkipEmptyParts))
+            seeds.push_back(seed.trimmed().toUInt());
+        return seeds;
+    }
+    return {1000, 2000,  3000,  4000,  5000,  6000,  7000,  8000,
+            9000, 10000, 11000, 12000, 13000, 14000, 15000, 31000};
+}
 
 double Metres(const TTrackPoint &a, const TTrackPoint &b) {
     return GeoDistance(false, a.O_X, a.O_Y, b.O_X, b.O_Y);
@@ -455,7 +466,7 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
 // tracker's where given.
 TCounts FleetCounts(TRates rates = {}) {
     TCounts total;
-    for (const unsigned seed : Seeds) {
+    for (const unsigned seed : Seeds()) {
         TCounts n;
         for (int o = 0; o < Objects; ++o) {
             SCOPED_TRACE(o);
@@ -485,7 +496,7 @@ TCounts FleetCounts(TRates rates = {}) {
 // What every fleet keeps: nothing a fix saw is lost or invented. `held`
 // bounds the faults not yet mended; the test lists each as it runs.
 void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
-    EXPECT_GT(total.Losses, 5000);
+    EXPECT_GT(total.Losses, 300 * int(Seeds().size()));
     EXPECT_LE(total.TripsInvented, held.TripsInvented);
     EXPECT_LE(total.TripsDropped, held.TripsDropped);
     EXPECT_LE(total.ParkingsMoved, held.ParkingsMoved);
