@@ -259,9 +259,13 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // A parking wholly inside the loss, or ending as the fix back moves
         // off: no fix saw it standing. One the split times from the held fix
         // began at the lost point after it (a stop is timed from the point
-        // before), so the held fix moved.
+        // before), so the held fix moved. One that ends on the fix after a
+        // fix back reading a moving speed ended at the fix back: the split
+        // read that fix standing only by its step from the lost point before.
+        const TDateTime unseenUntil = drove(backIt) >= 3 && next != track.Points.end() ? next->REG_TIME
+                                                                                        : back.REG_TIME;
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
-            return r.PTYPE == ptParking && r.BEGINTIME >= held.REG_TIME && r.ENDTIME <= back.REG_TIME;
+            return r.PTYPE == ptParking && r.BEGINTIME >= held.REG_TIME && r.ENDTIME <= unseenUntil;
         });
         // The vehicle stood the least stay at the held fix or within the loss
         // (its points with the fix each within 100 m of the stand's first,
@@ -509,7 +513,7 @@ void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
 }
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsDropped = 1});
+    ExpectWhatTheFixesSaw(FleetCounts(), {});
 }
 
 // Every tracker a point a minute while it moves and one in two minutes while
