@@ -122,6 +122,7 @@ struct TCounts {
     int MidnightOnPlacedWay = 0; // objects whose days are apart only as the placed way with fixes sets them
     int StandsJumpsBroke = 0;    // a stand of the least stay that the split with the fix read as moves
     int NextLosses = 0;          // trips more over the next loss, counted by its own check
+    int JumpTripsAfter = 0;      // trips of a receiver's jumps after a fix back that stands
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -139,11 +140,11 @@ struct TCounts {
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
             "straight lines faster than around %d, objects whose days are apart as on the placed way %d, "
             "stands that the split with the fix read as moves %d, trips more that begin over the next loss "
-            "%d\n",
+            "%d, trips of a receiver's jumps after the fix back %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
             ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay,
-            StandsJumpsBroke, NextLosses);
+            StandsJumpsBroke, NextLosses, JumpTripsAfter);
     }
 };
 
@@ -298,12 +299,31 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const TDateTime ownUntil = nextLoss ? std::min(until, nextLoss->From) : until;
         const bool nextLosses =
             apart > 0 && trips(got, held.REG_TIME, ownUntil) <= trips(clean, held.REG_TIME, ownUntil);
+        // The split with the fix lists a trip after a fix back that saw the
+        // vehicle standing, every point from that fix to the trip's end reading
+        // standing within 100 m of it: the receiver's jumps on the spot, which
+        // stand apart as a trip only where the least stay passed before the
+        // first of them. When within the loss the vehicle arrived, which
+        // decides that, no fix saw; the placed trip runs on through them.
+        const auto jumpTrip = [&, backAt = backIt](const TTripRow &r) {
+            if (r.PTYPE != ptTrip || r.BEGINTIME <= back.REG_TIME || r.BEGINTIME > until)
+                return false;
+            for (auto p = backAt; p != track.Points.end() && p->REG_TIME <= r.ENDTIME; ++p)
+                if (drove(p) >= 3 || Metres(*p, back) > 100)
+                    return false;
+            return std::any_of(got.begin(), got.end(), [&](const TTripRow &g) {
+                return g.PTYPE == ptTrip && g.BEGINTIME <= back.REG_TIME && g.ENDTIME >= r.BEGINTIME;
+            });
+        };
+        const bool jumpTrips =
+            apart < 0 && backStands && -apart <= std::count_if(clean.begin(), clean.end(), jumpTrip);
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
         n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
         n.StandsJumpsBroke += jumpsBroke && !asItLeaves && !shortDrive && !unseen;
         n.NextLosses += nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
-        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses) {
+        n.JumpTripsAfter += jumpTrips && !asItLeaves && !shortDrive && !unseen;
+        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || jumpTrips) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
