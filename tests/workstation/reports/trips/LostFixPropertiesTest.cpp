@@ -261,7 +261,8 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // off: no fix saw it standing. One the split times from the held fix
         // began at the lost point after it (a stop is timed from the point
         // before), so the held fix moved. One that ends on the fix after a
-        // fix back reading a moving speed ended at the fix back: the split
+        // fix back the vehicle moved at (its reading, or the speed driven
+        // where the tracker reports none) ended at the fix back: the split
         // read that fix standing only by its step from the lost point before.
         const TDateTime unseenUntil = drove(backIt) >= 3 && next != track.Points.end() ? next->REG_TIME
                                                                                         : back.REG_TIME;
