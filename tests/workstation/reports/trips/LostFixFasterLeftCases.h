@@ -26,16 +26,16 @@ inline TTrack SlowIntoAFastToB() {
 
 // 20 min at 27 km/h into the depot (20:10-20:30) and the night there, the
 // engine off from 20:35 until five minutes before the vehicle leaves, a
-// point every three minutes meanwhile; then 11 km at 66 km/h and three
+// point every three minutes meanwhile; then 11 km at 66 km/h and two
 // minutes at 10 km/h into C, and 20 min there. A point a minute moving, one
 // in two minutes standing with the engine on.
 constexpr double AtDepot11 = Evening + 1800;
 constexpr double Left11 = AtDepot11 + Night;
-constexpr double AtC11 = Left11 + 780;
+constexpr double AtC11 = Left11 + 720;
 
 inline TTrack NightThenFastToC() {
     TTrack track;
-    track.StartAt(Evening).Stand(600).Move(1200, 27).Stand(Night).Move(600, 66).Move(180, 10).Stand(1200);
+    track.StartAt(Evening).Stand(600).Move(1200, 27).Stand(Night).Move(600, 66).Move(120, 10).Stand(1200);
     for (TTrackPoint &p : track.Points)
         if (const double s = Seconds(p.REG_TIME); s >= AtDepot11 + 300 && s < Left11 - 300)
             p.O_POW = 4; // the battery's few volts
