@@ -498,9 +498,10 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
 // the way from the leave, as a split of fixes does: its rows read at least
 // the speed that trip shows over its own time, up to the highest reading
 // around the loss (`highest`), as fast as the fixes show it drove. A drive
-// that outruns that reading from its leave on, which the loss's time or
-// the engine's forces, shows they tell nothing of it: it reads all its
-// trip shows, so that the trip averages no faster than its maximum.
+// that outruns that reading from its leave on, or from the engine's start
+// (the loss's time or the engine's forces it), shows they tell nothing of
+// it: it reads all its trip shows, so that the trip averages no faster
+// than its maximum.
 void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive,
                                         TDateTime powered, double highest) const {
     const TDateTime shown = std::max(RowAfter(track, drive.Leave), powered);
@@ -509,7 +510,7 @@ void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLos
     const double metres = Metres(drive.Stop, drive.To);
     const double trip = metres / ((drive.Arrive - shown) * KmhDay);
     // Within the percent a reading rounds, as the leave is chosen.
-    const bool outruns = metres > highest * 1.01 * KmhDay * (drive.Arrive - drive.Leave);
+    const bool outruns = metres > highest * 1.01 * KmhDay * (drive.Arrive - std::max(drive.Leave, powered));
     drive.Reads = std::max(drive.Reads, outruns ? trip : std::min(trip, highest));
 }
 
