@@ -497,13 +497,21 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
 // ran, from `powered` on) begins its trip on the next row, which carries
 // the way from the leave, as a split of fixes does: its rows read at least
 // the speed that trip shows over its own time, up to the highest reading
-// around the loss (`highest`), as fast as the fixes show it drove.
+// around the loss (`highest`), as fast as the fixes show it drove. A drive
+// that outruns that reading from its leave on, or from the engine's start
+// (the loss's time or the engine's forces it), shows they tell nothing of
+// it: it reads all its trip shows, so that the trip averages no faster
+// than its maximum.
 void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive,
                                         TDateTime powered, double highest) const {
     const TDateTime shown = std::max(RowAfter(track, drive.Leave), powered);
-    if (shown < drive.Arrive)
-        drive.Reads = std::max(
-            drive.Reads, std::min(Metres(drive.Stop, drive.To) / ((drive.Arrive - shown) * KmhDay), highest));
+    if (!(shown < drive.Arrive))
+        return;
+    const double metres = Metres(drive.Stop, drive.To);
+    const double trip = metres / ((drive.Arrive - shown) * KmhDay);
+    // Within the percent a reading rounds, as the leave is chosen.
+    const bool outruns = metres > highest * 1.01 * KmhDay * (drive.Arrive - std::max(drive.Leave, powered));
+    drive.Reads = std::max(drive.Reads, outruns ? trip : std::min(trip, highest));
 }
 
 // How long the fixes back move before the first that stands: the window's

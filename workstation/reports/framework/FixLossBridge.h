@@ -115,7 +115,10 @@ struct TLossDrive {
 //   before the engine ran, or a held fix no row after it leaves in time
 //   from) begins its trip on the next row, which carries the way, as a
 //   split of fixes does: its rows read at least the speed that trip shows
-//   over its own time, up to the highest reading around the loss.
+//   over its own time, up to the highest reading around the loss, unless
+//   the drive outruns that reading from its leave or the engine's start
+//   (the loss's time or the engine's forces it faster): they then tell
+//   nothing of it, and the trip averages no faster than its maximum.
 // - A tracker that reports no speed around the loss reads its positions'
 //   speed instead: over each fix's own step and over a minute, whichever
 //   is slower, less than twice Reach being a receiver's drift however long

@@ -360,17 +360,28 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             return r.PTYPE == ptTrip && r.BEGINTIME <= held.REG_TIME && held.REG_TIME < r.ENDTIME;
         });
         TDateTime tripFrom = held.REG_TIME;
+        const TMotionRule rule = TMotionRule::ForObject(object);
         if (splitStands) {
             // Nor before the engine's start, where its voltage is checked: on the
             // point after the last lost one without it.
-            const TMotionRule rule = TMotionRule::ForObject(object);
             auto started = backIt;
             while (started != heldIt.base() && rule.Powered(*(started - 1)))
                 --started;
             tripFrom = (started != backIt ? *started : back).REG_TIME;
         }
-        const bool outruns = Metres(held, back) > 100 &&
-                             Metres(held, back) / ((back.REG_TIME - tripFrom) * 24000) > around * 1.01 + 0.1;
+        // From there it drove only while the engine ran: a split reads no step
+        // into or out of a lost point without the voltage as a move, so a
+        // vehicle that drove on from the held fix and stood with the engine off
+        // has the time before the stop and after the start alone.
+        const auto engineOff = [&, lostFrom = heldIt.base(), lostUntil = backIt](auto p) {
+            return p >= lostFrom && p < lostUntil && !rule.Powered(*p);
+        };
+        TDateTime engineRan = 0;
+        for (auto p = heldIt.base(); p != backIt + 1; ++p)
+            if ((p - 1)->REG_TIME >= tripFrom && !engineOff(p - 1) && !engineOff(p))
+                engineRan += p->REG_TIME - (p - 1)->REG_TIME;
+        const bool outruns =
+            Metres(held, back) > 100 && Metres(held, back) / (engineRan * 24000) > around * 1.01 + 0.1;
         n.OutrunsAround += outruns;
         for (const TTripRow &g : got) {
             if (g.PTYPE != ptTrip || g.ENDTIME <= loss.From || g.BEGINTIME >= loss.Until ||
@@ -399,7 +410,10 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             const double shown = g.BEGINTIME > held.REG_TIME
                                      ? std::min(g.RUN / ((g.ENDTIME - g.BEGINTIME) * 24), tripAround)
                                      : 0;
-            const bool overMax = !speedless && std::max(average, shown) > g.MAXVEL + 0.1;
+            // Within the tenth the placement rounds a speed down by, and the half
+            // metre a trip's positions, kept as single floats, may add to its run.
+            const double floats = 0.0005 / ((g.ENDTIME - g.BEGINTIME) * 24);
+            const bool overMax = !speedless && std::max(average, shown) > g.MAXVEL + 0.1 + floats;
             const bool overAround =
                 !outruns && average > tripAround * 1.01 + 0.1; // the placement's percent for rounding
             n.FasterThanMax += overMax;
