@@ -323,7 +323,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         return;
     const bool arrives = Arrives(after);
     const TLostPoints lost = LostPoints(track);
-    const std::size_t last = ArrivalIndex(lost, fix, arrives);
+    const std::size_t last = ArrivalIndex(lost, arrives);
     const TDateTime latest = last < lost.size() ? lost[last]->REG_TIME : fix.REG_TIME;
     std::size_t first = last;
     while (first > 0 && rule_.Powered(*lost[first - 1]))
@@ -538,21 +538,20 @@ std::optional<TDateTime> TFixLossBridge::EngineStop(const TLostPoints &lost) con
     return std::nullopt;
 }
 
-// A vehicle that stands at the first fix had arrived by it: the lost
-// points before it are the same in every period that holds any of them.
-// Where the voltage tells the engine's state, it drove only while the
-// engine ran: it had arrived by the last point before the engine stopped,
-// or before a first fix without the engine's voltage, which holds the
-// place before it.
-std::size_t TFixLossBridge::ArrivalIndex(const TLostPoints &lost, const TTrackPoint &fix,
-                                         bool arrives) const {
+// A vehicle that stands at the first fix had arrived by the lost point
+// before it: a split reads a point standing only by a step that stands, so
+// a drive into the fix itself would read it moving (at rows two minutes
+// apart, a stop its fixes saw would be lost). The lost points before it are
+// the same in every period that holds any of them. Where the voltage tells
+// the engine's state, it drove only while the engine ran: it had arrived by
+// the last point before the engine stopped, or before a first fix without
+// the engine's voltage, which holds the place before it.
+std::size_t TFixLossBridge::ArrivalIndex(const TLostPoints &lost, bool arrives) const {
     const std::size_t end = lost.size();
     if (!arrives)
         return end;
     std::size_t last = end;
     while (last > 0 && !rule_.Powered(*lost[last - 1]))
         --last;
-    if (last == end && rule_.Powered(fix))
-        return end;
     return last > 0 ? last - 1 : end;
 }

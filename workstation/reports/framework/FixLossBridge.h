@@ -188,7 +188,7 @@ private:
     std::optional<TDateTime> EngineStop(const TLostPoints &lost) const;
     // The index in `lost` of the point where the drive ends; lost.size():
     // at the first fix, where the vehicle still moves there.
-    std::size_t ArrivalIndex(const TLostPoints &lost, const TTrackPoint &fix, bool arrives) const;
+    std::size_t ArrivalIndex(const TLostPoints &lost, bool arrives) const;
     // The time of the held point or of the point of the loss nearest t, no
     // later than `latest`: where the track knows the vehicle, the distances
     // and speeds measured carry less than a step's error.
