@@ -463,7 +463,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // around, the readings tell nothing of the drive, and do not outweigh
     // the stop a fix saw.
     const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
-    if (earliest > fastest && seen && heldStands && (*seen <= fastest || outrun) && onward > 0 &&
+    if (earliest > fastest && seen && (*seen <= fastest || (heldStands && outrun)) && onward > 0 &&
         started <= *seen) {
         // Too short for the stop a fix saw standing and a drive from a row
         // that reads: the stop ends on the row that shows it, and the drive
