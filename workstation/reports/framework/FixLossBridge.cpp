@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 using namespace lossfixes;
 
@@ -24,15 +26,31 @@ public:
     }
     bool Add(const TTrackPoint &p) {
         const TFixWindow::TVerdict verdict = window_.Next(p);
+        DropLoneBetween(p);
         if (verdict == TFixWindow::TVerdict::Keep)
             fixes_.push_back(p);
+        nearer_ = std::exchange(last_, p);
+        lastKept_ = verdict == TFixWindow::TVerdict::Keep;
         return verdict != TFixWindow::TVerdict::Full;
     }
     TFixes Take() { return std::move(fixes_); }
 
 private:
+    // A reading that neither fix next to it confirms is lone, where the
+    // window skips the outer one, standing, as where it keeps it: across
+    // that gap its next kept fix is no neighbour.
+    void DropLoneBetween(const TTrackPoint &outer) {
+        if (!lastKept_ || !nearer_ || !TFixWindow::Fixed(outer) || !TFixWindow::Fixed(*nearer_))
+            return;
+        TTrackPoint &fix = fixes_.back();
+        if (TFixWindow::Moves(fix) && !TFixWindow::Confirms(outer, fix) && !TFixWindow::Confirms(*nearer_, fix))
+            fix.O_VEL = 0;
+    }
+
     TFixWindow window_;
     TFixes fixes_;
+    std::optional<TTrackPoint> last_, nearer_; // the last point given, and the one before it
+    bool lastKept_ = false;
 };
 
 } // namespace
