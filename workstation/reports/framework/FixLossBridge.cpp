@@ -38,12 +38,18 @@ public:
 private:
     // A reading that neither fix next to it confirms is lone, where the
     // window skips the outer one, standing, as where it keeps it: across
-    // that gap its next kept fix is no neighbour.
+    // that gap its next kept fix is no neighbour. Next to it: the three
+    // fixes come at one step (neither half again the other), so that no
+    // point lies between them that a period's end leaves out.
     void DropLoneBetween(const TTrackPoint &outer) {
         if (!lastKept_ || !nearer_ || !TFixWindow::Fixed(outer) || !TFixWindow::Fixed(*nearer_))
             return;
         TTrackPoint &fix = fixes_.back();
-        if (TFixWindow::Moves(fix) && !TFixWindow::Confirms(outer, fix) && !TFixWindow::Confirms(*nearer_, fix))
+        const TDateTime in = std::abs(nearer_->REG_TIME - fix.REG_TIME);
+        const TDateTime out = std::abs(fix.REG_TIME - outer.REG_TIME);
+        const bool oneStep = in > 0 && out > 0 && 2 * std::max(in, out) < 3 * std::min(in, out);
+        if (oneStep && TFixWindow::Moves(fix) && !TFixWindow::Confirms(outer, fix) &&
+            !TFixWindow::Confirms(*nearer_, fix))
             fix.O_VEL = 0;
     }
 
