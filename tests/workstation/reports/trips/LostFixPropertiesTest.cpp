@@ -122,6 +122,7 @@ struct TCounts {
     int MidnightOnPlacedWay = 0; // objects whose days are apart only as the placed way with fixes sets them
     int StandsJumpsBroke = 0;    // a stand of the least stay that the split with the fix read as moves
     int NextLosses = 0;          // trips more over the next loss, counted by its own check
+    int CutAtPeriodEnd = 0;      // trips apart only as the period's end inside the loss cuts the drive
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -139,11 +140,11 @@ struct TCounts {
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
             "straight lines faster than around %d, objects whose days are apart as on the placed way %d, "
             "stands that the split with the fix read as moves %d, trips more that begin over the next loss "
-            "%d\n",
+            "%d, drives the period's end cuts %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
             ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay,
-            StandsJumpsBroke, NextLosses);
+            StandsJumpsBroke, NextLosses, CutAtPeriodEnd);
     }
 };
 
@@ -294,12 +295,22 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const TDateTime ownUntil = nextLoss ? std::min(until, nextLoss->From) : until;
         const bool nextLosses =
             apart > 0 && trips(got, held.REG_TIME, ownUntil) <= trips(clean, held.REG_TIME, ownUntil);
+        // The period ends inside the loss, and a period that runs past the fix
+        // back lists the same trips over it: when the vehicle left within the
+        // loss is the placement's guess, and so whether its drive had carried
+        // any way by the period's end, which then lists no trip of it.
+        const bool cutAtEnd = apart != 0 && held.REG_TIME <= period.To && period.To < back.REG_TIME && [&] {
+            const splitting::TPeriod longer{period.From, track.Points.back().REG_TIME, period.NowLocal};
+            return trips(splitting::TripRows(spoiled, object, longer), after, until) ==
+                   trips(splitting::TripRows(track.Points, object, longer), after, until);
+        }();
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
         n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
         n.StandsJumpsBroke += jumpsBroke && !asItLeaves && !shortDrive && !unseen;
         n.NextLosses += nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
-        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses) {
+        n.CutAtPeriodEnd += cutAtEnd && !nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
+        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || cutAtEnd) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
