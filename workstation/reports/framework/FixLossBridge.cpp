@@ -489,8 +489,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
     if (earliest > fastest && seen && (*seen <= fastest || (heldStands && outrun)) && onward > 0 &&
         started <= *seen) {
-        // Too short for the stop a fix saw standing and a drive from a row
-        // that reads: the stop ends on the row that shows it, and the drive
+        // Too short for the stop a fix saw (a split takes one from a held
+        // fix's lone low reading too) and a drive from a row that reads:
+        // the stop ends on the row that shows it, and the drive
         // leaves from there as a split of fixes reads a leave (not before
         // the engine started, which keeps the stop longer anyway).
         drive.Leave = *seen;
