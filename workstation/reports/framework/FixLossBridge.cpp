@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 using namespace lossfixes;
 
@@ -24,15 +26,37 @@ public:
     }
     bool Add(const TTrackPoint &p) {
         const TFixWindow::TVerdict verdict = window_.Next(p);
+        DropLoneBetween(p);
         if (verdict == TFixWindow::TVerdict::Keep)
             fixes_.push_back(p);
+        nearer_ = std::exchange(last_, p);
+        lastKept_ = verdict == TFixWindow::TVerdict::Keep;
         return verdict != TFixWindow::TVerdict::Full;
     }
     TFixes Take() { return std::move(fixes_); }
 
 private:
+    // A reading that neither fix next to it confirms is lone, where the
+    // window skips the outer one, standing, as where it keeps it: across
+    // that gap its next kept fix is no neighbour. Next to it: the three
+    // fixes come at one step (neither half again the other), so that no
+    // point lies between them that a period's end leaves out.
+    void DropLoneBetween(const TTrackPoint &outer) {
+        if (!lastKept_ || !nearer_ || !TFixWindow::Fixed(outer) || !TFixWindow::Fixed(*nearer_))
+            return;
+        TTrackPoint &fix = fixes_.back();
+        const TDateTime in = std::abs(nearer_->REG_TIME - fix.REG_TIME);
+        const TDateTime out = std::abs(fix.REG_TIME - outer.REG_TIME);
+        const bool oneStep = in > 0 && out > 0 && 2 * std::max(in, out) < 3 * std::min(in, out);
+        if (oneStep && TFixWindow::Moves(fix) && !TFixWindow::Confirms(outer, fix) &&
+            !TFixWindow::Confirms(*nearer_, fix))
+            fix.O_VEL = 0;
+    }
+
     TFixWindow window_;
     TFixes fixes_;
+    std::optional<TTrackPoint> last_, nearer_; // the last point given, and the one before it
+    bool lastKept_ = false;
 };
 
 } // namespace
@@ -323,7 +347,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         return;
     const bool arrives = Arrives(after);
     const TLostPoints lost = LostPoints(track);
-    const std::size_t last = ArrivalIndex(lost, fix, arrives);
+    const std::size_t last = ArrivalIndex(lost, arrives);
     const TDateTime latest = last < lost.size() ? lost[last]->REG_TIME : fix.REG_TIME;
     std::size_t first = last;
     while (first > 0 && rule_.Powered(*lost[first - 1]))
@@ -463,10 +487,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // around, the readings tell nothing of the drive, and do not outweigh
     // the stop a fix saw.
     const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
-    if (earliest > fastest && seen && heldStands && (*seen <= fastest || outrun) && onward > 0 &&
+    if (earliest > fastest && seen && (*seen <= fastest || (heldStands && outrun)) && onward > 0 &&
         started <= *seen) {
-        // Too short for the stop a fix saw standing and a drive from a row
-        // that reads: the stop ends on the row that shows it, and the drive
+        // Too short for the stop a fix saw (a split takes one from a held
+        // fix's lone low reading too) and a drive from a row that reads:
+        // the stop ends on the row that shows it, and the drive
         // leaves from there as a split of fixes reads a leave (not before
         // the engine started, which keeps the stop longer anyway).
         drive.Leave = *seen;
@@ -546,21 +571,20 @@ std::optional<TDateTime> TFixLossBridge::EngineStop(const TLostPoints &lost) con
     return std::nullopt;
 }
 
-// A vehicle that stands at the first fix had arrived by it: the lost
-// points before it are the same in every period that holds any of them.
-// Where the voltage tells the engine's state, it drove only while the
-// engine ran: it had arrived by the last point before the engine stopped,
-// or before a first fix without the engine's voltage, which holds the
-// place before it.
-std::size_t TFixLossBridge::ArrivalIndex(const TLostPoints &lost, const TTrackPoint &fix,
-                                         bool arrives) const {
+// A vehicle that stands at the first fix had arrived by the lost point
+// before it: a split reads a point standing only by a step that stands, so
+// a drive into the fix itself would read it moving (at rows two minutes
+// apart, a stop its fixes saw would be lost). The lost points before it are
+// the same in every period that holds any of them. Where the voltage tells
+// the engine's state, it drove only while the engine ran: it had arrived by
+// the last point before the engine stopped, or before a first fix without
+// the engine's voltage, which holds the place before it.
+std::size_t TFixLossBridge::ArrivalIndex(const TLostPoints &lost, bool arrives) const {
     const std::size_t end = lost.size();
     if (!arrives)
         return end;
     std::size_t last = end;
     while (last > 0 && !rule_.Powered(*lost[last - 1]))
         --last;
-    if (last == end && rule_.Powered(fix))
-        return end;
     return last > 0 ? last - 1 : end;
 }

@@ -64,7 +64,9 @@ struct TLossDrive {
 //   that reads no driving speed within Reach of where its movement began
 //   shows no more than a receiver's drift or a lone low reading. A
 //   reading that no fix next to it confirms (TFixWindow::Confirms) tells
-//   no speed, and a step that neither end reads moving is no movement,
+//   no speed (next to it in the track, where the three fixes come at one
+//   step: the window skips standing fixes, and a fix it keeps beyond them
+//   is no neighbour), and a step that neither end reads moving is no movement,
 //   however far and whatever the rate: a held fix thrown off that way
 //   beyond Reach is a reflection, and the vehicle stands where the fix
 //   before it saw it (not for a tracker read by its positions).
@@ -72,10 +74,11 @@ struct TLossDrive {
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
 //   stop, a lone low reading on the spot no drive; one reading less than a
 //   driving speed stands where its next fix stands by both) ends the drive
-//   at that fix, or where the engine stopped before it, or at the point
-//   before a fix back without the engine's voltage, which holds the place
-//   before it; one back moving is
-//   reached by it. The lost points before the fix are the same in every
+//   on the lost point before that fix, so that a split reads the fix
+//   standing by its step, as with fixes (at rows minutes apart a stop it
+//   saw would otherwise lose a row), or where the engine stopped before it
+//   (a fix back without the engine's voltage holds the place before it);
+//   one back moving is reached by it. The lost points before the fix are the same in every
 //   period, and those a period's start or end cuts off come with the fixes
 //   around it, so a period that ends before the fix, or begins after the
 //   engine started, places the drive alike.
@@ -101,13 +104,14 @@ struct TLossDrive {
 //   before it arrives. Where
 //   the loss is too short for the stop and the drive, the drive goes
 //   faster, up to the highest speed read around the loss; where that is
-//   still too slow from a row that reads, a stop the held fix saw standing
-//   ends on the row that shows it (where the engine had started by then:
-//   else it stands until the engine starts, as a stop the held fix saw
-//   does anyway) and the drive leaves from there as a
-//   split of fixes reads a leave (its next row carries the way); so it
-//   does where even a drive leaving at once would outrun every reading
-//   around, which then tells nothing of the drive; any other stop is
+//   still too slow from a row that reads, a stop the held fix saw
+//   (standing, or by a lone low reading: a split takes the stop from it
+//   all the same) ends on the row that shows it (where the engine had
+//   started by then: else it stands until the engine starts, as a stop the
+//   held fix saw does anyway) and the drive leaves from there as a
+//   split of fixes reads a leave (its next row carries the way); so does
+//   one it saw standing where even a drive leaving at once would outrun
+//   every reading around, which then tells nothing of the drive; any other stop is
 //   shortened, as the readings show it was. Only the distance the fixes
 //   prove drives faster. The drive leaves on a row the engine ran on
 //   where the voltage tells it: a split reads no row before that moving.
@@ -191,7 +195,7 @@ private:
     std::optional<TDateTime> EngineStop(const TLostPoints &lost) const;
     // The index in `lost` of the point where the drive ends; lost.size():
     // at the first fix, where the vehicle still moves there.
-    std::size_t ArrivalIndex(const TLostPoints &lost, const TTrackPoint &fix, bool arrives) const;
+    std::size_t ArrivalIndex(const TLostPoints &lost, bool arrives) const;
     // The time of the held point or of the point of the loss nearest t, no
     // later than `latest`: where the track knows the vehicle, the distances
     // and speeds measured carry less than a step's error.

@@ -20,6 +20,7 @@
 #include "tests/workstation/reports/trips/LostFixCases.h"
 #include "tests/workstation/reports/trips/LostFixDaysCases.h"
 #include "tests/workstation/reports/trips/LostFixDroppedCases.h"
+#include "tests/workstation/reports/trips/LostFixDroppedLongCases.h"
 #include "tests/workstation/reports/trips/LostFixFasterLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixInventedCases.h"
@@ -50,8 +51,7 @@ std::vector<Case> AllCases() {
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
           LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
-          InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(),
-          FasterLeft()})
+          InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(), FasterLeft(), DroppedLong()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }

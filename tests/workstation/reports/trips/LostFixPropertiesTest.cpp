@@ -123,6 +123,7 @@ struct TCounts {
     int StandsJumpsBroke = 0;    // a stand of the least stay that the split with the fix read as moves
     int NextLosses = 0;          // trips more over the next loss, counted by its own check
     int JumpTripsAfter = 0;      // trips of a receiver's jumps after a fix back that stands
+    int CutAtPeriodEnd = 0;      // trips apart only as the period's end inside the loss cuts the drive
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -140,11 +141,11 @@ struct TCounts {
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
             "straight lines faster than around %d, objects whose days are apart as on the placed way %d, "
             "stands that the split with the fix read as moves %d, trips more that begin over the next loss "
-            "%d, trips of a receiver's jumps after the fix back %d\n",
+            "%d, trips of a receiver's jumps after the fix back %d, drives the period's end cuts %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
             ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay,
-            StandsJumpsBroke, NextLosses, JumpTripsAfter);
+            StandsJumpsBroke, NextLosses, JumpTripsAfter, CutAtPeriodEnd);
     }
 };
 
@@ -264,8 +265,8 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // fix back the vehicle moved at (its reading, or the speed driven
         // where the tracker reports none) ended at the fix back: the split
         // read that fix standing only by its step from the lost point before.
-        const TDateTime unseenUntil = drove(backIt) >= 3 && next != track.Points.end() ? next->REG_TIME
-                                                                                        : back.REG_TIME;
+        const TDateTime unseenUntil =
+            drove(backIt) >= 3 && next != track.Points.end() ? next->REG_TIME : back.REG_TIME;
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
             return r.PTYPE == ptParking && r.BEGINTIME >= held.REG_TIME && r.ENDTIME <= unseenUntil;
         });
@@ -318,13 +319,24 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         };
         const bool jumpTrips =
             apart < 0 && backStands && -apart <= std::count_if(clean.begin(), clean.end(), jumpTrip);
+        // The period ends inside the loss, and a period that runs past the fix
+        // back lists the same trips over it: when the vehicle left within the
+        // loss is the placement's guess, and so whether its drive had carried
+        // any way by the period's end, which then lists no trip of it.
+        const bool cutAtEnd = apart != 0 && held.REG_TIME <= period.To && period.To < back.REG_TIME && [&] {
+            const splitting::TPeriod longer{period.From, track.Points.back().REG_TIME, period.NowLocal};
+            return trips(splitting::TripRows(spoiled, object, longer), after, until) ==
+                   trips(splitting::TripRows(track.Points, object, longer), after, until);
+        }();
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
         n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
         n.StandsJumpsBroke += jumpsBroke && !asItLeaves && !shortDrive && !unseen;
         n.NextLosses += nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
         n.JumpTripsAfter += jumpTrips && !asItLeaves && !shortDrive && !unseen;
-        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || jumpTrips) {
+        n.CutAtPeriodEnd +=
+            cutAtEnd && !jumpTrips && !nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
+        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || jumpTrips || cutAtEnd) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
