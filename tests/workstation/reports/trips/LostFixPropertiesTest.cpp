@@ -259,9 +259,15 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // A parking wholly inside the loss, or ending as the fix back moves
         // off: no fix saw it standing. One the split times from the held fix
         // began at the lost point after it (a stop is timed from the point
-        // before), so the held fix moved.
+        // before), so the held fix moved. One the split ends on the point
+        // after a fix back that reads moving (its own reading, or its
+        // positions' for a tracker without speed) saw the fix back stand
+        // only by its step from the last lost point.
+        const auto afterBack = backIt + 1 != track.Points.end() ? (backIt + 1)->REG_TIME : back.REG_TIME;
+        const bool backMoves = readings[std::size_t(&back - track.Points.data())].O_VEL >= 3;
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
-            return r.PTYPE == ptParking && r.BEGINTIME >= held.REG_TIME && r.ENDTIME <= back.REG_TIME;
+            return r.PTYPE == ptParking && r.BEGINTIME >= held.REG_TIME &&
+                   r.ENDTIME <= (backMoves ? afterBack : back.REG_TIME);
         });
         // The vehicle stood the least stay at the held fix or within the loss
         // (its points with the fix each within 100 m of the stand's first,
