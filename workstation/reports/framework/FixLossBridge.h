@@ -181,6 +181,7 @@ private:
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
+    std::optional<TDateTime> StandAfterLost(std::span<const TTrackPoint> track) const;
     void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
                             double highest) const;
     using TLostPoints = std::vector<const TTrackPoint *>;
