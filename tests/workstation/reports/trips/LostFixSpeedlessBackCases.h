@@ -20,7 +20,7 @@ inline TTrack ToBFromAFirstFixSlow() {
 }
 
 // Twenty minutes at O, 3 km at 30 km/h to A (arriving at Evening + 1560),
-// 15 minutes at A, 6.7 km at 60 km/h to B (Evening + 2460-2860), 11 minutes
+// 15 minutes at A, 6.2 km at 56 km/h to B (Evening + 2460-2860), 11 minutes
 // at B, 5 km at 30 km/h and 10 minutes standing: a point every 120 s
 // standing, every 60 s moving; each drive's last half a minute before the
 // next stand, and B's last minute every 10 s.
@@ -29,14 +29,15 @@ constexpr double ReachedB = Evening + 2860;
 
 inline TTrack ToBAfterALateFix() {
     TTrack track;
-    track.StartAt(Evening).Stand(1200).Move(360, 30).Stand(900).Move(400, 60).Stand(660).Move(600, 30).Stand(600);
-    track = Thinned(track, Evening + 60, Evening + 1200, 12);
-    track = Thinned(track, Evening + 1230, ReachedA, 6);
-    track = Thinned(track, ReachedA, ReachedA + 900, 12);
-    track = Thinned(track, ReachedA + 930, ReachedB, 6);
-    track = Thinned(track, ReachedB, ReachedB + 620, 12);
-    track = Thinned(track, ReachedB + 690, ReachedB + 1260, 6);
-    return Thinned(track, ReachedB + 1260, ReachedB + 1860, 12);
+    track.StartAt(Evening).Stand(1200).Move(360, 30).Stand(900).Move(400, 56).Stand(660).Move(600, 30).Stand(600);
+    // Each span ends half a step early: a point at its end is the next one's.
+    track = Thinned(track, Evening + 60, Evening + 1195, 12);
+    track = Thinned(track, Evening + 1230, ReachedA - 5, 6);
+    track = Thinned(track, ReachedA, ReachedA + 895, 12);
+    track = Thinned(track, ReachedA + 930, ReachedB - 5, 6);
+    track = Thinned(track, ReachedB, ReachedB + 615, 12);
+    track = Thinned(track, ReachedB + 690, ReachedB + 1255, 6);
+    return Thinned(track, ReachedB + 1260, ReachedB + 1855, 12);
 }
 
 // The first: lost after the first fix of the drive, which its step from the
@@ -56,10 +57,10 @@ inline std::vector<Case> SpeedlessBack() {
     slow.slack = 600 + Step;
     Case late{"a tracker without speed whose stop at A shows first 4 minutes after an earlier loss, lost again "
               "2 minutes later until B",
-              ToBAfterALateFix, {{Evening + 1100, ReachedA + 200}, {ReachedA + 390, ReachedB}}, true};
+              ToBAfterALateFix, {{Evening + 1100, ReachedA + 200}, {ReachedA + 390, ReachedB - 5}}, true};
     late.speedless = true;
     // No fix saw when it left O, arrived at A or left it: the drives go at
-    // the 30 km/h read around them, not at the 60 driven to B.
+    // the 30 km/h read around them, not at the 56 driven to B.
     late.slack = 900;
     return {slow, late};
 }
