@@ -49,7 +49,8 @@ struct TLossDrive {
 //   that has taken the vehicle farther than Reach or whose fixes read a
 //   moving speed up to it (a crawl out of a stop), shows the vehicle
 //   driving: it never stands there unless a fix shows it standing. A step
-//   over a gap longer than the least stay is no part of a movement: the
+//   over a gap longer than the least stay, and than the three minutes a
+//   fix's speed is read over by positions, is no part of a movement: the
 //   vehicle may have driven and stood in it. Where the fix comes back
 //   standing, the drive goes on into it at the speed it drove (a movement
 //   under way for at least the object's least movement and a step, so that
@@ -124,7 +125,12 @@ struct TLossDrive {
 //   where neither window reads a speed, they are looked for again by that
 //   speed, as they are by a reading, so that a drive between two stops
 //   goes at the speed driven around them. A side's far end then reads its
-//   neighbour's speed and tells no movement of its own.
+//   neighbour's speed and tells no movement of its own. Such a tracker
+//   tells an arrival by its positions alone: where the stand at the held
+//   fix (its fixes within twice Reach) begins after a step longer than
+//   three minutes from a fix off it, across fixes lost, a stop the held
+//   fix saw began no earlier than the stand's first fix, and stands the
+//   least stay from there.
 // - A fix within Reach of the held position tells no drive, nor does a
 //   short run of fixes off it that jumps back to it, standing, in one step
 //   faster than their readings drive (a receiver's cold start); fixes that

@@ -515,7 +515,7 @@ void ExpectWhatTheFixesSaw(const TCounts &total, const TCounts &held) {
 }
 
 TEST_F(LostFixProperties, AGeneratedFleetKeepsWhatItsFixesSaw) {
-    ExpectWhatTheFixesSaw(FleetCounts(), {.TripsDropped = 1});
+    ExpectWhatTheFixesSaw(FleetCounts(), {});
 }
 
 // Every tracker a point a minute while it moves and one in two minutes while
