@@ -25,8 +25,8 @@
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedCases.h"
-#include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessBackCases.h"
+#include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessLeftCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
@@ -50,8 +50,7 @@ std::vector<Case> AllCases() {
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
           LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
-          InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(),
-          SpeedlessBack()})
+          InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(), SpeedlessBack()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }

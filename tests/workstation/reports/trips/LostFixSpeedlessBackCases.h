@@ -8,15 +8,10 @@
 
 namespace lostfix {
 
-// As ToBFromAFirstFixLate, the first fix of the drive 20 s after the leave:
-// 392 m in 170 s from the last fix at A, 8.3 km/h by its step.
+// The first fix of the drive 20 s after the leave: 392 m in 170 s from the
+// last fix at A, 8.3 km/h by its step.
 inline TTrack ToBFromAFirstFixSlow() {
-    TTrack track;
-    track.StartAt(Evening).Stand(600).Move(600, 60).Stand(1800).Move(1200, 47).Stand(1800);
-    track = Thinned(track, Evening + 1290, LeftA - 150, 12);
-    track = Thinned(track, LeftA - 150, LeftA + 20, 17);
-    track = Thinned(track, LeftA + 20, AtBFromA, 6);
-    return Thinned(track, AtBFromA, AtBFromA + 1800, 12);
+    return ToBFromAFirstFixAfter(20);
 }
 
 // Twenty minutes at O, 3 km at 30 km/h to A (arriving at Evening + 1560),
@@ -29,7 +24,8 @@ constexpr double ReachedB = Evening + 2860;
 
 inline TTrack ToBAfterALateFix() {
     TTrack track;
-    track.StartAt(Evening).Stand(1200).Move(360, 30).Stand(900).Move(400, 56).Stand(660).Move(600, 30).Stand(600);
+    track.StartAt(Evening).Stand(1200).Move(360, 30).Stand(900).Move(400, 56);
+    track.Stand(660).Move(600, 30).Stand(600);
     // Each span ends half a step early: a point at its end is the next one's.
     track = Thinned(track, Evening + 60, Evening + 1195, 12);
     track = Thinned(track, Evening + 1230, ReachedA - 5, 6);
@@ -49,20 +45,23 @@ inline TTrack ToBAfterALateFix() {
 // the drive to B leaves. Between the two, the drives around read 30 km/h,
 // so the drive to B must leave as soon as the stop allows.
 inline std::vector<Case> SpeedlessBack() {
-    Case slow{"a tracker without speed lost after the first fix of a drive, 170 s and 392 m after the last at "
-              "the stop, back standing at B",
-              ToBFromAFirstFixSlow, {{LeftA + 30, AtBFromA + 600}}, true};
-    slow.speedless = true;
-    // As ToBFromAFirstFixLate's: no fix saw when it arrived at B.
-    slow.slack = 600 + Step;
-    Case late{"a tracker without speed whose stop at A shows first 4 minutes after an earlier loss, lost again "
-              "2 minutes later until B",
-              ToBAfterALateFix, {{Evening + 1100, ReachedA + 200}, {ReachedA + 390, ReachedB - 5}}, true};
-    late.speedless = true;
-    // No fix saw when it left O, arrived at A or left it: the drives go at
-    // the 30 km/h read around them, not at the 56 driven to B.
-    late.slack = 900;
-    return {slow, late};
+    // As ToBFromAFirstFixLate's: no fix saw when it arrived at B. And no fix
+    // saw when it left O, arrived at A or left it: the drives go at the 30
+    // km/h read around them, not at the 56 driven to B.
+    return {
+        WithoutSpeed(
+            {"a tracker without speed lost after the first fix of a drive, 170 s and 392 m after the "
+             "last at the stop, back standing at B",
+             ToBFromAFirstFixSlow,
+             {{LeftA + 30, AtBFromA + 600}},
+             true},
+            600 + Step),
+        WithoutSpeed({"a tracker without speed whose stop at A shows first 4 minutes after an earlier loss, "
+                      "lost again 2 minutes later until B",
+                      ToBAfterALateFix,
+                      {{Evening + 1100, ReachedA + 200}, {ReachedA + 390, ReachedB - 5}},
+                      true},
+                     900)};
 }
 
 } // namespace lostfix
