@@ -513,14 +513,7 @@ void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLos
             drive.Reads, std::min(Metres(drive.Stop, drive.To) / ((drive.Arrive - shown) * KmhDay), highest));
 }
 
-// A tracker read by its positions tells an arrival only by them: where the
-// step into the first fix of the stand at the held fix (its fixes within
-// twice Reach of it, a receiver's drift) comes from a fix off it over longer
-// than a fix's minute is read, across fixes lost, the vehicle may have
-// arrived as late as that first fix. Its time; none where the fixes within
-// the window's reach show no such step. Every fix, not the window's, as a
-// window skips those that stand: the same in every period, which gathers
-// each fix of such a tracker.
+// Every fix outward from the held one within the window's reach.
 std::optional<TDateTime> TFixLossBridge::StandAfterLost(std::span<const TTrackPoint> track) const {
     std::optional<TTrackPoint> held, first;
     std::optional<TDateTime> began;

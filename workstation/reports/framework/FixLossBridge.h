@@ -187,6 +187,13 @@ private:
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
+    // For a tracker read by its positions, which tells an arrival by them
+    // alone: where the step into the first fix of the stand at the held fix
+    // (its fixes within twice Reach, a receiver's drift) comes from a fix off
+    // it over longer than a fix's minute is read, across fixes lost, that
+    // first fix's time, as late as the vehicle may have arrived; else none.
+    // Every fix, not the window's, which skips those that stand: every
+    // period gathers each fix of such a tracker.
     std::optional<TDateTime> StandAfterLost(std::span<const TTrackPoint> track) const;
     void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
                             double highest) const;
