@@ -380,10 +380,13 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         heldIsNearest ? MovementUnderWay(before, rule_, minRun_, minStay_, byPositions) : std::nullopt;
     const bool reads = heldIsNearest && TFixWindow::Drives(before.front());
     // It began at the fix before its first, unless a gap longer than a stay
-    // lies between: the way over the gap is no part of it.
+    // lies between: the way over the gap is no part of it. A step no longer
+    // than the one a fix's speed is read over by positions spans no fixes
+    // lost, however short the object's stay: its way is the movement's.
     const auto began = [&](std::size_t first) {
         const std::size_t prior = std::min(first + 1, before.size() - 1);
-        return before[first].REG_TIME - before[prior].REG_TIME > minStay_ ? first : prior;
+        const TDateTime gap = std::max(TDateTime(minStay_), TFixWindow::MinuteReach + OneSecond);
+        return before[first].REG_TIME - before[prior].REG_TIME > gap ? first : prior;
     };
     const bool moving =
         since && (reads || (*since > 0 && TFixWindow::Moves(before.front())) ||
@@ -448,7 +451,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // where the loss is long enough for it and the drive.
     TDateTime earliest = std::max(drive.Stopped, powered);
     std::optional<TDateTime> seen;
-    if (const std::optional<TDateTime> arrived = NearestMoving(before); !moving && arrived) {
+    std::optional<TDateTime> arrived = NearestMoving(before);
+    if (const std::optional<TDateTime> stand = byPositions ? StandAfterLost(track) : std::nullopt;
+        stand && !(arrived > stand))
+        arrived = stand;
+    if (!moving && arrived) {
         seen = heldTime - *arrived > minStay_ ? heldTime : RowAfter(track, *arrived + minStay_);
         earliest = std::max(earliest, RowAfter(track, *seen));
     }
@@ -537,6 +544,35 @@ void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLos
     // Within the percent a reading rounds, as the leave is chosen.
     const bool outruns = metres > highest * 1.01 * KmhDay * (drive.Arrive - std::max(drive.Leave, powered));
     drive.Reads = std::max(drive.Reads, outruns ? trip : std::min(trip, highest));
+}
+
+// Every fix outward from the held one within the window's reach.
+std::optional<TDateTime> TFixLossBridge::StandAfterLost(std::span<const TTrackPoint> track) const {
+    std::optional<TTrackPoint> held, first;
+    std::optional<TDateTime> began;
+    bool done = false;
+    const auto next = [&](const TTrackPoint &p) {
+        if (done || !TFixWindow::Fixed(p))
+            return;
+        if (!held) {
+            held = first = p;
+        } else if (held->REG_TIME - p.REG_TIME > TFixWindow::Reach) {
+            done = true;
+        } else if (Metres(PositionOf(*held), PositionOf(p)) <= 2 * Reach) {
+            first = p;
+        } else {
+            done = true;
+            if (first->REG_TIME - p.REG_TIME > TFixWindow::MinuteReach + OneSecond)
+                began = first->REG_TIME;
+        }
+    };
+    for (std::size_t i = std::min(lossBegin_, track.size()); !done && i > 0; --i)
+        next(track[i - 1]);
+    if (fixes_.Before)
+        next(*fixes_.Before);
+    for (auto p = fixes_.Earlier.begin(); !done && p != fixes_.Earlier.end(); ++p)
+        next(*p);
+    return began;
 }
 
 // How long the fixes back move before the first that stands: the window's

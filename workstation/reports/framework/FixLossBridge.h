@@ -49,7 +49,8 @@ struct TLossDrive {
 //   that has taken the vehicle farther than Reach or whose fixes read a
 //   moving speed up to it (a crawl out of a stop), shows the vehicle
 //   driving: it never stands there unless a fix shows it standing. A step
-//   over a gap longer than the least stay is no part of a movement: the
+//   over a gap longer than the least stay, and than the three minutes a
+//   fix's speed is read over by positions, is no part of a movement: the
 //   vehicle may have driven and stood in it. Where the fix comes back
 //   standing, the drive goes on into it at the speed it drove (a movement
 //   under way for at least the object's least movement and a step, so that
@@ -131,7 +132,12 @@ struct TLossDrive {
 //   where neither window reads a speed, they are looked for again by that
 //   speed, as they are by a reading, so that a drive between two stops
 //   goes at the speed driven around them. A side's far end then reads its
-//   neighbour's speed and tells no movement of its own.
+//   neighbour's speed and tells no movement of its own. Such a tracker
+//   tells an arrival by its positions alone: where the stand at the held
+//   fix (its fixes within twice Reach) begins after a step longer than
+//   three minutes from a fix off it, across fixes lost, a stop the held
+//   fix saw began no earlier than the stand's first fix, and stands the
+//   least stay from there.
 // - A fix within Reach of the held position tells no drive, nor does a
 //   short run of fixes off it that jumps back to it, standing, in one step
 //   faster than their readings drive (a receiver's cold start); fixes that
@@ -188,6 +194,14 @@ private:
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
+    // For a tracker read by its positions, which tells an arrival by them
+    // alone: where the step into the first fix of the stand at the held fix
+    // (its fixes within twice Reach, a receiver's drift) comes from a fix off
+    // it over longer than a fix's minute is read, across fixes lost, that
+    // first fix's time, as late as the vehicle may have arrived; else none.
+    // Every fix, not the window's, which skips those that stand: every
+    // period gathers each fix of such a tracker.
+    std::optional<TDateTime> StandAfterLost(std::span<const TTrackPoint> track) const;
     void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
                             double highest) const;
     using TLostPoints = std::vector<const TTrackPoint *>;

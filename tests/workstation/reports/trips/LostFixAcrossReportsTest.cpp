@@ -27,6 +27,7 @@
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedCases.h"
+#include "tests/workstation/reports/trips/LostFixSpeedlessBackCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessLeftCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
@@ -51,7 +52,8 @@ std::vector<Case> AllCases() {
     for (const std::vector<Case> &more :
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
           LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
-          InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(), FasterLeft(), DroppedLong()})
+          InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(), FasterLeft(), DroppedLong(),
+          SpeedlessBack()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
