@@ -243,6 +243,13 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
     return !next || Stands(after[1]) || stepStands;
 }
 
+// A fix back that reads less than half what the held fix read, and whose
+// next fix reads faster, gathers speed from a stop: the vehicle slowed
+// across the loss and stood there, not where the held fix drove.
+bool TFixLossBridge::LeavesAStop(const TFixes &before, const TFixes &after) {
+    return after.size() > 1 && after[0].O_VEL < after[1].O_VEL && after[0].O_VEL < before.front().O_VEL / 2;
+}
+
 // A short run of fixes off the held place that jumps back to it, standing,
 // within the first two minutes, in one step: a receiver's cold start. Fixes
 // that drive back along a way, a steady step before or after the one back,
@@ -371,11 +378,21 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const bool heldStands = !heldIsNearest || Stands(before.front());
     const TDateTime firstRow = RowAfter(track, heldTime);
     if ((reads || moving) && started <= heldTime) {
+        // The middle readings: a stretch driven faster on one side takes no
+        // time from the drive.
+        const auto middle = [&](const TFixes &side, double otherwise) {
+            const double kmh = DrivenSpeed(side, 0.5);
+            return kmh > 0 ? kmh : otherwise;
+        };
+        const TDateTime driving =
+            days(metres / 2, middle(before, speeds.Before)) + days(metres / 2, middle(after, speeds.After));
+        const bool stopProven = latest - heldTime - driving > minStay_ + 2 * step;
         // A drive drives on: into the fix back where it stands, at the speed
         // it drove, and stands there; through to a fix
         // back that moves unless the way, half at each side's speed, leaves
-        // a stop's time, which proves a stop.
-        if (arrives) {
+        // a stop's time, which proves a stop; into one that gathers speed
+        // from that stop, which it left there.
+        if (arrives || (stopProven && LeavesAStop(before, after))) {
             // A movement under way lasts at least a movement's time, so that a
             // split takes what its fixes recorded for one.
             const TDateTime leave = heldStands && firstRow < latest ? firstRow : heldTime;
@@ -387,15 +404,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
             drive_ = drive;
             return;
         }
-        // The middle readings: a stretch driven faster on one side takes no
-        // time from the drive.
-        const auto middle = [&](const TFixes &side, double otherwise) {
-            const double kmh = DrivenSpeed(side, 0.5);
-            return kmh > 0 ? kmh : otherwise;
-        };
-        const TDateTime driving =
-            days(metres / 2, middle(before, speeds.Before)) + days(metres / 2, middle(after, speeds.After));
-        if (!arrives && latest - heldTime - driving <= minStay_ + 2 * step) {
+        if (!stopProven) {
             drive_ = drive;
             return;
         }

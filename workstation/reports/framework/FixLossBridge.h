@@ -58,7 +58,10 @@ struct TLossDrive {
 //   moving, the loss is one drive unless the way, half at each side's
 //   middle reading, leaves the object's least stay and two steps, which
 //   proves a stop; it then comes at the end of the movement the fixes saw:
-//   from the held fix, or once the movement under way has lasted. A stop
+//   from the held fix, or once the movement under way has lasted; but
+//   where the fix back reads less than half what the held fix read and its
+//   next fix reads faster, the vehicle gathers speed from that stop, and
+//   the drive goes on into the fix back as into one that stands. A stop
 //   no fix saw standing inside such a loss is not shown.
 // - Otherwise the vehicle stands where the held fix saw it: a held fix
 //   that reads no driving speed within Reach of where its movement began
@@ -180,6 +183,7 @@ private:
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
+    static bool LeavesAStop(const TFixes &before, const TFixes &after);
     static TDateTime MovingAfter(const TFixes &after);
     void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
                             double highest) const;
