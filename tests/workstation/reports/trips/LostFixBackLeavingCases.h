@@ -22,13 +22,14 @@ inline TTrack HopFromA() {
     return Changed(track, LeavesAtA - 10, [](TTrackPoint &p) { p.O_VEL = 15; });
 }
 
-// The same, the point at A every 130 s, its last reading a drift's 3 km/h,
-// 110 s before the vehicle leaves for 10 min at 50 km/h.
+// The same, the point at A every 130 s from 110 s after the arrival, its
+// last reading a drift's 3 km/h, 130 s before the vehicle leaves for 10 min
+// at 50 km/h.
 inline TTrack DriftAtAThenOn() {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(600, 50).Stand(1800).Move(600, 50).Stand(600);
-    track = Thinned(track, ArrivesA, LeavesAtA, 13);
-    return Changed(track, LeavesAtA - 110, [](TTrackPoint &p) { p.O_VEL = 3; });
+    track = Thinned(track, ArrivesA + 110, LeavesAtA, 13);
+    return Changed(track, LeavesAtA - 130, [](TTrackPoint &p) { p.O_VEL = 3; });
 }
 
 // Lost 2 km before A at 50 km/h, back as the vehicle leaves A: the stop
@@ -36,8 +37,8 @@ inline TTrack DriftAtAThenOn() {
 inline std::vector<Case> BackLeaving() {
     Case hop{"lost 2 km before A at 50 km/h, back at A reading 15 km/h as it leaves for a 40-s hop", HopFromA,
              {{ArrivesA - 145, LeavesAtA - 15}}, false};
-    Case drift{"lost 2 km before A at 50 km/h, back at A reading 3 km/h 110 s before it leaves", DriftAtAThenOn,
-               {{ArrivesA - 145, LeavesAtA - 115}}, false};
+    Case drift{"lost 2 km before A at 50 km/h, back at A reading 3 km/h 130 s before it leaves", DriftAtAThenOn,
+               {{ArrivesA - 145, LeavesAtA - 135}}, false};
     for (Case *c : {&hop, &drift})
         c->slack = Slack;
     return {hop, drift};
