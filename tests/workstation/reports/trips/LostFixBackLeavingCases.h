@@ -23,11 +23,12 @@ inline TTrack HopFromA() {
 }
 
 // The same, the point at A every 130 s from 110 s after the arrival, its
-// last reading a drift's 3 km/h, 130 s before the vehicle leaves for 10 min
-// at 50 km/h.
+// last reading a drift's 3 km/h, 130 s before the vehicle pulls away (5,
+// 15, 30 and 45 km/h) for 10 min at 50 km/h: the step from that point to
+// the first of the leave is slower than a moving reading.
 inline TTrack DriftAtAThenOn() {
     TTrack track;
-    track.StartAt(Evening).Stand(600).Move(600, 50).Stand(1800).Move(600, 50).Stand(600);
+    track.StartAt(Evening).Stand(600).Move(600, 50).Stand(1800).Speeds({5, 15, 30, 45}).Move(600, 50).Stand(600);
     track = Thinned(track, ArrivesA + 110, LeavesAtA, 13);
     return Changed(track, LeavesAtA - 130, [](TTrackPoint &p) { p.O_VEL = 3; });
 }
