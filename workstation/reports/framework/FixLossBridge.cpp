@@ -230,7 +230,7 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 // reads less than a driving speed stands where its next fix stands by both.
 bool TFixLossBridge::Arrives(const TFixes &after) const {
     const TTrackPoint &fix = after.front();
-    if (!rule_.Powered(fix))
+    if (!rule_.Powered(fix) || HopsOnly(after))
         return true;
     if (TFixWindow::Drives(fix))
         return false;
@@ -243,11 +243,28 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
     return !next || Stands(after[1]) || stepStands;
 }
 
-// A fix back that reads less than half what the held fix read, and whose
-// next fix reads faster, gathers speed from a stop: the vehicle slowed
-// across the loss and stood there, not where the held fix drove.
-bool TFixLossBridge::LeavesAStop(const TFixes &before, const TFixes &after) {
-    return after.size() > 1 && after[0].O_VEL < after[1].O_VEL && after[0].O_VEL < before.front().O_VEL / 2;
+// Fixes back that gather speed from the first (it reads no more than the
+// next) and move (by their readings, or by their steps where they have one)
+// for no longer than the least movement before one that stands are no
+// movement to a split: the vehicle stood at the first (a hop across a yard,
+// or a low reading on the spot whose next step stands). One that slows into
+// the stand drove through the first.
+bool TFixLossBridge::HopsOnly(const TFixes &after) const {
+    const auto moves = [&](std::size_t i) {
+        const TTrackPoint &p = after[i];
+        double kmh = p.O_VEL;
+        // A step that neither end reads moving is a receiver's drift.
+        if (i > 0 && p.REG_TIME > after[i - 1].REG_TIME && (TFixWindow::Moves(after[i - 1]) || TFixWindow::Moves(p)))
+            if (const double metres = Metres(PositionOf(after[i - 1]), PositionOf(p)); metres > 0)
+                kmh = metres / ((p.REG_TIME - after[i - 1].REG_TIME) * KmhDay);
+        return rule_.Powered(p) && kmh >= TFixWindow::MovingReading;
+    };
+    if (after.size() < 2 || !moves(0) || after[0].O_VEL > after[1].O_VEL)
+        return false;
+    for (std::size_t i = 1; i < after.size() && after[i - 1].REG_TIME - after[0].REG_TIME <= minRun_; ++i)
+        if (!moves(i))
+            return true;
+    return false;
 }
 
 // A short run of fixes off the held place that jumps back to it, standing,
@@ -378,21 +395,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const bool heldStands = !heldIsNearest || Stands(before.front());
     const TDateTime firstRow = RowAfter(track, heldTime);
     if ((reads || moving) && started <= heldTime) {
-        // The middle readings: a stretch driven faster on one side takes no
-        // time from the drive.
-        const auto middle = [&](const TFixes &side, double otherwise) {
-            const double kmh = DrivenSpeed(side, 0.5);
-            return kmh > 0 ? kmh : otherwise;
-        };
-        const TDateTime driving =
-            days(metres / 2, middle(before, speeds.Before)) + days(metres / 2, middle(after, speeds.After));
-        const bool stopProven = latest - heldTime - driving > minStay_ + 2 * step;
         // A drive drives on: into the fix back where it stands, at the speed
         // it drove, and stands there; through to a fix
         // back that moves unless the way, half at each side's speed, leaves
-        // a stop's time, which proves a stop; into one that gathers speed
-        // from that stop, which it left there.
-        if (arrives || (stopProven && LeavesAStop(before, after))) {
+        // a stop's time, which proves a stop.
+        if (arrives) {
             // A movement under way lasts at least a movement's time, so that a
             // split takes what its fixes recorded for one.
             const TDateTime leave = heldStands && firstRow < latest ? firstRow : heldTime;
@@ -404,7 +411,15 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
             drive_ = drive;
             return;
         }
-        if (!stopProven) {
+        // The middle readings: a stretch driven faster on one side takes no
+        // time from the drive.
+        const auto middle = [&](const TFixes &side, double otherwise) {
+            const double kmh = DrivenSpeed(side, 0.5);
+            return kmh > 0 ? kmh : otherwise;
+        };
+        const TDateTime driving =
+            days(metres / 2, middle(before, speeds.Before)) + days(metres / 2, middle(after, speeds.After));
+        if (!arrives && latest - heldTime - driving <= minStay_ + 2 * step) {
             drive_ = drive;
             return;
         }

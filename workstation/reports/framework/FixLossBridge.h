@@ -58,10 +58,7 @@ struct TLossDrive {
 //   moving, the loss is one drive unless the way, half at each side's
 //   middle reading, leaves the object's least stay and two steps, which
 //   proves a stop; it then comes at the end of the movement the fixes saw:
-//   from the held fix, or once the movement under way has lasted; but
-//   where the fix back reads less than half what the held fix read and its
-//   next fix reads faster, the vehicle gathers speed from that stop, and
-//   the drive goes on into the fix back as into one that stands. A stop
+//   from the held fix, or once the movement under way has lasted. A stop
 //   no fix saw standing inside such a loss is not shown.
 // - Otherwise the vehicle stands where the held fix saw it: a held fix
 //   that reads no driving speed within Reach of where its movement began
@@ -74,7 +71,10 @@ struct TLossDrive {
 // - A fix back standing (and its next one too, by its reading or a step
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
 //   stop, a lone low reading on the spot no drive; one reading less than a
-//   driving speed stands where its next fix stands by both) ends the drive
+//   driving speed stands where its next fix stands by both; fixes back
+//   that gather speed from the first and stand again, by a reading or a
+//   step, within the least movement are no movement to a split, and the
+//   first of them stands too) ends the drive
 //   at that fix, or where the engine stopped before it, or at the point
 //   before a fix back without the engine's voltage, which holds the place
 //   before it; one back moving is
@@ -183,7 +183,7 @@ private:
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
-    static bool LeavesAStop(const TFixes &before, const TFixes &after);
+    bool HopsOnly(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
     void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
                             double highest) const;
