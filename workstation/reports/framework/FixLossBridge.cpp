@@ -254,7 +254,8 @@ bool TFixLossBridge::HopsOnly(const TFixes &after) const {
         const TTrackPoint &p = after[i];
         double kmh = p.O_VEL;
         // A step that neither end reads moving is a receiver's drift.
-        if (i > 0 && p.REG_TIME > after[i - 1].REG_TIME && (TFixWindow::Moves(after[i - 1]) || TFixWindow::Moves(p)))
+        if (i > 0 && p.REG_TIME > after[i - 1].REG_TIME &&
+            (TFixWindow::Moves(after[i - 1]) || TFixWindow::Moves(p)))
             if (const double metres = Metres(PositionOf(after[i - 1]), PositionOf(p)); metres > 0)
                 kmh = metres / ((p.REG_TIME - after[i - 1].REG_TIME) * KmhDay);
         return rule_.Powered(p) && kmh >= TFixWindow::MovingReading;

@@ -28,7 +28,13 @@ inline TTrack HopFromA() {
 // the first of the leave is slower than a moving reading.
 inline TTrack DriftAtAThenOn() {
     TTrack track;
-    track.StartAt(Evening).Stand(600).Move(600, 50).Stand(1800).Speeds({5, 15, 30, 45}).Move(600, 50).Stand(600);
+    track.StartAt(Evening)
+        .Stand(600)
+        .Move(600, 50)
+        .Stand(1800)
+        .Speeds({5, 15, 30, 45})
+        .Move(600, 50)
+        .Stand(600);
     track = Thinned(track, ArrivesA + 110, LeavesAtA, 13);
     return Changed(track, LeavesAtA - 130, [](TTrackPoint &p) { p.O_VEL = 3; });
 }
@@ -36,10 +42,14 @@ inline TTrack DriftAtAThenOn() {
 // Lost 2 km before A at 50 km/h, back as the vehicle leaves A: the stop
 // stands at A, where the fix back saw the vehicle, not on the road.
 inline std::vector<Case> BackLeaving() {
-    Case hop{"lost 2 km before A at 50 km/h, back at A reading 15 km/h as it leaves for a 40-s hop", HopFromA,
-             {{ArrivesA - 145, LeavesAtA - 15}}, false};
-    Case drift{"lost 2 km before A at 50 km/h, back at A reading 3 km/h 130 s before it leaves", DriftAtAThenOn,
-               {{ArrivesA - 145, LeavesAtA - 135}}, false};
+    Case hop{"lost 2 km before A at 50 km/h, back at A reading 15 km/h as it leaves for a 40-s hop",
+             HopFromA,
+             {{ArrivesA - 145, LeavesAtA - 15}},
+             false};
+    Case drift{"lost 2 km before A at 50 km/h, back at A reading 3 km/h 130 s before it leaves",
+               DriftAtAThenOn,
+               {{ArrivesA - 145, LeavesAtA - 135}},
+               false};
     for (Case *c : {&hop, &drift})
         c->slack = Slack;
     return {hop, drift};
