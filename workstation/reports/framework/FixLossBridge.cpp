@@ -254,7 +254,7 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 // reads less than a driving speed stands where its next fix stands by both.
 bool TFixLossBridge::Arrives(const TFixes &after) const {
     const TTrackPoint &fix = after.front();
-    if (!rule_.Powered(fix))
+    if (!rule_.Powered(fix) || HopsOnly(after))
         return true;
     if (TFixWindow::Drives(fix))
         return false;
@@ -265,6 +265,31 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
     if (!Stands(fix))
         return next && Stands(after[1]) && stepStands;
     return !next || Stands(after[1]) || stepStands;
+}
+
+// Fixes back that gather speed from the first (it reads no more than the
+// next) and move (by their readings, or by their steps where they have one)
+// for no longer than the least movement before one that stands are no
+// movement to a split: the vehicle stood at the first (a hop across a yard,
+// or a low reading on the spot whose next step stands). One that slows into
+// the stand drove through the first.
+bool TFixLossBridge::HopsOnly(const TFixes &after) const {
+    const auto moves = [&](std::size_t i) {
+        const TTrackPoint &p = after[i];
+        double kmh = p.O_VEL;
+        // A step that neither end reads moving is a receiver's drift.
+        if (i > 0 && p.REG_TIME > after[i - 1].REG_TIME &&
+            (TFixWindow::Moves(after[i - 1]) || TFixWindow::Moves(p)))
+            if (const double metres = Metres(PositionOf(after[i - 1]), PositionOf(p)); metres > 0)
+                kmh = metres / ((p.REG_TIME - after[i - 1].REG_TIME) * KmhDay);
+        return rule_.Powered(p) && kmh >= TFixWindow::MovingReading;
+    };
+    if (after.size() < 2 || !moves(0) || after[0].O_VEL > after[1].O_VEL)
+        return false;
+    for (std::size_t i = 1; i < after.size() && after[i - 1].REG_TIME - after[0].REG_TIME <= minRun_; ++i)
+        if (!moves(i))
+            return true;
+    return false;
 }
 
 // A short run of fixes off the held place that jumps back to it, standing,

@@ -18,7 +18,7 @@
 // in days, UTC.
 struct TLossDrive {
     TTrackPosition From, Stop, To;
-    TDateTime Start = 0;  // the drive under way goes on
+    TDateTime Start = 0; // the drive under way goes on
     TDateTime Stopped = 0;
     TDateTime Leave = 0;
     TDateTime Arrive = 0;
@@ -74,12 +74,15 @@ struct TLossDrive {
 // - A fix back standing (and its next one too, by its reading or a step
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
 //   stop, a lone low reading on the spot no drive; one reading less than a
-//   driving speed stands where its next fix stands by both) ends the drive
-//   on the lost point before that fix, so that a split reads the fix
-//   standing by its step, as with fixes (at rows minutes apart a stop it
-//   saw would otherwise lose a row), or where the engine stopped before it
-//   (a fix back without the engine's voltage holds the place before it);
-//   one back moving is reached by it. The lost points before the fix are the same in every
+//   driving speed stands where its next fix stands by both; fixes back
+//   that gather speed from the first and stand again, by a reading or a
+//   step, within the least movement are no movement to a split, and the
+//   first of them stands too) ends the drive on the lost point before that
+//   fix, so that a split reads the fix standing by its step, as with fixes
+//   (at rows minutes apart a stop it saw would otherwise lose a row), or
+//   where the engine stopped before it (a fix back without the engine's
+//   voltage holds the place before it); one back moving is reached by it.
+//   The lost points before the fix are the same in every
 //   period, and those a period's start or end cuts off come with the fixes
 //   around it, so a period that ends before the fix, or begins after the
 //   engine started, places the drive alike.
@@ -187,12 +190,14 @@ private:
     // before it, and after it from its first fix on.
     TFixes FixesBefore(std::span<const TTrackPoint> track,
                        TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
-    TFixes FixesAfter(std::span<const TTrackPoint> track, TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
+    TFixes FixesAfter(std::span<const TTrackPoint> track,
+                      TFixWindow::TUse use = TFixWindow::TUse::Placing) const;
     bool ReadSpeeds(std::span<const TTrackPoint> track, TFixes &before, TFixes &after) const;
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
     bool Arrives(const TFixes &after) const;
+    bool HopsOnly(const TFixes &after) const;
     static TDateTime MovingAfter(const TFixes &after);
     // For a tracker read by its positions, which tells an arrival by them
     // alone: where the step into the first fix of the stand at the held fix

@@ -17,6 +17,7 @@
 // motion rules of their own, keep their own figures the same way.
 
 #include "tests/workstation/core/ScopedLocalZone.h"
+#include "tests/workstation/reports/trips/LostFixBackLeavingCases.h"
 #include "tests/workstation/reports/trips/LostFixCases.h"
 #include "tests/workstation/reports/trips/LostFixDaysCases.h"
 #include "tests/workstation/reports/trips/LostFixDroppedCases.h"
@@ -53,7 +54,7 @@ std::vector<Case> AllCases() {
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
           LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
           InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(), FasterLeft(), DroppedLong(),
-          SpeedlessBack()})
+          SpeedlessBack(), BackLeaving()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }

@@ -224,12 +224,17 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         if (Metres(held, back) > 100)
             recorded += Metres(held, back) / 1000 * 0.999;
         // The trips that begin over the loss, or as the split takes the fix back;
-        // and one that begins at a held fix that stands, whose drift on the spot
-        // a split reads as the first step of the drive that leaves from it (from
-        // a held fix that drives, the trip began before the loss).
+        // and one that begins at a held fix that stands, or at the fix before
+        // it, whose drift on the spot a split reads as the first step of the
+        // drive that leaves from it: a split times a trip from the point before
+        // its first moving one (from a held fix that drives, the trip began
+        // before the loss).
         const TDateTime until = back.REG_TIME + object.MinStay + 2 * OneMinute;
-        const bool heldStands = readings[std::size_t(&held - track.Points.data())].O_VEL < 3;
-        const TDateTime after = held.REG_TIME - (heldStands ? OneSecond / 2 : 0);
+        const std::size_t heldAt = std::size_t(&held - track.Points.data());
+        const bool heldStands = readings[heldAt].O_VEL < 3;
+        const bool fixBefore = heldAt > 0 && (spoiled[heldAt - 1].Flags & tpNavValid);
+        const TDateTime after =
+            !heldStands ? held.REG_TIME : (fixBefore ? spoiled[heldAt - 1] : held).REG_TIME - OneSecond / 2;
         const int apart = trips(got, after, until) - trips(clean, after, until);
         // Fixes back that stand, as a split reads them, no longer than the least stay
         // before the vehicle leaves show no stop: nothing tells the stop it arrived
