@@ -385,6 +385,18 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             while (started != heldIt.base() && rule.Powered(*(started - 1)))
                 --started;
             tripFrom = (started != backIt ? *started : back).REG_TIME;
+            // Nor, where the loss leaves room for it, before the row after the
+            // one on which a split takes the parking it shows there (more than
+            // the least stay from its begin), or it and a trip are lost: that
+            // row still stands, and the next carries the way from it.
+            for (const TTripRow &r : clean)
+                if (r.PTYPE == ptParking && r.BEGINTIME <= held.REG_TIME && held.REG_TIME < r.ENDTIME) {
+                    auto taken = heldIt.base() - 1;
+                    while (taken != backIt && taken->REG_TIME - r.BEGINTIME <= object.MinStay)
+                        ++taken;
+                    if (taken != backIt && taken + 1 != backIt)
+                        tripFrom = std::max(tripFrom, (taken + 1)->REG_TIME);
+                }
         }
         // From there it drove only while the engine ran: a split reads no step
         // into or out of a lost point without the voltage as a move, so a
