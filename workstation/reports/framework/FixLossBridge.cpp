@@ -174,7 +174,9 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
 // next) and move (by their readings, or by their steps where they have one)
 // for no longer than the least movement before one that stands are no
 // movement to a split: the vehicle stood at the first (a hop across a yard,
-// or a low reading on the spot whose next step stands). One that slows into
+// or a low reading on the spot whose next step stands). Where the first
+// stands, they move from the next, as a split times them (a receiver's
+// jump on the spot just after the vehicle arrived). One that slows into
 // the stand drove through the first.
 bool TFixLossBridge::HopsOnly(const TFixes &after) const {
     const auto moves = [&](std::size_t i) {
@@ -187,9 +189,13 @@ bool TFixLossBridge::HopsOnly(const TFixes &after) const {
                 kmh = metres / ((p.REG_TIME - after[i - 1].REG_TIME) * KmhDay);
         return rule_.Powered(p) && kmh >= TFixWindow::MovingReading;
     };
-    if (after.size() < 2 || !moves(0) || after[0].O_VEL > after[1].O_VEL)
+    if (after.size() < 2 || after[0].O_VEL > after[1].O_VEL)
         return false;
-    for (std::size_t i = 1; i < after.size() && after[i - 1].REG_TIME - after[0].REG_TIME <= minRun_; ++i)
+    const std::size_t from = moves(0) ? 0 : 1;
+    if (!moves(from))
+        return false;
+    for (std::size_t i = from + 1;
+         i < after.size() && after[i - 1].REG_TIME - after[from].REG_TIME <= minRun_; ++i)
         if (!moves(i))
             return true;
     return false;
