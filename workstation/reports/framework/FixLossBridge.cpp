@@ -155,9 +155,9 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 // reading on the spot moves nothing: the next fix stands where its step
 // from the first is slower than a moving reading too, and a first fix that
 // reads less than a driving speed stands where its next fix stands by both.
-bool TFixLossBridge::Arrives(const TFixes &after) const {
+bool TFixLossBridge::Arrives(const TFixes &after, bool byPositions) const {
     const TTrackPoint &fix = after.front();
-    if (!rule_.Powered(fix) || HopsOnly(after))
+    if (!rule_.Powered(fix) || HopsOnly(after, byPositions))
         return true;
     if (TFixWindow::Drives(fix))
         return false;
@@ -175,19 +175,25 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
 // for no longer than the least movement before one that stands are no
 // movement to a split: the vehicle stood at the first (a hop across a yard,
 // or a low reading on the spot whose next step stands). One that slows into
-// the stand drove through the first.
-bool TFixLossBridge::HopsOnly(const TFixes &after) const {
+// the stand drove through the first. Speeds read by positions look a
+// minute or more ahead, which from a hop reaches the stand after it, so
+// there its first two steps tell whether it gathers speed.
+bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
+    const auto step = [&](std::size_t i) {
+        const TDateTime took = after[i].REG_TIME - after[i - 1].REG_TIME;
+        return took > 0 ? Metres(PositionOf(after[i - 1]), PositionOf(after[i])) / (took * KmhDay) : 0.0;
+    };
     const auto moves = [&](std::size_t i) {
         const TTrackPoint &p = after[i];
         double kmh = p.O_VEL;
         // A step that neither end reads moving is a receiver's drift.
-        if (i > 0 && p.REG_TIME > after[i - 1].REG_TIME &&
-            (TFixWindow::Moves(after[i - 1]) || TFixWindow::Moves(p)))
-            if (const double metres = Metres(PositionOf(after[i - 1]), PositionOf(p)); metres > 0)
-                kmh = metres / ((p.REG_TIME - after[i - 1].REG_TIME) * KmhDay);
+        if (i > 0 && (TFixWindow::Moves(after[i - 1]) || TFixWindow::Moves(p)) && step(i) > 0)
+            kmh = step(i);
         return rule_.Powered(p) && kmh >= TFixWindow::MovingReading;
     };
-    if (after.size() < 2 || !moves(0) || after[0].O_VEL > after[1].O_VEL)
+    const bool gathers =
+        byPositions && after.size() > 2 ? step(1) <= step(2) : after.size() > 1 && after[0].O_VEL <= after[1].O_VEL;
+    if (after.size() < 2 || !moves(0) || !gathers)
         return false;
     for (std::size_t i = 1; i < after.size() && after[i - 1].REG_TIME - after[0].REG_TIME <= minRun_; ++i)
         if (!moves(i))
@@ -273,7 +279,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     }
     if (ColdStart(after, from))
         return;
-    const bool arrives = Arrives(after);
+    const bool arrives = Arrives(after, byPositions);
     const TLostPoints lost = LostPoints(track);
     const std::size_t last = ArrivalIndex(lost, arrives);
     const TDateTime latest = last < lost.size() ? lost[last]->REG_TIME : fix.REG_TIME;

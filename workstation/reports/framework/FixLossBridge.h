@@ -196,8 +196,8 @@ private:
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
-    bool Arrives(const TFixes &after) const;
-    bool HopsOnly(const TFixes &after) const;
+    bool Arrives(const TFixes &after, bool byPositions) const;
+    bool HopsOnly(const TFixes &after, bool byPositions) const;
     static TDateTime MovingAfter(const TFixes &after);
     // For a tracker read by its positions, which tells an arrival by them
     // alone: where the step into the first fix of the stand at the held fix
