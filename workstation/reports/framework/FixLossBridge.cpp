@@ -177,8 +177,8 @@ bool TFixLossBridge::Arrives(const TFixes &after, bool byPositions) const {
 // or a low reading on the spot whose next step stands). One that slows into
 // the stand drove through the first. Speeds read by positions look a
 // minute or more ahead, which from a hop reaches the stand after it, so
-// there its first two steps tell: the second faster by more than a driving
-// reading, as a start gathers speed and a steady drive's steps never do.
+// there its first two steps tell: the second a quarter longer, as a start
+// gathers speed, beyond what a steady drive's steps wander by.
 bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
     const auto step = [&](std::size_t i) {
         const TDateTime took = after[i].REG_TIME - after[i - 1].REG_TIME;
@@ -192,7 +192,7 @@ bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
             kmh = step(i);
         return rule_.Powered(p) && kmh >= TFixWindow::MovingReading;
     };
-    const bool gathers = byPositions && after.size() > 2 ? step(2) > step(1) + TFixWindow::DrivingReading
+    const bool gathers = byPositions && after.size() > 2 ? step(2) > 1.25 * step(1)
                                                          : after.size() > 1 && after[0].O_VEL <= after[1].O_VEL;
     if (after.size() < 2 || !moves(0) || !gathers)
         return false;

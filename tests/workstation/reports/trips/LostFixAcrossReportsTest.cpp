@@ -30,6 +30,7 @@
 #include "tests/workstation/reports/trips/LostFixSpeedCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessBackCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
+#include "tests/workstation/reports/trips/LostFixSpeedlessHopCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessLeftCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
@@ -54,7 +55,8 @@ std::vector<Case> AllCases() {
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
           LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
           InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(), FasterLeft(), DroppedLong(),
-          SpeedlessBack(), BackLeaving()})
+          SpeedlessBack(), BackLeaving(),
+          SpeedlessHop()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
