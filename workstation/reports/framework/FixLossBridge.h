@@ -75,7 +75,9 @@ struct TLossDrive {
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
 //   stop, a lone low reading on the spot no drive; one reading less than a
 //   driving speed stands where its next fix stands by both; fixes back
-//   that gather speed from the first and stand again, by a reading or a
+//   that gather speed from the first (by their steps where read by
+//   positions, which look a minute ahead: the second a quarter longer)
+//   and stand again, by a reading or a
 //   step, within the least movement are no movement to a split, and the
 //   first of them stands too) ends the drive on the lost point before that
 //   fix, so that a split reads the fix standing by its step, as with fixes
