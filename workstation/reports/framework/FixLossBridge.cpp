@@ -155,9 +155,9 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 // reading on the spot moves nothing: the next fix stands where its step
 // from the first is slower than a moving reading too, and a first fix that
 // reads less than a driving speed stands where its next fix stands by both.
-bool TFixLossBridge::Arrives(const TFixes &after) const {
+bool TFixLossBridge::Arrives(const TFixes &after, bool byPositions) const {
     const TTrackPoint &fix = after.front();
-    if (!rule_.Powered(fix) || HopsOnly(after))
+    if (!rule_.Powered(fix) || HopsOnly(after, byPositions))
         return true;
     if (TFixWindow::Drives(fix))
         return false;
@@ -177,19 +177,27 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
 // or a low reading on the spot whose next step stands). Where the first
 // stands, they move from the next, as a split times them (a receiver's
 // jump on the spot just after the vehicle arrived). One that slows into
-// the stand drove through the first.
-bool TFixLossBridge::HopsOnly(const TFixes &after) const {
+// the stand drove through the first. Speeds read by positions look a
+// minute or more ahead, which from a hop reaches the stand after it, so
+// there its first two steps tell: the second a quarter longer, as a start
+// gathers speed, beyond what a steady drive's steps wander by.
+bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
+    const auto step = [&](std::size_t i) {
+        const TDateTime took = after[i].REG_TIME - after[i - 1].REG_TIME;
+        return took > 0 ? Metres(PositionOf(after[i - 1]), PositionOf(after[i])) / (took * KmhDay) : 0.0;
+    };
     const auto moves = [&](std::size_t i) {
         const TTrackPoint &p = after[i];
         double kmh = p.O_VEL;
         // A step that neither end reads moving is a receiver's drift.
-        if (i > 0 && p.REG_TIME > after[i - 1].REG_TIME &&
-            (TFixWindow::Moves(after[i - 1]) || TFixWindow::Moves(p)))
-            if (const double metres = Metres(PositionOf(after[i - 1]), PositionOf(p)); metres > 0)
-                kmh = metres / ((p.REG_TIME - after[i - 1].REG_TIME) * KmhDay);
+        if (i > 0 && (TFixWindow::Moves(after[i - 1]) || TFixWindow::Moves(p)) && step(i) > 0)
+            kmh = step(i);
         return rule_.Powered(p) && kmh >= TFixWindow::MovingReading;
     };
-    if (after.size() < 2 || after[0].O_VEL > after[1].O_VEL)
+    const bool gathers = byPositions && after.size() > 2
+                             ? step(2) > 1.25 * step(1)
+                             : after.size() > 1 && after[0].O_VEL <= after[1].O_VEL;
+    if (after.size() < 2 || !gathers)
         return false;
     const std::size_t from = moves(0) ? 0 : 1;
     if (!moves(from))
@@ -279,7 +287,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     }
     if (ColdStart(after, from))
         return;
-    const bool arrives = Arrives(after);
+    const bool arrives = Arrives(after, byPositions);
     const TLostPoints lost = LostPoints(track);
     const std::size_t last = ArrivalIndex(lost, arrives);
     const TDateTime latest = last < lost.size() ? lost[last]->REG_TIME : fix.REG_TIME;

@@ -75,10 +75,12 @@ struct TLossDrive {
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
 //   stop, a lone low reading on the spot no drive; one reading less than a
 //   driving speed stands where its next fix stands by both; fixes back
-//   that gather speed from the first, or from the next after a first
-//   that stands (a receiver's jump on the spot), and stand again, by a
-//   reading or a step, within the least movement are no movement to a
-//   split, and the first of them stands too) ends the drive on the lost point before that
+//   that gather speed from the first (by their steps where read by
+//   positions, which look a minute ahead: the second a quarter longer),
+//   or from the next after a first that stands (a receiver's jump on the
+//   spot), and stand again, by a reading or a step, within the least
+//   movement are no movement to a split, and the first of them stands
+//   too) ends the drive on the lost point before that
 //   fix, so that a split reads the fix standing by its step, as with fixes
 //   (at rows minutes apart a stop it saw would otherwise lose a row), or
 //   where the engine stopped before it (a fix back without the engine's
@@ -197,8 +199,8 @@ private:
     static TSpeeds SpeedsAround(const TFixes &before, const TFixes &after);
     static bool ColdStart(const TFixes &after, const TTrackPosition &held);
     static TDateTime Step(const TFixes &before, const TFixes &after, TDateTime heldTime);
-    bool Arrives(const TFixes &after) const;
-    bool HopsOnly(const TFixes &after) const;
+    bool Arrives(const TFixes &after, bool byPositions) const;
+    bool HopsOnly(const TFixes &after, bool byPositions) const;
     static TDateTime MovingAfter(const TFixes &after);
     // For a tracker read by its positions, which tells an arrival by them
     // alone: where the step into the first fix of the stand at the held fix

@@ -31,6 +31,7 @@
 #include "tests/workstation/reports/trips/LostFixSpeedCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessBackCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
+#include "tests/workstation/reports/trips/LostFixSpeedlessHopCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessLeftCases.h"
 #include "tests/workstation/reports/trips/OwnMotionReports.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
@@ -52,10 +53,11 @@ using namespace lostfix;
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
     for (const std::vector<Case> &more :
-         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
-          LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
-          InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(), FasterLeft(), DroppedLong(),
-          SpeedlessBack(), BackLeaving(), MixedLeft()})
+         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(),
+          MovingSide(),         LongIntervals(),     HostileReadings(),    SpeedlessAndColdStarts(),
+          AcrossMidnight(),     DaysApart(),         InventedTrips(),      DroppedTrips(),
+          PlacedSpeeds(),       SpeedlessLeft(),     FasterLeft(),         DroppedLong(),
+          SpeedlessBack(),      BackLeaving(),       MixedLeft(),          SpeedlessHop()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
