@@ -166,7 +166,7 @@ bool TFixLossBridge::Arrives(const TFixes &after) const {
     const bool stepStands =
         took > 0 && Metres(PositionOf(fix), PositionOf(after[1])) < TFixWindow::MovingReading * KmhDay * took;
     if (!Stands(fix))
-        return next && Stands(after[1]) && stepStands;
+        return next && !TFixWindow::Drives(after[1]) && stepStands;
     return !next || Stands(after[1]) || stepStands;
 }
 
@@ -380,7 +380,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     TDateTime earliest = std::max(drive.Stopped, powered);
     std::optional<TDateTime> seen;
     std::optional<TDateTime> arrived = NearestMoving(before);
-    if (const std::optional<TDateTime> stand = byPositions ? StandAfterLost(track) : std::nullopt;
+    if (const std::optional<TDateTime> stand = StandAfterLost(track);
         stand && !(arrived > stand))
         arrived = stand;
     if (!moving && arrived) {
