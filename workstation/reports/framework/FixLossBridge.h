@@ -74,7 +74,8 @@ struct TLossDrive {
 // - A fix back standing (and its next one too, by its reading or a step
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
 //   stop, a lone low reading on the spot no drive; one reading less than a
-//   driving speed stands where its next fix stands by both; fixes back
+//   driving speed stands where its step to its next fix stands and that
+//   fix reads no driving speed either; fixes back
 //   that gather speed from the first and stand again, by a reading or a
 //   step, within the least movement are no movement to a split, and the
 //   first of them stands too) ends the drive on the lost point before that
@@ -135,12 +136,12 @@ struct TLossDrive {
 //   where neither window reads a speed, they are looked for again by that
 //   speed, as they are by a reading, so that a drive between two stops
 //   goes at the speed driven around them. A side's far end then reads its
-//   neighbour's speed and tells no movement of its own. Such a tracker
-//   tells an arrival by its positions alone: where the stand at the held
-//   fix (its fixes within twice Reach) begins after a step longer than
-//   three minutes from a fix off it, across fixes lost, a stop the held
-//   fix saw began no earlier than the stand's first fix, and stands the
-//   least stay from there.
+//   neighbour's speed and tells no movement of its own.
+// - Where the stand at the held fix (its fixes within twice Reach) begins
+//   after a step longer than three minutes from a fix off it, across fixes
+//   lost, a stop the held fix saw began no earlier than the stand's first
+//   fix, and stands the least stay from there, whatever the fixes before
+//   the step read: they stood elsewhere.
 // - A fix within Reach of the held position tells no drive, nor does a
 //   short run of fixes off it that jumps back to it, standing, in one step
 //   faster than their readings drive (a receiver's cold start); fixes that

@@ -26,6 +26,7 @@
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixInventedCases.h"
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
+#include "tests/workstation/reports/trips/LostFixLongRowsCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessBackCases.h"
@@ -54,7 +55,7 @@ std::vector<Case> AllCases() {
          {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(), MovingSide(),
           LongIntervals(), HostileReadings(), SpeedlessAndColdStarts(), AcrossMidnight(), DaysApart(),
           InventedTrips(), DroppedTrips(), PlacedSpeeds(), SpeedlessLeft(), FasterLeft(), DroppedLong(),
-          SpeedlessBack(), BackLeaving()})
+          SpeedlessBack(), BackLeaving(), LongRows()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
