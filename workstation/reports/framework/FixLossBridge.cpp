@@ -380,11 +380,14 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     TDateTime earliest = std::max(drive.Stopped, powered);
     std::optional<TDateTime> seen;
     std::optional<TDateTime> arrived = NearestMoving(before);
-    bool jumped = false; // it arrived by a jump across lost fixes into the stand
+    // It arrived by a jump across lost fixes into the stand, where readings
+    // before the jump told otherwise: a tracker read by its positions tells
+    // its arrival by that stand alone.
+    bool jumped = false;
     if (const std::optional<TDateTime> stand = StandAfterLost(track);
         stand && !(arrived > stand)) {
         arrived = stand;
-        jumped = true;
+        jumped = !byPositions;
     }
     if (!moving && arrived) {
         seen = heldTime - *arrived > minStay_ ? heldTime : RowAfter(track, *arrived + minStay_);
