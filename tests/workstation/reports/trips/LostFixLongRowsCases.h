@@ -10,7 +10,16 @@
 
 namespace lostfix {
 
-// 6.7 km at 40 km/h to O, half an hour there, 6.7 km to A, 680 s there,
+// The track's points between each two of `phases` (seconds: a drive's
+// start, its stop, the next start...) a minute apart while it moves and two
+// minutes apart while it stands, each phase's first 50 s in.
+inline TTrack AtLongRates(TTrack track, const std::vector<double> &phases) {
+    for (std::size_t i = 0; i + 1 < phases.size(); ++i)
+        track = Every(track, phases[i], phases[i + 1], phases[i] + 50, i % 2 ? 120 : 60);
+    return track;
+}
+
+// 6.7 km at 40 km/h to O, half an hour there, 6.7 km to A, 1040 s there,
 // then 2 km, slowing at 13 and 8 km/h into B, and 20 minutes there.
 constexpr double AtO12 = Evening + 1200;
 constexpr double LeftO12 = AtO12 + 1800;
@@ -22,12 +31,7 @@ inline TTrack StandBetweenLosses() {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(600, 40).Stand(1800).Move(600, 40).Stand(1040).Move(180, 40);
     track.Move(60, 13).Move(60, 8).Stand(1200);
-    track = Every(track, Evening + 600, AtO12, Evening + 650, 60);
-    track = Every(track, AtO12, LeftO12, AtO12 + 50, 120);
-    track = Every(track, LeftO12, AtA12, LeftO12 + 50, 60);
-    track = Every(track, AtA12, LeftA12, AtA12 + 50, 120);
-    track = Every(track, LeftA12, AtB12, LeftA12 + 50, 60);
-    return Every(track, AtB12, AtB12 + 1200, AtB12 + 50, 120);
+    return AtLongRates(track, {Evening + 600, AtO12, LeftO12, AtA12, LeftA12, AtB12, AtB12 + 1200});
 }
 
 // 10 minutes at 33 km/h to A, 40 minutes there, its fixes 27 and 29
@@ -39,10 +43,7 @@ constexpr double LeftA13 = AtA13 + 2400;
 inline TTrack LowReadingsAtA() {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(600, 33).Stand(2400).Move(600, 40).Stand(600);
-    track = Every(track, Evening + 600, AtA13, Evening + 650, 60);
-    track = Every(track, AtA13, LeftA13, AtA13 + 50, 120);
-    track = Every(track, LeftA13, LeftA13 + 600, LeftA13 + 50, 60);
-    track = Every(track, LeftA13 + 600, LeftA13 + 1200, LeftA13 + 650, 120);
+    track = AtLongRates(track, {Evening + 600, AtA13, LeftA13, LeftA13 + 600, LeftA13 + 1200});
     track = Changed(track, AtA13 + 1610, [](TTrackPoint &p) {
         p.O_VEL = 5;
         p.O_X += float(4 * MetreLon);
