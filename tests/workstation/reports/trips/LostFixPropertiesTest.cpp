@@ -218,10 +218,14 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         ++n.Losses;
         const TTrackPoint &held = *heldIt;
         const TTrackPoint &back = *backIt;
-        for (auto p = heldIt.base(); p != backIt; ++p)
-            recorded -= Metres(*(p - 1), *p) / 1000;
-        recorded -= Metres(*(backIt - 1), back) / 1000;
-        if (Metres(held, back) > 100)
+        // A loss the period's end cuts owes no straight line: how much of the
+        // way was driven before that end, no fix tells; the period holds the
+        // placement's guess of it. Only the steps the period held come off.
+        const bool endCuts = held.REG_TIME <= period.To && period.To < back.REG_TIME;
+        for (auto p = heldIt.base(); p != backIt + 1; ++p)
+            if (!endCuts || p->REG_TIME <= period.To)
+                recorded -= Metres(*(p - 1), *p) / 1000;
+        if (Metres(held, back) > 100 && !endCuts)
             recorded += Metres(held, back) / 1000 * 0.999;
         // The trips that begin over the loss, or as the split takes the fix back;
         // and one that begins at a held fix that stands, or at the fix before
