@@ -394,15 +394,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     TDateTime earliest = std::max(drive.Stopped, powered);
     std::optional<TDateTime> seen;
     std::optional<TDateTime> arrived = NearestMoving(before);
-    // It arrived by a jump across lost fixes into the stand, where readings
-    // before the jump told otherwise: a tracker read by its positions tells
-    // its arrival by that stand alone.
-    bool jumped = false;
-    if (const std::optional<TDateTime> stand = StandAfterLost(track);
-        stand && !(arrived > stand)) {
+    if (const std::optional<TDateTime> stand = byPositions ? StandAfterLost(track) : std::nullopt;
+        stand && !(arrived > stand))
         arrived = stand;
-        jumped = !byPositions;
-    }
     if (!moving && arrived) {
         seen = heldTime - *arrived > minStay_ ? heldTime : RowAfter(track, *arrived + minStay_);
         earliest = std::max(earliest, RowAfter(track, *seen));
@@ -440,9 +434,8 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         driving = std::max(latest - earliest, days(onward, speeds.Highest));
     // Where even a drive leaving at once would go faster than any reading
     // around, the readings tell nothing of the drive, and do not outweigh
-    // the stop a fix saw: not a stand after a jump across lost fixes that
-    // the fixes saw for less than the least stay, which may have ended then.
-    const bool outrun = seen && firstRow > fastest && *seen < lastLeave && !(jumped && *seen > heldTime);
+    // the stop a fix saw.
+    const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
     if (earliest > fastest && seen && (*seen <= fastest || (heldStands && outrun)) && onward > 0 &&
         started <= *seen) {
         // Too short for the stop a fix saw (a split takes one from a held
@@ -498,11 +491,9 @@ void TFixLossBridge::ReadAsTheTripShows(std::span<const TTrackPoint> track, TLos
 // Every fix outward from the held one within the window's reach.
 std::optional<TDateTime> TFixLossBridge::StandAfterLost(std::span<const TTrackPoint> track) const {
     std::optional<TTrackPoint> held, first;
-    std::optional<TDateTime> began, lost; // lost: the lost point next before `first`
+    std::optional<TDateTime> began;
     bool done = false;
     const auto next = [&](const TTrackPoint &p) {
-        if (!done && held && !lost && !TFixWindow::Fixed(p))
-            lost = p.REG_TIME;
         if (done || !TFixWindow::Fixed(p))
             return;
         if (!held) {
@@ -511,11 +502,10 @@ std::optional<TDateTime> TFixLossBridge::StandAfterLost(std::span<const TTrackPo
             done = true;
         } else if (Metres(PositionOf(*held), PositionOf(p)) <= 2 * Reach) {
             first = p;
-            lost.reset();
         } else {
             done = true;
             if (first->REG_TIME - p.REG_TIME > TFixWindow::MinuteReach + OneSecond)
-                began = lost.value_or(first->REG_TIME);
+                began = first->REG_TIME;
         }
     };
     for (std::size_t i = std::min(lossBegin_, track.size()); !done && i > 0; --i)

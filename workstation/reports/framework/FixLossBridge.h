@@ -138,17 +138,12 @@ struct TLossDrive {
 //   where neither window reads a speed, they are looked for again by that
 //   speed, as they are by a reading, so that a drive between two stops
 //   goes at the speed driven around them. A side's far end then reads its
-//   neighbour's speed and tells no movement of its own.
-// - Where the stand at the held fix (its fixes within twice Reach) begins
-//   after a step longer than three minutes from a fix off it, across fixes
-//   lost, a stop the held fix saw began no earlier than the lost point
-//   before the stand's first fix (where a drive into that fix arrives), or
-//   that fix where none lies between, and stands the least stay from there,
-//   whatever the fixes before the step read: they stood elsewhere. Where
-//   the fixes saw such a stand for less than the least stay, it holds no
-//   stop against readings that the drive would outrun (it may have ended
-//   there), except for a tracker read by its positions, which tells its
-//   arrival by that stand alone.
+//   neighbour's speed and tells no movement of its own. Such a tracker
+//   tells an arrival by its positions alone: where the stand at the held
+//   fix (its fixes within twice Reach) begins after a step longer than
+//   three minutes from a fix off it, across fixes lost, a stop the held
+//   fix saw began no earlier than the stand's first fix, and stands the
+//   least stay from there.
 // - A fix within Reach of the held position tells no drive, nor does a
 //   short run of fixes off it that jumps back to it, standing, in one step
 //   faster than their readings drive (a receiver's cold start); fixes that
@@ -207,15 +202,13 @@ private:
     bool Arrives(const TFixes &after, bool byPositions) const;
     bool HopsOnly(const TFixes &after, bool byPositions) const;
     static TDateTime MovingAfter(const TFixes &after);
-    // Where the step into the first fix of the stand at the held fix (its
-    // fixes within twice Reach, a receiver's drift) comes from a fix off it
-    // over longer than a fix's minute is read, across fixes lost, the time
-    // of the lost point before that first fix (or of the fix, where none
-    // lies between), as late as the vehicle may have arrived as a split
-    // reads the drive placed into it; else none. Every fix, not the
-    // window's, which skips those that stand: every period gathers each fix
-    // of a tracker read by its positions, and those of the stand before its
-    // first reading.
+    // For a tracker read by its positions, which tells an arrival by them
+    // alone: where the step into the first fix of the stand at the held fix
+    // (its fixes within twice Reach, a receiver's drift) comes from a fix off
+    // it over longer than a fix's minute is read, across fixes lost, that
+    // first fix's time, as late as the vehicle may have arrived; else none.
+    // Every fix, not the window's, which skips those that stand: every
+    // period gathers each fix of such a tracker.
     std::optional<TDateTime> StandAfterLost(std::span<const TTrackPoint> track) const;
     void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
                             double highest) const;
