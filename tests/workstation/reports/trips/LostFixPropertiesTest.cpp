@@ -50,8 +50,13 @@ std::vector<unsigned> Seeds() {
             seeds.push_back(seed.trimmed().toUInt());
         return seeds;
     }
-    return {1000, 2000,  3000,  4000,  5000,  6000,  7000,  8000,
-            9000, 10000, 11000, 12000, 13000, 14000, 15000, 31000};
+    // Four runs of sixteen seeds, each a week of 24 objects.
+    std::vector<unsigned> seeds{1000, 2000,  3000,  4000,  5000,  6000,  7000,  8000,
+                                9000, 10000, 11000, 12000, 13000, 14000, 15000, 31000};
+    for (const unsigned first : {40000u, 60000u, 80000u})
+        for (unsigned seed = first; seed < first + 16000; seed += 1000)
+            seeds.push_back(seed);
+    return seeds;
 }
 
 double Metres(const TTrackPoint &a, const TTrackPoint &b) {
