@@ -182,10 +182,7 @@ bool TFixLossBridge::Arrives(const TFixes &after, bool byPositions) const {
 // there its first two steps tell: the second a quarter longer, as a start
 // gathers speed, beyond what a steady drive's steps wander by.
 bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
-    const auto step = [&](std::size_t i) {
-        const TDateTime took = after[i].REG_TIME - after[i - 1].REG_TIME;
-        return took > 0 ? Metres(PositionOf(after[i - 1]), PositionOf(after[i])) / (took * KmhDay) : 0.0;
-    };
+    const auto step = [&](std::size_t i) { return StepKmh(after, i); };
     const auto moves = [&](std::size_t i) {
         const TTrackPoint &p = after[i];
         double kmh = p.O_VEL;

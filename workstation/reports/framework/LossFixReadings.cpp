@@ -105,8 +105,8 @@ bool SplitMoves(const TFixes &fixes, std::size_t i, const TMotionRule &rule, TDa
 // the window shows where it began. farEndBorrowed: the far end reads its
 // neighbour's speed (a tracker read by its positions), so tells nothing of
 // its own.
-std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRule &rule,
-                                            TDateTime minRun, TDateTime minStay, bool farEndBorrowed) {
+std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRule &rule, TDateTime minRun,
+                                            TDateTime minStay, bool farEndBorrowed) {
     std::optional<std::size_t> began, stopped;
     bool lasted = false;
     for (std::size_t i = fixes.size(); i-- > 0;) {
@@ -155,18 +155,22 @@ void DropLoneReadings(TFixes &side) {
         side[i].O_VEL = 0;
 }
 
+double StepKmh(const TFixes &fixes, std::size_t k) {
+    const TDateTime took = fixes[k].REG_TIME - fixes[k - 1].REG_TIME;
+    return took > 0 ? Metres(PositionOf(fixes[k - 1]), PositionOf(fixes[k])) / (took * KmhDay) : 0.0;
+}
+
 // The slower of the steps into after[i] and into after[j] where both drive
 // at a road speed, neither more than twice the other: a vehicle's steady
 // steps along a way; else 0.
 double SteadyKmh(const TFixes &after, std::size_t i, std::size_t j) {
-    const auto kmh = [&](std::size_t k) {
-        const TDateTime took = after[k].REG_TIME - after[k - 1].REG_TIME;
-        return took > 0 ? Metres(PositionOf(after[k - 1]), PositionOf(after[k])) / (took * KmhDay) : 0.0;
-    };
     if (i < 1 || j < 1 || j >= after.size())
         return 0;
-    const double slower = std::min(kmh(i), kmh(j));
-    return slower >= TFixWindow::DrivingReading && 2 * slower >= std::max(kmh(i), kmh(j)) ? slower : 0;
+    const double slower = std::min(StepKmh(after, i), StepKmh(after, j));
+    return slower >= TFixWindow::DrivingReading &&
+                   2 * slower >= std::max(StepKmh(after, i), StepKmh(after, j))
+               ? slower
+               : 0;
 }
 
 } // namespace lossfixes

@@ -62,6 +62,9 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
 void DropLoneReadings(TFixes &side);
 // Readings beyond the span of the side's nearest drive read 0.
 void ReadWithinSpan(TFixes &side);
+// The speed of the step into fixes[k] from the fix before it (k > 0); 0
+// where no time passed.
+double StepKmh(const TFixes &fixes, std::size_t k);
 // The speed of steady road-speed steps into after[i] and after[j]; else 0.
 double SteadyKmh(const TFixes &after, std::size_t i, std::size_t j);
 
