@@ -260,17 +260,28 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             seenStanding = p->REG_TIME - standing > object.MinStay;
         }
         // The fix back stands by its reading, or reads a drift's low speed where
-        // the next fix stands on the spot.
+        // the next fix stands on the spot: by its reading too, or by its step
+        // (as a split reads it) while its reading drives, the vehicle moving off
+        // from the spot.
         const auto next = backIt + 1;
         const bool backStands =
-            drove(backIt) < 3 || (drove(backIt) < 10 && next != track.Points.end() && drove(next) < 3 &&
-                                  Metres(back, *next) < 3 * 24000 * (next->REG_TIME - back.REG_TIME));
+            drove(backIt) < 3 ||
+            (drove(backIt) < 10 && next != track.Points.end() && (drove(next) < 3 || drove(next) >= 10) &&
+             Metres(back, *next) < 3 * 24000 * (next->REG_TIME - back.REG_TIME));
         const bool asItLeaves = backStands && !seenStanding;
         // A drive over the loss shorter than the least movement is a stand to the
-        // split with fixes; a placement cannot tell it from a longer one.
+        // split with fixes; a placement cannot tell it from a longer one. The
+        // trip under way at the held fix that ends within 100 m of it, the rest
+        // of its arrival, carries none of the way to the fix back.
+        const auto arrivesByHeld = [&, lost = heldIt.base()](const TTripRow &r) {
+            const auto end = std::find_if(lost, track.Points.end(),
+                                          [&](const TTrackPoint &p) { return p.REG_TIME >= r.ENDTIME; });
+            return r.BEGINTIME < held.REG_TIME && end != track.Points.end() && Metres(*end, held) <= 100;
+        };
         const bool shortDrive =
             Metres(held, back) > 100 && std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
-                return r.PTYPE == ptTrip && r.BEGINTIME < back.REG_TIME && r.ENDTIME > held.REG_TIME;
+                return r.PTYPE == ptTrip && r.BEGINTIME < back.REG_TIME && r.ENDTIME > held.REG_TIME &&
+                       !arrivesByHeld(r);
             });
         // A parking wholly inside the loss, or ending as the fix back moves
         // off: no fix saw it standing. One the split times from the held fix
@@ -284,12 +295,13 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
             return r.PTYPE == ptParking && r.BEGINTIME >= held.REG_TIME && r.ENDTIME <= unseenUntil;
         });
-        // The vehicle stood the least stay at the held fix or within the loss
-        // (its points with the fix each within 100 m of the stand's first,
-        // reading less than a driving speed, 10 km/h), yet the split with the
-        // fix parks it nowhere there: it read the receiver's jumps on the spot
-        // as moves. The placed split parks it over the loss and lists the trip
-        // that leaves, which the track with the fix lost to the jumps.
+        // The vehicle stood the least stay from the held fix or from within the
+        // loss, on past the fix back as far as trips are counted (its points with
+        // the fix each within 100 m of the stand's first, reading less than a
+        // driving speed, 10 km/h), yet the split with the fix parks it nowhere
+        // there: it read the receiver's jumps on the spot, lost points' too, as
+        // moves. The placed split parks it over the loss and lists the trip that
+        // leaves, or one of jumps, which the track with the fix lost to them.
         const auto parksOver = [&](const TTripRows &rows, TDateTime from, TDateTime until) {
             return std::any_of(rows.begin(), rows.end(), [&](const TTripRow &r) {
                 return r.PTYPE == ptParking && r.BEGINTIME <= until && from < r.ENDTIME;
@@ -299,12 +311,12 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         auto from = heldIt.base() - 1;
         while (from != track.Points.begin() && (from - 1)->O_VEL < 10 && Metres(*(from - 1), held) <= 100)
             --from;
-        for (auto p = from, stand = from; p != backIt && !jumpsHid; ++p) {
+        for (auto p = from, stand = from; p != track.Points.end() && p->REG_TIME <= until && !jumpsHid; ++p) {
             if (p->O_VEL >= 10)
                 stand = p + 1;
             else if (Metres(*p, *stand) > 100)
                 stand = p;
-            jumpsHid = p->REG_TIME >= held.REG_TIME && p->O_VEL < 10 &&
+            jumpsHid = p->REG_TIME >= held.REG_TIME && p->O_VEL < 10 && stand->REG_TIME < back.REG_TIME &&
                        p->REG_TIME - stand->REG_TIME >= object.MinStay &&
                        !parksOver(clean, stand->REG_TIME, p->REG_TIME);
         }
