@@ -129,6 +129,7 @@ struct TCounts {
     int NextLosses = 0;          // trips more over the next loss, counted by its own check
     int JumpTripsAfter = 0;      // trips of a receiver's jumps after a fix back that stands
     int CutAtPeriodEnd = 0;      // trips apart only as the period's end inside the loss cuts the drive
+    int JumpBrokeAfter = 0;      // a stand after the fix back that a receiver's jump broke for the split
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -146,11 +147,12 @@ struct TCounts {
             "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
             "straight lines faster than around %d, objects whose days are apart as on the placed way %d, "
             "stands that the split with the fix read as moves %d, trips more that begin over the next loss "
-            "%d, trips of a receiver's jumps after the fix back %d, drives the period's end cuts %d\n",
+            "%d, trips of a receiver's jumps after the fix back %d, drives the period's end cuts %d, stands "
+            "after the fix back a receiver's jump broke %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
             ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay,
-            StandsJumpsBroke, NextLosses, JumpTripsAfter, CutAtPeriodEnd);
+            StandsJumpsBroke, NextLosses, JumpTripsAfter, CutAtPeriodEnd, JumpBrokeAfter);
     }
 };
 
@@ -201,6 +203,11 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         }));
     };
     n.Trips += trips(clean, 0, 1e9);
+    // Where the split reads the track with the fix moving, fix by fix.
+    std::vector<bool> moving;
+    TPointPreprocessor split(object, false);
+    for (TTrackPoint p : track.Points)
+        moving.push_back(split.Next(p).Moving);
     double recorded = RunOf(clean);
     // The highest reading around a loss from the fix before it to the one
     // after it.
@@ -245,18 +252,22 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const TDateTime after =
             !heldStands ? held.REG_TIME : (fixBefore ? spoiled[heldAt - 1] : held).REG_TIME - OneSecond / 2;
         const int apart = trips(got, after, until) - trips(clean, after, until);
-        // Fixes back that stand, as a split reads them, no longer than the least stay
-        // before the vehicle leaves show no stop: nothing tells the stop it arrived
-        // at from a red light.
+        // Fixes back that stand, as a split reads a stand, no longer than the least
+        // stay before the vehicle drives off show no stop: nothing tells the stop
+        // it arrived at from a red light, and a stop the placed split misses
+        // merges two trips, never adds one. A split breaks a stand only at a
+        // point it reads moving (by its step, with the engine's voltage), where
+        // the stand begins again; a lone reading on the spot breaks none.
         // Alike whether the tracker sends its speed or not: its positions show
         // the vehicle leave as well.
         const auto drove = [&](auto p) { return driven[std::size_t(p - track.Points.begin())].O_VEL; };
         bool seenStanding = false;
-        TDateTime standing = back.REG_TIME;
+        TDateTime standing = back.REG_TIME, stood = back.REG_TIME;
         for (auto p = backIt + 1; p != track.Points.end() && drove(p - 1) < 6 && !seenStanding; ++p) {
-            const double kmh = Metres(*(p - 1), *p) / ((p->REG_TIME - (p - 1)->REG_TIME) * 24000);
-            if (kmh >= 3 || drove(p) >= 3)
+            if (moving[std::size_t(p - track.Points.begin())])
                 standing = p->REG_TIME;
+            if (drove(p) < 6)
+                stood = p->REG_TIME;
             seenStanding = p->REG_TIME - standing > object.MinStay;
         }
         // The fix back stands by its reading, or reads a drift's low speed where
@@ -268,7 +279,20 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             drove(backIt) < 3 ||
             (drove(backIt) < 10 && next != track.Points.end() && (drove(next) < 3 || drove(next) >= 10) &&
              Metres(back, *next) < 3 * 24000 * (next->REG_TIME - back.REG_TIME));
-        const bool asItLeaves = backStands && !seenStanding;
+        const bool leavesSoon = backStands && !seenStanding && stood - back.REG_TIME <= object.MinStay;
+        const bool asItLeaves = leavesSoon && apart <= 0;
+        // The vehicle stood longer than the least stay from the fix back on, but
+        // a receiver's jumps on the spot, which a split reads as moves, broke the
+        // stand into shorter ones. A split takes such a stop only where the
+        // vehicle stood the least stay before the first jump: the split with the
+        // fix took it from an arrival within the loss. When it arrived no fix
+        // saw, and an arrival placed early would add a stop wherever it came
+        // late. A stop missed merges two trips.
+        const bool jumpBrokeAfter =
+            backStands && !seenStanding && !leavesSoon && apart < 0 &&
+            std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
+                return r.PTYPE == ptParking && r.BEGINTIME < back.REG_TIME && back.REG_TIME < r.ENDTIME;
+            });
         // A drive over the loss shorter than the least movement is a stand to the
         // split with fixes; a placement cannot tell it from a longer one. The
         // trip under way at the held fix that ends within 100 m of it, the rest
@@ -295,13 +319,14 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const bool unseen = std::any_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
             return r.PTYPE == ptParking && r.BEGINTIME >= held.REG_TIME && r.ENDTIME <= unseenUntil;
         });
-        // The vehicle stood the least stay from the held fix or from within the
-        // loss, on past the fix back as far as trips are counted (its points with
-        // the fix each within 100 m of the stand's first, reading less than a
-        // driving speed, 10 km/h), yet the split with the fix parks it nowhere
-        // there: it read the receiver's jumps on the spot, lost points' too, as
-        // moves. The placed split parks it over the loss and lists the trip that
-        // leaves, or one of jumps, which the track with the fix lost to them.
+        // The vehicle stood the least stay at the held fix or within the loss,
+        // or from within the loss on past the fix back until it drove off (its
+        // points with the fix each within 100 m of the stand's first, reading
+        // less than a driving speed, 10 km/h), yet the split with the fix parks
+        // it nowhere there: it read the receiver's jumps on the spot, lost
+        // points' too, as moves. The placed split parks it over the loss and
+        // lists the trip that leaves, or one of jumps, which the track with the
+        // fix lost to them.
         const auto parksOver = [&](const TTripRows &rows, TDateTime from, TDateTime until) {
             return std::any_of(rows.begin(), rows.end(), [&](const TTripRow &r) {
                 return r.PTYPE == ptParking && r.BEGINTIME <= until && from < r.ENDTIME;
@@ -311,12 +336,13 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         auto from = heldIt.base() - 1;
         while (from != track.Points.begin() && (from - 1)->O_VEL < 10 && Metres(*(from - 1), held) <= 100)
             --from;
-        for (auto p = from, stand = from; p != track.Points.end() && p->REG_TIME <= until && !jumpsHid; ++p) {
+        for (auto p = from, stand = from;
+             p != track.Points.end() && (p < backIt || (stand < backIt && drove(p) < 6)) && !jumpsHid; ++p) {
             if (p->O_VEL >= 10)
                 stand = p + 1;
             else if (Metres(*p, *stand) > 100)
                 stand = p;
-            jumpsHid = p->REG_TIME >= held.REG_TIME && p->O_VEL < 10 && stand->REG_TIME < back.REG_TIME &&
+            jumpsHid = p->REG_TIME >= held.REG_TIME && p->O_VEL < 10 &&
                        p->REG_TIME - stand->REG_TIME >= object.MinStay &&
                        !parksOver(clean, stand->REG_TIME, p->REG_TIME);
         }
@@ -362,7 +388,9 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         n.JumpTripsAfter += jumpTrips && !asItLeaves && !shortDrive && !unseen;
         n.CutAtPeriodEnd +=
             cutAtEnd && !jumpTrips && !nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
-        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || jumpTrips || cutAtEnd) {
+        n.JumpBrokeAfter += jumpBrokeAfter && !asItLeaves && !shortDrive && !unseen;
+        if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || jumpTrips || cutAtEnd ||
+            jumpBrokeAfter) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
