@@ -356,7 +356,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         // The middle readings: a stretch driven faster on one side takes no
         // time from the drive.
         const auto middle = [&](const TFixes &side, double otherwise) {
-            const double kmh = DrivenSpeed(side, 0.5);
+            const double kmh = DrivenSpeed(OwnMovement(side, minStay_), 0.5);
             return kmh > 0 ? kmh : otherwise;
         };
         const TDateTime driving =

@@ -58,9 +58,12 @@ struct TLossDrive {
 //   there: the stop comes where a fix saw it. Where the fix comes back
 //   moving, the loss is one drive unless the way, half at each side's
 //   middle reading, leaves the object's least stay and two steps, which
-//   proves a stop; it then comes at the end of the movement the fixes saw:
-//   from the held fix, or once the movement under way has lasted. A stop
-//   no fix saw standing inside such a loss is not shown.
+//   proves a stop (a side's reading comes from the movement its nearest
+//   fix belongs to: a drive beyond a stand longer than the least stay
+//   tells nothing of the way over the loss); it then comes at the end of
+//   the movement the fixes saw: from the held fix, or once the movement
+//   under way has lasted. A stop no fix saw standing inside such a loss
+//   is not shown.
 // - Otherwise the vehicle stands where the held fix saw it: a held fix
 //   that reads no driving speed within Reach of where its movement began
 //   shows no more than a receiver's drift or a lone low reading. A

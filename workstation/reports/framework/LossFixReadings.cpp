@@ -49,6 +49,21 @@ double DrivenSpeed(const TFixes &fixes, double share) {
     return double(*at);
 }
 
+// Beyond a stop lies another movement, whose speed tells nothing of the
+// way the nearest fix was driving.
+TFixes OwnMovement(const TFixes &side, TDateTime minStay) {
+    std::size_t stand = 0; // the first fix of the stand in hand
+    for (std::size_t i = 0; i < side.size(); ++i) {
+        if (i > 0 && std::abs(side[i].REG_TIME - side[i - 1].REG_TIME) > minStay)
+            return TFixes(side.begin(), side.begin() + std::ptrdiff_t(i));
+        if (!Stands(side[i]))
+            stand = i + 1;
+        else if (std::abs(side[i].REG_TIME - side[stand].REG_TIME) > minStay)
+            return TFixes(side.begin(), side.begin() + std::ptrdiff_t(stand));
+    }
+    return side;
+}
+
 double Highest(const TFixes &fixes) {
     double highest = 0;
     for (const TTrackPoint &p : fixes)

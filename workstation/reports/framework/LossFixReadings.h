@@ -45,6 +45,10 @@ void ReadPositions(TFixes &side);
 // The speed driven on a side: the reading below which `share` of its
 // driving fixes lie; 0 where none drives.
 double DrivenSpeed(const TFixes &fixes, double share = 0.75);
+// The fixes of the movement a side's nearest fix belongs to: those before
+// the first stand a split takes for a stop (fixes that stand, or a gap
+// between two, longer than minStay).
+TFixes OwnMovement(const TFixes &side, TDateTime minStay);
 // The highest driving reading.
 double Highest(const TFixes &fixes);
 // The time of the nearest fix that moves.

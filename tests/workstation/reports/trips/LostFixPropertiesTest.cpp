@@ -67,21 +67,37 @@ double Metres(const TTrackPoint &a, const TTrackPoint &b) {
 // positions drove over a minute at least, from the fixes before it, or
 // towards those after it where a loss lies between: a reading tells the
 // speed at the fix, not the average over a loss, nor a receiver's drift.
+// A fix with no fix a minute off on either side before a loss reads the
+// way to its farthest fix on one where that lies beyond a drift, twice the
+// placement's reach: 900 m in 43 s is a drive, however few fixes tell it.
 TTrackPointSet ReadingPositions(TTrackPointSet points) {
     const TTrackPointSet fixes = points;
-    const auto over = [&](std::size_t i, std::ptrdiff_t step) -> std::optional<double> {
+    const auto over = [&](std::size_t i, std::ptrdiff_t step, bool minute) -> std::optional<double> {
+        const auto kmh = [&](const TTrackPoint &q) {
+            return Metres(fixes[i], q) / (std::abs(q.REG_TIME - fixes[i].REG_TIME) * 24000);
+        };
+        const TTrackPoint *farthest = nullptr;
         for (auto j = std::ptrdiff_t(i) + step; j >= 0 && j < std::ptrdiff_t(fixes.size()); j += step) {
             const TTrackPoint &q = fixes[std::size_t(j)];
             if (!(q.Flags & tpNavValid))
-                return std::nullopt;
-            if (const TDateTime took = std::abs(q.REG_TIME - fixes[i].REG_TIME); took >= OneMinute)
-                return Metres(fixes[i], q) / (took * 24000);
+                break;
+            if (std::abs(q.REG_TIME - fixes[i].REG_TIME) >= OneMinute)
+                return minute ? std::optional(kmh(q)) : std::nullopt;
+            farthest = &q;
         }
-        return std::nullopt;
+        if (minute || !farthest || Metres(fixes[i], *farthest) <= 2 * TFixWindow::HeldReach)
+            return std::nullopt;
+        return kmh(*farthest);
     };
-    for (std::size_t i = 0; i < points.size(); ++i)
-        if (points[i].Flags & tpNavValid)
-            points[i].O_VEL = float(over(i, -1).value_or(over(i, 1).value_or(0)));
+    const std::pair<std::ptrdiff_t, bool> ways[] = {{-1, true}, {1, true}, {-1, false}, {1, false}};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!(points[i].Flags & tpNavValid))
+            continue;
+        std::optional<double> kmh;
+        for (auto way = std::begin(ways); !kmh && way != std::end(ways); ++way)
+            kmh = over(i, way->first, way->second);
+        points[i].O_VEL = float(kmh.value_or(0));
+    }
     return points;
 }
 
@@ -176,6 +192,18 @@ std::string Local(TDateTime t) {
 // failing seed shows what to look at.
 void Name(const std::string &object, const std::string &what) {
     std::printf("  %s: %s\n", object.c_str(), what.c_str());
+}
+
+// The speed a tracker's fixes drove from `from` to `until`, over each step
+// between them. A trip that begins on the fixes before a loss drove there as
+// fast as they show, where its positions read slower: read over a minute,
+// they lag a start from a stand.
+double RecordedKmh(const TTrackPointSet &points, TDateTime from, TDateTime until) {
+    double metres = 0;
+    for (std::size_t i = 1; i < points.size() && points[i].REG_TIME <= until; ++i)
+        if (points[i - 1].REG_TIME >= from)
+            metres += Metres(points[i - 1], points[i]);
+    return until > from ? metres / ((until - from) * 24000) : 0.0;
 }
 
 double RunOf(const TTripRows &rows) {
@@ -476,7 +504,7 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                         begin = p.REG_TIME;
             const double average = g.RUN / ((g.ENDTIME - begin) * 24);
             // A trip over several losses may go as fast as the readings around any.
-            double tripAround = around;
+            double tripAround = std::max(around, speedless ? RecordedKmh(spoiled, begin, held.REG_TIME) : 0.0);
             for (const TLoss &other : track.Losses)
                 if (&other != &loss && g.BEGINTIME < other.Until && g.ENDTIME > other.From)
                     if (const auto [h, b] = fixesAround(other);

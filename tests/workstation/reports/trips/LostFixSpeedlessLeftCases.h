@@ -37,18 +37,36 @@ inline Case WithoutSpeed(Case c, double slack) {
     return c;
 }
 
+// 26 km/h from A (10:10), eight minutes of it a crawl at 8 km/h in traffic,
+// to B (10:33), 14 min at B, then 3.5 km at 70 km/h to C.
+inline TTrack ToBThroughTrafficThenFast() {
+    TTrack track;
+    track.StartAt(Evening).Stand(600).Move(520, 26).Move(480, 8).Move(380, 26);
+    track.Stand(840).Move(180, 70).Stand(600);
+    return track;
+}
+
 inline std::vector<Case> SpeedlessLeft() {
-    // The one step of the drive that a fix saw reads 10 km/h, too slow to
-    // arrive before the fix came back, and no fix saw when it arrived at B:
-    // the drive may last until the fix back, 10 min after the arrival (and a
-    // step for the row it leaves on).
-    return {WithoutSpeed(
-        {"a tracker without speed lost after the first fix of a drive, 3 min and 520 m after the "
-         "last at the stop, back standing at B",
-         ToBFromAFirstFixLate,
-         {{LeftA + 40, AtBFromA + 600}},
-         true},
-        600 + Step)};
+    return {// The one step of the drive that a fix saw reads 10 km/h, too slow to
+            // arrive before the fix came back, and no fix saw when it arrived at B:
+            // the drive may last until the fix back, 10 min after the arrival (and a
+            // step for the row it leaves on).
+            WithoutSpeed(
+                {"a tracker without speed lost after the first fix of a drive, 3 min and 520 m after the "
+                 "last at the stop, back standing at B",
+                 ToBFromAFirstFixLate,
+                 {{LeftA + 40, AtBFromA + 600}},
+                 true},
+                600 + Step),
+            // Lost 40 s after A, back 50 s before B: each side's speed is read
+            // within the movement its fix belongs to, not from the drive at 70
+            // after the stop at B, which would prove a stop on the way.
+            WithoutSpeed({"a tracker without speed lost 40 s after A at 26 km/h, back 50 s before B, a drive "
+                          "at 70 after the stop at B",
+                          ToBThroughTrafficThenFast,
+                          {{Evening + 640, Evening + 1930}},
+                          false},
+                         Slack)};
 }
 
 } // namespace lostfix
