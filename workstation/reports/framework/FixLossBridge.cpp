@@ -427,8 +427,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     std::optional<TDateTime> taken;
     if (const std::optional<TDateTime> jumped = LastStepMoving(before, rule_))
         taken = RowAfter(track, *jumped + minStay_);
+    // (Less than the least stay by more than times in days round to.)
     if (const std::optional<TDateTime> shown = heldIsNearest ? StandShownFrom(before) : std::nullopt;
-        shown && heldTime - *shown < minStay_)
+        shown && heldTime - *shown < minStay_ - OneSecond / 1000)
         taken = std::max(taken.value_or(0), RowAtOrAfter(track, *shown + minStay_));
     if (seen && taken > seen && RowAfter(track, *taken) <= fastest) {
         seen = taken;
