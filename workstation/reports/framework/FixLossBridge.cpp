@@ -418,14 +418,22 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     const TDateTime fastest = std::min(latest - days(onward, speeds.Highest * 1.01), lastLeave);
     // A receiver's jump on the spot next to the held fix is a step a split
     // reads moving, which keeps it from taking a stop it has not yet taken
-    // until the least stay after: where the loss leaves room for that and a
-    // drive from a row that reads, the stop stands that long.
-    if (const std::optional<TDateTime> jumped = LastStepMoving(before, rule_); seen && jumped) {
-        const TDateTime taken = RowAfter(track, *jumped + minStay_);
-        if (taken > *seen && RowAfter(track, taken) <= fastest) {
-            seen = taken;
-            earliest = std::max(earliest, RowAfter(track, taken));
-        }
+    // until the least stay after; and where no fix the window keeps whole
+    // before the held one moves, the stand may have begun just before the
+    // first of them (on a lost row an earlier loss's drive arrives on), and
+    // the split takes it by the least stay after that fix. Where the loss
+    // leaves room for that and a drive from a row that reads, the stop
+    // stands that long.
+    std::optional<TDateTime> taken;
+    if (const std::optional<TDateTime> jumped = LastStepMoving(before, rule_))
+        taken = RowAfter(track, *jumped + minStay_);
+    // (Less than the least stay by more than times in days round to.)
+    if (const std::optional<TDateTime> shown = heldIsNearest ? StandShownFrom(before) : std::nullopt;
+        shown && heldTime - *shown < minStay_ - OneSecond / 1000)
+        taken = std::max(taken.value_or(0), RowAtOrAfter(track, *shown + minStay_));
+    if (seen && taken > seen && RowAfter(track, *taken) <= fastest) {
+        seen = taken;
+        earliest = std::max(earliest, RowAfter(track, *taken));
     }
     if (latest - driving < earliest)
         driving = std::max(latest - earliest, days(onward, speeds.Highest));

@@ -109,7 +109,10 @@ struct TLossDrive {
 //   stop (the least stay from when the fixes show it began, or, where the
 //   loss leaves room for it and a drive from a row that reads, from a
 //   receiver's last jump on the spot next to the held fix, a step a split
-//   reads moving), on the tracker's own rows whatever its rate; a drive
+//   reads moving, or from the first of the fixes the window keeps whole
+//   next to the held one where none of them moves: the point before them
+//   may be a lost one an earlier loss's drive arrives on), on the
+//   tracker's own rows whatever its rate; a drive
 //   that ends standing leaves on a row more than the least movement
 //   before it arrives. Where
 //   the loss is too short for the stop and the drive, the drive goes
@@ -141,7 +144,9 @@ struct TLossDrive {
 //   where neither window reads a speed, they are looked for again by that
 //   speed, as they are by a reading, so that a drive between two stops
 //   goes at the speed driven around them. A side's far end then reads its
-//   neighbour's speed and tells no movement of its own. Such a tracker
+//   neighbour's speed and tells no movement of its own, though a movement
+//   after a step to it longer than the least stay, which stands, did not
+//   begin before that step. Such a tracker
 //   tells an arrival by its positions alone: where the stand at the held
 //   fix (its fixes within twice Reach) begins after a step longer than
 //   three minutes from a fix off it, across fixes lost, a stop the held

@@ -80,6 +80,20 @@ std::optional<TDateTime> NearestMoving(const TFixes &fixes) {
     return std::nullopt;
 }
 
+// The window keeps every fix within GlitchSpan of the nearest and skips those
+// that stand beyond it, so the fix before the first of them may as well be a
+// lost one, on which an earlier loss's drive arrives.
+std::optional<TDateTime> StandShownFrom(const TFixes &fixes) {
+    std::optional<TDateTime> first;
+    for (std::size_t i = 0;
+         i < fixes.size() && fixes[0].REG_TIME - fixes[i].REG_TIME <= TFixWindow::GlitchSpan; ++i) {
+        if (TFixWindow::Moves(fixes[i]))
+            return std::nullopt;
+        first = fixes[i].REG_TIME;
+    }
+    return first;
+}
+
 // A split reads a step at distance over time, so that a receiver's jump on
 // the spot moves too. Only the fixes next to the nearest are all in the
 // window: a step from one farther off spans fixes it leaves out.
@@ -145,9 +159,12 @@ std::optional<std::size_t> MovementUnderWay(const TFixes &fixes, const TMotionRu
         }
     }
     // A movement that runs to the window's far end, or to the last fix that
-    // reads its own speed, may have begun before it.
+    // reads its own speed, may have begun before it; not across a gap that
+    // stands, which opened it.
     const std::size_t farEnd = fixes.size() - (farEndBorrowed && fixes.size() > 1 ? 2 : 1);
-    return lasted || (began && *began >= farEnd) ? std::nullopt : began;
+    const bool opened =
+        began && *began + 1 < fixes.size() && fixes[*began].REG_TIME - fixes[*began + 1].REG_TIME > minStay;
+    return lasted || (began && *began >= farEnd && !opened) ? std::nullopt : began;
 }
 
 // The window keeps the fix that confirms its nearest drive wherever it lies;

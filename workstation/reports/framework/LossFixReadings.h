@@ -53,6 +53,10 @@ TFixes OwnMovement(const TFixes &side, TDateTime minStay);
 double Highest(const TFixes &fixes);
 // The time of the nearest fix that moves.
 std::optional<TDateTime> NearestMoving(const TFixes &fixes);
+// The time of the first fix of the span next to the nearest that the window
+// keeps whole, where none of them moves: the latest a stand at the nearest
+// may have begun as the window shows it; none where one moves.
+std::optional<TDateTime> StandShownFrom(const TFixes &fixes);
 // The time of the nearest fix whose step from the fix before it a split
 // reads moving, within the span next to the nearest fix that the window
 // keeps whole.

@@ -25,6 +25,7 @@
 #include "tests/workstation/reports/trips/LostFixFasterLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixInventedCases.h"
+#include "tests/workstation/reports/trips/LostFixLongLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixLongRowsCases.h"
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMixedLeftCases.h"
@@ -73,7 +74,8 @@ std::vector<Case> AllCases() {
                                           BackLeaving(),
                                           MixedLeft(),
                                           SpeedlessHop(),
-                                          LongRows()})
+                                          LongRows(),
+                                          LongLeft()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }

@@ -151,4 +151,28 @@ TEST_F(LostFixDayAsPeriod, ADayPlacesALossAsTheLongerPeriodAroundIt) {
     }
 }
 
+// A stop seen by one standing fix between two losses, at a point a minute
+// moving and one in two minutes standing, counts from the first fix of its
+// stand the window shows: a day that begins after that fix, or between it
+// and the lost row before it, leaves it as the two days do.
+TEST_F(LostFixDayAsPeriod, AStopSeenByOneFixBetweenTwoLossesLeavesAsTheLongerPeriod) {
+    const TDateTime d0 = Day0 - Offset;
+    // Midnight a minute after the fix at H, and a minute before it.
+    for (const double minutes : {55.0, 57.0}) {
+        SCOPED_TRACE(minutes);
+        // 12 km to P, half an hour there, 10 km to H from `atH`, 8 min there,
+        // 8 km and 2 min at 12 km/h to Q; lost at P a quarter of an hour
+        // before it leaves until the third row at H, and from the next row on
+        // until the first at 12 km/h.
+        const TDateTime atH = d0 + 23 * OneHour + minutes * OneMinute;
+        TLegs legs;
+        legs.At(atH - 50 * OneMinute).Drive(600, 60, 70).Stand(1800, 120).Drive(600, 60, 60);
+        legs.Stand(480, 120).Drive(480, 60, 60).Drive(120, 60, 12).Stand(1800, 120);
+        legs.Lose(atH - 15 * OneMinute, atH + 3.5 * OneMinute);
+        legs.Lose(atH + 4.5 * OneMinute, atH + 15.5 * OneMinute);
+        TSMovePoint object;
+        ExpectTheDayAsTheLongerPeriod(legs.Points, object, d0 + 1, d0, d0 + 2 - OneSecond);
+    }
+}
+
 } // namespace

@@ -432,10 +432,12 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // The parking the held fix stood in, where the clean split lists one around it:
         // off both the held fix and the clean parking's place, which a split takes
         // from its last standing point, a slow first step of the leave where a
-        // tracker reports seldom.
+        // tracker reports seldom. A held point the loss before lost is no fix: with
+        // no point between them the two losses are one, held from before both.
+        const bool heldFixed = (spoiled[heldAt].Flags & tpNavValid) != 0;
         for (const TTripRow &r : clean)
             if (r.PTYPE == ptParking && r.BEGINTIME < held.REG_TIME && held.REG_TIME < r.ENDTIME &&
-                heldStands)
+                heldStands && heldFixed)
                 for (const TTripRow &g : got)
                     if (g.PTYPE == ptParking && g.BEGINTIME <= held.REG_TIME && held.REG_TIME < g.ENDTIME &&
                         GeoDistance(false, g.OX, g.OY, r.OX, r.OY) > 100 &&
