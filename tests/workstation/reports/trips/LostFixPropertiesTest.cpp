@@ -16,6 +16,7 @@
 
 #include "tests/workstation/core/ScopedLocalZone.h"
 #include "tests/workstation/reports/trips/GeneratedFleet.h"
+#include "tests/workstation/reports/trips/LostFixCounts.h"
 #include "tests/workstation/reports/trips/ReadingsAroundLoss.h"
 #include "tests/workstation/reports/trips/SplittingReports.h"
 
@@ -31,7 +32,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,44 +63,6 @@ double Metres(const TTrackPoint &a, const TTrackPoint &b) {
     return GeoDistance(false, a.O_X, a.O_Y, b.O_X, b.O_Y);
 }
 
-// A tracker that reports positions only: each fix reads the speed its
-// positions drove over a minute at least, from the fixes before it, or
-// towards those after it where a loss lies between: a reading tells the
-// speed at the fix, not the average over a loss, nor a receiver's drift.
-// A fix with no fix a minute off on either side before a loss reads the
-// way to its farthest fix on one where that lies beyond a drift, twice the
-// placement's reach: 900 m in 43 s is a drive, however few fixes tell it.
-TTrackPointSet ReadingPositions(TTrackPointSet points) {
-    const TTrackPointSet fixes = points;
-    const auto over = [&](std::size_t i, std::ptrdiff_t step, bool minute) -> std::optional<double> {
-        const auto kmh = [&](const TTrackPoint &q) {
-            return Metres(fixes[i], q) / (std::abs(q.REG_TIME - fixes[i].REG_TIME) * 24000);
-        };
-        const TTrackPoint *farthest = nullptr;
-        for (auto j = std::ptrdiff_t(i) + step; j >= 0 && j < std::ptrdiff_t(fixes.size()); j += step) {
-            const TTrackPoint &q = fixes[std::size_t(j)];
-            if (!(q.Flags & tpNavValid))
-                break;
-            if (std::abs(q.REG_TIME - fixes[i].REG_TIME) >= OneMinute)
-                return minute ? std::optional(kmh(q)) : std::nullopt;
-            farthest = &q;
-        }
-        if (minute || !farthest || Metres(fixes[i], *farthest) <= 2 * TFixWindow::HeldReach)
-            return std::nullopt;
-        return kmh(*farthest);
-    };
-    const std::pair<std::ptrdiff_t, bool> ways[] = {{-1, true}, {1, true}, {-1, false}, {1, false}};
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!(points[i].Flags & tpNavValid))
-            continue;
-        std::optional<double> kmh;
-        for (auto way = std::begin(ways); !kmh && way != std::end(ways); ++way)
-            kmh = over(i, way->first, way->second);
-        points[i].O_VEL = float(kmh.value_or(0));
-    }
-    return points;
-}
-
 // The track as a period places its losses of fix, each lost point a fix
 // where the placement put it, reading the speed it moved there: the way with
 // fixes that the placement guessed.
@@ -125,52 +87,6 @@ TTrackPointSet PlacedAsFixes(const TTrackPointSet &spoiled, const TSMovePoint &o
     }
     return placed;
 }
-
-struct TCounts {
-    int Objects = 0, Trips = 0, PlacedTrips = 0, Losses = 0;
-    int TripsInvented = 0, TripsDropped = 0; // over a loss, against the track with the fix
-    int ParkingsMoved = 0;                   // parkings a fix saw, placed more than 100 m from it
-    int FasterThanMax = 0;                   // trips over a loss averaging above their maximum
-    int FasterThanAround = 0;                // ... or above the highest reading around the loss
-    int RunsShort = 0; // objects whose run is below the recorded distance plus the straight lines
-    int DaysApartTrips = 0, DaysApartByDays = 0, DaysApartFleet = 0; // object-days apart from their share
-    // Evidence-limited, counted apart:
-    int ReturnsAsItLeaves = 0;   // the fix came back just before the vehicle left a stop
-    int ShortDrives = 0;         // a drive over the loss shorter than the least movement
-    int StopsUnseen = 0;         // a stop within the loss that no fix saw standing
-    int LimitedApart = 0;        // trips apart over those losses
-    int OutrunsAround = 0;       // losses whose straight line is faster than every reading around them
-    int MidnightOnPlacedWay = 0; // objects whose days are apart only as the placed way with fixes sets them
-    int StandsJumpsBroke = 0;    // a stand of the least stay that the split with the fix read as moves
-    int NextLosses = 0;          // trips more over the next loss, counted by its own check
-    int JumpTripsAfter = 0;      // trips of a receiver's jumps after a fix back that stands
-    int CutAtPeriodEnd = 0;      // trips apart only as the period's end inside the loss cuts the drive
-    int JumpBrokeAfter = 0;      // a stand after the fix back that a receiver's jump broke for the split
-
-    TCounts &operator+=(const TCounts &o) {
-        int *mine = &Objects;
-        const int *theirs = &o.Objects;
-        for (std::size_t i = 0; i < sizeof(TCounts) / sizeof(int); ++i)
-            mine[i] += theirs[i];
-        return *this;
-    }
-
-    void Print(const char *name) const {
-        std::printf(
-            "%s: %d objects, trips %d, losses %d, trips over a loss %d; trips invented %d, dropped %d, "
-            "parkings moved %d, faster than their maximum %d, than around %d, runs short %d, object-days "
-            "apart: trips %d, by days %d, fleet summary %d; evidence-limited: back as the vehicle leaves "
-            "%d, drives too short for a trip %d, stops no fix saw standing %d (trips apart over them %d), "
-            "straight lines faster than around %d, objects whose days are apart as on the placed way %d, "
-            "stands that the split with the fix read as moves %d, trips more that begin over the next loss "
-            "%d, trips of a receiver's jumps after the fix back %d, drives the period's end cuts %d, stands "
-            "after the fix back a receiver's jump broke %d\n",
-            name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
-            FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
-            ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay,
-            StandsJumpsBroke, NextLosses, JumpTripsAfter, CutAtPeriodEnd, JumpBrokeAfter);
-    }
-};
 
 class LostFixProperties : public ::testing::Test {
 private:
@@ -506,7 +422,8 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                         begin = p.REG_TIME;
             const double average = g.RUN / ((g.ENDTIME - begin) * 24);
             // A trip over several losses may go as fast as the readings around any.
-            double tripAround = std::max(around, speedless ? RecordedKmh(spoiled, begin, held.REG_TIME) : 0.0);
+            double tripAround =
+                std::max(around, speedless ? RecordedKmh(spoiled, begin, held.REG_TIME) : 0.0);
             for (const TLoss &other : track.Losses)
                 if (&other != &loss && g.BEGINTIME < other.Until && g.ENDTIME > other.From)
                     if (const auto [h, b] = fixesAround(other);

@@ -3,10 +3,16 @@
 // What the fixes around a loss of fix read, for the checks of its placement.
 
 #include "workstation/core/FixWindow.h"
+#include "workstation/core/GeoDistance.h"
 #include "workstation/core/TrackRecords.h"
 #include "workstation/reports/framework/LossFixReadings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 // The highest reading of the fixes within a quarter of an hour of the
 // nearest fix that drives on each side of a loss from `held` to `back`,
@@ -23,9 +29,10 @@ inline double HighestAround(const TTrackPointSet &points, TDateTime held, TDateT
     const bool fromAfter = after != points.end() && drives(*after);
     double highest = 0;
     for (const TTrackPoint &p : points)
-        if (TFixWindow::Fixed(p) &&
-            ((fromBefore && p.REG_TIME <= before->REG_TIME && p.REG_TIME >= before->REG_TIME - TFixWindow::Span) ||
-             (fromAfter && p.REG_TIME >= after->REG_TIME && p.REG_TIME <= after->REG_TIME + TFixWindow::Span)))
+        if (TFixWindow::Fixed(p) && ((fromBefore && p.REG_TIME <= before->REG_TIME &&
+                                      p.REG_TIME >= before->REG_TIME - TFixWindow::Span) ||
+                                     (fromAfter && p.REG_TIME >= after->REG_TIME &&
+                                      p.REG_TIME <= after->REG_TIME + TFixWindow::Span)))
             highest = std::max(highest, double(p.O_VEL));
     return highest;
 }
@@ -52,4 +59,45 @@ inline double HighestAroundByPositions(const TTrackPointSet &points, std::size_t
     walk(held, -1);
     walk(back, 1);
     return highest;
+}
+
+// A tracker that reports positions only: each fix reads the speed its
+// positions drove over a minute at least, from the fixes before it, or
+// towards those after it where a loss lies between: a reading tells the
+// speed at the fix, not the average over a loss, nor a receiver's drift.
+// A fix with no fix a minute off on either side before a loss reads the
+// way to its farthest fix on one where that lies beyond a drift, twice the
+// placement's reach: 900 m in 43 s is a drive, however few fixes tell it.
+inline TTrackPointSet ReadingPositions(TTrackPointSet points) {
+    const TTrackPointSet fixes = points;
+    const auto over = [&](std::size_t i, std::ptrdiff_t step, bool minute) -> std::optional<double> {
+        const auto kmh = [&](const TTrackPoint &q) {
+            return GeoDistance(false, fixes[i].O_X, fixes[i].O_Y, q.O_X, q.O_Y) /
+                   (std::abs(q.REG_TIME - fixes[i].REG_TIME) * 24000);
+        };
+        const TTrackPoint *farthest = nullptr;
+        for (auto j = std::ptrdiff_t(i) + step; j >= 0 && j < std::ptrdiff_t(fixes.size()); j += step) {
+            const TTrackPoint &q = fixes[std::size_t(j)];
+            if (!(q.Flags & tpNavValid))
+                break;
+            if (std::abs(q.REG_TIME - fixes[i].REG_TIME) >= OneMinute)
+                return minute ? std::optional(kmh(q)) : std::nullopt;
+            farthest = &q;
+        }
+        if (minute || !farthest ||
+            GeoDistance(false, fixes[i].O_X, fixes[i].O_Y, farthest->O_X, farthest->O_Y) <=
+                2 * TFixWindow::HeldReach)
+            return std::nullopt;
+        return kmh(*farthest);
+    };
+    const std::pair<std::ptrdiff_t, bool> ways[] = {{-1, true}, {1, true}, {-1, false}, {1, false}};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!(points[i].Flags & tpNavValid))
+            continue;
+        std::optional<double> kmh;
+        for (auto way = std::begin(ways); !kmh && way != std::end(ways); ++way)
+            kmh = over(i, way->first, way->second);
+        points[i].O_VEL = float(kmh.value_or(0));
+    }
+    return points;
 }
