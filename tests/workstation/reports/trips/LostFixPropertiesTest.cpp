@@ -50,10 +50,10 @@ std::vector<unsigned> Seeds() {
             seeds.push_back(seed.trimmed().toUInt());
         return seeds;
     }
-    // Four runs of sixteen seeds, each a week of 24 objects.
+    // Seven runs of sixteen seeds, each a week of 24 objects.
     std::vector<unsigned> seeds{1000, 2000,  3000,  4000,  5000,  6000,  7000,  8000,
                                 9000, 10000, 11000, 12000, 13000, 14000, 15000, 31000};
-    for (const unsigned first : {40000u, 60000u, 80000u})
+    for (const unsigned first : {40000u, 60000u, 80000u, 120000u, 180000u, 240000u})
         for (unsigned seed = first; seed < first + 16000; seed += 1000)
             seeds.push_back(seed);
     return seeds;
