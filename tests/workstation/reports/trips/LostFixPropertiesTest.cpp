@@ -122,6 +122,13 @@ double RecordedKmh(const TTrackPointSet &points, TDateTime from, TDateTime until
     return until > from ? metres / ((until - from) * 24000) : 0.0;
 }
 
+// The index of the first point at or after t.
+std::size_t FirstAtOrAfter(const TTrackPointSet &points, TDateTime t) {
+    return std::size_t(std::partition_point(points.begin(), points.end(),
+                                            [t](const TTrackPoint &p) { return p.REG_TIME < t; }) -
+                       points.begin());
+}
+
 double RunOf(const TTripRows &rows) {
     double run = 0;
     for (const TTripRow &r : rows)
@@ -140,6 +147,7 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     const TTripRows clean = splitting::TripRows(track.Points, object, period);
     const TTripRows got = splitting::TripRows(spoiled, object, period);
     const TTrackPointSet readings = speedless ? ReadingPositions(spoiled) : spoiled;
+    const TTrackPointSet placed = PlacedAsFixes(spoiled, object, from, to);
     ++n.Objects;
     const auto trips = [](const TTripRows &rows, TDateTime after, TDateTime until) {
         return int(std::count_if(rows.begin(), rows.end(), [&](const TTripRow &r) {
@@ -420,6 +428,14 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
                 for (const TTrackPoint &p : spoiled)
                     if (p.REG_TIME < g.BEGINTIME)
                         begin = p.REG_TIME;
+            // So does one whose first lost row carries the way from a lost row the
+            // placed way stands on: the split counts that way, not its time (at
+            // standing rows minutes apart, as the trip with the fix shows too).
+            if (const std::size_t at = FirstAtOrAfter(spoiled, g.BEGINTIME);
+                at > 0 && at < spoiled.size() && spoiled[at - 1].REG_TIME >= loss.From &&
+                !(spoiled[at].Flags & tpNavValid) && !(spoiled[at - 1].Flags & tpNavValid) &&
+                placed[at - 1].O_VEL == 0 && Metres(placed[at - 1], placed[at]) > 0)
+                begin = std::min(begin, spoiled[at - 1].REG_TIME);
             const double average = g.RUN / ((g.ENDTIME - begin) * 24);
             // A trip over several losses may go as fast as the readings around any.
             double tripAround =
@@ -461,7 +477,6 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     // places the losses on (the drive's time within a loss is a guess, and
     // whether it crosses midnight with it: what the day split then loses at
     // midnight is its own rule).
-    const TTrackPointSet placed = PlacedAsFixes(spoiled, object, from, to);
     const auto dayRun = [&](const TTrackPointSet &points, TDateTime dayFrom, TSummaryRules rules) {
         return *splitting::Summary(points, object, dayFrom, dayFrom + 1 - OneSecond, rules).RunKm;
     };
