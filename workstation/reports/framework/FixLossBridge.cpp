@@ -394,8 +394,10 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (const std::optional<TDateTime> stand = byPositions ? StandAfterLost(track) : std::nullopt;
         stand && !(arrived > stand))
         arrived = stand;
-    if (!moving && arrived) {
-        seen = heldTime - *arrived > minStay_ ? heldTime : RowAfter(track, *arrived + minStay_);
+    // A held fix with no moving fix before it within the window stood longer
+    // than any fix shows: it saw a stop too.
+    if (!moving && (arrived || heldIsNearest)) {
+        seen = !arrived || heldTime - *arrived > minStay_ ? heldTime : RowAfter(track, *arrived + minStay_);
         earliest = std::max(earliest, RowAfter(track, *seen));
     }
     // Between two stops the faster side's speed takes least from them.
@@ -431,7 +433,20 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (const std::optional<TDateTime> shown = heldIsNearest ? StandShownFrom(before) : std::nullopt;
         shown && heldTime - *shown < minStay_ - OneSecond / 1000)
         taken = std::max(taken.value_or(0), RowAtOrAfter(track, *shown + minStay_));
-    if (seen && taken > seen && RowAfter(track, *taken) <= fastest) {
+    // Where no fix before the held one moves, the fix before the stand shown
+    // lies more than the least stay off (the way between unknown), and even
+    // a drive from the first row outruns every reading around, they tell
+    // nothing of the drive and do not cut short the stop the held fix shows.
+    const auto heldAlone = [&] {
+        const std::optional<TDateTime> shown = StandShownFrom(before);
+        const TFixes all = FixesBefore(track, TFixWindow::TUse::Gathering);
+        const auto first =
+            std::find_if(all.begin(), all.end(), [&](const TTrackPoint &p) { return p.REG_TIME == shown; });
+        return first != all.end() && first + 1 != all.end() && *shown - (first + 1)->REG_TIME > minStay_;
+    };
+    if (seen && taken > seen &&
+        (RowAfter(track, *taken) <= fastest ||
+         (!arrived && heldStands && firstRow > fastest && heldAlone()))) {
         seen = taken;
         earliest = std::max(earliest, RowAfter(track, *taken));
     }

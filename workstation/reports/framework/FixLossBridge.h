@@ -105,9 +105,13 @@ struct TLossDrive {
 //   without the fraction. Rows past a period's end are the lost points
 //   that come with the fixes around it, else taken at the interval of the
 //   lost points at that end. A stop the held fix saw
-//   stands until the row after the one on which a split takes it for a
-//   stop (the least stay from when the fixes show it began, or, where the
-//   loss leaves room for it and a drive from a row that reads, from a
+//   (one that stands with no moving fix before it in the window saw one
+//   older than any fix shows) stands until the row after the one on which
+//   a split takes it for a stop (the least stay from when the fixes show it
+//   began, or, where the loss leaves room for it and a drive from a row
+//   that reads, or where no fix before the held one moves, the fix before
+//   the stand it shows lies more than the least stay off, and even a drive
+//   leaving at once would outrun every reading around, from a
 //   receiver's last jump on the spot next to the held fix, a step a split
 //   reads moving, or from the first of the fixes the window keeps whole
 //   next to the held one where none of them moves: the point before them

@@ -30,6 +30,7 @@
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
 #include "tests/workstation/reports/trips/LostFixMixedLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixMovingCases.h"
+#include "tests/workstation/reports/trips/LostFixNightCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessBackCases.h"
 #include "tests/workstation/reports/trips/LostFixSpeedlessCases.h"
@@ -75,7 +76,8 @@ std::vector<Case> AllCases() {
                                           MixedLeft(),
                                           SpeedlessHop(),
                                           LongRows(),
-                                          LongLeft()})
+                                          LongLeft(),
+                                          NightLeft()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }

@@ -201,8 +201,14 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         const std::size_t heldAt = std::size_t(&held - track.Points.data());
         const bool heldStands = readings[heldAt].O_VEL < 3;
         const bool fixBefore = heldAt > 0 && (spoiled[heldAt - 1].Flags & tpNavValid);
+        // A lone low reading on the spot, where the split with the fix parks, stands too.
+        const bool heldParked =
+            heldStands ||
+            (readings[heldAt].O_VEL < 10 && std::none_of(clean.begin(), clean.end(), [&](const TTripRow &r) {
+                 return r.PTYPE == ptTrip && r.BEGINTIME <= held.REG_TIME && held.REG_TIME < r.ENDTIME;
+             }));
         const TDateTime after =
-            !heldStands ? held.REG_TIME : (fixBefore ? spoiled[heldAt - 1] : held).REG_TIME - OneSecond / 2;
+            !heldParked ? held.REG_TIME : (fixBefore ? spoiled[heldAt - 1] : held).REG_TIME - OneSecond / 2;
         const int apart = trips(got, after, until) - trips(clean, after, until);
         // Fixes back that stand, as a split reads a stand, no longer than the least
         // stay before the vehicle drives off show no stop: nothing tells the stop
@@ -323,6 +329,14 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         };
         const bool jumpTrips =
             apart < 0 && backStands && -apart <= std::count_if(clean.begin(), clean.end(), jumpTrip);
+        // The split with the fix lists a trip that begins on a lost point and
+        // runs no farther than a receiver's drift: readings on the spot moved
+        // it, and the loss hid them (a tracker reads no speed without its fix).
+        const bool hiddenReadings =
+            apart < 0 && -apart <= std::count_if(clean.begin(), clean.end(), [&](const TTripRow &r) {
+                return r.PTYPE == ptTrip && r.BEGINTIME > after && r.BEGINTIME <= until &&
+                       r.BEGINTIME >= loss.From && r.BEGINTIME < loss.Until && r.RUN < 0.1;
+            });
         // The period ends inside the loss, and a period that runs past the fix
         // back lists the same trips over it: when the vehicle left within the
         // loss is the placement's guess, and so whether its drive had carried
@@ -341,8 +355,9 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         n.CutAtPeriodEnd +=
             cutAtEnd && !jumpTrips && !nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
         n.JumpBrokeAfter += jumpBrokeAfter && !asItLeaves && !shortDrive && !unseen;
+        n.HiddenReadings += hiddenReadings && !asItLeaves && !shortDrive && !unseen;
         if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || jumpTrips || cutAtEnd ||
-            jumpBrokeAfter) {
+            jumpBrokeAfter || hiddenReadings) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
