@@ -16,17 +16,30 @@
 
 // The highest reading of the fixes within a quarter of an hour of the
 // nearest fix that drives on each side of a loss from `held` to `back`,
-// within a day of it (TFixWindow's spans).
+// within a day of it (TFixWindow's spans). As the window reads a drive, one
+// opens only at a reading the next fix outward confirms: a lone reading
+// on the spot tells no speed, and the drive beyond it does.
 inline double HighestAround(const TTrackPointSet &points, TDateTime held, TDateTime back) {
-    const auto drives = [](const TTrackPoint &p) { return TFixWindow::Drives(p); };
-    const auto before = std::find_if(points.rbegin(), points.rend(), [&](const TTrackPoint &p) {
-        return p.REG_TIME <= held && (drives(p) || p.REG_TIME < held - TFixWindow::Reach);
-    });
-    const auto after = std::find_if(points.begin(), points.end(), [&](const TTrackPoint &p) {
-        return p.REG_TIME >= back && (drives(p) || p.REG_TIME > back + TFixWindow::Reach);
-    });
-    const bool fromBefore = before != points.rend() && drives(*before);
-    const bool fromAfter = after != points.end() && drives(*after);
+    // Whether the fix at `at` reads a drive that the next fix outward, towards
+    // `end`, confirms.
+    const auto drives = [](auto at, auto end) {
+        if (!TFixWindow::Drives(*at))
+            return false;
+        const auto next = std::find_if(std::next(at), end, TFixWindow::Fixed);
+        return next != end && TFixWindow::Confirms(*next, *at);
+    };
+    auto before = points.rbegin();
+    while (before != points.rend() &&
+           !(before->REG_TIME <= held &&
+             (drives(before, points.rend()) || before->REG_TIME < held - TFixWindow::Reach)))
+        ++before;
+    auto after = points.begin();
+    while (after != points.end() &&
+           !(after->REG_TIME >= back &&
+             (drives(after, points.end()) || after->REG_TIME > back + TFixWindow::Reach)))
+        ++after;
+    const bool fromBefore = before != points.rend() && drives(before, points.rend());
+    const bool fromAfter = after != points.end() && drives(after, points.end());
     double highest = 0;
     for (const TTrackPoint &p : points)
         if (TFixWindow::Fixed(p) && ((fromBefore && p.REG_TIME <= before->REG_TIME &&
