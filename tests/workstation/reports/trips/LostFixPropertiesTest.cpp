@@ -63,31 +63,6 @@ double Metres(const TTrackPoint &a, const TTrackPoint &b) {
     return GeoDistance(false, a.O_X, a.O_Y, b.O_X, b.O_Y);
 }
 
-// The track as a period places its losses of fix, each lost point a fix
-// where the placement put it, reading the speed it moved there: the way with
-// fixes that the placement guessed.
-TTrackPointSet PlacedAsFixes(const TTrackPointSet &spoiled, const TSMovePoint &object, TDateTime from,
-                             TDateTime to) {
-    splitting::TLoaded loaded = splitting::Loaded(spoiled, from, to);
-    TTrackPointSet prepared = loaded.Points;
-    TPreparedTrack track(prepared, loaded.Fixes, TPointPreprocessor(object, false));
-    TTrackPointSet placed = spoiled;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < prepared.size(); ++i) {
-        const float kmh = track.Next(i).LostFixSpeed;
-        while (placed[at].REG_TIME < prepared[i].REG_TIME)
-            ++at;
-        TTrackPoint &p = placed[at];
-        if (p.Flags & tpNavValid)
-            continue;
-        p.O_X = prepared[i].O_X;
-        p.O_Y = prepared[i].O_Y;
-        p.O_VEL = kmh;
-        p.Flags |= tpNavValid;
-    }
-    return placed;
-}
-
 class LostFixProperties : public ::testing::Test {
 private:
     TScopedLocalZone zone_{QTimeZone(3 * 3600)};
@@ -108,18 +83,6 @@ std::string Local(TDateTime t) {
 // failing seed shows what to look at.
 void Name(const std::string &object, const std::string &what) {
     std::printf("  %s: %s\n", object.c_str(), what.c_str());
-}
-
-// The speed a tracker's fixes drove from `from` to `until`, over each step
-// between them. A trip that begins on the fixes before a loss drove there as
-// fast as they show, where its positions read slower: read over a minute,
-// they lag a start from a stand.
-double RecordedKmh(const TTrackPointSet &points, TDateTime from, TDateTime until) {
-    double metres = 0;
-    for (std::size_t i = 1; i < points.size() && points[i].REG_TIME <= until; ++i)
-        if (points[i - 1].REG_TIME >= from)
-            metres += Metres(points[i - 1], points[i]);
-    return until > from ? metres / ((until - from) * 24000) : 0.0;
 }
 
 // The index of the first point at or after t.
@@ -147,7 +110,7 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
     const TTripRows clean = splitting::TripRows(track.Points, object, period);
     const TTripRows got = splitting::TripRows(spoiled, object, period);
     const TTrackPointSet readings = speedless ? ReadingPositions(spoiled) : spoiled;
-    const TTrackPointSet placed = PlacedAsFixes(spoiled, object, from, to);
+    const TTrackPointSet placed = splitting::PlacedAsFixes(spoiled, object, from, to);
     ++n.Objects;
     const auto trips = [](const TTripRows &rows, TDateTime after, TDateTime until) {
         return int(std::count_if(rows.begin(), rows.end(), [&](const TTripRow &r) {

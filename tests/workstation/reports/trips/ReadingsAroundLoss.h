@@ -114,3 +114,15 @@ inline TTrackPointSet ReadingPositions(TTrackPointSet points) {
     }
     return points;
 }
+
+// The speed a tracker's fixes drove from `from` to `until`, over each step
+// between them. A trip that begins on the fixes before a loss drove there as
+// fast as they show, where its positions read slower: read over a minute,
+// they lag a start from a stand.
+inline double RecordedKmh(const TTrackPointSet &points, TDateTime from, TDateTime until) {
+    double metres = 0;
+    for (std::size_t i = 1; i < points.size() && points[i].REG_TIME <= until; ++i)
+        if (points[i - 1].REG_TIME >= from)
+            metres += GeoDistance(false, points[i - 1].O_X, points[i - 1].O_Y, points[i].O_X, points[i].O_Y);
+    return until > from ? metres / ((until - from) * 24000) : 0.0;
+}

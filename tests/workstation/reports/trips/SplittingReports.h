@@ -9,6 +9,7 @@
 #include "workstation/core/FixWindow.h"
 #include "workstation/core/ReportHourLoader.h"
 #include "workstation/core/TimeConversion.h"
+#include "workstation/reports/framework/TrackPreprocessing.h"
 #include "workstation/reports/fuel/FuelEventsPass.h"
 #include "workstation/reports/objectdays/LoadingComputation.h"
 #include "workstation/reports/objectdays/WorkloadRows.h"
@@ -95,12 +96,16 @@ inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to)
     if (WindowOpensBefore(loaded.Points))
         loaded.Fixes.Earlier = gather(
             track.rbegin(), track.rend(),
-            [&](const TTrackPoint &p) { return p.REG_TIME < first.REG_TIME && first.REG_TIME - p.REG_TIME <= reach; },
+            [&](const TTrackPoint &p) {
+                return p.REG_TIME < first.REG_TIME && first.REG_TIME - p.REG_TIME <= reach;
+            },
             loaded.Fixes.LostBefore);
     if (WindowOpensAfter(loaded.Points))
         loaded.Fixes.Later = gather(
             track.begin(), track.end(),
-            [&](const TTrackPoint &p) { return p.REG_TIME > last.REG_TIME && p.REG_TIME - last.REG_TIME <= reach; },
+            [&](const TTrackPoint &p) {
+                return p.REG_TIME > last.REG_TIME && p.REG_TIME - last.REG_TIME <= reach;
+            },
             loaded.Fixes.LostAfter);
     for (TTrackPointSet *side : {&loaded.Fixes.Earlier, &loaded.Fixes.Later})
         if (!side->empty()) {
@@ -110,18 +115,44 @@ inline TLoaded Loaded(const TTrackPointSet &track, TDateTime from, TDateTime to)
     return loaded;
 }
 
+// The track as a period places its losses of fix, each lost point a fix
+// where the placement put it, reading the speed it moved there: the way with
+// fixes that the placement guessed.
+inline TTrackPointSet PlacedAsFixes(const TTrackPointSet &spoiled, const TSMovePoint &object, TDateTime from,
+                                    TDateTime to) {
+    TLoaded loaded = Loaded(spoiled, from, to);
+    TTrackPointSet prepared = loaded.Points;
+    TPreparedTrack track(prepared, loaded.Fixes, TPointPreprocessor(object, false));
+    TTrackPointSet placed = spoiled;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+        const float kmh = track.Next(i).LostFixSpeed;
+        while (placed[at].REG_TIME < prepared[i].REG_TIME)
+            ++at;
+        TTrackPoint &p = placed[at];
+        if (p.Flags & tpNavValid)
+            continue;
+        p.O_X = prepared[i].O_X;
+        p.O_Y = prepared[i].O_Y;
+        p.O_VEL = kmh;
+        p.Flags |= tpNavValid;
+    }
+    return placed;
+}
+
 inline TFigures Summary(const TTrackPointSet &track, const TSMovePoint &object, TDateTime from, TDateTime to,
                         TSummaryRules rules) {
     TLoaded loaded = Loaded(track, from, to);
     const TSummaryValues values =
         RunSummaryPass(object, loaded.Points, {from, to, false, rules}, loaded.Fixes);
     return {values.ResultSet.RUN, values.ResultSet.MOTORRUNTIME, values.EngineOnTime, values.StayFuel,
-            values.MotionFuel, values.ResultSet.USED};
+            values.MotionFuel,    values.ResultSet.USED};
 }
 
 struct TReport {
     const char *Name;
-    std::function<TFigures(const TTrackPointSet &points, const TSMovePoint &object, const TPeriod &period)> Compute;
+    std::function<TFigures(const TTrackPointSet &points, const TSMovePoint &object, const TPeriod &period)>
+        Compute;
 };
 
 inline TTripRows TripRows(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
@@ -147,8 +178,8 @@ inline TFigures Loading(const TTrackPointSet &track, const TSMovePoint &object, 
     TLoaded loaded = Loaded(track, period.From, period.To);
     const TLoadingResult result =
         ComputeLoading(loaded.Points, &object, period.From, period.To, period.NowLocal, false, loaded.Fixes);
-    TFigures figures{0.0, result.TotalMoving, result.TotalMoving + result.TotalStayOn, std::nullopt, std::nullopt,
-                     std::nullopt};
+    TFigures figures{0.0,          result.TotalMoving, result.TotalMoving + result.TotalStayOn,
+                     std::nullopt, std::nullopt,       std::nullopt};
     for (const TLoadingDayRow &day : result.Days)
         *figures.RunKm += day.MOVER2;
     return figures;
@@ -161,8 +192,8 @@ inline TFigures Workload(const TTrackPointSet &points, const TSMovePoint &object
         TLoaded part = Loaded(points, days.DayFrom(day), days.DayTo(day));
         const TObjectDayRow row = ComputeObjectDay(part.Points, &object, days.DayFrom(day), days.DayTo(day),
                                                    period.NowLocal, false, part.Fixes);
-        figures += {row.RowRun * 0.001, row.RowMoving, row.RowMoving + row.RowStayOn, std::nullopt, std::nullopt,
-                    std::nullopt};
+        figures += {row.RowRun * 0.001, row.RowMoving, row.RowMoving + row.RowStayOn,
+                    std::nullopt,       std::nullopt,  std::nullopt};
     }
     return figures;
 }
@@ -204,8 +235,8 @@ inline TFuelEventsResult FuelEvents(const TTrackPointSet &track, const TSMovePoi
 
 inline TFigures Fuel(const TTrackPointSet &track, const TSMovePoint &object, const TPeriod &period) {
     const TFuelEventsResult result = FuelEvents(track, object, period);
-    return {result.Rows.back().Run, std::nullopt, result.MotorTime, result.StaySpent, result.MoveSpent,
-            std::nullopt};
+    return {result.Rows.back().Run, std::nullopt,     result.MotorTime,
+            result.StaySpent,       result.MoveSpent, std::nullopt};
 }
 
 inline const std::vector<TReport> &Reports() {
