@@ -166,7 +166,7 @@ bool TFixLossBridge::Arrives(const TFixes &after, bool byPositions) const {
     const bool stepStands =
         took > 0 && Metres(PositionOf(fix), PositionOf(after[1])) < TFixWindow::MovingReading * KmhDay * took;
     if (!Stands(fix))
-        return next && !TFixWindow::Drives(after[1]) && stepStands;
+        return !next || (!TFixWindow::Drives(after[1]) && stepStands);
     return !next || Stands(after[1]) || stepStands;
 }
 
@@ -194,7 +194,15 @@ bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
     const bool gathers = byPositions && after.size() > 2
                              ? step(2) > 1.25 * step(1)
                              : after.size() > 1 && after[0].O_VEL <= after[1].O_VEL;
-    if (after.size() < 2 || !gathers)
+    // Nor are any that stay within Reach of the first: a jump on the spot,
+    // or an arrival's last metres.
+    const auto onTheSpot = [&](std::size_t last) {
+        for (std::size_t i = 1; i <= last; ++i)
+            if (Metres(PositionOf(after[0]), PositionOf(after[i])) > Reach)
+                return false;
+        return true;
+    };
+    if (after.size() < 2)
         return false;
     const std::size_t from = moves(0) ? 0 : 1;
     if (!moves(from))
@@ -202,7 +210,7 @@ bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
     for (std::size_t i = from + 1;
          i < after.size() && after[i - 1].REG_TIME - after[from].REG_TIME <= minRun_; ++i)
         if (!moves(i))
-            return true;
+            return gathers || onTheSpot(i);
     return false;
 }
 
