@@ -25,6 +25,7 @@
 #include "tests/workstation/reports/trips/LostFixFasterLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixInventedCases.h"
+#include "tests/workstation/reports/trips/LostFixInventedDayCases.h"
 #include "tests/workstation/reports/trips/LostFixLongLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixLongRowsCases.h"
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
@@ -75,7 +76,8 @@ std::vector<Case> AllCases() {
                                           MixedLeft(),
                                           SpeedlessHop(),
                                           LongRows(),
-                                          LongLeft()})
+                                          LongLeft(),
+                                          InventedDay()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
