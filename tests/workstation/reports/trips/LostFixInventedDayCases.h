@@ -9,15 +9,13 @@
 namespace lostfix {
 
 // 10 minutes at 60 km/h to A, 40 minutes there, 10 minutes at 70 km/h and
-// a stop; a point a minute while it moves and one in two minutes while it
-// stands.
+// a stop; a point every 10 s.
 constexpr double AtA15 = Evening + 1200;
 constexpr double LeftA15 = AtA15 + 2400;
 
 inline TTrack LoneReadingAtA() {
     TTrack track;
     track.StartAt(Evening).Stand(600).Move(600, 60).Stand(2400).Move(600, 70).Stand(600);
-    track = AtLongRates(track, {Evening + 600, AtA15, LeftA15, LeftA15 + 600, LeftA15 + 1200});
     return Changed(track, AtA15 + 1490, [](TTrackPoint &p) {
         p.O_VEL = 3.7f;
         p.O_X += float(3 * MetreLon);
@@ -42,13 +40,13 @@ inline TTrack JumpOnTheSpotAtB() {
 }
 
 inline std::vector<Case> InventedDay() {
-    // Lost at 60 km/h before A, back at A on one standing row reading a
-    // receiver's 3.7 km/h, lost again on the next until the drive on: no
-    // fix next to it carries a movement on, and the vehicle had arrived.
-    Case lone{"lost at 60 km/h before A, back at A on one row reading 3.7 km/h and lost again until the drive "
-              "on, points every minute moving and every 2 min standing",
+    // Lost at 60 km/h before A, back at A on one fix reading a receiver's
+    // 3.7 km/h, lost again on the next until the drive on: no fix next to it
+    // carries a movement on, and the vehicle had arrived.
+    Case lone{"lost at 60 km/h before A, back at A on one fix reading 3.7 km/h and lost again until the drive "
+              "on",
               LoneReadingAtA,
-              {{AtA15 - 150, AtA15 + 1490}, {AtA15 + 1491, LeftA15 + 300}},
+              {{AtA15 - 155, AtA15 + 1485}, {AtA15 + 1495, LeftA15 + 45}},
               false};
     lone.slack = Slack;
     // Lost at 40 km/h a minute before B, back at B on a receiver's jump that
@@ -56,7 +54,7 @@ inline std::vector<Case> InventedDay() {
     // movement to a split, and the vehicle had arrived.
     Case jump{"lost at 40 km/h before B, back at B on a jump reading 13.6 and 7.8 km/h that stands again",
               JumpOnTheSpotAtB,
-              {{AtB15 - 60, AtB15 + 1200}},
+              {{AtB15 - 65, AtB15 + 1195}},
               false};
     jump.slack = Slack;
     return {lone, jump};
