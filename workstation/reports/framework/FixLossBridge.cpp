@@ -154,7 +154,8 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 // vehicle arrived; so did one without the engine's voltage. A lone low
 // reading on the spot moves nothing: the next fix stands where its step
 // from the first is slower than a moving reading too, and a first fix that
-// reads less than a driving speed stands where its next fix stands by both.
+// reads less than a driving speed stands where its next fix stands by both,
+// or where no fix next to it carries a movement on.
 bool TFixLossBridge::Arrives(const TFixes &after, bool byPositions) const {
     const TTrackPoint &fix = after.front();
     if (!rule_.Powered(fix) || HopsOnly(after, byPositions))
@@ -194,15 +195,7 @@ bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
     const bool gathers = byPositions && after.size() > 2
                              ? step(2) > 1.25 * step(1)
                              : after.size() > 1 && after[0].O_VEL <= after[1].O_VEL;
-    // Nor are any that stay within Reach of the first: a jump on the spot,
-    // or an arrival's last metres.
-    const auto onTheSpot = [&](std::size_t last) {
-        for (std::size_t i = 1; i <= last; ++i)
-            if (Metres(PositionOf(after[0]), PositionOf(after[i])) > Reach)
-                return false;
-        return true;
-    };
-    if (after.size() < 2)
+    if (after.size() < 2 || !gathers)
         return false;
     const std::size_t from = moves(0) ? 0 : 1;
     if (!moves(from))
@@ -210,7 +203,7 @@ bool TFixLossBridge::HopsOnly(const TFixes &after, bool byPositions) const {
     for (std::size_t i = from + 1;
          i < after.size() && after[i - 1].REG_TIME - after[from].REG_TIME <= minRun_; ++i)
         if (!moves(i))
-            return gathers || onTheSpot(i);
+            return true;
     return false;
 }
 

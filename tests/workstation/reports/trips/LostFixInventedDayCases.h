@@ -1,8 +1,8 @@
 #pragma once
 
-// The lost-fix cases where the fixes back show an arrival a split reads no
-// movement in, though one of them reads a speed: the stop the loss's time
-// proves comes where they saw the vehicle, not at the held fix on the road.
+// The lost-fix cases where the fix back shows an arrival though it reads a
+// low speed: the stop the loss's time proves comes where it saw the
+// vehicle, not at the held fix on the road.
 
 #include "tests/workstation/reports/trips/LostFixLongRowsCases.h"
 
@@ -22,23 +22,6 @@ inline TTrack LoneReadingAtA() {
     });
 }
 
-// 10 minutes at 40 km/h to B, 40 minutes there, its fixes 20 minutes after
-// the arrival thrown 40 and 30 m off the spot reading 13.6 and 7.8 km/h,
-// then 10 minutes at 40 km/h and a stop; a point every 10 s.
-constexpr double AtB15 = Evening + 1200;
-
-inline TTrack JumpOnTheSpotAtB() {
-    TTrack track;
-    track.StartAt(Evening).Stand(600).Move(600, 40).Stand(2400).Move(600, 40).Stand(600);
-    const auto thrown = [](float kmh, double metres) {
-        return [=](TTrackPoint &p) {
-            p.O_VEL = kmh;
-            p.O_Y += float(metres * MetreLat);
-        };
-    };
-    return Changed(Changed(track, AtB15 + 1200, thrown(13.6f, 40)), AtB15 + 1210, thrown(7.8f, 30));
-}
-
 inline std::vector<Case> InventedDay() {
     // Lost at 60 km/h before A, back at A on one fix reading a receiver's
     // 3.7 km/h, lost again on the next until the drive on: no fix next to it
@@ -49,15 +32,7 @@ inline std::vector<Case> InventedDay() {
               {{AtA15 - 155, AtA15 + 1485}, {AtA15 + 1495, LeftA15 + 45}},
               false};
     lone.slack = Slack;
-    // Lost at 40 km/h a minute before B, back at B on a receiver's jump that
-    // reads 13.6 and then 7.8 km/h and stands on the spot again: no
-    // movement to a split, and the vehicle had arrived.
-    Case jump{"lost at 40 km/h before B, back at B on a jump reading 13.6 and 7.8 km/h that stands again",
-              JumpOnTheSpotAtB,
-              {{AtB15 - 65, AtB15 + 1195}},
-              false};
-    jump.slack = Slack;
-    return {lone, jump};
+    return {lone};
 }
 
 } // namespace lostfix
