@@ -4,7 +4,7 @@
 // low speed: the stop the loss's time proves comes where it saw the
 // vehicle, not at the held fix on the road.
 
-#include "tests/workstation/reports/trips/LostFixLongRowsCases.h"
+#include "tests/workstation/reports/trips/LostFixCases.h"
 
 namespace lostfix {
 
