@@ -154,7 +154,8 @@ TFixLossBridge::TSpeeds TFixLossBridge::SpeedsAround(const TFixes &before, const
 // vehicle arrived; so did one without the engine's voltage. A lone low
 // reading on the spot moves nothing: the next fix stands where its step
 // from the first is slower than a moving reading too, and a first fix that
-// reads less than a driving speed stands where its next fix stands by both.
+// reads less than a driving speed stands where its next fix stands by both,
+// or where no fix next to it carries a movement on.
 bool TFixLossBridge::Arrives(const TFixes &after, bool byPositions) const {
     const TTrackPoint &fix = after.front();
     if (!rule_.Powered(fix) || HopsOnly(after, byPositions))
@@ -166,7 +167,7 @@ bool TFixLossBridge::Arrives(const TFixes &after, bool byPositions) const {
     const bool stepStands =
         took > 0 && Metres(PositionOf(fix), PositionOf(after[1])) < TFixWindow::MovingReading * KmhDay * took;
     if (!Stands(fix))
-        return next && !TFixWindow::Drives(after[1]) && stepStands;
+        return !next || (!TFixWindow::Drives(after[1]) && stepStands);
     return !next || Stands(after[1]) || stepStands;
 }
 

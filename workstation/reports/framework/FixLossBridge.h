@@ -78,7 +78,8 @@ struct TLossDrive {
 //   slower than a moving reading: a lone reading of 0 inside a drive is no
 //   stop, a lone low reading on the spot no drive; one reading less than a
 //   driving speed stands where its step to its next fix stands and that
-//   fix reads no driving speed either; fixes back that gather speed from
+//   fix reads no driving speed either, or where no fix comes next to it
+//   to carry a movement on; fixes back that gather speed from
 //   the first (by their steps where read by positions, which look a minute
 //   ahead: the second a quarter longer), or from the next after a first
 //   that stands (a receiver's jump on the spot), and stand again, by a

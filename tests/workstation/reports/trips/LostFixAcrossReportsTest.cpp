@@ -25,6 +25,7 @@
 #include "tests/workstation/reports/trips/LostFixFasterLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
 #include "tests/workstation/reports/trips/LostFixInventedCases.h"
+#include "tests/workstation/reports/trips/LostFixInventedDayCases.h"
 #include "tests/workstation/reports/trips/LostFixLongLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixLongRowsCases.h"
 #include "tests/workstation/reports/trips/LostFixMidnightCases.h"
@@ -55,29 +56,13 @@ using namespace lostfix;
 // speeds, the fixes that come back anywhere and the losses while driving.
 std::vector<Case> AllCases() {
     std::vector<Case> cases(std::begin(Cases), std::end(Cases));
-    for (const std::vector<Case> &more : {StopsDrivenOffFast(),
-                                          FixesBackAnywhere(),
-                                          SeenStopsAndDrives(),
-                                          StandingFixes(),
-                                          MovingSide(),
-                                          LongIntervals(),
-                                          HostileReadings(),
-                                          SpeedlessAndColdStarts(),
-                                          AcrossMidnight(),
-                                          DaysApart(),
-                                          InventedTrips(),
-                                          DroppedTrips(),
-                                          PlacedSpeeds(),
-                                          SpeedlessLeft(),
-                                          FasterLeft(),
-                                          DroppedLong(),
-                                          SpeedlessBack(),
-                                          BackLeaving(),
-                                          MixedLeft(),
-                                          SpeedlessHop(),
-                                          LongRows(),
-                                          LongLeft(),
-                                          NightLeft()})
+    for (const std::vector<Case> &more :
+         {StopsDrivenOffFast(), FixesBackAnywhere(), SeenStopsAndDrives(), StandingFixes(),
+          MovingSide(),         LongIntervals(),     HostileReadings(),    SpeedlessAndColdStarts(),
+          AcrossMidnight(),     DaysApart(),         InventedTrips(),      DroppedTrips(),
+          PlacedSpeeds(),       SpeedlessLeft(),     FasterLeft(),         DroppedLong(),
+          SpeedlessBack(),      BackLeaving(),       MixedLeft(),          SpeedlessHop(),
+          LongRows(),           LongLeft(),          NightLeft(),          InventedDay()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
