@@ -422,8 +422,9 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // before the held one moves, the stand may have begun just before the
     // first of them (on a lost row an earlier loss's drive arrives on), and
     // the split takes it by the least stay after that fix. Where the loss
-    // leaves room for that and a drive from a row that reads, the stop
-    // stands that long.
+    // leaves room for that and a drive from a row that reads, or where even
+    // a drive leaving at once outruns every reading around (they then tell
+    // nothing of it), the stop stands that long.
     std::optional<TDateTime> taken;
     if (const std::optional<TDateTime> jumped = LastStepMoving(before, rule_))
         taken = RowAfter(track, *jumped + minStay_);
@@ -431,16 +432,17 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     if (const std::optional<TDateTime> shown = heldIsNearest ? StandShownFrom(before) : std::nullopt;
         shown && heldTime - *shown < minStay_ - OneSecond / 1000)
         taken = std::max(taken.value_or(0), RowAtOrAfter(track, *shown + minStay_));
-    if (seen && taken > seen && RowAfter(track, *taken) <= fastest) {
+    // Where even a drive leaving at once would go faster than any reading
+    // around, the readings tell nothing of the drive, and do not outweigh
+    // the stop a fix saw.
+    const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
+    if (seen && taken > seen &&
+        (RowAfter(track, *taken) <= fastest || (heldStands && outrun && *taken < lastLeave))) {
         seen = taken;
         earliest = std::max(earliest, RowAfter(track, *taken));
     }
     if (latest - driving < earliest)
         driving = std::max(latest - earliest, days(onward, speeds.Highest));
-    // Where even a drive leaving at once would go faster than any reading
-    // around, the readings tell nothing of the drive, and do not outweigh
-    // the stop a fix saw.
-    const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
     if (earliest > fastest && seen && (*seen <= fastest || (heldStands && outrun)) && onward > 0 &&
         started <= *seen) {
         // Too short for the stop a fix saw (a split takes one from a held

@@ -396,9 +396,11 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // From there it drove only while the engine ran: a split reads no step
         // into or out of a lost point without the voltage as a move, so a
         // vehicle that drove on from the held fix and stood with the engine off
-        // has the time before the stop and after the start alone.
+        // has the time before the stop and after the start alone. A fix back
+        // without it is held where the point before it was, so the step into
+        // it is no time the vehicle drove either.
         const auto engineOff = [&, lostFrom = heldIt.base(), lostUntil = backIt](auto p) {
-            return p >= lostFrom && p < lostUntil && !rule.Powered(*p);
+            return p >= lostFrom && p <= lostUntil && !rule.Powered(*p);
         };
         TDateTime engineRan = 0;
         for (auto p = heldIt.base(); p != backIt + 1; ++p)
