@@ -324,6 +324,14 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             return trips(splitting::TripRows(spoiled, object, longer), after, until) ==
                    trips(splitting::TripRows(track.Points, object, longer), after, until);
         }();
+        // Trips that begin and end within the loss, where the held fix and the
+        // fix back stand within Reach of each other: no fix saw the vehicle
+        // leave the spot, so nothing tells a drive out and back (a loop).
+        const bool loops = apart < 0 && heldStands && backStands && Metres(held, back) <= 100 &&
+                           -apart <= std::count_if(clean.begin(), clean.end(), [&](const TTripRow &r) {
+                               return r.PTYPE == ptTrip && r.BEGINTIME > held.REG_TIME &&
+                                      r.ENDTIME < back.REG_TIME;
+                           });
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
         n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
@@ -333,8 +341,9 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         n.CutAtPeriodEnd +=
             cutAtEnd && !jumpTrips && !nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
         n.JumpBrokeAfter += jumpBrokeAfter && !asItLeaves && !shortDrive && !unseen;
+        n.LoopsUnseen += loops && !jumpBrokeAfter && !jumpTrips && !asItLeaves && !shortDrive && !unseen;
         if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || jumpTrips || cutAtEnd ||
-            jumpBrokeAfter) {
+            jumpBrokeAfter || loops) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
