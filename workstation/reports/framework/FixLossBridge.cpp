@@ -422,24 +422,36 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // before the held one moves, the stand may have begun just before the
     // first of them (on a lost row an earlier loss's drive arrives on), and
     // the split takes it by the least stay after that fix. Where the loss
-    // leaves room for that and a drive from a row that reads, or where even
-    // a drive leaving at once outruns every reading around (they then tell
-    // nothing of it), the stop stands that long.
+    // leaves room for that and a drive from a row that reads, the stop
+    // stands that long. Where even a drive leaving at once outruns every
+    // reading around, they tell nothing of it and do not outweigh the stop
+    // either, where the fixes showed it all but a row: it stands until the
+    // split takes it on the row after the held fix, after the jump, or after
+    // the stand's first shown fix where the point before it was lost (a
+    // fix there shows the stand, which the window skips, began earlier).
     std::optional<TDateTime> taken;
     if (const std::optional<TDateTime> jumped = LastStepMoving(before, rule_))
         taken = RowAfter(track, *jumped + minStay_);
+    std::optional<TDateTime> takenUnread = taken;
     // (Less than the least stay by more than times in days round to.)
     if (const std::optional<TDateTime> shown = heldIsNearest ? StandShownFrom(before) : std::nullopt;
-        shown && heldTime - *shown < minStay_ - OneSecond / 1000)
+        shown && heldTime - *shown < minStay_ - OneSecond / 1000) {
         taken = std::max(taken.value_or(0), RowAtOrAfter(track, *shown + minStay_));
+        if (LostJustBefore(track, *shown))
+            takenUnread = taken;
+    }
     // Where even a drive leaving at once would go faster than any reading
     // around, the readings tell nothing of the drive, and do not outweigh
     // the stop a fix saw.
     const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
-    if (seen && taken > seen &&
-        (RowAfter(track, *taken) <= fastest || (heldStands && outrun && *taken < lastLeave))) {
-        seen = taken;
-        earliest = std::max(earliest, RowAfter(track, *taken));
+    std::optional<TDateTime> standsUntil;
+    if (taken && RowAfter(track, *taken) <= fastest)
+        standsUntil = taken;
+    else if (heldStands && outrun && takenUnread && *takenUnread <= std::min(firstRow, lastLeave))
+        standsUntil = takenUnread;
+    if (seen && standsUntil > seen) {
+        seen = standsUntil;
+        earliest = std::max(earliest, RowAfter(track, *standsUntil));
     }
     if (latest - driving < earliest)
         driving = std::max(latest - earliest, days(onward, speeds.Highest));
@@ -472,6 +484,17 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
         ReadAsTheTripShows(track, drive, powered, speeds.Highest);
     }
     drive_ = drive;
+}
+
+// The track's points, and those a period's start cut off, are the same in
+// every period; before the fixes a period cut off, nothing is known.
+bool TFixLossBridge::LostJustBefore(std::span<const TTrackPoint> track, TDateTime t) const {
+    std::size_t at = std::min(lossBegin_, track.size());
+    while (at > 0 && track[at - 1].REG_TIME > t)
+        --at;
+    if (at > 1)
+        return !(track[at - 2].Flags & tpNavValid);
+    return at == 1 && !fixes_.LostBefore.empty();
 }
 
 // A drive that leaves from a row reading standing (or one before the engine

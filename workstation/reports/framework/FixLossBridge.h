@@ -218,6 +218,8 @@ private:
     // Every fix, not the window's, which skips those that stand: every
     // period gathers each fix of such a tracker.
     std::optional<TDateTime> StandAfterLost(std::span<const TTrackPoint> track) const;
+    // Whether the point just before the fix at t was lost.
+    bool LostJustBefore(std::span<const TTrackPoint> track, TDateTime t) const;
     void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
                             double highest) const;
     using TLostPoints = std::vector<const TTrackPoint *>;

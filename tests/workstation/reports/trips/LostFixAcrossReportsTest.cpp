@@ -21,6 +21,7 @@
 #include "tests/workstation/reports/trips/LostFixCases.h"
 #include "tests/workstation/reports/trips/LostFixDaysCases.h"
 #include "tests/workstation/reports/trips/LostFixDroppedCases.h"
+#include "tests/workstation/reports/trips/LostFixDroppedDayCases.h"
 #include "tests/workstation/reports/trips/LostFixDroppedLongCases.h"
 #include "tests/workstation/reports/trips/LostFixFasterLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
@@ -75,7 +76,8 @@ std::vector<Case> AllCases() {
                                           MixedLeft(),
                                           SpeedlessHop(),
                                           LongRows(),
-                                          LongLeft()})
+                                          LongLeft(),
+                                          DroppedDay()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
