@@ -486,17 +486,6 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     drive_ = drive;
 }
 
-// The track's points, and those a period's start cut off, are the same in
-// every period; before the fixes a period cut off, nothing is known.
-bool TFixLossBridge::LostJustBefore(std::span<const TTrackPoint> track, TDateTime t) const {
-    std::size_t at = std::min(lossBegin_, track.size());
-    while (at > 0 && track[at - 1].REG_TIME > t)
-        --at;
-    if (at > 1)
-        return !(track[at - 2].Flags & tpNavValid);
-    return at == 1 && !fixes_.LostBefore.empty();
-}
-
 // A drive that leaves from a row reading standing (or one before the engine
 // ran, from `powered` on) begins its trip on the next row, which carries
 // the way from the leave, as a split of fixes does: its rows read at least
