@@ -426,18 +426,26 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // first of them (on a lost row an earlier loss's drive arrives on), and
     // the split takes it by the least stay after that fix. Where the loss
     // leaves room for that and a drive from a row that reads, the stop
-    // stands that long.
+    // stands that long. Where even a drive leaving at once outruns every
+    // reading around, they tell nothing of it and do not outweigh the stop
+    // either, where the fixes showed it all but a row: it stands until the
+    // split takes it on the row after the held fix, after the jump, or after
+    // the stand's first shown fix where the point before it was lost (a
+    // fix there shows the stand, which the window skips, began earlier).
     std::optional<TDateTime> taken;
     if (const std::optional<TDateTime> jumped = LastStepMoving(before, rule_))
         taken = RowAfter(track, *jumped + minStay_);
+    std::optional<TDateTime> takenUnread = taken;
     // (Less than the least stay by more than times in days round to.)
     if (const std::optional<TDateTime> shown = heldIsNearest ? StandShownFrom(before) : std::nullopt;
-        shown && heldTime - *shown < minStay_ - OneSecond / 1000)
+        shown && heldTime - *shown < minStay_ - OneSecond / 1000) {
         taken = std::max(taken.value_or(0), RowAtOrAfter(track, *shown + minStay_));
-    // Where no fix before the held one moves, the fix before the stand shown
-    // lies more than the least stay off (the way between unknown), and even
-    // a drive from the first row outruns every reading around, they tell
-    // nothing of the drive and do not cut short the stop the held fix shows.
+        if (LostJustBefore(track, *shown))
+            takenUnread = taken;
+    }
+    // Where no fix before the held one moves and the fix before the stand
+    // shown lies more than the least stay off (the way between unknown),
+    // the stop the held fix shows may be older than any fix shows.
     const auto heldAlone = [&] {
         const std::optional<TDateTime> shown = StandShownFrom(before);
         const TFixes all = FixesBefore(track, TFixWindow::TUse::Gathering);
@@ -445,18 +453,23 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
             std::find_if(all.begin(), all.end(), [&](const TTrackPoint &p) { return p.REG_TIME == shown; });
         return first != all.end() && first + 1 != all.end() && *shown - (first + 1)->REG_TIME > minStay_;
     };
-    if (seen && taken > seen &&
-        (RowAfter(track, *taken) <= fastest ||
-         (!arrived && heldStands && firstRow > fastest && heldAlone()))) {
-        seen = taken;
-        earliest = std::max(earliest, RowAfter(track, *taken));
-    }
-    if (latest - driving < earliest)
-        driving = std::max(latest - earliest, days(onward, speeds.Highest));
     // Where even a drive leaving at once would go faster than any reading
     // around, the readings tell nothing of the drive, and do not outweigh
     // the stop a fix saw.
     const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
+    std::optional<TDateTime> standsUntil;
+    if (taken && RowAfter(track, *taken) <= fastest)
+        standsUntil = taken;
+    else if (heldStands && outrun && takenUnread && *takenUnread <= std::min(firstRow, lastLeave))
+        standsUntil = takenUnread;
+    else if (!arrived && heldStands && firstRow > fastest && taken && heldAlone())
+        standsUntil = taken;
+    if (seen && standsUntil > seen) {
+        seen = standsUntil;
+        earliest = std::max(earliest, RowAfter(track, *standsUntil));
+    }
+    if (latest - driving < earliest)
+        driving = std::max(latest - earliest, days(onward, speeds.Highest));
     if (earliest > fastest && seen && (*seen <= fastest || (heldStands && outrun)) && onward > 0 &&
         started <= *seen) {
         // Too short for the stop a fix saw (a split takes one from a held

@@ -116,8 +116,11 @@ struct TLossDrive {
 //   receiver's last jump on the spot next to the held fix, a step a split
 //   reads moving, or from the first of the fixes the window keeps whole
 //   next to the held one where none of them moves: the point before them
-//   may be a lost one an earlier loss's drive arrives on), on the
-//   tracker's own rows whatever its rate; a drive
+//   may be a lost one an earlier loss's drive arrives on; or where even a
+//   drive leaving at once outruns every reading around, which then tells
+//   nothing of it, and that row is the first after the held fix: from the
+//   jump, or from that first fix where the point before it was lost), on
+//   the tracker's own rows whatever its rate; a drive
 //   that ends standing leaves on a row more than the least movement
 //   before it arrives. Where
 //   the loss is too short for the stop and the drive, the drive goes
@@ -223,6 +226,8 @@ private:
     // Every fix, not the window's, which skips those that stand: every
     // period gathers each fix of such a tracker.
     std::optional<TDateTime> StandAfterLost(std::span<const TTrackPoint> track) const;
+    // Whether the point just before the fix at t was lost.
+    bool LostJustBefore(std::span<const TTrackPoint> track, TDateTime t) const;
     void ReadAsTheTripShows(std::span<const TTrackPoint> track, TLossDrive &drive, TDateTime powered,
                             double highest) const;
     using TLostPoints = std::vector<const TTrackPoint *>;

@@ -103,3 +103,14 @@ TDateTime TFixLossBridge::RowAtOrAfter(std::span<const TTrackPoint> track, TDate
 TDateTime TFixLossBridge::RowAfter(std::span<const TTrackPoint> track, TDateTime t) const {
     return RowAtOrAfter(track, t + OneSecond / 500);
 }
+
+// The track's points, and those a period's start cut off, are the same in
+// every period; before the fixes a period cut off, nothing is known.
+bool TFixLossBridge::LostJustBefore(std::span<const TTrackPoint> track, TDateTime t) const {
+    std::size_t at = std::min(lossBegin_, track.size());
+    while (at > 0 && track[at - 1].REG_TIME > t)
+        --at;
+    if (at > 1)
+        return !(track[at - 2].Flags & tpNavValid);
+    return at == 1 && !fixes_.LostBefore.empty();
+}

@@ -21,6 +21,7 @@
 #include "tests/workstation/reports/trips/LostFixCases.h"
 #include "tests/workstation/reports/trips/LostFixDaysCases.h"
 #include "tests/workstation/reports/trips/LostFixDroppedCases.h"
+#include "tests/workstation/reports/trips/LostFixDroppedDayCases.h"
 #include "tests/workstation/reports/trips/LostFixDroppedLongCases.h"
 #include "tests/workstation/reports/trips/LostFixFasterLeftCases.h"
 #include "tests/workstation/reports/trips/LostFixHostileCases.h"
@@ -62,7 +63,8 @@ std::vector<Case> AllCases() {
           AcrossMidnight(),     DaysApart(),         InventedTrips(),      DroppedTrips(),
           PlacedSpeeds(),       SpeedlessLeft(),     FasterLeft(),         DroppedLong(),
           SpeedlessBack(),      BackLeaving(),       MixedLeft(),          SpeedlessHop(),
-          LongRows(),           LongLeft(),          NightLeft(),          InventedDay()})
+          LongRows(),           LongLeft(),          NightLeft(),          InventedDay(),
+          DroppedDay()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }

@@ -27,6 +27,7 @@ struct TCounts {
     int CutAtPeriodEnd = 0;      // trips apart only as the period's end inside the loss cuts the drive
     int JumpBrokeAfter = 0;      // a stand after the fix back that a receiver's jump broke for the split
     int HiddenReadings = 0;      // a trip on the spot of readings the loss hid
+    int LoopsUnseen = 0;         // trips wholly within a loss whose fixes around it stand on one spot
 
     TCounts &operator+=(const TCounts &o) {
         int *mine = &Objects;
@@ -45,10 +46,12 @@ struct TCounts {
             "straight lines faster than around %d, objects whose days are apart as on the placed way %d, "
             "stands that the split with the fix read as moves %d, trips more that begin over the next loss "
             "%d, trips of a receiver's jumps after the fix back %d, drives the period's end cuts %d, stands "
-            "after the fix back a receiver's jump broke %d, trips on the spot of readings the loss hid %d\n",
+            "after the fix back a receiver's jump broke %d, trips on the spot of readings the loss hid %d, "
+            "loops within a loss no fix saw %d\n",
             name, Objects, Trips, Losses, PlacedTrips, TripsInvented, TripsDropped, ParkingsMoved,
             FasterThanMax, FasterThanAround, RunsShort, DaysApartTrips, DaysApartByDays, DaysApartFleet,
             ReturnsAsItLeaves, ShortDrives, StopsUnseen, LimitedApart, OutrunsAround, MidnightOnPlacedWay,
-            StandsJumpsBroke, NextLosses, JumpTripsAfter, CutAtPeriodEnd, JumpBrokeAfter, HiddenReadings);
+            StandsJumpsBroke, NextLosses, JumpTripsAfter, CutAtPeriodEnd, JumpBrokeAfter, HiddenReadings,
+            LoopsUnseen);
     }
 };

@@ -309,6 +309,14 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             return trips(splitting::TripRows(spoiled, object, longer), after, until) ==
                    trips(splitting::TripRows(track.Points, object, longer), after, until);
         }();
+        // Trips that begin and end within the loss, where the held fix and the
+        // fix back stand within Reach of each other: no fix saw the vehicle
+        // leave the spot, so nothing tells a drive out and back (a loop).
+        const bool loops =
+            apart < 0 && heldStands && backStands && Metres(held, back) <= 100 &&
+            -apart <= std::count_if(clean.begin(), clean.end(), [&](const TTripRow &r) {
+                return r.PTYPE == ptTrip && r.BEGINTIME > held.REG_TIME && r.ENDTIME < back.REG_TIME;
+            });
         n.ReturnsAsItLeaves += asItLeaves;
         n.ShortDrives += shortDrive;
         n.StopsUnseen += unseen && !asItLeaves && !shortDrive;
@@ -319,8 +327,10 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
             cutAtEnd && !jumpTrips && !nextLosses && !jumpsBroke && !asItLeaves && !shortDrive && !unseen;
         n.JumpBrokeAfter += jumpBrokeAfter && !asItLeaves && !shortDrive && !unseen;
         n.HiddenReadings += hiddenReadings && !asItLeaves && !shortDrive && !unseen;
+        n.LoopsUnseen += loops && !jumpBrokeAfter && !jumpTrips && !hiddenReadings && !asItLeaves &&
+                         !shortDrive && !unseen;
         if (asItLeaves || shortDrive || unseen || jumpsBroke || nextLosses || jumpTrips || cutAtEnd ||
-            jumpBrokeAfter || hiddenReadings) {
+            jumpBrokeAfter || hiddenReadings || loops) {
             n.LimitedApart += std::abs(apart);
             if (shortDrive)
                 continue;
@@ -382,9 +392,11 @@ void Check(const TObjectTrack &track, const TSMovePoint &object, bool speedless,
         // From there it drove only while the engine ran: a split reads no step
         // into or out of a lost point without the voltage as a move, so a
         // vehicle that drove on from the held fix and stood with the engine off
-        // has the time before the stop and after the start alone.
+        // has the time before the stop and after the start alone. A fix back
+        // without it is held where the point before it was, so the step into
+        // it is no time the vehicle drove either.
         const auto engineOff = [&, lostFrom = heldIt.base(), lostUntil = backIt](auto p) {
-            return p >= lostFrom && p < lostUntil && !rule.Powered(*p);
+            return p >= lostFrom && p <= lostUntil && !rule.Powered(*p);
         };
         TDateTime engineRan = 0;
         for (auto p = heldIt.base(); p != backIt + 1; ++p)
