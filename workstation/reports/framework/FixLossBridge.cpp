@@ -456,11 +456,11 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     // Where even a drive leaving at once would go faster than any reading
     // around, the readings tell nothing of the drive, and do not outweigh
     // the stop a fix saw.
-    const bool outrun = seen && firstRow > fastest && *seen < lastLeave;
+    const auto outrun = [&] { return seen && firstRow > fastest && *seen < lastLeave; };
     std::optional<TDateTime> standsUntil;
     if (taken && RowAfter(track, *taken) <= fastest)
         standsUntil = taken;
-    else if (heldStands && outrun && takenUnread && *takenUnread <= std::min(firstRow, lastLeave))
+    else if (heldStands && outrun() && takenUnread && *takenUnread <= std::min(firstRow, lastLeave))
         standsUntil = takenUnread;
     else if (!arrived && heldStands && firstRow > fastest && taken && heldAlone())
         standsUntil = taken;
@@ -470,7 +470,7 @@ void TFixLossBridge::BeginLoss(std::span<const TTrackPoint> track, std::size_t i
     }
     if (latest - driving < earliest)
         driving = std::max(latest - earliest, days(onward, speeds.Highest));
-    if (earliest > fastest && seen && (*seen <= fastest || (heldStands && outrun)) && onward > 0 &&
+    if (earliest > fastest && seen && (*seen <= fastest || (heldStands && outrun())) && onward > 0 &&
         started <= *seen) {
         // Too short for the stop a fix saw (a split takes one from a held
         // fix's lone low reading too) and a drive from a row that reads:
